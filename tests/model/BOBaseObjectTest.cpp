@@ -1,0 +1,189 @@
+#include "SampleEntities.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingApp : IApplicationState {
+    bool synchronizing = false;
+    int marks = 0;
+    bool IsSynchronizing() const override { return synchronizing; }
+    void MarkCurrentFileAsChanged() override { ++marks; }
+};
+
+struct Binding : TBOEditorAdpaterItem {
+    QString name;
+};
+
+struct RecordingAdapter : TDetailViewBOEditorAdapterBase {
+    std::vector<std::unique_ptr<Binding>> bindings;
+    Binding* Add(const QString& name)
+    {
+        bindings.push_back(std::make_unique<Binding>());
+        bindings.back()->name = name;
+        return bindings.back().get();
+    }
+    TBOEditorAdpaterItem* FindByPropertyName(const QString& propertyName) override
+    {
+        for (auto& b : bindings)
+            if (b->name == propertyName)
+                return b.get();
+        return nullptr;
+    }
+    TBOEditorAdpaterItem* FindByEditor(QObject*) override { return nullptr; }
+    TBOEditorAdpaterItem* FindByProperty(const TAreaItemPropertyMappingAccessor*) override { return nullptr; }
+    void SetBOProperty(TBOEditorAdpaterItem*, const rtti::Value&) override {}
+    rtti::Value GetBOProperty(TBOEditorAdpaterItem*) override { return {}; }
+    void ExecuteAction(TBOEditorAdpaterItem*) override {}
+    void AddItem(TBOEditorAdpaterItem*) override {}
+    void Clear() override {}
+    QList<TBOEditorAdpaterItem*> GetItems() override { return {}; }
+    void ApplyConditionalAppearance() override {}
+    void FocusOnNextItem(TBOEditorAdpaterItem*) override {}
+};
+
+class BOBaseObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override { InstallApplicationState(&app); }
+    void TearDown() override { InstallApplicationState(nullptr); }
+    RecordingApp app;
+};
+
+}
+
+// Each row writes a property twice: first a value that changes it, then the same value again.
+TEST_F(BOBaseObjectTest, SetterRuleOverEveryKind)
+{
+    auto e = TBOBaseObject::Create<SampleEntity>();
+    RecordingAdapter adapter;
+    e->SetAdapter(&adapter);
+    const QUuid link = QUuid::createUuid();
+    const struct { QString property; std::function<void()> write; } rows[] = {
+        {"Name", [&] { e->SetName(QStringLiteral("a")); }},
+        {"Flag", [&] { e->SetFlag(true); }},
+        {"Kind", [&] { e->SetKind(SampleKind::Second); }},
+        {"When", [&] { e->SetWhen(TDateTime{2.5}); }},
+        {"Count", [&] { e->SetCount(0); }},
+        {"Amount", [&] { e->SetAmount(0.0); }},
+        {"Maybe", [&] { e->SetMaybe(false); }},
+        {"Note", [&] { e->SetNote(QString()); }},
+        {"Link", [&] { e->SetLink(link); }},
+        {"S100_2", [&] { e->SetS100_(2, QStringLiteral("x")); }},
+    };
+    for (const auto& row : rows) {
+        Binding* binding = adapter.Add(row.property);
+        const int before = app.marks;
+        row.write();
+        EXPECT_EQ(app.marks, before + 1) << row.property.toStdString();
+        EXPECT_TRUE(binding->isChanged) << row.property.toStdString();
+        binding->isChanged = false;
+        row.write();
+        EXPECT_EQ(app.marks, before + 1) << "same value again: " << row.property.toStdString();
+        EXPECT_FALSE(binding->isChanged) << row.property.toStdString();
+    }
+}
+
+TEST_F(BOBaseObjectTest, CaseOnlyChangeAndNullableEmptinessCount)
+{
+    auto e = TBOBaseObject::Create<SampleEntity>();
+    e->SetName(QStringLiteral("abc"));
+    e->SetName(QStringLiteral("ABC"));
+    EXPECT_EQ(app.marks, 2);
+    e->SetCount(NInt());  // empty to empty
+    EXPECT_EQ(app.marks, 2);
+    e->SetCount(0);
+    e->SetCount(NInt());
+    EXPECT_EQ(app.marks, 4);
+}
+
+TEST_F(BOBaseObjectTest, ReferenceChangeIsAboutIdentity)
+{
+    auto e = TBOBaseObject::Create<SampleEntity>();
+    auto owner = TBOBaseObject::Create<SampleOwner>();
+    e->Set_Owner(owner);
+    EXPECT_EQ(app.marks, 1);
+    e->Set_Owner(owner);
+    EXPECT_EQ(app.marks, 1);
+    e->Set_Owner(TBOBaseObject::Create<SampleOwner>());
+    EXPECT_EQ(app.marks, 2);
+}
+
+TEST_F(BOBaseObjectTest, UnloadedReferenceIsLoadedBeforeComparing)
+{
+    auto owner = TBOBaseObject::Create<SampleOwner>();
+    owner->SetID(QUuid::createUuid());
+    rtti::SetReferenceResolver([&](const rtti::ClassInfo& c, const QUuid& id) -> rtti::ObjectPtr {
+        return &c == &SampleOwner::StaticClassInfo() && id == owner->ID() ? owner : nullptr;
+    });
+    auto e = TBOBaseObject::Create<SampleEntity>();
+    e->GetClassInfo().FindProperty(QStringLiteral("_Owner"))->referenceSlot(*e)->SetId(owner->ID());
+    e->Set_Owner(owner);
+    EXPECT_EQ(app.marks, 0);
+    rtti::SetReferenceResolver(nullptr);
+}
+
+TEST_F(BOBaseObjectTest, MarksOnlyOutsideSynchronisationAndPlainStoresNeverNotify)
+{
+    auto e = TBOBaseObject::Create<SampleEntity>();
+    RecordingAdapter adapter;
+    Binding* history = adapter.Add(QStringLiteral("History"));
+    Binding* f1 = adapter.Add(QStringLiteral("F1"));
+    e->SetAdapter(&adapter);
+    e->SetHistory(QStringLiteral("{}"));
+    e->SetF(1, 2.0);
+    EXPECT_EQ(app.marks, 0);
+    EXPECT_FALSE(history->isChanged || f1->isChanged);
+
+    app.synchronizing = true;
+    Binding* name = adapter.Add(QStringLiteral("Name"));
+    e->SetName(QStringLiteral("x"));
+    EXPECT_EQ(app.marks, 0);
+    EXPECT_TRUE(name->isChanged) << "the editor line is flagged even while synchronising";
+}
+
+TEST_F(BOBaseObjectTest, EditorBindingFlaggedOnlyOnExactPropertyName)
+{
+    auto e = TBOBaseObject::Create<SampleEntity>();
+    RecordingAdapter adapter;
+    Binding* lower = adapter.Add(QStringLiteral("name"));
+    e->SetAdapter(&adapter);
+    e->SetName(QStringLiteral("x"));
+    EXPECT_FALSE(lower->isChanged);
+    EXPECT_FALSE(e->IsChanged());
+    adapter.isBOChanged = true;
+    EXPECT_TRUE(e->IsChanged());
+    e->ResetIsChanged();
+    EXPECT_FALSE(adapter.isBOChanged);
+    e->SetAdapter(nullptr);
+    EXPECT_FALSE(e->IsChanged());
+}
+
+TEST_F(BOBaseObjectTest, GenericWriteGoesThroughTheSetterAndStoreDoesNot)
+{
+    auto e = TBOBaseObject::Create<SampleEntity>();
+    const rtti::ClassInfo& c = e->GetClassInfo();
+    c.FindProperty(QStringLiteral("S100_3"))->write(*e, QStringLiteral("v"));
+    EXPECT_EQ(e->S100_(3).Value(), QStringLiteral("v"));
+    EXPECT_EQ(app.marks, 1);
+    c.FindProperty(QStringLiteral("Amount"))->store(*e, 4.5);
+    EXPECT_EQ(e->Amount().Value(), 4.5);
+    EXPECT_EQ(app.marks, 1);
+    EXPECT_EQ(std::get<qint32>(c.FindProperty(QStringLiteral("Kind"))->read(*e)), 0);
+    EXPECT_TRUE(rtti::IsNull(c.FindProperty(QStringLiteral("Count"))->read(*e)));
+}
+
+TEST(EntityLists, OwnedListKeepsElementsAliveAndBackReferencesDoNot)
+{
+    std::weak_ptr<SampleEntity> item;
+    std::weak_ptr<SampleOwner> ownerWatch;
+    {
+        auto owner = TBOBaseObject::Create<SampleOwner>();
+        auto e = TBOBaseObject::Create<SampleEntity>();
+        e->Set_Owner(owner);
+        owner->Items().Add(e);
+        item = e;
+        ownerWatch = owner;
+    }
+    EXPECT_TRUE(item.expired());
+    EXPECT_TRUE(ownerWatch.expired()) << "the back reference must not keep the owner alive";
+}

@@ -1,0 +1,63 @@
+#include "model/WorkerThread.h"
+#include "platform/core/Trace.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+// Processes events until the condition holds (or five seconds pass).
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+}
+
+TEST(WorkerThread, RunsWorkAndCallsHandlerOnceOnTheUiThread)
+{
+    std::atomic<bool> ran{false};
+    int handled = 0;
+    QThread* handlerThread = nullptr;
+    auto thread = TWorkerThreads::ScheduleThread([&](TWorkerThread&) { ran = true; },
+                                                 [&](TWorkerThread&) { ++handled; handlerThread = QThread::currentThread(); });
+    ASSERT_TRUE(WaitFor([&] { return handled > 0; }));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(thread->Ended());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(handlerThread, QCoreApplication::instance()->thread());
+}
+
+TEST(WorkerThread, ExceptionIsSwallowedAndTraced)
+{
+    QStringList traces;
+    trace::SetSink([&](const QString& t) { traces << t; });
+    int handled = 0;
+    TWorkerThreads::ScheduleThread([](TWorkerThread&) { throw std::runtime_error("boom"); },
+                                   [&](TWorkerThread&) { ++handled; });
+    ASSERT_TRUE(WaitFor([&] { return handled == 1; }));
+    trace::SetSink(nullptr);
+    EXPECT_TRUE(traces.contains(QStringLiteral("Exception in worker thread: boom")));
+}
+
+TEST(WorkerThread, NoWorkStillCallsHandlerAndTerminateIsAFlag)
+{
+    int handled = 0;
+    TWorkerThreads::ScheduleThread(nullptr, [&](TWorkerThread&) { ++handled; });
+    EXPECT_TRUE(WaitFor([&] { return handled == 1; }));
+
+    std::atomic<bool> stop{false};
+    auto looping = TWorkerThreads::ScheduleThread([&](TWorkerThread& self) {
+        while (!self.Terminated()) QThread::msleep(1);
+        stop = true;
+    }, nullptr);
+    looping->Terminate();
+    EXPECT_TRUE(WaitFor([&] { return looping->Ended(); }));
+    EXPECT_TRUE(stop);
+}

@@ -1,0 +1,45 @@
+#include "platform/core/DateTime.h"
+#include "platform/core/Guid.h"
+#include "platform/core/Nullable.h"
+#include "platform/rtti/ClassInfo.h"
+
+#include <gtest/gtest.h>
+
+TEST(Nullable, EqualityRule)
+{
+    EXPECT_EQ(NInt(), NInt());
+    EXPECT_NE(NInt(), NInt(0));
+    EXPECT_NE(NString(), NString(QString()));
+    EXPECT_NE(NString(QStringLiteral("a")), NString(QStringLiteral("A")));
+    EXPECT_EQ(NDouble(1.5), NDouble(1.5));
+    EXPECT_EQ(NGuid(), NGuid());
+}
+
+TEST(DateTimeValue, DayCountRoundTripsThroughQDateTime)
+{
+    const QDateTime dt(QDate(2021, 3, 4), QTime(10, 11, 12, 345));
+    const TDateTime d = TDateTime::FromQDateTime(dt);
+    EXPECT_EQ(d.ToQDateTime(), dt);
+    EXPECT_EQ(TDateTime::FromQDateTime(QDateTime(QDate(1899, 12, 31), QTime(12, 0))).days, 1.5);
+    EXPECT_EQ(d.ToIsoText(), QStringLiteral("2021-03-04 10:11:12.345"));
+}
+
+TEST(GuidText, BracedUpperCase38)
+{
+    const QString text = guid::NewText();
+    EXPECT_EQ(text.size(), 38);
+    EXPECT_EQ(text, text.toUpper());
+    EXPECT_TRUE(text.startsWith(u'{'));
+    EXPECT_EQ(guid::ToText(guid::FromText(text)), text);
+}
+
+TEST(AutomaticNames, UnderscoreBeforeCapitalOrDigitAfterSmallLetter)
+{
+    const struct { const char* in; const char* out; } cases[] = {
+        {"AreaItemHashID", "AREA_ITEM_HASH_ID"}, {"IsFirstSyncDone", "IS_FIRST_SYNC_DONE"}, {"S100_1", "S100_1"},
+        {"SExpressions1", "SEXPRESSIONS_1"}, {"SUnlimited_1", "SUNLIMITED_1"}, {"IBF_Area", "IBF_AREA"},
+        {"JSONDatd", "JSONDATD"}, {"IBF_ToDo", "IBF_TO_DO"}, {"F1", "F1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rtti::AutomaticName(QString::fromLatin1(c.in)).toStdString(), c.out);
+}

@@ -157,6 +157,7 @@ public:
     ClassBuilder& Join(const QString& column) { Last().joinColumn = column; return *this; }
     ClassBuilder& MappedBy(const QString& member) { Last().mappedBy = member; return *this; }
     ClassBuilder& Cascades(unsigned cascade) { Last().cascade = cascade; return *this; }
+    ClassBuilder& Secret() { Last().secret = true; return *this; }
     ClassBuilder& Eager() { Last().lazy = false; return *this; }
 
     ClassInfo Build()

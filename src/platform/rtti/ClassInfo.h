@@ -38,6 +38,7 @@ struct MemberInfo {
     int length = 0;                   // declared text length; 0 = store default, -1 = unbounded
     bool isId = false;
     bool stored = true;               // false for computed properties
+    bool secret = false;              // kept in the credential store, never in a store column
 
     // Associations (kind Reference or List).
     const ClassInfo& (*target)() = nullptr;  // class of the referenced object or list element (read lazily:

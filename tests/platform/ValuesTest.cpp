@@ -3,6 +3,7 @@
 #include "platform/core/Nullable.h"
 #include "platform/rtti/ClassInfo.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 TEST(Nullable, EqualityRule)
@@ -22,6 +23,16 @@ TEST(DateTimeValue, DayCountRoundTripsThroughQDateTime)
     EXPECT_EQ(d.ToQDateTime(), dt);
     EXPECT_EQ(TDateTime::FromQDateTime(QDateTime(QDate(1899, 12, 31), QTime(12, 0))).days, 1.5);
     EXPECT_EQ(d.ToIsoText(), QStringLiteral("2021-03-04 10:11:12.345"));
+}
+
+TEST(DateTimeValue, ClockTimeSurvivesTheDayOfASummerTimeChange)
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QDateTime dt(QDate(2024, 3, 31), QTime(14, 0));
+    EXPECT_EQ(TDateTime::FromQDateTime(dt).ToQDateTime().time(), QTime(14, 0));
+    qunsetenv("TZ");
+    tzset();
 }
 
 TEST(GuidText, BracedUpperCase38)

@@ -1,6 +1,7 @@
 #include "platform/core/DateTime.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
@@ -15,12 +16,37 @@ TDateTime TDateTime::FromQDateTime(const QDateTime& dt)
     return TDateTime{day >= 0 ? day + double(ms) / kMsPerDay : day - double(ms) / kMsPerDay};
 }
 
-QDateTime TDateTime::ToQDateTime() const
+namespace {
+// Whole day and milliseconds into it; a fraction that rounds up to a full day carries over.
+std::pair<QDate, int> SplitDays(double days)
 {
     const double whole = std::trunc(days);
-    const qint64 ms = std::llround(std::fabs(days - whole) * kMsPerDay);
-    QDateTime dt(kEpoch.addDays(qint64(whole)), QTime(0, 0));
-    return dt.addMSecs(ms);
+    qint64 ms = std::llround(std::fabs(days - whole) * kMsPerDay);
+    QDate date = kEpoch.addDays(qint64(whole));
+    if (ms >= kMsPerDay) {
+        date = date.addDays(1);
+        ms -= kMsPerDay;
+    }
+    return {date, int(ms)};
+}
+}
+
+QDate TDateTime::Date() const
+{
+    return SplitDays(days).first;
+}
+
+QTime TDateTime::Time() const
+{
+    return QTime::fromMSecsSinceStartOfDay(SplitDays(days).second);
+}
+
+// Built from day and clock time, never by adding milliseconds, so a change to summer time on that
+// day does not shift the clock.
+QDateTime TDateTime::ToQDateTime() const
+{
+    const auto [date, ms] = SplitDays(days);
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(ms));
 }
 
 TDateTime TDateTime::Now()

@@ -9,6 +9,10 @@ struct TDateTime {
     friend bool operator==(TDateTime a, TDateTime b) { return a.days == b.days; }
 
     static TDateTime FromQDateTime(const QDateTime& dt);
+    // The calendar day and the clock time the value stands for, without any zone conversion.
+    QDate Date() const;
+    QTime Time() const;
+    // The same clock value as a local QDateTime.
     QDateTime ToQDateTime() const;
     static TDateTime Now();
     // "yyyy-mm-dd hh:nn:ss.zzz" with 24-hour time and three-digit milliseconds.

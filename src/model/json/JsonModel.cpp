@@ -1,0 +1,172 @@
+#include "model/json/JsonModel.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace jsonmodel::detail {
+
+namespace {
+
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    throw JsonModelError(what);
+}
+
+// The date-time as written, "yyyy-mm-ddThh:nn:ss.zzzZ": the stored clock value with a "Z",
+// never converted between zones (the day-count value has no zone of its own).
+std::string DateTimeText(TDateTime value)
+{
+    return (value.Date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T')
+            + value.Time().toString(QStringLiteral("HH:mm:ss.zzz")) + QLatin1Char('Z')).toStdString();
+}
+
+// Reads the ISO 8601 forms a date-time arrives in; any zone designator is passed over, so the
+// clock value is taken as written.
+TDateTime DateTimeFromText(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?)?(?:Z|[+-]\d{2}(?::?\d{2})?)?$)"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        Fail("not a date-time: " + text.toStdString());
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QString fraction = match.captured(7).left(3).leftJustified(3, QLatin1Char('0'));
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
+                     fraction.toInt());
+    if (!date.isValid() || !time.isValid())
+        Fail("not a date-time: " + text.toStdString());
+    return TDateTime::FromQDateTime(QDateTime(date, time, Qt::UTC));
+}
+
+}
+
+void ExpectKind(const nlohmann::json& j, nlohmann::json::value_t kind, std::string_view what)
+{
+    if (j.type() != kind)
+        Fail("expected " + std::string(what) + ", found " + j.type_name());
+}
+
+void WriteValue(JsonTextWriter& w, const QString& value)
+{
+    w.String(value);
+}
+
+void WriteValue(JsonTextWriter& w, qint32 value)
+{
+    w.Integer(value);
+}
+
+void WriteValue(JsonTextWriter& w, double value)
+{
+    w.Number(value);
+}
+
+void WriteValue(JsonTextWriter& w, bool value)
+{
+    w.Bool(value);
+}
+
+void WriteValue(JsonTextWriter& w, TDateTime value)
+{
+    w.String(DateTimeText(value));
+}
+
+void WriteName(JsonTextWriter& w, std::span<const std::string_view> names, int ordinal, std::string_view key)
+{
+    if (ordinal < 0 || size_t(ordinal) >= names.size())
+        throw std::out_of_range("no value name for ordinal " + std::to_string(ordinal) + " of \"" + std::string(key) + "\"");
+    w.String(names[size_t(ordinal)]);
+}
+
+void ReadValue(const nlohmann::json& j, QString& value)
+{
+    if (j.is_null()) {
+        value.clear();
+        return;
+    }
+    ExpectKind(j, nlohmann::json::value_t::string, "a string");
+    value = ToQString(j.get_ref<const std::string&>());
+}
+
+void ReadValue(const nlohmann::json& j, qint32& value)
+{
+    if (j.is_null()) {
+        value = 0;
+        return;
+    }
+    if (!j.is_number())
+        Fail(std::string("expected a whole number, found ") + j.type_name());
+    const double number = j.get<double>();
+    if (number != std::trunc(number) || number < std::numeric_limits<qint32>::min()
+        || number > std::numeric_limits<qint32>::max())
+        Fail("not a 32-bit whole number: " + j.dump());
+    value = qint32(number);
+}
+
+void ReadValue(const nlohmann::json& j, double& value)
+{
+    if (j.is_null()) {
+        value = 0;
+        return;
+    }
+    if (!j.is_number())
+        Fail(std::string("expected a number, found ") + j.type_name());
+    value = j.get<double>();
+}
+
+void ReadValue(const nlohmann::json& j, bool& value)
+{
+    if (j.is_null()) {
+        value = false;
+        return;
+    }
+    ExpectKind(j, nlohmann::json::value_t::boolean, "true or false");
+    value = j.get<bool>();
+}
+
+void ReadValue(const nlohmann::json& j, TDateTime& value)
+{
+    if (j.is_null()) {
+        value = TDateTime{};
+        return;
+    }
+    ExpectKind(j, nlohmann::json::value_t::string, "a date-time text");
+    const QString text = ToQString(j.get_ref<const std::string&>());
+    value = text.isEmpty() ? TDateTime{} : DateTimeFromText(text);
+}
+
+int ReadName(const nlohmann::json& j, std::span<const std::string_view> names, std::string_view key)
+{
+    ExpectKind(j, nlohmann::json::value_t::string, "a value name");
+    const std::string& name = j.get_ref<const std::string&>();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return int(i);
+    Fail("unknown value \"" + name + "\" of \"" + std::string(key) + "\"");
+}
+
+nlohmann::json ParseObject(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(utf8.constBegin(), utf8.constEnd());
+    } catch (const nlohmann::json::exception& e) {
+        Fail(std::string("not JSON: ") + e.what());
+    }
+    ExpectKind(j, nlohmann::json::value_t::object, "a JSON object");
+    return j;
+}
+
+QString ToQString(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+}

@@ -1,0 +1,228 @@
+// The one mechanism behind every JSON model kept in an entity text field: a model declares its
+// fields once, as (JSON key, member) in field order, and the generic writer and reader below do the rest.
+#pragma once
+
+#include "model/json/JsonTextWriter.h"
+#include "platform/core/DateTime.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+// A nested model object a model owns: null in JSON when absent.
+template <class T>
+using Owned = std::unique_ptr<T>;
+// A list of model objects a model owns, in order: [] in JSON when empty.
+template <class T>
+using OwnedList = std::vector<std::unique_ptr<T>>;
+
+namespace jsonmodel {
+
+// A text that cannot be read into a model: not a JSON object, or a value of the wrong kind.
+class JsonModelError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The names of an enumeration's values, in ordinal order; enumerations are written by name.
+template <class E>
+struct EnumNames;
+
+// One declared field: its JSON key and the member that holds it.
+template <class Model, class Member>
+struct JsonField {
+    std::string_view key;
+    Member Model::*member;
+};
+
+// A field whose member holds an enumeration value or ordinal, written as the name at that position.
+template <class Model, class Member>
+struct NamedField {
+    std::string_view key;
+    Member Model::*member;
+    std::span<const std::string_view> names;
+};
+
+template <class Model, class Member>
+constexpr auto Field(std::string_view key, Member Model::*member)
+{
+    if constexpr (std::is_enum_v<Member>)
+        return NamedField<Model, Member>{key, member, EnumNames<Member>::names};
+    else
+        return JsonField<Model, Member>{key, member};
+}
+
+// An integer member holding the ordinal of an enumeration declared elsewhere, written by name.
+template <class Model, std::size_t N>
+constexpr NamedField<Model, qint32> Field(std::string_view key, qint32 Model::*member,
+                                          const std::array<std::string_view, N>& names)
+{
+    return {key, member, names};
+}
+
+// A key that is always written as the empty text and never read: it keeps the document's shape
+// for a value that must not leave the device.
+struct EmptyTextField {
+    std::string_view key;
+};
+
+template <class T>
+concept Model = requires { T::JsonFields(); };
+
+namespace detail {
+
+void WriteValue(JsonTextWriter& w, const QString& value);
+void WriteValue(JsonTextWriter& w, qint32 value);
+void WriteValue(JsonTextWriter& w, double value);
+void WriteValue(JsonTextWriter& w, bool value);
+void WriteValue(JsonTextWriter& w, TDateTime value);
+void WriteName(JsonTextWriter& w, std::span<const std::string_view> names, int ordinal, std::string_view key);
+
+void ReadValue(const nlohmann::json& j, QString& value);
+void ReadValue(const nlohmann::json& j, qint32& value);
+void ReadValue(const nlohmann::json& j, double& value);
+void ReadValue(const nlohmann::json& j, bool& value);
+void ReadValue(const nlohmann::json& j, TDateTime& value);
+int ReadName(const nlohmann::json& j, std::span<const std::string_view> names, std::string_view key);
+void ExpectKind(const nlohmann::json& j, nlohmann::json::value_t kind, std::string_view what);
+
+nlohmann::json ParseObject(const QString& text);
+QString ToQString(const std::string& utf8);
+
+template <Model M>
+void WriteModel(JsonTextWriter& w, const M& model);
+template <Model M>
+void ReadModel(const nlohmann::json& j, M& model);
+
+template <Model M>
+void WriteValue(JsonTextWriter& w, const Owned<M>& value)
+{
+    if (value)
+        WriteModel(w, *value);
+    else
+        w.Null();
+}
+
+template <class T>
+void WriteValue(JsonTextWriter& w, const std::vector<T>& list)
+{
+    w.BeginArray();
+    for (const auto& element : list)
+        WriteValue(w, element);
+    w.EndArray();
+}
+
+template <class Owner, class Base, class Member>
+void WriteField(JsonTextWriter& w, const Owner& model, const JsonField<Base, Member>& field)
+{
+    w.Key(field.key);
+    WriteValue(w, model.*(field.member));
+}
+
+template <class Owner, class Base, class Member>
+void WriteField(JsonTextWriter& w, const Owner& model, const NamedField<Base, Member>& field)
+{
+    w.Key(field.key);
+    WriteName(w, field.names, static_cast<int>(model.*(field.member)), field.key);
+}
+
+template <class Owner>
+void WriteField(JsonTextWriter& w, const Owner&, const EmptyTextField& field)
+{
+    w.Key(field.key);
+    w.String(std::string_view());
+}
+
+template <Model M>
+void WriteModel(JsonTextWriter& w, const M& model)
+{
+    w.BeginObject();
+    std::apply([&](const auto&... fields) { (WriteField(w, model, fields), ...); }, M::JsonFields());
+    w.EndObject();
+}
+
+template <Model M>
+void ReadValue(const nlohmann::json& j, Owned<M>& value)
+{
+    if (j.is_null()) {
+        value.reset();
+        return;
+    }
+    value = std::make_unique<M>();
+    ReadModel(j, *value);
+}
+
+template <class T>
+void ReadValue(const nlohmann::json& j, std::vector<T>& list)
+{
+    list.clear();
+    if (j.is_null())
+        return;
+    ExpectKind(j, nlohmann::json::value_t::array, "an array");
+    list.resize(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i)
+        ReadValue(j[i], list[i]);
+}
+
+template <class Owner, class Base, class Member>
+void ReadField(const nlohmann::json& object, Owner& model, const JsonField<Base, Member>& field)
+{
+    const auto found = object.find(field.key);
+    if (found != object.end())
+        ReadValue(*found, model.*(field.member));
+}
+
+template <class Owner, class Base, class Member>
+void ReadField(const nlohmann::json& object, Owner& model, const NamedField<Base, Member>& field)
+{
+    const auto found = object.find(field.key);
+    if (found == object.end())
+        return;
+    Member& value = model.*(field.member);
+    value = found->is_null() ? Member{} : static_cast<Member>(ReadName(*found, field.names, field.key));
+}
+
+template <class Owner>
+void ReadField(const nlohmann::json&, Owner&, const EmptyTextField&)
+{
+}
+
+template <Model M>
+void ReadModel(const nlohmann::json& j, M& model)
+{
+    ExpectKind(j, nlohmann::json::value_t::object, "an object");
+    std::apply([&](const auto&... fields) { (ReadField(j, model, fields), ...); }, M::JsonFields());
+}
+
+}
+
+// The model as compact JSON text, keys in field order.
+template <Model M>
+QString ToJson(const M& model, NonFiniteNumbers nonFinite = NonFiniteNumbers::AsNull)
+{
+    JsonTextWriter w(nonFinite);
+    detail::WriteModel(w, model);
+    return detail::ToQString(w.Text());
+}
+
+// A new model read from JSON text; the empty text gives an empty model. Keys the model does not
+// declare are ignored, declared keys the text lacks keep their zero values. Throws JsonModelError.
+template <Model M>
+std::unique_ptr<M> FromJson(const QString& text)
+{
+    auto model = std::make_unique<M>();
+    if (!text.isEmpty())
+        detail::ReadModel(detail::ParseObject(text), *model);
+    return model;
+}
+
+}

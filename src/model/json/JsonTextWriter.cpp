@@ -1,0 +1,127 @@
+#include "model/json/JsonTextWriter.h"
+
+#include "platform/core/NumberFormat.h"
+
+#include <cmath>
+
+namespace jsonmodel {
+
+void JsonTextWriter::BeforeValue()
+{
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (!m_hasMember.empty()) {
+        if (m_hasMember.back())
+            m_out += ',';
+        m_hasMember.back() = true;
+    }
+}
+
+void JsonTextWriter::BeginObject()
+{
+    BeforeValue();
+    m_out += '{';
+    m_hasMember.push_back(false);
+}
+
+void JsonTextWriter::EndObject()
+{
+    m_out += '}';
+    m_hasMember.pop_back();
+}
+
+void JsonTextWriter::BeginArray()
+{
+    BeforeValue();
+    m_out += '[';
+    m_hasMember.push_back(false);
+}
+
+void JsonTextWriter::EndArray()
+{
+    m_out += ']';
+    m_hasMember.pop_back();
+}
+
+void JsonTextWriter::Key(std::string_view key)
+{
+    BeforeValue();
+    AppendQuoted(key);
+    m_out += ':';
+    m_afterKey = true;
+}
+
+void JsonTextWriter::String(const QString& value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    String(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+void JsonTextWriter::String(std::string_view utf8)
+{
+    BeforeValue();
+    AppendQuoted(utf8);
+}
+
+void JsonTextWriter::Integer(qint64 value)
+{
+    BeforeValue();
+    m_out += std::to_string(value);
+}
+
+void JsonTextWriter::Number(double value)
+{
+    if (std::isfinite(value)) {
+        BeforeValue();
+        numfmt::AppendGeneral(m_out, value);
+        return;
+    }
+    if (m_nonFinite == NonFiniteNumbers::AsNull) {
+        Null();
+        return;
+    }
+    BeforeValue();
+    numfmt::AppendGeneral(m_out, value < 0 ? -kNonFiniteSentinel : kNonFiniteSentinel);
+}
+
+void JsonTextWriter::Bool(bool value)
+{
+    BeforeValue();
+    m_out += value ? "true" : "false";
+}
+
+void JsonTextWriter::Null()
+{
+    BeforeValue();
+    m_out += "null";
+}
+
+void JsonTextWriter::AppendQuoted(std::string_view utf8)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    m_out += '"';
+    for (const char c : utf8) {
+        switch (c) {
+        case '"': m_out += "\\\""; break;
+        case '\\': m_out += "\\\\"; break;
+        case '\b': m_out += "\\b"; break;
+        case '\f': m_out += "\\f"; break;
+        case '\n': m_out += "\\n"; break;
+        case '\r': m_out += "\\r"; break;
+        case '\t': m_out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                m_out += "\\u00";
+                m_out += kHex[(c >> 4) & 0xF];
+                m_out += kHex[c & 0xF];
+            } else {
+                m_out += c;
+            }
+        }
+    }
+    m_out += '"';
+}
+
+}

@@ -1,0 +1,50 @@
+// Compact JSON text writer for the JSON models: numbers through the system's one number format,
+// and non-finite numbers in a form that keeps the document valid JSON.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jsonmodel {
+
+// How a number that is not finite (NAN, INF, -INF) is written; JSON has no form for it.
+enum class NonFiniteNumbers {
+    AsNull,      // null: what report pages are served
+    AsSentinel,  // 999999999 (-999999999 for minus infinity): what stored and uploaded results hold
+};
+
+inline constexpr double kNonFiniteSentinel = 999999999;
+
+class JsonTextWriter {
+public:
+    explicit JsonTextWriter(NonFiniteNumbers nonFinite) : m_nonFinite(nonFinite) {}
+
+    void BeginObject();
+    void EndObject();
+    void BeginArray();
+    void EndArray();
+    void Key(std::string_view key);
+    void String(const QString& value);
+    void String(std::string_view utf8);
+    void Integer(qint64 value);
+    void Number(double value);
+    void Bool(bool value);
+    void Null();
+
+    const std::string& Text() const { return m_out; }
+
+private:
+    void BeforeValue();
+    void AppendQuoted(std::string_view utf8);
+
+    NonFiniteNumbers m_nonFinite;
+    std::string m_out;
+    // One flag per open object or array: whether it already holds a member.
+    std::vector<bool> m_hasMember;
+    bool m_afterKey = false;
+};
+
+}

@@ -1,0 +1,19 @@
+#include "model/json/StageEnvironment.h"
+
+namespace {
+StageEnvironment& Installed()
+{
+    static StageEnvironment environment;
+    return environment;
+}
+}
+
+void InstallStageEnvironment(StageEnvironment environment)
+{
+    Installed() = std::move(environment);
+}
+
+const StageEnvironment& InstalledStageEnvironment()
+{
+    return Installed();
+}

@@ -1,0 +1,104 @@
+#include "model/json/StageModels.h"
+
+#include "model/json/StageEnvironment.h"
+
+#include <stdexcept>
+
+namespace {
+
+StageUser SignedInUser()
+{
+    const auto& source = InstalledStageEnvironment().signedInUser;
+    return source ? source() : StageUser{};
+}
+
+QString SettingsUserID()
+{
+    const auto& source = InstalledStageEnvironment().settingsUserID;
+    return source ? source() : QString();
+}
+
+template <class Entry>
+void StampWithSignedInUser(Entry& entry)
+{
+    const StageUser user = SignedInUser();
+    entry.userID = user.userID;
+    entry.fullName = user.fullName;
+}
+
+JSONModel_AreaItemHistoryItemState InitialItemHistoryState(int fileType)
+{
+    using S = JSONModel_AreaItemHistoryItemState;
+    switch (fileType) {
+    case filetype::SiteAssessmentData:
+    case filetype::ConsolidatedSiteAssessmentData:
+    case filetype::SiteAssessmentDataNoTransformations:
+        return S::hisAssessed;
+    case filetype::InstallationData:
+    case filetype::InstallationDataNoTransformations:
+        return S::hisNotInstalled;
+    case filetype::VerificationData:
+    case filetype::VerificationDataNoTransformations:
+        return S::hisNotInspected;
+    case filetype::CallbackNoTransformations:
+        return S::hisNotInstalledCallback;
+    default:
+        return S::hisUnchanged;
+    }
+}
+
+}
+
+void JSONModel_FileConfigItems::InitNewStage(JSONModel_FileConfigItem& entry)
+{
+    entry.additionalMaterials = std::make_unique<JSONModel_AdditionalMaterials>();
+}
+
+void JSONModel_FileHistoryItems::InitNewStage(JSONModel_FileHistoryItem& entry)
+{
+    entry.lastChanged = TDateTime::Now();
+    StampWithSignedInUser(entry);
+    entry.lostMaterial = std::make_unique<JSONModel_LostMaterials>();
+}
+
+void JSONModel_AreaHistoryItems::InitNewStage(JSONModel_AreaHistoryItem& entry)
+{
+    StampWithSignedInUser(entry);
+    entry.lastChanged = TDateTime::Now();
+}
+
+void JSONModel_AreaItemHistoryItems::InitNewStage(JSONModel_AreaItemHistoryStage& entry)
+{
+    const auto& source = InstalledStageEnvironment().currentFileType;
+    const std::optional<int> fileType = source ? source() : std::nullopt;
+    if (!fileType)
+        throw std::logic_error("an area item history stage is created only while a file is current");
+    StampWithSignedInUser(entry);
+    entry.state = InitialItemHistoryState(*fileType);
+}
+
+void JSONModel_AreaItemHistoryItems::AddPropertyChange(int stageID, const QString& name, const QString& oldValue,
+                                                       const QString& newValue)
+{
+    GetEnsuredStage(stageID)->AddPropertyChange(name, oldValue, newValue);
+}
+
+void JSONModel_AreaItemHistoryStage::AddPropertyChange(const QString& name, const QString& oldValue,
+                                                       const QString& newValue)
+{
+    JSONModel_PropertyChangeItem* change = nullptr;
+    for (const auto& item : propertyChangeItems)
+        if (item && item->propertyName == name) {
+            change = item.get();
+            break;
+        }
+    if (!change) {
+        change = propertyChangeItems.emplace_back(std::make_unique<JSONModel_PropertyChangeItem>()).get();
+        change->id = guid::NewText();
+        change->propertyName = name;
+    }
+    change->oldPropertyValue = oldValue;
+    change->newPropertyValue = newValue;
+    change->lastChange = TDateTime::Now();
+    change->userID = SettingsUserID();
+}

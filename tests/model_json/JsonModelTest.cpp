@@ -1,0 +1,178 @@
+// The generic reader and writer: missing, unknown and null keys, errors, numbers, date-times, texts.
+#include "model/json/ProposalDTOs.h"
+#include "model/json/StageModels.h"
+#include "model/json/UMeasureResultDTOs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using jsonmodel::FromJson;
+using jsonmodel::JsonModelError;
+using jsonmodel::NonFiniteNumbers;
+using jsonmodel::ToJson;
+
+bool IsValidJson(const QString& text)
+{
+    return nlohmann::json::accept(text.toStdString());
+}
+
+TEST(JsonModelRead, EmptyTextGivesAnEmptyModel)
+{
+    const auto measures = FromJson<TMeasures>("");
+    EXPECT_TRUE(measures->items.empty());
+    EXPECT_EQ(ToJson(*measures), R"({"items":[]})");
+}
+
+TEST(JsonModelRead, UnknownKeysAreIgnoredAndMissingKeysKeepZeroValues)
+{
+    const auto material = FromJson<JSONModel_AdditionalMaterial>(
+        R"({"extra":{"deep":[1,{"x":null}]},"name":"Lamp","unit":"pcs","Quantity":5,"funit":"ignored"})");
+    EXPECT_EQ(material->name, "Lamp");
+    EXPECT_EQ(material->funit, "pcs");
+    EXPECT_EQ(material->quantity, 0);
+    EXPECT_EQ(material->sku, "");
+
+    const auto measure = FromJson<Measure>(R"({"id":"{M1}"})");
+    EXPECT_EQ(measure->scopeHandling, nullptr);
+    EXPECT_EQ(measure->areaItemClassHandling, nullptr);
+    EXPECT_TRUE(measure->transformations.empty());
+    EXPECT_EQ(measure->lifeTimeInYears, 0);
+    EXPECT_FALSE(measure->isSingleAreaMeasure);
+}
+
+TEST(JsonModelRead, NullStandsForTheZeroValue)
+{
+    const auto target = FromJson<AreaTarget>(
+        R"({"areaCompareID":null,"count":null,"usedInProposal":null,"controlTargets":null,"newOperatingSchedule":null})");
+    EXPECT_EQ(target->areaCompareID, "");
+    EXPECT_EQ(target->count, 0);
+    EXPECT_TRUE(target->controlTargets.empty());
+    const auto history = JSONModel_AreaItemHistoryItems::FromString(R"({"stages":null,"itemState":null})");
+    EXPECT_EQ(history->itemState, JSONModel_AreaItemObjectState::iosActive);
+    EXPECT_TRUE(history->stages.empty());
+}
+
+TEST(JsonModelRead, TextsThatAreNoDocumentOfTheModelAreErrors)
+{
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"not JSON", [] { FromJson<TMeasures>("{\"items\":["); }},
+        {"an array, not an object", [] { FromJson<TMeasures>("[]"); }},
+        {"a list given as an object", [] { FromJson<TMeasures>(R"({"items":{}})"); }},
+        {"a number where a text belongs", [] { FromJson<OverrideEnergyReduction>(R"({"tag":5})"); }},
+        {"a fraction where a whole number belongs", [] { FromJson<AreaTarget>(R"({"count":1.5})"); }},
+        {"a whole number beyond 32 bits", [] { FromJson<AreaTarget>(R"({"count":4294967296})"); }},
+        {"a text where a truth value belongs", [] { FromJson<AreaTarget>(R"({"usedInProposal":"true"})"); }},
+        {"an unknown value name", [] { JSONModel_AreaHistoryItems::FromString(R"({"itemState":"iosGone"})"); }},
+        {"an unknown file type", [] { JSONModel_FileConfigItems::FromString(R"({"stages":[{"fileType":"Other"}]})"); }},
+        {"an impossible date", [] { FromJson<JSONModel_TimeRecord>(R"({"date":"2024-02-30T00:00:00.000Z"})"); }},
+        {"a date in another form", [] { FromJson<JSONModel_TimeRecord>(R"({"date":"05.03.2024"})"); }},
+    };
+    for (const auto& [what, read] : cases)
+        EXPECT_THROW(read(), JsonModelError) << what;
+}
+
+TEST(JsonModelWrite, NumbersUseTheSystemNumberFormat)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.1 + 0.2, R"({"tag":"","value":0.3})"},
+        {1.5e-5, R"({"tag":"","value":1.5E-5})"},
+        {1e20, R"({"tag":"","value":1E20})"},
+        {-1234.5, R"({"tag":"","value":-1234.5})"},
+    };
+    for (const auto& [value, expected] : cases) {
+        OverrideEnergyReduction reduction;
+        reduction.value = value;
+        EXPECT_EQ(ToJson(reduction).toStdString(), expected);
+        EXPECT_DOUBLE_EQ(FromJson<OverrideEnergyReduction>(expected)->value, value);
+    }
+}
+
+struct NonFiniteCase {
+    double value;
+    NonFiniteNumbers form;
+    const char* written;
+};
+
+// A non-finite number in the middle of an object, last in an object and last in a list.
+TEST(JsonModelWrite, NonFiniteNumbersKeepTheDocumentValidWhereverTheyStand)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const NonFiniteCase cases[] = {
+        {nan, NonFiniteNumbers::AsNull, "null"},
+        {inf, NonFiniteNumbers::AsNull, "null"},
+        {-inf, NonFiniteNumbers::AsNull, "null"},
+        {nan, NonFiniteNumbers::AsSentinel, "999999999"},
+        {inf, NonFiniteNumbers::AsSentinel, "999999999"},
+        {-inf, NonFiniteNumbers::AsSentinel, "-999999999"},
+    };
+    for (const auto& c : cases) {
+        ProposalResultProjectionToFile file;
+        file.totalItemCost = std::make_unique<ProposalCostItem>();
+        file.totalItemCost->netCost = c.value;
+        file.totalItemCost->totalCost = c.value;
+        auto& pair = file.energyCostSavingsOfControlsPerYearInPeak.emplace_back(
+            std::make_unique<ProposalResultProjectionToFileEnergyKeyValuePair>());
+        pair->value = c.value;
+
+        const QString text = ToJson(file, c.form);
+        const std::string w = c.written;
+        EXPECT_TRUE(IsValidJson(text)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromStdString(
+            R"("totalItemCost":{"netCost":)" + w + R"(,"margin":0,"totalCost":)" + w + "}")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromStdString(R"("energyCostSavingsOfControlsPerYearInPeak":[{"energyType":"","value":)" + w + "}]}")))
+            << text.toStdString();
+    }
+}
+
+TEST(JsonModelWrite, TheSentinelReadsBackAsANumber)
+{
+    ProposalResultProjectionToUniqueItem line;
+    line.simplePaybackYears = std::nan("");
+    const auto read = FromJson<ProposalResultProjectionToUniqueItem>(ToJson(line, NonFiniteNumbers::AsSentinel));
+    EXPECT_EQ(read->simplePaybackYears, 999999999);
+}
+
+TEST(JsonModelDateTime, WrittenAndReadAsTheClockValueWithoutConversion)
+{
+    const TDateTime moment = TDateTime::FromQDateTime(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15, 250)));
+    const std::pair<TDateTime, const char*> written[] = {
+        {TDateTime{}, "1899-12-30T00:00:00.000Z"},
+        {moment, "2024-03-05T14:30:15.250Z"},
+        {TDateTime::FromQDateTime(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999))), "2023-12-31T23:59:59.999Z"},
+        // A clock value that local time skips when summer time begins in many zones.
+        {TDateTime::FromQDateTime(QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC)), "2024-03-31T02:30:00.000Z"},
+    };
+    for (const auto& [value, text] : written) {
+        JSONModel_TimeRecord record;
+        record.date = value;
+        const QString json = ToJson(record);
+        EXPECT_TRUE(json.endsWith(QStringLiteral("\"date\":\"%1\"}").arg(QLatin1String(text)))) << json.toStdString();
+        EXPECT_EQ(FromJson<JSONModel_TimeRecord>(json)->date, value) << text;
+    }
+
+    // The same clock value whatever zone designator the text carries; a text without one as well.
+    for (const char* text : {"2024-03-05T14:30:15.250+02:00", "2024-03-05T14:30:15.250-0500", "2024-03-05T14:30:15.25"})
+        EXPECT_EQ(FromJson<JSONModel_TimeRecord>(QStringLiteral(R"({"date":"%1"})").arg(QLatin1String(text)))->date,
+                  moment)
+            << text;
+    EXPECT_EQ(FromJson<JSONModel_TimeRecord>(R"({"date":""})")->date, TDateTime{});
+}
+
+TEST(JsonModelText, EscapesWhatJsonNeedsAndKeepsOtherCharacters)
+{
+    ProgramReport report;
+    report.title = QStringLiteral("Qu\"ote \\ tab\t line\n bell\x01 Grüße €");
+    const QString json = ToJson(report);
+    EXPECT_TRUE(json.contains(QStringLiteral(R"("title":"Qu\"ote \\ tab\t line\n bell\u0001 Grüße €")")))
+        << json.toStdString();
+    EXPECT_EQ(FromJson<ProgramReport>(json)->title, report.title);
+}
+
+}

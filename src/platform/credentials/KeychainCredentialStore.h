@@ -1,0 +1,23 @@
+// Secrets in the platform's secret service (keychain, secret service over D-Bus, credential
+// manager), under one service name; each call waits for the keychain's answer.
+#pragma once
+
+#include "platform/credentials/ICredentialStore.h"
+
+class KeychainCredentialStore final : public ICredentialStore {
+public:
+    static constexpr const char* kServiceName = "QIRA";
+
+    explicit KeychainCredentialStore(QString service = QString::fromLatin1(kServiceName));
+
+    // Whether the secret service answers at all: one read of an unused key, which either finds
+    // nothing or fails for want of a service. On failure `reason` says why (never a secret).
+    bool IsAvailable(QString* reason = nullptr);
+
+    std::optional<QString> Read(const QString& key) override;
+    bool Write(const QString& key, const QString& secret) override;
+    bool Remove(const QString& key) override;
+
+private:
+    QString m_service;
+};

@@ -104,22 +104,32 @@ public:
     template <class T, size_t N>
     ClassBuilder& Family(const QString& prefix, std::array<T, N> C::*field, void (C::*setter)(int, const T&))
     {
-        const QStringList names = FamilyNames(prefix, int(N));
-        m_familyStart = m_info.members.size();
-        for (int n = 1; n <= int(N); ++n) {
-            MemberInfo m = Named(names[n - 1], u'F' + names[n - 1]);
-            SetKind<T>(m);
-            m.familyIndex = n;
-            m.read = [field, n](const Object& o) { return ToValue((static_cast<const C&>(o).*field)[size_t(n - 1)]); };
-            m.store = [field, n](Object& o, const Value& v) { FromValue(v, (static_cast<C&>(o).*field)[size_t(n - 1)]); };
-            if (setter)
-                m.write = [setter, n](Object& o, const Value& v) {
-                    T typed{};
-                    FromValue(v, typed);
-                    (static_cast<C&>(o).*setter)(n, typed);
-                };
-            m_info.members.push_back(std::move(m));
-        }
+        const size_t start = m_info.members.size();
+        for (int n = 1; n <= int(N); ++n)
+            FamilyMember(prefix, n, field, setter);
+        m_familyStart = start;
+        return *this;
+    }
+
+    // One slot of a family, for classes whose stored field order interleaves the families.
+    template <class T, size_t N>
+    ClassBuilder& FamilyMember(const QString& prefix, int n, std::array<T, N> C::*field, void (C::*setter)(int, const T&))
+    {
+        if (n < 1 || n > int(N))
+            throw std::out_of_range("family slot number out of range");
+        const QString name = prefix + QString::number(n);
+        MemberInfo m = Named(name, u'F' + name);
+        SetKind<T>(m);
+        m.familyIndex = n;
+        m.read = [field, n](const Object& o) { return ToValue((static_cast<const C&>(o).*field)[size_t(n - 1)]); };
+        m.store = [field, n](Object& o, const Value& v) { FromValue(v, (static_cast<C&>(o).*field)[size_t(n - 1)]); };
+        if (setter)
+            m.write = [setter, n](Object& o, const Value& v) {
+                T typed{};
+                FromValue(v, typed);
+                (static_cast<C&>(o).*setter)(n, typed);
+            };
+        m_info.members.push_back(std::move(m));
         return *this;
     }
 

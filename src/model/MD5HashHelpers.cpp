@@ -1,0 +1,109 @@
+#include "model/MD5HashHelpers.h"
+
+#include "model/BOAttributes.h"
+#include "platform/core/NumberFormat.h"
+
+#include <QCryptographicHash>
+
+namespace MD5HashHelpers {
+namespace {
+
+constexpr qint64 kCurrencyScale = 10000;
+
+// Fixed notation with up to four decimals, trailing zeros and a bare "." dropped.
+QString CurrencyToString(rtti::Currency amount)
+{
+    const bool negative = amount.scaled < 0;
+    // The magnitude as unsigned, so that the smallest amount does not overflow on negation.
+    const quint64 magnitude = negative ? quint64(0) - quint64(amount.scaled) : quint64(amount.scaled);
+    QString text = QString::number(magnitude / kCurrencyScale);
+    if (const quint64 fraction = magnitude % kCurrencyScale) {
+        QString decimals = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+        while (decimals.endsWith(u'0'))
+            decimals.chop(1);
+        text += u'.' + decimals;
+    }
+    return negative ? u'-' + text : text;
+}
+
+// One byte per UTF-16 code unit; everything beyond ASCII becomes "?", so stored hashes stay
+// reproducible whatever the platform's code page.
+void AppendHashBytes(QByteArray& buffer, const QString& text)
+{
+    for (const QChar unit : text)
+        buffer.append(unit.unicode() <= 0x7F ? char(unit.unicode()) : '?');
+}
+
+}
+
+std::vector<const rtti::MemberInfo*> HashedProperties(const rtti::ClassInfo& type)
+{
+    std::vector<const rtti::MemberInfo*> result;
+    for (const rtti::MemberInfo* member : type.AllMembers())
+        if (member->HasProperty() && member->IsWritable() && IsHashableType(*member)
+            && !member->FindAttribute<ExcludeFromHashAttribute>())
+            result.push_back(member);
+    return result;
+}
+
+QString CalculateItemHash(const rtti::Object& entity)
+{
+    QByteArray buffer;
+    for (const rtti::MemberInfo* property : HashedProperties(entity.GetClassInfo()))
+        AppendHashBytes(buffer, HashValueToString(*property, property->read(entity)));
+    return QString::fromLatin1(QCryptographicHash::hash(buffer, QCryptographicHash::Md5).toHex().toUpper());
+}
+
+bool IsHashableType(const rtti::MemberInfo& property)
+{
+    switch (property.kind) {
+    case rtti::Kind::Text:
+    case rtti::Kind::Integer:
+    case rtti::Kind::Double:
+    case rtti::Kind::Currency:
+    case rtti::Kind::Boolean:
+        return true;
+    case rtti::Kind::Int64:
+    case rtti::Kind::Enumeration:
+    case rtti::Kind::DateTime:
+        return !property.nullable;
+    case rtti::Kind::Guid:
+    case rtti::Kind::Reference:
+    case rtti::Kind::List:
+        return false;
+    }
+    return false;
+}
+
+QString HashValueToString(const rtti::MemberInfo& property, const rtti::Value& value)
+{
+    if (rtti::IsNull(value))
+        return QString();
+    switch (property.kind) {
+    case rtti::Kind::Text:
+        return std::get<QString>(value);
+    case rtti::Kind::Integer:
+    case rtti::Kind::Enumeration:
+        return QString::number(std::get<qint32>(value));
+    case rtti::Kind::Int64:
+        return QString::number(std::get<qint64>(value));
+    case rtti::Kind::Double:
+        return numfmt::FormatGeneral(std::get<double>(value));
+    case rtti::Kind::Currency:
+        return CurrencyToString(std::get<rtti::Currency>(value));
+    case rtti::Kind::Boolean:
+        // A nullable Boolean keeps the ordinal of its true value, -1.
+        if (!std::get<bool>(value))
+            return QStringLiteral("0");
+        return property.nullable ? QStringLiteral("-1") : QStringLiteral("1");
+    case rtti::Kind::DateTime:
+        return std::get<TDateTime>(value).ToIsoText();
+    case rtti::Kind::Guid:
+    case rtti::Kind::Reference:
+    case rtti::Kind::List:
+        break;
+    }
+    return QString();
+}
+
+}

@@ -17,3 +17,9 @@ const StageEnvironment& InstalledStageEnvironment()
 {
     return Installed();
 }
+
+StageUser SignedInStageUser()
+{
+    const auto& source = Installed().signedInUser;
+    return source ? source() : StageUser{};
+}

@@ -23,3 +23,6 @@ struct StageEnvironment {
 // Replaces the installed environment; an empty member stands for "not known".
 void InstallStageEnvironment(StageEnvironment environment);
 const StageEnvironment& InstalledStageEnvironment();
+
+// The signed-in user as the environment reports it; empty texts when nothing is installed.
+StageUser SignedInStageUser();

@@ -6,12 +6,6 @@
 
 namespace {
 
-StageUser SignedInUser()
-{
-    const auto& source = InstalledStageEnvironment().signedInUser;
-    return source ? source() : StageUser{};
-}
-
 QString SettingsUserID()
 {
     const auto& source = InstalledStageEnvironment().settingsUserID;
@@ -21,7 +15,7 @@ QString SettingsUserID()
 template <class Entry>
 void StampWithSignedInUser(Entry& entry)
 {
-    const StageUser user = SignedInUser();
+    const StageUser user = SignedInStageUser();
     entry.userID = user.userID;
     entry.fullName = user.fullName;
 }

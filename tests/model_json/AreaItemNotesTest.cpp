@@ -1,0 +1,236 @@
+// Notes helper: loading and writing, adding with new ids and UTC stamps, deleting and finding by id
+// and hash, moving notes to a new hash, and where a photo reference's file lies.
+#include "model/json/AreaItemNotes.h"
+#include "model/json/StageEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+const QString kEmptyNotes = R"({"photoNotes":[],"textNotes":[]})";
+
+// Two photo notes and three text notes; "T1" is the id of two text notes.
+const QString kNotes = R"({"photoNotes":[)"
+                       R"({"id":"P1","hash":"H1","text":"Boiler","photoPath":"portal://a.jpg",)"
+                       R"("lastChangedDateTime":"2024-03-05T14:30:15.250Z","isReadOnly":true},)"
+                       R"({"id":"P2","hash":"h1","text":"Pipe","photoPath":"mobile://b.jpg",)"
+                       R"("lastChangedDateTime":"2024-03-06T08:00:00.000Z","isReadOnly":false}],)"
+                       R"("textNotes":[)"
+                       R"({"id":"T1","hash":"H1","text":"first","lastChangedDateTime":"2024-03-05T14:30:15.250Z",)"
+                       R"("userID":"U1","userName":"Ann Lee"},)"
+                       R"({"id":"T2","hash":"H2","text":"second","lastChangedDateTime":"2024-03-05T14:31:00.000Z",)"
+                       R"("userID":"U1","userName":"Ann Lee"},)"
+                       R"({"id":"T1","hash":"H1","text":"third","lastChangedDateTime":"2024-03-05T14:32:00.000Z",)"
+                       R"("userID":"U2","userName":"Bo Kim"}]})";
+
+bool IsBracedUpperGuid(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+    return pattern.match(text).hasMatch();
+}
+
+template <class Note>
+QStringList Texts(const std::vector<Note*>& notes)
+{
+    QStringList texts;
+    for (const Note* note : notes)
+        texts << note->text;
+    return texts;
+}
+
+class AreaItemNotes : public testing::Test {
+protected:
+    void SetUp() override { helper.FromJson(kNotes); }
+    void TearDown() override { InstallStageEnvironment({}); }
+
+    TAreaItemNoteHelper helper;
+};
+
+TEST_F(AreaItemNotes, EmptyAndNullTextsGiveEmptyNotes)
+{
+    EXPECT_EQ(TAreaItemNoteHelper().ToJson(), kEmptyNotes);
+    for (const QString text : {"", "null", "NULL", "Null"}) {
+        helper.FromJson(kNotes);
+        helper.FromJson(text);
+        EXPECT_EQ(helper.ToJson(), kEmptyNotes) << text.toStdString();
+        EXPECT_TRUE(helper.GetPhotoNotes().empty());
+    }
+}
+
+TEST_F(AreaItemNotes, ReadingAndWritingKeepsTheDocument)
+{
+    EXPECT_EQ(helper.ToJson(), kNotes);
+    const TAreaItemPhotoNote* photo = helper.GetPhotoNoteByID("P1");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->photoPath, "portal://a.jpg");
+    EXPECT_TRUE(photo->isReadOnly);
+    // The stored UTC clock is taken as written, not shifted into the local zone.
+    EXPECT_EQ(photo->lastChangedDateTime.Time(), QTime(14, 30, 15, 250));
+    EXPECT_EQ(helper.GetTextNoteByID("T2")->userName, "Ann Lee");
+}
+
+TEST_F(AreaItemNotes, TextThatIsNoNotesObjectFailsAndLeavesNoNotes)
+{
+    for (const QString text : {"[]", "nul", R"("null")", "{", R"({"textNotes":{}})", R"({"photoNotes":[1]})"}) {
+        helper.FromJson(kNotes);
+        EXPECT_THROW(helper.FromJson(text), jsonmodel::JsonModelError) << text.toStdString();
+        EXPECT_EQ(helper.ToJson(), kEmptyNotes) << text.toStdString();
+    }
+}
+
+TEST_F(AreaItemNotes, AddPhotoNoteStoresAMobileReferenceWithANewIdAndUtcTime)
+{
+    helper.FromJson("");
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    helper.AddPhotoNote("H9", "{6F1B7C1E-2D4A-4B8E-9C3F-0A1B2C3D4E5F}.jpg", "Meter");
+    helper.AddPhotoNote("H9", "c.jpg", "");
+    const QDateTime after = QDateTime::currentDateTimeUtc().addMSecs(1);
+
+    const auto notes = helper.GetPhotoNotes();
+    ASSERT_EQ(notes.size(), 2u);
+    const TAreaItemPhotoNote& note = *notes[0];
+    EXPECT_TRUE(IsBracedUpperGuid(note.id)) << note.id.toStdString();
+    EXPECT_NE(note.id, notes[1]->id);
+    EXPECT_EQ(note.hash, "H9");
+    EXPECT_EQ(note.text, "Meter");
+    EXPECT_EQ(note.photoPath, "mobile://{6F1B7C1E-2D4A-4B8E-9C3F-0A1B2C3D4E5F}.jpg");
+    EXPECT_FALSE(note.isReadOnly);
+    const QDateTime stamped(note.lastChangedDateTime.Date(), note.lastChangedDateTime.Time(), Qt::UTC);
+    EXPECT_LE(before, stamped);
+    EXPECT_LE(stamped, after);
+    EXPECT_EQ(helper.GetPhotoNoteByID(note.id), &note);
+}
+
+TEST_F(AreaItemNotes, AddTextNoteCarriesTheSignedInUser)
+{
+    helper.FromJson("");
+    helper.AddTextNote("H9", "without anyone signed in");
+    InstallStageEnvironment({[] { return StageUser{"U7", "Cy Dunn"}; }, {}, {}});
+    helper.AddTextNote("H9", "signed in");
+
+    const auto notes = helper.GetTextNotesForHash("H9");
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0]->userID, "");
+    EXPECT_EQ(notes[0]->userName, "");
+    EXPECT_EQ(notes[1]->userID, "U7");
+    EXPECT_EQ(notes[1]->userName, "Cy Dunn");
+    EXPECT_EQ(notes[1]->text, "signed in");
+    EXPECT_TRUE(IsBracedUpperGuid(notes[1]->id));
+}
+
+// Under a zone far from UTC, a new note still holds the UTC clock, not the local one.
+TEST_F(AreaItemNotes, NewNotesHoldUtcWhateverTheLocalZone)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "XST-05:30");
+    tzset();
+    helper.FromJson("");
+    helper.AddTextNote("H", "t");
+    const QDateTime utcNow = QDateTime::currentDateTimeUtc();
+    const bool zoneTookEffect = QDateTime::currentDateTime().offsetFromUtc() != 0;
+    savedZone.isNull() ? qunsetenv("TZ") : qputenv("TZ", savedZone);
+    tzset();
+    if (!zoneTookEffect)
+        GTEST_SKIP() << "the local zone could not be changed";
+
+    const TDateTime stamped = helper.GetTextNotes().front()->lastChangedDateTime;
+    const QDateTime asUtc(stamped.Date(), stamped.Time(), Qt::UTC);
+    EXPECT_LT(std::abs(asUtc.secsTo(utcNow)), 60);
+}
+
+TEST_F(AreaItemNotes, DeleteRemovesOnlyTheFirstNoteWithTheId)
+{
+    helper.DeleteTextNote("T1");
+    EXPECT_EQ(Texts(helper.GetTextNotes()), QStringList({"second", "third"}));
+    helper.DeleteTextNote("t2");
+    helper.DeleteTextNote("P1");
+    helper.DeleteTextNote("");
+    EXPECT_EQ(Texts(helper.GetTextNotes()), QStringList({"second", "third"}));
+
+    helper.DeletePhotoNote("P2");
+    helper.DeletePhotoNote("T2");
+    EXPECT_EQ(Texts(helper.GetPhotoNotes()), QStringList({"Boiler"}));
+    EXPECT_EQ(helper.GetPhotoNoteByID("P2"), nullptr);
+}
+
+TEST_F(AreaItemNotes, LookupsCompareIdsAndHashesExactly)
+{
+    EXPECT_EQ(helper.GetTextNoteByID("T1")->text, "first");
+    EXPECT_EQ(helper.GetTextNoteByID("t1"), nullptr);
+    EXPECT_EQ(helper.GetTextNoteByID("P1"), nullptr);
+    EXPECT_EQ(helper.GetPhotoNoteByID("T1"), nullptr);
+
+    EXPECT_EQ(Texts(helper.GetTextNotesForHash("H1")), QStringList({"first", "third"}));
+    EXPECT_EQ(Texts(helper.GetPhotoNotesForHash("H1")), QStringList({"Boiler"}));
+    EXPECT_EQ(Texts(helper.GetPhotoNotesForHash("h1")), QStringList({"Pipe"}));
+    EXPECT_TRUE(helper.GetTextNotesForHash("H3").empty());
+    EXPECT_EQ(Texts(helper.GetTextNotes()), QStringList({"first", "second", "third"}));
+}
+
+TEST_F(AreaItemNotes, ChangeNotesHashMovesTextAndPhotoNotesOfTheOldHashOnly)
+{
+    helper.ChangeNotesHash("H1", "N1");
+    EXPECT_TRUE(helper.GetTextNotesForHash("H1").empty());
+    EXPECT_EQ(Texts(helper.GetTextNotesForHash("N1")), QStringList({"first", "third"}));
+    EXPECT_EQ(Texts(helper.GetPhotoNotesForHash("N1")), QStringList({"Boiler"}));
+    EXPECT_EQ(helper.GetPhotoNoteByID("P2")->hash, "h1");
+    EXPECT_EQ(helper.GetTextNoteByID("T2")->hash, "H2");
+
+    const QString before = helper.ToJson();
+    helper.ChangeNotesHash("NOPE", "N2");
+    EXPECT_EQ(helper.ToJson(), before);
+}
+
+// Null elements of a stored list are kept as they are but never handed to a caller.
+TEST_F(AreaItemNotes, NullListElementsAreSkippedAndKept)
+{
+    const QString text = R"({"photoNotes":[null],"textNotes":[null,{"id":"T","hash":"H","text":"x",)"
+                         R"("lastChangedDateTime":"2024-01-01T00:00:00.000Z","userID":"","userName":""}]})";
+    helper.FromJson(text);
+    EXPECT_TRUE(helper.GetPhotoNotes().empty());
+    EXPECT_EQ(Texts(helper.GetTextNotesForHash("H")), QStringList({"x"}));
+    EXPECT_EQ(helper.GetPhotoNoteByID(""), nullptr);
+    helper.ChangeNotesHash("H", "N");
+    helper.DeletePhotoNote("");
+    EXPECT_EQ(helper.GetTextNoteByID("T")->hash, "N");
+    EXPECT_EQ(helper.ToJson(), QString(text).replace(R"("hash":"H")", R"("hash":"N")"));
+}
+
+TEST(AreaItemNoteReferences, IsMobileIgnoresLetterCaseOfTheWholePrefix)
+{
+    EXPECT_TRUE(TAreaItemNoteHelper::IsMobile("mobile://a.jpg"));
+    EXPECT_TRUE(TAreaItemNoteHelper::IsMobile("MOBILE://a.jpg"));
+    EXPECT_FALSE(TAreaItemNoteHelper::IsMobile("mobile:a.jpg"));
+    EXPECT_FALSE(TAreaItemNoteHelper::IsMobile("portal://a.jpg"));
+    EXPECT_FALSE(TAreaItemNoteHelper::IsMobile("a.jpg"));
+    EXPECT_FALSE(TAreaItemNoteHelper::IsMobile(" mobile://a.jpg"));
+}
+
+TEST(AreaItemNoteReferences, PhotoPathIsTheFileNameInThePhotosFolder)
+{
+    const QString folder = "/home/ann/Documents/QIRA/Photos";
+    const struct {
+        const char* uri;
+        const char* path;
+    } cases[] = {
+        {"portal://a.jpg", "/home/ann/Documents/QIRA/Photos/a.jpg"},
+        {"mobile://a.jpg", "/home/ann/Documents/QIRA/Photos/a.jpg"},
+        {"a.jpg", "/home/ann/Documents/QIRA/Photos/a.jpg"},
+        {" \tportal://a.jpg\r\n", "/home/ann/Documents/QIRA/Photos/a.jpg"},
+        {"mobile://portal://a.jpg", "/home/ann/Documents/QIRA/Photos/a.jpg"},
+        // References come from the cloud service too: none may lead out of the folder.
+        {"portal://../../.ssh/id_rsa", "/home/ann/Documents/QIRA/Photos/id_rsa"},
+        {"portal:///etc/passwd", "/home/ann/Documents/QIRA/Photos/passwd"},
+        {"portal://..", "/home/ann/Documents/QIRA/Photos"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TAreaItemNoteHelper::GetPhotoPath(c.uri, folder), c.path) << c.uri;
+}
+
+}

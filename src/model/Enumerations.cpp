@@ -2,27 +2,18 @@
 
 const rtti::EnumInfo& rtti::EnumTraits<TEnumFileType>::Info()
 {
-    static const EnumInfo info{QStringLiteral("TEnumFileType"),
-                               {QStringLiteral("SiteAssessmentData"), QStringLiteral("ConsolidatedSiteAssessmentData"),
-                                QStringLiteral("ProposalData"), QStringLiteral("ConsolidatedProposalData"),
-                                QStringLiteral("AcceptedProposalData"), QStringLiteral("InstallationData"),
-                                QStringLiteral("ConsolidatedInstallationData"), QStringLiteral("VerificationData"),
-                                QStringLiteral("SiteAssessmentDataNoTransformations"),
-                                QStringLiteral("InstallationDataNoTransformations"),
-                                QStringLiteral("VerificationDataNoTransformations"),
-                                QStringLiteral("CallbackNoTransformations")}};
+    static const EnumInfo info = EnumInfo::From("TEnumFileType", kFileTypeNames);
     return info;
 }
 
 const rtti::EnumInfo& rtti::EnumTraits<TEnumFileState>::Info()
 {
-    static const EnumInfo info{QStringLiteral("TEnumFileState"),
-                               {QStringLiteral("New"), QStringLiteral("InProgress"), QStringLiteral("Done")}};
+    static const EnumInfo info = EnumInfo::From("TEnumFileState", kFileStateNames);
     return info;
 }
 
 const rtti::EnumInfo& rtti::EnumTraits<TEnumTimeRecordSource>::Info()
 {
-    static const EnumInfo info{QStringLiteral("TEnumTimeRecordSource"), {QStringLiteral("QIRA"), QStringLiteral("Portal")}};
+    static const EnumInfo info = EnumInfo::From("TEnumTimeRecordSource", kTimeRecordSourceNames);
     return info;
 }

@@ -180,7 +180,7 @@ TEST(ModelRoundTrip, KeysThatDifferFromFieldNamesFillTheirFields)
 
     const auto configuration = JSONModel_FileConfigItems::FromString(QString::fromUtf8(DocumentOf("FileConfiguration")));
     EXPECT_EQ(configuration->stages.at(0)->additionalMaterials->items.at(0)->funit, "pcs");
-    EXPECT_EQ(configuration->stages.at(0)->fileType, filetype::InstallationDataNoTransformations);
+    EXPECT_EQ(configuration->stages.at(0)->fileType, TEnumFileType::InstallationDataNoTransformations);
 
     const auto results = jsonmodel::FromJson<AllProposalResults>(QString::fromUtf8(DocumentOf("ProposalResults")));
     const ProposalResultProjections& result = *results->items.at(0);

@@ -10,10 +10,10 @@ namespace {
 
 class StageModels : public testing::Test {
 protected:
-    void SetUp() override { Install(filetype::SiteAssessmentData); }
+    void SetUp() override { Install(TEnumFileType::SiteAssessmentData); }
     void TearDown() override { InstallStageEnvironment({}); }
 
-    void Install(std::optional<int> fileType, StageUser user = {"U7", "Ann Lee"}, QString settingsUserID = "U7")
+    void Install(std::optional<TEnumFileType> fileType, StageUser user = {"U7", "Ann Lee"}, QString settingsUserID = "U7")
     {
         InstallStageEnvironment({[user] { return user; }, [settingsUserID] { return settingsUserID; },
                                  [fileType] { return fileType; }});
@@ -71,7 +71,7 @@ TEST_F(StageModels, NewFileEntriesStartWithTheirDocumentedValues)
 {
     auto configuration = JSONModel_FileConfigItems::FromString("");
     JSONModel_FileConfigItem* config = configuration->GetEnsuredStage(1);
-    EXPECT_EQ(config->fileType, filetype::SiteAssessmentData);
+    EXPECT_EQ(config->fileType, TEnumFileType::SiteAssessmentData);
     const QString text = configuration->ToString();
     EXPECT_TRUE(text.contains(R"("installerIDs":null)")) << text.toStdString();
     EXPECT_TRUE(text.contains(R"("additionalMaterials":{"items":[]})")) << text.toStdString();
@@ -103,29 +103,29 @@ TEST_F(StageModels, WithoutASignedInUserTheStampsAreEmpty)
 TEST_F(StageModels, NewAreaItemHistoryEntryStateFollowsTheCurrentFileType)
 {
     using S = JSONModel_AreaItemHistoryItemState;
-    const std::pair<int, S> cases[] = {
-        {filetype::SiteAssessmentData, S::hisAssessed},
-        {filetype::ConsolidatedSiteAssessmentData, S::hisAssessed},
-        {filetype::SiteAssessmentDataNoTransformations, S::hisAssessed},
-        {filetype::ProposalData, S::hisUnchanged},
-        {filetype::ConsolidatedProposalData, S::hisUnchanged},
-        {filetype::AcceptedProposalData, S::hisUnchanged},
-        {filetype::ConsolidatedInstallationData, S::hisUnchanged},
-        {filetype::InstallationData, S::hisNotInstalled},
-        {filetype::InstallationDataNoTransformations, S::hisNotInstalled},
-        {filetype::VerificationData, S::hisNotInspected},
-        {filetype::VerificationDataNoTransformations, S::hisNotInspected},
-        {filetype::CallbackNoTransformations, S::hisNotInstalledCallback},
+    const std::pair<TEnumFileType, S> cases[] = {
+        {TEnumFileType::SiteAssessmentData, S::hisAssessed},
+        {TEnumFileType::ConsolidatedSiteAssessmentData, S::hisAssessed},
+        {TEnumFileType::SiteAssessmentDataNoTransformations, S::hisAssessed},
+        {TEnumFileType::ProposalData, S::hisUnchanged},
+        {TEnumFileType::ConsolidatedProposalData, S::hisUnchanged},
+        {TEnumFileType::AcceptedProposalData, S::hisUnchanged},
+        {TEnumFileType::ConsolidatedInstallationData, S::hisUnchanged},
+        {TEnumFileType::InstallationData, S::hisNotInstalled},
+        {TEnumFileType::InstallationDataNoTransformations, S::hisNotInstalled},
+        {TEnumFileType::VerificationData, S::hisNotInspected},
+        {TEnumFileType::VerificationDataNoTransformations, S::hisNotInspected},
+        {TEnumFileType::CallbackNoTransformations, S::hisNotInstalledCallback},
     };
     for (const auto& [fileType, state] : cases) {
         Install(fileType);
         auto history = JSONModel_AreaItemHistoryItems::FromString("");
         const JSONModel_AreaItemHistoryStage* entry = history->GetEnsuredStage(2);
-        EXPECT_EQ(entry->state, state) << filetype::kNames[size_t(fileType)];
+        EXPECT_EQ(entry->state, state) << kFileTypeNames[size_t(fileType)];
         EXPECT_EQ(entry->userID, "U7");
         EXPECT_EQ(entry->lastChanged, TDateTime{});
     }
-    Install(filetype::InstallationDataNoTransformations);
+    Install(TEnumFileType::InstallationDataNoTransformations);
     auto history = JSONModel_AreaItemHistoryItems::FromString("");
     history->GetEnsuredStage(1);
     EXPECT_TRUE(history->ToString().contains(R"("state":"hisNotInstalled","reason":"","lastChanged":"1899-12-30T00:00:00.000Z")"));
@@ -144,7 +144,7 @@ TEST_F(StageModels, PropertyChangesReplaceTheEntryOfTheSameExactName)
 {
     auto history = JSONModel_AreaItemHistoryItems::FromString("");
     history->AddPropertyChange(1, "Wattage", "a", "b");
-    Install(filetype::SiteAssessmentData, {"U7", "Ann Lee"}, "U8");
+    Install(TEnumFileType::SiteAssessmentData, {"U7", "Ann Lee"}, "U8");
     history->AddPropertyChange(1, "Wattage", "b", "c");
     history->AddPropertyChange(1, "wattage", "x", "y");
 
@@ -162,7 +162,7 @@ TEST_F(StageModels, PropertyChangesReplaceTheEntryOfTheSameExactName)
 
 TEST_F(StageModels, PropertyChangeWithoutSettingsUserRecordsAnEmptyUser)
 {
-    Install(filetype::SiteAssessmentData, {}, QString());
+    Install(TEnumFileType::SiteAssessmentData, {}, QString());
     JSONModel_AreaItemHistoryStage stage;
     stage.AddPropertyChange("Count", "1", "2");
     ASSERT_EQ(stage.propertyChangeItems.size(), 1u);

@@ -2,6 +2,8 @@
 // current); the application installs it at start-up, since the models cannot reach it themselves.
 #pragma once
 
+#include "model/Enumerations.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -16,8 +18,8 @@ struct StageEnvironment {
     std::function<StageUser()> signedInUser;
     // The settings row's UserID; empty when it is not set.
     std::function<QString()> settingsUserID;
-    // The file type ordinal (filetype::Ordinal) of the application's current file; none without one.
-    std::function<std::optional<int>()> currentFileType;
+    // The type of the application's current file; none without one.
+    std::function<std::optional<TEnumFileType>()> currentFileType;
 };
 
 // Replaces the installed environment; an empty member stands for "not known".

@@ -20,21 +20,21 @@ void StampWithSignedInUser(Entry& entry)
     entry.fullName = user.fullName;
 }
 
-JSONModel_AreaItemHistoryItemState InitialItemHistoryState(int fileType)
+JSONModel_AreaItemHistoryItemState InitialItemHistoryState(TEnumFileType fileType)
 {
     using S = JSONModel_AreaItemHistoryItemState;
     switch (fileType) {
-    case filetype::SiteAssessmentData:
-    case filetype::ConsolidatedSiteAssessmentData:
-    case filetype::SiteAssessmentDataNoTransformations:
+    case TEnumFileType::SiteAssessmentData:
+    case TEnumFileType::ConsolidatedSiteAssessmentData:
+    case TEnumFileType::SiteAssessmentDataNoTransformations:
         return S::hisAssessed;
-    case filetype::InstallationData:
-    case filetype::InstallationDataNoTransformations:
+    case TEnumFileType::InstallationData:
+    case TEnumFileType::InstallationDataNoTransformations:
         return S::hisNotInstalled;
-    case filetype::VerificationData:
-    case filetype::VerificationDataNoTransformations:
+    case TEnumFileType::VerificationData:
+    case TEnumFileType::VerificationDataNoTransformations:
         return S::hisNotInspected;
-    case filetype::CallbackNoTransformations:
+    case TEnumFileType::CallbackNoTransformations:
         return S::hisNotInstalledCallback;
     default:
         return S::hisUnchanged;
@@ -64,7 +64,7 @@ void JSONModel_AreaHistoryItems::InitNewStage(JSONModel_AreaHistoryItem& entry)
 void JSONModel_AreaItemHistoryItems::InitNewStage(JSONModel_AreaItemHistoryStage& entry)
 {
     const auto& source = InstalledStageEnvironment().currentFileType;
-    const std::optional<int> fileType = source ? source() : std::nullopt;
+    const std::optional<TEnumFileType> fileType = source ? source() : std::nullopt;
     if (!fileType)
         throw std::logic_error("an area item history stage is created only while a file is current");
     StampWithSignedInUser(entry);

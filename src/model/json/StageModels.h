@@ -2,7 +2,7 @@
 // their Configuration and History text fields, with the operations that find or add a stage entry.
 #pragma once
 
-#include "model/json/FileTypes.h"
+#include "model/Enumerations.h"
 #include "model/json/JsonModel.h"
 #include "model/json/UInstallationJSONClasses.h"
 #include "platform/core/Guid.h"
@@ -26,6 +26,10 @@ enum class JSONModel_AreaItemHistoryItemState {
     hisRecovered,
 };
 
+template <>
+struct jsonmodel::EnumNames<TEnumFileType> {
+    static constexpr auto names = kFileTypeNames;
+};
 template <>
 struct jsonmodel::EnumNames<JSONModel_AreaItemObjectState> {
     static constexpr std::array<std::string_view, 3> names = {"iosActive", "iosNewlyCreated", "iosDeleted"};
@@ -63,7 +67,7 @@ struct JSONModel_FileConfigItem : StageEntry {
     Owned<JSONModel_InstallerIDs> installerIDs;
     TDateTime assessmentDateTime;
     Owned<JSONModel_AdditionalMaterials> additionalMaterials;
-    qint32 fileType = filetype::SiteAssessmentData;
+    TEnumFileType fileType = TEnumFileType::SiteAssessmentData;
 
     static constexpr auto JsonFields()
     {
@@ -77,7 +81,7 @@ struct JSONModel_FileConfigItem : StageEntry {
                                          Field("installerIDs", &M::installerIDs),
                                          Field("assessmentDateTime", &M::assessmentDateTime),
                                          Field("additionalMaterials", &M::additionalMaterials),
-                                         Field("fileType", &M::fileType, filetype::kNames)));
+                                         Field("fileType", &M::fileType)));
     }
 };
 

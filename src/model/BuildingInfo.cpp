@@ -40,7 +40,7 @@ const rtti::ClassInfo& TIBF_BuildingInfo::StaticClassInfo()
 
 QString TIBF_BuildingInfo::GetClassIdentifier() const
 {
-    return FClassIdentifier.GetValueOrDefault().isEmpty() ? u"DefaultBuildingInfoMapping"_s : FClassIdentifier.Value();
+    return FClassIdentifier.GetValueOrDefault().isEmpty() ? DefaultMapping : FClassIdentifier.Value();
 }
 
 QStringList TIBF_BuildingInfo::GetSExpressions() const

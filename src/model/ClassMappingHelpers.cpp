@@ -259,8 +259,8 @@ void TAreaItemClassMappings::Initialize()
 {
     m_mappings.Clear();
     const struct { QString identifier; const rtti::ClassInfo& entityClass; } builtIns[] = {
-        {QStringLiteral("DefaultClientInfoMapping"), TIBF_ClientInfo::StaticClassInfo()},
-        {QStringLiteral("DefaultBuildingInfoMapping"), TIBF_BuildingInfo::StaticClassInfo()},
+        {TIBF_ClientInfo::DefaultMapping, TIBF_ClientInfo::StaticClassInfo()},
+        {TIBF_BuildingInfo::DefaultMapping, TIBF_BuildingInfo::StaticClassInfo()},
     };
     for (const auto& builtIn : builtIns) {
         auto mapping = std::make_shared<TAreaItemClassMapping>();

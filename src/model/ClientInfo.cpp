@@ -64,7 +64,7 @@ const rtti::ClassInfo& TIBF_ClientInfo::StaticClassInfo()
 
 QString TIBF_ClientInfo::GetClassIdentifier() const
 {
-    return FClassIdentifier.GetValueOrDefault().isEmpty() ? u"DefaultClientInfoMapping"_s : FClassIdentifier.Value();
+    return FClassIdentifier.GetValueOrDefault().isEmpty() ? DefaultMapping : FClassIdentifier.Value();
 }
 
 QStringList TIBF_ClientInfo::GetSExpressions() const

@@ -1,0 +1,233 @@
+#include "app/CaseHelpers.h"
+
+#include "app/CsvLine.h"
+#include "app/LocalDatabase.h"
+#include "model/Entities.h"
+#include "platform/core/Guid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <nlohmann/json.hpp>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+std::mutex folderMutex;
+QString documentsOverride;
+
+std::mutex settingsMutex;
+std::function<std::shared_ptr<TFOSettings>()> settingsRowSource;
+
+QString EnsuredFolder(const QString& relativePath)
+{
+    const QString path = QDir(DocumentsFolder()).filePath(relativePath);
+    if (!QDir().mkpath(path))
+        throw std::runtime_error("cannot create the folder " + path.toStdString());
+    return path;
+}
+
+std::shared_ptr<TFOSettings> SettingsRow()
+{
+    std::function<std::shared_ptr<TFOSettings>()> source;
+    {
+        std::lock_guard lock(settingsMutex);
+        source = settingsRowSource;
+    }
+    return source ? source() : nullptr;
+}
+
+std::shared_ptr<TFOSettings> RequiredSettingsRow()
+{
+    auto settings = SettingsRow();
+    if (!settings)
+        throw std::logic_error("no settings row is loaded");
+    return settings;
+}
+
+void SaveSettingsRow(const std::shared_ptr<TFOSettings>& settings)
+{
+    if (!LocalDB)
+        throw std::logic_error("the local store is not open");
+    LocalDB->ObjectManager().SaveOrUpdate(settings);
+    LocalDB->ObjectManager().Flush();
+}
+
+// The file's identity as the store gives it: its id as text, read back as a GUID.
+QUuid FileIdentity(const TIBF_File& file)
+{
+    return guid::FromText(guid::ToText(file.ID()));
+}
+
+// Position of the file's state in the list, or -1.
+qsizetype FileStateIndex(const TFOSettings& settings, const TIBF_File& file)
+{
+    const QUuid identity = FileIdentity(file);
+    const auto& states = settings.FileStates();
+    for (qsizetype i = 0; i < states.Count(); ++i) {
+        const NGuid& oid = states.At(i)->FileOid();
+        if (!oid.HasValue())
+            throw std::logic_error("a file state without FileOid");
+        if (oid.Value() == identity)
+            return i;
+    }
+    return -1;
+}
+
+void SetMarkedAsDone(const TIBF_File& file, bool done)
+{
+    auto settings = RequiredSettingsRow();
+    auto state = GetOrCreateFileState(file);
+    state->SetMarkedAsDone(done);
+    SaveSettingsRow(settings);
+}
+
+// The value list of a class named in a program's JSON list ("items" of objects with "ValueListTypeName").
+const nlohmann::json* FindValueListItem(const nlohmann::json& document, const QString& classIdentifier)
+{
+    const auto items = document.find("items");
+    if (items == document.end() || !items->is_array())
+        return nullptr;
+    const std::string name = classIdentifier.toStdString();
+    for (const auto& item : *items)
+        if (item.is_object() && item.value("ValueListTypeName", std::string()) == name)
+            return &item;
+    return nullptr;
+}
+
+QStringList ValueListFromProgram(const TIBF_Program& program, const QString& classIdentifier, bool& manualEntryAllowed)
+{
+    if (!program.ValueListOverrideManualEntries().isEmpty()) {
+        const auto overrides = nlohmann::json::parse(program.ValueListOverrideManualEntries().toStdString());
+        if (const nlohmann::json* item = FindValueListItem(overrides, classIdentifier))
+            manualEntryAllowed = item->at("value").get<bool>();
+    }
+    QStringList values;
+    if (!program.ValueListValues().isEmpty()) {
+        const auto lists = nlohmann::json::parse(program.ValueListValues().toStdString());
+        if (const nlohmann::json* item = FindValueListItem(lists, classIdentifier))
+            for (const auto& value : item->at("Values"))
+                values.append(QString::fromStdString(value.get<std::string>()));
+    }
+    return values;
+}
+
+QStringList ValueListFromFile(const QString& classIdentifier)
+{
+    QStringList values;
+    QFile file(QDir(GetCSVFolder()).filePath(classIdentifier + QStringLiteral(".csv")));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return values;
+    QTextStream in(&file);  // UTF-8 unless a byte-order mark says otherwise
+    QString line;
+    while (in.readLineInto(&line)) {
+        const auto fields = SplitCsvLine(line, 2);
+        if (fields.size() > 1)
+            values.append(fields[1].text);
+    }
+    if (in.status() != QTextStream::Ok)
+        return {};
+    return values;
+}
+
+}
+
+QString DocumentsFolder()
+{
+    {
+        std::lock_guard lock(folderMutex);
+        if (!documentsOverride.isEmpty())
+            return documentsOverride;
+    }
+    const QString fromEnvironment = qEnvironmentVariable("QIRA_DOCUMENTS_DIR");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void SetDocumentsFolder(const QString& path)
+{
+    std::lock_guard lock(folderMutex);
+    documentsOverride = path;
+}
+
+QString GetAppDataFolder() { return EnsuredFolder(QStringLiteral("QIRA")); }
+QString GetCSVFolder() { return EnsuredFolder(QStringLiteral("QIRA/CSV")); }
+QString GetLogosFolder() { return EnsuredFolder(QStringLiteral("QIRA/LOGOS")); }
+QString GetHTMLTempFolder() { return EnsuredFolder(QStringLiteral("QIRA/HTMLTemp")); }
+QString GetPhotosFolder() { return EnsuredFolder(QStringLiteral("QIRA") + QDir::separator() + QStringLiteral("Photos")); }
+
+void SetSettingsRowSource(std::function<std::shared_ptr<TFOSettings>()> source)
+{
+    std::lock_guard lock(settingsMutex);
+    settingsRowSource = std::move(source);
+}
+
+std::shared_ptr<TFOFileState> GetFileState(const TIBF_File& file)
+{
+    auto settings = SettingsRow();
+    if (!settings)
+        return nullptr;
+    const qsizetype index = FileStateIndex(*settings, file);
+    return index < 0 ? nullptr : settings->FileStates().At(index);
+}
+
+std::shared_ptr<TFOFileState> GetOrCreateFileState(const TIBF_File& file)
+{
+    auto settings = RequiredSettingsRow();
+    if (auto state = GetFileState(file))
+        return state;
+    auto state = std::make_shared<TFOFileState>();
+    state->SetFileOid(FileIdentity(file));
+    state->SetMarkedAsDone(false);
+    state->SetIsNewAndLocal(false);
+    settings->FileStates().Add(state);
+    SaveSettingsRow(settings);
+    return state;
+}
+
+std::shared_ptr<TFOFileState> RemoveFileState(const TIBF_File& file)
+{
+    auto settings = SettingsRow();
+    if (!settings)
+        return nullptr;
+    const qsizetype index = FileStateIndex(*settings, file);
+    if (index < 0)
+        return nullptr;
+    auto state = settings->FileStates().At(index);
+    auto& items = settings->FileStates().MutableItems();
+    items.erase(items.begin() + index);
+    return state;
+}
+
+bool IsFileReadOnly(const TIBF_File& file)
+{
+    if (file.FileState() == TEnumFileState::Done)
+        return true;
+    auto state = GetFileState(file);
+    return state && state->MarkedAsDone();
+}
+
+bool IsFileModified(const TIBF_File& file)
+{
+    auto state = GetFileState(file);
+    return state && state->IsModified().GetValueOrDefault();
+}
+
+void MarkFileAsDone(const TIBF_File& file) { SetMarkedAsDone(file, true); }
+void UnmarkFileAsDone(const TIBF_File& file) { SetMarkedAsDone(file, false); }
+
+void ClearFileStates()
+{
+    auto settings = RequiredSettingsRow();
+    settings->FileStates().Clear();
+    SaveSettingsRow(settings);
+}
+
+QStringList LoadValueListStrings(const TIBF_Program* program, const QString& classIdentifier, bool& manualEntryAllowed)
+{
+    return program ? ValueListFromProgram(*program, classIdentifier, manualEntryAllowed) : ValueListFromFile(classIdentifier);
+}

@@ -1,0 +1,48 @@
+// Case utilities shared by the whole application: the folders under the documents folder, the
+// local file states kept in the settings row, and the strings of a value list.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TFOFileState;
+class TFOSettings;
+class TIBF_File;
+class TIBF_Program;
+
+// The documents folder: the one set by SetDocumentsFolder, else the environment variable
+// QIRA_DOCUMENTS_DIR, else the user's documents folder. Tests and trial runs point it elsewhere
+// so a real user's data is never touched.
+QString DocumentsFolder();
+// An empty path returns to the default.
+void SetDocumentsFolder(const QString& path);
+
+// Each returns the full path and creates the folder with its missing parents; throws when it
+// cannot be created.
+QString GetAppDataFolder();    // "QIRA"
+QString GetCSVFolder();        // "QIRA/CSV"
+QString GetLogosFolder();      // "QIRA/LOGOS"
+QString GetHTMLTempFolder();   // "QIRA/HTMLTemp"
+QString GetPhotosFolder();     // "QIRA" + "Photos"
+
+// Where the file-state routines find the current settings row: the application installs the
+// start-up object's row. Without a source (or a row) the lookups find nothing.
+void SetSettingsRowSource(std::function<std::shared_ptr<TFOSettings>()> source);
+
+// File states of the current settings row, found by the file's id (the first match in list order).
+std::shared_ptr<TFOFileState> GetFileState(const TIBF_File& file);
+// The file's state, or a new one (not done, not new and local) appended and saved with the settings row.
+std::shared_ptr<TFOFileState> GetOrCreateFileState(const TIBF_File& file);
+// Takes the file's state out of the list without saving; null when it has none.
+std::shared_ptr<TFOFileState> RemoveFileState(const TIBF_File& file);
+bool IsFileReadOnly(const TIBF_File& file);
+bool IsFileModified(const TIBF_File& file);
+void MarkFileAsDone(const TIBF_File& file);
+void UnmarkFileAsDone(const TIBF_File& file);
+void ClearFileStates();
+
+// The strings of a class's value list: from the program when given (which may also decide
+// whether free text is allowed), else from the class's value-list file in the CSV folder.
+QStringList LoadValueListStrings(const TIBF_Program* program, const QString& classIdentifier, bool& manualEntryAllowed);

@@ -1,0 +1,284 @@
+#include "app/LocalDatabase.h"
+
+#include "app/CaseHelpers.h"
+#include "app/CsvLine.h"
+#include "model/Entities.h"
+#include "model/BOAttributes.h"
+#include "model/ReflectionHelper.h"
+#include "platform/core/Guid.h"
+#include "platform/core/Trace.h"
+#include "platform/credentials/CredentialStoreFactory.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+std::unique_ptr<TLocalDatabase> LocalDB;
+
+namespace {
+
+// Secrets of the entities in the credential store. A secret that cannot be stored is traced (by
+// its key only) rather than failing the save of the case data around it.
+class CredentialSecrets final : public db::SecretStore {
+public:
+    explicit CredentialSecrets(std::shared_ptr<ICredentialStore> store) : m_store(std::move(store)) {}
+    std::optional<QString> Read(const QString& key) override { return m_store->Read(key); }
+    void Write(const QString& key, const QString& value) override
+    {
+        if (!m_store->Write(key, value))
+            trace::Write(QStringLiteral("Secret not stored: ") + key);
+    }
+    void Remove(const QString& key) override
+    {
+        if (!m_store->Remove(key))
+            trace::Write(QStringLiteral("Secret not removed: ") + key);
+    }
+
+private:
+    std::shared_ptr<ICredentialStore> m_store;
+};
+
+bool IsReadableStore(const QString& path)
+{
+    try {
+        SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY);
+        database.execAndGet("SELECT COUNT(*) FROM sqlite_master");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool InheritsFromClassNamed(const rtti::ClassInfo& cls, const QString& name)
+{
+    for (const rtti::ClassInfo* c = &cls; c; c = c->parent)
+        if (c->name == name)
+            return true;
+    return false;
+}
+
+// Classes whose rows stay when the case data is cleared: the library, value lists and settings.
+bool StaysOnClear(const rtti::ClassInfo& cls)
+{
+    static const QStringList kept{QStringLiteral("TIQF_Tag"), QStringLiteral("TIQF_HashAble"), QStringLiteral("TIBF_AreaItem"),
+                                  QStringLiteral("TIBF_Program"), QStringLiteral("TIBF_ValueList"), QStringLiteral("TFORecentlyUsedAreaItem"),
+                                  QStringLiteral("TFOSettings"), QStringLiteral("TIPortalBase"), QStringLiteral("TBOTableHash")};
+    return kept.contains(cls.name) || InheritsFromClassNamed(cls, QStringLiteral("TIBF_AreaItem"))
+        || TReflectionHelper::GetTypeAttribute<MobileTreatAsPicklistAttribute>(cls)
+        || TReflectionHelper::GetTypeAttribute<ValueListBOAttribute>(cls);
+}
+
+void RemoveEach(TCorvaneObjectManager& manager, const rtti::ClassInfo& cls)
+{
+    trace::Write(QStringLiteral("Deleting all ") + cls.name);
+    for (const rtti::ObjectPtr& object : manager.FindAll(cls)) {
+        try {
+            manager.Remove(object);
+        } catch (const std::exception&) {
+            // An object that cannot be removed stays; the others go.
+        }
+    }
+    manager.Flush();
+}
+
+std::mutex catalogMutex;
+CatalogItemReader catalogItemReader;
+
+}
+
+rtti::ObjectPtr TCorvaneObjectManager::GetManagedInstanceForAssociations(const rtti::ObjectPtr& object)
+{
+    if (!object)
+        return object;
+    auto managedTwin = [this](const rtti::ObjectPtr& value) {
+        if (value && !IsManaged(*value) && FindManaged(value->GetClassInfo(), rtti::ObjectId(*value)))
+            return GetManagedInstance(value);
+        return value;
+    };
+    for (const rtti::MemberInfo* member : object->GetClassInfo().AllMembers()) {
+        if (member->kind == rtti::Kind::Reference) {
+            rtti::ReferenceSlot* slot = member->referenceSlot(*object);
+            if (auto value = slot->Peek(); value && managedTwin(value) != value)
+                slot->Set(managedTwin(value));
+        } else if (member->kind == rtti::Kind::List) {
+            for (rtti::ObjectPtr& item : member->listSlot(*object)->MutableItems())
+                item = managedTwin(item);
+        }
+    }
+    return object;
+}
+
+void TCorvaneObjectManager::CorvaneSaveWithID(const rtti::ObjectPtr& entity)
+{
+    if (rtti::ObjectId(*entity).isNull())
+        throw std::invalid_argument("an entity saved under its own id needs one");
+    Save(entity);
+}
+
+TLocalDatabase::TLocalDatabase(std::shared_ptr<ICredentialStore> credentials)
+{
+    if (!credentials)
+        credentials = CreateCredentialStore().store;
+    m_secrets = std::make_shared<CredentialSecrets>(std::move(credentials));
+    m_mapping = db::Mapping::FromRegistry();
+    m_fileName = QDir(GetAppDataFolder()).filePath(ApplicationTitle() + QStringLiteral(".sdb"));
+    trace::Write(QStringLiteral("DB uses filename ") + m_fileName);
+    bool existed = QFile::exists(m_fileName);
+    if (!existed)
+        trace::Write(QStringLiteral("DB file does not exist!"));
+    if (existed && !IsReadableStore(m_fileName)) {
+        MoveStoreAside(QStringLiteral("it is not a readable store"));
+        existed = false;
+    }
+    Open();
+    if (!existed) {
+        trace::Write(QStringLiteral("Create Database"));
+        m_databaseManager->Build();
+    }
+    const db::SchemaReport report = m_databaseManager->Validate();
+    if (!report.IsValid()) {
+        trace::Write(QStringLiteral("DB Rebuild because of the following issues:"));
+        for (const QString& text : report.errors)
+            trace::Write(QStringLiteral("DB Schema Error: ") + text);
+        for (const QString& text : report.warnings)
+            trace::Write(QStringLiteral("DB Schema Warning: ") + text);
+        for (const QString& text : report.actions)
+            trace::Write(QStringLiteral("DB Schema Action: ") + text);
+        trace::Write(QStringLiteral("-----"));
+        try {
+            m_databaseManager->Update();
+            m_schemaOutcome = TSchemaOutcome::Updated;
+        } catch (const std::exception& e) {
+            // Keep every stored row in the old file rather than dropping it with the schema.
+            trace::Write(QStringLiteral("DB Schema Update failed: ") + QString::fromUtf8(e.what()));
+            m_databaseManager.reset();
+            m_connection.reset();
+            MoveStoreAside(QStringLiteral("its schema could not be updated"));
+            Open();
+            m_databaseManager->Build();
+            m_schemaOutcome = TSchemaOutcome::Rebuilt;
+        }
+    }
+    NewObjectManager();
+}
+
+TLocalDatabase::~TLocalDatabase() = default;
+
+void TLocalDatabase::Open()
+{
+    m_connection = std::make_shared<db::Connection>(m_fileName);
+    m_databaseManager = std::make_unique<db::SchemaManager>(m_connection, m_mapping);
+}
+
+void TLocalDatabase::NewObjectManager()
+{
+    if (m_objectManager)
+        m_objectManager->Clear();
+    m_objectManager.reset();
+    m_objectManager = std::make_unique<TCorvaneObjectManager>(m_connection, m_mapping, m_secrets);
+}
+
+void TLocalDatabase::MoveStoreAside(const QString& reason)
+{
+    const QString backup = m_fileName + QStringLiteral(".bak-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (QFile::exists(m_fileName + suffix) && !QFile::rename(m_fileName + suffix, backup + suffix))
+            throw std::runtime_error("cannot move the store aside to " + backup.toStdString());
+    trace::Write(QStringLiteral("DB moved aside to ") + backup + QStringLiteral(" because ") + reason);
+}
+
+void TLocalDatabase::ClearObjectManager()
+{
+    NewObjectManager();
+}
+
+void TLocalDatabase::ClearSpecificBOList(const rtti::ClassInfo& boClass)
+{
+    NewObjectManager();
+    db::ForeignKeysOff foreignKeysOff(*m_connection);
+    const db::ClassMapping* mapping = m_mapping->Find(boClass);
+    if (mapping && mapping->cls == &boClass)
+        RemoveEach(*m_objectManager, boClass);
+}
+
+void TLocalDatabase::ClearLibrary()
+{
+    m_objectManager->Clear();
+    m_objectManager.reset();
+    m_databaseManager->Destroy();
+    m_databaseManager->Build();
+    NewObjectManager();
+}
+
+void TLocalDatabase::ClearAllNonLibraryObjects()
+{
+    NewObjectManager();
+    std::vector<const rtti::ClassInfo*> cleared;
+    if (const rtti::ClassInfo* anchor = TReflectionHelper::FindAnchorEntityClass())
+        if (m_mapping->Find(*anchor) && m_mapping->Find(*anchor)->cls == anchor)
+            cleared.push_back(anchor);
+    for (const auto& mapping : m_mapping->Classes())
+        if (!StaysOnClear(*mapping->cls) && std::find(cleared.begin(), cleared.end(), mapping->cls) == cleared.end())
+            cleared.push_back(mapping->cls);
+    {
+        db::ForeignKeysOff foreignKeysOff(*m_connection);
+        for (const rtti::ClassInfo* cls : cleared)
+            RemoveEach(*m_objectManager, *cls);
+    }
+    for (const rtti::ClassInfo* cls : cleared)
+        if (m_objectManager->Count(*cls) > 0)
+            throw std::runtime_error("Anchor not completely cleared");
+}
+
+QString ApplicationTitle()
+{
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (const qsizetype dot = name.indexOf(u'.'); dot >= 0)
+        name.truncate(dot);
+    return name.left(1) + name.mid(1).toLower();
+}
+
+void SetCatalogItemReader(CatalogItemReader reader)
+{
+    std::lock_guard lock(catalogMutex);
+    catalogItemReader = std::move(reader);
+}
+
+std::shared_ptr<TIBF_AreaItem> FindCatalogItemInCsv(const QUuid& id, const QString& classIdentifier)
+{
+    try {
+        CatalogItemReader reader;
+        {
+            std::lock_guard lock(catalogMutex);
+            reader = catalogItemReader;
+        }
+        QFile file(QDir(GetCSVFolder()).filePath(classIdentifier + QStringLiteral(".csv")));
+        if (!reader || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return nullptr;
+        const QString idText = guid::ToText(id);
+        QTextStream in(&file);  // UTF-8 unless a byte-order mark says otherwise
+        QString line;
+        while (in.readLineInto(&line)) {
+            const auto fields = SplitCsvLine(line, 5);
+            if (fields.empty() || fields[0].text.toUpper() != idText)
+                continue;
+            if (fields.size() < 5)
+                return nullptr;
+            // The item is the rest of the line after field 4, its separator and the opening
+            // quote, without the closing quote: cut by position, since field 4's text may also
+            // occur earlier in the line.
+            QString json = line.mid(fields[4].end + 2);
+            json.chop(1);
+            return reader(json);
+        }
+    } catch (const std::exception&) {
+    }
+    return nullptr;
+}

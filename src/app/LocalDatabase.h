@@ -1,0 +1,86 @@
+// The one local store of the application: opens or creates the SQLite file in the application
+// folder, checks and repairs its schema, and owns the object manager every part of the program
+// loads, saves and removes entities through. Also finds a catalogue item in its class's CSV file.
+#pragma once
+
+#include "platform/db/ObjectManager.h"
+#include "platform/db/SchemaManager.h"
+
+#include <functional>
+#include <memory>
+
+class ICredentialStore;
+class TIBF_AreaItem;
+
+// The object manager of the local store, with the additions the application uses.
+class TCorvaneObjectManager : public db::ObjectManager {
+public:
+    using db::ObjectManager::ObjectManager;
+
+    // The managed instance that stands for the object (a merge); null for null.
+    rtti::ObjectPtr GetManagedInstance(const rtti::ObjectPtr& object) { return Merge(object); }
+    // Points every association of the object whose entity is an unmanaged twin of a managed one
+    // (same id) at the managed instance, and does the same for the items of its lists; answers the object.
+    rtti::ObjectPtr GetManagedInstanceForAssociations(const rtti::ObjectPtr& object);
+    // Inserts a new entity under the id already set on it (written by the next Flush).
+    void CorvaneSaveWithID(const rtti::ObjectPtr& entity);
+};
+
+// How opening found the schema of an existing store.
+enum class TSchemaOutcome {
+    Valid,    // matched the mapping (also a store just created)
+    Updated,  // missing tables or columns were added; rows kept
+    Rebuilt,  // could not be updated: the old file was moved aside and a new store built
+};
+
+class TLocalDatabase {
+public:
+    // Opens or creates "<Title>.sdb" in the application folder. Secrets of the entities go to the
+    // credential store (none: they are kept for the run only, in memory of the entities).
+    explicit TLocalDatabase(std::shared_ptr<ICredentialStore> credentials = nullptr);
+    ~TLocalDatabase();
+
+    TCorvaneObjectManager& ObjectManager() { return *m_objectManager; }
+    db::SchemaManager& DatabaseManager() { return *m_databaseManager; }
+    db::Connection& dbConnection() { return *m_connection; }
+    QString FileName() const { return m_fileName; }
+    TSchemaOutcome SchemaOutcome() const { return m_schemaOutcome; }
+
+    // Each clear replaces the object manager: entities loaded before must be dropped and reloaded.
+    void ClearObjectManager();
+    // Removes every stored object of one entity class (foreign keys off; errors on single objects ignored).
+    void ClearSpecificBOList(const rtti::ClassInfo& boClass);
+    // Drops and rebuilds the whole schema: every stored row is gone.
+    void ClearLibrary();
+    // Removes every stored object except the library and settings classes; throws
+    // "Anchor not completely cleared" when rows of the removed classes remain.
+    void ClearAllNonLibraryObjects();
+
+private:
+    void Open();
+    void NewObjectManager();
+    void MoveStoreAside(const QString& reason);
+    std::shared_ptr<db::SecretStore> m_secrets;
+    std::shared_ptr<const db::Mapping> m_mapping;
+    QString m_fileName;
+    std::shared_ptr<db::Connection> m_connection;
+    std::unique_ptr<db::SchemaManager> m_databaseManager;
+    std::unique_ptr<TCorvaneObjectManager> m_objectManager;
+    TSchemaOutcome m_schemaOutcome = TSchemaOutcome::Valid;
+};
+
+// The local store of the run, created when the main window is created.
+extern std::unique_ptr<TLocalDatabase> LocalDB;
+
+// The title the store file is named after: the executable's name without folder and without
+// everything from its first ".", first character unchanged, the rest in lower case.
+QString ApplicationTitle();
+
+// Reads a catalogue item from the entity-graph JSON of its catalogue line. Installed by the
+// entity-graph JSON reader; until then no catalogue item is found.
+using CatalogItemReader = std::function<std::shared_ptr<TIBF_AreaItem>(const QString& itemJson)>;
+void SetCatalogItemReader(CatalogItemReader reader);
+
+// The catalogue item with that id from the class's catalogue file in the CSV folder; null when
+// the file, the line or a readable item is missing.
+std::shared_ptr<TIBF_AreaItem> FindCatalogItemInCsv(const QUuid& id, const QString& classIdentifier);

@@ -1,0 +1,221 @@
+#include "platform/db/ColumnValues.h"
+
+#include "platform/core/Guid.h"
+#include "platform/core/NumberFormat.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace db {
+
+namespace {
+
+enum Tag : char { TagNull, TagBool, TagInt32, TagInt64, TagDouble, TagCurrency, TagText, TagGuid, TagDateTime };
+
+void Check(sqlite3_stmt* statement, int rc)
+{
+    if (rc != SQLITE_OK)
+        throw std::runtime_error(std::string("cannot bind a value: ") + sqlite3_errmsg(sqlite3_db_handle(statement)));
+}
+
+void BindDouble(sqlite3_stmt* statement, int index, double value)
+{
+    // SQLite turns NaN into NULL; keep its text so the value survives (and a required column accepts it).
+    if (std::isnan(value))
+        Check(statement, sqlite3_bind_text(statement, index, "NAN", 3, SQLITE_STATIC));
+    else
+        Check(statement, sqlite3_bind_double(statement, index, value));
+}
+
+double ReadDouble(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
+        return sqlite3_column_double(statement, column);
+    double value = 0;
+    const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    numfmt::ParseDouble(QString::fromLatin1(text), value);
+    return value;
+}
+
+template <class T>
+void AppendRaw(QByteArray& bytes, const T& value)
+{
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <class T>
+T ReadRaw(const char*& p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    p += sizeof value;
+    return value;
+}
+
+}
+
+void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
+{
+    std::visit([&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>)
+            Check(statement, sqlite3_bind_null(statement, index));
+        else if constexpr (std::is_same_v<T, bool>)
+            Check(statement, sqlite3_bind_int(statement, index, v ? 1 : 0));
+        else if constexpr (std::is_same_v<T, qint32> || std::is_same_v<T, qint64>)
+            Check(statement, sqlite3_bind_int64(statement, index, v));
+        else if constexpr (std::is_same_v<T, double>)
+            BindDouble(statement, index, v);
+        else if constexpr (std::is_same_v<T, rtti::Currency>)
+            Check(statement, sqlite3_bind_int64(statement, index, v.scaled));
+        else if constexpr (std::is_same_v<T, QString>)
+            Check(statement, sqlite3_bind_text16(statement, index, v.utf16(), int(v.size() * 2), SQLITE_TRANSIENT));
+        else if constexpr (std::is_same_v<T, QUuid>) {
+            const QByteArray text = guid::ToText(v).toLatin1();
+            Check(statement, sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+        } else if constexpr (std::is_same_v<T, TDateTime>)
+            BindDouble(statement, index, v.days);
+        else
+            throw std::logic_error("an object is not a column value");
+    }, value);
+}
+
+rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind)
+{
+    using rtti::Kind;
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return {};
+    switch (kind) {
+    case Kind::Text: {
+        const auto text = static_cast<const QChar*>(sqlite3_column_text16(statement, column));
+        return QString(text, sqlite3_column_bytes16(statement, column) / 2);
+    }
+    case Kind::Integer:
+    case Kind::Enumeration:
+        return qint32(sqlite3_column_int64(statement, column));
+    case Kind::Int64:
+        return qint64(sqlite3_column_int64(statement, column));
+    case Kind::Boolean:
+        return sqlite3_column_int64(statement, column) != 0;
+    case Kind::Currency:
+        return rtti::Currency{sqlite3_column_int64(statement, column)};
+    case Kind::Double:
+        return ReadDouble(statement, column);
+    case Kind::DateTime:
+        return TDateTime{ReadDouble(statement, column)};
+    case Kind::Guid:
+    case Kind::Reference:
+    case Kind::List: {
+        const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return guid::FromText(QString::fromLatin1(text));
+    }
+    }
+    return {};
+}
+
+QString ValueText(const rtti::Value& value)
+{
+    return std::visit([](const auto& v) -> QString {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>)
+            return QString();
+        else if constexpr (std::is_same_v<T, bool>)
+            return v ? QStringLiteral("True") : QStringLiteral("False");
+        else if constexpr (std::is_same_v<T, qint32> || std::is_same_v<T, qint64>)
+            return QString::number(v);
+        else if constexpr (std::is_same_v<T, double>)
+            return numfmt::FormatGeneral(v);
+        else if constexpr (std::is_same_v<T, rtti::Currency>)
+            return numfmt::FormatGeneral(double(v.scaled) / 10000.0);
+        else if constexpr (std::is_same_v<T, QString>)
+            return v;
+        else if constexpr (std::is_same_v<T, QUuid>)
+            return guid::ToText(v);
+        else if constexpr (std::is_same_v<T, TDateTime>)
+            return v.ToIsoText();
+        else
+            return QString();
+    }, value);
+}
+
+bool SameValue(const rtti::Value& a, const rtti::Value& b)
+{
+    if (a.index() != b.index())
+        return false;
+    if (auto x = std::get_if<double>(&a))
+        return *x == std::get<double>(b) || (std::isnan(*x) && std::isnan(std::get<double>(b)));
+    return a == b;
+}
+
+void Snapshot::Append(const rtti::Value& value)
+{
+    std::visit([this](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+            m_bytes.append(TagNull);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            m_bytes.append(TagBool);
+            m_bytes.append(char(v));
+        } else if constexpr (std::is_same_v<T, qint32>) {
+            m_bytes.append(TagInt32);
+            AppendRaw(m_bytes, v);
+        } else if constexpr (std::is_same_v<T, qint64>) {
+            m_bytes.append(TagInt64);
+            AppendRaw(m_bytes, v);
+        } else if constexpr (std::is_same_v<T, double>) {
+            m_bytes.append(TagDouble);
+            AppendRaw(m_bytes, v);
+        } else if constexpr (std::is_same_v<T, rtti::Currency>) {
+            m_bytes.append(TagCurrency);
+            AppendRaw(m_bytes, v.scaled);
+        } else if constexpr (std::is_same_v<T, QString>) {
+            m_bytes.append(TagText);
+            AppendRaw(m_bytes, quint32(v.size()));
+            m_bytes.append(reinterpret_cast<const char*>(v.utf16()), v.size() * 2);
+        } else if constexpr (std::is_same_v<T, QUuid>) {
+            m_bytes.append(TagGuid);
+            m_bytes.append(v.toRfc4122());
+        } else if constexpr (std::is_same_v<T, TDateTime>) {
+            m_bytes.append(TagDateTime);
+            AppendRaw(m_bytes, v.days);
+        } else {
+            throw std::logic_error("an object is not a column value");
+        }
+    }, value);
+}
+
+std::vector<rtti::Value> Snapshot::Decode(const QByteArray& bytes)
+{
+    std::vector<rtti::Value> values;
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    while (p < end) {
+        switch (Tag(*p++)) {
+        case TagNull: values.emplace_back(); break;
+        case TagBool: values.emplace_back(bool(*p++)); break;
+        case TagInt32: values.emplace_back(ReadRaw<qint32>(p)); break;
+        case TagInt64: values.emplace_back(ReadRaw<qint64>(p)); break;
+        case TagDouble: values.emplace_back(ReadRaw<double>(p)); break;
+        case TagCurrency: values.emplace_back(rtti::Currency{ReadRaw<qint64>(p)}); break;
+        case TagText: {
+            const auto size = ReadRaw<quint32>(p);
+            QString text(qsizetype(size), Qt::Uninitialized);
+            std::memcpy(text.data(), p, size * 2);  // the bytes need not be aligned for QChar
+            values.emplace_back(std::move(text));
+            p += size * 2;
+            break;
+        }
+        case TagGuid:
+            values.emplace_back(QUuid::fromRfc4122(QByteArrayView(p, 16)));
+            p += 16;
+            break;
+        case TagDateTime: values.emplace_back(TDateTime{ReadRaw<double>(p)}); break;
+        }
+    }
+    return values;
+}
+
+}

@@ -1,0 +1,41 @@
+// Column values: binding member values to statements, reading them back by kind, their text
+// form, and the compact snapshot that keeps an object's stored values.
+#pragma once
+
+#include "platform/rtti/ClassInfo.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+// Binds a value to a statement parameter (1-based); monostate binds NULL.
+void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value);
+// Reads a result column (0-based) as a value of the member kind; NULL reads as monostate.
+rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind);
+// The text form of a stored value, as change lists show it ("" for no value).
+QString ValueText(const rtti::Value& value);
+// Exact equality of two stored values (NaN equals NaN: it is the same stored value).
+bool SameValue(const rtti::Value& a, const rtti::Value& b);
+
+// A sequence of values in a compact byte form: an empty value costs one byte, so an entity with
+// hundreds of mostly empty slots keeps its stored state in a few hundred bytes.
+class Snapshot {
+public:
+    // Room for about that many values, most of them short.
+    explicit Snapshot(size_t expectedValues = 0) { m_bytes.reserve(qsizetype(expectedValues) * 4); }
+    void Append(const rtti::Value& value);
+    const QByteArray& Bytes() const { return m_bytes; }
+    QByteArray TakeBytes() { return std::move(m_bytes); }
+    void Clear() { m_bytes.clear(); }
+    // The values of bytes written by Append, in order.
+    static std::vector<rtti::Value> Decode(const QByteArray& bytes);
+
+private:
+    QByteArray m_bytes;
+};
+
+}

@@ -1,0 +1,106 @@
+#include "platform/db/Connection.h"
+
+#include "platform/core/Trace.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace db {
+
+PreparedStatement::PreparedStatement(SQLite::Database& database, const QString& sql)
+    : m_database(database)
+{
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(database.getHandle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
+    if (rc != SQLITE_OK)
+        throw SQLite::Exception(database.getHandle(), rc);
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool PreparedStatement::Step()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(m_statement);
+    throw SQLite::Exception(m_database.getHandle(), rc);
+}
+
+int PreparedStatement::Execute()
+{
+    while (Step()) {
+    }
+    return sqlite3_changes(m_database.getHandle());
+}
+
+void PreparedStatement::Reset()
+{
+    sqlite3_reset(m_statement);
+}
+
+Connection::Connection(const QString& path)
+    : m_path(path)
+    , m_database(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX)
+{
+    m_database.exec("PRAGMA foreign_keys = ON");
+}
+
+PreparedStatement& Connection::Prepared(const QString& sql)
+{
+    std::lock_guard lock(m_mutex);
+    auto& statement = m_statements[sql];
+    if (!statement)
+        statement = std::make_shared<PreparedStatement>(m_database, sql);
+    else
+        statement->Reset();
+    return *statement;
+}
+
+void Connection::Execute(const QString& sql)
+{
+    std::lock_guard lock(m_mutex);
+    m_database.exec(sql.toStdString());
+}
+
+void Connection::SetForeignKeys(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    if (InTransaction())
+        throw std::logic_error("foreign-key enforcement cannot change inside a transaction");
+    m_database.exec(on ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
+}
+
+bool Connection::ForeignKeys()
+{
+    std::lock_guard lock(m_mutex);
+    return m_database.execAndGet("PRAGMA foreign_keys").getInt() != 0;
+}
+
+bool Connection::InTransaction()
+{
+    return sqlite3_get_autocommit(m_database.getHandle()) == 0;
+}
+
+void Connection::ForgetStatements()
+{
+    std::lock_guard lock(m_mutex);
+    m_statements.clear();
+}
+
+ForeignKeysOff::~ForeignKeysOff()
+{
+    try {
+        m_connection.SetForeignKeys(true);
+    } catch (const std::exception& e) {
+        trace::Write(QStringLiteral("Foreign keys not switched on again: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+}

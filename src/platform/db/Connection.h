@@ -1,0 +1,77 @@
+// One open store file: the serialized SQLite connection, its lock, cached prepared statements
+// and the foreign-key switch.
+#pragma once
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <mutex>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+// A statement prepared once and reused; errors throw SQLite::Exception.
+class PreparedStatement {
+public:
+    PreparedStatement(SQLite::Database& database, const QString& sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    sqlite3_stmt* Raw() const { return m_statement; }
+    // Steps once: true while a row is ready.
+    bool Step();
+    // Runs to the end and answers the number of rows changed.
+    int Execute();
+    void Reset();
+
+private:
+    SQLite::Database& m_database;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+class Connection {
+public:
+    // Opens the file, creating it when missing, in serialized mode with foreign keys enforced.
+    explicit Connection(const QString& path);
+
+    SQLite::Database& Database() { return m_database; }
+    QString Path() const { return m_path; }
+    // Held by every operation on the store, so the UI thread and a worker never interleave.
+    std::recursive_mutex& Mutex() { return m_mutex; }
+
+    // A statement prepared once per connection and reset for reuse; bind every parameter before use.
+    PreparedStatement& Prepared(const QString& sql);
+    void Execute(const QString& sql);
+
+    // Foreign-key enforcement. SQLite ignores the switch inside a transaction, so switching there
+    // is a programming error.
+    void SetForeignKeys(bool on);
+    bool ForeignKeys();
+    bool InTransaction();
+    // Drops the cached statements (their tables may be rebuilt).
+    void ForgetStatements();
+
+private:
+    QString m_path;
+    SQLite::Database m_database;
+    std::recursive_mutex m_mutex;
+    QHash<QString, std::shared_ptr<PreparedStatement>> m_statements;
+};
+
+// Switches foreign-key enforcement off for a scope and on again on the way out, also on an exception.
+class ForeignKeysOff {
+public:
+    explicit ForeignKeysOff(Connection& connection) : m_connection(connection) { m_connection.SetForeignKeys(false); }
+    ~ForeignKeysOff();
+    ForeignKeysOff(const ForeignKeysOff&) = delete;
+    ForeignKeysOff& operator=(const ForeignKeysOff&) = delete;
+
+private:
+    Connection& m_connection;
+};
+
+}

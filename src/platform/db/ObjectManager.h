@@ -1,0 +1,86 @@
+// The object manager of one store: one managed instance per class and id, loading with lazy
+// lists and references, saving with cascades, and writing only what differs from the stored state.
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/Mapping.h"
+#include "platform/db/SecretStore.h"
+
+#include <QHash>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace db {
+
+using rtti::ObjectPtr;
+
+// Every public operation holds the connection's lock, so the UI thread and a worker thread may
+// share one manager. Save, SaveOrUpdate and Merge attach objects (ids are given at once) and
+// Flush writes them; Remove deletes at once. Each write is one transaction: when it fails, the
+// store and the manager stay as they were before it.
+class ObjectManager {
+public:
+    // The newest manager also answers lazy references and lists whose own manager is gone.
+    ObjectManager(std::shared_ptr<Connection> connection, std::shared_ptr<const Mapping> mapping,
+                  std::shared_ptr<SecretStore> secrets = nullptr);
+    virtual ~ObjectManager();
+    ObjectManager(const ObjectManager&) = delete;
+    ObjectManager& operator=(const ObjectManager&) = delete;
+
+    // The object of a class (or of a mapped descendant) with that id: the managed instance, else
+    // loaded from the store; null when there is none.
+    ObjectPtr Find(const rtti::ClassInfo& cls, const QUuid& id);
+    // The first stored object of a class in store order; null when there is none.
+    ObjectPtr FindFirst(const rtti::ClassInfo& cls);
+    // Every stored object of a class in store order.
+    std::vector<ObjectPtr> FindAll(const rtti::ClassInfo& cls);
+    qint64 Count(const rtti::ClassInfo& cls);
+
+    template <class T> std::shared_ptr<T> Find(const QUuid& id) { return std::static_pointer_cast<T>(Find(T::StaticClassInfo(), id)); }
+    template <class T> std::shared_ptr<T> FindFirst() { return std::static_pointer_cast<T>(FindFirst(T::StaticClassInfo())); }
+    template <class T> std::vector<std::shared_ptr<T>> FindAll()
+    {
+        std::vector<std::shared_ptr<T>> result;
+        for (auto& o : FindAll(T::StaticClassInfo()))
+            result.push_back(std::static_pointer_cast<T>(o));
+        return result;
+    }
+
+    // Attaches a new object and what it reaches by save cascades; an empty id gets a new GUID,
+    // a preset id is kept. Written by the next Flush.
+    void Save(const ObjectPtr& object);
+    // Save for an object not yet managed (one with an id already stored replaces the stored
+    // state at the next Flush); for a managed one, attaches what it newly reaches.
+    void SaveOrUpdate(const ObjectPtr& object);
+    // The managed instance standing for the object: the object itself when managed, else the
+    // managed (or stored) one with its id, which takes over the object's values; an object that
+    // is not stored is attached as new.
+    ObjectPtr Merge(const ObjectPtr& object);
+    // Deletes the object and what it owns by remove cascades from the store, at once.
+    void Remove(const ObjectPtr& object);
+    // Writes every attached object that is new or differs from its stored state, in one transaction.
+    void Flush();
+    // Reads the object's stored values again; its lists load anew on their next read.
+    void Refresh(const ObjectPtr& object);
+    // Forgets every managed instance.
+    void Clear();
+
+    bool IsManaged(const rtti::Object& object) const;
+    // The managed instance of a class and id, without loading; null when none.
+    ObjectPtr FindManaged(const rtti::ClassInfo& cls, const QUuid& id) const;
+    // True unless the object is managed with a stored state that every mapped column still equals.
+    bool IsObjectChanged(const rtti::Object& object) const;
+    // The stored column values of a managed object by column name; none without a stored state.
+    std::optional<QHash<QString, rtti::Value>> StoredValues(const rtti::Object& object) const;
+
+    std::shared_ptr<Connection> GetConnection() const;
+    std::shared_ptr<const Mapping> GetMapping() const;
+
+    struct Core;
+
+private:
+    std::shared_ptr<Core> m_core;
+};
+
+}

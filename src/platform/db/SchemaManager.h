@@ -1,0 +1,40 @@
+// Builds, checks, completes and drops the tables of the mapped classes in a store.
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/Mapping.h"
+
+#include <QStringList>
+
+namespace db {
+
+// What a check of the store against the mapping found. Errors and actions make it invalid;
+// warnings (tables and columns the mapping does not know) do not.
+struct SchemaReport {
+    QStringList errors;
+    QStringList warnings;
+    QStringList actions;
+    bool IsValid() const { return errors.isEmpty() && actions.isEmpty(); }
+};
+
+class SchemaManager {
+public:
+    SchemaManager(std::shared_ptr<Connection> connection, std::shared_ptr<const Mapping> mapping);
+
+    // Creates every mapped table that does not exist yet.
+    void Build();
+    SchemaReport Validate();
+    // Adds the missing tables and columns in one transaction; rows already stored stay. Throws
+    // when the store still does not match the mapping afterwards.
+    void Update();
+    // Drops every mapped table with all its rows.
+    void Destroy();
+
+private:
+    QStringList ExistingTables();
+    QStringList ExistingColumns(const QString& table);
+    std::shared_ptr<Connection> m_connection;
+    std::shared_ptr<const Mapping> m_mapping;
+};
+
+}

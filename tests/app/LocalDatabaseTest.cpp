@@ -1,0 +1,292 @@
+#include "LocalStoreFixture.h"
+
+#include "platform/core/Guid.h"
+#include "platform/db/ColumnValues.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using LocalDatabaseTest = LocalStoreFixture;
+
+// Every stored member of an object and of everything it owns, as text.
+QStringList Describe(const rtti::Object& object, QSet<const rtti::Object*>& seen)
+{
+    QStringList lines;
+    if (seen.contains(&object))
+        return lines;
+    seen.insert(&object);
+    for (const rtti::MemberInfo* m : object.GetClassInfo().AllMembers()) {
+        const QString prefix = object.GetClassInfo().name + u'.' + m->fieldName + u'=';
+        if (m->kind == rtti::Kind::List) {
+            lines.append(prefix + QString::number(m->GetListSlot(object)->GetItems().size()));
+            for (const auto& item : m->GetListSlot(object)->GetItems())
+                lines += Describe(*item, seen);
+        } else if (m->kind == rtti::Kind::Reference) {
+            lines.append(prefix + m->GetReferenceSlot(object)->Id().toString());
+            if (auto target = std::get<rtti::ObjectPtr>(m->read(object)); target && m->GetReferenceSlot(object)->IsOwned())
+                lines += Describe(*target, seen);
+        } else if (m->stored) {
+            const rtti::Value v = m->read(object);
+            lines.append(prefix + QString::number(v.index()) + u':' + db::ValueText(v));
+        }
+    }
+    return lines;
+}
+
+struct CaseGraph {
+    std::shared_ptr<TIBF_UserExtension> anchor;
+    std::shared_ptr<TIBF_File> file;
+    std::shared_ptr<TIBF_Area> area;
+    std::vector<std::shared_ptr<TIBF_AreaItem>> items;
+};
+
+// An anchor with one file (client info, program), two areas and three items in the first area;
+// the first item controls the other two.
+CaseGraph MakeCase()
+{
+    CaseGraph c;
+    c.anchor = std::make_shared<TIBF_UserExtension>();
+    c.file = std::make_shared<TIBF_File>();
+    c.file->SetFileID(QStringLiteral("1234"));
+    c.file->SetFileState(TEnumFileState::InProgress);
+    c.file->SetFileMeasures(QStringLiteral("[{\"id\":\"m1\"}]"));
+    auto client = std::make_shared<TIBF_ClientInfo>();
+    client->SetCompany(QStringLiteral("Client"));
+    c.file->SetClientInfo(client);
+    auto program = std::make_shared<TIBF_Program>();
+    c.file->Set_Program(program);
+    c.anchor->TransferFiles().Add(c.file);
+    for (const char* name : {"Hall", "Kitchen"}) {
+        auto area = std::make_shared<TIBF_Area>();
+        area->SetName(QString::fromLatin1(name));
+        area->SetCompareID(QUuid::createUuid());
+        area->Set_File(c.file);
+        c.file->Areas().Add(area);
+    }
+    c.area = c.file->Areas().At(0);
+    for (int n = 1; n <= 3; ++n) {
+        auto item = std::make_shared<TIBF_AreaItem>();
+        item->SetClassIdentifier(QStringLiteral("Lighting"));
+        item->SetName(QStringLiteral("Item %1").arg(n));
+        item->SetItemCount(n);
+        for (int slot = 1; slot <= 50; ++slot)
+            item->SetS100_(slot, QStringLiteral("text %1.%2").arg(n).arg(slot));
+        item->SetF(7, n * 0.1);
+        item->SetB(3, n % 2 == 0);
+        item->SetLastModifiedDate(TDateTime{45000.5 + n});
+        item->SetArea(c.area);
+        c.area->AreaItems().Add(item);
+        c.items.push_back(item);
+    }
+    for (size_t n = 1; n <= 2; ++n) {
+        auto link = std::make_shared<TIBF_ControlAreaItem>();
+        link->SetControlledCount(int(n));
+        link->SetControl(c.items[0]);
+        link->SetAreaItemLinkID(c.items[n]->ID());
+        c.items[0]->ControlledItems().Add(link);
+    }
+    return c;
+}
+
+TEST_F(LocalDatabaseTest, FirstStartCreatesFolderAndStoreWithAValidSchema)
+{
+    OpenStore();
+    EXPECT_EQ(LocalDB->FileName(), StorePath());
+    EXPECT_TRUE(QFile::exists(StorePath()));
+    EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Valid);
+    EXPECT_TRUE(traces.contains(QStringLiteral("DB file does not exist!")));
+    EXPECT_TRUE(traces.contains(QStringLiteral("Create Database")));
+    EXPECT_TRUE(LocalDB->DatabaseManager().Validate().IsValid());
+    EXPECT_TRUE(LocalDB->dbConnection().ForeignKeys());
+    EXPECT_TRUE(ApplicationTitle().startsWith(QStringLiteral("test_app")));
+}
+
+TEST_F(LocalDatabaseTest, CaseFileGraphRoundTripsEveryMember)
+{
+    OpenStore();
+    CaseGraph c = MakeCase();
+    Manager().SaveOrUpdate(c.anchor);
+    Manager().Flush();
+    QSet<const rtti::Object*> seen;
+    const QStringList before = Describe(*c.anchor, seen);
+    c = {};
+    LocalDB->ClearObjectManager();
+
+    auto anchor = Manager().FindFirst<TIBF_UserExtension>();
+    ASSERT_TRUE(anchor);
+    seen.clear();
+    EXPECT_EQ(Describe(*anchor, seen), before);
+    EXPECT_FALSE(Manager().IsObjectChanged(*anchor->TransferFiles().At(0)->Areas().At(0)->AreaItems().At(2)));
+}
+
+TEST_F(LocalDatabaseTest, RemovingAnAreaRemovesItsItemsAndTheirControlLinks)
+{
+    OpenStore();
+    CaseGraph c = MakeCase();
+    Manager().SaveOrUpdate(c.anchor);
+    Manager().Flush();
+    c.file->Areas().Remove(c.area);
+    Manager().Remove(c.area);
+    Manager().SaveOrUpdate(c.anchor);
+    Manager().Flush();
+    EXPECT_EQ(Rows(QStringLiteral("IBF_AREA")), 1);
+    EXPECT_EQ(Rows(QStringLiteral("IBF_AREA_ITEM")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("IBF_CONTROL_AREA_ITEM")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("IBF_FILE")), 1);
+}
+
+TEST_F(LocalDatabaseTest, StoreMissingATableAndAColumnIsUpdatedInPlace)
+{
+    OpenStore();
+    auto settings = std::make_shared<TFOSettings>();
+    settings->SetUsername(QStringLiteral("kept"));
+    Manager().SaveOrUpdate(settings);
+    Manager().Flush();
+    LocalDB.reset();
+    OnStoreFile("ALTER TABLE FOSETTINGS DROP COLUMN USAGE_COUNTER; DROP TABLE IBF_PROJECT;");
+
+    OpenStore();
+    EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Updated);
+    EXPECT_TRUE(traces.contains(QStringLiteral("DB Schema Error: Table IBF_PROJECT not found")));
+    EXPECT_TRUE(traces.contains(QStringLiteral("DB Schema Action: Add column FOSETTINGS.USAGE_COUNTER")));
+    auto loaded = Manager().FindFirst<TFOSettings>();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Username(), QStringLiteral("kept"));
+}
+
+TEST_F(LocalDatabaseTest, StoreThatCannotBeUpdatedIsMovedAsideAndRebuilt)
+{
+    OpenStore();
+    auto settings = std::make_shared<TFOSettings>();
+    settings->SetUsername(QStringLiteral("in the backup"));
+    Manager().SaveOrUpdate(settings);
+    Manager().Flush();
+    LocalDB.reset();
+    // A view where a table belongs: no column can be added to it.
+    OnStoreFile("DROP TABLE IBF_PROJECT; CREATE VIEW IBF_PROJECT AS SELECT 1 AS X;");
+
+    OpenStore();
+    EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Rebuilt);
+    EXPECT_EQ(Manager().FindFirst<TFOSettings>(), nullptr);
+    const QStringList backups = QDir(documents.filePath(QStringLiteral("QIRA"))).entryList({ApplicationTitle() + QStringLiteral(".sdb.bak-*")});
+    ASSERT_EQ(backups.size(), 1);
+    SQLite::Database backup(documents.filePath(QStringLiteral("QIRA/") + backups[0]).toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(backup.execAndGet("SELECT USERNAME FROM FOSETTINGS").getString(), "in the backup");
+    EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [](const QString& t) { return t.startsWith(QStringLiteral("DB moved aside to ")); }));
+}
+
+TEST_F(LocalDatabaseTest, FileThatIsNoStoreIsMovedAsideInsteadOfStoppingTheProgram)
+{
+    QDir().mkpath(documents.filePath(QStringLiteral("QIRA")));
+    QFile garbage(StorePath());
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+
+    OpenStore();
+    EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Valid);
+    const QStringList backups = QDir(documents.filePath(QStringLiteral("QIRA"))).entryList({ApplicationTitle() + QStringLiteral(".sdb.bak-*")});
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(QFileInfo(documents.filePath(QStringLiteral("QIRA/") + backups[0])).size(), 4096);
+}
+
+TEST_F(LocalDatabaseTest, SecretsOfTheSettingsNeverReachTheStoreFile)
+{
+    OpenStore();
+    auto settings = std::make_shared<TFOSettings>();
+    settings->SetPassword(QStringLiteral("pw-in-keychain"));
+    auto user = std::make_shared<TFOUserData>();
+    user->SetexternalSystemUserPWD(QStringLiteral("ext-secret"));
+    settings->SetUserData(user);
+    Manager().SaveOrUpdate(settings);
+    Manager().Flush();
+    const QUuid id = settings->ID();
+    settings.reset();
+    user.reset();
+    LocalDB.reset();
+
+    QFile file(StorePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("pw-in-keychain"));
+    EXPECT_FALSE(bytes.contains("ext-secret"));
+    EXPECT_EQ(credentials->Read(QStringLiteral("TFOSettings/") + guid::ToText(id) + QStringLiteral("/Password")), QStringLiteral("pw-in-keychain"));
+
+    OpenStore();
+    auto loaded = Manager().Find<TFOSettings>(id);
+    EXPECT_EQ(loaded->Password(), QStringLiteral("pw-in-keychain"));
+    EXPECT_EQ(loaded->UserData()->externalSystemUserPWD(), NString(QStringLiteral("ext-secret")));
+}
+
+TEST_F(LocalDatabaseTest, ClearOperationsRemoveWhatTheySay)
+{
+    OpenStore();
+    CaseGraph c = MakeCase();
+    auto settings = std::make_shared<TFOSettings>();
+    Manager().SaveOrUpdate(settings);
+    Manager().SaveOrUpdate(c.anchor);
+    Manager().Flush();
+    c = {};
+    settings.reset();
+
+    // Programs go although files still refer to them; enforcement is on again afterwards.
+    LocalDB->ClearSpecificBOList(TIBF_Program::StaticClassInfo());
+    EXPECT_EQ(Rows(QStringLiteral("IBF_PROGRAM")), 0);
+    EXPECT_TRUE(LocalDB->dbConnection().ForeignKeys());
+
+    LocalDB->ClearAllNonLibraryObjects();
+    EXPECT_EQ(Rows(QStringLiteral("IBF_FILE")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("IBF_AREA")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("IQF_USER_EXTENSION")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("FOSETTINGS")), 1);
+    EXPECT_EQ(Rows(QStringLiteral("IBF_AREA_ITEM")), 0);  // owned by the removed areas
+
+    LocalDB->ClearLibrary();
+    EXPECT_EQ(Rows(QStringLiteral("FOSETTINGS")), 0);
+    EXPECT_TRUE(LocalDB->DatabaseManager().Validate().IsValid());
+}
+
+TEST_F(LocalDatabaseTest, AssociationsArePointedAtManagedInstances)
+{
+    OpenStore();
+    CaseGraph c = MakeCase();
+    Manager().SaveOrUpdate(c.anchor);
+    Manager().Flush();
+    auto twin = std::make_shared<TIBF_Area>();
+    twin->SetID(c.area->ID());
+    auto item = std::make_shared<TIBF_AreaItem>();
+    item->SetArea(twin);
+    EXPECT_EQ(Manager().GetManagedInstanceForAssociations(item), item);
+    EXPECT_EQ(item->Area(), c.area);
+    EXPECT_EQ(Manager().GetManagedInstance(twin), c.area);
+}
+
+TEST_F(LocalDatabaseTest, CatalogueItemIsFoundByIdAndCutByFieldPosition)
+{
+    OpenStore();
+    QStringList read;
+    SetCatalogItemReader([&read](const QString& json) {
+        read.append(json);
+        return std::make_shared<TIBF_AreaItem>();
+    });
+    const QUuid id = QUuid::createUuid();
+    const QString idText = guid::ToText(id);
+    QFile csv(QDir(GetCSVFolder()).filePath(QStringLiteral("Lighting.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Text));
+    // Field 4 ("x") also occurs earlier in the line; the id is written in lower case.
+    csv.write((guid::ToText(QUuid::createUuid()) + ",a,b,c,d,\"{\"other\":1}\"\n").toUtf8());
+    csv.write((idText.toLower() + ",xx,\"q,x\",x,x,\"{\"Name\":\"x, y\"}\"\n").toUtf8());
+    csv.close();
+
+    EXPECT_TRUE(FindCatalogItemInCsv(id, QStringLiteral("Lighting")));
+    EXPECT_EQ(read, QStringList{QStringLiteral("{\"Name\":\"x, y\"}")});
+    EXPECT_EQ(FindCatalogItemInCsv(QUuid::createUuid(), QStringLiteral("Lighting")), nullptr);
+    EXPECT_EQ(FindCatalogItemInCsv(id, QStringLiteral("Missing")), nullptr);
+    SetCatalogItemReader([](const QString&) -> std::shared_ptr<TIBF_AreaItem> { throw std::runtime_error("bad json"); });
+    EXPECT_EQ(FindCatalogItemInCsv(id, QStringLiteral("Lighting")), nullptr);
+    SetCatalogItemReader(nullptr);
+}
+
+}

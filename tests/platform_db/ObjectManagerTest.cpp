@@ -1,0 +1,403 @@
+#include "StoreFixture.h"
+
+#include "platform/core/Guid.h"
+#include "platform/db/ColumnValues.h"
+#include "platform/db/MappingExplorer.h"
+
+#include <QFile>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace {
+
+using ObjectManagerTest = StoreFixture;
+
+// Every stored member of an object and everything it owns, as text, for comparing whole graphs.
+QStringList Describe(const rtti::Object& object, QSet<const rtti::Object*>& seen)
+{
+    QStringList lines;
+    if (seen.contains(&object))
+        return lines;
+    seen.insert(&object);
+    for (const rtti::MemberInfo* m : object.GetClassInfo().AllMembers()) {
+        const QString prefix = object.GetClassInfo().name + u'.' + m->fieldName + u'=';
+        if (m->kind == rtti::Kind::List) {
+            const auto& items = m->GetListSlot(object)->GetItems();
+            lines.append(prefix + QString::number(items.size()));
+            for (const auto& item : items)
+                lines += Describe(*item, seen);
+        } else if (m->kind == rtti::Kind::Reference) {
+            lines.append(prefix + m->GetReferenceSlot(object)->Id().toString());
+            if (auto target = std::get<rtti::ObjectPtr>(m->read(object)); target && m->GetReferenceSlot(object)->IsOwned())
+                lines += Describe(*target, seen);
+        } else if (m->stored) {
+            const rtti::Value v = m->read(object);
+            lines.append(prefix + QString::number(v.index()) + u':' + db::ValueText(v));
+        }
+    }
+    return lines;
+}
+
+QStringList Describe(const rtti::Object& object)
+{
+    QSet<const rtti::Object*> seen;
+    return Describe(object, seen);
+}
+
+TEST_F(ObjectManagerTest, WholeCaseGraphRoundTripsMemberByMember)
+{
+    auto c = MakeCase();
+    manager->Save(c.program);
+    manager->Save(c.anchor);
+    manager->Flush();
+    const QStringList before = Describe(*c.anchor);
+    const QUuid anchorId = c.anchor->FID;
+    c = {};
+    NewManager();
+
+    auto anchor = manager->Find<TST_Anchor>(anchorId);
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(Describe(*anchor), before);
+    EXPECT_EQ(anchor->FTransferFiles.At(0)->FAreas.At(1)->FName, QStringLiteral("Kitchen"));
+    EXPECT_EQ(anchor->FTransferFiles.At(0)->FProgram.Get()->FName, QStringLiteral("Program"));
+}
+
+struct ValueCase {
+    const char* name;
+    std::function<void(TST_Item&)> set;
+};
+
+TEST_F(ObjectManagerTest, EveryKindOfValueSurvivesTheStore)
+{
+    const std::vector<ValueCase> cases{
+        {"defaults", [](TST_Item&) {}},
+        {"empty nullables vs zero values", [](TST_Item& i) { i.FCount = 0; i.FAmount = 0.0; i.FMaybe = false; i.FNote = QString(); }},
+        {"text beyond the declared length and outside ASCII", [](TST_Item& i) { i.FName = QString(300, u'x') + QStringLiteral("ÄΩ€😀"); i.FNote = QStringLiteral("line\nbreak 'quote' \"dq\""); }},
+        {"extremes", [](TST_Item& i) { i.FCount = std::numeric_limits<qint32>::min(); i.FBig = std::numeric_limits<qint64>::max(); i.FPrice = rtti::Currency{-123456789}; }},
+        {"non-finite doubles", [](TST_Item& i) { i.FAmount = std::nan(""); i.FRatio = std::nan(""); i.FF[1] = INFINITY; i.FF[2] = -INFINITY; }},
+        {"dates and ids", [](TST_Item& i) { i.FWhen = TDateTime{45123.123456789}; i.FLink = QUuid::createUuid(); }},
+        {"empty GUID with a value", [](TST_Item& i) { i.FLink = QUuid(); i.FKind = StoreKind::Gamma; }},
+    };
+    for (const ValueCase& valueCase : cases) {
+        SCOPED_TRACE(valueCase.name);
+        auto item = std::make_shared<TST_Item>();
+        valueCase.set(*item);
+        manager->Save(item);
+        manager->Flush();
+        const QStringList before = Describe(*item);
+        const QUuid id = item->FID;
+        item.reset();
+        NewManager();
+        auto loaded = manager->Find<TST_Item>(id);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(Describe(*loaded), before);
+        EXPECT_FALSE(manager->IsObjectChanged(*loaded));
+    }
+}
+
+TEST_F(ObjectManagerTest, IdsAreGeneratedOnFirstSaveAndPresetIdsKept)
+{
+    auto generated = std::make_shared<TST_Program>();
+    auto preset = std::make_shared<TST_Program>();
+    const QUuid presetId = QUuid::createUuid();
+    preset->FID = presetId;
+    manager->Save(generated);
+    manager->Save(preset);
+    EXPECT_FALSE(generated->FID.isNull());
+    EXPECT_EQ(preset->FID, presetId);
+    manager->Flush();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ST_PROGRAM WHERE ST_Program_ID = '%1'").arg(guid::ToText(presetId))), QStringLiteral("1"));
+
+    auto twin = std::make_shared<TST_Program>();
+    twin->FID = presetId;
+    EXPECT_THROW(manager->Save(twin), std::logic_error);
+    EXPECT_THROW(manager->Save(preset), std::logic_error);
+}
+
+TEST_F(ObjectManagerTest, LookupsGiveOneInstancePerIdInStoreOrder)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+    EXPECT_EQ(manager->Find<TST_Item>(c.items[1]->FID), c.items[1]);
+    NewManager();
+
+    auto all = manager->FindAll<TST_Item>();
+    ASSERT_EQ(all.size(), 3u);
+    for (size_t n = 0; n < 3; ++n)
+        EXPECT_EQ(all[n]->FName, c.items[n]->FName);
+    EXPECT_EQ(manager->Find<TST_Item>(c.items[2]->FID), all[2]);
+    EXPECT_EQ(manager->FindFirst<TST_Item>(), all[0]);
+    EXPECT_EQ(manager->Count(TST_Item::StaticClassInfo()), 3);
+    EXPECT_EQ(manager->FindFirst<TST_Settings>(), nullptr);
+    EXPECT_EQ(manager->Find<TST_Item>(QUuid::createUuid()), nullptr);
+    // The base class of a mapped hierarchy finds the derived object with all its values.
+    auto user = manager->FindFirst<TST_BaseUser>();
+    ASSERT_TRUE(std::dynamic_pointer_cast<TST_Anchor>(user));
+    EXPECT_EQ(std::static_pointer_cast<TST_Anchor>(user)->FTitle, QStringLiteral("anchor"));
+    EXPECT_EQ(manager->Count(TST_BaseUser::StaticClassInfo()), 1);
+}
+
+TEST_F(ObjectManagerTest, ListsAndReferencesLoadOnFirstRead)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    auto settings = std::make_shared<TST_Settings>();
+    settings->FFileStates.Add(std::make_shared<TST_FileState>());
+    manager->Save(settings);
+    manager->Flush();
+    const QUuid fileId = c.file->FID;
+    c = {};
+    settings.reset();
+    NewManager();
+
+    auto file = manager->Find<TST_File>(fileId);
+    EXPECT_FALSE(file->FAreas.IsLoaded());
+    EXPECT_EQ(file->FAreas.Count(), 2);
+    auto area = file->FAreas.At(0);
+    EXPECT_EQ(area->FFile.Get(), file);
+    EXPECT_EQ(area->FAreaItems.At(0)->FControlledItems.Count(), 2);
+    EXPECT_EQ(file->FClientInfo.Get()->FCompany, QStringLiteral("Client & Sons"));
+    // A list declared eager comes with its row.
+    EXPECT_TRUE(manager->FindFirst<TST_Settings>()->FFileStates.IsLoaded());
+    EXPECT_EQ(manager->FindFirst<TST_Settings>()->FFileStates.Count(), 1);
+}
+
+TEST_F(ObjectManagerTest, ChangesAreSeenAgainstTheStoredState)
+{
+    auto fresh = std::make_shared<TST_Item>();
+    EXPECT_TRUE(manager->IsObjectChanged(*fresh));  // not managed
+    manager->Save(fresh);
+    EXPECT_TRUE(manager->IsObjectChanged(*fresh));  // never stored
+    manager->Flush();
+    EXPECT_FALSE(manager->IsObjectChanged(*fresh));
+    fresh->FWhen = TDateTime{2};  // a plain store, without notification, counts too
+    EXPECT_TRUE(manager->IsObjectChanged(*fresh));
+    fresh->FWhen = TDateTime{0};
+    EXPECT_FALSE(manager->IsObjectChanged(*fresh));
+
+    fresh->FCount = 2;
+    manager->Flush();
+    fresh->FCount = 3;
+    fresh->FS100_[1] = QStringLiteral("new text");
+    auto otherArea = std::make_shared<TST_Area>();
+    fresh->FArea.Set(otherArea);  // a foreign key: changes the object, but is no property change
+    db::MappingExplorer explorer(mapping);
+    const auto changes = explorer.GetItemChanges(*fresh, *manager->StoredValues(*fresh));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].name, QStringLiteral("COUNT"));
+    EXPECT_EQ(changes[0].propertyName, QStringLiteral("FCount"));
+    EXPECT_EQ(changes[0].oldValue, QStringLiteral("2"));
+    EXPECT_EQ(changes[0].newValue, QStringLiteral("3"));
+    EXPECT_EQ(changes[1].name, QStringLiteral("S100_2"));
+    EXPECT_EQ(changes[1].oldValue, QString());
+    EXPECT_EQ(changes[1].newValue, QStringLiteral("new text"));
+    EXPECT_FALSE(manager->StoredValues(TST_Item()).has_value());
+}
+
+TEST_F(ObjectManagerTest, FlushWritesOnlyWhatChanged)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+    connection->Execute(QStringLiteral("CREATE TABLE WRITES (T TEXT)"));
+    for (const QString table : {"ST_ITEM", "ST_AREA", "ST_FILE", "ST_CONTROL_LINK", "ST_BASE_USER", "ST_ANCHOR"})
+        connection->Execute(QStringLiteral("CREATE TRIGGER W_%1 AFTER UPDATE ON %1 BEGIN INSERT INTO WRITES VALUES ('%1'); END").arg(table));
+
+    manager->SaveOrUpdate(c.anchor);
+    manager->Flush();
+    EXPECT_EQ(Rows(QStringLiteral("WRITES")), 0);
+
+    c.items[1]->FName = QStringLiteral("renamed");
+    manager->SaveOrUpdate(c.anchor);
+    manager->Flush();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(T) FROM WRITES")), QStringLiteral("ST_ITEM"));
+}
+
+TEST_F(ObjectManagerTest, FailedFlushLeavesStoreAndManagerAsBefore)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+    // A failure in the middle of the flush: the third write aborts.
+    connection->Execute(QStringLiteral(
+        "CREATE TRIGGER FAIL BEFORE UPDATE ON ST_ITEM WHEN NEW.NAME = 'boom' BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+    c.items[0]->FName = QStringLiteral("first");
+    c.file->FFileID = QStringLiteral("changed");
+    c.items[2]->FName = QStringLiteral("boom");
+    auto added = std::make_shared<TST_Area>();
+    added->FName = QStringLiteral("Added");
+    c.file->FAreas.Add(added);
+    added->FFile.Set(c.file);
+    manager->SaveOrUpdate(c.anchor);
+
+    EXPECT_THROW(manager->Flush(), std::exception);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(NAME) FROM ST_ITEM")), QStringLiteral("Item 1,Item 2,Item 3"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT FILE_ID FROM ST_FILE")), QStringLiteral("1234"));
+    EXPECT_EQ(Rows(QStringLiteral("ST_AREA")), 2);
+    EXPECT_TRUE(manager->IsObjectChanged(*c.items[0]));
+
+    connection->Execute(QStringLiteral("DROP TRIGGER FAIL"));
+    manager->Flush();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(NAME) FROM ST_ITEM")), QStringLiteral("first,Item 2,boom"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT FILE_ID FROM ST_FILE")), QStringLiteral("changed"));
+    EXPECT_EQ(Rows(QStringLiteral("ST_AREA")), 3);
+}
+
+TEST_F(ObjectManagerTest, RemovingAnAreaRemovesItsItemsAndTheirControlLinks)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+    const QUuid fileId = c.file->FID;
+    const QUuid areaId = c.area->FID;
+    c = {};
+    NewManager();  // the area's lists are not loaded: removing loads what it must remove
+
+    auto file = manager->Find<TST_File>(fileId);
+    ASSERT_EQ(file->FAreas.Count(), 2);
+    auto area = manager->Find<TST_Area>(areaId);
+    manager->Remove(area);
+    EXPECT_EQ(Rows(QStringLiteral("ST_AREA")), 1);
+    EXPECT_EQ(Rows(QStringLiteral("ST_ITEM")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("ST_CONTROL_LINK")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("ST_PROGRAM")), 1);  // shared, not owned
+    EXPECT_FALSE(manager->IsManaged(*area));
+
+    // Still in the file's list: a later save does not bring the deleted area back.
+    manager->SaveOrUpdate(file);
+    manager->Flush();
+    EXPECT_EQ(Rows(QStringLiteral("ST_AREA")), 1);
+}
+
+TEST_F(ObjectManagerTest, RemoveRefusedByAForeignKeyDeletesNothing)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+    EXPECT_THROW(manager->Remove(c.program), std::exception);  // the file still refers to it
+    EXPECT_EQ(Rows(QStringLiteral("ST_PROGRAM")), 1);
+    EXPECT_TRUE(manager->IsManaged(*c.program));
+    {
+        db::ForeignKeysOff off(*connection);
+        manager->Remove(c.program);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("ST_PROGRAM")), 0);
+    EXPECT_TRUE(connection->ForeignKeys());
+}
+
+TEST_F(ObjectManagerTest, ListMembershipIsStoredForListsWithAndWithoutBackReference)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    auto second = std::make_shared<TST_File>();
+    second->FFileID = QStringLiteral("second");
+    manager->Save(second);
+    manager->Flush();
+
+    // Moved between the anchor's files (no back reference), and an area added without its back reference.
+    c.anchor->FTransferFiles.Remove(c.file);
+    c.anchor->FTransferFiles.Add(second);
+    auto loose = std::make_shared<TST_Area>();
+    second->FAreas.Add(loose);
+    manager->SaveOrUpdate(c.anchor);
+    manager->Flush();
+    const QUuid anchorId = c.anchor->FID;
+    const QUuid firstId = c.file->FID;
+    c = {};
+    second.reset();
+    loose.reset();
+    NewManager();
+
+    auto anchor = manager->Find<TST_Anchor>(anchorId);
+    ASSERT_EQ(anchor->FTransferFiles.Count(), 1);
+    EXPECT_EQ(anchor->FTransferFiles.At(0)->FFileID, QStringLiteral("second"));
+    EXPECT_EQ(anchor->FTransferFiles.At(0)->FAreas.Count(), 1);
+    EXPECT_TRUE(manager->Find<TST_File>(firstId));  // taken out of the list, not deleted
+}
+
+TEST_F(ObjectManagerTest, MergeGivesTheManagedInstanceWithTheDetachedValues)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+
+    auto detached = std::make_shared<TST_Item>();
+    detached->FID = c.items[0]->FID;
+    detached->FName = QStringLiteral("from outside");
+    detached->FArea.Set(c.area);
+    auto merged = manager->Merge(detached);
+    EXPECT_EQ(merged, c.items[0]);
+    EXPECT_EQ(c.items[0]->FName, QStringLiteral("from outside"));
+    EXPECT_FALSE(manager->IsManaged(*detached));
+
+    auto unknown = std::make_shared<TST_Program>();
+    unknown->FID = QUuid::createUuid();
+    EXPECT_EQ(manager->Merge(unknown), unknown);
+    EXPECT_EQ(manager->Merge(nullptr), nullptr);
+    manager->Flush();
+    EXPECT_EQ(Rows(QStringLiteral("ST_PROGRAM")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM ST_ITEM WHERE NAME = 'from outside'")), QStringLiteral("from outside"));
+}
+
+TEST_F(ObjectManagerTest, RefreshRestoresStoredValuesAndReloadsLists)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+    c.file->FFileID = QStringLiteral("unsaved");
+    c.file->FAreas.Add(std::make_shared<TST_Area>());
+    manager->Refresh(c.file);
+    EXPECT_EQ(c.file->FFileID, QStringLiteral("1234"));
+    EXPECT_EQ(c.file->FAreas.Count(), 2);
+    EXPECT_FALSE(manager->IsObjectChanged(*c.file));
+}
+
+TEST_F(ObjectManagerTest, SecretsGoToTheSecretStoreNeverToAColumn)
+{
+    auto settings = std::make_shared<TST_Settings>();
+    settings->FUsername = QStringLiteral("name");
+    settings->FPassword = QStringLiteral("s3cr3t-pass");
+    manager->Save(settings);
+    manager->Flush();
+    const QString key = QStringLiteral("TST_Settings/") + guid::ToText(settings->FID) + QStringLiteral("/Password");
+    EXPECT_EQ(secrets->values[key], QStringLiteral("s3cr3t-pass"));
+    QFile file(connection->Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("s3cr3t-pass"));
+
+    const QUuid id = settings->FID;
+    settings.reset();
+    NewManager();
+    auto loaded = manager->Find<TST_Settings>(id);
+    EXPECT_EQ(loaded->FPassword, QStringLiteral("s3cr3t-pass"));
+    loaded->FPassword = QStringLiteral("changed");
+    EXPECT_FALSE(manager->IsObjectChanged(*loaded));  // no column changed
+    manager->Flush();
+    EXPECT_EQ(secrets->values[key], QStringLiteral("changed"));
+    manager->Remove(loaded);
+    EXPECT_EQ(secrets->values.count(key), 0u);
+}
+
+TEST_F(ObjectManagerTest, TwoThreadsShareOneManager)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+    auto work = [&](int thread) {
+        for (int n = 0; n < 25; ++n) {
+            auto program = std::make_shared<TST_Program>();
+            program->FName = QStringLiteral("t%1-%2").arg(thread).arg(n);
+            manager->Save(program);
+            manager->Flush();
+            manager->FindAll<TST_Program>();
+        }
+    };
+    std::thread worker(work, 1);
+    work(2);
+    worker.join();
+    EXPECT_EQ(Rows(QStringLiteral("ST_PROGRAM")), 51);
+}
+
+}

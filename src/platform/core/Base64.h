@@ -1,0 +1,37 @@
+// Base64 as the system writes it (standard alphabet, "=" padding, CR LF after every 76 characters)
+// and the photo references ("mobile://", "portal://") that name photo files.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <string_view>
+
+// The Base64 text of the bytes; CR LF follows every 76 characters (also a full last line).
+QString BytesToBase64(const QByteArray& bytes);
+// The same text appended to an ASCII buffer (for writers that stream bytes).
+void AppendBase64(std::string& out, std::string_view bytes);
+// The bytes a Base64 text encodes; every character outside the alphabet ("=", line breaks) is skipped.
+QByteArray Base64ToBytes(std::string_view text);
+QByteArray Base64ToBytes(const QString& text);
+
+// A list of values kept as comma text: values are separated by commas; a value holding blanks,
+// commas or double quotes is quoted with inner quotes doubled; unquoted blanks also separate values.
+class TEncodeDecodeBase {
+public:
+    void FromString(const QString& sdfString);
+    QString ToString() const;
+
+    QStringList data;
+};
+
+// Photo references: a file name in the photos folder behind "mobile://" (taken on the device,
+// not yet known to the cloud service) or "portal://" (known to it); a bare file name is accepted.
+class TPhotosEncodeDecode : public TEncodeDecodeBase {
+public:
+    static bool IsMobile(const QString& uri);
+    // The file name: every "mobile://" and "portal://" removed (case-sensitive), then trimmed.
+    static QString PhotoFileName(const QString& uri);
+    static void SetToPortalURI(QString& uri);
+};

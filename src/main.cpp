@@ -1,13 +1,42 @@
-// Program start: the application object and the main window.
+// Program start: the application object, the main window and the message loop.
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "app/ViewMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QCommandLineParser>
+
+namespace {
+// Where the program keeps its data: the command line, else QIRA_DOCUMENTS_DIR, else the user's documents.
+void ApplyDocumentsFolderOption(const QApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("QIRA"));
+    parser.addHelpOption();
+    const QCommandLineOption documents(QStringLiteral("documents-dir"),
+                                       QStringLiteral("Keep the program's data in <folder> instead of the documents folder."),
+                                       QStringLiteral("folder"));
+    parser.addOption(documents);
+    parser.process(app);
+    if (parser.isSet(documents))
+        SetDocumentsFolder(parser.value(documents));
+}
+}
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("QIRA"));
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    ApplyDocumentsFolderOption(app);
+    TFOApplication application;
+    try {
+        TViewMain window;
+        window.show();
+        return app.exec();
+    } catch (const std::exception& e) {
+        // The store could not be opened: say why, and end when the user has read it.
+        MessageService().ShowMessage(QStringLiteral("QIRA cannot start: ") + QString::fromUtf8(e.what()));
+        app.exec();
+        return 1;
+    }
 }

@@ -1,0 +1,168 @@
+// The one application object: owns the shared services, holds what screens hand to each other
+// (current file, program, area, item and smaller selections), carries the flags that keep entity
+// changes from marking the file, and runs the start-up.
+#pragma once
+
+#include "app/AreaItemLookup.h"
+#include "app/PresentationController.h"
+#include "app/StartupObject.h"
+#include "model/ApplicationState.h"
+#include "model/Enumerations.h"
+#include "platform/core/DateTime.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class ICredentialStore;
+class TCalloutPanel;
+class TControllerMain;
+class TIBF_Area;
+class TIBF_AreaItem;
+class TIBF_File;
+class TIBF_OperatingSchedule;
+class TIBF_Program;
+class TIBF_TieredCost;
+class TIBF_Utility;
+class TLocalDatabase;
+class TRESTServiceModel;
+class TViewMain;
+
+enum class TNoteTarget { FileTarget, AreaTarget, AreaItemTarget, AllInFileTarget };
+enum class TListViewStartupMode { Default, Area };
+// How the inventory screen opens.
+struct TListViewStartup {
+    TListViewStartupMode mode = TListViewStartupMode::Default;
+    QString areaName;
+};
+
+// Work of subsystems that join later; each does nothing until it is installed.
+struct TApplicationExtensions {
+    // Rehashes every local file and stores the settings row and the anchor.
+    std::function<void()> RehashFiles;
+    // Fills the program caches from the stored programs.
+    std::function<void()> LoadProgramDefinitions;
+    // Registers the custom measure templates.
+    std::function<void()> InitializeCustomMeasures;
+    // Loads what the program allows (everything without a program).
+    std::function<void(const std::shared_ptr<TIBF_Program>& program)> SetPermissionsForProgram;
+};
+
+class TFOApplication final : public IApplicationState {
+public:
+    // Becomes the application object of the run (FOApplication()) and the entities' application state.
+    explicit TFOApplication(std::unique_ptr<IAreaItemLookup> searchIndex = nullptr);
+    ~TFOApplication() override;
+    TFOApplication(const TFOApplication&) = delete;
+    TFOApplication& operator=(const TFOApplication&) = delete;
+
+    // Owned services.
+    TStartupObject& StartupObject() { return *startupObject; }
+    TPresentationController presentationController;
+    std::unique_ptr<IAreaItemLookup> areaItemlookup;
+    TApplicationExtensions extensions;
+    // Where the store keeps secrets; none lets the store choose (the platform's secret service
+    // when it answers). Set before the main window opens the store.
+    std::shared_ptr<ICredentialStore> credentialStore;
+
+    // Keeps the window, gives navigation the main controller, opens the local store and makes
+    // the photos folder.
+    void InitializeMainView(TViewMain* view, IControllerMain* mainController);
+    // Prepares every screen, makes the start-up decision (which presents the first screen), starts
+    // loading the search index, fills the program caches and registers the custom measures.
+    void Startup();
+    // After a change of account: forgets the cached settings and anchor and decides again.
+    void StartupForAccountChange();
+    // After a synchronisation: reloads the search index and the program caches.
+    void UpdateAreaItemLookup();
+
+    const std::shared_ptr<TIBF_File>& CurrentFile() const { return currentFile; }
+    void SetCurrentFile(std::shared_ptr<TIBF_File> value);
+    const std::shared_ptr<TIBF_Program>& CurrentProgram() const { return currentProgram; }
+    void SetCurrentProgram(std::shared_ptr<TIBF_Program> value);
+    int GetLastFileStageID() const { return lastFileStageID; }
+    QString GetUserID() const;
+    QString GetUserFullname() const;
+    bool IsCurrentFileReadOnly() const;
+    bool IsSynchronizing() const override { return isSynchronizing; }
+    void MarkCurrentFileAsChanged() override;
+    // Reloads the anchor from the store.
+    void RefreshAnchor();
+    void ResetUsageCounter() {}
+
+    // Areas that are not deleted, each counted AreaCount times (at least once).
+    int GetAreaCount(const TIBF_File& theFile) const;
+    // Items counted for the file's last stage, each ItemCount times its area's count (at least once).
+    int GetAreaItemCount(const TIBF_File& theFile) const;
+
+    // From a report-service thread: raises OnSignableDocumentReceived on the UI thread and returns
+    // when its handler has.
+    void SendSignableDocumentReceived();
+    void DoOnSignableDocumentReceived();
+    std::function<void(TFOApplication& sender)> OnSignableDocumentReceived;
+
+    // Runs store-writing work while a search-index load that has not finished is paused.
+    void WithSearchIndexPaused(const std::function<void()>& storeWork);
+
+    QPointer<TViewMain> MainView;
+    TControllerMain* controllerMain = nullptr;
+    double DefaultInstallationCostMargin = 10.0;
+    double DefaultItemCostMargin = 10.0;
+    double DefaultLifetimeYears = 5.0;
+    std::atomic<TDateTime> IdleTickTime{TDateTime{}};
+    // Set while the Synchronize or Welcome screen is entered (IsDeserializing while an entity graph
+    // is read); entity changes then do not mark the current file. Other threads read it.
+    std::atomic<bool> isSynchronizing{false};
+    TCalloutPanel* popover = nullptr;
+    QPointF popoverTargetPosition;
+    bool currentInventoryIsTabular = true;
+    TListViewStartup currentListViewStartup;
+    int currentProposalIndex = -1;
+    TRESTServiceModel* currentRESTData = nullptr;
+
+    // Selections one screen sets before presenting another.
+    std::shared_ptr<TIBF_Area> currentArea;
+    std::shared_ptr<TIBF_Area> currentAreaSingleArea;
+    std::shared_ptr<TIBF_AreaItem> currentAreaItem;
+    bool currentAreaItemEditMultipleItem = false;
+    std::shared_ptr<TIBF_OperatingSchedule> currentOperatingSchedule;
+    std::shared_ptr<TIBF_Utility> currentUtility;
+    TNoteTarget currentNoteTarget = TNoteTarget::FileTarget;
+    QImage currentPhoto;  // null: none
+    std::shared_ptr<TIBF_AreaItem> currentControlAreaItem;
+    std::shared_ptr<TIBF_TieredCost> currentTieredCost;
+    bool jsonModeForAddItem = false;
+    QString jsonTAG;
+    QString jsonItem;
+    QString jsonItemHashID;
+    QString jsonItemClass;
+    bool jsonItemOperationAdd = false;
+    bool jsonItemOperationRevert = false;
+    QString currentProposalID;
+    QString currentProposalItemID;
+    bool currentProposalDescriptionDialogModeNew = false;
+    QString currentProposalAreaItemClassName;
+    QString currentMeasureJSON;
+    bool currentMeasureJSONIsTemplate = false;
+    QString currentMeasureID;
+    QString currentProposalAdditionalItemID;
+    bool currentIsIncentiveForProposal = false;
+    bool jsonModeForAddLocalControl = false;
+    bool jsonModeForAddNetworkControl = false;
+    QString currentSignableDocument;  // JSON of the document being handed over
+
+private:
+    bool IsItemCountedForStage(const TIBF_AreaItem* item, TEnumFileType fileType, int stageID) const;
+
+    std::unique_ptr<TStartupObject> startupObject;
+    std::shared_ptr<TIBF_File> currentFile;
+    std::shared_ptr<TIBF_Program> currentProgram;
+    int lastFileStageID = 0;
+    bool openedLocalDB = false;
+};
+
+// The application object of the run; raises when there is none.
+TFOApplication& FOApplication();

@@ -1,0 +1,150 @@
+#include "app/StartupObject.h"
+
+#include "app/IniFile.h"
+#include "app/MessageService.h"
+#include "app/ObjectLoader.h"
+#include "app/PresentationController.h"
+#include "model/ClassMappingHelpers.h"
+#include "model/Entities.h"
+#include "model/ReflectionHelper.h"
+#include "platform/core/Trace.h"
+#include "platform/db/ObjectManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+const QString TStartupObject::kDefaultServiceAddress = QStringLiteral("https://portal.qira.example");
+
+TStartupObject::TStartupObject(TStartupEnvironment environment, TPresentationController& navigation)
+    : environment(std::move(environment)), navigation(navigation)
+{
+}
+
+void TStartupObject::StartWorkingAction()
+{
+    QString failure;
+    try {
+        Decide();
+        return;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    // Never leave the user without a screen: Welcome lets them sign in and synchronise again.
+    trace::Write(QStringLiteral("Start-up failed: ") + failure);
+    if (navigation.CurrentView() != TViewEnum::Welcome)
+        navigation.PresentView(TViewEnum::Welcome);
+    MessageService().ShowMessage(QStringLiteral("QIRA could not finish starting: ") + failure);
+}
+
+void TStartupObject::Decide()
+{
+    if (!LoadSettings()) {
+        CreateFirstRunSettings();
+        return;
+    }
+    if (settings->IsUserAndPasswordCorrect() && settings->SyncState()->IsFirstSyncDone() && CheckAnchorObject()) {
+        ValueListClassMappings().Initialize();
+        AreaItemClassMappings().Initialize();
+        if (environment.rehashFiles)
+            environment.rehashFiles();
+        navigation.PresentView(TViewEnum::Home);
+        return;
+    }
+    navigation.PresentView(TViewEnum::Welcome);
+}
+
+bool TStartupObject::LoadSettings()
+{
+    if (!settings)
+        settings = environment.objectManager().FindFirst<TFOSettings>();
+    if (!settings)
+        return false;
+    if (!settings->SyncState())
+        settings->SetSyncState(TBOBaseObject::Create<TFOSyncState>());
+    if (!settings->UserData())
+        settings->SetUserData(TBOBaseObject::Create<TFOUserData>());
+    return true;
+}
+
+void TStartupObject::CreateFirstRunSettings()
+{
+    if (settings)
+        return;
+    auto row = TBOBaseObject::Create<TFOSettings>();
+    row->SetIsPicklistLibraryDownloadCompleted(false);
+    row->SetIsLODownloadCompleted(false);
+    row->SetIsAnchorDownloadCompleted(false);
+    row->SetUpdateLibraryRequested(false);
+    row->SetCurrentPicklistLibraryClass(QString());
+    row->SetIsUserAndPasswordCorrect(false);
+    row->SetSyncState(TBOBaseObject::Create<TFOSyncState>());
+    row->SetUserData(TBOBaseObject::Create<TFOUserData>());
+    if (const auto config = ReadConfigFile()) {
+        row->SetDefaultURL(config->url);
+        row->SetPortalURL(config->url);
+        row->SetUsername(config->name);
+        row->SetPassword(config->pwd);
+        row->SetCompany(config->company);
+    } else {
+        row->SetPortalURL(kDefaultServiceAddress);
+    }
+    db::ObjectManager& objects = environment.objectManager();
+    objects.SaveOrUpdate(row);
+    objects.Flush();
+    settings = row;
+    navigation.PresentView(TViewEnum::Welcome);
+}
+
+std::optional<TFirstRunConfig> TStartupObject::ReadConfigFile() const
+{
+    const QDir folder(environment.documentsFolder());
+    const QString path = folder.filePath(QStringLiteral("config.xml"));
+    trace::Write(QStringLiteral("Appname: ") + QCoreApplication::applicationName());
+    trace::Write(QStringLiteral("Config file: ") + path);
+    for (const QString& name : folder.entryList(QDir::Files))
+        trace::Write(QStringLiteral("files: ") + name);
+    if (!QFileInfo::exists(path)) {
+        trace::Write(QStringLiteral("Config file does not exist!"));
+        return std::nullopt;
+    }
+    const auto ini = TIniFile::Load(path);
+    if (!ini)
+        return std::nullopt;
+    const QString section = QStringLiteral("user");
+    TFirstRunConfig config{ini->ReadString(section, QStringLiteral("url"), QString()),
+                           ini->ReadString(section, QStringLiteral("name"), QString()),
+                           ini->ReadString(section, QStringLiteral("pwd"), QString()),
+                           ini->ReadString(section, QStringLiteral("company"), QString())};
+    trace::Write(QStringLiteral("url: ") + config.url);
+    trace::Write(QStringLiteral("user: ") + config.name);
+    return config;
+}
+
+bool TStartupObject::CheckAnchorObject()
+{
+    db::ObjectManager& objects = environment.objectManager();
+    const rtti::ClassInfo* anchorClass = TReflectionHelper::FindAnchorEntityClass();
+    rtti::ObjectPtr anchor = anchorClass ? objects.FindFirst(*anchorClass) : nullptr;
+    if (!anchor) {
+        anchor = TBOBaseObject::Create<TIBF_UserExtension>();
+        objects.Save(anchor);
+        objects.Flush();
+    }
+    anchorObject = anchor;
+    const TObjectLoader loader(anchorObject);
+    return true;
+}
+
+void TStartupObject::ReloadSettings()
+{
+    settings = environment.objectManager().FindFirst<TFOSettings>();
+}
+
+void TStartupObject::ClearForAccountChange()
+{
+    settings.reset();
+    anchorObject.reset();
+}

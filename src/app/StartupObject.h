@@ -1,0 +1,64 @@
+// The start-up decision (Welcome or Home, and what must be loaded first), the two cached roots of
+// the store (the settings row and the anchor), and the first-run settings seeded from "config.xml".
+#pragma once
+
+#include "platform/rtti/Value.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace db {
+class ObjectManager;
+}
+class TFOSettings;
+class TPresentationController;
+
+// The first-run configuration: section "user" of "config.xml" in the documents folder.
+struct TFirstRunConfig {
+    QString url;
+    QString name;
+    QString pwd;
+    QString company;
+};
+
+// Where the start-up object finds the store and the documents folder, and what the Home path runs.
+struct TStartupEnvironment {
+    std::function<db::ObjectManager&()> objectManager;  // the store's current object manager
+    std::function<QString()> documentsFolder;
+    std::function<void()> rehashFiles;  // stores the settings row and the anchor as well
+};
+
+class TStartupObject {
+public:
+    TStartupObject(TStartupEnvironment environment, TPresentationController& navigation);
+
+    // Presents the first screen: Welcome on the first run and until the first synchronisation is
+    // done, else Home after loading the anchor graph, the class mappings and rehashing the files.
+    // When anything fails on the way the user gets Welcome and a message saying what failed.
+    void StartWorkingAction();
+    // Finds (or creates and stores) the anchor and loads its whole graph; always true.
+    bool CheckAnchorObject();
+    // Replaces the cached settings row by the store's first one.
+    void ReloadSettings();
+    // Forgets the cached settings row and anchor; the store is not touched.
+    void ClearForAccountChange();
+
+    const std::shared_ptr<TFOSettings>& Settings() const { return settings; }
+    const rtti::ObjectPtr& AnchorObject() const { return anchorObject; }
+
+    // The service address of a first run without "config.xml".
+    static const QString kDefaultServiceAddress;
+
+private:
+    void Decide();
+    bool LoadSettings();
+    void CreateFirstRunSettings();
+    std::optional<TFirstRunConfig> ReadConfigFile() const;
+
+    TStartupEnvironment environment;
+    TPresentationController& navigation;
+    std::shared_ptr<TFOSettings> settings;
+    rtti::ObjectPtr anchorObject;
+};

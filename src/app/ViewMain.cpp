@@ -1,0 +1,293 @@
+#include "app/ViewMain.h"
+
+#include "app/BuildInfo.h"
+#include "app/ClientAlign.h"
+#include "app/FOApplication.h"
+#include "app/Logo.h"
+#include "app/MessageService.h"
+#include "app/PlaceholderScreen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QAbstractEventDispatcher>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QVBoxLayout>
+#include <array>
+
+namespace {
+
+struct TabOfView {
+    const char* tab;
+    const char* frame;
+    TViewEnum view;
+};
+
+// The screens in page order, with the names of their pages and frames.
+constexpr std::array<TabOfView, 21> kScreenTabs = {{
+    {"TAWelcome", "Welcome1", TViewEnum::Welcome},
+    {"TAHome", "Home", TViewEnum::Home},
+    {"TACaseData", "CaseData", TViewEnum::CaseData},
+    {"TAMeasuresAndNotes", "MeasuresAndNotes", TViewEnum::MeasuresAndNotes},
+    {"TANotePhoto", "NotePhoto", TViewEnum::NotePhoto},
+    {"TACaseComplete", "CaseComplete", TViewEnum::CaseComplete},
+    {"TASynchronize", "Synchronize", TViewEnum::Synchronize},
+    {"TAAccount", "Account1", TViewEnum::Account},
+    {"TAClientInfo", "ClientInfo1", TViewEnum::ClientInfo},
+    {"TAOperatingSchedules", "OperatingSchedules1", TViewEnum::OperatingSchedules},
+    {"TANewOperatingSchedule", "NewOperatingSchedule1", TViewEnum::NewOperatingSchedule},
+    {"TAViewEditOperatingSchedule", "ViewEditOperatingSchedule1", TViewEnum::ViewEditOperatingSchedule},
+    {"TAPhotoDevice", "PhotoDevice1", TViewEnum::PhotoDevice},
+    {"TANewFileWithProgram", "NewFileWithProgram1", TViewEnum::NewFileWithProgram},
+    {"TANewTieredCost", "NewTieredCost1", TViewEnum::NewTieredCost},
+    {"TAViewEditTieredCost", "ViewEditTieredCost1", TViewEnum::ViewEditTieredCost},
+    {"TABuildingInfo", "BuildingInfo1", TViewEnum::BuildingInfo},
+    {"TAAttachments", "TAttachments1", TViewEnum::Attachments},
+    {"taListView", "TListViewDisplay1", TViewEnum::ListViewDisplay},
+    {"taProposalNew", "TProposalViewNew1", TViewEnum::EditProposalNew},
+    {"taDrawings", "TDrawings1", TViewEnum::Drawings},
+}};
+
+constexpr std::array<TabOfView, 2> kPopoverTabs = {{
+    {"tiPopOverrideControlEnergyReduction", "PopOverrideControlEnergyReduction1",
+     TViewEnum::PopOverrideControlEnergyReduction},
+    {"tiPopMeasureInfo", "TPopMeasureInfo1", TViewEnum::PopMeasureInfo},
+}};
+
+constexpr std::array<std::pair<const char*, int>, 9> kPartHeights = {{
+    {"TToolHeaderSimple", 32}, {"TToolHeader", 32}, {"TDetail", 80}, {"TContentHeader", 81},
+    {"TNewAmount", 131}, {"TSearchHeader", 48}, {"TSearchInfoHeader", 32}, {"TNavigationHeader", 66},
+    {"TItemHeader", 32},
+}};
+
+constexpr std::array<const char*, 9> kSideBars = {
+    "TSidebar", "TSideBarAddItem", "TSideBarAddRemove", "TSideBarCaseData", "TSideBarHome",
+    "TSideBarSimple", "TSidebarAddRemovePhoto", "TSidebarAreaItemDetail", "TSidebarMeasuresAndNotes",
+};
+
+constexpr int kSideBarWidth = 110;
+constexpr int kStartupDelayMs = 1000;
+constexpr int kHardwareBackKey = Qt::Key_Back;
+
+// A page of a stack holding one frame that fills it.
+QWidget* NewTab(const TabOfView& entry, const TScreenFrames& screens, TPresentationController& navigation,
+                QStackedWidget& stack)
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(QLatin1String(entry.tab));
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto factory = screens.find(entry.view);
+    QWidget* frame = factory != screens.end() ? factory->second(tab)
+                                              : new TPlaceholderScreen(entry.view, navigation, tab);
+    frame->setObjectName(QLatin1String(entry.frame));
+    layout->addWidget(frame);
+    stack.addWidget(tab);
+    return tab;
+}
+
+// A client-aligned layer with a fill of the given style.
+QWidget* NewLayer(QWidget* parent, const char* objectName, const QString& style)
+{
+    auto* layer = new QWidget(parent);
+    layer->setObjectName(QLatin1String(objectName));
+    layer->setAttribute(Qt::WA_StyledBackground);
+    layer->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(QLatin1String(objectName), style));
+    SetClientAligned(layer, true);
+    return layer;
+}
+
+const QString kShade = QStringLiteral("background-color: rgba(0, 0, 0, 128);");
+
+}
+
+TViewMain::TViewMain(const TScreenFrames& screens, TVirtualKeyboard* keyboard) : application(FOApplication())
+{
+    setObjectName(QStringLiteral("ViewMain"));
+    setWindowTitle(QStringLiteral("QIRA"));
+    resize(768, 1024);
+    auto* client = new TClientAlignedHost;
+    setCentralWidget(client);
+    layoutScaling = new TClientAlignedHost(client);
+    layoutScaling->setObjectName(QStringLiteral("layoutScaling"));
+    SetClientAligned(layoutScaling, true);
+
+    TMainViewParts parts;
+    parts.form = this;
+    parts.layoutScaling = layoutScaling;
+    BuildScreens(screens, parts);
+    BuildPopover(screens, parts);
+    BuildWaitMessage();
+    parts.rectWaitMessage = rectWaitMessage;
+    parts.lblWaitMessage = lblWaitMessage;
+    BuildSplash();
+
+    // Every number formatted or parsed with the default locale uses ".".
+    QLocale::setDefault(QLocale::c());
+    if (!keyboard) {
+        ownKeyboard = std::make_unique<TInputMethodKeyboard>();
+        keyboard = ownKeyboard.get();
+    }
+    controller = std::make_unique<TControllerMain>(parts, *keyboard);
+    application.controllerMain = controller.get();
+    application.InitializeMainView(this, controller.get());
+    application.popover = popAreaState;
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TViewMain::RecordIdleTime);
+
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(kStartupDelayMs);
+    connect(&Timer1, &QTimer::timeout, this, &TViewMain::Timer1Timer);
+}
+
+TViewMain::~TViewMain() = default;
+
+void TViewMain::BuildScreens(const TScreenFrames& screens, TMainViewParts& parts)
+{
+    TCMain = new QStackedWidget(layoutScaling);
+    TCMain->setObjectName(QStringLiteral("TCMain"));
+    SetClientAligned(TCMain, true);
+    for (const TabOfView& entry : kScreenTabs)
+        parts.screenTabs[entry.view] = NewTab(entry, screens, application.presentationController, *TCMain);
+    parts.TCMain = TCMain;
+}
+
+void TViewMain::BuildPopover(const TScreenFrames& screens, TMainViewParts& parts)
+{
+    rectGrayBackground = NewLayer(layoutScaling, "rectGrayBackground", kShade);
+    rectGrayBackground->hide();
+    popAreaState = new TCalloutPanel(rectGrayBackground);
+    popAreaState->setObjectName(QStringLiteral("popAreaState"));
+    popAreaState->setGeometry(72, 80, 633, 689);
+    tcPopOver = new QStackedWidget;
+    tcPopOver->setObjectName(QStringLiteral("tcPopOver"));
+    popAreaState->SetContent(tcPopOver);
+    for (const TabOfView& entry : kPopoverTabs)
+        parts.popoverTabs[entry.view] = NewTab(entry, screens, application.presentationController, *tcPopOver);
+    parts.rectGrayBackground = rectGrayBackground;
+    parts.tcPopOver = tcPopOver;
+}
+
+void TViewMain::BuildWaitMessage()
+{
+    rectWaitMessage = NewLayer(layoutScaling, "rectWaitMessage", kShade);
+    rectWaitMessage->setFocusPolicy(Qt::StrongFocus);  // takes the keys while the message shows
+    rectWaitMessage->hide();
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("waitBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#waitBox { background-color: white; border-radius: 5px; }"));
+    box->setFixedSize(338, 122);
+    auto* glyph = new QLabel(QStringLiteral("q"));
+    glyph->setObjectName(QStringLiteral("Text1"));
+    QFont iconFont(QStringLiteral("qira"));
+    iconFont.setPixelSize(36);
+    glyph->setFont(iconFont);
+    glyph->setFixedWidth(50);
+    glyph->setAlignment(Qt::AlignCenter);
+    lblWaitMessage = new QLabel;
+    lblWaitMessage->setObjectName(QStringLiteral("lblWaitMessage"));
+    lblWaitMessage->setWordWrap(true);
+    QFont textFont = lblWaitMessage->font();
+    textFont.setPixelSize(18);
+    lblWaitMessage->setFont(textFont);
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(glyph);
+    row->addWidget(lblWaitMessage, 1);
+    auto* centre = new QVBoxLayout(rectWaitMessage);
+    centre->addWidget(box, 0, Qt::AlignCenter);
+}
+
+void TViewMain::BuildSplash()
+{
+    rectSplash = NewLayer(layoutScaling, "rectSplash", QStringLiteral("background-color: white;"));
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("ImageControl1"));
+    picture->setFixedSize(550, 550);
+    picture->setPixmap(LogoPicture(QSize(550, 550)));
+    lblBuildNumber = new QLabel(QStringLiteral("Build ---"));
+    lblBuildNumber->setObjectName(QStringLiteral("lblBuildNumber"));
+    lblBuildNumber->setFixedHeight(18);
+    lblBuildNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* layout = new QVBoxLayout(rectSplash);
+    layout->addStretch();
+    layout->addWidget(picture, 0, Qt::AlignCenter);
+    layout->addStretch();
+    layout->addWidget(lblBuildNumber);
+}
+
+void TViewMain::ForEachPart(const QString& partClass, const std::function<void(QWidget*)>& apply)
+{
+    for (int index = 0; index < TCMain->count(); ++index) {
+        QWidget* tab = TCMain->widget(index);
+        if (partClass == QLatin1String(tab->metaObject()->className()))
+            apply(tab);
+        for (QWidget* part : tab->findChildren<QWidget*>())
+            if (partClass == QLatin1String(part->metaObject()->className()))
+                apply(part);
+    }
+}
+
+void TViewMain::SetPartHeight(const QString& partClass, int height)
+{
+    ForEachPart(partClass, [height](QWidget* part) { part->setFixedHeight(height); });
+}
+
+void TViewMain::SetPartWidth(const QString& partClass, int width)
+{
+    ForEachPart(partClass, [width](QWidget* part) { part->setFixedWidth(width); });
+}
+
+void TViewMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    RunGuarded([this] {
+        for (const auto& [partClass, height] : kPartHeights)
+            SetPartHeight(QLatin1String(partClass), height);
+        for (const char* partClass : kSideBars)
+            SetPartWidth(QLatin1String(partClass), kSideBarWidth);
+        // Buttons take the style's font family.
+        for (int index = 0; index < TCMain->count(); ++index)
+            for (QAbstractButton* button : TCMain->widget(index)->findChildren<QAbstractButton*>()) {
+                QFont font = button->font();
+                font.setFamily(QApplication::font().family());
+                button->setFont(font);
+            }
+        lblBuildNumber->setText(GetBuildString());
+        // The start-up runs once, also when the window is shown again.
+        if (!startupArmed) {
+            startupArmed = true;
+            Timer1.start();
+        }
+    });
+}
+
+void TViewMain::Timer1Timer()
+{
+    Timer1.stop();
+    RunGuarded([this] { application.Startup(); });
+    rectSplash->hide();
+}
+
+void TViewMain::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != kHardwareBackKey || controller->KeyboardVisible()) {
+        QMainWindow::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    RunGuarded([this] { application.presentationController.Back(); });
+}
+
+void TViewMain::closeEvent(QCloseEvent* event)
+{
+    RunGuarded([this] { application.presentationController.Back(); });
+    event->accept();
+}
+
+void TViewMain::RecordIdleTime()
+{
+    application.IdleTickTime = TDateTime::Now();
+}

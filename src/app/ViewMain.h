@@ -1,0 +1,64 @@
+// The one window: every screen as a page of one stack, the popover backdrop with its callout panel,
+// the wait message, and the splash with the build label that covers the window until start-up ends.
+#pragma once
+
+#include "app/MainController.h"
+#include "app/PopoverPlacement.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+
+// Creates a screen's frame, whose constructor registers the screen's controller.
+using TScreenFrameFactory = std::function<QWidget*(QWidget* parent)>;
+using TScreenFrames = std::map<TViewEnum, TScreenFrameFactory>;
+
+class TFOApplication;
+
+class TViewMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Joins the application object of the run (FOApplication()), which must exist. Screens without
+    // a factory get a plain frame with their name. Without a keyboard the platform's input method
+    // reports the virtual keyboard.
+    explicit TViewMain(const TScreenFrames& screens = {}, TVirtualKeyboard* keyboard = nullptr);
+    ~TViewMain() override;
+
+    // Sizes every part of that exact class name inside every screen.
+    void SetPartHeight(const QString& partClass, int height);
+    void SetPartWidth(const QString& partClass, int width);
+
+    TControllerMain& Controller() { return *controller; }
+
+    QWidget* layoutScaling;
+    QStackedWidget* TCMain;
+    QWidget* rectGrayBackground;
+    TCalloutPanel* popAreaState;
+    QStackedWidget* tcPopOver;
+    QWidget* rectWaitMessage;
+    QLabel* lblWaitMessage;
+    QWidget* rectSplash;
+    QLabel* lblBuildNumber;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void BuildScreens(const TScreenFrames& screens, TMainViewParts& parts);
+    void BuildPopover(const TScreenFrames& screens, TMainViewParts& parts);
+    void BuildWaitMessage();
+    void BuildSplash();
+    void ForEachPart(const QString& partClass, const std::function<void(QWidget*)>& apply);
+    void Timer1Timer();
+    void RecordIdleTime();
+
+    TFOApplication& application;
+    std::unique_ptr<TVirtualKeyboard> ownKeyboard;
+    std::unique_ptr<TControllerMain> controller;
+    QTimer Timer1;
+    bool startupArmed = false;
+};

@@ -1,0 +1,185 @@
+// The main window: start-up under the splash, every screen registered with its page, part sizes,
+// the back key, Back on close and the idle stamp.
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "app/ScriptedMessageService.h"
+#include "app/SearchHeaders.h"
+#include "app/Sidebar.h"
+#include "app/ToolHeaders.h"
+#include "app/ViewMain.h"
+#include "app/WaitFor.h"
+#include "model/QIRASettings.h"
+#include "platform/credentials/InMemoryCredentialStore.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+using V = TViewEnum;
+
+class CountingScreen final : public TViewControllerBaseImpl {
+public:
+    void PrepareView() override { ++prepared; }
+    int prepared = 0;
+};
+
+// A Home frame with parts: two tool headers, and a search header nested in a side bar.
+QWidget* HomeWithParts(QWidget* parent, CountingScreen& controller)
+{
+    auto* frame = new QWidget(parent);
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(new TToolHeader);
+    layout->addWidget(new TToolHeader);
+    auto* sidebar = new TSidebar;
+    sidebar->layout()->addWidget(new TSearchHeader);
+    layout->addWidget(sidebar);
+    FOApplication().presentationController.RegisterViewController(V::Home, &controller);
+    return frame;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow()
+    {
+        SetDocumentsFolder(documents.path());
+        application.credentialStore = std::make_shared<InMemoryCredentialStore>();
+        TScreenFrames screens;
+        screens[V::Welcome] = [this](QWidget* parent) {
+            FOApplication().presentationController.RegisterViewController(V::Welcome, &welcome);
+            return new QWidget(parent);
+        };
+        screens[V::Home] = [this](QWidget* parent) { return HomeWithParts(parent, home); };
+        window = std::make_unique<TViewMain>(screens, &keyboard);
+    }
+    ~MainWindow() override
+    {
+        window.reset();
+        SetDocumentsFolder(QString());
+    }
+
+    TPresentationController& Navigation() { return application.presentationController; }
+    QWidget* CurrentTab() { return window->TCMain->currentWidget(); }
+    bool StartupDone()
+    {
+        return WaitFor([&] { return !window->rectSplash->isVisible(); }, 3000);
+    }
+    void ReleaseKey(int key)
+    {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &release);
+    }
+
+    QTemporaryDir documents;
+    TFOApplication application;
+    TVirtualKeyboard keyboard;
+    CountingScreen welcome;
+    CountingScreen home;
+    std::unique_ptr<TViewMain> window;
+};
+
+TEST_F(MainWindow, SplashWithTheBuildLabelCoversTheStartUpThatEndsOnWelcome)
+{
+    EXPECT_EQ(LocalDB->ObjectManager().Count(TFOSettings::StaticClassInfo()), 0);
+    window->show();
+    EXPECT_TRUE(window->rectSplash->isVisible());
+    EXPECT_TRUE(window->lblBuildNumber->text().startsWith("Build: "));
+    EXPECT_EQ(Navigation().CurrentView(), V::None);
+
+    ASSERT_TRUE(StartupDone());
+    EXPECT_EQ(Navigation().CurrentView(), V::Welcome);
+    EXPECT_EQ(CurrentTab()->objectName(), "TAWelcome");
+    EXPECT_EQ(welcome.prepared, 1);
+    EXPECT_EQ(home.prepared, 1);
+    EXPECT_EQ(LocalDB->ObjectManager().Count(TFOSettings::StaticClassInfo()), 1);
+
+    window->hide();
+    window->show();  // shown again: the start-up does not run twice
+    WaitFor([] { return false; }, 1300);
+    EXPECT_EQ(welcome.prepared, 1);
+}
+
+TEST_F(MainWindow, EveryViewHasAFrameAndAPage)
+{
+    window->show();
+    ASSERT_TRUE(StartupDone());
+    for (int number = ViewNumber(V::Welcome); number <= ViewNumber(V::Drawings); ++number) {
+        const V view = V(number);
+        SCOPED_TRACE(ViewName(view).toStdString());
+        ASSERT_TRUE(Navigation().PresentView(view));
+        const bool popover = view == V::PopMeasureInfo || view == V::PopOverrideControlEnergyReduction;
+        EXPECT_EQ(window->rectGrayBackground->isVisible(), popover);
+        QWidget* page = popover ? window->tcPopOver->currentWidget() : CurrentTab();
+        const QList<QLabel*> labels = page->findChildren<QLabel*>();
+        if (view != V::Welcome && view != V::Home) {
+            ASSERT_EQ(labels.size(), 1);  // a plain frame with the screen's name
+            EXPECT_EQ(labels[0]->text(), ViewName(view));
+        }
+    }
+    EXPECT_EQ(window->TCMain->count(), 21);
+    EXPECT_EQ(window->tcPopOver->count(), 2);
+}
+
+TEST_F(MainWindow, PartsAreSizedWhereverTheyOccur)
+{
+    window->show();
+    QWidget* homeTab = window->TCMain->widget(1);
+    const auto headers = homeTab->findChildren<TToolHeader*>();
+    ASSERT_EQ(headers.size(), 2);
+    for (TToolHeader* header : headers)
+        EXPECT_EQ(header->height(), 32);
+    EXPECT_EQ(homeTab->findChild<TSidebar*>()->maximumWidth(), 110);
+    EXPECT_EQ(homeTab->findChild<TSearchHeader*>()->maximumHeight(), 48);
+}
+
+TEST_F(MainWindow, BackKeyGoesBackUnlessTheKeyboardIsShown)
+{
+    window->show();
+    ASSERT_TRUE(StartupDone());
+    ASSERT_TRUE(Navigation().PresentView(V::Home));
+
+    emit keyboard.KeyboardShown(QRect(0, 600, 768, 400));
+    ReleaseKey(Qt::Key_Back);
+    EXPECT_EQ(Navigation().CurrentView(), V::Home);
+
+    emit keyboard.KeyboardHidden();
+    ReleaseKey(Qt::Key_Escape);
+    EXPECT_EQ(Navigation().CurrentView(), V::Home);
+    ReleaseKey(Qt::Key_Back);
+    EXPECT_EQ(Navigation().CurrentView(), V::Welcome);
+}
+
+TEST_F(MainWindow, ClosingGoesBackOneViewFirst)
+{
+    window->show();
+    ASSERT_TRUE(StartupDone());
+    ASSERT_TRUE(Navigation().PresentView(V::Home));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(Navigation().CurrentView(), V::Welcome);
+}
+
+TEST_F(MainWindow, IdleStampFollowsTheEventLoop)
+{
+    const double before = TDateTime::Now().days;
+    QEventLoop loop;  // waits for its timer, so the dispatcher blocks in between
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_GE(application.IdleTickTime.load().days, before);
+}
+
+TEST_F(MainWindow, StartUpFailureIsShownAndTheSplashStillGoes)
+{
+    ScriptedMessageService messages;
+    application.extensions.LoadProgramDefinitions = [] { throw std::runtime_error("programs unreadable"); };
+    window->show();
+    ASSERT_TRUE(StartupDone());
+    EXPECT_EQ(messages.messages, QStringList{"programs unreadable"});
+    EXPECT_EQ(Navigation().CurrentView(), V::Welcome);
+}
+
+}

@@ -11,7 +11,10 @@ QString GetBuildString()
 
 QString ValueListCsvPath(const QString& classIdentifier)
 {
-    return QDir(GetCSVFolder()).filePath(classIdentifier + QStringLiteral(".csv"));
+    const bool staysInFolder = !classIdentifier.isEmpty() && !classIdentifier.contains(u'/')
+                               && !classIdentifier.contains(u'\\') && classIdentifier != QStringLiteral(".")
+                               && classIdentifier != QStringLiteral("..");
+    return staysInFolder ? QDir(GetCSVFolder()).filePath(classIdentifier + QStringLiteral(".csv")) : QString();
 }
 
 bool IsWithinTolerance(double value, double target, double tolerance)

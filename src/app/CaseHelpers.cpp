@@ -1,5 +1,6 @@
 #include "app/CaseHelpers.h"
 
+#include "app/BuildInfo.h"
 #include "app/CsvLine.h"
 #include "app/LocalDatabase.h"
 #include "model/Entities.h"
@@ -118,7 +119,7 @@ QStringList ValueListFromProgram(const TIBF_Program& program, const QString& cla
 QStringList ValueListFromFile(const QString& classIdentifier)
 {
     QStringList values;
-    QFile file(QDir(GetCSVFolder()).filePath(classIdentifier + QStringLiteral(".csv")));
+    QFile file(ValueListCsvPath(classIdentifier));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return values;
     QTextStream in(&file);  // UTF-8 unless a byte-order mark says otherwise

@@ -19,6 +19,8 @@ TEST(BuildInfo, ValueListFileLiesInTheCsvFolder)
     QTemporaryDir documents;
     SetDocumentsFolder(documents.path());
     EXPECT_EQ(ValueListCsvPath("LampType"), documents.filePath("QIRA/CSV/LampType.csv"));
+    for (const char* outside : {"../LampType", "a/b", "..\\x", "..", ".", ""})
+        EXPECT_EQ(ValueListCsvPath(outside), QString()) << outside;
     SetDocumentsFolder(QString());
 }
 

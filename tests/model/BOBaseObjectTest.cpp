@@ -1,4 +1,5 @@
 #include "SampleEntities.h"
+#include "EditorAdapterStub.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ struct Binding : TBOEditorAdpaterItem {
     QString name;
 };
 
-struct RecordingAdapter : TDetailViewBOEditorAdapterBase {
+struct RecordingAdapter : EditorAdapterStub {
     std::vector<std::unique_ptr<Binding>> bindings;
     Binding* Add(const QString& name)
     {
@@ -30,16 +31,6 @@ struct RecordingAdapter : TDetailViewBOEditorAdapterBase {
                 return b.get();
         return nullptr;
     }
-    TBOEditorAdpaterItem* FindByEditor(QObject*) override { return nullptr; }
-    TBOEditorAdpaterItem* FindByProperty(const TAreaItemPropertyMappingAccessor*) override { return nullptr; }
-    void SetBOProperty(TBOEditorAdpaterItem*, const rtti::Value&) override {}
-    rtti::Value GetBOProperty(TBOEditorAdpaterItem*) override { return {}; }
-    void ExecuteAction(TBOEditorAdpaterItem*) override {}
-    void AddItem(TBOEditorAdpaterItem*) override {}
-    void Clear() override {}
-    QList<TBOEditorAdpaterItem*> GetItems() override { return {}; }
-    void ApplyConditionalAppearance() override {}
-    void FocusOnNextItem(TBOEditorAdpaterItem*) override {}
 };
 
 class BOBaseObjectTest : public ::testing::Test {

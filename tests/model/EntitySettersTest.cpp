@@ -1,6 +1,7 @@
 // Setter rule of every declared entity property: notifying setters report under their own name,
 // plain stores never notify; and the area item's save hook.
 #include "model/Entities.h"
+#include "EditorAdapterStub.h"
 #include "model/ReflectionHelper.h"
 #include "NameText.h"
 
@@ -11,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Records file marks (as the application) and every notification by name (as the editor adapter).
-struct NotificationLog : IApplicationState, TDetailViewBOEditorAdapterBase {
+struct NotificationLog : IApplicationState, EditorAdapterStub {
     int marks = 0;
     QStringList names;
 
@@ -22,16 +23,6 @@ struct NotificationLog : IApplicationState, TDetailViewBOEditorAdapterBase {
         names.append(propertyName);
         return nullptr;
     }
-    TBOEditorAdpaterItem* FindByEditor(QObject*) override { return nullptr; }
-    TBOEditorAdpaterItem* FindByProperty(const TAreaItemPropertyMappingAccessor*) override { return nullptr; }
-    void SetBOProperty(TBOEditorAdpaterItem*, const rtti::Value&) override {}
-    rtti::Value GetBOProperty(TBOEditorAdpaterItem*) override { return {}; }
-    void ExecuteAction(TBOEditorAdpaterItem*) override {}
-    void AddItem(TBOEditorAdpaterItem*) override {}
-    void Clear() override {}
-    QList<TBOEditorAdpaterItem*> GetItems() override { return {}; }
-    void ApplyConditionalAppearance() override {}
-    void FocusOnNextItem(TBOEditorAdpaterItem*) override {}
 
     void Reset() { marks = 0; names.clear(); }
 };

@@ -1,4 +1,5 @@
 #include "model/Entities.h"
+#include "EditorAdapterStub.h"
 #include "model/MD5HashHelpers.h"
 
 #include <QCryptographicHash>
@@ -144,7 +145,7 @@ TEST(MD5HashHelpers, AreaItemHashesItsDescriptivePropertiesInDeclarationOrder)
 namespace {
 
 // Counts the notifications of one property through the editor-adapter hook of the base object.
-struct NotificationCounter : TDetailViewBOEditorAdapterBase {
+struct NotificationCounter : EditorAdapterStub {
     QString property;
     int calls = 0;
     explicit NotificationCounter(QString name) : property(std::move(name)) {}
@@ -153,16 +154,6 @@ struct NotificationCounter : TDetailViewBOEditorAdapterBase {
         calls += propertyName == property;
         return nullptr;
     }
-    TBOEditorAdpaterItem* FindByEditor(QObject*) override { return nullptr; }
-    TBOEditorAdpaterItem* FindByProperty(const TAreaItemPropertyMappingAccessor*) override { return nullptr; }
-    void SetBOProperty(TBOEditorAdpaterItem*, const rtti::Value&) override {}
-    rtti::Value GetBOProperty(TBOEditorAdpaterItem*) override { return {}; }
-    void ExecuteAction(TBOEditorAdpaterItem*) override {}
-    void AddItem(TBOEditorAdpaterItem*) override {}
-    void Clear() override {}
-    QList<TBOEditorAdpaterItem*> GetItems() override { return {}; }
-    void ApplyConditionalAppearance() override {}
-    void FocusOnNextItem(TBOEditorAdpaterItem*) override {}
 };
 
 }

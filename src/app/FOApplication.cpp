@@ -5,6 +5,7 @@
 #include "app/MainController.h"
 #include "app/ViewMain.h"
 #include "app/MessageService.h"
+#include "app/ServiceWiring.h"
 #include "model/Entities.h"
 #include "model/json/StageEnvironment.h"
 #include "model/json/StageModels.h"
@@ -99,8 +100,10 @@ TFOApplication::~TFOApplication()
     SetSettingsRowSource({});
     InstallStageEnvironment({});
     InstallApplicationState(nullptr);
-    if (openedLocalDB)
+    if (openedLocalDB) {
+        InstallStoreServices(nullptr);
         LocalDB.reset();
+    }
     theApplication = nullptr;
 }
 
@@ -117,6 +120,7 @@ void TFOApplication::InitializeMainView(TViewMain* view, IControllerMain* mainCo
     presentationController.controllerMain = mainController;
     LocalDB = std::make_unique<TLocalDatabase>(credentialStore);
     openedLocalDB = true;
+    InstallStoreServices(LocalDB.get());
     try {
         GetPhotosFolder();
     } catch (const std::exception& e) {

@@ -2,7 +2,6 @@
 // changed. The application object installs its implementation at start-up; until then nothing is marked.
 #pragma once
 
-#include <QString>
 #include <atomic>
 
 class IApplicationState {
@@ -12,11 +11,6 @@ public:
     // Set while an entity graph is read from JSON, on whatever thread reads it.
     virtual bool IsDeserializing() const { return m_isDeserializing.load(std::memory_order_relaxed); }
     virtual void SetDeserializing(bool value) { m_isDeserializing.store(value, std::memory_order_relaxed); }
-    // The signed-in user, stamped on the notes a user adds; empty while nobody is signed in.
-    virtual QString SignedInUserID() const { return {}; }
-    virtual QString SignedInUserFullName() const { return {}; }
-    // The folder that holds photos and document pages.
-    virtual QString PhotosFolder() const { return {}; }
     // Returns at once when no file is current or while synchronising or deserializing.
     virtual void MarkCurrentFileAsChanged() = 0;
 

@@ -1,0 +1,570 @@
+#include "orm/CorvaneJsonDeserializer.h"
+
+#include "model/ApplicationState.h"
+#include "orm/EntityJsonErrors.h"
+#include "orm/EntityJsonFormat.h"
+#include "platform/core/Base64.h"
+#include "platform/core/NumberFormat.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <unordered_map>
+
+using Json = nlohmann::ordered_json;
+using rtti::ClassInfo;
+using rtti::Kind;
+using rtti::MemberInfo;
+
+namespace {
+
+// Far beyond any graph the writer produces; keeps hostile input from exhausting the stack.
+constexpr int kMaxNesting = 256;
+
+// Marks the application as reading an entity graph for as long as it lives.
+class DeserializingScope {
+public:
+    DeserializingScope() : m_state(ApplicationState()), m_previous(m_state.IsDeserializing()) { m_state.SetDeserializing(true); }
+    ~DeserializingScope() { m_state.SetDeserializing(m_previous); }
+
+private:
+    IApplicationState& m_state;
+    bool m_previous;
+};
+
+QString ToQString(const Json& value)
+{
+    const auto& text = value.get_ref<const std::string&>();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The text of any JSON value: a string as it is, anything else as its JSON text.
+QString TextOf(const Json& value)
+{
+    return value.is_string() ? ToQString(value) : QString::fromStdString(value.dump());
+}
+
+// A JSON number counts as an integer when its text reads as a 64-bit integer.
+bool IsInteger(const Json& value)
+{
+    return value.is_number_integer()
+        && (!value.is_number_unsigned() || value.get<quint64>() <= quint64(std::numeric_limits<qint64>::max()));
+}
+
+QString MemberName(const MemberInfo& member)
+{
+    return member.HasProperty() ? member.propertyName : member.fieldName;
+}
+
+[[noreturn]] void FailConversion(const QString& text, const char* what)
+{
+    throw EJsonConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+}
+
+template <class Int>
+Int IntegerFromText(const Json& value, const char* what)
+{
+    const auto& text = value.get_ref<const std::string&>();
+    Int result{};
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), result);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size())
+        FailConversion(ToQString(value), what);
+    return result;
+}
+
+qint32 ToInteger(const Json& value)
+{
+    if (value.is_string())
+        return IntegerFromText<qint32>(value, "integer");
+    if (!IsInteger(value))
+        return 0;
+    const qint64 number = value.get<qint64>();
+    if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+        FailConversion(QString::number(number), "integer");
+    return qint32(number);
+}
+
+qint64 ToInt64(const Json& value)
+{
+    if (value.is_string())
+        return IntegerFromText<qint64>(value, "integer");
+    return IsInteger(value) ? value.get<qint64>() : 0;
+}
+
+double ToDouble(const Json& value)
+{
+    if (value.is_string()) {
+        double number = 0;
+        if (!numfmt::ParseDouble(ToQString(value), number))
+            FailConversion(ToQString(value), "floating point value");
+        return number;
+    }
+    return value.is_number() ? value.get<double>() : 0.0;
+}
+
+rtti::Currency ToCurrency(const Json& value)
+{
+    const double scaled = std::round(ToDouble(value) * 10000.0);
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
+        FailConversion(TextOf(value), "currency value");
+    return rtti::Currency{qint64(scaled)};
+}
+
+QString ToText(const MemberInfo& member, const Json& value)
+{
+    if (value.is_string()) {
+        if (!entityjson::IsBase64Carried(member))
+            return ToQString(value);
+        const auto& text = value.get_ref<const std::string&>();
+        return text == "null" ? QString() : QString::fromUtf8(Base64ToBytes(std::string_view(text)));
+    }
+    if (IsInteger(value))
+        return QString::number(value.get<qint64>());
+    if (value.is_number())
+        return numfmt::FormatGeneral(value.get<double>());
+    if (value.is_boolean())
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString();
+}
+
+qint32 ToOrdinal(const MemberInfo& member, const Json& value)
+{
+    // A name or ordinal the enumeration does not know gives its first value, like any other mismatch.
+    int ordinal = -1;
+    if (value.is_string())
+        ordinal = member.enumeration->OrdinalOf(ToQString(value));
+    else if (IsInteger(value) && value.get<qint64>() < member.enumeration->names.size())
+        ordinal = int(value.get<qint64>());
+    return ordinal < 0 ? 0 : ordinal;
+}
+
+bool ToBoolean(const MemberInfo& member, const Json& value)
+{
+    if (!value.is_boolean())
+        throw EIncompatibleJsonValueType(MemberName(member) + QStringLiteral(": (Boolean): Not a JSON boolean"));
+    return value.get<bool>();
+}
+
+TDateTime ToDateTime(const Json& value)
+{
+    if (value.is_null())
+        return TDateTime{};
+    if (!value.is_string())
+        throw EIncompatibleJsonValueType(QStringLiteral("(TDateTime): Not a JSON String"));
+    TDateTime result;
+    if (!entityjson::ParseDateTimeText(value.get_ref<const std::string&>(), result))
+        FailConversion(ToQString(value), "date and time");
+    return result;
+}
+
+QUuid ToGuid(const Json& value)
+{
+    static const QString zero = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+    if (value.is_null())
+        return QUuid();
+    if (!value.is_string())
+        throw EIncompatibleJsonValueType(QStringLiteral("(TGUID): Not a JSON String or NULL"));
+    QString text = ToQString(value);
+    if (!text.startsWith(u'{'))
+        text = u'{' + text + u'}';
+    const QUuid id = QUuid::fromString(text);
+    if (id.isNull() && text != zero)
+        FailConversion(ToQString(value), "GUID");
+    return id;
+}
+
+rtti::Value ToValue(const MemberInfo& member, const Json& value)
+{
+    if (member.nullable && value.is_null())
+        return {};
+    switch (member.kind) {
+    case Kind::Text: return ToText(member, value);
+    case Kind::Integer: return ToInteger(value);
+    case Kind::Int64: return ToInt64(value);
+    case Kind::Double: return ToDouble(value);
+    case Kind::Currency: return ToCurrency(value);
+    case Kind::Boolean: return ToBoolean(member, value);
+    case Kind::Enumeration: return ToOrdinal(member, value);
+    case Kind::DateTime: return ToDateTime(value);
+    case Kind::Guid: return ToGuid(value);
+    case Kind::Reference:
+    case Kind::List: break;  // associations are read by the walk
+    }
+    return {};
+}
+
+// A lazy association that the document leaves unloaded: its form is checked, its value is not carried.
+void CheckProxyInfo(const Json& value)
+{
+    if (!value.contains(entityjson::kClass))
+        throw EIncompatibleJsonValueType(QStringLiteral("(ProxyInfo): ProxyClass property not found"));
+    if (!value.contains(entityjson::kMember))
+        throw EIncompatibleJsonValueType(QStringLiteral("(ProxyInfo): ProxyMember property not found"));
+}
+
+// The member a key names: the property of that name, else "_" + key (the key "Program" reaches
+// the property "_Program"), else the field "F" + key (the key "JSONDatd" reaches its field);
+// "ID" is the identity field.
+const MemberInfo* MemberOfKey(const ClassInfo& cls, const QString& key)
+{
+    const MemberInfo* member = key == QStringLiteral("ID") ? cls.IdMember() : nullptr;
+    if (!member)
+        member = cls.FindProperty(key);
+    if (!member)
+        member = cls.FindProperty(u'_' + key);
+    if (!member)
+        member = cls.FindField(u'F' + key);
+    return member;
+}
+
+bool Fits(const rtti::Object& object, const MemberInfo& association)
+{
+    return object.GetClassInfo().InheritsFrom(*association.TargetClass());
+}
+
+// Stores a converted value the way the member takes it: the identity and plain fields directly,
+// properties through their setter; a read-only property is left alone. A value the member refuses
+// leaves it as it was.
+void StoreMember(rtti::Object& target, const MemberInfo& member, const rtti::Value& value)
+{
+    try {
+        if (member.isId || !member.HasProperty())
+            member.store(target, value);
+        else if (member.write)
+            member.write(target, value);
+    } catch (const std::exception&) {
+    }
+}
+
+enum class Action : quint8 { Value, Object, List };
+
+struct Assignment {
+    const MemberInfo* member;
+    Action action;
+    rtti::Value value;         // Value
+    int node = -1;             // Object: the node, or -1 for none
+    std::vector<int> elements; // List
+};
+
+// One object of the document that receives values (or, for a "$reference", is only looked up).
+struct Node {
+    const ClassInfo* cls = nullptr;
+    QString mapKey;            // ruled type name + "." + identity; empty: never merged with another
+    QString identity;          // what OnFindObject is given
+    bool isDeferred = false;
+    TDeferredLoadItem deferredItem;
+    std::vector<Assignment> assignments;
+    rtti::ObjectPtr target;
+};
+
+using NumberScope = QHash<qint64, int>;
+
+}
+
+// One document: read and converted whole into nodes first, then merged.
+class TCorvaneJsonDeserializer::Document {
+public:
+    explicit Document(TCorvaneJsonDeserializer& reader) : m_reader(reader) {}
+
+    int ReadRoot(const Json& root)
+    {
+        NumberScope numbers;
+        return ReadObject(root, numbers, 0);
+    }
+
+    std::vector<int> ReadRootList(const Json& root)
+    {
+        NumberScope numbers;
+        return root.is_array() ? ReadElements(root, numbers, 0) : std::vector<int>();
+    }
+
+    void Merge()
+    {
+        FindTargets();
+        for (int index : m_completed) {
+            Node& node = m_nodes[size_t(index)];
+            if (!node.target)
+                continue;
+            for (const Assignment& assignment : node.assignments)
+                Apply(*node.target, assignment);
+            if (m_reader.OnEntityCreated)
+                m_reader.OnEntityCreated(node.target);
+            m_reader.m_entities.push_back(node.target);
+        }
+        for (auto it = m_found.constBegin(); it != m_found.constEnd(); ++it)
+            m_reader.m_objects.insert(it.key(), it.value());
+        for (const TDeferredLoadItem& item : m_newDeferred)
+            m_reader.m_deferred.push_back(std::make_unique<TDeferredLoadItem>(item));
+    }
+
+    rtti::ObjectPtr TargetOf(int index) const { return index < 0 ? nullptr : m_nodes[size_t(index)].target; }
+
+private:
+    int ReadObject(const Json& value, NumberScope& numbers, int depth)
+    {
+        if (depth > kMaxNesting)
+            throw EJsonReadError(QStringLiteral("The document nests deeper than %1 levels").arg(kMaxNesting));
+        if (!value.is_object())
+            return -1;
+        if (const auto ref = value.find(entityjson::kRef); ref != value.end())
+            return IsInteger(*ref) ? numbers.value(ref->get<qint64>(), -1) : -1;
+        if (value.contains(entityjson::kReference))
+            return ReadDeferredReference(value);
+        const auto typeName = value.find(entityjson::kTypeName);
+        if (typeName == value.end() || !typeName->is_string())
+            return -1;
+        const QString ruledName = entityjson::ClassNameOfTypeName(ToQString(*typeName));
+        const ClassInfo* cls = entityjson::FindClassOfTypeName(m_reader.m_registry, ruledName);
+        if (!cls)
+            return -1;
+
+        Node node;
+        node.cls = cls;
+        if (const auto id = value.find(entityjson::kIdentity); id != value.end()) {
+            RequireFindObject();
+            // Objects without a stored identity (null) are told apart: each is looked up on its own.
+            if (id->is_string()) {
+                node.identity = ToQString(*id);
+                node.mapKey = ruledName + u'.' + node.identity;
+            }
+        } else if (!m_reader.OnFindObject) {
+            return -1;
+        }
+        const int index = int(m_nodes.size());
+        m_nodes.push_back(std::move(node));
+
+        NumberScope ownScope;
+        NumberScope& scope = value.contains(entityjson::kSelfContained) ? ownScope : numbers;
+        for (auto pair = value.begin(); pair != value.end(); ++pair) {
+            const std::string& key = pair.key();
+            if (key == entityjson::kTypeName || key == entityjson::kRef || key == entityjson::kSelfContained)
+                continue;
+            if (key == entityjson::kId)
+                Number(scope, pair.value(), index);
+            else if (const MemberInfo* member = MemberForKey(*cls, key))
+                ReadMember(index, *member, pair.value(), scope, depth);
+        }
+        m_completed.push_back(index);
+        return index;
+    }
+
+    std::vector<int> ReadElements(const Json& array, NumberScope& numbers, int depth)
+    {
+        std::vector<int> elements;
+        elements.reserve(array.size());
+        for (const Json& element : array)
+            if (const int index = ReadObject(element, numbers, depth + 1); index >= 0)
+                elements.push_back(index);
+        return elements;
+    }
+
+    void ReadMember(int index, const MemberInfo& member, const Json& value, NumberScope& numbers, int depth)
+    {
+        Assignment assignment{&member, Action::Value, {}, -1, {}};
+        if (member.kind == Kind::Reference || member.kind == Kind::List) {
+            if (value.is_object() && value.contains(entityjson::kProxy)) {
+                CheckProxyInfo(value);
+                return;
+            }
+            if (member.lazy && !value.is_object() && !value.is_array() && !value.is_null())
+                throw EIncompatibleJsonValueType(QStringLiteral("(Proxy): Expected JSON Object, Array or Null"));
+            if (member.kind == Kind::Reference) {
+                assignment.action = Action::Object;
+                assignment.node = ReadObject(value, numbers, depth + 1);
+            } else {
+                // Anything but an array leaves the list without elements.
+                assignment.action = Action::List;
+                if (value.is_array())
+                    assignment.elements = ReadElements(value, numbers, depth + 1);
+            }
+        } else {
+            assignment.value = ToValue(member, value);
+        }
+        m_nodes[size_t(index)].assignments.push_back(std::move(assignment));
+    }
+
+    int ReadDeferredReference(const Json& value)
+    {
+        const Json& indicator = value[entityjson::kReference];
+        const bool isList = indicator == "list";
+        if (!isList && indicator != "single")
+            throw EIncompatibleJsonValueType(QStringLiteral("Invalid $reference indicator"));
+        const std::pair<std::string_view, const char*> required[] = {
+            {entityjson::kClass, "Missing proxy class"}, {entityjson::kMember, "Missing proxy member"},
+            {entityjson::kId, "Missing ID"},             {entityjson::kTypeName, "Missing $type"},
+            {entityjson::kKey, "Missing key"}};
+        for (const auto& [key, message] : required)
+            if (!value.contains(key))
+                throw EIncompatibleJsonValueType(QLatin1String(message));
+        Node node;
+        node.isDeferred = true;
+        TDeferredLoadItem& item = node.deferredItem;
+        item.className = entityjson::ClassNameOfTypeName(TextOf(value[entityjson::kClass]));
+        item.classMemberName = TextOf(value[entityjson::kMember]);
+        item.classKeyName = TextOf(value[entityjson::kId]);
+        item.isListMember = isList;
+        item.itemType = entityjson::ClassNameOfTypeName(TextOf(value[entityjson::kTypeName]));
+        item.itemKey = TextOf(value[entityjson::kKey]);
+        node.cls = entityjson::FindClassOfTypeName(m_reader.m_registry, item.itemType);
+        node.identity = item.itemKey;
+        node.mapKey = item.itemType + u'.' + item.itemKey;
+        m_nodes.push_back(std::move(node));
+        return int(m_nodes.size()) - 1;
+    }
+
+    void Number(NumberScope& scope, const Json& value, int index)
+    {
+        if (!IsInteger(value))
+            FailConversion(TextOf(value), "object number");
+        const qint64 number = value.get<qint64>();
+        if (scope.contains(number))
+            throw EJsonReadError(QStringLiteral("Duplicate object number %1").arg(number));
+        scope.insert(number, index);
+    }
+
+    void RequireFindObject() const
+    {
+        if (!m_reader.OnFindObject)
+            throw EIncompatibleJsonValueType(QStringLiteral("OnFindObject not assigned"));
+    }
+
+    const MemberInfo* MemberForKey(const ClassInfo& cls, const std::string& key)
+    {
+        auto& members = m_members[&cls];
+        if (const auto found = members.find(key); found != members.end())
+            return found->second;
+        const MemberInfo* member = MemberOfKey(cls, QString::fromUtf8(key.data(), qsizetype(key.size())));
+        members.emplace(key, member);
+        return member;
+    }
+
+    // Looks up every object before any value is merged, so a failing handler changes nothing.
+    void FindTargets()
+    {
+        for (Node& node : m_nodes) {
+            if (!node.mapKey.isEmpty()) {
+                if (const auto found = m_found.constFind(node.mapKey); found != m_found.constEnd())
+                    node.target = *found;
+                else if (const auto known = m_reader.m_objects.constFind(node.mapKey); known != m_reader.m_objects.constEnd())
+                    node.target = *known;
+                if (node.target)
+                    continue;
+            }
+            if (node.cls && m_reader.OnFindObject)
+                node.target = m_reader.OnFindObject(*node.cls, node.identity);
+            if (node.target && !node.target->GetClassInfo().InheritsFrom(*node.cls))
+                throw EJsonReadError(QStringLiteral("OnFindObject gave a %1 for a %2")
+                                         .arg(node.target->GetClassInfo().name, node.cls->name));
+            if (node.isDeferred) {
+                if (!node.target)
+                    m_newDeferred.push_back(node.deferredItem);
+            } else if (node.target && !node.mapKey.isEmpty()) {
+                m_found.insert(node.mapKey, node.target);
+            }
+        }
+    }
+
+    void Apply(rtti::Object& target, const Assignment& assignment)
+    {
+        const MemberInfo& member = *assignment.member;
+        switch (assignment.action) {
+        case Action::Value:
+            StoreMember(target, member, assignment.value);
+            break;
+        case Action::Object: {
+            rtti::ObjectPtr object = TargetOf(assignment.node);
+            if (!object || Fits(*object, member))
+                StoreMember(target, member, rtti::Value(object));
+            break;
+        }
+        case Action::List: {
+            // The list object stays the same; elements of another class are left out.
+            auto& items = member.listSlot(target)->MutableItems();
+            items.clear();
+            for (int element : assignment.elements)
+                if (rtti::ObjectPtr object = TargetOf(element); object && Fits(*object, member))
+                    items.push_back(std::move(object));
+            break;
+        }
+        }
+    }
+
+    TCorvaneJsonDeserializer& m_reader;
+    std::deque<Node> m_nodes;
+    std::vector<int> m_completed;
+    std::unordered_map<const ClassInfo*, std::unordered_map<std::string, const MemberInfo*>> m_members;
+    QHash<QString, rtti::ObjectPtr> m_found;
+    std::vector<TDeferredLoadItem> m_newDeferred;
+};
+
+namespace {
+
+Json Parse(std::string_view utf8Text)
+{
+    try {
+        return Json::parse(utf8Text);
+    } catch (const Json::exception& e) {
+        throw EJsonReadError(QString::fromUtf8(e.what()));
+    }
+}
+
+}
+
+TCorvaneJsonDeserializer::TCorvaneJsonDeserializer(const rtti::Registry& registry) : m_registry(registry) {}
+
+TCorvaneJsonDeserializer::~TCorvaneJsonDeserializer() = default;
+
+rtti::ObjectPtr TCorvaneJsonDeserializer::FromJson(std::string_view utf8Text)
+{
+    const Json document = Parse(utf8Text);
+    DeserializingScope deserializing;
+    Document reading(*this);
+    const int root = reading.ReadRoot(document);
+    reading.Merge();
+    return reading.TargetOf(root);
+}
+
+std::vector<rtti::ObjectPtr> TCorvaneJsonDeserializer::FromJsonList(std::string_view utf8Text)
+{
+    const Json document = Parse(utf8Text);
+    DeserializingScope deserializing;
+    Document reading(*this);
+    const std::vector<int> elements = reading.ReadRootList(document);
+    reading.Merge();
+    std::vector<rtti::ObjectPtr> result;
+    for (int element : elements)
+        if (rtti::ObjectPtr object = reading.TargetOf(element))
+            result.push_back(std::move(object));
+    return result;
+}
+
+void TCorvaneJsonDeserializer::DeferredLoadListRemoveItem(const TDeferredLoadItem& item)
+{
+    for (auto it = m_deferred.begin(); it != m_deferred.end(); ++it)
+        if (it->get() == &item) {
+            m_deferred.erase(it);
+            return;
+        }
+}
+
+bool TCorvaneJsonDeserializer::TryResolveReference(const TDeferredLoadItem& item)
+{
+    const rtti::ObjectPtr referenced = m_objects.value(item.itemType + u'.' + item.itemKey);
+    if (!referenced)
+        return false;
+    const rtti::ObjectPtr owner = m_objects.value(item.className + u'.' + item.classKeyName);
+    if (!owner)
+        throw EJsonReadError(QStringLiteral("Member not found"));
+    const MemberInfo* member = MemberOfKey(owner->GetClassInfo(), item.classMemberName);
+    const Kind expected = item.isListMember ? Kind::List : Kind::Reference;
+    if (!member || member->kind != expected || !Fits(*referenced, *member))
+        throw EJsonReadError(QStringLiteral("Invalid value type"));
+    if (item.isListMember)
+        member->listSlot(*owner)->MutableItems().push_back(referenced);
+    else
+        StoreMember(*owner, *member, rtti::Value(referenced));
+    return true;
+}

@@ -1,0 +1,65 @@
+// Reads entity-graph JSON into local entities: each object with an identity is merged into the
+// object that OnFindObject supplies. A document is validated and converted whole before anything
+// is merged, so a document that fails to read leaves every local entity as it was.
+#pragma once
+
+#include "platform/rtti/ClassInfo.h"
+#include "platform/rtti/Registry.h"
+
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// A reference by identity that could not be put in place while its document was read.
+struct TDeferredLoadItem {
+    QString className;        // class of the owning entity (after the type-name rule)
+    QString classMemberName;  // its member
+    QString classKeyName;     // its identity text
+    bool isListMember = false;
+    QString itemType;         // class of the referenced entity (after the type-name rule)
+    QString itemKey;          // its identity text
+};
+
+class TCorvaneJsonDeserializer {
+public:
+    // Supplies the object that receives the values of a document's object: normally the local
+    // entity of that class and identity, else a new one. objectID is empty for an object without
+    // identity, which is never merged with any other. Null: the object is left out.
+    using FindObjectEvent = std::function<rtti::ObjectPtr(const rtti::ClassInfo& objectClass, const QString& objectID)>;
+    using ObjectCreatedEvent = std::function<void(const rtti::ObjectPtr& object)>;
+
+    explicit TCorvaneJsonDeserializer(const rtti::Registry& registry = rtti::Registry::Global());
+    ~TCorvaneJsonDeserializer();
+
+    FindObjectEvent OnFindObject;
+    // Called for each object after its values have been merged, in completion order.
+    ObjectCreatedEvent OnEntityCreated;
+
+    // Reads a document whose root is an object; its class comes from the document, so callers
+    // check it. Null when the root is not an object. Throws an EJsonReadError.
+    rtti::ObjectPtr FromJson(std::string_view utf8Text);
+    // Reads a document whose root is an array of objects.
+    std::vector<rtti::ObjectPtr> FromJsonList(std::string_view utf8Text);
+
+    // Every object read by this reader, in completion order.
+    const std::vector<rtti::ObjectPtr>& Entities() const { return m_entities; }
+
+    int DeferredLoadListCount() const { return int(m_deferred.size()); }
+    // Items keep their address until removed.
+    const TDeferredLoadItem& DeferredLoadListGet(int index) const { return *m_deferred.at(size_t(index)); }
+    void DeferredLoadListRemoveItem(const TDeferredLoadItem& item);
+    // Puts a deferred reference in place once both its objects have been read; false while the
+    // referenced object is unknown.
+    bool TryResolveReference(const TDeferredLoadItem& item);
+
+private:
+    class Document;
+
+    const rtti::Registry& m_registry;
+    // Every object met with an identity, by ruled type name + "." + identity text.
+    QHash<QString, rtti::ObjectPtr> m_objects;
+    std::vector<rtti::ObjectPtr> m_entities;
+    std::vector<std::unique_ptr<TDeferredLoadItem>> m_deferred;
+};

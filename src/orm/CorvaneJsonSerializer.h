@@ -1,0 +1,48 @@
+// Writes an entity, or a list of entities, with everything reachable from it as entity-graph JSON,
+// driven by the class declarations: numbering, back-references, reference forms and exclusions.
+#pragma once
+
+#include "platform/rtti/ClassInfo.h"
+
+#include <QHash>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class EntityJsonEmitter;
+
+class TCorvaneJsonSerializer {
+public:
+    // Declared member names ("FArea") never written, in any object of a document; compared
+    // without regard to case. Callers add to it before calling ToJson.
+    QStringList excludedPropertyNames;
+
+    // The document (UTF-8) of one entity, the root marked self-contained; "null" without one.
+    std::string ToJson(const rtti::ObjectPtr& entity);
+    // The document of a list: an array of its elements' forms, none self-contained.
+    std::string ToJson(const std::vector<rtti::ObjectPtr>& entities);
+
+private:
+    enum class MemberForm { Value, Base64Text, ReferenceOnly };
+    struct WrittenMember {
+        const rtti::MemberInfo* member;
+        std::string quotedKey;
+        MemberForm form;
+    };
+    struct ClassPlan {
+        QString typeName;
+        std::vector<WrittenMember> members;
+    };
+
+    void BeginDocument();
+    const ClassPlan& PlanOf(const rtti::ClassInfo& cls);
+    bool IsWritten(const rtti::MemberInfo& member) const;
+    void WriteObject(EntityJsonEmitter& out, const rtti::Object* object, bool selfContained, bool referenceOnly);
+    void WriteMember(EntityJsonEmitter& out, const rtti::Object& owner, const WrittenMember& written);
+
+    QHash<const rtti::Object*, int> m_numbers;
+    int m_currentNumber = 0;
+    std::unordered_map<const rtti::ClassInfo*, ClassPlan> m_plans;
+};

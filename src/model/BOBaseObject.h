@@ -1,5 +1,6 @@
-// Base of every persistent entity: change notification by the setter rule, the editor adapter
-// link, and the hooks (saving, class identifier, expression blocks) that callers use generically.
+// Base of every persistent entity: change notification by the setter rule, the change mark of
+// every write (notifying or plain), the editor adapter link, and the hooks (saving, class
+// identifier, expression blocks) that callers use generically.
 #pragma once
 
 #include "model/ApplicationState.h"
@@ -35,13 +36,16 @@ public:
 protected:
     virtual void OnPropertyChanged(const QString& propertyName, bool isChanged);
 
-    // The setter rule: compare, notify under the property's own name (also when nothing changed), store.
+    // The setter rule: compare, notify under the property's own name (also when nothing changed),
+    // store, and mark the object changed when the value differs.
     template <class T>
     void Assign(T& field, const T& value, const QString& propertyName)
     {
         const bool changed = !(field == value);
         OnPropertyChanged(propertyName, changed);
         field = value;
+        if (changed)
+            MarkChanged();
     }
     // For references: a change when the new object is not the very one referenced (loaded first).
     template <class T, bool Owned>
@@ -50,12 +54,22 @@ protected:
         const bool changed = field.Get() != value;
         OnPropertyChanged(propertyName, changed);
         field.Set(std::move(value));
+        if (changed)
+            MarkChanged();
     }
-    // A plain store: no notification.
+    // A plain store: no notification, only the change mark.
     template <class T>
-    static void Store(T& field, const T& value) { field = value; }
+    void Store(T& field, const T& value)
+    {
+        field = value;
+        MarkChanged();
+    }
     template <class T, bool Owned>
-    static void Store(rtti::Ref<T, Owned>& field, std::shared_ptr<T> value) { field.Set(std::move(value)); }
+    void Store(rtti::Ref<T, Owned>& field, std::shared_ptr<T> value)
+    {
+        field.Set(std::move(value));
+        MarkChanged();
+    }
 
     TDetailViewBOEditorAdapterBase* boEditorAdapter = nullptr;
 };
@@ -72,7 +86,7 @@ private:
 #define QIRA_ID                                             \
 public:                                                     \
     const QUuid& ID() const { return FID; }                 \
-    void SetID(const QUuid& value) { FID = value; }         \
+    void SetID(const QUuid& value) { Store(FID, value); }   \
                                                             \
 private:                                                    \
     QUuid FID;

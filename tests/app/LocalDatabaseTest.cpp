@@ -121,6 +121,58 @@ TEST_F(LocalDatabaseTest, CaseFileGraphRoundTripsEveryMember)
     EXPECT_FALSE(Manager().IsObjectChanged(*anchor->TransferFiles().At(0)->Areas().At(0)->AreaItems().At(2)));
 }
 
+// Each row edits a loaded case through the entities' own writes and saves the anchor; loaded
+// again, the case must look as it was saved.
+TEST_F(LocalDatabaseTest, EditsOfALoadedCaseAreStored)
+{
+    using Anchor = std::shared_ptr<TIBF_UserExtension>;
+    const auto item = [](const Anchor& a) { return a->TransferFiles().At(0)->Areas().At(0)->AreaItems().At(1); };
+    const struct { const char* edit; std::function<void(const Anchor&)> apply; } rows[] = {
+        {"notifying setter", [&](const Anchor& a) { item(a)->SetName(QStringLiteral("renamed")); }},
+        {"plain setter", [&](const Anchor& a) { item(a)->SetHistory(QStringLiteral("{\"edited\":1}")); }},
+        {"plain family setter of an owned object", [](const Anchor& a) {
+             a->TransferFiles().At(0)->ClientInfo()->SetSExpressions(2, QStringLiteral("(edited)"));
+         }},
+        {"generic store, as the entity reader writes", [&](const Anchor& a) {
+             TIBF_AreaItem::StaticClassInfo().FindProperty(QStringLiteral("S100_7"))->store(*item(a), QStringLiteral("stored"));
+         }},
+        {"new area with a new item, reached only through the file's list", [](const Anchor& a) {
+             auto area = std::make_shared<TIBF_Area>();
+             area->SetName(QStringLiteral("Attic"));
+             auto added = std::make_shared<TIBF_AreaItem>();
+             added->SetName(QStringLiteral("Added"));
+             added->SetArea(area);
+             area->AreaItems().Add(added);
+             area->Set_File(a->TransferFiles().At(0));
+             a->TransferFiles().At(0)->Areas().Add(area);
+         }},
+    };
+    OpenStore();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.edit);
+        CaseGraph c = MakeCase();
+        Manager().SaveOrUpdate(c.anchor);
+        Manager().Flush();
+        const QUuid anchorId = c.anchor->ID();
+        c = {};
+        LocalDB->ClearObjectManager();
+
+        auto anchor = Manager().Find<TIBF_UserExtension>(anchorId);
+        QSet<const rtti::Object*> seen;
+        const QStringList stored = Describe(*anchor, seen);
+        row.apply(anchor);
+        Manager().SaveOrUpdate(anchor);
+        Manager().Flush();
+        seen.clear();
+        const QString saved = Describe(*anchor, seen).join(u'\n');
+        ASSERT_NE(saved, stored.join(u'\n'));
+        anchor.reset();
+        LocalDB->ClearObjectManager();
+        seen.clear();
+        EXPECT_EQ(Describe(*Manager().Find<TIBF_UserExtension>(anchorId), seen).join(u'\n').toStdString(), saved.toStdString());
+    }
+}
+
 TEST_F(LocalDatabaseTest, RemovingAnAreaRemovesItsItemsAndTheirControlLinks)
 {
     OpenStore();

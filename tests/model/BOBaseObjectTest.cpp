@@ -163,6 +163,61 @@ TEST_F(BOBaseObjectTest, GenericWriteGoesThroughTheSetterAndStoreDoesNot)
     EXPECT_TRUE(rtti::IsNull(c.FindProperty(QStringLiteral("Count"))->read(*e)));
 }
 
+struct RecordingSink : rtti::ChangeSink {
+    std::vector<const rtti::Object*> told;
+    void ObjectMarked(rtti::Object& object) override { told.push_back(&object); }
+};
+
+// Each row writes twice to a fresh entity (and owner) whose slots have their holders, as the
+// store gives managed objects; the written object must be marked and its sink told once.
+TEST_F(BOBaseObjectTest, EveryWriteMarksItsObjectAndTellsTheSinkOnce)
+{
+    enum Marks { Entity, Owner, Nothing };
+    using E = std::shared_ptr<SampleEntity>;
+    using O = std::shared_ptr<SampleOwner>;
+    const auto member = [](const char* name) { return SampleEntity::StaticClassInfo().FindProperty(QString::fromLatin1(name)); };
+    const struct { const char* write; Marks marks; std::function<void(const E&, const O&)> apply; } rows[] = {
+        {"notifying setter", Entity, [](const E& e, const O&) { e->SetName(QStringLiteral("new")); }},
+        {"notifying setter with the same value", Nothing, [](const E& e, const O&) { e->SetName(QStringLiteral("same")); }},
+        {"notifying family setter", Entity, [](const E& e, const O&) { e->SetS100_(2, QStringLiteral("x")); }},
+        {"plain setter, also with the same value", Entity, [](const E& e, const O&) { e->SetHistory(QStringLiteral("same")); }},
+        {"plain family setter", Entity, [](const E& e, const O&) { e->SetF(1, 2.0); }},
+        {"identity", Entity, [](const E& e, const O&) { e->SetID(QUuid::createUuid()); }},
+        {"reference setter", Entity, [](const E& e, const O& owner) { e->Set_Owner(owner); }},
+        {"generic store", Entity, [&](const E& e, const O&) { member("Amount")->store(*e, 4.5); }},
+        {"generic store of a reference", Entity, [&](const E& e, const O& owner) { member("_Owner")->store(*e, rtti::ObjectPtr(owner)); }},
+        {"reference slot set", Entity, [&](const E& e, const O& owner) { member("_Owner")->referenceSlot(*e)->Set(owner); }},
+        {"reference slot pointed at an id", Entity, [&](const E& e, const O&) { member("_Owner")->referenceSlot(*e)->SetId(QUuid::createUuid()); }},
+        {"list addition", Owner, [](const E& e, const O& owner) { owner->Items().Add(e); }},
+        {"list removal", Owner, [](const E& e, const O& owner) { owner->Items().Remove(e); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.write);
+        auto e = TBOBaseObject::Create<SampleEntity>();
+        auto owner = TBOBaseObject::Create<SampleOwner>();
+        e->SetName(QStringLiteral("same"));
+        e->SetHistory(QStringLiteral("same"));
+        member("_Owner")->referenceSlot(*e)->SetHolder(e.get());
+        owner->Items().SetHolder(owner.get());
+        RecordingSink sink;
+        for (rtti::Object* object : {static_cast<rtti::Object*>(e.get()), static_cast<rtti::Object*>(owner.get())}) {
+            object->ClearChangeMark();
+            object->SetChangeSink(&sink);
+        }
+        row.apply(e, owner);
+        row.apply(e, owner);
+        const rtti::Object* expected = row.marks == Entity ? static_cast<rtti::Object*>(e.get())
+                                     : row.marks == Owner  ? static_cast<rtti::Object*>(owner.get())
+                                                           : nullptr;
+        EXPECT_EQ(sink.told, expected ? std::vector<const rtti::Object*>{expected} : std::vector<const rtti::Object*>{});
+        EXPECT_EQ(e->HasChangeMark(), row.marks == Entity);
+        EXPECT_EQ(owner->HasChangeMark(), row.marks == Owner);
+        EXPECT_EQ(owner->Items().TakeChangeMark(), row.marks == Owner);
+        e->SetChangeSink(nullptr);
+        owner->SetChangeSink(nullptr);
+    }
+}
+
 TEST(EntityLists, OwnedListKeepsElementsAliveAndBackReferencesDoNot)
 {
     std::weak_ptr<SampleEntity> item;

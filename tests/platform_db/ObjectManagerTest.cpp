@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <atomic>
 #include <limits>
 #include <thread>
 
@@ -178,6 +179,7 @@ TEST_F(ObjectManagerTest, ChangesAreSeenAgainstTheStoredState)
     EXPECT_FALSE(manager->IsObjectChanged(*fresh));
 
     fresh->FCount = 2;
+    fresh->MarkChanged();
     manager->Flush();
     fresh->FCount = 3;
     fresh->FS100_[1] = QStringLiteral("new text");
@@ -210,9 +212,159 @@ TEST_F(ObjectManagerTest, FlushWritesOnlyWhatChanged)
     EXPECT_EQ(Rows(QStringLiteral("WRITES")), 0);
 
     c.items[1]->FName = QStringLiteral("renamed");
+    c.items[1]->MarkChanged();
     manager->SaveOrUpdate(c.anchor);
     manager->Flush();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(T) FROM WRITES")), QStringLiteral("ST_ITEM"));
+}
+
+// Every object reachable from the root through lists and references, loading them, each once.
+std::vector<rtti::ObjectPtr> Graph(const rtti::ObjectPtr& root)
+{
+    std::vector<rtti::ObjectPtr> objects{root};
+    QSet<const rtti::Object*> seen{root.get()};
+    for (size_t next = 0; next < objects.size(); ++next) {
+        const rtti::ObjectPtr object = objects[next];
+        for (const rtti::MemberInfo* m : object->GetClassInfo().AllMembers()) {
+            rtti::ListSlot::Items reached;
+            if (m->kind == rtti::Kind::List)
+                reached = m->GetListSlot(*object)->GetItems();
+            else if (m->kind == rtti::Kind::Reference)
+                reached.push_back(std::get<rtti::ObjectPtr>(m->read(*object)));
+            for (const rtti::ObjectPtr& o : reached)
+                if (o && !seen.contains(o.get())) {
+                    seen.insert(o.get());
+                    objects.push_back(o);
+                }
+        }
+    }
+    return objects;
+}
+
+TEST_F(ObjectManagerTest, LoadingLeavesNothingMarkedAndNothingToWrite)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    auto settings = std::make_shared<TST_Settings>();
+    settings->FFileStates.Add(std::make_shared<TST_FileState>());  // an eager list
+    manager->Save(settings);
+    manager->Flush();
+    const QUuid anchorId = c.anchor->FID;
+    c = {};
+    settings.reset();
+    NewManager();
+    connection->Execute(QStringLiteral("CREATE TABLE WRITES (T TEXT)"));
+    for (const QString table : {"ST_ITEM", "ST_AREA", "ST_FILE", "ST_CONTROL_LINK", "ST_CLIENT_INFO", "ST_PROGRAM", "ST_ANCHOR", "ST_FILE_STATE"})
+        connection->Execute(QStringLiteral("CREATE TRIGGER W_%1 AFTER UPDATE ON %1 BEGIN INSERT INTO WRITES VALUES ('%1'); END").arg(table));
+
+    auto graph = Graph(manager->Find<TST_Anchor>(anchorId));
+    for (const auto& object : Graph(manager->FindFirst<TST_Settings>()))
+        graph.push_back(object);
+    ASSERT_EQ(graph.size(), 13u);
+    for (const auto& object : graph)
+        EXPECT_FALSE(object->HasChangeMark()) << object->GetClassInfo().name.toStdString();
+    manager->Flush();
+    EXPECT_EQ(Rows(QStringLiteral("WRITES")), 0);
+}
+
+struct EditCase {
+    const char* name;
+    std::function<void(TST_Anchor&)> edit;
+};
+
+// Each row edits a stored case loaded afresh, through one kind of write that marks (no setters
+// here), then saves it: loaded again, the case must look as it was saved.
+TEST_F(ObjectManagerTest, EveryKindOfWriteToALoadedCaseIsStored)
+{
+    const auto file = [](TST_Anchor& a) { return a.FTransferFiles.At(0); };
+    const auto item = [&](TST_Anchor& a, int n) { return file(a)->FAreas.At(0)->FAreaItems.At(n); };
+    const auto moveLastItemToSecondArea = [&](TST_Anchor& a, const std::function<void(TST_Item&, const std::shared_ptr<TST_Area>&)>& point) {
+        auto moved = item(a, 2);
+        auto second = file(a)->FAreas.At(1);
+        file(a)->FAreas.At(0)->FAreaItems.Remove(moved);
+        second->FAreaItems.Add(moved);
+        point(*moved, second);
+    };
+    const std::vector<EditCase> cases{
+        {"generic store of a field", [&](TST_Anchor& a) {
+             TST_Item::StaticClassInfo().FindField(QStringLiteral("FName"))->store(*item(a, 1), QStringLiteral("stored"));
+         }},
+        {"generic store of a family slot", [&](TST_Anchor& a) {
+             TST_Item::StaticClassInfo().FindProperty(QStringLiteral("F3"))->store(*item(a, 0), 2.5);
+         }},
+        {"reference set to another area", [&](TST_Anchor& a) {
+             moveLastItemToSecondArea(a, [](TST_Item& i, const std::shared_ptr<TST_Area>& area) { i.FArea.Set(area); });
+         }},
+        {"reference pointed at another area's id", [&](TST_Anchor& a) {
+             moveLastItemToSecondArea(a, [](TST_Item& i, const std::shared_ptr<TST_Area>& area) { i.FArea.SetId(area->FID); });
+         }},
+        {"owned reference replaced by a new object", [&](TST_Anchor& a) {
+             auto client = std::make_shared<TST_ClientInfo>();
+             client->FCompany = QStringLiteral("New client");
+             file(a)->FClientInfo.Set(client);
+         }},
+        {"new area with a new item, reached only through the changed list", [&](TST_Anchor& a) {
+             auto area = std::make_shared<TST_Area>();
+             area->FName = QStringLiteral("Attic");
+             auto added = std::make_shared<TST_Item>();
+             added->FName = QStringLiteral("Added");
+             area->FAreaItems.Add(added);
+             file(a)->FAreas.Add(area);
+         }},
+        {"element removed from a list without back reference", [&](TST_Anchor& a) { a.FTransferFiles.Remove(file(a)); }},
+        {"list replaced through its items by a new element", [&](TST_Anchor& a) {
+             auto replacement = std::make_shared<TST_File>();
+             replacement->FFileID = QStringLiteral("replacement");
+             a.FTransferFiles.MutableItems() = {replacement};
+         }},
+    };
+    for (const EditCase& editCase : cases) {
+        SCOPED_TRACE(editCase.name);
+        auto c = MakeCase();
+        manager->Save(c.anchor);
+        manager->Flush();
+        const QUuid anchorId = c.anchor->FID;
+        c = {};
+        NewManager();
+
+        auto anchor = manager->Find<TST_Anchor>(anchorId);
+        const QStringList stored = Describe(*anchor);
+        editCase.edit(*anchor);
+        manager->SaveOrUpdate(anchor);
+        manager->Flush();
+        const QString edited = Describe(*anchor).join(u'\n');  // with the ids and back references the save gave
+        ASSERT_NE(edited, stored.join(u'\n'));
+        anchor.reset();
+        NewManager();
+        EXPECT_EQ(Describe(*manager->Find<TST_Anchor>(anchorId)).join(u'\n').toStdString(), edited.toStdString());
+    }
+}
+
+TEST_F(ObjectManagerTest, WritesOnAnotherThreadReachTheFlush)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+    const rtti::MemberInfo* name = TST_Item::StaticClassInfo().FindField(QStringLiteral("FName"));
+    std::atomic<bool> writing{true};
+    // Each write holds the store's lock, so no flush reads a field while it is written; the
+    // marks themselves cross from the worker to the flushing thread.
+    std::thread worker([&] {
+        for (int n = 0; n < 200; ++n) {
+            std::lock_guard lock(connection->Mutex());
+            name->store(*c.items[size_t(n % 3)], QStringLiteral("w%1").arg(n));
+            if (n % 50 == 0)
+                c.area->FAreaItems.Add(std::make_shared<TST_Item>());
+        }
+        writing = false;
+    });
+    while (writing)
+        manager->Flush();
+    worker.join();
+    manager->Flush();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(NAME) FROM (SELECT NAME FROM ST_ITEM WHERE NAME <> '' ORDER BY NAME)")),
+              QStringLiteral("w197,w198,w199"));
+    EXPECT_EQ(Rows(QStringLiteral("ST_ITEM")), 7);
 }
 
 TEST_F(ObjectManagerTest, FailedFlushLeavesStoreAndManagerAsBefore)
@@ -224,8 +376,11 @@ TEST_F(ObjectManagerTest, FailedFlushLeavesStoreAndManagerAsBefore)
     connection->Execute(QStringLiteral(
         "CREATE TRIGGER FAIL BEFORE UPDATE ON ST_ITEM WHEN NEW.NAME = 'boom' BEGIN SELECT RAISE(ABORT, 'injected'); END"));
     c.items[0]->FName = QStringLiteral("first");
+    c.items[0]->MarkChanged();
     c.file->FFileID = QStringLiteral("changed");
+    c.file->MarkChanged();
     c.items[2]->FName = QStringLiteral("boom");
+    c.items[2]->MarkChanged();
     auto added = std::make_shared<TST_Area>();
     added->FName = QStringLiteral("Added");
     c.file->FAreas.Add(added);
@@ -373,6 +528,7 @@ TEST_F(ObjectManagerTest, SecretsGoToTheSecretStoreNeverToAColumn)
     auto loaded = manager->Find<TST_Settings>(id);
     EXPECT_EQ(loaded->FPassword, QStringLiteral("s3cr3t-pass"));
     loaded->FPassword = QStringLiteral("changed");
+    loaded->MarkChanged();
     EXPECT_FALSE(manager->IsObjectChanged(*loaded));  // no column changed
     manager->Flush();
     EXPECT_EQ(secrets->values[key], QStringLiteral("changed"));

@@ -1,6 +1,7 @@
 // A small case-file-like graph of entities for the store tests: anchor (derived from a mapped
 // base) -> files -> areas -> items -> control links, an owned client info, a shared program, and
-// a settings row with a secret and an eagerly loaded list. Fields are public: tests set them directly.
+// a settings row with a secret and an eagerly loaded list. Fields are public: tests set them
+// directly and then mark the object changed, as any code that writes past the accessors must.
 #pragma once
 
 #include "platform/rtti/ClassBuilder.h"

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
@@ -34,10 +35,60 @@ struct Entry {
     QByteArray storedSecrets;
 };
 
-// Owners of the elements of loaded lists that have no back reference, gathered for one flush.
+// Owners of the elements of changed lists that have no back reference, gathered for one flush.
 struct ListOwners {
     QHash<const Object*, QHash<const MemberInfo*, QUuid>> ownerOf;
     std::set<std::pair<QUuid, const MemberInfo*>> loadedLists;
+};
+
+// What one flush examines: the marked objects, what their changes newly reach and the elements
+// whose list membership may have changed; with the list marks it took, given back on failure.
+struct FlushSet {
+    std::vector<Entry*> entries;
+    std::vector<rtti::ListSlot*> takenLists;
+    ListOwners owners;
+};
+
+// The managed objects marked since a flush last took them. Marks arrive from any thread.
+class MarkedObjects final : public rtti::ChangeSink {
+public:
+    void ObjectMarked(Object& object) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_objects.insert(&object);
+    }
+    // Makes the next flush examine the object, also when it was marked before it was managed.
+    void Add(Object& object)
+    {
+        object.MarkChanged();
+        ObjectMarked(object);
+    }
+    // For an object whose values were just taken as its stored state, or that is no longer managed.
+    void Withdraw(Object& object)
+    {
+        std::lock_guard lock(m_mutex);
+        object.ClearChangeMark();
+        m_objects.erase(&object);
+    }
+    // The marked objects, with their marks cleared: a write from now on marks anew.
+    std::vector<Object*> Take()
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<Object*> taken(m_objects.begin(), m_objects.end());
+        for (Object* object : taken)
+            object->ClearChangeMark();
+        m_objects.clear();
+        return taken;
+    }
+    void Clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_objects.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_set<Object*> m_objects;
 };
 
 std::mutex newestMutex;
@@ -70,7 +121,10 @@ struct ObjectManager::Core : std::enable_shared_from_this<Core> {
     std::unordered_map<const Object*, Entry> entries;
     QHash<const ClassMapping*, QHash<QUuid, const Object*>> byId;  // by root mapping
     QHash<const ClassMapping*, QSet<QUuid>> removedIds;            // deleted here: never re-inserted by a cascade
+    MarkedObjects marked;                                          // the change sink of every managed object
     quint64 nextSequence = 0;
+
+    ~Core() { DetachAll(); }
 
     std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(connection->Mutex()); }
 
@@ -97,13 +151,34 @@ struct ObjectManager::Core : std::enable_shared_from_this<Core> {
         entry.state = state;
         entry.sequence = nextSequence++;
         byId[&m.Root()].insert(rtti::ObjectId(*object), object.get());
+        TrackChanges(*object, m);
         return entry;
+    }
+
+    // Writes to the object, its references and its lists from now on reach `marked`.
+    void TrackChanges(Object& object, const ClassMapping& m)
+    {
+        for (const ColumnMapping* column : m.columns)
+            if (column->member && column->member->kind == rtti::Kind::Reference)
+                column->member->referenceSlot(object)->SetHolder(&object);
+        for (const ListMapping& list : m.lists)
+            list.member->listSlot(object)->SetHolder(&object);
+        object.SetChangeSink(&marked);
     }
 
     void Forget(const Entry& entry)
     {
+        entry.object->SetChangeSink(nullptr);
+        marked.Withdraw(*entry.object);
         byId[&entry.mapping->Root()].remove(rtti::ObjectId(*entry.object));
         entries.erase(entry.object.get());
+    }
+
+    void DetachAll()
+    {
+        for (auto& [key, entry] : entries)
+            entry.object->SetChangeSink(nullptr);
+        marked.Clear();
     }
 
     // ---- reading rows
@@ -224,6 +299,7 @@ struct ObjectManager::Core : std::enable_shared_from_this<Core> {
         // Read back through the members, so values the members normalise do not count as changes.
         entry.stored = Encode(ReadColumns(entry, nullptr));
         entry.storedSecrets = EncodeSecrets(entry);
+        marked.Withdraw(object);
     }
 
     void InstallLists(Entry& entry)
@@ -243,12 +319,9 @@ struct ObjectManager::Core : std::enable_shared_from_this<Core> {
                 auto lock = core->Lock();
                 core->LoadList(items, ownerClass, *member, ownerId);
             };
-            if (member->lazy) {
-                slot->SetLoader(std::move(loader));
-            } else {
-                slot->MutableItems().clear();
-                loader(slot->MutableItems());
-            }
+            slot->SetLoader(std::move(loader));
+            if (!member->lazy)
+                slot->GetItems();
         }
     }
 
@@ -333,27 +406,41 @@ struct ObjectManager::Core : std::enable_shared_from_this<Core> {
                 return nullptr;
             removed.remove(id);
         }
-        return &Attach(object, m, RowExists(m.Root(), id) ? EntryState::Persistent : EntryState::New);
+        Entry& entry = Attach(object, m, RowExists(m.Root(), id) ? EntryState::Persistent : EntryState::New);
+        marked.Add(*object);
+        return &entry;
     }
 
-    // Attaches the object and what it reaches through save cascades (loaded lists and references in memory only).
-    void AttachGraph(const ObjectPtr& object, bool explicitSave, std::unordered_set<const Object*>& visited)
+    // Attaches an object that is not managed yet, and what it reaches through save cascades
+    // (loaded lists and references in memory only). Walking stops at managed objects: writes mark
+    // them, and the flush walks on from the marked ones.
+    void AttachGraph(const ObjectPtr& object, bool explicitSave)
     {
-        if (!object || !visited.insert(object.get()).second)
+        if (!object || EntryOf(*object))
             return;
         Entry* entry = AttachOne(object, explicitSave);
         if (!entry)
             return;
-        const ClassMapping& m = *entry->mapping;
-        for (const ColumnMapping* column : m.columns)
+        AttachReferenced(*entry);
+        for (const ListMapping& list : entry->mapping->lists)
+            AttachListed(*entry, list);
+    }
+
+    // Attaches what the object's references with save cascade reach.
+    void AttachReferenced(const Entry& entry)
+    {
+        for (const ColumnMapping* column : entry.mapping->columns)
             if (column->member && column->member->kind == rtti::Kind::Reference && (column->member->cascade & rtti::CascadeSaveUpdate))
-                AttachGraph(column->member->referenceSlot(*object)->Peek(), false, visited);
-        for (const ListMapping& list : m.lists) {
-            const rtti::ListSlot* slot = list.member->listSlot(*object);
-            if ((list.member->cascade & rtti::CascadeSaveUpdate) && slot->IsLoaded())
-                for (const ObjectPtr& item : slot->GetItems())
-                    AttachGraph(item, false, visited);
-        }
+                AttachGraph(column->member->referenceSlot(*entry.object)->Peek(), false);
+    }
+
+    // Attaches the elements of a loaded list with save cascade.
+    void AttachListed(const Entry& entry, const ListMapping& list)
+    {
+        const rtti::ListSlot* slot = list.member->listSlot(*entry.object);
+        if ((list.member->cascade & rtti::CascadeSaveUpdate) && slot->IsLoaded())
+            for (const ObjectPtr& item : slot->GetItems())
+                AttachGraph(item, false);
     }
 
     // ---- merging
@@ -446,30 +533,89 @@ struct ObjectManager::Core : std::enable_shared_from_this<Core> {
 
     // ---- writing
 
-    ListOwners GatherListOwners()
+    // Takes the marked objects, batch by batch, until examining them marks no more: attaching what
+    // they newly reach and completing list membership mark further objects.
+    void CollectChanged(FlushSet& changed)
     {
-        ListOwners owners;
-        for (auto& [key, entry] : entries)
-            for (const ListMapping& list : entry.mapping->lists) {
-                const rtti::ListSlot* slot = list.member->listSlot(*entry.object);
-                if (!slot->IsLoaded())
-                    continue;
-                const QUuid ownerId = rtti::ObjectId(*entry.object);
-                if (list.backReference) {
-                    // An element added to a list without its back reference set still belongs to
-                    // the owner; without this it would vanish from the list on the next load.
-                    for (const ObjectPtr& item : slot->GetItems()) {
-                        rtti::ReferenceSlot* back = list.backReference->referenceSlot(*item);
-                        if (back->Id().isNull())
-                            back->Set(entry.object);
-                    }
-                    continue;
+        std::unordered_set<const Object*> seen;
+        for (auto batch = marked.Take(); !batch.empty(); batch = marked.Take()) {
+            const size_t first = changed.entries.size();
+            for (Object* object : batch)
+                if (Entry* entry = EntryOf(*object); entry && seen.insert(object).second)
+                    changed.entries.push_back(entry);
+            for (size_t i = first; i < changed.entries.size(); ++i)
+                ExamineAssociations(*changed.entries[i], changed);
+        }
+        std::sort(changed.entries.begin(), changed.entries.end(), [](const Entry* a, const Entry* b) { return a->sequence < b->sequence; });
+    }
+
+    // Attaches what a changed object newly reaches, and settles the membership of its changed lists
+    // (every loaded list of an object without stored state).
+    void ExamineAssociations(const Entry& entry, FlushSet& changed)
+    {
+        AttachReferenced(entry);
+        const QUuid ownerId = rtti::ObjectId(*entry.object);
+        for (const ListMapping& list : entry.mapping->lists) {
+            rtti::ListSlot* slot = list.member->listSlot(*entry.object);
+            if (!slot->IsLoaded())
+                continue;
+            const bool listMarked = slot->TakeChangeMark();
+            if (listMarked)
+                changed.takenLists.push_back(slot);
+            else if (entry.hasStored)
+                continue;
+            AttachListed(entry, list);
+            if (list.backReference) {
+                // An element added to a list without its back reference set still belongs to
+                // the owner; without this it would vanish from the list on the next load.
+                for (const ObjectPtr& item : slot->GetItems()) {
+                    rtti::ReferenceSlot* back = list.backReference->referenceSlot(*item);
+                    if (back->Id().isNull())
+                        back->Set(entry.object);
                 }
-                owners.loadedLists.insert({ownerId, list.member});
-                for (const ObjectPtr& item : slot->GetItems())
-                    owners.ownerOf[item.get()].insert(list.member, ownerId);
+                continue;
             }
-        return owners;
+            // The foreign column of every element that is in the list now or was in it when stored.
+            changed.owners.loadedLists.insert({ownerId, list.member});
+            for (const ObjectPtr& item : slot->GetItems()) {
+                changed.owners.ownerOf[item.get()].insert(list.member, ownerId);
+                MarkIfManaged(*item);
+            }
+            if (entry.state == EntryState::Persistent)
+                for (const ObjectPtr& element : StoredElements(list, ownerId))
+                    MarkIfManaged(*element);
+        }
+    }
+
+    void MarkIfManaged(Object& object)
+    {
+        if (EntryOf(object))
+            marked.Add(object);
+    }
+
+    // The managed elements stored with the owner in a list's foreign column.
+    std::vector<ObjectPtr> StoredElements(const ListMapping& list, const QUuid& ownerId)
+    {
+        const ClassMapping& element = mapping->Get(*list.elementClass);
+        const TableMapping& table = element.TableOwning(list.foreignColumn)->table;
+        PreparedStatement& statement = connection->Prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                                .arg(Quoted(table.IdColumn().name), Quoted(table.name), Quoted(list.foreignColumn)));
+        BindValue(statement.Raw(), 1, ownerId);
+        std::vector<ObjectPtr> elements;
+        while (statement.Step())
+            if (ObjectPtr managed = Managed(element, AsUuid(ReadValue(statement.Raw(), 0, rtti::Kind::Guid))))
+                elements.push_back(std::move(managed));
+        statement.Reset();
+        return elements;
+    }
+
+    // A failed flush leaves what it took marked again, for the next one.
+    void Remark(const FlushSet& changed)
+    {
+        for (rtti::ListSlot* slot : changed.takenLists)
+            slot->MarkChanged();
+        for (Entry* entry : changed.entries)
+            marked.Add(*entry->object);
     }
 
     // Inserts or updates the object's rows, table by table along its chain.
@@ -512,26 +658,24 @@ struct ObjectManager::Core : std::enable_shared_from_this<Core> {
 
     void Flush()
     {
-        std::vector<ObjectPtr> managed;
-        managed.reserve(entries.size());
-        for (auto& [key, entry] : entries)
-            managed.push_back(entry.object);
-        std::unordered_set<const Object*> visited;
-        for (const ObjectPtr& object : managed)
-            AttachGraph(object, false, visited);
-        const ListOwners owners = GatherListOwners();
+        FlushSet changed;
+        try {
+            CollectChanged(changed);
+            WriteChanged(changed);
+        } catch (...) {
+            Remark(changed);
+            throw;
+        }
+    }
 
+    // Writes, in one transaction, the examined objects that are new or differ from their stored state.
+    void WriteChanged(const FlushSet& changed)
+    {
         struct Pending { Entry* entry; QByteArray stored; QByteArray secrets; };
         std::vector<Pending> pending;
-        std::vector<Entry*> ordered;
-        ordered.reserve(entries.size());
-        for (auto& [key, entry] : entries)
-            ordered.push_back(&entry);
-        std::sort(ordered.begin(), ordered.end(), [](const Entry* a, const Entry* b) { return a->sequence < b->sequence; });
-
         SQLite::Transaction transaction(connection->Database());
-        for (Entry* entry : ordered) {
-            const std::vector<Value> values = ReadColumns(*entry, &owners);
+        for (Entry* entry : changed.entries) {
+            const std::vector<Value> values = ReadColumns(*entry, &changed.owners);
             QByteArray stored = Encode(values);
             QByteArray storedSecrets = EncodeSecrets(*entry);
             const bool isNew = entry->state == EntryState::New;
@@ -618,15 +762,13 @@ void ObjectManager::Save(const ObjectPtr& object)
     auto lock = m_core->Lock();
     if (IsManaged(*object))
         throw std::logic_error("the object is already managed");
-    std::unordered_set<const Object*> visited;
-    m_core->AttachGraph(object, true, visited);
+    m_core->AttachGraph(object, true);
 }
 
 void ObjectManager::SaveOrUpdate(const ObjectPtr& object)
 {
     auto lock = m_core->Lock();
-    std::unordered_set<const Object*> visited;
-    m_core->AttachGraph(object, true, visited);
+    m_core->AttachGraph(object, true);
 }
 
 ObjectPtr ObjectManager::Merge(const ObjectPtr& object)
@@ -681,15 +823,13 @@ void ObjectManager::Refresh(const ObjectPtr& object)
     if (rows.empty())
         throw std::runtime_error("the object is no longer stored");
     m_core->ApplyRow(*entry, rows.front());
-    for (const ListMapping& list : m.lists)
-        if (rtti::ListSlot* slot = list.member->listSlot(*object); slot->IsLoaded())
-            slot->MutableItems().clear();
     m_core->InstallLists(*entry);
 }
 
 void ObjectManager::Clear()
 {
     auto lock = m_core->Lock();
+    m_core->DetachAll();
     m_core->entries.clear();
     m_core->byId.clear();
     m_core->removedIds.clear();

@@ -19,6 +19,10 @@ using rtti::ObjectPtr;
 // share one manager. Save, SaveOrUpdate and Merge attach objects (ids are given at once) and
 // Flush writes them; Remove deletes at once. Each write is one transaction: when it fails, the
 // store and the manager stay as they were before it.
+// A managed object tells the manager when it is written (rtti::Object::MarkChanged: setters,
+// generic stores, its references and lists), from any thread; a flush examines only those
+// objects and what their changes reach, so its cost follows the edit, not the store's size.
+// Code that writes a field directly must mark the object itself.
 class ObjectManager {
 public:
     // The newest manager also answers lazy references and lists whose own manager is gone.
@@ -51,7 +55,8 @@ public:
     // a preset id is kept. Written by the next Flush.
     void Save(const ObjectPtr& object);
     // Save for an object not yet managed (one with an id already stored replaces the stored
-    // state at the next Flush); for a managed one, attaches what it newly reaches.
+    // state at the next Flush); for a managed one nothing: the next Flush attaches what its
+    // changes newly reach.
     void SaveOrUpdate(const ObjectPtr& object);
     // The managed instance standing for the object: the object itself when managed, else the
     // managed (or stored) one with its id, which takes over the object's values; an object that
@@ -59,7 +64,8 @@ public:
     ObjectPtr Merge(const ObjectPtr& object);
     // Deletes the object and what it owns by remove cascades from the store, at once.
     void Remove(const ObjectPtr& object);
-    // Writes every attached object that is new or differs from its stored state, in one transaction.
+    // Attaches what the changes of marked objects newly reach, then writes every marked or newly
+    // attached object that is new or differs from its stored state, in one transaction.
     void Flush();
     // Reads the object's stored values again; its lists load anew on their next read.
     void Refresh(const ObjectPtr& object);

@@ -81,7 +81,10 @@ public:
         m.cascade = Owned ? CascadeAll : (CascadeSaveUpdate | CascadeMerge);
         m.referenceSlot = [field](Object& o) -> ReferenceSlot* { return &(static_cast<C&>(o).*field); };
         m.read = [field](const Object& o) { return Value(std::static_pointer_cast<Object>((static_cast<const C&>(o).*field).Get())); };
-        m.store = [field](Object& o, const Value& v) { (static_cast<C&>(o).*field).Set(CastTo<T>(v)); };
+        m.store = [field](Object& o, const Value& v) {
+            (static_cast<C&>(o).*field).Set(CastTo<T>(v));
+            o.MarkChanged();
+        };
         if (setter)
             m.write = [setter](Object& o, const Value& v) { (static_cast<C&>(o).*setter)(CastTo<T>(v)); };
         m_info.members.push_back(std::move(m));
@@ -122,7 +125,10 @@ public:
         SetKind<T>(m);
         m.familyIndex = n;
         m.read = [field, n](const Object& o) { return ToValue((static_cast<const C&>(o).*field)[size_t(n - 1)]); };
-        m.store = [field, n](Object& o, const Value& v) { FromValue(v, (static_cast<C&>(o).*field)[size_t(n - 1)]); };
+        m.store = [field, n](Object& o, const Value& v) {
+            FromValue(v, (static_cast<C&>(o).*field)[size_t(n - 1)]);
+            o.MarkChanged();
+        };
         if (setter)
             m.write = [setter, n](Object& o, const Value& v) {
                 T typed{};
@@ -217,7 +223,10 @@ private:
         MemberInfo m = Named(propertyName, fieldName);
         SetKind<T>(m);
         m.read = [field](const Object& o) { return ToValue(static_cast<const C&>(o).*field); };
-        m.store = [field](Object& o, const Value& v) { FromValue(v, static_cast<C&>(o).*field); };
+        m.store = [field](Object& o, const Value& v) {
+            FromValue(v, static_cast<C&>(o).*field);
+            o.MarkChanged();
+        };
         if (setter)
             m.write = [setter](Object& o, const Value& v) {
                 T typed{};

@@ -50,7 +50,7 @@ struct MemberInfo {
 
     // Accessors. `read` gives the property value (loading a lazy reference); `write` is the property's
     // setter (notifying or plain), empty for read-only properties and fields without property;
-    // `store` writes the field directly without any notification.
+    // `store` writes the field directly without any notification, only marking the object changed.
     std::function<Value(const Object&)> read;
     std::function<void(Object&, const Value&)> write;
     std::function<void(Object&, const Value&)> store;

@@ -53,6 +53,7 @@ void ReferenceSlot::Set(std::shared_ptr<Object> object)
         m_strong = std::move(object);
     else
         m_weak = object;
+    MarkHolder();
 }
 
 QUuid ReferenceSlot::Id() const
@@ -67,6 +68,27 @@ void ReferenceSlot::SetId(const QUuid& id)
     m_strong.reset();
     m_weak.reset();
     m_id = id;
+    MarkHolder();
+}
+
+ListSlot::Items& ListSlot::MutableItems()
+{
+    EnsureLoaded();
+    MarkChanged();
+    return m_items;
+}
+
+void ListSlot::SetLoader(std::function<void(Items&)> loader)
+{
+    m_items.clear();
+    m_loader = std::move(loader);
+    m_changeMark.store(false, std::memory_order_release);
+}
+
+void ListSlot::MarkChanged()
+{
+    m_changeMark.store(true, std::memory_order_release);
+    MarkHolder();
 }
 
 void ListSlot::EnsureLoaded() const

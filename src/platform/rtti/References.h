@@ -4,6 +4,7 @@
 #include "platform/rtti/Object.h"
 
 #include <QUuid>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,10 +18,27 @@ using ReferenceResolver = std::function<std::shared_ptr<Object>(const ClassInfo&
 void SetReferenceResolver(ReferenceResolver resolver);
 std::shared_ptr<Object> ResolveReference(const ClassInfo& targetClass, const QUuid& id);
 
+// The object a slot is a member of, told when the slot is written. A store that manages the
+// object sets it; until then a write only changes the slot.
+class SlotHolder {
+public:
+    void SetHolder(Object* holder) { m_holder.store(holder, std::memory_order_release); }
+
+protected:
+    void MarkHolder() const
+    {
+        if (Object* holder = m_holder.load(std::memory_order_acquire))
+            holder->MarkChanged();
+    }
+
+private:
+    std::atomic<Object*> m_holder{nullptr};
+};
+
 // A single reference. An owned reference keeps its object alive; any other reference only
 // remembers it (and its id), so a cycle of back references never keeps a graph alive, and a
-// reference whose object was freed loads it again by id on the next read.
-class ReferenceSlot {
+// reference whose object was freed loads it again by id on the next read. Set and SetId mark the holder.
+class ReferenceSlot : public SlotHolder {
 public:
     explicit ReferenceSlot(bool owned) : m_owned(owned) {}
 
@@ -51,20 +69,26 @@ public:
 };
 
 // A one-to-many list; the owner owns the list and keeps its elements alive. The store may leave
-// it unloaded with a loader that fills it on first read.
-class ListSlot {
+// it unloaded with a loader that fills it on first read. Every mutable access marks the list and
+// its holder, since the caller may change the items through it; loading marks nothing.
+class ListSlot : public SlotHolder {
 public:
     using Items = std::vector<std::shared_ptr<Object>>;
 
     const Items& GetItems() const { EnsureLoaded(); return m_items; }
-    Items& MutableItems() { EnsureLoaded(); return m_items; }
-    void SetLoader(std::function<void(Items&)> loader) { m_loader = std::move(loader); }
+    Items& MutableItems();
+    // Drops the items and their mark; the loader fills the list on its first read.
+    void SetLoader(std::function<void(Items&)> loader);
     bool IsLoaded() const { return !m_loader; }
+    // Clears the list's mark; true when the items may have changed since it was last cleared.
+    bool TakeChangeMark() { return m_changeMark.exchange(false, std::memory_order_acq_rel); }
+    void MarkChanged();
 
 private:
     void EnsureLoaded() const;
     mutable Items m_items;
     mutable std::function<void(Items&)> m_loader;
+    std::atomic<bool> m_changeMark{false};
 };
 
 template <class T>

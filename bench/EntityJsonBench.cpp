@@ -1,6 +1,6 @@
 // A case file of 12,000 items written and read (merged into its local objects) by the
 // entity-graph JSON writer and reader, beside the JSON library's dump and parse of the same text.
-#include "model/Entities.h"
+#include "GeneratedCaseData.h"
 #include "orm/CorvaneJsonDeserializer.h"
 #include "orm/CorvaneJsonSerializer.h"
 
@@ -23,28 +23,8 @@ std::shared_ptr<TIBF_File> MakeLargeFile()
     file->SetFileID(QStringLiteral("1000"));
     file->SetFileMeasures(NString(QStringLiteral(R"([{"measureID":"{A}","usage":"Collection"}])")));
     int made = 0;
-    for (int a = 0; a < kAreas; ++a) {
-        auto area = TBOBaseObject::Create<TIBF_Area>();
-        area->SetID(QUuid::createUuid());
-        area->SetName(QStringLiteral("Area %1").arg(a));
-        area->Set_File(file);
-        file->Areas().Add(area);
-        for (int i = 0; i < kItemsPerArea; ++i, ++made) {
-            auto item = TBOBaseObject::Create<TIBF_AreaItem>();
-            item->SetID(QUuid::createUuid());
-            item->SetClassIdentifier(QStringLiteral("Lighting"));
-            item->SetName(QStringLiteral("Item %1").arg(made));
-            item->SetItemCount(i + 1);
-            for (int s = 1; s <= 30; ++s)
-                item->SetS100_(s, QStringLiteral("Value %1-%2").arg(made).arg(s));
-            for (int s = 1; s <= 20; ++s)
-                item->SetF(s, made * 0.5 + s);
-            for (int s = 1; s <= 10; ++s)
-                item->SetI(s, made + s);
-            item->SetArea(area);
-            area->AreaItems().Add(item);
-        }
-    }
+    for (int a = 0; a < kAreas; ++a)
+        AddGeneratedArea(file, a, kItemsPerArea, made, Ids::Given);
     return file;
 }
 

@@ -1,5 +1,5 @@
 // Speed and memory of the local store with generated case files (run by hand or by scripts/bench).
-#include "model/Entities.h"
+#include "GeneratedCaseData.h"
 #include "platform/db/ColumnValues.h"
 #include "platform/db/ObjectManager.h"
 #include "platform/db/SchemaManager.h"
@@ -37,26 +37,8 @@ std::shared_ptr<TIBF_UserExtension> MakeAnchor(int itemCount)
         auto file = std::make_shared<TIBF_File>();
         file->SetFileID(QString::number(1000 + f));
         anchor->TransferFiles().Add(file);
-        for (int a = 0; a < kAreasPerFile; ++a) {
-            auto area = std::make_shared<TIBF_Area>();
-            area->SetName(QStringLiteral("Area %1").arg(a));
-            area->Set_File(file);
-            file->Areas().Add(area);
-            for (int i = 0; i < kItemsPerArea && made < itemCount; ++i, ++made) {
-                auto item = std::make_shared<TIBF_AreaItem>();
-                item->SetClassIdentifier(QStringLiteral("Lighting"));
-                item->SetName(QStringLiteral("Item %1").arg(made));
-                item->SetItemCount(i + 1);
-                for (int s = 1; s <= 30; ++s)
-                    item->SetS100_(s, QStringLiteral("Value %1-%2").arg(made).arg(s));
-                for (int s = 1; s <= 20; ++s)
-                    item->SetF(s, made * 0.5 + s);
-                for (int s = 1; s <= 10; ++s)
-                    item->SetI(s, made + s);
-                item->SetArea(area);
-                area->AreaItems().Add(item);
-            }
-        }
+        for (int a = 0; a < kAreasPerFile && made < itemCount; ++a)
+            AddGeneratedArea(file, a, std::min(kItemsPerArea, itemCount - made), made, Ids::LeftToTheStore);
     }
     return anchor;
 }

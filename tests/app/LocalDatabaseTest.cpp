@@ -1,3 +1,4 @@
+#include "support/DescribeGraph.h"
 #include "LocalStoreFixture.h"
 
 #include "platform/core/Guid.h"
@@ -10,30 +11,6 @@ namespace {
 
 using LocalDatabaseTest = LocalStoreFixture;
 
-// Every stored member of an object and of everything it owns, as text.
-QStringList Describe(const rtti::Object& object, QSet<const rtti::Object*>& seen)
-{
-    QStringList lines;
-    if (seen.contains(&object))
-        return lines;
-    seen.insert(&object);
-    for (const rtti::MemberInfo* m : object.GetClassInfo().AllMembers()) {
-        const QString prefix = object.GetClassInfo().name + u'.' + m->fieldName + u'=';
-        if (m->kind == rtti::Kind::List) {
-            lines.append(prefix + QString::number(m->GetListSlot(object)->GetItems().size()));
-            for (const auto& item : m->GetListSlot(object)->GetItems())
-                lines += Describe(*item, seen);
-        } else if (m->kind == rtti::Kind::Reference) {
-            lines.append(prefix + m->GetReferenceSlot(object)->Id().toString());
-            if (auto target = std::get<rtti::ObjectPtr>(m->read(object)); target && m->GetReferenceSlot(object)->IsOwned())
-                lines += Describe(*target, seen);
-        } else if (m->stored) {
-            const rtti::Value v = m->read(object);
-            lines.append(prefix + QString::number(v.index()) + u':' + db::ValueText(v));
-        }
-    }
-    return lines;
-}
 
 struct CaseGraph {
     std::shared_ptr<TIBF_UserExtension> anchor;
@@ -110,14 +87,14 @@ TEST_F(LocalDatabaseTest, CaseFileGraphRoundTripsEveryMember)
     Manager().SaveOrUpdate(c.anchor);
     Manager().Flush();
     QSet<const rtti::Object*> seen;
-    const QStringList before = Describe(*c.anchor, seen);
+    const QStringList before = DescribeGraph(*c.anchor, seen);
     c = {};
     LocalDB->ClearObjectManager();
 
     auto anchor = Manager().FindFirst<TIBF_UserExtension>();
     ASSERT_TRUE(anchor);
     seen.clear();
-    EXPECT_EQ(Describe(*anchor, seen), before);
+    EXPECT_EQ(DescribeGraph(*anchor, seen), before);
     EXPECT_FALSE(Manager().IsObjectChanged(*anchor->TransferFiles().At(0)->Areas().At(0)->AreaItems().At(2)));
 }
 
@@ -159,17 +136,17 @@ TEST_F(LocalDatabaseTest, EditsOfALoadedCaseAreStored)
 
         auto anchor = Manager().Find<TIBF_UserExtension>(anchorId);
         QSet<const rtti::Object*> seen;
-        const QStringList stored = Describe(*anchor, seen);
+        const QStringList stored = DescribeGraph(*anchor, seen);
         row.apply(anchor);
         Manager().SaveOrUpdate(anchor);
         Manager().Flush();
         seen.clear();
-        const QString saved = Describe(*anchor, seen).join(u'\n');
+        const QString saved = DescribeGraph(*anchor, seen).join(u'\n');
         ASSERT_NE(saved, stored.join(u'\n'));
         anchor.reset();
         LocalDB->ClearObjectManager();
         seen.clear();
-        EXPECT_EQ(Describe(*Manager().Find<TIBF_UserExtension>(anchorId), seen).join(u'\n').toStdString(), saved.toStdString());
+        EXPECT_EQ(DescribeGraph(*Manager().Find<TIBF_UserExtension>(anchorId), seen).join(u'\n').toStdString(), saved.toStdString());
     }
 }
 

@@ -1,3 +1,4 @@
+#include "support/DescribeGraph.h"
 #include "StoreFixture.h"
 
 #include "platform/core/Guid.h"
@@ -14,37 +15,7 @@ namespace {
 
 using ObjectManagerTest = StoreFixture;
 
-// Every stored member of an object and everything it owns, as text, for comparing whole graphs.
-QStringList Describe(const rtti::Object& object, QSet<const rtti::Object*>& seen)
-{
-    QStringList lines;
-    if (seen.contains(&object))
-        return lines;
-    seen.insert(&object);
-    for (const rtti::MemberInfo* m : object.GetClassInfo().AllMembers()) {
-        const QString prefix = object.GetClassInfo().name + u'.' + m->fieldName + u'=';
-        if (m->kind == rtti::Kind::List) {
-            const auto& items = m->GetListSlot(object)->GetItems();
-            lines.append(prefix + QString::number(items.size()));
-            for (const auto& item : items)
-                lines += Describe(*item, seen);
-        } else if (m->kind == rtti::Kind::Reference) {
-            lines.append(prefix + m->GetReferenceSlot(object)->Id().toString());
-            if (auto target = std::get<rtti::ObjectPtr>(m->read(object)); target && m->GetReferenceSlot(object)->IsOwned())
-                lines += Describe(*target, seen);
-        } else if (m->stored) {
-            const rtti::Value v = m->read(object);
-            lines.append(prefix + QString::number(v.index()) + u':' + db::ValueText(v));
-        }
-    }
-    return lines;
-}
 
-QStringList Describe(const rtti::Object& object)
-{
-    QSet<const rtti::Object*> seen;
-    return Describe(object, seen);
-}
 
 TEST_F(ObjectManagerTest, WholeCaseGraphRoundTripsMemberByMember)
 {
@@ -52,14 +23,14 @@ TEST_F(ObjectManagerTest, WholeCaseGraphRoundTripsMemberByMember)
     manager->Save(c.program);
     manager->Save(c.anchor);
     manager->Flush();
-    const QStringList before = Describe(*c.anchor);
+    const QStringList before = DescribeGraph(*c.anchor);
     const QUuid anchorId = c.anchor->FID;
     c = {};
     NewManager();
 
     auto anchor = manager->Find<TST_Anchor>(anchorId);
     ASSERT_TRUE(anchor);
-    EXPECT_EQ(Describe(*anchor), before);
+    EXPECT_EQ(DescribeGraph(*anchor), before);
     EXPECT_EQ(anchor->FTransferFiles.At(0)->FAreas.At(1)->FName, QStringLiteral("Kitchen"));
     EXPECT_EQ(anchor->FTransferFiles.At(0)->FProgram.Get()->FName, QStringLiteral("Program"));
 }
@@ -86,13 +57,13 @@ TEST_F(ObjectManagerTest, EveryKindOfValueSurvivesTheStore)
         valueCase.set(*item);
         manager->Save(item);
         manager->Flush();
-        const QStringList before = Describe(*item);
+        const QStringList before = DescribeGraph(*item);
         const QUuid id = item->FID;
         item.reset();
         NewManager();
         auto loaded = manager->Find<TST_Item>(id);
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(Describe(*loaded), before);
+        EXPECT_EQ(DescribeGraph(*loaded), before);
         EXPECT_FALSE(manager->IsObjectChanged(*loaded));
     }
 }
@@ -328,15 +299,15 @@ TEST_F(ObjectManagerTest, EveryKindOfWriteToALoadedCaseIsStored)
         NewManager();
 
         auto anchor = manager->Find<TST_Anchor>(anchorId);
-        const QStringList stored = Describe(*anchor);
+        const QStringList stored = DescribeGraph(*anchor);
         editCase.edit(*anchor);
         manager->SaveOrUpdate(anchor);
         manager->Flush();
-        const QString edited = Describe(*anchor).join(u'\n');  // with the ids and back references the save gave
+        const QString edited = DescribeGraph(*anchor).join(u'\n');  // with the ids and back references the save gave
         ASSERT_NE(edited, stored.join(u'\n'));
         anchor.reset();
         NewManager();
-        EXPECT_EQ(Describe(*manager->Find<TST_Anchor>(anchorId)).join(u'\n').toStdString(), edited.toStdString());
+        EXPECT_EQ(DescribeGraph(*manager->Find<TST_Anchor>(anchorId)).join(u'\n').toStdString(), edited.toStdString());
     }
 }
 

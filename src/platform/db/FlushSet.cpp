@@ -1,0 +1,99 @@
+#include "platform/db/FlushSet.h"
+
+#include "platform/db/ColumnValues.h"
+#include "platform/db/ObjectCascades.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace db {
+
+using rtti::Object;
+
+namespace {
+
+void MarkIfManaged(Core& core, Object& object)
+{
+    if (core.EntryOf(object))
+        core.marked.Add(object);
+}
+
+// The managed elements stored with the owner in a list's foreign column.
+std::vector<ObjectPtr> StoredElements(Core& core, const ListMapping& list, const QUuid& ownerId)
+{
+    const ClassMapping& element = core.mapping->Get(*list.elementClass);
+    const TableMapping& table = element.TableOwning(list.foreignColumn)->table;
+    PreparedStatement& statement = core.connection->Prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                                 .arg(Quoted(table.IdColumn().name), Quoted(table.name), Quoted(list.foreignColumn)));
+    BindValue(statement.Raw(), 1, ownerId);
+    std::vector<ObjectPtr> elements;
+    while (statement.Step())
+        if (ObjectPtr managed = core.Managed(element, AsUuid(ReadValue(statement.Raw(), 0, rtti::Kind::Guid))))
+            elements.push_back(std::move(managed));
+    statement.Reset();
+    return elements;
+}
+
+// Attaches what a changed object newly reaches, and settles the membership of its changed lists
+// (every loaded list of an object without stored state).
+void ExamineAssociations(Core& core, const Entry& entry, FlushSet& changed)
+{
+    AttachReferenced(core, entry);
+    const QUuid ownerId = rtti::ObjectId(*entry.object);
+    for (const ListMapping& list : entry.mapping->lists) {
+        rtti::ListSlot* slot = list.member->listSlot(*entry.object);
+        if (!slot->IsLoaded())
+            continue;
+        const bool listMarked = slot->TakeChangeMark();
+        if (listMarked)
+            changed.takenLists.push_back(slot);
+        else if (entry.hasStored)
+            continue;
+        AttachListed(core, entry, list);
+        if (list.backReference) {
+            // An element added to a list without its back reference set still belongs to
+            // the owner; without this it would vanish from the list on the next load.
+            for (const ObjectPtr& item : slot->GetItems()) {
+                rtti::ReferenceSlot* back = list.backReference->referenceSlot(*item);
+                if (back->Id().isNull())
+                    back->Set(entry.object);
+            }
+            continue;
+        }
+        // The foreign column of every element that is in the list now or was in it when stored.
+        changed.owners.loadedLists.insert({ownerId, list.member});
+        for (const ObjectPtr& item : slot->GetItems()) {
+            changed.owners.ownerOf[item.get()].insert(list.member, ownerId);
+            MarkIfManaged(core, *item);
+        }
+        if (entry.state == EntryState::Persistent)
+            for (const ObjectPtr& element : StoredElements(core, list, ownerId))
+                MarkIfManaged(core, *element);
+    }
+}
+
+}
+
+void CollectChanged(Core& core, FlushSet& changed)
+{
+    std::unordered_set<const Object*> seen;
+    for (auto batch = core.marked.Take(); !batch.empty(); batch = core.marked.Take()) {
+        const size_t first = changed.entries.size();
+        for (Object* object : batch)
+            if (Entry* entry = core.EntryOf(*object); entry && seen.insert(object).second)
+                changed.entries.push_back(entry);
+        for (size_t i = first; i < changed.entries.size(); ++i)
+            ExamineAssociations(core, *changed.entries[i], changed);
+    }
+    std::sort(changed.entries.begin(), changed.entries.end(), [](const Entry* a, const Entry* b) { return a->sequence < b->sequence; });
+}
+
+void Remark(Core& core, const FlushSet& changed)
+{
+    for (rtti::ListSlot* slot : changed.takenLists)
+        slot->MarkChanged();
+    for (Entry* entry : changed.entries)
+        core.marked.Add(*entry->object);
+}
+
+}

@@ -1,0 +1,24 @@
+// What one flush examines: the marked objects, what their changes newly reach, and whose list membership may have changed.
+#pragma once
+
+#include "platform/db/ObjectManagerCore.h"
+#include "platform/db/ObjectSnapshots.h"
+
+#include <vector>
+
+namespace db {
+
+// The examined entries in attach order, with the list marks taken, given back on failure.
+struct FlushSet {
+    std::vector<Entry*> entries;
+    std::vector<rtti::ListSlot*> takenLists;
+    ListOwners owners;
+};
+
+// Takes the marked objects, batch by batch, until examining them marks no more: attaching what
+// they newly reach and completing list membership mark further objects.
+void CollectChanged(Core& core, FlushSet& changed);
+// A failed flush leaves what it took marked again, for the next one.
+void Remark(Core& core, const FlushSet& changed);
+
+}

@@ -1,0 +1,71 @@
+#include "platform/db/ObjectSnapshots.h"
+
+#include "platform/db/ColumnValues.h"
+
+namespace db {
+
+using rtti::MemberInfo;
+using rtti::Value;
+
+namespace {
+
+Value ReferenceValue(const rtti::ReferenceSlot& slot)
+{
+    const QUuid id = slot.Id();
+    return id.isNull() ? Value() : Value(id);
+}
+
+// The owner id of an element: the loaded list that holds it; none when it was taken out of
+// the loaded list of its stored owner; else the stored one.
+Value ListColumnValue(const Entry& entry, const ColumnMapping& column, const ListOwners* owners, const Value& stored)
+{
+    if (!owners)
+        return stored;
+    const auto element = owners->ownerOf.constFind(entry.object.get());
+    if (element != owners->ownerOf.constEnd())
+        if (auto owner = element->constFind(column.listMember); owner != element->constEnd())
+            return *owner;
+    if (owners->loadedLists.count({AsUuid(stored), column.listMember}))
+        return {};
+    return stored;
+}
+
+}
+
+std::vector<Value> ReadColumns(const Entry& entry, const ListOwners* owners)
+{
+    const auto& columns = entry.mapping->columns;
+    std::vector<Value> stored;
+    if (entry.mapping->hasListColumns && entry.hasStored)
+        stored = Snapshot::Decode(entry.stored);
+    std::vector<Value> values;
+    values.reserve(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnMapping& column = *columns[i];
+        if (column.listMember)
+            values.push_back(ListColumnValue(entry, column, owners, stored.empty() ? Value() : stored[i]));
+        else if (column.member->kind == rtti::Kind::Reference)
+            values.push_back(ReferenceValue(*column.member->referenceSlot(*entry.object)));
+        else
+            values.push_back(column.member->read(*entry.object));
+    }
+    return values;
+}
+
+QByteArray Encode(const std::vector<Value>& values)
+{
+    Snapshot snapshot(values.size());
+    for (const Value& value : values)
+        snapshot.Append(value);
+    return snapshot.TakeBytes();
+}
+
+QByteArray EncodeSecrets(const Entry& entry)
+{
+    Snapshot snapshot;
+    for (const MemberInfo* secret : entry.mapping->secrets)
+        snapshot.Append(secret->read(*entry.object));
+    return snapshot.TakeBytes();
+}
+
+}

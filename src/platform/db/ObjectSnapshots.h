@@ -1,0 +1,25 @@
+// The values a managed object would store now, and the compact snapshots its stored state is kept in.
+#pragma once
+
+#include "platform/db/ObjectManagerCore.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace db {
+
+// Owners of the elements of changed lists that have no back reference, gathered for one flush.
+struct ListOwners {
+    QHash<const rtti::Object*, QHash<const rtti::MemberInfo*, QUuid>> ownerOf;
+    std::set<std::pair<QUuid, const rtti::MemberInfo*>> loadedLists;
+};
+
+// The object's current column values in the order of ClassMapping::columns. A list foreign column
+// follows `owners` when given, else keeps its stored value.
+std::vector<rtti::Value> ReadColumns(const Entry& entry, const ListOwners* owners);
+QByteArray Encode(const std::vector<rtti::Value>& values);
+// The current values of the object's secret members.
+QByteArray EncodeSecrets(const Entry& entry);
+
+}

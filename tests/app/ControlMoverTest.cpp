@@ -2,7 +2,7 @@
 // everything returns when the keyboard goes or the view changes.
 #include "app/ClientAlign.h"
 #include "app/MainController.h"
-#include "app/WaitFor.h"
+#include "support/WaitFor.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 // The message service: dialogs that never block, answers delivered to callbacks, and the guard
 // that shows an exception instead of ending the program.
 #include "app/ScriptedMessageService.h"
-#include "app/WaitFor.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QMessageBox>

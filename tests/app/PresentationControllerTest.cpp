@@ -2,7 +2,7 @@
 // wait message, the modal return and unregistered views.
 #include "app/PresentationController.h"
 #include "app/ScriptedMessageService.h"
-#include "app/WaitFor.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "app/Sidebar.h"
 #include "app/ToolHeaders.h"
 #include "app/ViewMain.h"
-#include "app/WaitFor.h"
+#include "support/WaitFor.h"
 #include "model/QIRASettings.h"
 #include "platform/credentials/InMemoryCredentialStore.h"
 

@@ -1,23 +1,11 @@
 #include "model/WorkerThread.h"
 #include "platform/core/Trace.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <stdexcept>
-
-namespace {
-// Processes events until the condition holds (or five seconds pass).
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-}
 
 TEST(WorkerThread, RunsWorkAndCallsHandlerOnceOnTheUiThread)
 {

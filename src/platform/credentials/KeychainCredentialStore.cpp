@@ -36,11 +36,13 @@ KeychainCredentialStore::KeychainCredentialStore(QString service)
 
 bool KeychainCredentialStore::IsAvailable(QString* reason)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    const QKeychain::Error error = RunJob(job, kProbeKey);
-    const bool available = error == QKeychain::NoError || error == QKeychain::EntryNotFound;
+    QKeychain::WritePasswordJob probe(m_service);
+    probe.setTextData(kProbeKey);
+    const bool available = RunJob(probe, kProbeKey) == QKeychain::NoError;
     if (!available && reason)
-        *reason = job.errorString();
+        *reason = probe.errorString();
+    if (available)
+        Remove(kProbeKey);
     return available;
 }
 

@@ -10,8 +10,9 @@ public:
 
     explicit KeychainCredentialStore(QString service = QString::fromLatin1(kServiceName));
 
-    // Whether the secret service answers at all: one read of an unused key, which either finds
-    // nothing or fails for want of a service. On failure `reason` says why (never a secret).
+    // Whether the secret service can keep a secret: a probe entry is written and removed again (a
+    // service that answers reads but cannot store, such as a locked keyring without a prompt, does
+    // not count). On failure `reason` says why (never a secret).
     bool IsAvailable(QString* reason = nullptr);
 
     std::optional<QString> Read(const QString& key) override;

@@ -24,9 +24,9 @@ class TIBF_BuildingInfo : public TBOBaseObject {
     QIRA_FAMILY(NInt, I, 20, Assign)
     QIRA_FAMILY(NBool, B, 50, Assign)
 public:
-    // ClassIdentifier when it holds a non-empty text, else "DefaultBuildingInfoMapping".
     // The built-in mapping of building information that names no class of its own.
     static inline const QString DefaultMapping = QStringLiteral("DefaultBuildingInfoMapping");
+    // ClassIdentifier when it holds a non-empty text, else DefaultMapping.
     QString GetClassIdentifier() const override;
     QStringList GetSExpressions() const override;
 };

@@ -44,9 +44,9 @@ class TIBF_ClientInfo : public TBOBaseObject {
     QIRA_FAMILY(NInt, I, 10, Assign)
     QIRA_FAMILY(NBool, B, 10, Assign)
 public:
-    // ClassIdentifier when it holds a non-empty text, else "DefaultClientInfoMapping".
     // The built-in mapping of client information that names no class of its own.
     static inline const QString DefaultMapping = QStringLiteral("DefaultClientInfoMapping");
+    // ClassIdentifier when it holds a non-empty text, else DefaultMapping.
     QString GetClassIdentifier() const override;
     QStringList GetSExpressions() const override;
 };

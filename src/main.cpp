@@ -2,7 +2,8 @@
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
-#include "app/ViewMain.h"
+#include "shell/MessageDialog.h"
+#include "shell/ViewMain.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -28,6 +29,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     ApplyDocumentsFolderOption(app);
+    TDialogMessageService dialogs;
+    InstallMessageService(&dialogs);
     TFOApplication application;
     try {
         TViewMain window;

@@ -2,8 +2,6 @@
 
 #include "app/CaseHelpers.h"
 #include "app/LocalDatabase.h"
-#include "app/MainController.h"
-#include "app/ViewMain.h"
 #include "app/MessageService.h"
 #include "app/ServiceWiring.h"
 #include "model/Entities.h"
@@ -114,7 +112,7 @@ TFOApplication& FOApplication()
     return *theApplication;
 }
 
-void TFOApplication::InitializeMainView(TViewMain* view, IControllerMain* mainController)
+void TFOApplication::InitializeMainView(QObject* view, IControllerMain* mainController)
 {
     MainView = view;
     presentationController.controllerMain = mainController;

@@ -19,7 +19,6 @@
 
 class ICredentialStore;
 class TCalloutPanel;
-class TControllerMain;
 class TIBF_Area;
 class TIBF_AreaItem;
 class TIBF_File;
@@ -29,7 +28,6 @@ class TIBF_TieredCost;
 class TIBF_Utility;
 class TLocalDatabase;
 class TRESTServiceModel;
-class TViewMain;
 
 enum class TNoteTarget { FileTarget, AreaTarget, AreaItemTarget, AllInFileTarget };
 enum class TListViewStartupMode { Default, Area };
@@ -70,7 +68,7 @@ public:
 
     // Keeps the window, gives navigation the main controller, opens the local store and makes
     // the photos folder.
-    void InitializeMainView(TViewMain* view, IControllerMain* mainController);
+    void InitializeMainView(QObject* view, IControllerMain* mainController);
     // Prepares every screen, makes the start-up decision (which presents the first screen), starts
     // loading the search index, fills the program caches and registers the custom measures.
     void Startup();
@@ -107,8 +105,10 @@ public:
     // Runs store-writing work while a search-index load that has not finished is paused.
     void WithSearchIndexPaused(const std::function<void()>& storeWork);
 
-    QPointer<TViewMain> MainView;
-    TControllerMain* controllerMain = nullptr;
+    // The main window, which the window library builds; the application reaches it only through
+    // the main controller.
+    QPointer<QObject> MainView;
+    IControllerMain* controllerMain = nullptr;
     double DefaultInstallationCostMargin = 10.0;
     double DefaultItemCostMargin = 10.0;
     double DefaultLifetimeYears = 5.0;

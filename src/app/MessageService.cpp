@@ -2,40 +2,28 @@
 
 #include "platform/core/Trace.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <exception>
 
 namespace {
-TDialogMessageService dialogService;
+// Nobody to ask: the message is kept in the trace and a question is answered no, so nothing that
+// needs a yes goes ahead unasked.
+class TTraceMessageService final : public IMessageService {
+public:
+    void ShowMessage(const QString& text) override { trace::Write(QStringLiteral("Message: ") + text); }
+    void Confirm(const QString& question, std::function<void(bool yes)> answered) override
+    {
+        trace::Write(QStringLiteral("Question answered no (no window): ") + question);
+        RunGuarded([&] { answered(false); });
+    }
+};
+
+TTraceMessageService traceService;
 IMessageService* installed = nullptr;
-
-QMessageBox* NewBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons)
-{
-    auto* box = new QMessageBox(icon, QStringLiteral("QIRA"), text, buttons, QApplication::activeWindow());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    return box;
-}
-}
-
-void TDialogMessageService::ShowMessage(const QString& text)
-{
-    NewBox(QMessageBox::Information, text, QMessageBox::Ok)->open();
-}
-
-void TDialogMessageService::Confirm(const QString& question, std::function<void(bool yes)> answered)
-{
-    QMessageBox* box = NewBox(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No);
-    QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)](int) {
-        const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
-        RunGuarded([&] { answered(yes); });
-    });
-    box->open();
 }
 
 IMessageService& MessageService()
 {
-    return installed ? *installed : dialogService;
+    return installed ? *installed : traceService;
 }
 
 void InstallMessageService(IMessageService* service)

@@ -13,16 +13,10 @@ public:
     virtual void Confirm(const QString& question, std::function<void(bool yes)> answered) = 0;
 };
 
-// Message boxes that open without a nested event loop, so nothing ever blocks on them.
-class TDialogMessageService final : public IMessageService {
-public:
-    void ShowMessage(const QString& text) override;
-    void Confirm(const QString& question, std::function<void(bool yes)> answered) override;
-};
-
-// The installed service; the dialog service until another one is installed.
+// The installed service. Until the window installs its dialogs (and in programs without a window)
+// messages go to the trace and questions are answered no.
 IMessageService& MessageService();
-// Installs a service (not owned); null restores the dialog service.
+// Installs a service (not owned); null restores the trace.
 void InstallMessageService(IMessageService* service);
 
 // Runs work from an event, timer or slot: an exception is traced and shown through the message

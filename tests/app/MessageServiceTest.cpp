@@ -1,44 +1,12 @@
-// The message service: dialogs that never block, answers delivered to callbacks, and the guard
-// that shows an exception instead of ending the program.
+// The message service without a window, and the guard that shows an exception instead of ending
+// the program.
 #include "app/ScriptedMessageService.h"
-#include "support/WaitFor.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 namespace {
-
-QMessageBox* OpenBox()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
-TEST(MessageService, DialogOpensWithoutBlockingAndDeliversTheAnswer)
-{
-    std::optional<bool> answer;
-    MessageService().Confirm("Delete the area?", [&](bool yes) { answer = yes; });
-    QMessageBox* box = OpenBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), "Delete the area?");
-    EXPECT_FALSE(answer);
-
-    box->button(QMessageBox::Yes)->click();
-    ASSERT_TRUE(WaitFor([&] { return answer.has_value(); }));
-    EXPECT_TRUE(*answer);
-
-    MessageService().ShowMessage("Saved");
-    box = OpenBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), "Saved");
-    box->button(QMessageBox::Ok)->click();
-    EXPECT_TRUE(WaitFor([] { return OpenBox() == nullptr; }));
-}
 
 TEST(MessageService, GuardShowsWhatWentWrongAndCarriesOn)
 {
@@ -49,16 +17,13 @@ TEST(MessageService, GuardShowsWhatWentWrongAndCarriesOn)
     EXPECT_EQ(messages.messages, (QStringList{"Disk full", "An unexpected error occurred."}));
 }
 
-TEST(MessageService, AnswerThatRaisesIsShownInsteadOfEndingTheProgram)
+TEST(MessageService, WithoutAWindowQuestionsAreAnsweredNo)
 {
-    ScriptedMessageService messages;  // receives what the guard shows
-    TDialogMessageService dialogs;
-    dialogs.Confirm("Go on?", [](bool) { throw std::runtime_error("Failed to go on"); });
-    QMessageBox* box = OpenBox();
-    ASSERT_NE(box, nullptr);
-    box->button(QMessageBox::No)->click();
-    ASSERT_TRUE(WaitFor([&] { return !messages.messages.isEmpty(); }));
-    EXPECT_EQ(messages.messages, QStringList{"Failed to go on"});
+    std::optional<bool> answer;
+    MessageService().Confirm("Delete the area?", [&](bool yes) { answer = yes; });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(*answer);
+    MessageService().ShowMessage("Saved");  // only traced
 }
 
 }

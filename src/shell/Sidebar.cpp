@@ -1,8 +1,8 @@
-#include "app/Sidebar.h"
+#include "shell/Sidebar.h"
 
 #include "app/BuildInfo.h"
-#include "app/Logo.h"
-#include "app/PartColors.h"
+#include "shell/Logo.h"
+#include "shell/PartColors.h"
 
 #include <QVBoxLayout>
 

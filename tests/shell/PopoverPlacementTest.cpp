@@ -1,5 +1,5 @@
 // Popover placement: above or below, left or right, and fixed placement, with the panel widget.
-#include "app/PopoverPlacement.h"
+#include "shell/PopoverPlacement.h"
 
 #include <gtest/gtest.h>
 

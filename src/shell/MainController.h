@@ -2,7 +2,7 @@
 // over a grey backdrop, shows and hides the wait message, and owns the control mover.
 #pragma once
 
-#include "app/ControlMover.h"
+#include "shell/ControlMover.h"
 #include "app/ControllerMainInterface.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/PopoverPlacement.h"
+#include "shell/PopoverPlacement.h"
 
 #include <QPainter>
 #include <QPainterPath>

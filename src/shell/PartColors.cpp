@@ -1,4 +1,4 @@
-#include "app/PartColors.h"
+#include "shell/PartColors.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // The control mover with a keyboard the test shows and hides: what moves, by how much, and that
 // everything returns when the keyboard goes or the view changes.
-#include "app/ClientAlign.h"
-#include "app/MainController.h"
+#include "shell/ClientAlign.h"
+#include "shell/MainController.h"
 #include "support/WaitFor.h"
 
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "app/ViewMain.h"
+#include "shell/ViewMain.h"
 
 #include "app/BuildInfo.h"
-#include "app/ClientAlign.h"
+#include "shell/ClientAlign.h"
 #include "app/FOApplication.h"
-#include "app/Logo.h"
+#include "shell/Logo.h"
 #include "app/MessageService.h"
-#include "app/PlaceholderScreen.h"
+#include "shell/PlaceholderScreen.h"
 
 #include <QAbstractButton>
 #include <QApplication>

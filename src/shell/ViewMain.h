@@ -2,8 +2,8 @@
 // the wait message, and the splash with the build label that covers the window until start-up ends.
 #pragma once
 
-#include "app/MainController.h"
-#include "app/PopoverPlacement.h"
+#include "shell/MainController.h"
+#include "shell/PopoverPlacement.h"
 
 #include <QMainWindow>
 #include <QTimer>

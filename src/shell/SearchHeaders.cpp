@@ -1,7 +1,7 @@
-#include "app/SearchHeaders.h"
+#include "shell/SearchHeaders.h"
 
 #include "app/MessageService.h"
-#include "app/PartColors.h"
+#include "shell/PartColors.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

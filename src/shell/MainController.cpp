@@ -1,4 +1,4 @@
-#include "app/MainController.h"
+#include "shell/MainController.h"
 
 #include <QScrollArea>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "app/ClientAlign.h"
+#include "shell/ClientAlign.h"
 
 namespace {
 constexpr const char* kClientAligned = "qiraClientAligned";

@@ -1,4 +1,4 @@
-#include "app/PlaceholderScreen.h"
+#include "shell/PlaceholderScreen.h"
 
 #include "app/PresentationController.h"
 

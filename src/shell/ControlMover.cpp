@@ -1,6 +1,6 @@
-#include "app/ControlMover.h"
+#include "shell/ControlMover.h"
 
-#include "app/ClientAlign.h"
+#include "shell/ClientAlign.h"
 #include "app/MessageService.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "app/ToolHeaders.h"
+#include "shell/ToolHeaders.h"
 
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
-#include "app/PartColors.h"
+#include "shell/PartColors.h"
 #include "model/QIRASettings.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 // Header and side-bar parts: the signed-in user in the tool headers, their buttons, the search
 // header's clear button and change event, and the info header's height.
 #include "app/AppFixture.h"
-#include "app/SearchHeaders.h"
-#include "app/ToolHeaders.h"
+#include "shell/SearchHeaders.h"
+#include "shell/ToolHeaders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,11 @@
+// The message service of the window: message boxes that open without a nested event loop, so
+// nothing ever blocks on them.
+#pragma once
+
+#include "app/MessageService.h"
+
+class TDialogMessageService final : public IMessageService {
+public:
+    void ShowMessage(const QString& text) override;
+    void Confirm(const QString& question, std::function<void(bool yes)> answered) override;
+};

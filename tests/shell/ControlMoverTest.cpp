@@ -103,7 +103,7 @@ TEST_F(ControlMover, EditClearOfTheKeyboardByTheMarginDoesNotMove)
         SCOPED_TRACE(c.editTop);
         QLineEdit* edit = Edit(plainScreen, c.editTop);
         ShowKeyboardFor(edit);
-        WaitFor([&] { return Layout()->y() == -c.expectedShift; }, 300);
+        WaitFor([&] { return Layout()->y() == -c.expectedShift; });
         EXPECT_EQ(Layout()->y(), -c.expectedShift);
         emit keyboard.KeyboardHidden();
         delete edit;

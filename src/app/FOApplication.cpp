@@ -1,6 +1,7 @@
 #include "app/FOApplication.h"
 
 #include "app/CaseHelpers.h"
+#include "app/CaseLookups.h"
 #include "app/LocalDatabase.h"
 #include "app/MessageService.h"
 #include "app/ServiceWiring.h"
@@ -31,17 +32,6 @@ constexpr int kSearchIndexPollMs = 10;
 int AtLeastOne(const NInt& count)
 {
     return count.HasValue() && count.Value() > 0 ? count.Value() : 1;
-}
-
-bool IsAreaDeleted(const TIBF_Area& area)
-{
-    return JSONModel_AreaHistoryItems::FromString(area.History().GetValueOrDefault())->itemState ==
-           JSONModel_AreaItemObjectState::iosDeleted;
-}
-
-int LastStageOf(const TIBF_File& file)
-{
-    return JSONModel_FileConfigItems::FromString(file.Configuration().GetValueOrDefault())->GetLastStageID();
 }
 
 using HistoryState = JSONModel_AreaItemHistoryItemState;
@@ -77,6 +67,11 @@ TFOApplication::TFOApplication(std::unique_ptr<IAreaItemLookup> searchIndex)
     environment.rehashFiles = [this] {
         if (extensions.RehashFiles)
             extensions.RehashFiles();
+    };
+    extensions.RehashFiles = [this] { RehashFiles(); };
+    extensions.LoadProgramDefinitions = [this] { LoadProgramDefinitions(); };
+    extensions.SetPermissionsForProgram = [this](const std::shared_ptr<TIBF_Program>& program) {
+        permissions.SetPermissionsForProgram(program);
     };
     startupObject = std::make_unique<TStartupObject>(std::move(environment), presentationController);
     theApplication = this;
@@ -150,12 +145,17 @@ void TFOApplication::UpdateAreaItemLookup()
         extensions.LoadProgramDefinitions();
 }
 
+void TFOApplication::LoadProgramDefinitions()
+{
+    programCaches.Load(LocalStore().ObjectManager().FindAll<TIBF_Program>());
+}
+
 void TFOApplication::SetCurrentFile(std::shared_ptr<TIBF_File> value)
 {
     currentFile = std::move(value);
     if (currentFile) {
         SetCurrentProgram(currentFile->_Program());
-        lastFileStageID = LastStageOf(*currentFile);
+        lastFileStageID = CurrentStageOf(*currentFile);
     } else {
         SetCurrentProgram(nullptr);
         lastFileStageID = 0;
@@ -208,17 +208,17 @@ int TFOApplication::GetAreaCount(const TIBF_File& theFile) const
 {
     int count = 0;
     for (const auto& area : theFile.Areas().ToVector())
-        if (area && !IsAreaDeleted(*area))
+        if (area && IsAreaNotDeleted(*area))
             count += AtLeastOne(area->AreaCount());
     return count;
 }
 
 int TFOApplication::GetAreaItemCount(const TIBF_File& theFile) const
 {
-    const int stageID = LastStageOf(theFile);
+    const int stageID = CurrentStageOf(theFile);
     int count = 0;
     for (const auto& area : theFile.Areas().ToVector()) {
-        if (!area || IsAreaDeleted(*area))
+        if (!area || !IsAreaNotDeleted(*area))
             continue;
         const int areaCount = AtLeastOne(area->AreaCount());
         for (const auto& item : area->AreaItems().ToVector())
@@ -232,7 +232,7 @@ bool TFOApplication::IsItemCountedForStage(const TIBF_AreaItem* item, TEnumFileT
 {
     if (!item)
         return false;
-    if (const auto area = item->Area(); area && IsAreaDeleted(*area))
+    if (const auto area = item->Area(); area && !IsAreaNotDeleted(*area))
         return false;
     const auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().GetValueOrDefault());
     if (history->itemState == JSONModel_AreaItemObjectState::iosDeleted)

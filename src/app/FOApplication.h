@@ -4,11 +4,14 @@
 #pragma once
 
 #include "app/AreaItemLookup.h"
+#include "app/AreaItemPermissions.h"
 #include "app/PresentationController.h"
+#include "app/ProgramCaches.h"
 #include "app/StartupObject.h"
 #include "model/ApplicationState.h"
 #include "model/Enumerations.h"
 #include "platform/core/DateTime.h"
+#include "platform/db/MappingExplorer.h"
 
 #include <QImage>
 #include <QPointF>
@@ -37,16 +40,29 @@ struct TListViewStartup {
     QString areaName;
 };
 
-// Work of subsystems that join later; each does nothing until it is installed.
+// What a rehash needs of the measures engine: bound to one file, it moves the file's measures
+// from an old identity hash of items to the new one and writes them back into the file.
+class IRehashMeasures {
+public:
+    virtual ~IRehashMeasures() = default;
+    virtual void SetFile(const std::shared_ptr<TIBF_File>& file) = 0;
+    virtual void ChangeHash(const QString& oldHash, const QString& newHash) = 0;
+};
+
+// Steps of start-up and of changing the program. The first three are the application's own
+// (RehashFiles, LoadProgramDefinitions, the permissions) unless replaced; the others do nothing
+// until the subsystem that does the work installs them.
 struct TApplicationExtensions {
     // Rehashes every local file and stores the settings row and the anchor.
     std::function<void()> RehashFiles;
     // Fills the program caches from the stored programs.
     std::function<void()> LoadProgramDefinitions;
-    // Registers the custom measure templates.
-    std::function<void()> InitializeCustomMeasures;
     // Loads what the program allows (everything without a program).
     std::function<void(const std::shared_ptr<TIBF_Program>& program)> SetPermissionsForProgram;
+    // Registers the custom measure templates.
+    std::function<void()> InitializeCustomMeasures;
+    // The measures engine's part of a rehash; without it the measures keep their hashes.
+    std::function<std::unique_ptr<IRehashMeasures>()> CreateRehashMeasures;
 };
 
 class TFOApplication final : public IApplicationState {
@@ -62,6 +78,10 @@ public:
     TPresentationController presentationController;
     std::unique_ptr<IAreaItemLookup> areaItemlookup;
     TApplicationExtensions extensions;
+    // What the current program allows; reloaded whenever the current program changes.
+    TAreaItemPermissions permissions;
+    // The decoded documents of every stored program, by program id.
+    TProgramCaches programCaches;
     // Where the store keeps secrets; none lets the store choose (the platform's secret service
     // when it answers). Set before the main window opens the store.
     std::shared_ptr<ICredentialStore> credentialStore;
@@ -104,6 +124,33 @@ public:
 
     // Runs store-writing work while a search-index load that has not finished is paused.
     void WithSearchIndexPaused(const std::function<void()>& storeWork);
+
+    // Saving and removing. Each store write is one transaction of the store; the search index is
+    // paused around it.
+    // Stores the settings row, then the anchor graph.
+    void SaveAnchor();
+    // Renews the modification times, the stage history stamps (with the signed-in user) and the
+    // identity hash of an item, area or file; other objects only run their saving hook. Nothing
+    // for null, or, without forceChanged, for an object whose columns equal their stored values.
+    // Changes memory only: SaveAnchor makes it last.
+    void UpdateHash(rtti::Object* item, bool forceChanged, bool updateFileState);
+    // Every stored file: duplicate utilities (fuel types equal ignoring case) removed, items
+    // rehashed group by group with hash changes carried into measures and notes, every area and
+    // file stamped; then SaveAnchor.
+    void RehashFiles();
+    // What was created on the device and never sent is removed for good; what the cloud service
+    // knows is marked deleted for the file's last stage. Control links to it go in both cases.
+    void RemoveArea(const std::shared_ptr<TIBF_File>& theFile, const std::shared_ptr<TIBF_Area>& theArea);
+    void RemoveAreaItem(const std::shared_ptr<TIBF_File>& theFile, const std::shared_ptr<TIBF_AreaItem>& theAreaItem);
+    // Removes the file and its local file state from the store and the anchor.
+    void RemoveFile(const std::shared_ptr<TIBF_File>& theFile);
+    // The columns of a loaded (or saved) item whose values differ from the stored ones; the member
+    // name loses its "F", and the column name gives way to the class mapping's property name.
+    // Throws std::logic_error for an item the store has no state of.
+    std::vector<db::TChangedProperties> GetAreaItemChanges(const TIBF_AreaItem& item) const;
+    // Records the user's changes of the item in its history for the current file's last stage:
+    // one entry per property and stage, keeping the value before the first change.
+    void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem& areaItemObject);
 
     // The main window, which the window library builds; the application reaches it only through
     // the main controller.
@@ -155,6 +202,14 @@ public:
     QString currentSignableDocument;  // JSON of the document being handed over
 
 private:
+    // Rebuilds the program caches from the stored programs.
+    void LoadProgramDefinitions();
+    void StampFileHistory(TIBF_File* file, TDateTime now);
+    void StampAreaHistory(TIBF_Area* area, TDateTime now);
+    // Takes the control links to the items that `doomed` accepts out of the file's control items
+    // and out of the store, saving the anchor after each.
+    void RemoveControlLinks(const TIBF_File& theFile, const std::function<bool(const QUuid& linkedItemID)>& doomed);
+    void RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashMeasures* measures);
     bool IsItemCountedForStage(const TIBF_AreaItem* item, TEnumFileType fileType, int stageID) const;
 
     std::unique_ptr<TStartupObject> startupObject;

@@ -1,0 +1,328 @@
+#include "app/CaseLookups.h"
+
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "model/BOAttributes.h"
+#include "model/Entities.h"
+#include "model/json/AreaItemNotes.h"
+#include "model/json/StageModels.h"
+#include "model/json/USignableDocuments.h"
+#include "platform/core/Guid.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+using ItemState = JSONModel_AreaItemHistoryItemState;
+
+int CountOrOne(const NInt& count)
+{
+    return count.HasValue() && count.Value() > 0 ? count.Value() : 1;
+}
+
+// Only a count of 0 or none becomes 1; a negative count is kept.
+int ZeroAsOne(const NInt& count)
+{
+    const int value = count.GetValueOrDefault();
+    return value == 0 ? 1 : value;
+}
+
+bool IsStageBound(TEnumFileType fileType)
+{
+    return fileType == TEnumFileType::InstallationDataNoTransformations ||
+           fileType == TEnumFileType::VerificationDataNoTransformations ||
+           fileType == TEnumFileType::CallbackNoTransformations;
+}
+
+std::mutex recommendedNotesMutex;
+std::function<int(const TIBF_File&)> recommendedNotes;
+
+template <class Visit>
+void ForEachItem(const TIBF_File* file, Visit visit)
+{
+    if (!file)
+        return;
+    for (const auto& area : file->Areas().ToVector())
+        if (area)
+            for (const auto& item : area->AreaItems().ToVector())
+                if (item)
+                    visit(area, item);
+}
+
+}
+
+QString CompareIDText(const TIBF_Area& area)
+{
+    return guid::ToText(area.CompareID().GetValueOrDefault());
+}
+
+int CurrentStageOf(const TIBF_File& file)
+{
+    return JSONModel_FileConfigItems::FromString(file.Configuration().GetValueOrDefault())->GetLastStageID();
+}
+
+std::shared_ptr<TIBF_Area> FindAreaByCompareID(const TIBF_File* file, const QString& compareID)
+{
+    if (!file)
+        return nullptr;
+    for (const auto& area : file->Areas().ToVector())
+        if (area && CompareIDText(*area) == compareID)
+            return area;
+    return nullptr;
+}
+
+std::shared_ptr<TIBF_AreaItem> FindAreaItemByID(const QUuid& id)
+{
+    if (!LocalDB || id.isNull())
+        return nullptr;
+    return LocalDB->ObjectManager().Find<TIBF_AreaItem>(id);
+}
+
+std::shared_ptr<TIBF_AreaItem> FindAreaItemByHash(const TIBF_File* file, const QString& hash)
+{
+    if (!file)
+        return nullptr;
+    for (const auto& area : file->Areas().ToVector())
+        if (area)
+            for (const auto& item : area->AreaItems().ToVector())
+                if (item && item->AreaItemHashID() == hash)
+                    return item;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<TIBF_AreaItem>> GetAreaItemsByHash(const TIBF_Area* area, const QString& hash)
+{
+    std::vector<std::shared_ptr<TIBF_AreaItem>> found;
+    if (area)
+        for (const auto& item : area->AreaItems().ToVector())
+            if (item && item->AreaItemHashID() == hash)
+                found.push_back(item);
+    return found;
+}
+
+std::vector<std::shared_ptr<TIBF_AreaItem>> GetFileAreaItemsByHash(const TIBF_File* file, const QString& hash)
+{
+    std::vector<std::shared_ptr<TIBF_AreaItem>> found;
+    ForEachItem(file, [&](const auto&, const auto& item) {
+        if (item->AreaItemHashID() == hash)
+            found.push_back(item);
+    });
+    return found;
+}
+
+bool IsAreaNotDeleted(const TIBF_Area& area)
+{
+    return JSONModel_AreaHistoryItems::FromString(area.History().GetValueOrDefault())->itemState !=
+           JSONModel_AreaItemObjectState::iosDeleted;
+}
+
+bool IsAreaItemDeleted(const TIBF_AreaItem& item)
+{
+    return JSONModel_AreaItemHistoryItems::FromString(item.History().GetValueOrDefault())->itemState ==
+           JSONModel_AreaItemObjectState::iosDeleted;
+}
+
+bool IsAreaItemCountedForStage(const TIBF_AreaItem* item, TEnumFileType fileType, int stageID)
+{
+    if (!item)
+        return false;
+    if (const auto area = item->Area(); area && !IsAreaNotDeleted(*area))
+        return false;
+    const auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().GetValueOrDefault());
+    if (history->itemState == JSONModel_AreaItemObjectState::iosDeleted)
+        return false;
+    return !IsStageBound(fileType) || history->IsStageAvailable(stageID);
+}
+
+int GetAreaItemStageOutcome(const TIBF_AreaItem* item)
+{
+    if (!item)
+        return 0;
+    const auto& file = FOApplication().CurrentFile();
+    if (!file)
+        throw std::logic_error("The stage outcome of an item needs a current file");
+    const auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().GetValueOrDefault());
+    const ItemState state = history->GetEnsuredStage(CurrentStageOf(*file))->state;
+    std::pair<ItemState, ItemState> outcomes;
+    switch (file->FileType()) {
+    case TEnumFileType::SiteAssessmentDataNoTransformations:
+    case TEnumFileType::InstallationDataNoTransformations:
+        outcomes = {ItemState::hisInstalled, ItemState::hisInstallFailed};
+        break;
+    case TEnumFileType::VerificationDataNoTransformations:
+        outcomes = {ItemState::hisInspected, ItemState::hisInspectFailed};
+        break;
+    case TEnumFileType::CallbackNoTransformations:
+        outcomes = {ItemState::hisInstalledCallback, ItemState::hisInstallCallbackFailed};
+        break;
+    default:
+        return 0;
+    }
+    if (state == outcomes.first)
+        return 1;
+    return state == outcomes.second ? 2 : 0;
+}
+
+void GetFileStageProgress(const TIBF_File* file, int& done, int& total)
+{
+    done = 0;
+    total = 0;
+    if (!file)
+        return;
+    const int stage = CurrentStageOf(*file);
+    for (const auto& area : file->Areas().ToVector()) {
+        if (!area || !IsAreaNotDeleted(*area))
+            continue;
+        const int multiplier = CountOrOne(area->AreaCount());
+        for (const auto& item : area->AreaItems().ToVector()) {
+            if (!IsAreaItemCountedForStage(item.get(), file->FileType(), stage))
+                continue;
+            const int weight = multiplier * CountOrOne(item->ItemCount());
+            total += weight;
+            if (GetAreaItemStageOutcome(item.get()) != 0)
+                done += weight;
+        }
+    }
+}
+
+void GetFileStageProgressForHash(const TIBF_File* file, const QString& hash, int& done, int& total)
+{
+    done = 0;
+    total = 0;
+    ForEachItem(file, [&](const auto& area, const auto& item) {
+        if (item->AreaItemHashID() != hash)
+            return;
+        const int weight = CountOrOne(area->AreaCount()) * CountOrOne(item->ItemCount());
+        total += weight;
+        if (GetAreaItemStageOutcome(item.get()) != 0)
+            done += weight;
+    });
+}
+
+int GetAreaMultiplicity(const TIBF_File*, const TIBF_Area* area)
+{
+    return area ? ZeroAsOne(area->AreaCount()) : 0;
+}
+
+int GetCountableItemCountInArea(const TIBF_Area* area, TEnumFileType fileType, int stageID)
+{
+    if (!area)
+        return 0;
+    int count = 0;
+    for (const auto& item : area->AreaItems().ToVector())
+        if (IsAreaItemCountedForStage(item.get(), fileType, stageID))
+            count += ZeroAsOne(item->ItemCount());
+    return count;
+}
+
+void SetRecommendedNoteCounter(std::function<int(const TIBF_File&)> counter)
+{
+    std::lock_guard lock(recommendedNotesMutex);
+    recommendedNotes = std::move(counter);
+}
+
+int GetFileNoteCount(const TIBF_File* file)
+{
+    if (!file)
+        return 0;
+    int count = 0;
+    for (const NString& text : {file->AreaItemNotes(), file->FileNotes(), file->AreaNotes()}) {
+        TAreaItemNoteHelper notes;
+        notes.FromJson(text.GetValueOrDefault());
+        count += int(notes.GetPhotoNotes().size() + notes.GetTextNotes().size());
+    }
+    std::function<int(const TIBF_File&)> counter;
+    {
+        std::lock_guard lock(recommendedNotesMutex);
+        counter = recommendedNotes;
+    }
+    return counter ? count + counter(*file) : count;
+}
+
+int GetSignableDocumentCount(const TIBF_File* file)
+{
+    if (!file || file->SignableDocuments().GetValueOrDefault().isEmpty())
+        return 0;
+    return int(jsonmodel::FromJson<TSignableDocuments>(file->SignableDocuments().Value())->documents.size());
+}
+
+void InitializeNewAreaHistory(TIBF_Area& area, int stageID)
+{
+    JSONModel_AreaConfigItems config;
+    JSONModel_AreaHistoryItems history;
+    config.GetEnsuredStage(stageID);
+    auto* entry = history.GetEnsuredStage(stageID);
+    history.itemState = JSONModel_AreaItemObjectState::iosNewlyCreated;
+    entry->isCreated = true;
+    entry->state = JSONModel_AreaHistoryItemState::hisCreatedArea;
+    area.SetConfiguration(config.ToString());
+    area.SetHistory(history.ToString());
+}
+
+void InitializeNewAreaItemHistory(TIBF_AreaItem& item, int stageID)
+{
+    JSONModel_AreaItemConfigItems config;
+    JSONModel_AreaItemHistoryItems history;
+    config.GetEnsuredStage(stageID);
+    auto* entry = history.GetEnsuredStage(stageID);
+    history.itemState = JSONModel_AreaItemObjectState::iosNewlyCreated;
+    entry->isCreated = true;
+    entry->state = ItemState::hisCreated;
+    item.SetConfiguration(config.ToString());
+    item.SetHistory(history.ToString());
+}
+
+void ActivateNewlyCreatedObjects(TIBF_File* file)
+{
+    if (!file)
+        return;
+    for (const auto& area : file->Areas().ToVector()) {
+        if (!area)
+            continue;
+        auto areaHistory = JSONModel_AreaHistoryItems::FromString(area->History().GetValueOrDefault());
+        if (areaHistory->itemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
+            areaHistory->itemState = JSONModel_AreaItemObjectState::iosActive;
+            area->SetHistory(areaHistory->ToString());
+        }
+        for (const auto& item : area->AreaItems().ToVector()) {
+            if (!item)
+                continue;
+            auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().GetValueOrDefault());
+            if (history->itemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
+                history->itemState = JSONModel_AreaItemObjectState::iosActive;
+                item->SetHistory(history->ToString());
+            }
+        }
+    }
+}
+
+QStringList GetDetailPropertyNames(const rtti::ClassInfo& cls)
+{
+    std::vector<std::pair<int, QString>> named;
+    for (const rtti::MemberInfo* member : cls.AllMembers())
+        if (member->HasProperty() && member->read)
+            if (const auto* detail = member->FindAttribute<ObjectDetailAttribute>())
+                named.emplace_back(std::clamp(detail->index, 0, 3), member->propertyName);
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList names;
+    for (const auto& [index, name] : named)
+        names.append(name);
+    return names;
+}
+
+QStringList GetAreaItemDetailValues(const TIBF_AreaItem*)
+{
+    return {};
+}
+
+std::pair<QString, QString> GetAreaItemDetailPair(const TIBF_AreaItem* item)
+{
+    if (!item)
+        return {};
+    const QStringList names = GetDetailPropertyNames(item->GetClassInfo());
+    const QStringList values = GetAreaItemDetailValues(item);
+    if (names.isEmpty() || values.isEmpty())
+        return {};
+    return {names.first(), values.first()};
+}

@@ -1,0 +1,383 @@
+// The application object's writes of the anchor graph: saving, hashing and stamping, rehashing
+// every file, removing areas, items and files, and the item history of the user's changes.
+#include "app/CaseHelpers.h"
+#include "app/CaseLookups.h"
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "app/UniqueItems.h"
+#include "model/ClassMappingHelpers.h"
+#include "model/Entities.h"
+#include "model/ReflectionHelper.h"
+#include "model/json/AreaItemNotes.h"
+#include "model/json/StageModels.h"
+#include "platform/core/Trace.h"
+
+#include <QSet>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace {
+
+db::ObjectManager& Store()
+{
+    if (!LocalDB)
+        throw std::logic_error("The local store is not open");
+    return LocalDB->ObjectManager();
+}
+
+// Deletes the object (and what it owns) from the store in one transaction, when it is stored or
+// managed; an object the store has never seen is left alone.
+void RemoveFromStore(const rtti::ObjectPtr& object)
+{
+    db::ObjectManager& store = Store();
+    if (store.IsManaged(*object)) {
+        store.Remove(object);
+        return;
+    }
+    const QUuid id = rtti::ObjectId(*object);
+    if (!id.isNull())
+        if (auto stored = store.Find(object->GetClassInfo(), id))
+            store.Remove(stored);
+}
+
+// The drawings' links to the area removed, the rest of the document kept as it was.
+QString WithoutAreaLinks(const QString& drawingsJson, const QString& areaCompareID)
+{
+    auto document = nlohmann::ordered_json::parse(drawingsJson.toStdString());
+    const std::string target = areaCompareID.toStdString();
+    if (auto drawings = document.find("drawings"); drawings != document.end() && drawings->is_array())
+        for (auto& drawing : *drawings)
+            if (drawing.is_object())
+                if (auto links = drawing.find("areaLinks"); links != drawing.end() && links->is_array()) {
+                    auto& list = *links;
+                    list.erase(std::remove_if(list.begin(), list.end(),
+                                              [&](const auto& link) {
+                                                  if (!link.is_object())
+                                                      return false;
+                                                  const auto id = link.find("areaCompareID");
+                                                  return id != link.end() && id->is_string() && id->template get<std::string>() == target;
+                                              }),
+                               list.end());
+                }
+    return QString::fromStdString(document.dump());
+}
+
+const QSet<QString>& HistoryExcludedMembers()
+{
+    static const QSet<QString> excluded{QStringLiteral("history"), QStringLiteral("configuration"),
+                                        QStringLiteral("areaitemhashid"), QStringLiteral("lastmodifieddate")};
+    return excluded;
+}
+
+}
+
+void TFOApplication::SaveAnchor()
+{
+    WithSearchIndexPaused([this] {
+        db::ObjectManager& store = Store();
+        if (const auto& settings = startupObject->Settings())
+            store.SaveOrUpdate(settings);
+        if (const auto& anchor = startupObject->AnchorObject())
+            store.SaveOrUpdate(anchor);
+        store.Flush();
+    });
+}
+
+void TFOApplication::StampFileHistory(TIBF_File* file, TDateTime now)
+{
+    if (!file)
+        return;
+    auto config = JSONModel_FileConfigItems::FromString(file->Configuration().GetValueOrDefault());
+    JSONModel_FileConfigItem* stage = config->GetLast();
+    if (!stage) {
+        stage = config->GetEnsuredStage(1);
+        stage->fileType = file->FileType();
+    }
+    auto history = JSONModel_FileHistoryItems::FromString(file->History().GetValueOrDefault());
+    auto* entry = history->GetEnsuredStage(stage->stageID);
+    entry->lastChanged = now;
+    entry->userID = GetUserID();
+    entry->fullName = GetUserFullname();
+    file->SetHistory(history->ToString());
+    file->SetConfiguration(config->ToString());
+}
+
+void TFOApplication::StampAreaHistory(TIBF_Area* area, TDateTime now)
+{
+    if (!area)
+        return;
+    const auto file = area->_File();
+    if (!file)
+        return;
+    auto config = JSONModel_AreaConfigItems::FromString(area->Configuration().GetValueOrDefault());
+    const int stageID = config->GetEnsuredStage(CurrentStageOf(*file))->stageID;
+    auto history = JSONModel_AreaHistoryItems::FromString(area->History().GetValueOrDefault());
+    auto* entry = history->GetEnsuredStage(stageID);
+    entry->lastChanged = now;
+    entry->userID = GetUserID();
+    entry->fullName = GetUserFullname();
+    area->SetHistory(history->ToString());
+    area->SetConfiguration(config->ToString());
+}
+
+void TFOApplication::UpdateHash(rtti::Object* item, bool forceChanged, bool updateFileState)
+{
+    if (!item)
+        return;
+    if (!forceChanged && LocalDB && !LocalDB->ObjectManager().IsObjectChanged(*item))
+        return;
+    if (updateFileState && currentFile && currentFile->FileState() == TEnumFileState::New)
+        currentFile->SetFileState(TEnumFileState::InProgress);
+    if (auto* areaItem = dynamic_cast<TIBF_AreaItem*>(item)) {
+        const TDateTime now = TDateTime::Now();
+        areaItem->SetLastModifiedDate(now);
+        const auto area = areaItem->Area();
+        const auto file = area ? area->_File() : nullptr;
+        if (area) {
+            area->SetLastModifiedDate(now);
+            if (file)
+                file->SetLastModifiedDate(now);
+        }
+        StampAreaHistory(area.get(), now);
+        StampFileHistory(file.get(), now);
+    } else if (auto* area = dynamic_cast<TIBF_Area*>(item)) {
+        const TDateTime now = TDateTime::Now();
+        area->SetLastModifiedDate(now);
+        const auto file = area->_File();
+        if (file)
+            file->SetLastModifiedDate(now);
+        if (area->CompareID().GetValueOrDefault().isNull())
+            area->SetCompareID(QUuid::createUuid());
+        StampAreaHistory(area, now);
+        StampFileHistory(file.get(), now);
+    } else if (auto* file = dynamic_cast<TIBF_File*>(item)) {
+        const TDateTime now = TDateTime::Now();
+        file->SetLastModifiedDate(now);
+        StampFileHistory(file, now);
+    }
+    if (auto* entity = dynamic_cast<TBOBaseObject*>(item))
+        entity->OnSaving();
+    else
+        TReflectionHelper::TryCallParameterlessMethod(item, QStringLiteral("OnSaving"));
+}
+
+void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashMeasures* measures)
+{
+    // Utilities of one fuel type (ignoring case): the first stays.
+    QSet<QString> fuelTypes;
+    std::vector<std::shared_ptr<TIBF_Utility>> duplicates;
+    for (const auto& utility : file->Utilities().ToVector())
+        if (utility) {
+            const QString fuelType = utility->FuelType().toLower();
+            if (fuelTypes.contains(fuelType))
+                duplicates.push_back(utility);
+            else
+                fuelTypes.insert(fuelType);
+        }
+    if (!duplicates.empty()) {
+        const QSet<rtti::Object*> doomed = [&] {
+            QSet<rtti::Object*> set;
+            for (const auto& utility : duplicates)
+                set.insert(utility.get());
+            return set;
+        }();
+        for (const auto& utility : duplicates)
+            RemoveFromStore(utility);
+        auto& items = file->Utilities().MutableItems();
+        items.erase(std::remove_if(items.begin(), items.end(), [&](const auto& o) { return doomed.contains(o.get()); }),
+                    items.end());
+    }
+
+    if (measures)
+        measures->SetFile(file);
+    std::optional<TAreaItemNoteHelper> notes;
+    const TUniqueFileItems groups(file.get(), true);
+    for (const TUniqueAreaItem& group : groups.Items) {
+        for (const auto& item : group.areaItems)
+            UpdateHash(item.get(), true, false);
+        const QString newHash = group.areaItems.back()->AreaItemHashID();
+        if (group.hash == newHash)
+            continue;
+        trace::Write(QStringLiteral("Rehash - Hash Changed from %1 to %2 for %3")
+                         .arg(group.hash, newHash, group.areaItems.front()->Name()));
+        if (measures)
+            measures->ChangeHash(group.hash, newHash);
+        if (!notes) {
+            notes.emplace();
+            notes->FromJson(file->AreaItemNotes().GetValueOrDefault());
+        }
+        notes->ChangeNotesHash(group.hash, newHash);
+    }
+    if (notes)
+        file->SetAreaItemNotes(notes->ToJson());
+    for (const auto& area : file->Areas().ToVector())
+        UpdateHash(area.get(), true, false);
+    UpdateHash(file.get(), true, false);
+}
+
+void TFOApplication::RehashFiles()
+{
+    WithSearchIndexPaused([this] {
+        db::ObjectManager& store = Store();
+        const auto files = store.FindAll<TIBF_File>();
+        std::unique_ptr<IRehashMeasures> measures;
+        if (extensions.CreateRehashMeasures)
+            measures = extensions.CreateRehashMeasures();
+        trace::Write(QStringLiteral("Rehash Files - Start"));
+        for (const auto& file : files)
+            if (file)
+                RehashFile(file, measures.get());
+        SaveAnchor();
+        trace::Write(QStringLiteral("Rehash Files - Done"));
+    });
+}
+
+void TFOApplication::RemoveControlLinks(const TIBF_File& theFile, const std::function<bool(const QUuid&)>& doomed)
+{
+    std::vector<std::pair<std::shared_ptr<TIBF_AreaItem>, std::shared_ptr<TIBF_ControlAreaItem>>> links;
+    for (const auto& area : theFile.Areas().ToVector()) {
+        if (!area)
+            continue;
+        for (const auto& item : area->AreaItems().ToVector())
+            if (item && TAreaItemClassMappingHelper::IsControl(*item))
+                for (const auto& link : item->ControlledItems().ToVector())
+                    if (link && doomed(link->AreaItemLinkID()))
+                        links.emplace_back(item, link);
+    }
+    // The store removes the link in one transaction (its foreign keys are checked at commit),
+    // before memory lets go of it: a failure leaves the link in both.
+    for (const auto& [control, link] : links) {
+        RemoveFromStore(link);
+        control->ControlledItems().Remove(link);
+        SaveAnchor();
+    }
+}
+
+void TFOApplication::RemoveArea(const std::shared_ptr<TIBF_File>& theFile, const std::shared_ptr<TIBF_Area>& theArea)
+{
+    if (!theFile || !theArea)
+        return;
+    WithSearchIndexPaused([&] {
+        QSet<QUuid> itemsOfArea;
+        for (const auto& item : theArea->AreaItems().ToVector())
+            if (item)
+                itemsOfArea.insert(item->ID());
+        RemoveControlLinks(*theFile, [&](const QUuid& linked) { return itemsOfArea.contains(linked); });
+
+        if (!theFile->FileDrawings().GetValueOrDefault().isEmpty())
+            theFile->SetFileDrawings(WithoutAreaLinks(theFile->FileDrawings().Value(), CompareIDText(*theArea)));
+
+        auto history = JSONModel_AreaHistoryItems::FromString(theArea->History().GetValueOrDefault());
+        auto* stage = history->GetEnsuredStage(CurrentStageOf(*theFile));
+        if (history->itemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
+            // Never sent: gone for good, with its items.
+            RemoveFromStore(theArea);
+            theFile->Areas().Remove(theArea);
+        } else {
+            history->itemState = JSONModel_AreaItemObjectState::iosDeleted;
+            stage->state = JSONModel_AreaHistoryItemState::hisDeletedArea;
+            stage->lastChanged = TDateTime::Now();
+            stage->isDeleted = true;
+            stage->userID = GetUserID();
+            stage->fullName = GetUserFullname();
+            theArea->SetHistory(history->ToString());
+        }
+        UpdateHash(theFile.get(), true, true);
+    });
+    SaveAnchor();
+}
+
+void TFOApplication::RemoveAreaItem(const std::shared_ptr<TIBF_File>& theFile, const std::shared_ptr<TIBF_AreaItem>& theAreaItem)
+{
+    if (!theFile || !theAreaItem)
+        return;
+    WithSearchIndexPaused([&] {
+        const QUuid itemID = theAreaItem->ID();
+        RemoveControlLinks(*theFile, [&](const QUuid& linked) { return linked == itemID; });
+
+        // The area before the item may be taken out of it.
+        const auto area = theAreaItem->Area();
+        auto history = JSONModel_AreaItemHistoryItems::FromString(theAreaItem->History().GetValueOrDefault());
+        auto* stage = history->GetEnsuredStage(CurrentStageOf(*theFile));
+        if (history->itemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
+            RemoveFromStore(theAreaItem);
+            if (area)
+                area->AreaItems().Remove(theAreaItem);
+        } else {
+            history->itemState = JSONModel_AreaItemObjectState::iosDeleted;
+            stage->state = JSONModel_AreaItemHistoryItemState::hisDeleted;
+            stage->lastChanged = TDateTime::Now();
+            stage->isDeleted = true;
+            stage->userID = GetUserID();
+            stage->fullName = GetUserFullname();
+            theAreaItem->SetHistory(history->ToString());
+        }
+        if (area) {
+            UpdateHash(area.get(), true, true);
+            UpdateHash(area->_File().get(), true, true);
+        }
+    });
+    SaveAnchor();
+}
+
+void TFOApplication::RemoveFile(const std::shared_ptr<TIBF_File>& theFile)
+{
+    if (!theFile)
+        return;
+    WithSearchIndexPaused([&] {
+        RemoveFromStore(theFile);
+        // A state left behind would outlive its file in the settings row.
+        if (const auto state = RemoveFileState(*theFile))
+            RemoveFromStore(state);
+    });
+    if (const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(startupObject->AnchorObject()))
+        anchor->TransferFiles().Remove(theFile);
+    SaveAnchor();
+}
+
+std::vector<db::TChangedProperties> TFOApplication::GetAreaItemChanges(const TIBF_AreaItem& item) const
+{
+    db::ObjectManager& store = Store();
+    const auto stored = store.StoredValues(item);
+    if (!stored)
+        throw std::logic_error("The item has no stored state to compare with");
+    auto changes = db::MappingExplorer(store.GetMapping()).GetItemChanges(item, *stored);
+    const TAreaItemClassMappingAccessor mapping(&item);
+    for (db::TChangedProperties& change : changes) {
+        if (change.propertyName.startsWith(QLatin1Char('F')))
+            change.propertyName.remove(0, 1);
+        if (const QString mapped = mapping.GetPropertyNameByColumnName(change.propertyName); !mapped.isEmpty())
+            change.name = mapped;
+    }
+    return changes;
+}
+
+void TFOApplication::UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem& areaItemObject)
+{
+    const auto changes = GetAreaItemChanges(areaItemObject);
+    auto history = JSONModel_AreaItemHistoryItems::FromString(areaItemObject.History().GetValueOrDefault());
+    auto* stage = history->GetEnsuredStage(GetLastFileStageID());
+    const QString user = GetUserID();
+    for (const db::TChangedProperties& change : changes) {
+        // The member name decides: the column name ("AREA_ITEM_HASH_ID") never equals these.
+        if (HistoryExcludedMembers().contains(change.propertyName.toLower()) ||
+            HistoryExcludedMembers().contains(change.name.toLower()))
+            continue;
+        JSONModel_PropertyChangeItem* recorded = nullptr;
+        for (const auto& entry : stage->propertyChangeItems)
+            if (entry && entry->propertyName == change.name) {
+                recorded = entry.get();
+                break;
+            }
+        if (!recorded) {
+            recorded = stage->propertyChangeItems.emplace_back(std::make_unique<JSONModel_PropertyChangeItem>()).get();
+            recorded->id = guid::NewText();
+            recorded->propertyName = change.name;
+            recorded->oldPropertyValue = change.oldValue;
+        }
+        recorded->newPropertyValue = change.newValue;
+        recorded->lastChange = TDateTime::Now();
+        recorded->userID = user;
+    }
+    areaItemObject.SetHistory(history->ToString());
+}

@@ -1,0 +1,60 @@
+// Filtering of a list while the user types, word by word: every entry whose text contains every
+// word of the search text is kept. Typing on refines the last result, deleting characters returns
+// to an earlier level without filtering again. Only ASCII letters are folded to lower case.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// One entry of a list: its lower-cased text and the object it stands for (not owned).
+struct TItemLookupEntry {
+    QString text;
+    std::shared_ptr<void> object;
+};
+using TItemLookupList = std::vector<TItemLookupEntry>;
+
+// One filter level: the lower-cased text it was made from and the entries it kept, in list order.
+struct TItemLookupFilterItem {
+    QString filter;
+    TItemLookupList items;
+};
+
+class TItemLookup {
+public:
+    // Gives the searchable text of an object of the list.
+    using TItemLookupObjectToString = std::function<QString(const std::shared_ptr<void>& object)>;
+
+    TItemLookupObjectToString OnItemLookupObjectToString;
+
+    // Forgets the filter and takes the objects, in order, with their texts (the callback must be set).
+    template <class T>
+    void SetItems(const std::vector<std::shared_ptr<T>>& items)
+    {
+        std::vector<std::shared_ptr<void>> objects(items.begin(), items.end());
+        SetObjects(objects);
+    }
+    void SetObjects(const std::vector<std::shared_ptr<void>>& objects);
+    void Filter(const QString& text);
+    void Clear();
+
+    // The deepest level's entries, or every entry when no filter applies.
+    const TItemLookupList& FilteredList() const { return filteredItems.empty() ? unfilteredItems : filteredItems.back().items; }
+    int FilterCount() const { return int(FilteredList().size()); }
+    int TotalCount() const { return int(unfilteredItems.size()); }
+    const TItemLookupList& UnFilteredList() const { return unfilteredItems; }
+    const QString& CurrentFilter() const { return currentFilter; }
+    int LevelCount() const { return int(filteredItems.size()); }
+
+    // The lower-casing of the list filters: ASCII letters only.
+    static QString LowerAscii(const QString& text);
+
+private:
+    void MakeLevel(const QString& text, const TItemLookupList& source);
+    void DropLevelsDeeperThan(size_t count) { filteredItems.resize(count); }
+
+    TItemLookupList unfilteredItems;
+    std::vector<TItemLookupFilterItem> filteredItems;
+    QString currentFilter;
+};

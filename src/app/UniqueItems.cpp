@@ -1,0 +1,174 @@
+#include "app/UniqueItems.h"
+
+#include "app/CaseLookups.h"
+#include "model/Entities.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+int CountOrOne(const NInt& count)
+{
+    return count.HasValue() && count.Value() > 0 ? count.Value() : 1;
+}
+
+// The key of a schedule in a hash map: equal keys for equal doubles (0 and -0 alike). NaN equals
+// nothing, so an item with a NaN schedule opens a group of its own: it gets no key.
+std::optional<quint64> ScheduleKey(double value)
+{
+    if (std::isnan(value))
+        return std::nullopt;
+    if (value == 0)
+        value = 0;
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+struct ItemKey {
+    QString hash;
+    quint64 schedule = 0;
+    quint64 scheduleInPeak = 0;
+    bool operator==(const ItemKey&) const = default;
+};
+
+size_t qHash(const ItemKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.hash, key.schedule, key.scheduleInPeak);
+}
+
+// Groups items by key in first-seen order.
+class ItemGrouper {
+public:
+    explicit ItemGrouper(std::vector<TUniqueAreaItem>& items) : items(items) {}
+
+    TUniqueAreaItem& GroupOf(const TIBF_AreaItem& item, bool withSchedules)
+    {
+        const double schedule = item.Operating_Schedule().GetValueOrDefault();
+        const double inPeak = item.Operating_ScheduleInPeak().GetValueOrDefault();
+        ItemKey key{item.AreaItemHashID()};
+        bool keyed = true;
+        if (withSchedules) {
+            const auto a = ScheduleKey(schedule);
+            const auto b = ScheduleKey(inPeak);
+            keyed = a && b;
+            key.schedule = a.value_or(0);
+            key.scheduleInPeak = b.value_or(0);
+        }
+        if (keyed)
+            if (const auto found = index.constFind(key); found != index.constEnd())
+                return items[*found];
+        if (keyed)
+            index.insert(key, items.size());
+        return items.emplace_back(item.AreaItemHashID(), schedule, inPeak);
+    }
+
+private:
+    std::vector<TUniqueAreaItem>& items;
+    QHash<ItemKey, size_t> index;
+};
+
+template <class Group, class First>
+void NewestFirst(std::vector<Group>& groups, First first)
+{
+    std::stable_sort(groups.begin(), groups.end(), [&](const Group& a, const Group& b) {
+        return first(b)->LastModifiedDate().days < first(a)->LastModifiedDate().days;
+    });
+}
+
+void NewestItemsFirst(std::vector<TUniqueAreaItem>& groups)
+{
+    NewestFirst(groups, [](const TUniqueAreaItem& group) { return group.areaItems.front(); });
+}
+
+}
+
+TUniqueAreas::TUniqueAreas(const TIBF_File* thecase)
+{
+    if (!thecase)
+        return;
+    QHash<QString, size_t> index;
+    for (const auto& area : thecase->Areas().ToVector()) {
+        if (!area)
+            continue;
+        const QString hash = CompareIDText(*area);
+        auto found = index.constFind(hash);
+        if (found == index.constEnd()) {
+            found = index.insert(hash, Items.size());
+            Items.emplace_back(hash);
+        }
+        Items[*found].areas.push_back(area);
+    }
+    NewestFirst(Items, [](const TUniqueArea& group) { return group.areas.front(); });
+}
+
+int TUniqueAreaItem::SingleAreaGetCount() const
+{
+    int count = 0;
+    for (const auto& item : areaItems)
+        count += CountOrOne(item->ItemCount());
+    return count;
+}
+
+std::vector<TOperatingScheduleAndCountPair> GetOperatingScheduleCountPairs(const TUniqueAreaItem* item)
+{
+    std::vector<TOperatingScheduleAndCountPair> pairs;
+    if (!item)
+        return pairs;
+    for (const auto& areaItem : item->areaItems) {
+        const double schedule = areaItem->Operating_Schedule().GetValueOrDefault();
+        const double inPeak = areaItem->Operating_ScheduleInPeak().GetValueOrDefault();
+        const int count = CountOrOne(areaItem->ItemCount());
+        auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const TOperatingScheduleAndCountPair& p) {
+            return p.operatingSchedule == schedule && p.operatingScheduleInPeak == inPeak;
+        });
+        if (pair != pairs.end())
+            pair->count += count;
+        else
+            pairs.push_back({schedule, inPeak, count});
+    }
+    return pairs;
+}
+
+TUniqueAreaItems::TUniqueAreaItems(const TIBF_Area* thearea)
+{
+    if (!thearea)
+        return;
+    const int areaCount = CountOrOne(thearea->AreaCount());
+    ItemGrouper grouper(Items);
+    for (const auto& item : thearea->AreaItems().ToVector()) {
+        if (!item)
+            continue;
+        TUniqueAreaItem& group = grouper.GroupOf(*item, false);
+        if (group.areaItems.empty())
+            group.areaMultiplicity = areaCount;
+        group.areaItems.push_back(item);
+        group.totalItemCount += CountOrOne(item->ItemCount()) * areaCount;
+    }
+    NewestItemsFirst(Items);
+}
+
+TUniqueFileItems::TUniqueFileItems(const TIBF_File* thecase, bool discardOperatingSchedule)
+{
+    if (!thecase)
+        return;
+    const int stage = CurrentStageOf(*thecase);
+    const TEnumFileType fileType = thecase->FileType();
+    ItemGrouper grouper(Items);
+    for (const auto& area : thecase->Areas().ToVector()) {
+        if (!area || !IsAreaNotDeleted(*area))
+            continue;
+        const int areaCount = CountOrOne(area->AreaCount());
+        for (const auto& item : area->AreaItems().ToVector()) {
+            if (!IsAreaItemCountedForStage(item.get(), fileType, stage))
+                continue;
+            TUniqueAreaItem& group = grouper.GroupOf(*item, !discardOperatingSchedule);
+            group.areaItems.push_back(item);
+            group.totalItemCount += CountOrOne(item->ItemCount()) * areaCount;
+        }
+    }
+    NewestItemsFirst(Items);
+}

@@ -1,0 +1,227 @@
+// Saving, hashing, rehashing, removal with soft deletion, and the item history of the user's changes.
+#include "CaseFileFixture.h"
+
+#include "model/json/AreaItemNotes.h"
+#include "platform/core/Trace.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+using ObjectState = JSONModel_AreaItemObjectState;
+
+std::unique_ptr<JSONModel_AreaItemHistoryItems> HistoryOf(const TIBF_AreaItem& item)
+{
+    return JSONModel_AreaItemHistoryItems::FromString(item.History().GetValueOrDefault());
+}
+
+using Saving = CaseFileFixture;
+
+TEST_F(Saving, HistoryKeepsOneChangePerPropertyFromTheFirstOldValueAndNeverHashOrTime)
+{
+    auto file = NewFile();
+    auto item = NewItem(NewArea(file), "Lamp", false, 2);
+    App().SaveAnchor();
+
+    item->SetItemCount(3);
+    App().UpdateHash(item.get(), true, false);  // renews AreaItemHashID and LastModifiedDate too
+    App().UpdateAreaItemHistoryPropertyChanges(*item);
+    App().SaveAnchor();
+    item->SetItemCount(4);
+    App().UpdateHash(item.get(), true, false);
+    App().UpdateAreaItemHistoryPropertyChanges(*item);
+
+    const auto history = HistoryOf(*item);
+    ASSERT_EQ(history->stages.size(), 1u);
+    const auto& changes = history->stages[0]->propertyChangeItems;
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0]->oldPropertyValue, "2");
+    EXPECT_EQ(changes[0]->newPropertyValue, "4");
+    EXPECT_EQ(changes[0]->userID, "U-7");
+    EXPECT_EQ(changes[0]->id.size(), 38);
+}
+
+TEST_F(Saving, MemberNamesLoseTheirPrefixInTheChangeList)
+{
+    auto file = NewFile();
+    auto item = NewItem(NewArea(file), "Lamp", false, 2);
+    App().SaveAnchor();
+    item->SetItemCount(5);
+    const auto changes = App().GetAreaItemChanges(*item);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].propertyName, "ItemCount");
+    EXPECT_EQ(changes[0].oldValue, "2");
+    EXPECT_EQ(changes[0].newValue, "5");
+    EXPECT_THROW(App().GetAreaItemChanges(*TBOBaseObject::Create<TIBF_AreaItem>()), std::logic_error);
+}
+
+TEST_F(Saving, UpdateHashOfAnUnchangedItemDoesNothingAndAreasGetACompareIDOnce)
+{
+    auto file = NewFile();
+    auto area = NewArea(file);
+    auto item = NewItem(area, "Lamp");
+    item->SetAreaItemHashID("STALE");
+    App().SaveAnchor();
+    const TDateTime before = item->LastModifiedDate();
+
+    App().UpdateHash(item.get(), false, false);
+    EXPECT_EQ(item->AreaItemHashID(), "STALE");
+    EXPECT_EQ(item->LastModifiedDate(), before);
+
+    App().UpdateHash(item.get(), true, true);
+    EXPECT_NE(item->AreaItemHashID(), "STALE");
+    EXPECT_EQ(file->FileState(), TEnumFileState::InProgress);
+    const auto fileHistory = JSONModel_FileHistoryItems::FromString(file->History().GetValueOrDefault());
+    ASSERT_EQ(fileHistory->stages.size(), 1u);
+    EXPECT_EQ(fileHistory->stages[0]->fullName, "Jo Doe");
+
+    EXPECT_FALSE(area->CompareID().HasValue());
+    App().UpdateHash(area.get(), true, false);
+    const NGuid given = area->CompareID();
+    ASSERT_TRUE(given.HasValue());
+    App().UpdateHash(area.get(), true, false);
+    EXPECT_EQ(area->CompareID(), given);
+    App().UpdateHash(nullptr, true, true);  // nothing
+}
+
+class RecordingMeasures final : public IRehashMeasures {
+public:
+    explicit RecordingMeasures(QStringList& log) : log(log) {}
+    void SetFile(const std::shared_ptr<TIBF_File>& file) override { log.append("file " + file->FileID()); }
+    void ChangeHash(const QString& oldHash, const QString& newHash) override { log.append(oldHash + " -> " + newHash); }
+    QStringList& log;
+};
+
+TEST_F(Saving, RehashDropsCaseDifferentUtilitiesAndCarriesHashChangesIntoMeasuresAndNotes)
+{
+    QStringList traces;
+    trace::SetSink([&](const QString& text) { traces.append(text); });
+    auto file = NewFile();
+    file->SetFileID("F1");
+    for (const char* fuel : {"Electricity", "Gas", "ELECTRICITY", "electricity"}) {
+        auto utility = TBOBaseObject::Create<TIBF_Utility>();
+        utility->SetFuelType(fuel);
+        file->Utilities().Add(utility);
+    }
+    auto area = NewArea(file);
+    auto lamp = NewItem(area, "Lamp");
+    auto pump = NewItem(area, "Pump");
+    App().UpdateHash(pump.get(), true, false);
+    const QString pumpHash = pump->AreaItemHashID();
+    lamp->SetAreaItemHashID("OLD");
+    TAreaItemNoteHelper notes;
+    notes.AddTextNote("OLD", "check the ballast");
+    file->SetAreaItemNotes(notes.ToJson());
+    App().SaveAnchor();
+    QStringList measures;
+    App().extensions.CreateRehashMeasures = [&] { return std::make_unique<RecordingMeasures>(measures); };
+
+    App().RehashFiles();
+    trace::SetSink(nullptr);
+
+    QStringList fuels;
+    for (const auto& utility : file->Utilities().ToVector())
+        fuels.append(utility->FuelType());
+    EXPECT_EQ(fuels, (QStringList{"Electricity", "Gas"}));
+    EXPECT_EQ(Objects().Count(TIBF_Utility::StaticClassInfo()), 2);
+    const QString newHash = lamp->AreaItemHashID();
+    EXPECT_EQ(measures, (QStringList{"file F1", "OLD -> " + newHash}));
+    notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
+    EXPECT_EQ(notes.GetTextNotesForHash(newHash).size(), 1u);
+    EXPECT_EQ(pump->AreaItemHashID(), pumpHash);
+    EXPECT_TRUE(traces.contains("Rehash - Hash Changed from OLD to " + newHash + " for Lamp"));
+    EXPECT_TRUE(traces.contains("Rehash Files - Done"));
+    EXPECT_FALSE(Objects().IsObjectChanged(*file));  // saved
+}
+
+TEST_F(Saving, RemovingItemsDropsWhatWasNeverSentAndMarksTheRestDeleted)
+{
+    auto file = NewFile();
+    auto area = NewArea(file);
+    auto fresh = NewItem(area, "Fresh", true);
+    auto known = NewItem(area, "Known", false, 3);
+    App().SaveAnchor();
+    EXPECT_EQ(App().GetAreaItemCount(*file), 4);
+
+    App().RemoveAreaItem(file, fresh);
+    EXPECT_EQ(area->AreaItems().Count(), 1);
+    EXPECT_EQ(Objects().Count(TIBF_AreaItem::StaticClassInfo()), 1);
+
+    App().RemoveAreaItem(file, known);
+    EXPECT_EQ(area->AreaItems().Count(), 1);
+    const auto history = HistoryOf(*known);
+    EXPECT_EQ(history->itemState, ObjectState::iosDeleted);
+    ASSERT_EQ(history->stages.size(), 1u);
+    EXPECT_EQ(history->stages[0]->state, JSONModel_AreaItemHistoryItemState::hisDeleted);
+    EXPECT_TRUE(history->stages[0]->isDeleted);
+    EXPECT_EQ(history->stages[0]->userID, "U-7");
+    EXPECT_EQ(App().GetAreaItemCount(*file), 0);
+    EXPECT_FALSE(Objects().IsObjectChanged(*known));  // the deletion is stored
+
+    LocalDB->ClearObjectManager();
+    const auto stored = Objects().FindAll<TIBF_AreaItem>();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(HistoryOf(*stored[0])->itemState, ObjectState::iosDeleted);
+}
+
+TEST_F(Saving, RemovingAnAreaTakesItsLinksOutOfEveryDrawing)
+{
+    auto file = NewFile();
+    auto kept = NewArea(file);
+    kept->SetCompareID(QUuid::createUuid());
+    auto doomed = NewArea(file);
+    doomed->SetCompareID(QUuid::createUuid());
+    NewItem(doomed, "Lamp");
+    const QString keptID = CompareIDText(*kept);
+    const QString doomedID = CompareIDText(*doomed);
+    const QString otherDrawing = QStringLiteral("{\"name\":\"Floor 2\",\"areaLinks\":[{\"areaCompareID\":\"%1\",\"x\":1.5}]}").arg(keptID);
+    file->SetFileDrawings(QStringLiteral("{\"drawings\":[{\"name\":\"Floor 1\",\"areaLinks\":[{\"areaCompareID\":\"%1\"},"
+                                         "{\"areaCompareID\":\"%2\"}]},%3]}")
+                              .arg(doomedID, keptID, otherDrawing));
+    App().SaveAnchor();
+    EXPECT_EQ(App().GetAreaCount(*file), 2);
+
+    App().RemoveArea(file, doomed);
+
+    const auto drawings = QJsonDocument::fromJson(file->FileDrawings().Value().toUtf8()).object();
+    const auto first = drawings["drawings"].toArray()[0].toObject()["areaLinks"].toArray();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].toObject()["areaCompareID"].toString(), keptID);
+    EXPECT_EQ(drawings["drawings"].toArray()[1].toObject(), QJsonDocument::fromJson(otherDrawing.toUtf8()).object());
+    EXPECT_EQ(file->Areas().Count(), 2);  // soft: kept with state deleted
+    EXPECT_FALSE(IsAreaNotDeleted(*doomed));
+    EXPECT_EQ(App().GetAreaCount(*file), 1);
+    EXPECT_EQ(App().GetAreaItemCount(*file), 0);
+
+    auto fresh = NewArea(file, true);
+    NewItem(fresh, "New lamp", true);
+    App().SaveAnchor();
+    App().RemoveArea(file, fresh);
+    EXPECT_EQ(file->Areas().Count(), 2);
+    EXPECT_EQ(Objects().Count(TIBF_Area::StaticClassInfo()), 2);
+    EXPECT_EQ(Objects().Count(TIBF_AreaItem::StaticClassInfo()), 1);
+}
+
+TEST_F(Saving, RemovingAFileDropsItsStateFromTheSettingsRow)
+{
+    auto file = NewFile();
+    NewItem(NewArea(file), "Lamp");
+    App().SaveAnchor();
+    ASSERT_TRUE(GetOrCreateFileState(*file));
+    App().SaveAnchor();
+    ASSERT_EQ(Objects().Count(TFOFileState::StaticClassInfo()), 1);
+
+    App().RemoveFile(file);
+
+    EXPECT_FALSE(GetFileState(*file));
+    EXPECT_EQ(Anchor()->TransferFiles().Count(), 0);
+    EXPECT_EQ(Objects().Count(TIBF_File::StaticClassInfo()), 0);
+    EXPECT_EQ(Objects().Count(TIBF_AreaItem::StaticClassInfo()), 0);
+    EXPECT_EQ(Objects().Count(TFOFileState::StaticClassInfo()), 0);
+    LocalDB->ClearObjectManager();
+    EXPECT_TRUE(Objects().FindFirst<TFOSettings>()->FileStates().IsEmpty());
+}
+
+}

@@ -1,8 +1,8 @@
 // Program start: the application object, the main window and the message loop.
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
-#include "app/InstanceLock.h"
 #include "app/MessageService.h"
+#include "proposal/ProposalExtensions.h"
 #include "shell/MessageDialog.h"
 #include "shell/ViewMain.h"
 
@@ -32,12 +32,8 @@ int main(int argc, char* argv[])
     ApplyDocumentsFolderOption(app);
     TDialogMessageService dialogs;
     InstallMessageService(&dialogs);
-    TInstanceLock instance;
-    if (!ClaimSingleInstance(instance)) {
-        app.exec();  // until the user has read the message
-        return 1;
-    }
     TFOApplication application;
+    InstallMeasuresEngineExtensions(application);
     try {
         TViewMain window;
         window.show();

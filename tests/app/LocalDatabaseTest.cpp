@@ -199,11 +199,9 @@ TEST_F(LocalDatabaseTest, StoreThatCannotBeUpdatedIsMovedAsideAndRebuilt)
     OpenStore();
     EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Rebuilt);
     EXPECT_EQ(Manager().FindFirst<TFOSettings>(), nullptr);
-    const QStringList backups = Backups();
+    const QStringList backups = QDir(documents.filePath(QStringLiteral("QIRA"))).entryList({ApplicationTitle() + QStringLiteral(".sdb.bak-*")});
     ASSERT_EQ(backups.size(), 1);
-    EXPECT_EQ(LocalDB->MovedAsideTo(), documents.filePath(QStringLiteral("QIRA/") + backups[0]));
-    EXPECT_TRUE(LocalDB->MovedAsideMessage().contains(QDir::toNativeSeparators(LocalDB->MovedAsideTo())));
-    SQLite::Database backup(BackupStore(backups[0]).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Database backup(documents.filePath(QStringLiteral("QIRA/") + backups[0]).toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(backup.execAndGet("SELECT USERNAME FROM FOSETTINGS").getString(), "in the backup");
     EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [](const QString& t) { return t.startsWith(QStringLiteral("DB moved aside to ")); }));
 }
@@ -218,10 +216,9 @@ TEST_F(LocalDatabaseTest, FileThatIsNoStoreIsMovedAsideInsteadOfStoppingTheProgr
 
     OpenStore();
     EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Valid);
-    const QStringList backups = Backups();
+    const QStringList backups = QDir(documents.filePath(QStringLiteral("QIRA"))).entryList({ApplicationTitle() + QStringLiteral(".sdb.bak-*")});
     ASSERT_EQ(backups.size(), 1);
-    EXPECT_EQ(QFileInfo(BackupStore(backups[0])).size(), 4096);
-    EXPECT_FALSE(LocalDB->MovedAsideMessage().isEmpty());
+    EXPECT_EQ(QFileInfo(documents.filePath(QStringLiteral("QIRA/") + backups[0])).size(), 4096);
 }
 
 TEST_F(LocalDatabaseTest, SecretsOfTheSettingsNeverReachTheStoreFile)

@@ -1,0 +1,94 @@
+// The measures engine on a small and a large file with the same measures: adding a measure with a
+// target in every area, equalizing every proposal and writing the measures back (scripts/bench).
+#include "app/FOApplication.h"
+#include "model/Entities.h"
+#include "orm/AreaItemStrings.h"
+#include "proposal/MeasuresEngine.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLibraryMeasures = 400;
+constexpr int kCollectorMeasures = 20;
+constexpr int kTransformationsPerCollector = 5;  // 100 collector transformations
+constexpr int kProposals = 10;
+
+struct MeasuresFile {
+    std::shared_ptr<TIBF_File> file = TBOBaseObject::Create<TIBF_File>();
+    std::vector<QString> areaIds;
+    std::vector<Measure> library;
+    QString itemText;
+
+    explicit MeasuresFile(int areas)
+    {
+        for (int a = 0; a < areas; ++a) {
+            auto area = TBOBaseObject::Create<TIBF_Area>();
+            const QUuid id = QUuid::createUuid();
+            area->SetCompareID(id);
+            file->Areas().Add(area);
+            areaIds.push_back(id.toString(QUuid::WithBraces).toUpper());
+        }
+        auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+        item->SetName(QStringLiteral("LED panel"));
+        item->SetClassIdentifier(QStringLiteral("Lamp"));
+        itemText = SerializeAreaItemToBase64(item);
+        library.resize(kLibraryMeasures);
+        for (int i = 0; i < kLibraryMeasures; ++i) {
+            library[size_t(i)].id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+            library[size_t(i)].title = QStringLiteral("Library measure %1").arg(i);
+        }
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        for (int c = 0; c < kCollectorMeasures; ++c) {
+            const QString id = engine.AddMeasure(library[size_t(c)], false);
+            for (int t = 0; t < kTransformationsPerCollector; ++t) {
+                const QString transformation = engine.AppendAddItem(itemText, id);
+                for (const QString& area : areaIds)
+                    engine.AppendAreaTargetCount(transformation, id, area, 2);
+            }
+        }
+        for (int p = 0; p < kProposals; ++p)
+            engine.AddProposal(QStringLiteral("Proposal %1").arg(p), QString());
+        engine.UpdateFile();
+    }
+};
+
+void BM_AddMeasureEqualizeAndUpdate(benchmark::State& state)
+{
+    static TFOApplication* application = new TFOApplication();
+    (void)application;
+    MeasuresFile data(int(state.range(0)));
+    const NString measures = data.file->FileMeasures();
+    const NString proposals = data.file->FileProposals();
+    TMeasuresEngine engine;
+    int next = kCollectorMeasures;
+    for (auto _ : state) {
+        state.PauseTiming();
+        data.file->SetFileMeasures(measures);
+        data.file->SetFileProposals(proposals);
+        engine.SetFile(data.file);
+        state.ResumeTiming();
+        const QString id = engine.AddMeasure(data.library[size_t(next++ % kLibraryMeasures)], false);
+        const QString transformation = engine.AppendAddItem(data.itemText, id);
+        for (const QString& area : data.areaIds)
+            engine.AppendAreaTargetCount(transformation, id, area, 3);
+        for (const auto& proposal : engine.GetProposals().items)
+            engine.EqualizeProposalMeasures(proposal->id);
+        engine.UpdateFile();
+    }
+}
+BENCHMARK(BM_AddMeasureEqualizeAndUpdate)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    RegisterModelClasses();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,667 @@
+#include "proposal/MeasuresEngine.h"
+
+#include "app/FOApplication.h"
+#include "model/Entities.h"
+#include "app/UniqueItems.h"
+#include "platform/core/Guid.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+
+namespace {
+
+const QString kNullGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+const QString kProposalUsage = QStringLiteral("Proposal");
+const QString kCollectionUsage = QStringLiteral("Collection");
+
+QString CompareIdText(const TIBF_Area& area)
+{
+    return area.CompareID().HasValue() ? guid::ToText(area.CompareID().Value()) : kNullGuid;
+}
+
+bool IsCollector(const Measure& m) { return m.usage.isEmpty() || m.usage == kCollectionUsage; }
+
+template <class T>
+T* FindById(const OwnedList<T>& list, const QString& id)
+{
+    for (const auto& item : list)
+        if (item && item->id == id)
+            return item.get();
+    return nullptr;
+}
+
+template <class T>
+void RemoveFirstById(OwnedList<T>& list, const QString& id)
+{
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (*it && (*it)->id == id) {
+            list.erase(it);
+            return;
+        }
+}
+
+void RemoveFirst(std::vector<QString>& ids, const QString& id)
+{
+    const auto it = std::find(ids.begin(), ids.end(), id);
+    if (it != ids.end())
+        ids.erase(it);
+}
+
+// The measures by id, the first in list order winning, for operations that look up many ids.
+QHash<QString, Measure*> IndexById(const TMeasures& measures)
+{
+    QHash<QString, Measure*> index;
+    index.reserve(qsizetype(measures.items.size()));
+    for (const auto& m : measures.items)
+        if (m && !index.contains(m->id))
+            index.insert(m->id, m.get());
+    return index;
+}
+
+}
+
+namespace measuresengine {
+
+std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text)
+{
+    if (text.trimmed().isEmpty() || text == QLatin1String("null"))
+        return std::make_unique<TMeasures>();
+    return jsonmodel::FromJson<TMeasures>(text);
+}
+
+std::unique_ptr<Proposals> ProposalsFromJSON(const QString& text)
+{
+    if (text.trimmed().isEmpty() || text == QLatin1String("null"))
+        return std::make_unique<Proposals>();
+    return jsonmodel::FromJson<Proposals>(text);
+}
+
+QString MeasuresToJSON(const TMeasures* measures) { return measures ? jsonmodel::ToJson(*measures) : QString(); }
+QString ProposalsToJSON(const Proposals* proposals) { return proposals ? jsonmodel::ToJson(*proposals) : QString(); }
+
+}
+
+TMeasuresEngine::TMeasuresEngine() = default;
+TMeasuresEngine::~TMeasuresEngine() = default;
+
+TMeasures& TMeasuresEngine::BoundMeasures() const
+{
+    if (!fileMeasures)
+        throw EMeasuresEngineError("The measures engine is not bound to a file.");
+    return *fileMeasures;
+}
+
+Proposals& TMeasuresEngine::BoundProposals() const
+{
+    if (!fileProposals)
+        throw EMeasuresEngineError("The measures engine is not bound to a file.");
+    return *fileProposals;
+}
+
+void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile)
+{
+    fileMeasures.reset();
+    fileProposals.reset();
+    uniqueAreas.reset();
+    configItem = nullptr;
+    fileConfigItems.reset();
+    fileRef = theFile;
+    if (!theFile)
+        throw EMeasuresEngineError("The measures engine was given no file.");
+    uniqueAreas = std::make_unique<TUniqueAreas>(theFile.get());
+    auto measures = measuresengine::MeasuresFromJSON(theFile->FileMeasures().GetValueOrDefault());
+    auto proposals = measuresengine::ProposalsFromJSON(theFile->FileProposals().GetValueOrDefault());
+    fileConfigItems = JSONModel_FileConfigItems::FromString(theFile->Configuration().GetValueOrDefault());
+    lastFileStageID = fileConfigItems->GetLastStageID();
+    configItem = fileConfigItems->GetEnsuredStage(lastFileStageID);
+    for (const auto& m : measures->items) {
+        if (!m)
+            continue;
+        if (!m->scopeHandling) {
+            m->scopeHandling = std::make_unique<MeasureScopeHandling>();
+            m->scopeHandling->allowExistingItems = true;
+        }
+        if (!m->areaItemClassHandling) {
+            m->areaItemClassHandling = std::make_unique<MeasureAreaItemClassHandling>();
+            m->areaItemClassHandling->allowAreaItems = true;
+        }
+    }
+    fileMeasures = std::move(measures);
+    fileProposals = std::move(proposals);
+}
+
+void TMeasuresEngine::UpdateFile()
+{
+    if (!fileRef)
+        throw EMeasuresEngineError("The measures engine is not bound to a file.");
+    fileRef->SetFileMeasures(NString(measuresengine::MeasuresToJSON(fileMeasures.get())));
+    fileRef->SetFileProposals(NString(measuresengine::ProposalsToJSON(fileProposals.get())));
+}
+
+std::shared_ptr<TIBF_Area> TMeasuresEngine::GetAreaForID(const QString& areaID) const
+{
+    if (!fileRef)
+        return nullptr;
+    std::shared_ptr<TIBF_Area> found;
+    for (const auto& area : fileRef->Areas().ToVector())
+        if (area && CompareIdText(*area) == areaID)
+            found = area;
+    return found;
+}
+
+QString TMeasuresEngine::GetAreaNameForGUID(const QString& theGUID) const
+{
+    if (!fileRef)
+        return QString();
+    for (const auto& area : fileRef->Areas().ToVector())
+        if (area && CompareIdText(*area) == theGUID)
+            return area->Name();
+    return QString();
+}
+
+TScopeKind TMeasuresEngine::GetScopeKind(const QString& scope)
+{
+    const QString lowered = QLocale().toLower(scope);
+    if (lowered == QLatin1String("scopefile"))
+        return TScopeKind::File;
+    if (lowered == QLatin1String("scopearea"))
+        return TScopeKind::Area;
+    return scope.isEmpty() ? TScopeKind::None : TScopeKind::Class;
+}
+
+// ---- measures
+
+QString TMeasuresEngine::AddMeasure(const Measure& theMeasure, bool useForProposal)
+{
+    TMeasures& measures = BoundMeasures();
+    std::unique_ptr<Measure> copy = measuresengine::DeepCopy(theMeasure);
+    copy->id = guid::NewText();
+    for (const auto& incentive : copy->manualIncentives)
+        if (incentive)
+            incentive->id = guid::NewText();
+    for (const auto& incentive : copy->calculatedIncentives)
+        if (incentive)
+            incentive->id = guid::NewText();
+    if (useForProposal) {
+        copy->collectorMeasureID = theMeasure.id;
+        copy->usage = kProposalUsage;
+    } else {
+        copy->templateMeasureID = theMeasure.id;
+        copy->usage = kCollectionUsage;
+    }
+    const QString id = copy->id;
+    measures.items.push_back(std::move(copy));
+    return id;
+}
+
+void TMeasuresEngine::DeleteMeasure(const QString& measureID)
+{
+    RemoveFirstById(BoundMeasures().items, measureID);
+    for (const auto& proposal : BoundProposals().items)
+        if (proposal)
+            RemoveFirst(proposal->measureIDs, measureID);
+    for (const auto& m : fileMeasures->items)
+        if (m)
+            RemoveFirst(m->scopeMeasureIDs, measureID);
+}
+
+Measure* TMeasuresEngine::GetMeasure(const QString& measureID) const
+{
+    return FindById(BoundMeasures().items, measureID);
+}
+
+std::vector<Measure*> TMeasuresEngine::GetCollectorMeasures() const
+{
+    std::vector<Measure*> result;
+    for (const auto& m : BoundMeasures().items)
+        if (m && IsCollector(*m))
+            result.push_back(m.get());
+    return result;
+}
+
+namespace {
+
+// Appends the measure after the measures it depends on, each once; walks with an explicit stack so
+// that long chains cannot exhaust the call stack, and reports a circle instead of looping.
+void AppendWithDependencies(const QHash<QString, Measure*>& index, const QString& measureID,
+                            std::vector<Measure*>& result, QSet<const Measure*>& listed)
+{
+    struct Visit {
+        Measure* measure;
+        size_t nextDependency;
+    };
+    QSet<const Measure*> inProgress;
+    std::vector<Visit> stack;
+    auto enter = [&](const QString& id) {
+        Measure* m = index.value(id);
+        if (!m || listed.contains(m))
+            return;
+        if (inProgress.contains(m))
+            throw EMeasuresEngineError("Measures depend on each other in a circle (measure " + m->id.toStdString()
+                                       + ").");
+        inProgress.insert(m);
+        stack.push_back({m, 0});
+    };
+    enter(measureID);
+    while (!stack.empty()) {
+        Visit& top = stack.back();
+        if (top.nextDependency < top.measure->scopeMeasureIDs.size()) {
+            const QString next = top.measure->scopeMeasureIDs[top.nextDependency++];
+            enter(next);
+            continue;
+        }
+        Measure* done = top.measure;
+        stack.pop_back();
+        inProgress.remove(done);
+        listed.insert(done);
+        result.push_back(done);
+    }
+}
+
+}
+
+std::vector<Measure*> TMeasuresEngine::GetMeasureDependencyList(const QString& measureID) const
+{
+    std::vector<Measure*> result;
+    QSet<const Measure*> listed;
+    AppendWithDependencies(IndexById(BoundMeasures()), measureID, result, listed);
+    return result;
+}
+
+std::vector<Measure*> TMeasuresEngine::GetMeasuresForProposal(const QString& proposalID) const
+{
+    std::vector<Measure*> result;
+    const Proposal* proposal = GetProposal(proposalID);
+    if (!proposal)
+        return result;
+    const QHash<QString, Measure*> index = IndexById(BoundMeasures());
+    QSet<const Measure*> listed;
+    for (const QString& id : proposal->measureIDs)
+        AppendWithDependencies(index, id, result, listed);
+    return result;
+}
+
+bool TMeasuresEngine::CheckProposalOnlyContainsProposalMeasures(const QString& proposalID) const
+{
+    for (const Measure* m : GetMeasuresForProposal(proposalID))
+        if (m->usage != kProposalUsage)
+            return false;
+    return true;
+}
+
+Measure* TMeasuresEngine::FindMeasureForTransformation(const QString& transformationID) const
+{
+    for (const auto& m : BoundMeasures().items)
+        if (m && FindById(m->transformations, transformationID))
+            return m.get();
+    return nullptr;
+}
+
+// ---- proposals
+
+Proposal* TMeasuresEngine::GetProposal(const QString& id) const { return FindById(BoundProposals().items, id); }
+
+QString TMeasuresEngine::AddProposal(const QString& title, const QString& assumptions)
+{
+    auto proposal = std::make_unique<Proposal>();
+    proposal->id = guid::NewText();
+    proposal->title = title;
+    proposal->assumptions = assumptions;
+    const QString id = proposal->id;
+    BoundProposals().items.push_back(std::move(proposal));
+    UpdateLastChanged(id);
+    AddCollectorMeasureClonesToProposal(id);
+    return id;
+}
+
+void TMeasuresEngine::DeleteProposal(const QString& id)
+{
+    const Proposal* proposal = GetProposal(id);
+    if (!proposal)
+        return;
+    const std::vector<QString> measureIDs = proposal->measureIDs;
+    for (const QString& measureID : measureIDs)
+        DeleteMeasure(measureID);
+    RemoveFirstById(fileProposals->items, id);
+}
+
+void TMeasuresEngine::AddMeasureToProposal(const QString& proposalID, const QString& measureID)
+{
+    Proposal* proposal = GetProposal(proposalID);
+    if (proposal && GetMeasure(measureID))
+        proposal->measureIDs.push_back(measureID);
+}
+
+void TMeasuresEngine::AddCollectorMeasureClonesToProposal(const QString& proposalID)
+{
+    for (Measure* collector : GetCollectorMeasures()) {
+        const QString cloneID = AddMeasure(*collector, true);
+        AddMeasureToProposal(proposalID, cloneID);
+    }
+}
+
+void TMeasuresEngine::EqualizeProposalMeasures(const QString& proposalID)
+{
+    Proposal* proposal = GetProposal(proposalID);
+    if (!proposal)
+        return;
+    const std::vector<Measure*> collectors = GetCollectorMeasures();
+    QHash<QString, Measure*> index = IndexById(*fileMeasures);
+
+    // Missing clones. Searching from the last id to the first drops ids that name no measure on the
+    // way; the search stops at the clone found last. One backwards pass over the ids tells, for
+    // every collector, where its last clone stands, so the ids dropped are exactly those behind it.
+    {
+        QHash<QString, qsizetype> lastCloneAt;  // collector id -> position of its last clone
+        for (qsizetype i = 0; i < qsizetype(proposal->measureIDs.size()); ++i)
+            if (const Measure* m = index.value(proposal->measureIDs[size_t(i)]))
+                lastCloneAt.insert(m->collectorMeasureID, i);
+        // The searches of all collectors together drop the unknown ids behind the earliest position
+        // at which one of them stopped, or every unknown id when one of them found nothing.
+        qsizetype stopAt = -1;
+        bool anyMissing = false;
+        for (const Measure* c : collectors) {
+            const auto found = lastCloneAt.constFind(c->id);
+            if (found == lastCloneAt.cend())
+                anyMissing = true;
+            else
+                stopAt = stopAt < 0 ? found.value() : std::min(stopAt, found.value());
+        }
+        const qsizetype keepBefore = anyMissing ? 0 : (stopAt < 0 ? qsizetype(proposal->measureIDs.size()) : stopAt);
+        std::vector<QString> kept;
+        for (qsizetype i = 0; i < qsizetype(proposal->measureIDs.size()); ++i) {
+            const QString& id = proposal->measureIDs[size_t(i)];
+            if (i < keepBefore || index.contains(id))
+                kept.push_back(id);
+        }
+        if (collectors.empty())
+            kept = proposal->measureIDs;
+        proposal->measureIDs = std::move(kept);
+        for (Measure* c : collectors)
+            if (!lastCloneAt.contains(c->id)) {
+                const QString cloneID = AddMeasure(*c, true);
+                proposal->measureIDs.push_back(cloneID);
+                index.insert(cloneID, fileMeasures->items.back().get());
+            }
+    }
+
+    // Orphans.
+    QSet<QString> collectorIDs;
+    for (const Measure* c : collectors)
+        collectorIDs.insert(c->id);
+    if (qsizetype(collectors.size()) != qsizetype(proposal->measureIDs.size())) {
+        std::vector<QString> kept;
+        for (const QString& id : proposal->measureIDs) {
+            const Measure* m = index.value(id);
+            if (m && collectorIDs.contains(m->collectorMeasureID))
+                kept.push_back(id);
+        }
+        proposal->measureIDs = std::move(kept);
+    }
+
+    // Contents: each collector's first clone in the proposal follows the collector.
+    QHash<QString, Measure*> firstClone;
+    for (const QString& id : proposal->measureIDs)
+        if (Measure* m = index.value(id); m && !firstClone.contains(m->collectorMeasureID))
+            firstClone.insert(m->collectorMeasureID, m);
+    for (const Measure* c : collectors)
+        if (Measure* p = firstClone.value(c->id))
+            EqualizeMeasureContents(*c, *p);
+}
+
+void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure& clone)
+{
+    QHash<QString, TransformationV1*> cloneTransformations;
+    for (const auto& t : clone.transformations)
+        if (t && !cloneTransformations.contains(t->id))
+            cloneTransformations.insert(t->id, t.get());
+    for (const auto& t : collector.transformations)
+        if (t && !cloneTransformations.contains(t->id)) {
+            auto copy = measuresengine::DeepCopy(*t);
+            TransformationV1* added = copy.get();
+            AddTransformation(&clone, std::move(copy));
+            cloneTransformations.insert(added->id, added);
+        }
+    QSet<QString> collectorTransformationIDs;
+    for (const auto& t : collector.transformations)
+        if (t)
+            collectorTransformationIDs.insert(t->id);
+    if (clone.transformations.size() != collector.transformations.size()) {
+        for (auto it = clone.transformations.end(); it != clone.transformations.begin();) {
+            --it;
+            if (!*it || !collectorTransformationIDs.contains((*it)->id)) {
+                if (*it)
+                    cloneTransformations.remove((*it)->id);
+                it = clone.transformations.erase(it);
+            }
+        }
+    }
+
+    for (const auto& ct : collector.transformations) {
+        if (!ct || !ct->actionV1)
+            continue;
+        TransformationV1* pt = cloneTransformations.value(ct->id);
+        if (!pt || !pt->actionV1)
+            continue;
+        TransformationActionV1& ca = *ct->actionV1;
+        TransformationActionV1& pa = *pt->actionV1;
+        pa.jsonObject = ca.jsonObject;
+        pa.note = ca.note;
+        QHash<QString, AreaTarget*> cloneTargets;
+        for (const auto& target : pa.targets)
+            if (target && !cloneTargets.contains(target->areaCompareID))
+                cloneTargets.insert(target->areaCompareID, target.get());
+        QSet<QString> collectorAreas;
+        for (auto it = ca.targets.rbegin(); it != ca.targets.rend(); ++it) {
+            const AreaTarget* source = it->get();
+            if (!source)
+                continue;
+            collectorAreas.insert(source->areaCompareID);
+            AreaTarget* target = cloneTargets.value(source->areaCompareID);
+            if (!target) {
+                pa.targets.push_back(std::make_unique<AreaTarget>());
+                target = pa.targets.back().get();
+                target->areaCompareID = source->areaCompareID;
+                cloneTargets.insert(target->areaCompareID, target);
+            }
+            target->count = source->count;
+            target->availableIndicator = source->availableIndicator;
+            target->installationDateTime = source->installationDateTime;
+            target->isOperatingScheduleChanged = source->isOperatingScheduleChanged;
+            target->newOperatingSchedule = source->newOperatingSchedule;
+            target->newOperatingScheduleInPeak = source->newOperatingScheduleInPeak;
+            target->controlTargets.clear();
+            for (const auto& control : source->controlTargets)
+                target->controlTargets.push_back(control ? measuresengine::DeepCopy(*control) : nullptr);
+        }
+        if (pa.targets.size() != ca.targets.size()) {
+            for (auto it = pa.targets.end(); it != pa.targets.begin();) {
+                --it;
+                if (!*it || !collectorAreas.contains((*it)->areaCompareID))
+                    it = pa.targets.erase(it);
+            }
+        }
+    }
+
+    for (const auto& ct : collector.transformations) {
+        if (!ct || !ct->actionV1)
+            continue;
+        TransformationV1* pt = cloneTransformations.value(ct->id);
+        if (!pt || !pt->actionV1)
+            continue;
+        bool anyUsed = false;
+        for (const auto& target : pt->actionV1->targets)
+            anyUsed = anyUsed || (target && target->usedInProposal);
+        if (anyUsed)
+            for (const auto& target : pt->actionV1->targets)
+                if (target)
+                    target->usedInProposal = true;
+    }
+}
+
+void TMeasuresEngine::CopyProposalCostAndPricing(const QString& fromProposalID, const QString& toProposalID)
+{
+    const Proposal* from = GetProposal(fromProposalID);
+    const Proposal* to = GetProposal(toProposalID);
+    if (!from || !to)
+        return;
+    const QHash<QString, Measure*> index = IndexById(*fileMeasures);
+    QHash<QString, Measure*> targetByCollector;
+    for (const QString& id : to->measureIDs)
+        if (Measure* n = index.value(id); n && !targetByCollector.contains(n->collectorMeasureID))
+            targetByCollector.insert(n->collectorMeasureID, n);
+    for (const QString& id : from->measureIDs) {
+        const Measure* m = index.value(id);
+        if (!m)
+            continue;
+        Measure* n = targetByCollector.value(m->collectorMeasureID);
+        if (!n)
+            continue;
+        for (const auto& t : m->transformations) {
+            if (!t || !t->actionV1)
+                continue;
+            TransformationV1* nt = FindById(n->transformations, t->id);
+            if (!nt || !nt->actionV1)
+                continue;
+            nt->actionV1->unitInstallationCost = t->actionV1->unitInstallationCost;
+            nt->actionV1->unitInstallationPrice = t->actionV1->unitInstallationPrice;
+            nt->actionV1->unitItemCost = t->actionV1->unitItemCost;
+            nt->actionV1->unitItemPrice = t->actionV1->unitItemPrice;
+        }
+    }
+}
+
+void TMeasuresEngine::UpdateLastChanged(const QString& proposalID)
+{
+    Proposal* proposal = GetProposal(proposalID);
+    if (!proposal)
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    proposal->lastChanged = now.time() == QTime(0, 0)
+        ? now.toString(QStringLiteral("yyyy-MM-dd"))
+        : now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    proposal->lastChangedUserOID = FOApplication().GetUserID();
+}
+
+// ---- incentives and additional proposal lines
+
+ManualIncentive* TMeasuresEngine::AddMeasureIncentive(const QString& measureID)
+{
+    Measure* m = GetMeasure(measureID);
+    if (!m)
+        return nullptr;
+    auto incentive = std::make_unique<ManualIncentive>();
+    incentive->id = guid::NewText();
+    return m->manualIncentives.emplace_back(std::move(incentive)).get();
+}
+
+ManualIncentive* TMeasuresEngine::GetMeasureIncentiveManual(const QString& measureID, const QString& itemID) const
+{
+    const Measure* m = GetMeasure(measureID);
+    return m ? FindById(m->manualIncentives, itemID) : nullptr;
+}
+
+CalculatedIncentive* TMeasuresEngine::GetMeasureIncentiveCalculated(const QString& measureID,
+                                                                    const QString& itemID) const
+{
+    const Measure* m = GetMeasure(measureID);
+    return m ? FindById(m->calculatedIncentives, itemID) : nullptr;
+}
+
+void TMeasuresEngine::DeleteMeasureIncentive(const QString& measureID, const QString& itemID)
+{
+    Measure* m = GetMeasure(measureID);
+    if (!m)
+        return;
+    if (FindById(m->manualIncentives, itemID))
+        RemoveFirstById(m->manualIncentives, itemID);
+    else
+        RemoveFirstById(m->calculatedIncentives, itemID);
+}
+
+Measure* TMeasuresEngine::FindMeasureForIncentive(const QString& incentiveID) const
+{
+    for (const auto& m : BoundMeasures().items)
+        if (m && FindById(m->manualIncentives, incentiveID))
+            return m.get();
+    for (const auto& m : fileMeasures->items)
+        if (m && FindById(m->calculatedIncentives, incentiveID))
+            return m.get();
+    return nullptr;
+}
+
+std::vector<ManualIncentive*> TMeasuresEngine::GetMeasureIncentivesForProposalManual(const QString& proposalID) const
+{
+    std::vector<ManualIncentive*> result;
+    const Proposal* proposal = GetProposal(proposalID);
+    if (!proposal)
+        return result;
+    const QHash<QString, Measure*> index = IndexById(*fileMeasures);
+    for (const QString& id : proposal->measureIDs)
+        if (const Measure* m = index.value(id))
+            for (const auto& incentive : m->manualIncentives)
+                result.push_back(incentive.get());
+    return result;
+}
+
+std::vector<CalculatedIncentive*> TMeasuresEngine::GetMeasureIncentivesForProposalCalculated(
+    const QString& proposalID) const
+{
+    std::vector<CalculatedIncentive*> result;
+    const Proposal* proposal = GetProposal(proposalID);
+    if (!proposal)
+        return result;
+    const QHash<QString, Measure*> index = IndexById(*fileMeasures);
+    for (const QString& id : proposal->measureIDs)
+        if (const Measure* m = index.value(id))
+            for (const auto& incentive : m->calculatedIncentives)
+                result.push_back(incentive.get());
+    return result;
+}
+
+AdditionalCostItem* TMeasuresEngine::AddAddtionalProposalItem(const QString& proposalID)
+{
+    Proposal* proposal = GetProposal(proposalID);
+    if (!proposal)
+        return nullptr;
+    auto item = std::make_unique<AdditionalCostItem>();
+    item->id = guid::NewText();
+    return proposal->additionalCosts.emplace_back(std::move(item)).get();
+}
+
+AdditionalCostItem* TMeasuresEngine::GetAddtionalProposalItem(const QString& proposalID, const QString& itemID) const
+{
+    const Proposal* proposal = GetProposal(proposalID);
+    return proposal ? FindById(proposal->additionalCosts, itemID) : nullptr;
+}
+
+void TMeasuresEngine::DeleteAddtionalProposalItem(const QString& proposalID, const QString& itemID)
+{
+    if (Proposal* proposal = GetProposal(proposalID))
+        RemoveFirstById(proposal->additionalCosts, itemID);
+}
+
+ManualIncentive* TMeasuresEngine::AddAdditionalProposalIncentive(const QString& proposalID)
+{
+    Proposal* proposal = GetProposal(proposalID);
+    if (!proposal)
+        return nullptr;
+    auto incentive = std::make_unique<ManualIncentive>();
+    incentive->id = guid::NewText();
+    return proposal->additionalProposalIncentives.emplace_back(std::move(incentive)).get();
+}
+
+ManualIncentive* TMeasuresEngine::GetAdditionalProposalIncentive(const QString& proposalID,
+                                                                 const QString& itemID) const
+{
+    const Proposal* proposal = GetProposal(proposalID);
+    return proposal ? FindById(proposal->additionalProposalIncentives, itemID) : nullptr;
+}
+
+void TMeasuresEngine::DeleteAdditionalProposalIncentive(const QString& proposalID, const QString& itemID)
+{
+    if (Proposal* proposal = GetProposal(proposalID))
+        RemoveFirstById(proposal->additionalProposalIncentives, itemID);
+}

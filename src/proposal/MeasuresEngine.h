@@ -1,0 +1,170 @@
+// The measures and proposals of one case file: bound to the file, parsed from its text fields,
+// changed through the operations below and written back by UpdateFile. Collector measures record
+// the inventory's choices; proposal measures are their clones, one set per proposal.
+#pragma once
+
+#include "model/json/ProposalDTOs.h"
+#include "model/json/StageModels.h"
+
+#include <QString>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class TIBF_Area;
+class TIBF_File;
+struct TUniqueAreas;
+
+// A fault in measure data that the engine cannot work on (a duplicate transformation id, measures
+// that depend on each other in a circle); screens show its text.
+class EMeasuresEngineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One recommendation note, as the notes summary lists it.
+struct TRecommendedNoteInfo {
+    QString measureID;
+    QString transformationID;
+    QString note;
+    QString recommendedItemName;
+};
+
+enum class TScopeKind { File = 0, Area = 1, Class = 2, None = 3 };
+
+class TMeasuresEngine {
+public:
+    TMeasuresEngine();
+    ~TMeasuresEngine();
+    TMeasuresEngine(const TMeasuresEngine&) = delete;
+    TMeasuresEngine& operator=(const TMeasuresEngine&) = delete;
+
+    // Binding and storage.
+    void SetFile(const std::shared_ptr<TIBF_File>& theFile);
+    void UpdateFile();
+    TMeasures& GetMeasures() { return BoundMeasures(); }
+    Proposals& GetProposals() { return BoundProposals(); }
+    const std::shared_ptr<TIBF_File>& File() const { return fileRef; }
+    const TUniqueAreas& UniqueAreas() const { return *uniqueAreas; }
+    JSONModel_FileConfigItem* ConfigItem() const { return configItem; }
+    int LastFileStageID() const { return lastFileStageID; }
+    std::shared_ptr<TIBF_Area> GetAreaForID(const QString& areaID) const;
+    QString GetAreaNameForGUID(const QString& theGUID) const;
+    static TScopeKind GetScopeKind(const QString& scope);
+
+    // Measures.
+    QString AddMeasure(const Measure& theMeasure, bool useForProposal);
+    void DeleteMeasure(const QString& measureID);
+    Measure* GetMeasure(const QString& measureID) const;
+    std::vector<Measure*> GetCollectorMeasures() const;
+    std::vector<Measure*> GetMeasuresForProposal(const QString& proposalID) const;
+    // The measure after the measures it depends on (scopeMeasureIDs), each once; throws
+    // EMeasuresEngineError when measures depend on each other in a circle.
+    std::vector<Measure*> GetMeasureDependencyList(const QString& measureID) const;
+    bool CheckProposalOnlyContainsProposalMeasures(const QString& proposalID) const;
+
+    // Proposals.
+    QString AddProposal(const QString& title, const QString& assumptions);
+    void DeleteProposal(const QString& id);
+    Proposal* GetProposal(const QString& id) const;
+    void AddMeasureToProposal(const QString& proposalID, const QString& measureID);
+    void AddCollectorMeasureClonesToProposal(const QString& proposalID);
+    void EqualizeProposalMeasures(const QString& proposalID);
+    void CopyProposalCostAndPricing(const QString& fromProposalID, const QString& toProposalID);
+    void UpdateLastChanged(const QString& proposalID);
+
+    // Incentives and additional proposal lines.
+    ManualIncentive* AddMeasureIncentive(const QString& measureID);
+    ManualIncentive* GetMeasureIncentiveManual(const QString& measureID, const QString& itemID) const;
+    CalculatedIncentive* GetMeasureIncentiveCalculated(const QString& measureID, const QString& itemID) const;
+    void DeleteMeasureIncentive(const QString& measureID, const QString& itemID);
+    Measure* FindMeasureForIncentive(const QString& incentiveID) const;
+    std::vector<ManualIncentive*> GetMeasureIncentivesForProposalManual(const QString& proposalID) const;
+    std::vector<CalculatedIncentive*> GetMeasureIncentivesForProposalCalculated(const QString& proposalID) const;
+    AdditionalCostItem* AddAddtionalProposalItem(const QString& proposalID);
+    AdditionalCostItem* GetAddtionalProposalItem(const QString& proposalID, const QString& itemID) const;
+    void DeleteAddtionalProposalItem(const QString& proposalID, const QString& itemID);
+    ManualIncentive* AddAdditionalProposalIncentive(const QString& proposalID);
+    ManualIncentive* GetAdditionalProposalIncentive(const QString& proposalID, const QString& itemID) const;
+    void DeleteAdditionalProposalIncentive(const QString& proposalID, const QString& itemID);
+
+    // Transformations and area targets.
+    QString AppendAddItem(const QString& itemJSON, const QString& measureID);
+    QString AppendExchangeItem(const QString& itemHash, const QString& itemJSON, const QString& measureID);
+    QString AppendAssociateItem(const QString& associatedItemTransformationID, const QString& itemJSON,
+                                const QString& measureID);
+    QString AppendChangeCountItem(const QString& itemHash, const QString& measureID);
+    QString ExchangeJSONItemInTransformation(const QString& itemJSON, const QString& measureID,
+                                             const QString& transformationID);
+    TransformationV1* GetTransformation(const QString& measureID, const QString& transformationID) const;
+    void DeleteTransformation(const QString& itemID, const QString& measureID);
+    QString FindChangeCountTransformation(const QString& itemHash, const QString& measureID) const;
+    std::vector<TransformationV1*> FindAssociatedItems(const QString& searchMeasureID,
+                                                       const QString& associatedTransformationID,
+                                                       const QString& areaID) const;
+    bool TryGetTransformationForAreaItem(const QString& measureID, const QString& areaItemHash,
+                                         QString& transformationID) const;
+    bool TryGetMeasureForAreaItem(const QString& areaItemHash, QString& measureID, int& measureCount) const;
+    void AppendAreaTargetCount(const QString& transformationID, const QString& measureID, const QString& areaID,
+                               int newCOunt);
+    void UpdateSpecificItemAreaTargetCount(const QString& itemID, const QString& measureID, const QString& areaID,
+                                           int newCOunt);
+    void UpdateItemAreaTargets(const QString& itemID, const QString& measureID, OwnedList<AreaTarget> targets);
+    void UpdateItemCosts(const QString& itemID, double unitCost, double installationCost, double maintananceItemCost,
+                         double maintananceItemInstallationCost, double maintananceItemOtherCost, double unitPrice,
+                         double installationPrice, double taxMaterial, double taxInstallation,
+                         const QString& measureID, const QString& fundingSourceName);
+    void UpdateItemLifetime(const QString& itemID, double newLifetime, const QString& measureID);
+    void UpdateItemMultiplier(const QString& itemID, double newMultiplier, const QString& measureID);
+    int GetRecommendedNoteCount() const;
+    std::vector<TRecommendedNoteInfo> GetRecommendedNotes() const;
+
+    // Occurrences and identity changes.
+    AreaTarget* GetOccurence(const QString& transformationID, const QString& measureID, const QString& areaID) const;
+    void UpdateOperatingScheduleInOccurence(const QString& transformationID, const QString& measureID,
+                                            const QString& areaID, bool useOperatingSchedule,
+                                            double newOperatingSchedule, double newOperatingScheduleInPeak);
+    bool RemoveOccurence(const QString& transformationID, const QString& measureID, const QString& areaID,
+                         std::vector<QString>& removableAssociatedTransformationIDs);
+    void RemoveOccurenceInAllTransformations(const QString& areaID);
+    void RemoveOccurencesForHashInAllTransformations(const QString& areaItemHash, const std::vector<QString>& areas);
+    void ChangeHashInAllTransformations(const QString& areaItemHash, const QString& newHash);
+    void ChangeHashInSpecificTransformations(const QString& areaItemHash, const QString& newHash,
+                                             const std::vector<QString>& areas);
+
+    // The first measure, in file order, with a transformation of that id.
+    Measure* FindMeasureForTransformation(const QString& transformationID) const;
+
+private:
+    static void AddTransformation(Measure* measure, std::unique_ptr<TransformationV1> transformation);
+    QString AppendItemTransformation(const QString& operation, const QString& itemJSON, const QString& measureID,
+                                     const QString& filterMode, const QString& filterHash,
+                                     const QString& filterTransformationID);
+    void EqualizeMeasureContents(const Measure& collector, Measure& clone);
+    // The bound lists; throw EMeasuresEngineError before a successful SetFile.
+    TMeasures& BoundMeasures() const;
+    Proposals& BoundProposals() const;
+
+    std::unique_ptr<TMeasures> fileMeasures;
+    std::unique_ptr<Proposals> fileProposals;
+    std::shared_ptr<TIBF_File> fileRef;
+    std::unique_ptr<TUniqueAreas> uniqueAreas;
+    std::unique_ptr<JSONModel_FileConfigItems> fileConfigItems;
+    JSONModel_FileConfigItem* configItem = nullptr;
+    int lastFileStageID = 0;
+};
+
+namespace measuresengine {
+// The document texts of the file's two fields: the empty text or "null" give an empty list;
+// anything else must be a JSON object (jsonmodel::JsonModelError otherwise).
+std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text);
+std::unique_ptr<Proposals> ProposalsFromJSON(const QString& text);
+QString MeasuresToJSON(const TMeasures* measures);
+QString ProposalsToJSON(const Proposals* proposals);
+// An independent copy through the model's JSON form.
+template <class M>
+std::unique_ptr<M> DeepCopy(const M& model)
+{
+    return jsonmodel::FromJson<M>(jsonmodel::ToJson(model));
+}
+}

@@ -1,0 +1,480 @@
+// Transformations, area targets, occurrences and identity-hash changes of the measures engine.
+#include "proposal/MeasuresEngine.h"
+
+#include "app/FOApplication.h"
+#include "model/Entities.h"
+#include "model/ClassMappingHelpers.h"
+#include "orm/AreaItemStrings.h"
+#include "platform/core/Guid.h"
+
+#include <QSet>
+
+namespace {
+
+const QString kAdd = QStringLiteral("add");
+const QString kExchange = QStringLiteral("exchange");
+const QString kAssociated = QStringLiteral("associated");
+const QString kChangeCount = QStringLiteral("changeCount");
+const QString kRemove = QStringLiteral("remove");
+const QString kModeHash = QStringLiteral("hash");
+const QString kModeTransformation = QStringLiteral("transformation");
+
+TransformationV1* FindTransformation(const Measure* m, const QString& id)
+{
+    if (!m)
+        return nullptr;
+    for (const auto& t : m->transformations)
+        if (t && t->id == id)
+            return t.get();
+    return nullptr;
+}
+
+void EraseTransformation(Measure& m, const QString& id)
+{
+    for (auto it = m.transformations.begin(); it != m.transformations.end(); ++it)
+        if (*it && (*it)->id == id) {
+            m.transformations.erase(it);
+            return;
+        }
+}
+
+AreaTarget* FindTarget(const TransformationActionV1& action, const QString& areaID)
+{
+    for (const auto& target : action.targets)
+        if (target && target->areaCompareID == areaID)
+            return target.get();
+    return nullptr;
+}
+
+// Removes the first target of the area; whether one was there.
+bool EraseTarget(TransformationActionV1& action, const QString& areaID)
+{
+    for (auto it = action.targets.begin(); it != action.targets.end(); ++it)
+        if (*it && (*it)->areaCompareID == areaID) {
+            action.targets.erase(it);
+            return true;
+        }
+    return false;
+}
+
+bool HasHashFilter(const TransformationV1& t, const QString& hash)
+{
+    return t.filter && t.filter->filterMode == kModeHash && t.filter->filterHash == hash;
+}
+
+bool IsAssociatedWith(const TransformationV1& t, const QString& transformationID)
+{
+    return t.operation == kAssociated && t.filter && t.filter->filterMode == kModeTransformation
+        && t.filter->transformationID == transformationID;
+}
+
+// Costs, prices and lifetime of an action, derived from the item it carries.
+void DeriveFromItem(TransformationActionV1& action, const TIBF_AreaItem& item)
+{
+    action.unitInstallationCost = item.LaborCost().GetValueOrDefault();
+    action.unitItemCost = item.MaterialCost().GetValueOrDefault();
+    action.unitMaintenanceItemCost = item.MaintenanceCostPerYear().GetValueOrDefault();
+    action.unitInstallationPrice = 0;
+    action.unitItemPrice = 0;
+    action.estimatedUnitLifetimeYears = FOApplication().DefaultLifetimeYears;
+}
+
+std::shared_ptr<TIBF_AreaItem> DecodeItem(const QString& itemJSON)
+{
+    auto item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(itemJSON);
+    if (!item)
+        throw EMeasuresEngineError("The item of a recommendation could not be read.");
+    return item;
+}
+
+}
+
+void TMeasuresEngine::AddTransformation(Measure* measure, std::unique_ptr<TransformationV1> transformation)
+{
+    if (!measure || !transformation)
+        return;
+    if (FindTransformation(measure, transformation->id))
+        throw EMeasuresEngineError("Transformation with same id detected");
+    measure->transformations.push_back(std::move(transformation));
+}
+
+QString TMeasuresEngine::AppendItemTransformation(const QString& operation, const QString& itemJSON,
+                                                  const QString& measureID, const QString& filterMode,
+                                                  const QString& filterHash, const QString& filterTransformationID)
+{
+    const auto item = DecodeItem(itemJSON);
+    auto t = std::make_unique<TransformationV1>();
+    t->id = guid::NewText();
+    t->operation = operation;
+    t->actionV1 = std::make_unique<TransformationActionV1>();
+    t->actionV1->jsonObject = itemJSON;
+    DeriveFromItem(*t->actionV1, *item);
+    t->actionV1->isControl = t->actionV1->isNetworkControl = TAreaItemClassMappingHelper::IsControl(*item);
+    t->filter = std::make_unique<Filter>();
+    t->filter->classIdentifier = item->ClassIdentifier();
+    t->filter->filterMode = filterMode;
+    t->filter->filterHash = filterHash;
+    t->filter->transformationID = filterTransformationID;
+    const QString id = t->id;
+    AddTransformation(GetMeasure(measureID), std::move(t));
+    return id;
+}
+
+QString TMeasuresEngine::AppendAddItem(const QString& itemJSON, const QString& measureID)
+{
+    return AppendItemTransformation(kAdd, itemJSON, measureID, QString(), QString(), QString());
+}
+
+QString TMeasuresEngine::AppendExchangeItem(const QString& itemHash, const QString& itemJSON, const QString& measureID)
+{
+    return AppendItemTransformation(kExchange, itemJSON, measureID, kModeHash, itemHash, QString());
+}
+
+QString TMeasuresEngine::AppendAssociateItem(const QString& associatedItemTransformationID, const QString& itemJSON,
+                                             const QString& measureID)
+{
+    return AppendItemTransformation(kAssociated, itemJSON, measureID, kModeTransformation, QString(),
+                                    associatedItemTransformationID);
+}
+
+QString TMeasuresEngine::AppendChangeCountItem(const QString& itemHash, const QString& measureID)
+{
+    auto t = std::make_unique<TransformationV1>();
+    t->id = guid::NewText();
+    t->operation = kChangeCount;
+    t->filter = std::make_unique<Filter>();
+    t->filter->filterMode = kModeHash;
+    t->filter->filterHash = itemHash;
+    t->actionV1 = std::make_unique<TransformationActionV1>();
+    const QString id = t->id;
+    AddTransformation(GetMeasure(measureID), std::move(t));
+    return id;
+}
+
+QString TMeasuresEngine::ExchangeJSONItemInTransformation(const QString& itemJSON, const QString& measureID,
+                                                          const QString& transformationID)
+{
+    TransformationV1* t = GetTransformation(measureID, transformationID);
+    if (!t)
+        return QString();
+    const auto item = DecodeItem(itemJSON);
+    if (!t->actionV1)
+        t->actionV1 = std::make_unique<TransformationActionV1>();
+    t->actionV1->jsonObject = itemJSON;
+    DeriveFromItem(*t->actionV1, *item);
+    return QString();
+}
+
+TransformationV1* TMeasuresEngine::GetTransformation(const QString& measureID, const QString& transformationID) const
+{
+    return FindTransformation(GetMeasure(measureID), transformationID);
+}
+
+void TMeasuresEngine::DeleteTransformation(const QString& itemID, const QString& measureID)
+{
+    if (Measure* m = GetMeasure(measureID))
+        EraseTransformation(*m, itemID);
+}
+
+QString TMeasuresEngine::FindChangeCountTransformation(const QString& itemHash, const QString& measureID) const
+{
+    if (const Measure* m = GetMeasure(measureID))
+        for (const auto& t : m->transformations)
+            if (t && t->operation == kChangeCount && HasHashFilter(*t, itemHash))
+                return t->id;
+    return QString();
+}
+
+std::vector<TransformationV1*> TMeasuresEngine::FindAssociatedItems(const QString& searchMeasureID,
+                                                                    const QString& associatedTransformationID,
+                                                                    const QString& areaID) const
+{
+    std::vector<TransformationV1*> result;
+    const Measure* m = GetMeasure(searchMeasureID);
+    if (!m)
+        return result;
+    for (const auto& t : m->transformations) {
+        if (!t || !IsAssociatedWith(*t, associatedTransformationID))
+            continue;
+        if (!areaID.isEmpty() && !(t->actionV1 && FindTarget(*t->actionV1, areaID)))
+            continue;
+        result.push_back(t.get());
+    }
+    return result;
+}
+
+bool TMeasuresEngine::TryGetTransformationForAreaItem(const QString& measureID, const QString& areaItemHash,
+                                                      QString& transformationID) const
+{
+    transformationID.clear();
+    if (const Measure* m = GetMeasure(measureID))
+        for (const auto& t : m->transformations)
+            if (t && t->filter && t->filter->filterHash == areaItemHash) {
+                transformationID = t->id;
+                return true;
+            }
+    return false;
+}
+
+bool TMeasuresEngine::TryGetMeasureForAreaItem(const QString& areaItemHash, QString& measureID, int& measureCount) const
+{
+    measureID.clear();
+    measureCount = 0;
+    for (const auto& m : BoundMeasures().items) {
+        if (!m)
+            continue;
+        const bool names = std::any_of(m->transformations.begin(), m->transformations.end(), [&](const auto& t) {
+            return t && t->filter && t->filter->filterHash == areaItemHash;
+        });
+        if (names && measureCount++ == 0)
+            measureID = m->id;
+    }
+    return measureCount > 0;
+}
+
+void TMeasuresEngine::AppendAreaTargetCount(const QString& transformationID, const QString& measureID,
+                                            const QString& areaID, int newCOunt)
+{
+    TransformationV1* t = GetTransformation(measureID, transformationID);
+    if (!t || !t->actionV1)
+        return;
+    if (AreaTarget* target = FindTarget(*t->actionV1, areaID)) {
+        target->count = newCOunt;
+        return;
+    }
+    auto target = std::make_unique<AreaTarget>();
+    target->areaCompareID = areaID;
+    target->count = newCOunt;
+    t->actionV1->targets.push_back(std::move(target));
+}
+
+void TMeasuresEngine::UpdateSpecificItemAreaTargetCount(const QString& itemID, const QString& measureID,
+                                                        const QString& areaID, int newCOunt)
+{
+    if (TransformationV1* t = GetTransformation(measureID, itemID); t && t->actionV1)
+        if (AreaTarget* target = FindTarget(*t->actionV1, areaID))
+            target->count = newCOunt;
+}
+
+void TMeasuresEngine::UpdateItemAreaTargets(const QString& itemID, const QString& measureID,
+                                            OwnedList<AreaTarget> targets)
+{
+    if (TransformationV1* t = GetTransformation(measureID, itemID); t && t->actionV1)
+        t->actionV1->targets = std::move(targets);
+}
+
+void TMeasuresEngine::UpdateItemCosts(const QString& itemID, double unitCost, double installationCost,
+                                      double maintananceItemCost, double maintananceItemInstallationCost,
+                                      double maintananceItemOtherCost, double unitPrice, double installationPrice,
+                                      double taxMaterial, double taxInstallation, const QString& measureID,
+                                      const QString& fundingSourceName)
+{
+    TransformationV1* t = GetTransformation(measureID, itemID);
+    if (!t)
+        return;
+    if (t->operation == kRemove) {
+        t->optionalDeinstallationCost = installationCost;
+        return;
+    }
+    if (!t->actionV1)
+        return;
+    TransformationActionV1& a = *t->actionV1;
+    a.unitInstallationCost = installationCost;
+    a.unitItemCost = unitCost;
+    a.unitMaintenanceItemCost = maintananceItemCost;
+    a.unitMaintenanceLaborCost = maintananceItemInstallationCost;
+    a.unitMaintenanceOtherCost = maintananceItemOtherCost;
+    a.unitInstallationPrice = installationPrice;
+    a.unitItemPrice = unitPrice;
+    a.selectedFundingSourceName = fundingSourceName;
+    a.unitMaterialTax = taxMaterial;
+    a.unitInstallationTax = taxInstallation;
+}
+
+void TMeasuresEngine::UpdateItemLifetime(const QString& itemID, double newLifetime, const QString& measureID)
+{
+    TransformationV1* t = GetTransformation(measureID, itemID);
+    if (!t || t->operation == kRemove || !t->actionV1)
+        return;
+    t->actionV1->estimatedUnitLifetimeYears = newLifetime;
+}
+
+void TMeasuresEngine::UpdateItemMultiplier(const QString&, double, const QString&) {}
+
+namespace {
+
+// Collector transformations that carry a recommendation note, in file order.
+template <class Visit>
+void ForEachNotedRecommendation(const std::vector<Measure*>& collectors, Visit visit)
+{
+    for (const Measure* m : collectors)
+        for (const auto& t : m->transformations)
+            if (t && (t->operation == kAdd || t->operation == kExchange) && t->actionV1 && !t->actionV1->note.isEmpty())
+                visit(*m, *t);
+}
+
+}
+
+int TMeasuresEngine::GetRecommendedNoteCount() const
+{
+    int count = 0;
+    ForEachNotedRecommendation(GetCollectorMeasures(), [&](const Measure&, const TransformationV1&) { ++count; });
+    return count;
+}
+
+std::vector<TRecommendedNoteInfo> TMeasuresEngine::GetRecommendedNotes() const
+{
+    std::vector<TRecommendedNoteInfo> notes;
+    ForEachNotedRecommendation(GetCollectorMeasures(), [&](const Measure& m, const TransformationV1& t) {
+        QString name;
+        try {
+            if (const auto item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(t.actionV1->jsonObject))
+                name = item->Name();
+        } catch (const std::exception&) {
+        }
+        notes.push_back({m.id, t.id, t.actionV1->note, name});
+    });
+    return notes;
+}
+
+// ---- occurrences and identity changes
+
+AreaTarget* TMeasuresEngine::GetOccurence(const QString& transformationID, const QString& measureID,
+                                          const QString& areaID) const
+{
+    const TransformationV1* t = GetTransformation(measureID, transformationID);
+    return t && t->actionV1 ? FindTarget(*t->actionV1, areaID) : nullptr;
+}
+
+void TMeasuresEngine::UpdateOperatingScheduleInOccurence(const QString& transformationID, const QString& measureID,
+                                                         const QString& areaID, bool useOperatingSchedule,
+                                                         double newOperatingSchedule, double newOperatingScheduleInPeak)
+{
+    if (AreaTarget* target = GetOccurence(transformationID, measureID, areaID)) {
+        target->isOperatingScheduleChanged = useOperatingSchedule;
+        target->newOperatingSchedule = newOperatingSchedule;
+        target->newOperatingScheduleInPeak = newOperatingScheduleInPeak;
+    }
+}
+
+namespace {
+
+// Removes the area from the transformation and from the transformations associated with it;
+// whether the transformation has no target left, and the associated ones now empty.
+bool RemoveOccurenceIn(Measure& m, TransformationV1& t, const QString& areaID, std::vector<QString>& emptied)
+{
+    bool empty = false;
+    if (t.actionV1) {
+        if (t.actionV1->targets.empty())
+            empty = true;
+        else
+            empty = EraseTarget(*t.actionV1, areaID) && t.actionV1->targets.empty();
+    }
+    for (const auto& other : m.transformations)
+        if (other && IsAssociatedWith(*other, t.id) && other->actionV1 && !other->actionV1->targets.empty()
+            && EraseTarget(*other->actionV1, areaID) && other->actionV1->targets.empty())
+            emptied.push_back(other->id);
+    return empty;
+}
+
+void EraseTransformations(Measure& m, const std::vector<QString>& ids)
+{
+    for (const QString& id : ids)
+        EraseTransformation(m, id);
+}
+
+}
+
+bool TMeasuresEngine::RemoveOccurence(const QString& transformationID, const QString& measureID,
+                                      const QString& areaID, std::vector<QString>& removableAssociatedTransformationIDs)
+{
+    removableAssociatedTransformationIDs.clear();
+    Measure* m = GetMeasure(measureID);
+    TransformationV1* t = FindTransformation(m, transformationID);
+    if (!t)
+        return false;
+    return RemoveOccurenceIn(*m, *t, areaID, removableAssociatedTransformationIDs);
+}
+
+void TMeasuresEngine::RemoveOccurenceInAllTransformations(const QString& areaID)
+{
+    std::vector<QString> emptyMeasures;
+    for (auto mit = BoundMeasures().items.rbegin(); mit != fileMeasures->items.rend(); ++mit) {
+        if (!*mit)
+            continue;
+        Measure& m = **mit;
+        std::vector<QString> collected;
+        for (size_t i = m.transformations.size(); i-- > 0;) {
+            if (i >= m.transformations.size() || !m.transformations[i])
+                continue;
+            std::vector<QString> emptied;
+            if (RemoveOccurenceIn(m, *m.transformations[i], areaID, emptied))
+                m.transformations.erase(m.transformations.begin() + std::ptrdiff_t(i));
+            collected.insert(collected.end(), emptied.begin(), emptied.end());
+        }
+        if (!m.transformations.empty())
+            EraseTransformations(m, collected);
+        if (m.transformations.empty())
+            emptyMeasures.push_back(m.id);
+    }
+    for (const QString& id : emptyMeasures)
+        DeleteMeasure(id);
+}
+
+void TMeasuresEngine::RemoveOccurencesForHashInAllTransformations(const QString& areaItemHash,
+                                                                  const std::vector<QString>& areas)
+{
+    std::vector<QString> emptyMeasures;
+    for (auto mit = BoundMeasures().items.rbegin(); mit != fileMeasures->items.rend(); ++mit) {
+        if (!*mit)
+            continue;
+        Measure& m = **mit;
+        std::vector<QString> collected;
+        for (size_t i = m.transformations.size(); i-- > 0;) {
+            if (i >= m.transformations.size() || !m.transformations[i] || !HasHashFilter(*m.transformations[i], areaItemHash))
+                continue;
+            for (const QString& area : areas) {
+                std::vector<QString> emptied;
+                const bool empty = RemoveOccurenceIn(m, *m.transformations[i], area, emptied);
+                collected.insert(collected.end(), emptied.begin(), emptied.end());
+                if (empty) {
+                    m.transformations.erase(m.transformations.begin() + std::ptrdiff_t(i));
+                    break;
+                }
+            }
+        }
+        if (!m.transformations.empty())
+            EraseTransformations(m, collected);
+        if (m.transformations.empty())
+            emptyMeasures.push_back(m.id);
+    }
+    for (const QString& id : emptyMeasures)
+        DeleteMeasure(id);
+}
+
+void TMeasuresEngine::ChangeHashInAllTransformations(const QString& areaItemHash, const QString& newHash)
+{
+    for (const auto& m : BoundMeasures().items)
+        if (m)
+            for (const auto& t : m->transformations)
+                if (t && HasHashFilter(*t, areaItemHash))
+                    t->filter->filterHash = newHash;
+}
+
+void TMeasuresEngine::ChangeHashInSpecificTransformations(const QString& areaItemHash, const QString& newHash,
+                                                          const std::vector<QString>& areas)
+{
+    const QSet<QString> areaSet(areas.begin(), areas.end());
+    for (const auto& m : BoundMeasures().items) {
+        if (!m)
+            continue;
+        for (const auto& t : m->transformations) {
+            if (!t || !HasHashFilter(*t, areaItemHash) || !t->actionV1)
+                continue;
+            const bool inAreas = std::any_of(t->actionV1->targets.begin(), t->actionV1->targets.end(),
+                                             [&](const auto& target) { return target && areaSet.contains(target->areaCompareID); });
+            if (inAreas)
+                t->filter->filterHash = newHash;
+        }
+    }
+}

@@ -1,0 +1,45 @@
+#include "proposal/ProposalExtensions.h"
+
+#include "app/FOApplication.h"
+#include "model/Entities.h"
+#include "proposal/MeasureTemplates.h"
+#include "proposal/MeasuresEngine.h"
+#include "platform/core/Trace.h"
+
+namespace {
+
+// Moves a file's measures from an item's old identity hash to its new one, collector and proposal
+// measures alike, and writes them back into the file. A file whose measures cannot be read keeps
+// them as they are, so one damaged file does not stop the rehash of the others.
+class TRehashMeasures final : public IRehashMeasures {
+public:
+    void SetFile(const std::shared_ptr<TIBF_File>& file) override
+    {
+        bound = false;
+        try {
+            engine.SetFile(file);
+            bound = true;
+        } catch (const std::exception& e) {
+            trace::Write(QStringLiteral("Rehash - the measures of a file cannot be read: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+    void ChangeHash(const QString& oldHash, const QString& newHash) override
+    {
+        if (!bound)
+            return;
+        engine.ChangeHashInAllTransformations(oldHash, newHash);
+        engine.UpdateFile();
+    }
+
+private:
+    TMeasuresEngine engine;
+    bool bound = false;
+};
+
+}
+
+void InstallMeasuresEngineExtensions(TFOApplication& application)
+{
+    application.extensions.InitializeCustomMeasures = &InitializeCustomMeasures;
+    application.extensions.CreateRehashMeasures = [] { return std::make_unique<TRehashMeasures>(); };
+}

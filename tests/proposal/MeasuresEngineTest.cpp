@@ -1,0 +1,447 @@
+// The measures engine: binding and storage, collector measures cloned into proposals and brought
+// back in step, incentives and additional lines, transformations with area targets, occurrences and
+// identity-hash changes, measure templates and funding sources.
+#include "app/FOApplication.h"
+#include "model/Entities.h"
+#include "orm/AreaItemStrings.h"
+#include "proposal/FundingSourceHelper.h"
+#include "proposal/MeasureTemplates.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal/ProposalExtensions.h"
+
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString AreaId(int n) { return QStringLiteral("{ABCDEF00-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0')); }
+
+std::shared_ptr<TIBF_Area> AddArea(TIBF_File& file, int n, const QString& name)
+{
+    auto area = TBOBaseObject::Create<TIBF_Area>();
+    area->SetCompareID(QUuid(AreaId(n)));
+    area->SetName(name);
+    file.Areas().Add(area);
+    return area;
+}
+
+QString ItemText(const QString& name, NDouble materialCost = {})
+{
+    auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+    item->SetName(name);
+    item->SetClassIdentifier(QStringLiteral("Lamp"));
+    item->SetMaterialCost(materialCost);
+    item->SetLaborCost(NDouble(12.5));
+    return SerializeAreaItemToBase64(item);
+}
+
+class MeasuresEngineTest : public ::testing::Test {
+protected:
+    MeasuresEngineTest()
+    {
+        file = TBOBaseObject::Create<TIBF_File>();
+        for (int n = 1; n <= 3; ++n)
+            AddArea(*file, n, QStringLiteral("Area %1").arg(n));
+        engine.SetFile(file);
+    }
+
+    // A collector measure with one "add" transformation carrying targets in the given areas.
+    QString AddCollector(const QString& title, std::initializer_list<std::pair<int, int>> areaCounts,
+                         QString* transformationID = nullptr)
+    {
+        Measure library;
+        library.id = QStringLiteral("{LIB-%1}").arg(title);
+        library.title = title;
+        library.scopeHandling = std::make_unique<MeasureScopeHandling>();
+        library.areaItemClassHandling = std::make_unique<MeasureAreaItemClassHandling>();
+        const QString id = engine.AddMeasure(library, false);
+        const QString t = engine.AppendAddItem(ItemText(title), id);
+        for (const auto& [area, count] : areaCounts)
+            engine.AppendAreaTargetCount(t, id, AreaId(area), count);
+        if (transformationID)
+            *transformationID = t;
+        return id;
+    }
+
+    Measure* CloneIn(const QString& proposalID, const QString& collectorID)
+    {
+        for (Measure* m : engine.GetMeasuresForProposal(proposalID))
+            if (m->collectorMeasureID == collectorID)
+                return m;
+        return nullptr;
+    }
+
+    TFOApplication application;
+    std::shared_ptr<TIBF_File> file;
+    TMeasuresEngine engine;
+};
+
+TEST_F(MeasuresEngineTest, BindingSuppliesDefaultsAndUpdateFileRoundTripsByteForByte)
+{
+    file->SetFileMeasures(NString());
+    file->SetFileProposals(NString(QStringLiteral("null")));
+    engine.SetFile(file);
+    engine.UpdateFile();
+    EXPECT_EQ(file->FileMeasures().Value(), QStringLiteral(R"({"items":[]})"));
+    EXPECT_EQ(file->FileProposals().Value(), QStringLiteral(R"({"items":[]})"));
+
+    file->SetFileMeasures(NString(QStringLiteral(R"({"items":[{"id":"{M}","title":"Old"}]})")));
+    engine.SetFile(file);
+    engine.UpdateFile();
+    const QString measures = file->FileMeasures().Value();
+    EXPECT_TRUE(measures.contains(
+        QStringLiteral(R"("scopeHandling":{"allowExistingItems":true,"allowItemsFromMultipleMeasures":false})")));
+    EXPECT_TRUE(measures.contains(QStringLiteral(R"("areaItemClassHandling":{"allowAreaItems":true,"allowControls":false})")));
+
+    // A file written by the engine, with proposals, measures, targets and incentives, comes back
+    // through a new engine unchanged, byte for byte.
+    const QString collector = AddCollector(QStringLiteral("LED"), {{1, 4}, {2, 6}});
+    engine.AddMeasureIncentive(collector)->amount = 25;
+    const QString proposal = engine.AddProposal(QStringLiteral("Basic"), QStringLiteral("none"));
+    engine.AddAddtionalProposalItem(proposal)->cost = 99.5;
+    engine.UpdateFile();
+    const QString writtenMeasures = file->FileMeasures().Value();
+    const QString writtenProposals = file->FileProposals().Value();
+    TMeasuresEngine other;
+    other.SetFile(file);
+    other.UpdateFile();
+    EXPECT_EQ(file->FileMeasures().Value().toStdString(), writtenMeasures.toStdString());
+    EXPECT_EQ(file->FileProposals().Value(), writtenProposals);
+
+    file->SetFileMeasures(NString(QStringLiteral("[1,2]")));
+    EXPECT_THROW(other.SetFile(file), jsonmodel::JsonModelError);
+    EXPECT_THROW(other.GetMeasures(), EMeasuresEngineError);
+}
+
+TEST_F(MeasuresEngineTest, AreaLookupsByCompareId)
+{
+    AddArea(*file, 2, QStringLiteral("Second of 2"));
+    engine.SetFile(file);
+    EXPECT_EQ(engine.GetAreaForID(AreaId(2))->Name(), QStringLiteral("Second of 2"));
+    EXPECT_EQ(engine.GetAreaNameForGUID(AreaId(2)), QStringLiteral("Area 2"));
+    EXPECT_EQ(engine.GetAreaForID(AreaId(2).toLower()), nullptr);
+    EXPECT_EQ(TMeasuresEngine::GetScopeKind(QStringLiteral("ScopeFile")), TScopeKind::File);
+    EXPECT_EQ(TMeasuresEngine::GetScopeKind(QStringLiteral("scopeAREA")), TScopeKind::Area);
+    EXPECT_EQ(TMeasuresEngine::GetScopeKind(QStringLiteral("Lamp")), TScopeKind::Class);
+    EXPECT_EQ(TMeasuresEngine::GetScopeKind(QString()), TScopeKind::None);
+}
+
+TEST_F(MeasuresEngineTest, CollectorsAreClonedIntoProposals)
+{
+    QString t1;
+    const QString a = AddCollector(QStringLiteral("A"), {{1, 2}}, &t1);
+    const QString b = AddCollector(QStringLiteral("B"), {{2, 3}});
+    const QString c = AddCollector(QStringLiteral("C"), {{3, 1}});
+    EXPECT_EQ(engine.GetMeasure(a)->templateMeasureID, QStringLiteral("{LIB-A}"));
+    EXPECT_EQ(engine.GetMeasure(a)->usage, QStringLiteral("Collection"));
+
+    std::vector<QString> proposals;
+    for (int i = 0; i < 3; ++i)
+        proposals.push_back(engine.AddProposal(QStringLiteral("P%1").arg(i), QString()));
+    for (const QString& p : proposals) {
+        const Proposal* proposal = engine.GetProposal(p);
+        ASSERT_EQ(proposal->measureIDs.size(), 3u);
+        EXPECT_FALSE(proposal->lastChanged.isEmpty());
+        std::vector<QString> collectors;
+        for (const QString& id : proposal->measureIDs) {
+            const Measure* clone = engine.GetMeasure(id);
+            EXPECT_EQ(clone->usage, QStringLiteral("Proposal"));
+            collectors.push_back(clone->collectorMeasureID);
+        }
+        EXPECT_EQ(collectors, (std::vector<QString>{a, b, c}));
+        EXPECT_TRUE(engine.CheckProposalOnlyContainsProposalMeasures(p));
+        // The clone keeps the collector's transformation ids.
+        EXPECT_NE(engine.GetTransformation(proposal->measureIDs[0], t1), nullptr);
+    }
+    EXPECT_EQ(engine.GetCollectorMeasures().size(), 3u);
+    EXPECT_EQ(engine.FindMeasureForTransformation(t1)->id, a);
+
+    engine.AddMeasureToProposal(proposals[0], a);
+    EXPECT_FALSE(engine.CheckProposalOnlyContainsProposalMeasures(proposals[0]));
+
+    const QString doomed = engine.GetProposal(proposals[1])->measureIDs[0];
+    engine.DeleteProposal(proposals[1]);
+    EXPECT_EQ(engine.GetProposal(proposals[1]), nullptr);
+    EXPECT_EQ(engine.GetMeasure(doomed), nullptr);
+}
+
+TEST_F(MeasuresEngineTest, EqualizeFollowsCollectorsAndKeepsWhatTheProposalOwns)
+{
+    QString t1;
+    const QString a = AddCollector(QStringLiteral("A"), {{1, 2}, {2, 5}}, &t1);
+    const QString p = engine.AddProposal(QStringLiteral("P"), QString());
+    Measure* clone = CloneIn(p, a);
+    TransformationActionV1& own = *engine.GetTransformation(clone->id, t1)->actionV1;
+    own.unitItemPrice = 42;                       // the proposal's price
+    own.selectedFundingSourceName = QStringLiteral("Utility");  // and chosen option
+    engine.GetOccurence(t1, clone->id, AreaId(1))->usedInProposal = true;
+
+    // The collector changes: counts, a new area, a removed area, a new transformation, a new price.
+    engine.AppendAreaTargetCount(t1, a, AreaId(1), 7);
+    engine.AppendAreaTargetCount(t1, a, AreaId(3), 1);
+    std::vector<QString> emptied;
+    engine.RemoveOccurence(t1, a, AreaId(2), emptied);
+    engine.GetTransformation(a, t1)->actionV1->unitItemPrice = 1;
+    const QString t2 = engine.AppendChangeCountItem(QStringLiteral("HASH"), a);
+    const QString b = AddCollector(QStringLiteral("B"), {{2, 3}});
+
+    engine.EqualizeProposalMeasures(p);
+    clone = CloneIn(p, a);
+    const TransformationActionV1& after = *engine.GetTransformation(clone->id, t1)->actionV1;
+    EXPECT_EQ(after.unitItemPrice, 42);
+    EXPECT_EQ(after.selectedFundingSourceName, QStringLiteral("Utility"));
+    ASSERT_EQ(after.targets.size(), 2u);
+    EXPECT_EQ(engine.GetOccurence(t1, clone->id, AreaId(1))->count, 7);
+    EXPECT_EQ(engine.GetOccurence(t1, clone->id, AreaId(3))->count, 1);
+    EXPECT_EQ(engine.GetOccurence(t1, clone->id, AreaId(2)), nullptr);
+    // The used mark spreads to the new area's target.
+    EXPECT_TRUE(engine.GetOccurence(t1, clone->id, AreaId(3))->usedInProposal);
+    EXPECT_NE(engine.GetTransformation(clone->id, t2), nullptr);
+    ASSERT_NE(CloneIn(p, b), nullptr);
+
+    // A deleted collector's clone is detached; a dangling id is dropped.
+    engine.DeleteMeasure(b);
+    engine.GetProposal(p)->measureIDs.push_back(QStringLiteral("{GONE}"));
+    engine.EqualizeProposalMeasures(p);
+    EXPECT_EQ(engine.GetProposal(p)->measureIDs, (std::vector<QString>{clone->id}));
+
+    // Prices copy from one proposal to another only where the collectors match.
+    const QString q = engine.AddProposal(QStringLiteral("Q"), QString());
+    engine.CopyProposalCostAndPricing(p, q);
+    EXPECT_EQ(engine.GetTransformation(CloneIn(q, a)->id, t1)->actionV1->unitItemPrice, 42);
+}
+
+TEST_F(MeasuresEngineTest, IncentivesAndAdditionalLines)
+{
+    const QString a = AddCollector(QStringLiteral("A"), {{1, 1}});
+    ManualIncentive* manual = engine.AddMeasureIncentive(a);
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(engine.GetMeasureIncentiveManual(a, manual->id), manual);
+    EXPECT_EQ(engine.FindMeasureForIncentive(manual->id)->id, a);
+    const QString p = engine.AddProposal(QStringLiteral("P"), QString());
+    // Clones get incentives of their own ids.
+    const auto incentives = engine.GetMeasureIncentivesForProposalManual(p);
+    ASSERT_EQ(incentives.size(), 1u);
+    EXPECT_NE(incentives[0]->id, manual->id);
+    engine.DeleteMeasureIncentive(a, manual->id);
+    EXPECT_EQ(engine.GetMeasureIncentiveManual(a, manual->id), nullptr);
+    EXPECT_EQ(engine.AddMeasureIncentive(QStringLiteral("{NONE}")), nullptr);
+
+    AdditionalCostItem* line = engine.AddAddtionalProposalItem(p);
+    EXPECT_EQ(engine.GetAddtionalProposalItem(p, line->id), line);
+    engine.DeleteAddtionalProposalItem(p, line->id);
+    EXPECT_EQ(engine.GetAddtionalProposalItem(p, line->id), nullptr);
+    ManualIncentive* proposalIncentive = engine.AddAdditionalProposalIncentive(p);
+    EXPECT_EQ(engine.GetAdditionalProposalIncentive(p, proposalIncentive->id), proposalIncentive);
+    engine.DeleteAdditionalProposalIncentive(p, proposalIncentive->id);
+    EXPECT_EQ(engine.GetAdditionalProposalIncentive(p, proposalIncentive->id), nullptr);
+}
+
+TEST_F(MeasuresEngineTest, TransformationsTargetsAndCosts)
+{
+    Measure library;
+    library.id = QStringLiteral("{LIB}");
+    const QString m = engine.AddMeasure(library, false);
+    const QString add = engine.AppendAddItem(ItemText(QStringLiteral("Lamp"), NDouble()), m);
+    const TransformationV1& t = *engine.GetTransformation(m, add);
+    EXPECT_EQ(t.operation, QStringLiteral("add"));
+    EXPECT_EQ(t.filter->classIdentifier, QStringLiteral("Lamp"));
+    EXPECT_EQ(t.actionV1->unitItemCost, 0);
+    EXPECT_EQ(t.actionV1->unitInstallationCost, 12.5);
+    EXPECT_EQ(t.actionV1->unitItemPrice, 0);
+    EXPECT_EQ(t.actionV1->estimatedUnitLifetimeYears, application.DefaultLifetimeYears);
+
+    engine.AppendAreaTargetCount(add, m, AreaId(1), 3);
+    engine.AppendAreaTargetCount(add, m, AreaId(1), 5);
+    ASSERT_EQ(t.actionV1->targets.size(), 1u);
+    EXPECT_EQ(t.actionV1->targets[0]->count, 5);
+    engine.UpdateSpecificItemAreaTargetCount(add, m, AreaId(2), 9);
+    EXPECT_EQ(t.actionV1->targets.size(), 1u);
+
+    // A control target per area travels with the target.
+    auto control = std::make_unique<ControlTarget>();
+    control->areaCompareID = AreaId(1);
+    control->controlSavingsPercentage = 30;
+    engine.GetOccurence(add, m, AreaId(1))->controlTargets.push_back(std::move(control));
+
+    const QString exchange = engine.AppendExchangeItem(QStringLiteral("OLD"), ItemText(QStringLiteral("LED"), 8.0), m);
+    EXPECT_EQ(engine.GetTransformation(m, exchange)->filter->filterHash, QStringLiteral("OLD"));
+    const QString assoc = engine.AppendAssociateItem(add, ItemText(QStringLiteral("Sensor")), m);
+    const QString assoc2 = engine.AppendAssociateItem(add, ItemText(QStringLiteral("Sensor 2")), m);
+    engine.AppendAreaTargetCount(assoc, m, AreaId(1), 1);
+    EXPECT_EQ(engine.FindAssociatedItems(m, add, QString()).size(), 2u);
+    EXPECT_EQ(engine.FindAssociatedItems(m, add, AreaId(1)).size(), 1u);
+    (void)assoc2;
+
+    const QString count = engine.AppendChangeCountItem(QStringLiteral("H1"), m);
+    EXPECT_EQ(engine.FindChangeCountTransformation(QStringLiteral("H1"), m), count);
+
+    engine.UpdateItemCosts(exchange, 1, 2, 3, 4, 5, 6, 7, 8, 9, m, QStringLiteral("Fund"));
+    const TransformationActionV1& costs = *engine.GetTransformation(m, exchange)->actionV1;
+    EXPECT_EQ(costs.unitItemCost, 1);
+    EXPECT_EQ(costs.unitInstallationCost, 2);
+    EXPECT_EQ(costs.unitItemPrice, 6);
+    EXPECT_EQ(costs.unitInstallationPrice, 7);
+    EXPECT_EQ(costs.unitInstallationTax, 9);
+    engine.GetTransformation(m, count)->operation = QStringLiteral("remove");
+    engine.UpdateItemCosts(count, 1, 2, 3, 4, 5, 6, 7, 8, 9, m, QString());
+    EXPECT_EQ(engine.GetTransformation(m, count)->optionalDeinstallationCost, 2);
+    EXPECT_EQ(engine.GetTransformation(m, count)->actionV1->unitInstallationCost, 0);
+
+    QString measureID;
+    int measureCount = 0;
+    const QString other = AddCollector(QStringLiteral("Other"), {});
+    engine.AppendExchangeItem(QStringLiteral("OLD"), ItemText(QStringLiteral("X")), other);
+    EXPECT_TRUE(engine.TryGetMeasureForAreaItem(QStringLiteral("OLD"), measureID, measureCount));
+    EXPECT_EQ(measureCount, 2);
+    EXPECT_EQ(measureID, m);
+
+    engine.GetTransformation(m, exchange)->actionV1->note = QStringLiteral("Check wiring");
+    EXPECT_EQ(engine.GetRecommendedNoteCount(), 1);
+    const auto notes = engine.GetRecommendedNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].recommendedItemName, QStringLiteral("LED"));
+}
+
+TEST_F(MeasuresEngineTest, RemovalsAndHashChangesReachEveryTransformation)
+{
+    QString t1;
+    const QString a = AddCollector(QStringLiteral("A"), {{1, 2}, {2, 1}}, &t1);
+    const QString assoc = engine.AppendAssociateItem(t1, ItemText(QStringLiteral("Sensor")), a);
+    engine.AppendAreaTargetCount(assoc, a, AreaId(1), 1);
+    const QString onlyInArea3 = AddCollector(QStringLiteral("Only3"), {{3, 1}});
+    const QString exchange = engine.AppendExchangeItem(QStringLiteral("H"), ItemText(QStringLiteral("LED")), a);
+    engine.AppendAreaTargetCount(exchange, a, AreaId(2), 4);
+    const QString p = engine.AddProposal(QStringLiteral("P"), QString());
+
+    // Removing area 1 from the add empties its associated sensor, which is named for deletion.
+    std::vector<QString> emptied;
+    EXPECT_FALSE(engine.RemoveOccurence(t1, a, AreaId(1), emptied));
+    EXPECT_EQ(emptied, (std::vector<QString>{assoc}));
+    EXPECT_TRUE(engine.RemoveOccurence(t1, a, AreaId(2), emptied));
+
+    // Removing area 3 deletes the measure standing only there, also from the proposal.
+    engine.RemoveOccurenceInAllTransformations(AreaId(3));
+    EXPECT_EQ(engine.GetMeasure(onlyInArea3), nullptr);
+    for (const QString& id : engine.GetProposal(p)->measureIDs)
+        EXPECT_NE(engine.GetMeasure(id)->collectorMeasureID, onlyInArea3);
+
+    // A changed hash reaches the collector and its clone alike; "transformation" filters stay.
+    engine.ChangeHashInAllTransformations(QStringLiteral("H"), QStringLiteral("H2"));
+    int renamed = 0;
+    for (const auto& m : engine.GetMeasures().items)
+        for (const auto& t : m->transformations) {
+            EXPECT_NE(t->filter->filterHash, QStringLiteral("H"));
+            renamed += t->filter->filterHash == QStringLiteral("H2");
+        }
+    EXPECT_EQ(renamed, 2);
+    engine.ChangeHashInSpecificTransformations(QStringLiteral("H2"), QStringLiteral("H3"), {AreaId(1)});
+    EXPECT_EQ(engine.GetTransformation(a, exchange)->filter->filterHash, QStringLiteral("H2"));
+    engine.ChangeHashInSpecificTransformations(QStringLiteral("H2"), QStringLiteral("H3"), {AreaId(2)});
+    EXPECT_EQ(engine.GetTransformation(a, exchange)->filter->filterHash, QStringLiteral("H3"));
+
+    // The existing item removed from every area: its exchanges go, and measures left empty go.
+    engine.DeleteTransformation(t1, a);
+    engine.DeleteTransformation(assoc, a);
+    engine.RemoveOccurencesForHashInAllTransformations(QStringLiteral("H3"), {AreaId(1), AreaId(2)});
+    EXPECT_EQ(engine.GetMeasure(a), nullptr);
+}
+
+TEST_F(MeasuresEngineTest, CircularMeasureDependenciesEndInAnError)
+{
+    const QString a = AddCollector(QStringLiteral("A"), {{1, 1}});
+    const QString b = AddCollector(QStringLiteral("B"), {{1, 1}});
+    const QString c = AddCollector(QStringLiteral("C"), {{1, 1}});
+    engine.GetMeasure(c)->scopeMeasureIDs = {a, b, QStringLiteral("{MISSING}")};
+    engine.GetMeasure(b)->scopeMeasureIDs = {a};
+    std::vector<QString> order;
+    for (const Measure* m : engine.GetMeasureDependencyList(c))
+        order.push_back(m->id);
+    EXPECT_EQ(order, (std::vector<QString>{a, b, c}));
+    engine.GetMeasure(a)->scopeMeasureIDs = {c};
+    EXPECT_THROW(engine.GetMeasureDependencyList(c), EMeasuresEngineError);
+    engine.DeleteMeasure(a);
+    EXPECT_EQ(engine.GetMeasure(c)->scopeMeasureIDs, (std::vector<QString>{b, QStringLiteral("{MISSING}")}));
+}
+
+TEST_F(MeasuresEngineTest, TemplatesOfferedPerProgram)
+{
+    InitializeCustomMeasures();
+    TMeasureTemplates none;
+    none.SetFile(*file, false);
+    ASSERT_EQ(none.Libraries().size(), 1u);
+    EXPECT_EQ(none.Libraries()[0]->items.size() % 4, 0u);
+    EXPECT_EQ(none.Libraries()[0]->items[1]->description,
+              QStringLiteral("This measure is not part of a program. \rUse it to create your own measure if needed. "
+                             "\rThis measure is specific to one area."));
+    TMeasureTemplates ignored;
+    ignored.SetFile(*file, true);
+    EXPECT_TRUE(ignored.Libraries().empty());
+
+    auto program = TBOBaseObject::Create<TIBF_Program>();
+    program->SetMeasureLibrary(NString(QStringLiteral(
+        R"({"items":[{"id":"{P1}","preConditionScope":"Lamp"},{"id":"{P2}","preConditionScope":"LAMP"},)"
+        R"({"id":"{P3}","preConditionScope":"scopeFile"},{"id":"{P4}","preConditionScope":"Fan"}]})")));
+    program->SetFundingSources(NString(QStringLiteral(
+        R"({"fundingSources":[{"name":"State Fund","costItems":[{"catalogItemID":"c1"},{"catalogItemID":"C2"}],)"
+        R"("defaultIncentivePercentage":20},{"name":"Utility","costItems":[{"catalogItemID":"c1"}]}]})")));
+    application.programCaches.Load({program});
+    file->Set_Program(program);
+    TMeasureTemplates withLibrary;
+    withLibrary.SetFile(*file, false);
+    ASSERT_EQ(withLibrary.Libraries().size(), 2u);
+    EXPECT_EQ(withLibrary.Libraries()[0]->items[0]->id, QStringLiteral("{P1}"));
+    EXPECT_EQ(withLibrary.GetProgramClassIdentifiers(), QStringList({"Lamp", "Fan"}));
+
+    TMeasureHelper helper;
+    helper.FromJSONString(QStringLiteral("null"));
+    EXPECT_EQ(helper.ToJSONString(), QStringLiteral(R"({"items":[]})"));
+    EXPECT_THROW(helper.FromJSONString(QStringLiteral("NULL")), jsonmodel::JsonModelError);
+    helper.FromJSONString(QString());
+    helper.AddMeasure(measuresengine::DeepCopy(*withLibrary.Libraries()[0]->items[0]));
+    helper.AddMeasure(measuresengine::DeepCopy(*withLibrary.Libraries()[0]->items[0]));
+    EXPECT_EQ(helper.GetMeasure(0)->templateMeasureID, QStringLiteral("{P1}"));
+    EXPECT_NE(helper.GetMeasure(0)->id, helper.GetMeasure(1)->id);
+
+    TFundingSourceHelper funding;
+    funding.SetFile(*file);
+    EXPECT_EQ(funding.GetFundingSourceNamesAsCommaString(), QStringLiteral("\"State Fund\",Utility"));
+    EXPECT_EQ(funding.GetIndexesFromIDs(funding.GetFundingSourceNamesAsCommaString()), (std::vector<int>{0, 1}));
+    EXPECT_EQ(funding.GetIndexesFromIDs(QStringLiteral("State Fund,Utility")), (std::vector<int>{1}));
+    EXPECT_EQ(funding.GetCostItemsForCatalogID(QStringLiteral("c1")).size(), 2u);
+    EXPECT_EQ(funding.GetListOfContainedItems({0, 1, 7, -1}), QStringList({"c1", "C2"}));
+    EXPECT_EQ(funding.GetCostItemsForCatalogIDAndFundingSource(QStringLiteral("c1"), -1), nullptr);
+    EXPECT_EQ(funding.GetFundingSourceDefaultIncentive(QStringLiteral("State Fund")), 20);
+
+    file->Set_Program(nullptr);
+    TFundingSourceHelper empty;
+    empty.SetFile(*file);
+    EXPECT_EQ(empty.GetFundingSourceNamesAsCommaString(), QString());
+    EXPECT_TRUE(empty.GetIndexesFromIDs(QStringLiteral("a,b")).empty());
+}
+
+}
+
+namespace {
+
+TEST_F(MeasuresEngineTest, RehashCarriesHashChangesIntoTheFilesMeasures)
+{
+    const QString a = AddCollector(QStringLiteral("A"), {{1, 1}});
+    engine.AppendExchangeItem(QStringLiteral("OLD"), ItemText(QStringLiteral("LED")), a);
+    engine.AddProposal(QStringLiteral("P"), QString());
+    engine.UpdateFile();
+    InstallMeasuresEngineExtensions(application);
+    auto rehash = application.extensions.CreateRehashMeasures();
+    rehash->SetFile(file);
+    rehash->ChangeHash(QStringLiteral("OLD"), QStringLiteral("NEW"));
+    EXPECT_FALSE(file->FileMeasures().Value().contains(QStringLiteral("\"OLD\"")));
+    EXPECT_EQ(file->FileMeasures().Value().count(QStringLiteral("\"NEW\"")), 2);
+
+    // A file whose measures cannot be read keeps them; the rehash goes on.
+    file->SetFileMeasures(NString(QStringLiteral("[broken")));
+    rehash->SetFile(file);
+    rehash->ChangeHash(QStringLiteral("NEW"), QStringLiteral("NEWER"));
+    EXPECT_EQ(file->FileMeasures().Value(), QStringLiteral("[broken"));
+}
+
+}

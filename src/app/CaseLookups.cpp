@@ -129,7 +129,12 @@ bool IsAreaItemCountedForStage(const TIBF_AreaItem* item, TEnumFileType fileType
         return false;
     if (const auto area = item->Area(); area && !IsAreaNotDeleted(*area))
         return false;
-    const auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().GetValueOrDefault());
+    return IsAreaItemItselfCountedForStage(*item, fileType, stageID);
+}
+
+bool IsAreaItemItselfCountedForStage(const TIBF_AreaItem& item, TEnumFileType fileType, int stageID)
+{
+    const auto history = JSONModel_AreaItemHistoryItems::FromString(item.History().GetValueOrDefault());
     if (history->itemState == JSONModel_AreaItemObjectState::iosDeleted)
         return false;
     return !IsStageBound(fileType) || history->IsStageAvailable(stageID);

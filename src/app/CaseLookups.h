@@ -39,6 +39,8 @@ bool IsAreaItemDeleted(const TIBF_AreaItem& item);
 // Whether the item takes part in the stage: not deleted (nor its area); in an installation,
 // verification or callback file only when its history has an entry for the stage.
 bool IsAreaItemCountedForStage(const TIBF_AreaItem* item, TEnumFileType fileType, int stageID);
+// The same without the area test, for callers that know the item's area is not deleted.
+bool IsAreaItemItselfCountedForStage(const TIBF_AreaItem& item, TEnumFileType fileType, int stageID);
 // 0 open, 1 completed, 2 failed: the item in the current file's current stage.
 int GetAreaItemStageOutcome(const TIBF_AreaItem* item);
 

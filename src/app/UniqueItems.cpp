@@ -43,7 +43,10 @@ size_t qHash(const ItemKey& key, size_t seed = 0)
 // Groups items by key in first-seen order.
 class ItemGrouper {
 public:
-    explicit ItemGrouper(std::vector<TUniqueAreaItem>& items) : items(items) {}
+    explicit ItemGrouper(std::vector<TUniqueAreaItem>& items, qsizetype expected = 0) : items(items)
+    {
+        index.reserve(expected);
+    }
 
     TUniqueAreaItem& GroupOf(const TIBF_AreaItem& item, bool withSchedules)
     {
@@ -71,12 +74,21 @@ private:
     QHash<ItemKey, size_t> index;
 };
 
+// Newest first by the first member's modification time; the sort moves small (time, place) pairs,
+// not the groups.
 template <class Group, class First>
 void NewestFirst(std::vector<Group>& groups, First first)
 {
-    std::stable_sort(groups.begin(), groups.end(), [&](const Group& a, const Group& b) {
-        return first(b)->LastModifiedDate().days < first(a)->LastModifiedDate().days;
-    });
+    std::vector<std::pair<double, size_t>> order;
+    order.reserve(groups.size());
+    for (size_t i = 0; i < groups.size(); ++i)
+        order.emplace_back(first(groups[i])->LastModifiedDate().days, i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+    std::vector<Group> sorted;
+    sorted.reserve(groups.size());
+    for (const auto& [date, i] : order)
+        sorted.push_back(std::move(groups[i]));
+    groups = std::move(sorted);
 }
 
 void NewestItemsFirst(std::vector<TUniqueAreaItem>& groups)
@@ -157,13 +169,21 @@ TUniqueFileItems::TUniqueFileItems(const TIBF_File* thecase, bool discardOperati
         return;
     const int stage = CurrentStageOf(*thecase);
     const TEnumFileType fileType = thecase->FileType();
-    ItemGrouper grouper(Items);
-    for (const auto& area : thecase->Areas().ToVector()) {
+    const auto areas = thecase->Areas().ToVector();
+    qsizetype itemCount = 0;
+    for (const auto& area : areas)
+        if (area)
+            itemCount += area->AreaItems().Count();
+    ItemGrouper grouper(Items, itemCount);
+    for (const auto& area : areas) {
         if (!area || !IsAreaNotDeleted(*area))
             continue;
         const int areaCount = CountOrOne(area->AreaCount());
         for (const auto& item : area->AreaItems().ToVector()) {
-            if (!IsAreaItemCountedForStage(item.get(), fileType, stage))
+            // The area was just found not deleted: only an item that names another area needs
+            // the full test.
+            if (!item || (item->Area() == area ? !IsAreaItemItselfCountedForStage(*item, fileType, stage)
+                                               : !IsAreaItemCountedForStage(item.get(), fileType, stage)))
                 continue;
             TUniqueAreaItem& group = grouper.GroupOf(*item, !discardOperatingSchedule);
             group.areaItems.push_back(item);

@@ -1,6 +1,7 @@
 // Saving, hashing, rehashing, removal with soft deletion, and the item history of the user's changes.
 #include "CaseFileFixture.h"
 
+#include "model/ClassMappingHelpers.h"
 #include "model/json/AreaItemNotes.h"
 #include "platform/core/Trace.h"
 
@@ -222,6 +223,58 @@ TEST_F(Saving, RemovingAFileDropsItsStateFromTheSettingsRow)
     EXPECT_EQ(Objects().Count(TFOFileState::StaticClassInfo()), 0);
     LocalDB->ClearObjectManager();
     EXPECT_TRUE(Objects().FindFirst<TFOSettings>()->FileStates().IsEmpty());
+}
+
+// A switch that controls lamps: a mapping whose class is a control.
+struct SwitchDefinitions final : IClassMappingDefinitions {
+    SwitchDefinitions()
+    {
+        auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
+        module->SetMappingModule("Lighting");
+        auto definition = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
+        definition->SetClassIdentifier("Switch");
+        definition->SetIsControl(true);
+        module->ClassMappings().Add(definition);
+        modules.push_back(module);
+    }
+    std::vector<std::shared_ptr<TIBF_ValueListMapping>> StoredValueListMappings() override { return {}; }
+    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> StoredClassMappingModules() override { return modules; }
+    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> modules;
+};
+
+TEST_F(Saving, ControlLinksToARemovedItemOrAreaGoFromTheControlAndTheStore)
+{
+    SwitchDefinitions definitions;
+    InstallClassMappingDefinitions(&definitions);
+    AreaItemClassMappings().Initialize();
+    auto file = NewFile();
+    auto hall = NewArea(file);
+    auto office = NewArea(file);
+    auto control = NewItem(hall, "Switch");
+    control->SetClassIdentifier("Switch");
+    auto hallLamp = NewItem(hall, "Hall lamp");
+    auto officeLamp = NewItem(office, "Office lamp");
+    auto otherLamp = NewItem(hall, "Other lamp");
+    App().SaveAnchor();  // the store gives the items their ids
+    for (const auto& lamp : {hallLamp, officeLamp, otherLamp}) {
+        auto link = TBOBaseObject::Create<TIBF_ControlAreaItem>();
+        link->SetID(QUuid::createUuid());
+        link->SetAreaItemLinkID(lamp->ID());
+        link->SetControl(control);
+        control->ControlledItems().Add(link);
+    }
+    App().SaveAnchor();
+    ASSERT_EQ(Objects().Count(TIBF_ControlAreaItem::StaticClassInfo()), 3);
+
+    App().RemoveAreaItem(file, hallLamp);
+    EXPECT_EQ(control->ControlledItems().Count(), 2);
+    App().RemoveArea(file, office);
+    ASSERT_EQ(control->ControlledItems().Count(), 1);
+    EXPECT_EQ(control->ControlledItems().At(0)->AreaItemLinkID(), otherLamp->ID());
+    EXPECT_EQ(Objects().Count(TIBF_ControlAreaItem::StaticClassInfo()), 1);
+
+    InstallClassMappingDefinitions(nullptr);
+    AreaItemClassMappings().Initialize();
 }
 
 }

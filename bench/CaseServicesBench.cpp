@@ -1,0 +1,118 @@
+// Speed of the case services on generated case data: rehashing every file of a store, and
+// grouping the items of one file as the area count grows (run by hand or by scripts/bench).
+#include "GeneratedCaseData.h"
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "app/UniqueItems.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kItemsPerArea = 60;
+constexpr int kAreasPerFile = 4;
+
+class NoWindow final : public IControllerMain {
+public:
+    void GotoView(TViewEnum) override {}
+    void ShowWaitMessage(const QString&) override {}
+    void HideWaitMessage() override {}
+    void ResetControlMover() override {}
+};
+
+// RehashFiles over a store with the store benchmark's shape: files of four areas of sixty items.
+void RehashFiles(benchmark::State& state)
+{
+    QTemporaryDir documents;
+    SetDocumentsFolder(documents.path());
+    {
+        NoWindow window;
+        TFOApplication application;
+        application.InitializeMainView(nullptr, &window);
+        auto settings = TBOBaseObject::Create<TFOSettings>();
+        settings->SetUserID(QStringLiteral("U-1"));
+        LocalDB->ObjectManager().Save(settings);
+        LocalDB->ObjectManager().Flush();
+        application.StartupObject().ReloadSettings();
+        application.StartupObject().CheckAnchorObject();
+        auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+        const int itemCount = int(state.range(0));
+        int made = 0;
+        for (int f = 0; made < itemCount; ++f) {
+            auto file = TBOBaseObject::Create<TIBF_File>();
+            file->SetFileID(QString::number(1000 + f));
+            anchor->TransferFiles().Add(file);
+            for (int a = 0; a < kAreasPerFile && made < itemCount; ++a)
+                AddGeneratedArea(file, a, std::min(kItemsPerArea, itemCount - made), made, Ids::LeftToTheStore);
+        }
+        application.SaveAnchor();
+        for (auto _ : state)
+            application.RehashFiles();
+        state.counters["items"] = double(itemCount);
+    }
+    LocalDB.reset();
+    SetDocumentsFolder(QString());
+}
+
+// One file of `areas` areas of 40 items; every two areas share their 40 identity hashes, so the
+// number of groups grows with the file.
+std::shared_ptr<TIBF_File> AreaGroupFile(int areas)
+{
+    auto file = TBOBaseObject::Create<TIBF_File>();
+    const QUuid compareID = QUuid::createUuid();
+    for (int a = 0; a < areas; ++a) {
+        auto area = TBOBaseObject::Create<TIBF_Area>();
+        area->SetCompareID(compareID);
+        area->SetAreaCount(2);
+        area->Set_File(file);
+        file->Areas().Add(area);
+        for (int i = 0; i < 40; ++i) {
+            auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+            item->SetAreaItemHashID(QStringLiteral("H%1").arg((a / 2) * 40 + i));
+            item->SetItemCount(i % 3);
+            item->SetOperating_Schedule(double(1000 + 500 * (i % 4)));
+            item->SetArea(area);
+            area->AreaItems().Add(item);
+        }
+    }
+    return file;
+}
+
+void GroupFileItems(benchmark::State& state)
+{
+    const auto file = AreaGroupFile(int(state.range(0)));
+    size_t groups = 0;
+    for (auto _ : state) {
+        const TUniqueFileItems grouped(file.get(), false);
+        groups = grouped.Items.size();
+        benchmark::DoNotOptimize(groups);
+    }
+    state.counters["items"] = double(state.range(0) * 40);
+    state.counters["groups"] = double(groups);
+}
+
+}
+
+BENCHMARK(RehashFiles)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// On a shared machine the fastest of several runs shows the cost best.
+BENCHMARK(GroupFileItems)
+    ->Arg(50)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    RegisterModelClasses();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

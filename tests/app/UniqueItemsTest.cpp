@@ -1,0 +1,113 @@
+// Grouping identical areas and items, with the area and item counts of each group.
+#include "app/CaseLookups.h"
+#include "app/UniqueItems.h"
+#include "model/Entities.h"
+#include "model/json/StageModels.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<TIBF_Area> AddArea(const std::shared_ptr<TIBF_File>& file, NInt areaCount = {}, double modified = 0)
+{
+    auto area = TBOBaseObject::Create<TIBF_Area>();
+    area->SetAreaCount(areaCount);
+    area->SetLastModifiedDate(TDateTime{modified});
+    area->Set_File(file);
+    file->Areas().Add(area);
+    return area;
+}
+
+std::shared_ptr<TIBF_AreaItem> AddItem(const std::shared_ptr<TIBF_Area>& area, const QString& hash, NInt count = {},
+                                       NDouble schedule = {}, double modified = 0)
+{
+    auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+    item->SetAreaItemHashID(hash);
+    item->SetItemCount(count);
+    item->SetOperating_Schedule(schedule);
+    item->SetLastModifiedDate(TDateTime{modified});
+    item->SetArea(area);
+    area->AreaItems().Add(item);
+    return item;
+}
+
+void MarkDeleted(TIBF_AreaItem& item)
+{
+    JSONModel_AreaItemHistoryItems history;
+    history.itemState = JSONModel_AreaItemObjectState::iosDeleted;
+    item.SetHistory(history.ToString());
+}
+
+TEST(Grouping, AreasByCompareIDOrderedByTheirFirstArea)
+{
+    auto file = TBOBaseObject::Create<TIBF_File>();
+    const QUuid shared = QUuid::createUuid();
+    for (double modified : {5.0, 1.0, 9.0})
+        AddArea(file, {}, modified)->SetCompareID(shared);
+    AddArea(file, {}, 3.0);
+    AddArea(file, {}, 2.0);
+
+    const TUniqueAreas groups(file.get());
+    ASSERT_EQ(groups.Items.size(), 2u);
+    EXPECT_EQ(groups.Items[0].hash, guid::ToText(shared));  // dated 5 by its first area, not 9
+    EXPECT_EQ(groups.Items[0].areas.size(), 3u);
+    EXPECT_EQ(groups.Items[0].areas[0]->LastModifiedDate().days, 5.0);
+    EXPECT_EQ(groups.Items[1].hash, "{00000000-0000-0000-0000-000000000000}");
+    EXPECT_EQ(groups.Items[1].areas.size(), 2u);
+    EXPECT_TRUE(TUniqueAreas(nullptr).Items.empty());
+}
+
+TEST(Grouping, ItemsOfOneAreaWithAreaAndItemCounts)
+{
+    auto file = TBOBaseObject::Create<TIBF_File>();
+    auto area = AddArea(file, 4);
+    AddItem(area, "H1", 2, {}, 1.0);
+    AddItem(area, "H2", -5, {}, 2.0);
+    AddItem(area, "H1", {}, {}, 3.0);
+    MarkDeleted(*AddItem(area, "H3", 1, {}, 0.5));  // one area's groups take every item
+
+    const TUniqueAreaItems groups(area.get());
+    ASSERT_EQ(groups.Items.size(), 3u);
+    const TUniqueAreaItem& lamps = groups.Items[1];  // dated 1 by its first item
+    EXPECT_EQ(groups.Items[0].hash, "H2");
+    EXPECT_EQ(lamps.hash, "H1");
+    EXPECT_EQ(lamps.GetCount(), 12);
+    EXPECT_EQ(lamps.areaMultiplicity, 4);
+    EXPECT_EQ(lamps.SingleAreaGetCount(), 3);
+    EXPECT_EQ(groups.Items[0].GetCount(), 4);  // -5 counts as 1
+    EXPECT_EQ(groups.Items[2].hash, "H3");
+}
+
+TEST(Grouping, FileItemsBySchedulesUnlessDiscarded)
+{
+    auto file = TBOBaseObject::Create<TIBF_File>();
+    file->SetFileType(TEnumFileType::SiteAssessmentData);
+    auto first = AddArea(file, 2);
+    auto second = AddArea(file);
+    AddItem(first, "H1", 3, 2000.0);
+    AddItem(second, "H1", 1, 3000.0);
+    AddItem(second, "H1", 2, 2000.0);
+    MarkDeleted(*AddItem(second, "H1", 7, 2000.0));
+
+    const TUniqueFileItems split(file.get(), false);
+    ASSERT_EQ(split.Items.size(), 2u);
+    EXPECT_EQ(split.Items[0].operatingSchedule, 2000.0);
+    EXPECT_EQ(split.Items[0].GetCount(), 3 * 2 + 2);
+    EXPECT_EQ(split.Items[0].areaMultiplicity, 0);
+    EXPECT_EQ(split.Items[1].operatingSchedule, 3000.0);
+
+    const TUniqueFileItems merged(file.get(), true);
+    ASSERT_EQ(merged.Items.size(), 1u);
+    EXPECT_EQ(merged.Items[0].areaItems.size(), 3u);
+    EXPECT_EQ(merged.Items[0].operatingSchedule, 2000.0);
+    EXPECT_EQ(merged.Items[0].GetCount(), 9);
+    const auto pairs = GetOperatingScheduleCountPairs(&merged.Items[0]);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].operatingSchedule, 2000.0);
+    EXPECT_EQ(pairs[0].count, 5);  // area counts not applied
+    EXPECT_EQ(pairs[1].operatingSchedule, 3000.0);
+    EXPECT_EQ(pairs[1].count, 1);
+    EXPECT_TRUE(GetOperatingScheduleCountPairs(nullptr).empty());
+}
+
+}

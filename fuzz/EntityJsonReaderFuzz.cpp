@@ -47,6 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A second read by the same reader merges into what the first one made.
         TCorvaneJsonSerializer().ToJson(reader.FromJsonList(text));
         reader.FromJson(text);
+        reader.TakeDroppedEntities();
+    } catch (const EJsonReadError&) {
+    }
+    // A caller that names the class it reads: nothing of another class is merged.
+    TCorvaneJsonDeserializer fileReader;
+    fileReader.OnFindObject = reader.OnFindObject;
+    try {
+        if (const rtti::ObjectPtr file = fileReader.FromJson(text, &TIBF_File::StaticClassInfo());
+            file && !file->GetClassInfo().InheritsFrom(TIBF_File::StaticClassInfo()))
+            __builtin_trap();
     } catch (const EJsonReadError&) {
     }
     return 0;

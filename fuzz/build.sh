@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Builds the entity-graph JSON reader fuzz target with clang and, given a number of seconds, runs
-# it that long on the seed corpus: fuzz/build.sh [seconds]. Builds into $FUZZ_BUILD_DIR
-# (default build-fuzz at the top of the work tree).
+# Builds the fuzz targets with clang and, given a number of seconds, runs one of them that long on
+# its seed corpus: fuzz/build.sh [seconds [entity|models]] (the entity-graph reader by default).
+# Builds into $FUZZ_BUILD_DIR (default build-fuzz at the top of the work tree).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 out="${FUZZ_BUILD_DIR:-$here/../build-fuzz}"
 CXX=clang++ cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$out"
 if [ $# -gt 0 ]; then
-  mkdir -p "$out/corpus"
+  case "${2:-entity}" in
+    entity) target=entity_json_reader_fuzz; dict=entity_json.dict; seeds=corpus ;;
+    models) target=json_models_fuzz; dict=json_models.dict; seeds=corpus-models ;;
+    *) echo "unknown target: $2" >&2; exit 2 ;;
+  esac
+  mkdir -p "$out/$seeds"
   cd "$out"
-  ./entity_json_reader_fuzz -max_total_time="$1" -dict="$here/entity_json.dict" -max_len=65536 \
-    corpus "$here/corpus"
+  "./$target" -max_total_time="$1" -dict="$here/$dict" -max_len=65536 -print_final_stats=1 \
+    "$seeds" "$here/$seeds"
 fi

@@ -22,6 +22,10 @@ void TWorkerThread::Run()
             m_workerMethod(*this);
         } catch (const std::exception& e) {
             trace::Write(QStringLiteral("Exception in worker thread: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            // Anything else thrown would end the whole program at the thread's edge: it is
+            // reported the same way and the termination handler still runs.
+            trace::Write(QStringLiteral("Exception in worker thread: an exception of an unknown kind"));
         }
     }
     m_ended = true;

@@ -35,9 +35,6 @@ std::shared_ptr<TIBF_AreaItem> TDeSerializeStringToAreaItem::DeSerializeStringTo
         return cls.factory ? cls.factory() : nullptr;
     };
     const QByteArray json = Base64ToBytes(JSONString);
-    const rtti::ObjectPtr root = reader.FromJson(std::string_view(json.constData(), size_t(json.size())));
-    auto item = std::dynamic_pointer_cast<TIBF_AreaItem>(root);
-    if (root && !item)
-        throw EInvalidCast();
-    return item;
+    return std::static_pointer_cast<TIBF_AreaItem>(
+        reader.FromJson(std::string_view(json.constData(), size_t(json.size())), &TIBF_AreaItem::StaticClassInfo()));
 }

@@ -1,14 +1,18 @@
 #include "orm/CorvaneJsonDeserializer.h"
 
 #include "model/ApplicationState.h"
+#include "model/ObjectCloner.h"
+#include "model/json/JsonParse.h"
 #include "orm/EntityJsonErrors.h"
 #include "orm/EntityJsonFormat.h"
 #include "orm/EntityJsonValues.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 using entityjson::Json;
 using namespace entityjson;
@@ -17,9 +21,6 @@ using rtti::Kind;
 using rtti::MemberInfo;
 
 namespace {
-
-// Far beyond any graph the writer produces; keeps hostile input from exhausting the stack.
-constexpr int kMaxNesting = 256;
 
 // Marks the application as reading an entity graph for as long as it lives.
 class DeserializingScope {
@@ -96,16 +97,18 @@ class TCorvaneJsonDeserializer::Document {
 public:
     explicit Document(TCorvaneJsonDeserializer& reader) : m_reader(reader) {}
 
-    int ReadRoot(const Json& root)
+    int ReadRoot(const Json& root, const ClassInfo* expected)
     {
+        if (const ClassInfo* cls = ClassOf(root); cls && expected && !cls->InheritsFrom(*expected))
+            throw EInvalidCast();
         NumberScope numbers;
-        return ReadObject(root, numbers, 0);
+        return ReadObject(root, numbers, expected);
     }
 
-    std::vector<int> ReadRootList(const Json& root)
+    std::vector<int> ReadRootList(const Json& root, const ClassInfo* expected)
     {
         NumberScope numbers;
-        return root.is_array() ? ReadElements(root, numbers, 0) : std::vector<int>();
+        return root.is_array() ? ReadElements(root, numbers, expected) : std::vector<int>();
     }
 
     void Merge()
@@ -125,28 +128,37 @@ public:
             m_reader.m_objects.insert(it.key(), it.value());
         for (const TDeferredLoadItem& item : m_newDeferred)
             m_reader.m_deferred.push_back(std::make_unique<TDeferredLoadItem>(item));
+        // What an owned list no longer holds is dropped, unless the document lists it elsewhere.
+        auto& dropped = m_reader.m_dropped;
+        dropped.erase(std::remove_if(dropped.begin(), dropped.end(), [&](const rtti::ObjectPtr& o) { return m_listed.count(o.get()); }),
+                      dropped.end());
+        std::unordered_set<const rtti::Object*> visited;
+        for (const rtti::ObjectPtr& object : m_leftLists)
+            if (!m_listed.count(object.get()) && std::find(dropped.begin(), dropped.end(), object) == dropped.end()) {
+                dropped.push_back(object);
+                KeepListedOutOf(*object, visited);
+            }
     }
 
     rtti::ObjectPtr TargetOf(int index) const { return index < 0 ? nullptr : m_nodes[size_t(index)].target; }
 
 private:
-    int ReadObject(const Json& value, NumberScope& numbers, int depth)
+    // `expected`: the class the object's place takes (its member's, or the caller's for the root);
+    // an object of another class would receive values it was never sent for.
+    int ReadObject(const Json& value, NumberScope& numbers, const ClassInfo* expected)
     {
-        if (depth > kMaxNesting)
-            throw EJsonReadError(QStringLiteral("The document nests deeper than %1 levels").arg(kMaxNesting));
         if (!value.is_object())
             return -1;
         if (const auto ref = value.find(entityjson::kRef); ref != value.end())
             return IsInteger(*ref) ? numbers.value(ref->get<qint64>(), -1) : -1;
         if (value.contains(entityjson::kReference))
             return ReadDeferredReference(value);
-        const auto typeName = value.find(entityjson::kTypeName);
-        if (typeName == value.end() || !typeName->is_string())
-            return -1;
-        const QString ruledName = entityjson::ClassNameOfTypeName(ToQString(*typeName));
-        const ClassInfo* cls = entityjson::FindClassOfTypeName(m_reader.m_registry, ruledName);
+        QString ruledName;
+        const ClassInfo* cls = ClassOf(value, &ruledName);
         if (!cls)
             return -1;
+        if (expected && !cls->InheritsFrom(*expected))
+            throw EJsonReadError(QStringLiteral("The document puts a %1 where a %2 belongs").arg(cls->name, expected->name));
 
         Node node;
         node.cls = cls;
@@ -172,23 +184,23 @@ private:
             if (key == entityjson::kId)
                 Number(scope, pair.value(), index);
             else if (const MemberInfo* member = MemberForKey(*cls, key))
-                ReadMember(index, *member, pair.value(), scope, depth);
+                ReadMember(index, *member, pair.value(), scope);
         }
         m_completed.push_back(index);
         return index;
     }
 
-    std::vector<int> ReadElements(const Json& array, NumberScope& numbers, int depth)
+    std::vector<int> ReadElements(const Json& array, NumberScope& numbers, const ClassInfo* expected)
     {
         std::vector<int> elements;
         elements.reserve(array.size());
         for (const Json& element : array)
-            if (const int index = ReadObject(element, numbers, depth + 1); index >= 0)
+            if (const int index = ReadObject(element, numbers, expected); index >= 0)
                 elements.push_back(index);
         return elements;
     }
 
-    void ReadMember(int index, const MemberInfo& member, const Json& value, NumberScope& numbers, int depth)
+    void ReadMember(int index, const MemberInfo& member, const Json& value, NumberScope& numbers)
     {
         Assignment assignment{&member, Action::Value, {}, -1, {}};
         if (member.kind == Kind::Reference || member.kind == Kind::List) {
@@ -200,12 +212,12 @@ private:
                 throw EIncompatibleJsonValueType(QStringLiteral("(Proxy): Expected JSON Object, Array or Null"));
             if (member.kind == Kind::Reference) {
                 assignment.action = Action::Object;
-                assignment.node = ReadObject(value, numbers, depth + 1);
+                assignment.node = ReadObject(value, numbers, member.TargetClass());
             } else {
                 // Anything but an array leaves the list without elements.
                 assignment.action = Action::List;
                 if (value.is_array())
-                    assignment.elements = ReadElements(value, numbers, depth + 1);
+                    assignment.elements = ReadElements(value, numbers, member.TargetClass());
             }
         } else {
             assignment.value = ToValue(member, value);
@@ -240,6 +252,21 @@ private:
         node.mapKey = item.itemType + u'.' + item.itemKey;
         m_nodes.push_back(std::move(node));
         return int(m_nodes.size()) - 1;
+    }
+
+    // The class an object's "$typename" names (after the type-name rule); null for a value that
+    // is no such object.
+    const ClassInfo* ClassOf(const Json& value, QString* ruledName = nullptr) const
+    {
+        if (!value.is_object())
+            return nullptr;
+        const auto typeName = value.find(entityjson::kTypeName);
+        if (typeName == value.end() || !typeName->is_string())
+            return nullptr;
+        const QString ruled = entityjson::ClassNameOfTypeName(ToQString(*typeName));
+        if (ruledName)
+            *ruledName = ruled;
+        return entityjson::FindClassOfTypeName(m_reader.m_registry, ruled);
     }
 
     void Number(NumberScope& scope, const Json& value, int index)
@@ -294,6 +321,26 @@ private:
         }
     }
 
+    // A dropped object goes with what it owns, except what the document lists elsewhere (an item
+    // moved out of a dropped area): that leaves the dropped object's lists.
+    void KeepListedOutOf(rtti::Object& owner, std::unordered_set<const rtti::Object*>& visited)
+    {
+        if (!visited.insert(&owner).second)
+            return;
+        for (const MemberInfo* member : owner.GetClassInfo().AllMembers()) {
+            if (member->kind != Kind::List || !IsOwnedAssociation(*member))
+                continue;
+            rtti::ListSlot& slot = *member->listSlot(owner);
+            const auto isListed = [&](const rtti::ObjectPtr& o) { return m_listed.count(o.get()) > 0; };
+            if (std::any_of(slot.GetItems().begin(), slot.GetItems().end(), isListed)) {
+                auto& items = slot.MutableItems();
+                items.erase(std::remove_if(items.begin(), items.end(), isListed), items.end());
+            }
+            for (const rtti::ObjectPtr& element : slot.GetItems())
+                KeepListedOutOf(*element, visited);
+        }
+    }
+
     void Apply(rtti::Object& target, const Assignment& assignment)
     {
         const MemberInfo& member = *assignment.member;
@@ -310,10 +357,16 @@ private:
         case Action::List: {
             // The list object stays the same; elements of another class are left out.
             auto& items = member.listSlot(target)->MutableItems();
+            const bool owned = IsOwnedAssociation(member);
+            if (owned)
+                m_leftLists.insert(m_leftLists.end(), items.begin(), items.end());
             items.clear();
             for (int element : assignment.elements)
-                if (rtti::ObjectPtr object = TargetOf(element); object && Fits(*object, member))
+                if (rtti::ObjectPtr object = TargetOf(element); object && Fits(*object, member)) {
+                    if (owned)
+                        m_listed.insert(object.get());
                     items.push_back(std::move(object));
+                }
             break;
         }
         }
@@ -325,6 +378,9 @@ private:
     std::unordered_map<const ClassInfo*, std::unordered_map<std::string, const MemberInfo*>> m_members;
     QHash<QString, rtti::ObjectPtr> m_found;
     std::vector<TDeferredLoadItem> m_newDeferred;
+    // The former elements of the owned lists this document refilled, and what it put into them.
+    std::vector<rtti::ObjectPtr> m_leftLists;
+    std::unordered_set<const rtti::Object*> m_listed;
 };
 
 namespace {
@@ -332,8 +388,10 @@ namespace {
 Json Parse(std::string_view utf8Text)
 {
     try {
-        return Json::parse(utf8Text);
+        return jsonparse::Parse<Json>(utf8Text);
     } catch (const Json::exception& e) {
+        throw EJsonReadError(QString::fromUtf8(e.what()));
+    } catch (const jsonparse::NestingTooDeep& e) {
         throw EJsonReadError(QString::fromUtf8(e.what()));
     }
 }
@@ -344,22 +402,22 @@ TCorvaneJsonDeserializer::TCorvaneJsonDeserializer(const rtti::Registry& registr
 
 TCorvaneJsonDeserializer::~TCorvaneJsonDeserializer() = default;
 
-rtti::ObjectPtr TCorvaneJsonDeserializer::FromJson(std::string_view utf8Text)
+rtti::ObjectPtr TCorvaneJsonDeserializer::FromJson(std::string_view utf8Text, const ClassInfo* resultClass)
 {
     const Json document = Parse(utf8Text);
     DeserializingScope deserializing;
     Document reading(*this);
-    const int root = reading.ReadRoot(document);
+    const int root = reading.ReadRoot(document, resultClass);
     reading.Merge();
     return reading.TargetOf(root);
 }
 
-std::vector<rtti::ObjectPtr> TCorvaneJsonDeserializer::FromJsonList(std::string_view utf8Text)
+std::vector<rtti::ObjectPtr> TCorvaneJsonDeserializer::FromJsonList(std::string_view utf8Text, const ClassInfo* elementClass)
 {
     const Json document = Parse(utf8Text);
     DeserializingScope deserializing;
     Document reading(*this);
-    const std::vector<int> elements = reading.ReadRootList(document);
+    const std::vector<int> elements = reading.ReadRootList(document, elementClass);
     reading.Merge();
     std::vector<rtti::ObjectPtr> result;
     for (int element : elements)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A reference by identity that could not be put in place while its document was read.
@@ -37,14 +38,22 @@ public:
     // Called for each object after its values have been merged, in completion order.
     ObjectCreatedEvent OnEntityCreated;
 
-    // Reads a document whose root is an object; its class comes from the document, so callers
-    // check it. Null when the root is not an object. Throws an EJsonReadError.
-    rtti::ObjectPtr FromJson(std::string_view utf8Text);
-    // Reads a document whose root is an array of objects.
-    std::vector<rtti::ObjectPtr> FromJsonList(std::string_view utf8Text);
+    // Reads a document whose root is an object; its class comes from the document. Null when the
+    // root is not an object. Every object below the root receives values only when its class
+    // fits the member that holds it; a document that puts an object elsewhere is refused whole.
+    // With resultClass, a root of another class is refused (EInvalidCast) before anything is
+    // merged; without it the caller checks the class. Throws an EJsonReadError.
+    rtti::ObjectPtr FromJson(std::string_view utf8Text, const rtti::ClassInfo* resultClass = nullptr);
+    // Reads a document whose root is an array of objects (of elementClass, when given).
+    std::vector<rtti::ObjectPtr> FromJsonList(std::string_view utf8Text, const rtti::ClassInfo* elementClass = nullptr);
 
     // Every object read by this reader, in completion order.
     const std::vector<rtti::ObjectPtr>& Entities() const { return m_entities; }
+    // The objects that an owned list held before a document refilled it and that no document
+    // read since lists in an owned list: the merge removed them. The caller deletes them with
+    // their cascades in the save that stores the merge (db::ObjectManager::Flush(removals)),
+    // else they come back into their lists on the next load. Taking them empties the list.
+    std::vector<rtti::ObjectPtr> TakeDroppedEntities() { return std::exchange(m_dropped, {}); }
 
     int DeferredLoadListCount() const { return int(m_deferred.size()); }
     // Items keep their address until removed.
@@ -62,4 +71,5 @@ private:
     QHash<QString, rtti::ObjectPtr> m_objects;
     std::vector<rtti::ObjectPtr> m_entities;
     std::vector<std::unique_ptr<TDeferredLoadItem>> m_deferred;
+    std::vector<rtti::ObjectPtr> m_dropped;
 };

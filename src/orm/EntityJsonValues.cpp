@@ -16,19 +16,29 @@ namespace entityjson {
 
 void FailConversion(const QString& text, const char* what)
 {
-    throw EJsonConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+    // An error text quotes only the start of a long value.
+    constexpr qsizetype kQuoted = 100;
+    const QString quoted = text.size() > kQuoted ? text.left(kQuoted) + QStringLiteral("...") : text;
+    throw EJsonConvertError(QStringLiteral("'%1' is not a valid %2").arg(quoted, QLatin1String(what)));
 }
 
 QString ToQString(const Json& value)
 {
     const auto& text = value.get_ref<const std::string&>();
+    if (text.size() > kMaxTextBytes)
+        throw EJsonReadError(QStringLiteral("A text of the document is longer than %1 bytes").arg(kMaxTextBytes));
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The text of any JSON value: a string as it is, anything else as its JSON text.
 QString TextOf(const Json& value)
 {
-    return value.is_string() ? ToQString(value) : QString::fromStdString(value.dump());
+    if (value.is_string())
+        return ToQString(value);
+    if (value.is_array())
+        return QStringLiteral("[...]");
+    if (value.is_object())
+        return QStringLiteral("{...}");
+    return QString::fromStdString(value.dump());
 }
 
 // A JSON number counts as an integer when its text reads as a 64-bit integer.
@@ -109,7 +119,10 @@ QString ToText(const MemberInfo& member, const Json& value)
         return numfmt::FormatGeneral(value.get<double>());
     if (value.is_boolean())
         return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    return QString();
+    if (value.is_null())
+        return QString();
+    // A structure has no text form: taking it as the empty text would overwrite the stored one.
+    throw EIncompatibleJsonValueType(MemberName(member) + QStringLiteral(": (string): Not a JSON string, number, boolean or null"));
 }
 
 qint32 ToOrdinal(const MemberInfo& member, const Json& value)

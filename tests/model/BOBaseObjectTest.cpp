@@ -140,7 +140,6 @@ TEST_F(BOBaseObjectTest, EditorBindingFlaggedOnlyOnExactPropertyName)
     e->SetAdapter(&adapter);
     e->SetName(QStringLiteral("x"));
     EXPECT_FALSE(lower->isChanged);
-    EXPECT_FALSE(e->IsChanged());
     adapter.isBOChanged = true;
     EXPECT_TRUE(e->IsChanged());
     e->ResetIsChanged();

@@ -172,9 +172,10 @@ TEST(MD5HashHelpers, OnSavingWritesTheHashOnlyWhenItChanged)
     EXPECT_GT(firstSave, 0);
 
     item->SetMaterialCost(12.5);  // not part of the identity
+    item->SetLastModifiedDate(TDateTime{1.0});
     item->OnSaving();
     EXPECT_EQ(counter.calls, 1) << "an unchanged hash is not written again";
-    EXPECT_GE(item->LastModifiedDate().days, firstSave);
+    EXPECT_GE(item->LastModifiedDate().days, firstSave) << "every save renews the modification time";
 
     item->SetNeedsIdentification(true);
     item->OnSaving();

@@ -22,16 +22,27 @@ TEST(WorkerThread, RunsWorkAndCallsHandlerOnceOnTheUiThread)
     EXPECT_EQ(handlerThread, QCoreApplication::instance()->thread());
 }
 
-TEST(WorkerThread, ExceptionIsSwallowedAndTraced)
+TEST(WorkerThread, ExceptionsAreSwallowedAndTracedAndTheHandlerStillRuns)
 {
-    QStringList traces;
-    trace::SetSink([&](const QString& t) { traces << t; });
-    int handled = 0;
-    TWorkerThreads::ScheduleThread([](TWorkerThread&) { throw std::runtime_error("boom"); },
-                                   [&](TWorkerThread&) { ++handled; });
-    ASSERT_TRUE(WaitFor([&] { return handled == 1; }));
-    trace::SetSink(nullptr);
-    EXPECT_TRUE(traces.contains(QStringLiteral("Exception in worker thread: boom")));
+    struct Case {
+        std::function<void()> raise;
+        QString trace;
+    };
+    const std::vector<Case> cases{
+        {[] { throw std::runtime_error("boom"); }, QStringLiteral("Exception in worker thread: boom")},
+        // Not a standard exception: without a catch-all the program would end here.
+        {[] { throw 42; }, QStringLiteral("Exception in worker thread: an exception of an unknown kind")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace.toStdString());
+        QStringList traces;
+        trace::SetSink([&](const QString& t) { traces << t; });
+        int handled = 0;
+        TWorkerThreads::ScheduleThread([&](TWorkerThread&) { c.raise(); }, [&](TWorkerThread&) { ++handled; });
+        ASSERT_TRUE(WaitFor([&] { return handled == 1; }));
+        trace::SetSink(nullptr);
+        EXPECT_EQ(traces, QStringList{c.trace});
+    }
 }
 
 TEST(WorkerThread, NoWorkStillCallsHandlerAndTerminateIsAFlag)

@@ -76,6 +76,29 @@ TEST(JsonModelRead, TextsThatAreNoDocumentOfTheModelAreErrors)
         EXPECT_THROW(read(), JsonModelError) << what;
 }
 
+// An expression's operand holds an expression: a hostile text can nest without end, and every
+// model read has one bound on the nesting, beyond which the text is the conversion error.
+TEST(JsonModelRead, NestingBeyondTheBoundIsAnErrorAndDeepTreesStillRead)
+{
+    const auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += R"({"_operator":"+","_operand1":{"_type":"expression","_expression":)";
+        text += "null";
+        for (int i = 0; i < levels; ++i)
+            text += "}}";
+        return QString::fromStdString(text);
+    };
+    EXPECT_THROW(FromJson<Expression>(nested(60000)), JsonModelError);
+    EXPECT_THROW(FromJson<TMeasures>(QString(100000, u'[')), JsonModelError);
+
+    const auto deep = FromJson<Expression>(nested(200));
+    int levels = 0;
+    for (const Expression* e = deep.get(); e; e = e->_operand1 ? e->_operand1->_expression.get() : nullptr)
+        ++levels;
+    EXPECT_EQ(levels, 200);
+}
+
 TEST(JsonModelWrite, NumbersUseTheSystemNumberFormat)
 {
     const std::pair<double, const char*> cases[] = {

@@ -206,7 +206,6 @@ TEST_F(EntityJsonReader, CoercesValuesOfAnUnexpectedKind)
         {"Title", "2.5", QStringLiteral("2.5")},
         {"Title", "true", QStringLiteral("true")},
         {"Title", "null", QString()},
-        {"Title", "[1]", QString()},
         {"FileMeasures", "\"null\"", QString()},
         {"FileMeasures", "null", rtti::Value()},
         {"FileMeasures", "\"W1\\r\\n0=\"", QStringLiteral("[]")},
@@ -257,16 +256,21 @@ TEST_F(EntityJsonReader, TellsObjectsWithoutIdentityApartAndMergesRepeatedIdenti
 
 TEST_F(EntityJsonReader, LeavesOutWhatCannotStandInItsPlace)
 {
-    auto file = Read(R"({"$typename":"IJT_Case","$id":1,"ID":null,"Detail":{"$typename":"IJT_Plan","ID":null},)"
-                     R"("Rooms":[{"$typename":"IJT_Gone","ID":null},{"$typename":"IJT_Plan","ID":null},)"
+    auto file = Read(R"({"$typename":"IJT_Case","$id":1,"ID":null,"Detail":{"$typename":"IJT_Gone","ID":null},)"
+                     R"("Rooms":[{"$typename":"IJT_Gone","ID":null},)"
                      R"({"$ref":7},{"$typename":"IJT_Room","$id":2,"ID":null,"Case":{"$ref":1}},)"
                      R"({"$typename":"IJT_Room","$selfcontained":true,"$id":3,"ID":null,"Case":{"$ref":1}},{"$ref":3}]})");
     ASSERT_TRUE(file);
     EXPECT_FALSE(file->Detail());
-    // The unknown type, the plan, the unknown number and the number of a self-contained scope are left out.
+    // The unknown type, the unknown number and the number of a self-contained scope are left out.
     ASSERT_EQ(file->Rooms().Count(), 2);
     EXPECT_EQ(file->Rooms().At(0)->_Case(), file);
     EXPECT_FALSE(file->Rooms().At(1)->_Case());
+
+    // An object of a known class where its member takes another would receive values it was never
+    // sent for: the document is refused.
+    for (const char* misplaced : {R"("Detail":{"$typename":"IJT_Plan","ID":null})", R"("Rooms":[{"$typename":"IJT_Plan","ID":null}])"})
+        EXPECT_THROW(Read(std::string(R"({"$typename":"IJT_Case","ID":null,)") + misplaced + "}"), EJsonReadError) << misplaced;
 
     reader.OnFindObject = [](const rtti::ClassInfo&, const QString&) -> rtti::ObjectPtr {
         return TBOBaseObject::Create<TIJT_Plan>();
@@ -320,7 +324,7 @@ TEST_F(EntityJsonReader, RefusesDocumentsNestedTooDeeply)
         Read(text);
         ADD_FAILURE() << "no error";
     } catch (const EJsonReadError& e) {
-        EXPECT_EQ(e.what(), std::string("The document nests deeper than 256 levels"));
+        EXPECT_EQ(e.what(), std::string("The JSON text nests deeper than 512 levels"));
     }
 }
 

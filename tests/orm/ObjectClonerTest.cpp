@@ -83,25 +83,42 @@ TEST(ObjectCloner, LeavesExceptedPathsAloneWithoutChangingTheCallersList)
     EXPECT_TRUE(withoutLinks->ControlledItems().IsEmpty());
 }
 
-TEST(ObjectCloner, CopiesContentIntoAnItemThatKeepsItsIdentity)
+TEST(ObjectCloner, CopiesContentIntoAnItemThatKeepsItsIdentityAndItsOwnLinks)
 {
     const ItemGraph g;
-    const ItemGraph other;
-    const QUuid otherId = other.item->ID();
-    const auto formerLinks = other.item->ControlledItems().ToVector();
-    TObjectCloner::CopyContent(g.item.get(), other.item.get());
-    EXPECT_EQ(other.item->ID(), otherId);
-    ExpectSimpleMembersEqual(*g.item, *other.item);
-    EXPECT_EQ(other.item->AreaItemHashID(), QStringLiteral("HASH"));
-    EXPECT_EQ(other.item->Area(), g.area);
-    ASSERT_EQ(other.item->ControlledItems().Count(), 2);
-    for (int i = 0; i < 2; ++i) {
-        auto link = other.item->ControlledItems().At(i);
-        EXPECT_NE(link, g.item->ControlledItems().At(i));
-        EXPECT_NE(link, formerLinks[size_t(i)]);
-        EXPECT_EQ(link->Control(), other.item);
+    for (int targetLinks : {0, 1, 2, 3}) {
+        SCOPED_TRACE(targetLinks);
+        const ItemGraph other;
+        while (other.item->ControlledItems().Count() > targetLinks)
+            other.item->ControlledItems().Remove(other.item->ControlledItems().At(0));
+        while (other.item->ControlledItems().Count() < targetLinks)
+            other.item->ControlledItems().Add(TBOBaseObject::Create<TIBF_ControlAreaItem>());
+        const QUuid otherId = other.item->ID();
+        const auto formerLinks = other.item->ControlledItems().ToVector();
+
+        const auto dropped = TObjectCloner::CopyContent(g.item.get(), other.item.get());
+        EXPECT_EQ(other.item->ID(), otherId);
+        ExpectSimpleMembersEqual(*g.item, *other.item);
+        EXPECT_EQ(other.item->AreaItemHashID(), QStringLiteral("HASH"));
+        EXPECT_EQ(other.item->Area(), g.area);
+        ASSERT_EQ(other.item->ControlledItems().Count(), 2);
+        for (int i = 0; i < 2; ++i) {
+            auto link = other.item->ControlledItems().At(i);
+            EXPECT_NE(link, g.item->ControlledItems().At(i));
+            EXPECT_EQ(link->ControlledCount(), NInt(i + 1));
+            EXPECT_EQ(link->Control(), other.item);
+            if (i < targetLinks) {
+                EXPECT_EQ(link, formerLinks[size_t(i)]) << "the target's own link is reused";
+                EXPECT_EQ(link->ID(), formerLinks[size_t(i)]->ID());
+            }
+        }
+        // The target's links beyond the source's are handed back for deletion.
+        ASSERT_EQ(dropped.size(), size_t(std::max(targetLinks - 2, 0)));
+        if (targetLinks == 3) {
+            EXPECT_EQ(dropped.front(), formerLinks[2]);
+        }
+        EXPECT_EQ(g.item->ControlledItems().Count(), 2);
     }
-    EXPECT_EQ(g.item->ControlledItems().Count(), 2);
 }
 
 TEST(ObjectCloner, CopiesOwnedSingleReferences)
@@ -125,7 +142,7 @@ TEST(ObjectCloner, CopiesOwnedSingleReferences)
     const QUuid targetClientId = NewId();
     targetClient->SetID(targetClientId);
     target->SetClientInfo(targetClient);
-    TObjectCloner::CopyContent(file.get(), target.get());
+    EXPECT_TRUE(TObjectCloner::CopyContent(file.get(), target.get()).empty());
     EXPECT_EQ(target->ClientInfo(), targetClient);
     EXPECT_EQ(targetClient->ID(), targetClientId);
     EXPECT_EQ(targetClient->City(), QStringLiteral("Bern"));
@@ -141,10 +158,10 @@ TEST(ObjectCloner, RefusesMissingObjects)
         EXPECT_STREQ(e.what(), "TObjectCloner.Clone: source is not assigned");
     }
     try {
-        TObjectCloner::CopyContent(g.item.get(), nullptr);
+        (void)TObjectCloner::CopyContent(g.item.get(), nullptr);
         ADD_FAILURE();
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "TObjectCloner.Clone: source or destinationis not assigned");
     }
-    EXPECT_THROW(TObjectCloner::CopyContent(g.item.get(), g.area.get()), std::invalid_argument);
+    EXPECT_THROW((void)TObjectCloner::CopyContent(g.item.get(), g.area.get()), std::invalid_argument);
 }

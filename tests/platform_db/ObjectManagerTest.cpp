@@ -413,6 +413,33 @@ TEST_F(ObjectManagerTest, RemoveRefusedByAForeignKeyDeletesNothing)
     EXPECT_TRUE(connection->ForeignKeys());
 }
 
+TEST_F(ObjectManagerTest, FlushWithRemovalsDeletesAndWritesInOneTransaction)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+    c.file->FAreas.Remove(c.area);
+    c.file->FFileID = QStringLiteral("changed");
+    c.file->MarkChanged();
+
+    // The file still refers to the program: its deletion fails, and with it the whole save.
+    EXPECT_THROW(manager->Flush({c.program}), std::exception);
+    EXPECT_EQ(Rows(QStringLiteral("ST_PROGRAM")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT FILE_ID FROM ST_FILE")), QStringLiteral("1234"));
+    EXPECT_TRUE(manager->IsManaged(*c.program));
+
+    manager->Flush({c.area, nullptr, std::make_shared<TST_Area>()});  // never stored: passed over
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT FILE_ID FROM ST_FILE")), QStringLiteral("changed"));
+    EXPECT_EQ(Rows(QStringLiteral("ST_AREA")), 1);
+    EXPECT_EQ(Rows(QStringLiteral("ST_ITEM")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("ST_CONTROL_LINK")), 0);
+    EXPECT_FALSE(manager->IsManaged(*c.area));
+    const QUuid fileId = c.file->FID;
+    c = {};
+    NewManager();
+    EXPECT_EQ(manager->Find<TST_File>(fileId)->FAreas.Count(), 1);
+}
+
 TEST_F(ObjectManagerTest, ListMembershipIsStoredForListsWithAndWithoutBackReference)
 {
     auto c = MakeCase();

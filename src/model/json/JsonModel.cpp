@@ -1,5 +1,7 @@
 #include "model/json/JsonModel.h"
 
+#include "model/json/JsonParse.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
@@ -156,9 +158,12 @@ nlohmann::json ParseObject(const QString& text)
     const QByteArray utf8 = text.toUtf8();
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(utf8.constBegin(), utf8.constEnd());
+        // Models nest (an expression's operand holds an expression): reading recurses with the text.
+        j = jsonparse::Parse<nlohmann::json>(std::string_view(utf8.constData(), size_t(utf8.size())));
     } catch (const nlohmann::json::exception& e) {
         Fail(std::string("not JSON: ") + e.what());
+    } catch (const jsonparse::NestingTooDeep& e) {
+        Fail(e.what());
     }
     ExpectKind(j, nlohmann::json::value_t::object, "a JSON object");
     return j;

@@ -104,23 +104,30 @@ void ObjectManager::Remove(const ObjectPtr& object)
     CollectRemovals(*m_core, target, doomed, visited);
     {
         SQLite::Transaction transaction(m_core->connection->Database());
-        for (const ObjectPtr& o : doomed)
-            if (m_core->EntryOf(*o)->state == EntryState::Persistent)
-                DeleteRows(*m_core->connection, *m_core->EntryOf(*o));
+        DeleteRemoved(*m_core, doomed);
         transaction.commit();
     }
-    for (const ObjectPtr& o : doomed) {
-        const Entry& entry = *m_core->EntryOf(*o);
-        RemoveSecrets(m_core->secrets.get(), entry);
-        m_core->removedIds[&entry.mapping->Root()].insert(rtti::ObjectId(*o));
-        m_core->Forget(entry);
-    }
+    ForgetRemoved(*m_core, doomed);
 }
 
 void ObjectManager::Flush()
 {
     auto lock = m_core->Lock();
-    FlushMarked(*m_core);
+    FlushMarked(*m_core, {});
+}
+
+void ObjectManager::Flush(const std::vector<ObjectPtr>& removals)
+{
+    auto lock = m_core->Lock();
+    std::vector<ObjectPtr> doomed;
+    std::unordered_set<const Object*> visited;
+    for (const ObjectPtr& object : removals) {
+        ObjectPtr target = object;
+        if (object && !m_core->EntryOf(*object) && !rtti::ObjectId(*object).isNull())
+            target = Load(*m_core, m_core->mapping->Get(object->GetClassInfo()), rtti::ObjectId(*object));
+        CollectRemovals(*m_core, target, doomed, visited);
+    }
+    FlushMarked(*m_core, doomed);
 }
 
 void ObjectManager::Refresh(const ObjectPtr& object)

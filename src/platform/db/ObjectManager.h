@@ -67,6 +67,10 @@ public:
     // Attaches what the changes of marked objects newly reach, then writes every marked or newly
     // attached object that is new or differs from its stored state, in one transaction.
     void Flush();
+    // The same flush, which in the same transaction also deletes the given objects (managed or
+    // stored; others are passed over) and what they own by remove cascades: for an edit that
+    // drops owned objects from their lists, so the store never holds half of it.
+    void Flush(const std::vector<ObjectPtr>& removals);
     // Reads the object's stored values again; its lists load anew on their next read.
     void Refresh(const ObjectPtr& object);
     // Forgets every managed instance.

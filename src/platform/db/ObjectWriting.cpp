@@ -5,6 +5,8 @@
 #include "platform/db/ObjectSecrets.h"
 #include "platform/db/ObjectSnapshots.h"
 
+#include <unordered_set>
+
 namespace db {
 
 using rtti::Value;
@@ -36,13 +38,20 @@ void WriteRows(Connection& connection, const Entry& entry, const std::vector<Val
     }
 }
 
-// Writes, in one transaction, the examined objects that are new or differ from their stored state.
-void WriteChanged(Core& core, const FlushSet& changed)
+// Writes, in one transaction, the examined objects that are new or differ from their stored
+// state, and deletes the doomed ones.
+void WriteChanged(Core& core, const FlushSet& changed, const std::vector<ObjectPtr>& doomed)
 {
     struct Pending { Entry* entry; QByteArray stored; QByteArray secrets; };
     std::vector<Pending> pending;
+    std::unordered_set<const rtti::Object*> skipped;
+    for (const ObjectPtr& object : doomed)
+        skipped.insert(object.get());
     SQLite::Transaction transaction(core.connection->Database());
+    DeleteRemoved(core, doomed);
     for (Entry* entry : changed.entries) {
+        if (skipped.count(entry->object.get()))
+            continue;
         const std::vector<Value> values = ReadColumns(*entry, &changed.owners);
         QByteArray stored = Encode(values);
         QByteArray storedSecrets = EncodeSecrets(*entry);
@@ -68,15 +77,35 @@ void WriteChanged(Core& core, const FlushSet& changed)
 
 }
 
-void FlushMarked(Core& core)
+void FlushMarked(Core& core, const std::vector<ObjectPtr>& doomed)
 {
     FlushSet changed;
     try {
         CollectChanged(core, changed);
-        WriteChanged(core, changed);
+        WriteChanged(core, changed, doomed);
     } catch (...) {
         Remark(core, changed);
         throw;
+    }
+    ForgetRemoved(core, doomed);
+}
+
+void DeleteRemoved(Core& core, const std::vector<ObjectPtr>& doomed)
+{
+    for (const ObjectPtr& object : doomed)
+        if (const Entry* entry = core.EntryOf(*object); entry && entry->state == EntryState::Persistent)
+            DeleteRows(*core.connection, *entry);
+}
+
+void ForgetRemoved(Core& core, const std::vector<ObjectPtr>& doomed)
+{
+    for (const ObjectPtr& object : doomed) {
+        const Entry* entry = core.EntryOf(*object);
+        if (!entry)
+            continue;
+        RemoveSecrets(core.secrets.get(), *entry);
+        core.removedIds[&entry->mapping->Root()].insert(rtti::ObjectId(*object));
+        core.Forget(*entry);
     }
 }
 

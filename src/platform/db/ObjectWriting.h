@@ -6,9 +6,15 @@
 namespace db {
 
 // Attaches what the changes of marked objects newly reach, then writes every examined object
-// that is new or differs from its stored state, in one transaction; on failure what it took
-// stays marked.
-void FlushMarked(Core& core);
+// that is new or differs from its stored state and deletes the doomed objects (managed ones, as
+// CollectRemovals gives them), in one transaction; on failure what it took stays marked and
+// the doomed objects stay managed.
+void FlushMarked(Core& core, const std::vector<ObjectPtr>& doomed);
+// Deletes the rows of the doomed objects that are stored, inside the caller's transaction.
+void DeleteRemoved(Core& core, const std::vector<ObjectPtr>& doomed);
+// After the deleting transaction committed: the doomed objects are no longer managed, and a
+// cascade never inserts them again.
+void ForgetRemoved(Core& core, const std::vector<ObjectPtr>& doomed);
 // Deletes the object's rows, table by table from its own class up to the root.
 void DeleteRows(Connection& connection, const Entry& entry);
 

@@ -1,0 +1,63 @@
+// libFuzzer target: the JSON models kept in entity text fields. Any text must read into a model
+// or end in the models' conversion error (no crash, no other exception, no sanitizer report),
+// and what a model writes must read back into the same text.
+#include "model/json/AreaItemNotes.h"
+#include "model/json/OverrideEnergyReductionDTOs.h"
+#include "model/json/ProposalDTOs.h"
+#include "model/json/StageModels.h"
+#include "model/json/UInstallationJSONClasses.h"
+#include "model/json/UMeasureResultDTOs.h"
+#include "model/json/USignableDocuments.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+template <class M>
+void ReadModel(const QString& text)
+{
+    std::unique_ptr<M> model;
+    try {
+        model = jsonmodel::FromJson<M>(text);
+    } catch (const jsonmodel::JsonModelError&) {
+        return;
+    }
+    const QString written = jsonmodel::ToJson(*model);
+    std::unique_ptr<M> again;
+    try {
+        again = jsonmodel::FromJson<M>(written);
+    } catch (const jsonmodel::JsonModelError& e) {
+        std::fprintf(stderr, "written text does not read back: %s\n%s\n", e.what(), qPrintable(written));
+        std::abort();
+    }
+    if (jsonmodel::ToJson(*again) != written) {
+        std::fprintf(stderr, "written text changes when read back:\n%s\n", qPrintable(written));
+        std::abort();
+    }
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    ReadModel<Expression>(text);
+    ReadModel<Expressions>(text);
+    ReadModel<TMeasures>(text);
+    ReadModel<Proposals>(text);
+    ReadModel<TransformationGroups>(text);
+    ReadModel<TFundingSources>(text);
+    ReadModel<ProgramReports>(text);
+    ReadModel<AllProposalResults>(text);
+    ReadModel<OverrideEnergyReductions>(text);
+    ReadModel<TAreaItemNotes>(text);
+    ReadModel<TSignableDocuments>(text);
+    ReadModel<JSONModel_FileConfigItems>(text);
+    ReadModel<JSONModel_FileHistoryItems>(text);
+    ReadModel<JSONModel_AreaItemHistoryItems>(text);
+    ReadModel<JSONModel_AdditionalMaterials>(text);
+    ReadModel<JSONModel_LostMaterials>(text);
+    ReadModel<TMaterialCheckStates>(text);
+    return 0;
+}

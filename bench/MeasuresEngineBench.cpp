@@ -82,6 +82,67 @@ void BM_AddMeasureEqualizeAndUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_AddMeasureEqualizeAndUpdate)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// A file of areas with 40 different items each, every item exchanged in every area by one of 40
+// exchange transformations: view-item data and projection of one proposal.
+void BM_CalculateSavingsAndCost(benchmark::State& state)
+{
+    static TFOApplication* application = new TFOApplication();
+    (void)application;
+    constexpr int kItemsPerArea = 40;
+    auto file = TBOBaseObject::Create<TIBF_File>();
+    std::vector<QString> areaIds;
+    for (int a = 0; a < int(state.range(0)); ++a) {
+        auto area = TBOBaseObject::Create<TIBF_Area>();
+        const QUuid id = QUuid::createUuid();
+        area->SetCompareID(id);
+        file->Areas().Add(area);
+        areaIds.push_back(id.toString(QUuid::WithBraces).toUpper());
+        for (int i = 0; i < kItemsPerArea; ++i) {
+            auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+            item->SetName(QStringLiteral("Item %1").arg(i));
+            item->SetAreaItemHashID(QStringLiteral("HASH%1").arg(i));
+            item->SetItemCount(NInt(4));
+            item->SetEnergyConsumptionRateElectricity(NDouble(60));
+            item->SetOperating_Schedule(NDouble(3000));
+            item->SetOperating_ScheduleInPeak(NDouble(1000));
+            item->SetArea(area);
+            area->AreaItems().Add(item);
+        }
+    }
+    auto utility = TBOBaseObject::Create<TIBF_Utility>();
+    utility->SetFuelType(QStringLiteral("Electricity"));
+    utility->SetUnitCost(NDouble(0.1));
+    file->Utilities().Add(utility);
+    auto newItem = TBOBaseObject::Create<TIBF_AreaItem>();
+    newItem->SetName(QStringLiteral("LED"));
+    newItem->SetEnergyConsumptionRateElectricity(NDouble(20));
+    const QString newItemText = SerializeAreaItemToBase64(newItem);
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    Measure library;
+    library.id = QStringLiteral("{LIB}");
+    const QString m = engine.AddMeasure(library, false);
+    for (int i = 0; i < kItemsPerArea; ++i) {
+        const QString t = engine.AppendExchangeItem(QStringLiteral("HASH%1").arg(i), newItemText, m);
+        engine.UpdateItemCosts(t, 15, 5, 0, 0, 0, 20, 10, 0, 0, m, QString());
+        for (const QString& area : areaIds) {
+            engine.AppendAreaTargetCount(t, m, area, 4);
+            engine.GetOccurence(t, m, area)->usedInProposal = true;
+        }
+    }
+    const QString proposal = engine.AddProposal(QStringLiteral("P"), QString());
+    for (Measure* clone : engine.GetMeasuresForProposal(proposal))
+        for (const auto& t : clone->transformations)
+            for (const auto& target : t->actionV1->targets)
+                target->usedInProposal = true;
+    for (auto _ : state) {
+        engine.CalculateViewItemDataForProposal(proposal);
+        engine.CalculateSavingsAndCost(proposal);
+        benchmark::DoNotOptimize(engine.ResultProjection().fileProjection->savingsPerYear);
+    }
+}
+BENCHMARK(BM_CalculateSavingsAndCost)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
 }
 
 int main(int argc, char** argv)

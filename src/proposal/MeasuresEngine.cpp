@@ -83,7 +83,7 @@ QString ProposalsToJSON(const Proposals* proposals) { return proposals ? jsonmod
 
 }
 
-TMeasuresEngine::TMeasuresEngine() = default;
+TMeasuresEngine::TMeasuresEngine() : resultProjections(std::make_unique<ProposalResultProjections>()) {}
 TMeasuresEngine::~TMeasuresEngine() = default;
 
 TMeasures& TMeasuresEngine::BoundMeasures() const
@@ -102,6 +102,9 @@ Proposals& TMeasuresEngine::BoundProposals() const
 
 void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile)
 {
+    // The view-item data and the applied measures point into the measures about to be freed.
+    areaViewItemDataCollections.clear();
+    analyzedMeasures.clear();
     fileMeasures.reset();
     fileProposals.reset();
     uniqueAreas.reset();

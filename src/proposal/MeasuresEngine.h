@@ -5,12 +5,15 @@
 
 #include "model/json/ProposalDTOs.h"
 #include "model/json/StageModels.h"
+#include "model/json/UMeasureResultDTOs.h"
+#include "proposal/ViewItemData.h"
 
 #include <QString>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+class TAreaItemNoteHelper;
 class TIBF_Area;
 class TIBF_File;
 struct TUniqueAreas;
@@ -135,6 +138,35 @@ public:
     // The first measure, in file order, with a transformation of that id.
     Measure* FindMeasureForTransformation(const QString& transformationID) const;
 
+    // View-item data: the file's area and item groups before measures, then changed measure by
+    // measure. Throws EMeasuresEngineError for a remove, exchange or re-count whose filter is not
+    // by hash.
+    void InitializeViewItemData();
+    void CalculateViewItemDataForMeasure(const QString& measureID);
+    void CalculateViewItemDataForMeasureRecursively(const QString& measureID);
+    void CalculateViewItemDataForProposal(const QString& proposalID);
+    const std::vector<std::unique_ptr<TProposalViewItemData>>* GetAreaViewItemData(const QString& areaID) const;
+    const std::vector<std::unique_ptr<TAreaViewItemDataCollection>>& AreaViewItemDataCollections() const
+    {
+        return areaViewItemDataCollections;
+    }
+    const std::vector<Measure*>& AnalyzedMeasures() const { return analyzedMeasures; }
+
+    // Unique view items of the file: changed items by transformation, then untouched ones by hash.
+    std::unique_ptr<TFileVIDProjection> GetUniqueViewItemData(bool onlyModifiedItems) const;
+    TUniqueVIDItem* GetUniqueVIDItemsForTransformationAndHash(TFileVIDProjection& items,
+                                                              const QString& transformationID) const;
+    void PostProcessUniqueViewItemDataForDisplay(TFileVIDProjection& items) const;
+    static void PostProcessUniqueViewItemDataForAreaMeasure(TFileVIDProjection& items, const QString& selectedAreaID);
+    void CollectInstallationProgressForFile(bool useProposalMeasures, const QString& proposalID, int& installedCount,
+                                            int& totalCount) const;
+
+    // The savings and cost projection of a proposal from the current view-item data.
+    void CalculateSavingsAndCost(const QString& proposalID);
+    const ProposalResultProjections& ResultProjection() const { return *resultProjections; }
+    double GetUnitCostForFuel(const QString& fuel) const;
+    double GetPeakUnitCostForFuel(const QString& fuel) const;
+
 private:
     static void AddTransformation(Measure* measure, std::unique_ptr<TransformationV1> transformation);
     QString AppendItemTransformation(const QString& operation, const QString& itemJSON, const QString& measureID,
@@ -145,6 +177,12 @@ private:
     TMeasures& BoundMeasures() const;
     Proposals& BoundProposals() const;
 
+    class ViewItemBuilder;
+    void FillFileProjection(ProposalResultProjectionToFile& totals, const Proposal* proposal) const;
+    std::unique_ptr<ProposalResultProjectionToUniqueItem> ItemResult(const TUniqueVIDItem& unique,
+                                                                     const TAreaItemNoteHelper& notes) const;
+    void CollectMissingUtilities(std::vector<QString>& missing) const;
+
     std::unique_ptr<TMeasures> fileMeasures;
     std::unique_ptr<Proposals> fileProposals;
     std::shared_ptr<TIBF_File> fileRef;
@@ -152,6 +190,9 @@ private:
     std::unique_ptr<JSONModel_FileConfigItems> fileConfigItems;
     JSONModel_FileConfigItem* configItem = nullptr;
     int lastFileStageID = 0;
+    std::vector<std::unique_ptr<TAreaViewItemDataCollection>> areaViewItemDataCollections;
+    std::vector<Measure*> analyzedMeasures;
+    std::unique_ptr<ProposalResultProjections> resultProjections;
 };
 
 namespace measuresengine {

@@ -1,0 +1,514 @@
+// View-item data of the measures engine: the file's item groups per area group before measures, and
+// what each measure's transformations do to them.
+#include "proposal/MeasuresEngine.h"
+
+#include "app/UniqueItems.h"
+#include "model/ClassMappingHelpers.h"
+#include "model/Entities.h"
+#include "orm/AreaItemStrings.h"
+#include "platform/core/Guid.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace {
+
+const QString kNullGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+const QString kModeHash = QStringLiteral("hash");
+const QString kModeTransformation = QStringLiteral("transformation");
+
+QString AreaIdText(const TIBF_Area& area)
+{
+    return area.CompareID().HasValue() ? guid::ToText(area.CompareID().Value()) : kNullGuid;
+}
+
+void AddInto(TFuelArray& target, size_t i, double value)
+{
+    if (i < target.size())
+        target[i].value += value;
+}
+
+// Consumption of a count of items on one pair of schedules: outside and in peak hours.
+void AddConsumption(TCostAndSavingsValueAfterMeasure& e, const TFuelArray& rate, double os, double p, int n)
+{
+    for (size_t i = 0; i < rate.size(); ++i) {
+        AddInto(*e.energyConsumptionTotalPerSingleAreaNonPeak, i, rate[i].value * (os - p) * n);
+        AddInto(*e.energyConsumptionTotalPerSingleAreaInPeak, i, rate[i].value * p * n);
+    }
+}
+
+TProposalViewItemType TypeOfOperation(const QString& operation)
+{
+    if (operation == QLatin1String("remove"))
+        return TProposalViewItemType::removed;
+    if (operation == QLatin1String("add"))
+        return TProposalViewItemType::added;
+    if (operation == QLatin1String("exchange"))
+        return TProposalViewItemType::exchanged;
+    if (operation == QLatin1String("changeCount"))
+        return TProposalViewItemType::changeCount;
+    return TProposalViewItemType::associated;
+}
+
+void ApplyActionCosts(TProposalViewItemData& r, const TransformationActionV1& a)
+{
+    r.modifiedLaborCost = a.unitInstallationCost;
+    r.modifiedLaborPrice = a.unitInstallationPrice;
+    r.modifiedMaterialCost = a.unitItemCost;
+    r.modifiedMaterialPrice = a.unitItemPrice;
+    r.modifiedMaintenanceItemCost = a.unitMaintenanceItemCost;
+    r.modifiedMaintenanceLaborCost = a.unitMaintenanceLaborCost;
+    r.modifiedMaintenanceOtherCost = a.unitMaintenanceOtherCost;
+    r.modifiedMaterialTax = a.unitMaterialTax;
+    r.modifiedInstallationTax = a.unitInstallationTax;
+    r.estimatedLifetimeYears = a.estimatedUnitLifetimeYears;
+}
+
+// The control targets of an area target always refer to its own area.
+void AttachControlTargets(TProposalViewItemData& r, AreaTarget& target)
+{
+    for (const auto& control : target.controlTargets)
+        if (control) {
+            control->areaCompareID = target.areaCompareID;
+            r.controlTargets.push_back(control.get());
+        }
+}
+
+std::shared_ptr<TIBF_AreaItem> ReadItem(const QString& jsonObject)
+{
+    if (jsonObject.isEmpty())
+        return nullptr;
+    try {
+        return TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(jsonObject);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+}
+
+namespace viewitems {
+
+TSharedFuels NewFuels() { return std::make_shared<TFuelArray>(NewFuelConsumptionPairs()); }
+TSharedFuels ShareFuels(TFuelArray values) { return std::make_shared<TFuelArray>(std::move(values)); }
+
+int RoundCount(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > 2e9)
+        return 0;
+    return int(std::nearbyint(value));
+}
+
+}
+
+TCostAndSavingsValueAfterMeasure::TCostAndSavingsValueAfterMeasure()
+    : energyConsumptionRatePerItem(viewitems::NewFuels()),
+      energyConsumptionTotalPerSingleAreaNonPeak(viewitems::NewFuels()),
+      energyConsumptionTotalPerSingleAreaInPeak(viewitems::NewFuels()),
+      energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak(viewitems::NewFuels()),
+      energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak(viewitems::NewFuels()),
+      energySavingsTotalForControlNonPeak(viewitems::NewFuels()),
+      energySavingsTotalForControlInPeak(viewitems::NewFuels()),
+      deemedSavings(viewitems::NewFuels())
+{
+}
+
+TProposalViewItemData::TProposalViewItemData(int itemCount, TProposalViewItemType itemType, const QString& title,
+                                             const QString& originalItemHash, const QString& transformationID,
+                                             TSharedFuels originalEnergyConsumption,
+                                             std::vector<TOperatingScheduleAndCountPair> osAndCountPairs,
+                                             double multiplier, bool isControl, double controlSavingsPercentage)
+    : itemCount(itemCount), itemType(itemType), title(title), originalItemHash(originalItemHash),
+      originalTitle(title), transformationID(transformationID),
+      originalEnergyConsumption(originalEnergyConsumption ? originalEnergyConsumption : viewitems::ShareFuels({})),
+      modifiedEnergyConsumption(this->originalEnergyConsumption), modifiedDeemedSavings(viewitems::ShareFuels({})),
+      multiplier(multiplier), osAndCountPairs(std::move(osAndCountPairs)), isControl(isControl),
+      controlSavingsPercentageOriginal(controlSavingsPercentage), controlSavingsPercentageProposal(controlSavingsPercentage)
+{
+}
+
+int TProposalViewItemData::PerAreaItemCount() const { return itemCount / std::max(1, areaMultiplicty); }
+
+namespace {
+
+// Savings per item of the last entry against the first. The first entry stands for the group's items
+// in one area, so its consumption is divided by the count per area.
+std::vector<double> SavingsPerItem(const TProposalViewItemData& r, bool inPeak)
+{
+    std::vector<double> values;
+    if (r.itemType == TProposalViewItemType::original || r.measureCostAndSavings.empty())
+        return values;
+    const TCostAndSavingsValueAfterMeasure& last = *r.measureCostAndSavings.back();
+    const TCostAndSavingsValueAfterMeasure& first = *r.measureCostAndSavings.front();
+    const TFuelArray& l = inPeak ? *last.energyConsumptionTotalPerSingleAreaInPeak : *last.energyConsumptionTotalPerSingleAreaNonPeak;
+    const TFuelArray& f = inPeak ? *first.energyConsumptionTotalPerSingleAreaInPeak : *first.energyConsumptionTotalPerSingleAreaNonPeak;
+    const double firstCount = first.responsibleMeasureID.isEmpty() ? double(r.PerAreaItemCount()) : double(first.itemCount);
+    for (size_t i = 0; i < l.size(); ++i) {
+        if (last.useDeemedSavings)
+            values.push_back(inPeak ? 0.0 : l[i].value / last.itemCount);
+        else
+            values.push_back(l[i].value / last.itemCount - (i < f.size() ? f[i].value / firstCount : 0.0));
+    }
+    return values;
+}
+
+}
+
+std::vector<double> TProposalViewItemData::GetEnergySavingsKWh() const { return SavingsPerItem(*this, false); }
+std::vector<double> TProposalViewItemData::GetEnergySavingsKWhInPeak() const { return SavingsPerItem(*this, true); }
+
+// Applies one measure's transformations to the view-item data.
+class TMeasuresEngine::ViewItemBuilder {
+public:
+    ViewItemBuilder(TMeasuresEngine& engine, Measure& measure) : engine(engine), m(measure)
+    {
+        for (const auto& c : engine.areaViewItemDataCollections)
+            if (!collectionById.contains(c->areaID))
+                collectionById.insert(c->areaID, c.get());
+    }
+
+    void Apply(TransformationV1& t)
+    {
+        const QString& op = t.operation;
+        if (op == QLatin1String("remove"))
+            Remove(t);
+        else if (op == QLatin1String("exchange"))
+            Exchange(t);
+        else if (op == QLatin1String("changeCount"))
+            ChangeCount(t);
+        else if (op == QLatin1String("add") || op == QLatin1String("associated"))
+            AddItem(t, TypeOfOperation(op));
+    }
+
+private:
+    static void RequireHashFilter(const TransformationV1& t)
+    {
+        if (!t.filter || t.filter->filterMode != kModeHash)
+            throw EMeasuresEngineError("Assertion failure: the transformation " + t.id.toStdString() + " (" +
+                                       t.operation.toStdString() + ") does not name the items it changes by hash.");
+    }
+
+    // The untouched records of the hash in each area group that has a usable target of T, with it.
+    template <class Visit>
+    void ForEachExistingRecord(TransformationV1& t, Visit visit)
+    {
+        QHash<QString, AreaTarget*> usable;
+        for (const auto& target : t.actionV1->targets)
+            if (target && target->usedInProposal && !usable.contains(target->areaCompareID))
+                usable.insert(target->areaCompareID, target.get());
+        const QString& hash = t.filter->filterHash;
+        for (const auto& collection : engine.areaViewItemDataCollections) {
+            AreaTarget* target = usable.value(collection->areaID);
+            if (!target)
+                continue;
+            std::vector<TProposalViewItemData*> records;
+            for (const auto& r : collection->items)
+                if (r->itemType == TProposalViewItemType::original && r->originalItemHash == hash)
+                    records.push_back(r.get());
+            for (TProposalViewItemData* r : records)
+                visit(*r, *target);
+        }
+    }
+
+    void Remove(TransformationV1& t)
+    {
+        RequireHashFilter(t);
+        if (!t.actionV1)
+            return;
+        ForEachExistingRecord(t, [&](TProposalViewItemData& r, AreaTarget&) {
+            r.itemType = TProposalViewItemType::removed;
+            r.transformationID = t.id;
+            r.modifiedEnergyConsumption = viewitems::ShareFuels({});
+            r.controlSavingsPercentageProposal = 0;
+            r.optionalDeinstallationCost = t.optionalDeinstallationCost;
+            r.responsibleMeasureID = m.id;
+        });
+    }
+
+    void Exchange(TransformationV1& t)
+    {
+        RequireHashFilter(t);
+        if (!t.actionV1)
+            return;
+        const auto n = ReadItem(t.actionV1->jsonObject);
+        if (!n)
+            return;
+        const bool control = TAreaItemClassMappingHelper::IsControl(*n);
+        ForEachExistingRecord(t, [&](TProposalViewItemData& r, AreaTarget& target) {
+            r.isControl = control;
+            r.itemType = TProposalViewItemType::exchanged;
+            r.transformationID = t.id;
+            r.title = n->Name();
+            r.modifiedEnergyConsumption = viewitems::ShareFuels(n->GetFuelConsumptions());
+            r.modifiedDeemedSavings = viewitems::ShareFuels(n->GetDeemedSavings());
+            r.useDeemedSavings = n->UseDeemedSavings().GetValueOrDefault();
+            ApplyActionCosts(r, *t.actionV1);
+            r.multiplier = target.count;
+            r.measureID = n->MeasureID().GetValueOrDefault();
+            r.ClassIdentifier = n->ClassIdentifier();
+            r.responsibleMeasureID = m.id;
+            r.availableIndicator = target.availableIndicator;
+            r.installationDateTime = target.installationDateTime;
+            TOperatingScheduleAndCountPair p;
+            if (target.isOperatingScheduleChanged) {
+                p.operatingSchedule = target.newOperatingSchedule;
+                p.operatingScheduleInPeak = target.newOperatingScheduleInPeak;
+            } else if (!r.osAndCountPairs.empty()) {
+                p.operatingSchedule = r.osAndCountPairs.back().operatingSchedule;
+                p.operatingScheduleInPeak = r.osAndCountPairs.back().operatingScheduleInPeak;
+            }
+            p.count = target.count;
+            if (r.isControl)
+                AttachControlTargets(r, target);
+            RecordEntry(r, target.count, p);
+        });
+    }
+
+    void ChangeCount(TransformationV1& t)
+    {
+        RequireHashFilter(t);
+        if (!t.actionV1)
+            return;
+        ForEachExistingRecord(t, [&](TProposalViewItemData& r, AreaTarget& target) {
+            const int c = target.count;
+            // The target counts the items of one area; so does the record's count per area.
+            if (c == r.PerAreaItemCount()) {
+                r.multiplier = c;
+                return;
+            }
+            r.itemType = TProposalViewItemType::changeCount;
+            r.transformationID = t.id;
+            r.modifiedEnergyConsumption = r.originalEnergyConsumption;
+            ApplyActionCosts(r, *t.actionV1);
+            r.multiplier = c;
+            r.responsibleMeasureID = m.id;
+            TOperatingScheduleAndCountPair p;
+            if (!r.osAndCountPairs.empty()) {
+                r.osAndCountPairs.back().count = c;
+                p = r.osAndCountPairs.back();
+            }
+            p.count = c;
+            RecordEntry(r, c, p);
+            if (r.isControl)
+                AttachControlTargets(r, target);
+        });
+    }
+
+    void AddItem(TransformationV1& t, TProposalViewItemType type)
+    {
+        if (!t.actionV1 || t.actionV1->jsonObject.isEmpty() || t.actionV1->targets.empty())
+            return;
+        const auto n = ReadItem(t.actionV1->jsonObject);
+        if (!n)
+            return;
+        const bool control = TAreaItemClassMappingHelper::IsControl(*n);
+        const TIBF_File& file = *engine.fileRef;
+        for (const auto& target : t.actionV1->targets) {
+            if (!target || !target->usedInProposal)
+                continue;
+            TAreaViewItemDataCollection* collection = collectionById.value(target->areaCompareID);
+            if (!collection)
+                continue;
+            TOperatingScheduleAndCountPair p;
+            p.operatingSchedule = file.Default_Operating_Schedule().GetValueOrDefault();
+            p.operatingScheduleInPeak = file.Default_Operating_ScheduleInPeak().GetValueOrDefault();
+            p.count = target->count;
+            auto r = std::make_unique<TProposalViewItemData>(0, type, n->Name(), QString(), t.id, nullptr,
+                                                              std::vector<TOperatingScheduleAndCountPair>{p},
+                                                              double(target->count), control, 0);
+            r->isNetworkControl = t.actionV1->isNetworkControl;
+            r->networkControlLocation = t.actionV1->networkControlLocation;
+            r->modifiedEnergyConsumption = viewitems::ShareFuels(n->GetFuelConsumptions());
+            r->modifiedDeemedSavings = viewitems::ShareFuels(n->GetDeemedSavings());
+            r->useDeemedSavings = n->UseDeemedSavings().GetValueOrDefault();
+            ApplyActionCosts(*r, *t.actionV1);
+            r->controlSavingsPercentageProposal = control ? TProposalViewItemData::kInfinity : 0;
+            r->ClassIdentifier = n->ClassIdentifier();
+            r->measureID = n->MeasureID().GetValueOrDefault();
+            r->responsibleMeasureID = m.id;
+            r->areaMultiplicty = collection->areaMultiplicity;
+            r->availableIndicator = target->availableIndicator;
+            r->installationDateTime = target->installationDateTime;
+            if (type == TProposalViewItemType::associated && t.filter) {
+                r->associatedTransformationID = t.filter->transformationID;
+                r->associatedMeasureID = m.id;
+            }
+            if (r->isControl)
+                AttachControlTargets(*r, *target);
+            r->originalTitle.clear();
+            r->originalItemHash.clear();
+            r->itemCount = 0;
+            TProposalViewItemData& added = *r;
+            collection->AddItem(std::move(r));
+            RecordEntry(added, target->count, p);
+        }
+    }
+
+    // The controlled record of a control target: in its area, by hash or by transformation.
+    TProposalViewItemData* ControlledRecord(const ControlTarget& ct) const
+    {
+        const TAreaViewItemDataCollection* collection = collectionById.value(ct.areaCompareID);
+        if (!collection || !ct.filter)
+            return nullptr;
+        for (const auto& x : collection->items) {
+            if (ct.filter->filterMode == kModeHash && x->originalItemHash == ct.filter->filterHash)
+                return x.get();
+            if (ct.filter->filterMode == kModeTransformation && x->transformationID == ct.filter->transformationID)
+                return x.get();
+        }
+        return nullptr;
+    }
+
+    // The controlled record's entry for this measure; made from its earlier consumption when missing.
+    TCostAndSavingsValueAfterMeasure& EntryForMeasure(TProposalViewItemData& x, int c) const
+    {
+        for (const auto& e : x.measureCostAndSavings)
+            if (e->responsibleMeasureID == m.id)
+                return *e;
+        auto e = std::make_unique<TCostAndSavingsValueAfterMeasure>();
+        e->responsibleMeasureID = m.id;
+        e->itemCount = c;
+        e->energyConsumptionRatePerItem = x.originalEnergyConsumption;
+        e->deemedSavings = x.modifiedDeemedSavings;
+        e->useDeemedSavings = x.useDeemedSavings;
+        for (const TOperatingScheduleAndCountPair& pair : x.osAndCountPairs)
+            AddEntryConsumption(*e, pair);
+        e->energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak = e->energyConsumptionTotalPerSingleAreaNonPeak;
+        e->energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak = e->energyConsumptionTotalPerSingleAreaInPeak;
+        x.measureCostAndSavings.push_back(std::move(e));
+        return *x.measureCostAndSavings.back();
+    }
+
+    static void AddEntryConsumption(TCostAndSavingsValueAfterMeasure& e, const TOperatingScheduleAndCountPair& p)
+    {
+        const TFuelArray& rate = *e.energyConsumptionRatePerItem;
+        if (e.useDeemedSavings) {
+            const TFuelArray& deemed = *e.deemedSavings;
+            for (size_t i = 0; i < rate.size(); ++i)
+                AddInto(*e.energyConsumptionTotalPerSingleAreaNonPeak, i,
+                        (i < deemed.size() ? deemed[i].value : 0.0) * p.count);
+        } else {
+            AddConsumption(e, rate, p.operatingSchedule, p.operatingScheduleInPeak, p.count);
+        }
+    }
+
+    void RecordEntry(TProposalViewItemData& r, int c, const TOperatingScheduleAndCountPair& p)
+    {
+        auto e = std::make_unique<TCostAndSavingsValueAfterMeasure>();
+        e->responsibleMeasureID = m.id;
+        e->itemCost = r.modifiedMaterialCost;
+        e->itemCount = c;
+        e->itemPrice = r.modifiedMaterialPrice;
+        e->installationCost = r.modifiedLaborCost;
+        e->installationPrice = r.modifiedLaborPrice;
+        e->maintenanceItemCost = r.modifiedMaintenanceItemCost;
+        e->maintenanceLaborCost = r.modifiedMaintenanceLaborCost;
+        e->maintenanceOtherCost = r.modifiedMaintenanceOtherCost;
+        e->itemTaxMaterial = r.modifiedMaterialTax;
+        e->itemTaxInstallation = r.modifiedInstallationTax;
+        e->energyConsumptionRatePerItem = r.modifiedEnergyConsumption;
+        e->useDeemedSavings = r.useDeemedSavings;
+        e->deemedSavings = r.modifiedDeemedSavings;
+        AddEntryConsumption(*e, p);
+        *e->energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak = *e->energyConsumptionTotalPerSingleAreaNonPeak;
+        *e->energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak = *e->energyConsumptionTotalPerSingleAreaInPeak;
+        if (r.isControl)
+            for (const ControlTarget* ct : r.controlTargets) {
+                TProposalViewItemData* x = ct ? ControlledRecord(*ct) : nullptr;
+                if (!x)
+                    continue;
+                TCostAndSavingsValueAfterMeasure& y = EntryForMeasure(*x, c);
+                const double q = ct->controlSavingsPercentage / 100;
+                ReduceByControl(*e->energySavingsTotalForControlNonPeak, *y.energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak, q);
+                ReduceByControl(*e->energySavingsTotalForControlInPeak, *y.energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak, q);
+            }
+        r.measureCostAndSavings.push_back(std::move(e));
+    }
+
+    static void ReduceByControl(TFuelArray& savings, TFuelArray& controlled, double q)
+    {
+        for (size_t i = 0; i < savings.size() && i < controlled.size(); ++i) {
+            savings[i].value += controlled[i].value * q;
+            controlled[i].value *= (1 - q);
+        }
+    }
+
+    TMeasuresEngine& engine;
+    Measure& m;
+    QHash<QString, TAreaViewItemDataCollection*> collectionById;
+};
+
+void TMeasuresEngine::InitializeViewItemData()
+{
+    analyzedMeasures.clear();
+    areaViewItemDataCollections.clear();
+    if (!uniqueAreas)
+        throw EMeasuresEngineError("The measures engine is not bound to a file.");
+    for (const TUniqueArea& group : uniqueAreas->Items) {
+        if (group.areas.empty() || !group.areas.front())
+            continue;
+        const TIBF_Area& a = *group.areas.front();
+        const int areaCount = a.AreaCount().GetValueOrDefault();
+        auto collection = std::make_unique<TAreaViewItemDataCollection>(AreaIdText(a), areaCount < 1 ? 1 : areaCount);
+        const TUniqueAreaItems itemGroups(&a);
+        for (const TUniqueAreaItem& g : itemGroups.Items) {
+            if (g.areaItems.empty() || !g.areaItems.front())
+                continue;
+            const TIBF_AreaItem& i = *g.areaItems.front();
+            const bool control = TAreaItemClassMappingHelper::IsControl(i);
+            auto r = std::make_unique<TProposalViewItemData>(
+                g.GetCount(), TProposalViewItemType::original, i.Name(), g.hash, QString(),
+                viewitems::ShareFuels(i.GetFuelConsumptions()), GetOperatingScheduleCountPairs(&g), 1.0, control,
+                control ? TProposalViewItemData::kInfinity : 0);
+            r->ClassIdentifier = i.ClassIdentifier();
+            r->originalMeasureID = i.MeasureID().GetValueOrDefault();
+            r->areaMultiplicty = std::max(1, g.areaMultiplicity);
+            auto e = std::make_unique<TCostAndSavingsValueAfterMeasure>();
+            e->itemCount = r->itemCount;
+            e->energyConsumptionRatePerItem = r->originalEnergyConsumption;
+            e->deemedSavings = viewitems::ShareFuels({});
+            for (const TOperatingScheduleAndCountPair& p : r->osAndCountPairs)
+                AddConsumption(*e, *e->energyConsumptionRatePerItem, p.operatingSchedule, p.operatingScheduleInPeak,
+                               p.count);
+            e->energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak = e->energyConsumptionTotalPerSingleAreaNonPeak;
+            e->energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak = e->energyConsumptionTotalPerSingleAreaInPeak;
+            r->measureCostAndSavings.push_back(std::move(e));
+            collection->AddItem(std::move(r));
+        }
+        areaViewItemDataCollections.push_back(std::move(collection));
+    }
+}
+
+void TMeasuresEngine::CalculateViewItemDataForMeasure(const QString& measureID)
+{
+    Measure* m = GetMeasure(measureID);
+    if (!m)
+        return;
+    ViewItemBuilder builder(*this, *m);
+    for (const auto& t : m->transformations)
+        if (t)
+            builder.Apply(*t);
+    analyzedMeasures.push_back(m);
+}
+
+void TMeasuresEngine::CalculateViewItemDataForMeasureRecursively(const QString& measureID)
+{
+    for (const Measure* m : GetMeasureDependencyList(measureID))
+        CalculateViewItemDataForMeasure(m->id);
+}
+
+void TMeasuresEngine::CalculateViewItemDataForProposal(const QString& proposalID)
+{
+    InitializeViewItemData();
+    for (const Measure* m : GetMeasuresForProposal(proposalID))
+        CalculateViewItemDataForMeasure(m->id);
+}
+
+const std::vector<std::unique_ptr<TProposalViewItemData>>* TMeasuresEngine::GetAreaViewItemData(
+    const QString& areaID) const
+{
+    for (const auto& c : areaViewItemDataCollections)
+        if (c->areaID == areaID)
+            return &c->items;
+    return nullptr;
+}

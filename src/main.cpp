@@ -2,6 +2,7 @@
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
+#include "components/StyleBook.h"
 #include "proposal/ProposalExtensions.h"
 #include "shell/MessageDialog.h"
 #include "shell/ViewMain.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     InstallMeasuresEngineExtensions(application);
     try {
         TViewMain window;
+        StyleBook::Install(&window);
         window.show();
         return app.exec();
     } catch (const std::exception& e) {

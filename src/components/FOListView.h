@@ -1,0 +1,183 @@
+// The list view every screen shows its lists in: rows of a model drawn by the item appearance the
+// list chose, each row made of named objects (texts, buttons, background, pills) whose settings
+// are shared by all rows of the list and whose data each row keeps under the object's name.
+// Rows are drawn and hit-tested by one delegate per appearance; a tap on a row button raises
+// OnButtonClick with the row's object. Lists are rebuilt whole inside BeginUpdate/EndUpdate, which
+// tells the view once; scrolling is kinetic, by finger or mouse drag.
+#pragma once
+
+#include "components/ControlTypes.h"
+#include "components/FOListItemObjects.h"
+
+#include <QAbstractListModel>
+#include <QFont>
+#include <QListView>
+#include <QPixmap>
+#include <map>
+#include <memory>
+#include <variant>
+#include <vector>
+
+class TFOListView;
+class TFOListViewItem;
+class TFOItemAppearance;
+class TFOListModel;
+
+// A value stored on a row under an object's name; the row owns it.
+using TFOListItemValue = std::variant<std::monostate, QString, std::unique_ptr<TFOActionButtonInstanceData>,
+                                      std::unique_ptr<TFOBackgroundInstanceData>, std::unique_ptr<TFOTagList>>;
+
+class TFOListViewItem {
+public:
+    TFOListViewItem(TFOListView& owner, int index) : owner(&owner), index(index) {}
+
+    QString Text;
+    QPixmap Bitmap;
+
+    TFOListView& ListView() const { return *owner; }
+    int Index() const { return index; }
+
+    // Stores a value under the object's name, replacing (and freeing) what was there; an empty
+    // value frees it.
+    void SetData(const QString& name, TFOListItemValue value);
+    void SetData(const QString& name, const QString& text) { SetData(name, TFOListItemValue(text)); }
+    void SetData(const QString& name, std::unique_ptr<TFOActionButtonInstanceData> data) { SetData(name, TFOListItemValue(std::move(data))); }
+    void SetData(const QString& name, std::unique_ptr<TFOBackgroundInstanceData> data) { SetData(name, TFOListItemValue(std::move(data))); }
+    void SetData(const QString& name, std::unique_ptr<TFOTagList> data) { SetData(name, TFOListItemValue(std::move(data))); }
+    const TFOListItemValue* Data(const QString& name) const;
+    QString DataText(const QString& name) const;
+    // What the row's object of that kind draws: null when the row keeps nothing of that type.
+    TFOActionButtonInstanceData* ButtonData(const QString& name) const;
+    TFOBackgroundInstanceData* BackgroundData(const QString& name) const;
+    TFOTagList* TagData(const QString& name) const;
+
+    // The row's objects for the list's current appearance, made when first asked for.
+    const std::vector<std::unique_ptr<TFOListItemObject>>& Objects();
+    TFOListItemObject* FindObject(const QString& name);
+
+private:
+    friend class TFOListModel;
+    friend class TFOListViewItems;
+    TFOListView* owner;
+    int index;
+    std::map<QString, TFOListItemValue> data;
+    std::vector<std::unique_ptr<TFOListItemObject>> objects;
+    const TFOItemAppearance* objectsAppearance = nullptr;
+};
+
+// The rows of a list view. Changes outside an update of the view tell the view at once.
+class TFOListViewItems {
+public:
+    explicit TFOListViewItems(TFOListView& owner) : owner(owner) {}
+    TFOListViewItem* Add();
+    void Clear();
+    void Delete(int index);
+    int Count() const { return int(rows.size()); }
+    TFOListViewItem* operator[](int index) const { return rows.at(index).get(); }
+
+private:
+    friend class TFOListModel;
+    friend class TFOListView;
+    TFOListView& owner;
+    std::vector<std::unique_ptr<TFOListViewItem>> rows;
+};
+
+enum class TFOAppearanceOption { Item, ItemEdit };
+
+// The appearance registry: item appearance classes by registered name and by class name.
+namespace TFOAppearanceRegistry {
+using TFactory = std::function<std::unique_ptr<TFOItemAppearance>()>;
+void Register(const QString& registeredName, const QString& className, TFOAppearanceOption option,
+              const QString& unitName, TFactory factory);
+void Unregister(const QString& className);
+bool IsRegistered(const QString& name);
+// A new appearance of the class registered under this name or class name; null when none is.
+std::unique_ptr<TFOItemAppearance> Create(const QString& name);
+}
+
+class TFOListView : public QListView {
+    Q_OBJECT
+public:
+    explicit TFOListView(QWidget* parent = nullptr);
+    ~TFOListView() override;
+
+    TFOListViewItems& Items() { return items; }
+
+    // The appearance of the rows (by registered or class name), and the one in edit mode.
+    void SetItemAppearance(const QString& name);
+    void SetItemEditAppearance(const QString& name);
+    QString ItemAppearanceName() const { return itemAppearanceName; }
+    TFOItemAppearance* ItemAppearance() const { return itemAppearance.get(); }
+    TFOItemAppearance* ItemEditAppearance() const { return itemEditAppearance.get(); }
+    // The appearance the rows are drawn with now.
+    TFOItemAppearance* CurrentAppearance() const;
+    // Header and footer rows are not drawn; the name is kept.
+    QString HeaderAppearanceName;
+
+    int ItemHeight() const { return itemHeight; }
+    void SetItemHeight(int height);
+    int ItemEditHeight() const { return itemEditHeight; }
+    void SetItemEditHeight(int height);
+    bool EditMode() const { return editMode; }
+    void SetEditMode(bool on);
+    bool CanSwipeDelete = false;
+    // Room left free around each row's objects.
+    TBounds ItemSpaces() const { return itemSpaces; }
+    void SetItemSpaces(const TBounds& spaces);
+
+    // Changes made between these are shown once, at the last EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
+    bool IsUpdating() const { return updateCount > 0; }
+    // How often the view was told of a whole new list (once per outermost update that changed it).
+    int ResetCount() const { return resetCount; }
+
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    TFOListViewItem* Selected() const;
+
+    // A tap on a row button: the view, the row and the button object.
+    std::function<void(TFOListView*, TFOListViewItem*, TFOListItemActionButton*)> OnButtonClick;
+    // Raised by a button object appearance's click: relays to OnButtonClick.
+    void RaiseButtonClick(TFOListItemActionButton* button);
+
+    // Laid-out rectangle of a row's object in viewport coordinates; empty when hidden or absent.
+    QRectF ObjectRect(int row, const QString& name);
+    // The content width W the objects are laid out for.
+    qreal ContentWidth() const;
+    // Lays the current appearance's objects out for the width now, when anything changed.
+    void EnsureObjectLayout();
+    // Tells the view that settings of an appearance's objects changed.
+    void AppearanceChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    friend class TFOListViewItems;
+    friend class TFOListViewItem;
+    void RowsChanged();
+    void RowChanged(int index);
+    void RelayoutRows();
+    TFOListItemActionButton* ButtonAt(const QPoint& point, int& row);
+
+    TFOListViewItems items{*this};
+    TFOListModel* rowModel;
+    std::unique_ptr<TFOItemAppearance> itemAppearance;
+    std::unique_ptr<TFOItemAppearance> itemEditAppearance;
+    QString itemAppearanceName;
+    int itemHeight = 60;
+    int itemEditHeight = 60;
+    bool editMode = false;
+    TBounds itemSpaces{10, 0, 10, 0};
+    int updateCount = 0;
+    bool rowsChangedInUpdate = false;
+    int resetCount = 0;
+    bool layoutValid = false;
+    qreal layoutWidth = -1;
+    int pressedRow = -1;
+    QString pressedObject;
+};

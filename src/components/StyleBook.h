@@ -1,0 +1,25 @@
+// The application's style book: the named styles the custom controls build their objects from,
+// and the Qt style sheet (assets/qira.qss) that gives the standard widgets (edits, number boxes,
+// combo boxes, lists) the same look.
+#pragma once
+
+#include "components/StyleObjects.h"
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace StyleBook {
+using TStyleBuilder = std::function<std::unique_ptr<TStyleObject>()>;
+
+// A new tree of the named style, or null when the book has no such style.
+std::unique_ptr<TStyleObject> Build(const QString& styleName);
+// Adds or replaces a style (an empty builder removes it).
+void Register(const QString& styleName, TStyleBuilder builder);
+
+// The style sheet text of assets/qira.qss.
+QString StyleSheet();
+// Gives the window (and so every control inside it) the style sheet.
+void Install(QWidget* window);
+}

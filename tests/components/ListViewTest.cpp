@@ -1,0 +1,244 @@
+// The list view: taps on row buttons, whole-list rebuilds, row data and drawing.
+#include "components/CaseHelpersLooks.h"
+#include "components/FOListView.h"
+#include "components/MultiDetailAppearanceU.h"
+#include "../../tools/SampleRows.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+const QStringList kButtons{QStringLiteral("Checkbox"), QStringLiteral("ButtonLeft"), QStringLiteral("ButtonMiddleLeft"),
+                           QStringLiteral("ButtonMiddleRight"), QStringLiteral("ButtonRight")};
+
+class FilledList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view.resize(700, 400);
+        TGenericListViewSetup setup(view, 0, 0, TGenericListViewSetupButtons(31));
+        FillMultiDetailList(view, 20);
+        view.show();
+        view.EnsureObjectLayout();
+        view.OnButtonClick = [this](TFOListView* sender, TFOListViewItem* item, TFOListItemActionButton* object) {
+            EXPECT_EQ(sender, &view);
+            clicks.push_back({item->Index(), object->Name(), object});
+            EXPECT_EQ(&object->Item(), item);
+        };
+    }
+
+    struct Click {
+        int row;
+        QString name;
+        TFOListItemActionButton* object;
+    };
+
+    void Tap(const QPointF& at) { QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at.toPoint()); }
+
+    TFOListView view;
+    std::vector<Click> clicks;
+};
+
+TEST_F(FilledList, ATapOnEachButtonRaisesOnButtonClickWithThatButton)
+{
+    for (const QString& name : kButtons) {
+        clicks.clear();
+        const QRectF r = view.ObjectRect(2, name);
+        ASSERT_FALSE(r.isEmpty()) << name.toStdString();
+        Tap(r.center());
+        ASSERT_EQ(clicks.size(), 1u) << name.toStdString();
+        EXPECT_EQ(clicks[0].row, 2);
+        EXPECT_EQ(clicks[0].name, name);
+        EXPECT_EQ(clicks[0].object->InstanceData(), view.Items()[2]->ButtonData(name));
+    }
+    // A tap on the title is no button tap.
+    clicks.clear();
+    Tap(view.ObjectRect(2, QStringLiteral("det1")).center());
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(FilledList, AnInvisibleButtonStillTakesTapsButAHiddenObjectDoesNot)
+{
+    view.Items()[1]->SetData(QStringLiteral("ButtonRight"), SampleButton(QStringLiteral("#"), QString(), false));
+    Tap(view.ObjectRect(1, QStringLiteral("ButtonRight")).center());
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].name, QStringLiteral("ButtonRight"));
+
+    clicks.clear();
+    const QPointF where = view.ObjectRect(1, QStringLiteral("ButtonMiddleRight")).center();
+    auto* a = dynamic_cast<TFOPresetItemObjects*>(view.ItemAppearance());
+    a->BeginUpdate();
+    a->ActionButtonMiddleRight->Visible = false;
+    a->EndUpdate();
+    Tap(where);
+    for (const Click& click : clicks)
+        EXPECT_NE(click.name, QStringLiteral("ButtonMiddleRight"));
+}
+
+TEST_F(FilledList, APressReleasedOverAnotherButtonIsNoTap)
+{
+    const QPoint from = view.ObjectRect(3, QStringLiteral("ButtonRight")).center().toPoint();
+    const QPoint to = view.ObjectRect(3, QStringLiteral("ButtonMiddleRight")).center().toPoint();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(FilledList, RowsFollowTheListsWidth)
+{
+    for (const int width : {900, 500}) {
+        view.resize(width, 400);
+        QApplication::processEvents();
+        const qreal right = view.viewport()->width() - view.ItemSpaces().right();
+        EXPECT_EQ(view.ObjectRect(0, QStringLiteral("ButtonRight")).right(), right) << width;
+        const QRectF row = view.visualRect(view.model()->index(0, 0));
+        EXPECT_EQ(row.width(), view.viewport()->width()) << width;
+    }
+}
+
+TEST_F(FilledList, ARebuildInsideOneUpdateTellsTheViewOnce)
+{
+    QSignalSpy resets(view.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(view.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(view.model(), &QAbstractItemModel::dataChanged);
+    const int before = view.ResetCount();
+    view.SetItemIndex(4);
+    FillMultiDetailList(view, 1000);
+    EXPECT_EQ(view.ResetCount(), before + 1);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserts.count(), 0);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(view.model()->rowCount(), 1000);
+    EXPECT_EQ(view.ItemIndex(), -1);
+    // Outside an update a row added is one insertion.
+    view.Items().Add()->Text = QStringLiteral("last");
+    EXPECT_EQ(inserts.count(), 1);
+    EXPECT_EQ(view.model()->rowCount(), 1001);
+}
+
+TEST(ListRows, StoredDataReplaceFreeAndIgnoreTheWrongType)
+{
+    TFOListView view;
+    view.SetItemAppearance(QStringLiteral("MultiDetailItem"));
+    TFOListViewItem* row = view.Items().Add();
+    const QString right = QStringLiteral("ButtonRight");
+    row->SetData(right, SampleButton(QStringLiteral("q"), QString()));
+    auto* button = dynamic_cast<TFOListItemActionButton*>(row->FindObject(right));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->InstanceData(), nullptr);
+    EXPECT_EQ(button->InstanceData()->ForegroundGlyph, QStringLiteral("q"));
+    row->SetData(right, SampleButton(QStringLiteral("t"), QString()));
+    EXPECT_EQ(button->InstanceData()->ForegroundGlyph, QStringLiteral("t"));
+    // A text under a button's name stays in the row's table and is drawn by nothing.
+    row->SetData(right, QStringLiteral("not a button"));
+    EXPECT_EQ(button->InstanceData(), nullptr);
+    EXPECT_EQ(row->DataText(right), QStringLiteral("not a button"));
+    row->SetData(right, TFOListItemValue());
+    EXPECT_EQ(row->Data(right), nullptr);
+    // A name without an object keeps its value all the same.
+    row->SetData(QStringLiteral("TagObject"), std::make_unique<TFOTagList>());
+    EXPECT_NE(row->TagData(QStringLiteral("TagObject")), nullptr);
+    EXPECT_EQ(row->FindObject(QStringLiteral("TagObject")), nullptr);
+}
+
+TEST(ListRows, IsAnyListItemCheckedLooksForTheTickedGlyph)
+{
+    TFOListView list;
+    TGenericListViewSetup setup(list, 0, 0, TGenericListViewSetupButtons(1));
+    EXPECT_FALSE(IsAnyListItemChecked(list));
+    for (int i = 0; i < 3; ++i)
+        list.Items().Add()->SetData(QStringLiteral("Checkbox"), SampleButton(QString(), QString()));
+    EXPECT_FALSE(IsAnyListItemChecked(list));
+    list.Items()[2]->SetData(QStringLiteral("Checkbox"), SampleButton(QStringLiteral("U"), QString()));
+    EXPECT_TRUE(IsAnyListItemChecked(list));
+
+    // Home rows have no check box object.
+    TFOListView home;
+    THomeListViewSetup homeSetup(home, 0, 0);
+    home.Items().Add()->SetData(QStringLiteral("Checkbox"), SampleButton(QStringLiteral("U"), QString()));
+    EXPECT_FALSE(IsAnyListItemChecked(home));
+}
+
+TEST(ListColors, SelectionBlendsEachChannelRoundingHalvesToEven)
+{
+    struct Case {
+        TAlphaColor from, to;
+        qreal a;
+        TAlphaColor expected;
+    } cases[] = {
+        {0xFF000000, 0xFF030100, 0.5, 0xFF020000},  // a difference of 3 moves by 2, of 1 by 0
+        {0xFF102030, 0xFF000000, 0, 0xFF102030},
+        {0xFF102030, 0xFFFFFABD, 1, 0xFFFFFABD},
+        {0xFF102030, 0xFFFFFABD, 1.5, 0xFFFFFABD},
+        {0x00000000, 0xFF0000FF, 0.5, 0x80000080},  // 127.5 rounds to 128
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BlendColor(c.from, c.to, c.a), c.expected) << std::hex << c.from << " " << c.to << " " << c.a;
+    auto even = NewRowBackground(0);
+    auto odd = NewRowBackground(1);
+    EXPECT_EQ(even->Color, 0xFFFFFFFFu);
+    EXPECT_EQ(odd->Color, 0xFFF5F5F5u);
+    EXPECT_EQ(odd->SelectedColor, 0xFFFFFABDu);
+}
+
+// The colours drawn inside an object's rectangle of a row.
+QSet<QRgb> ColorsIn(TFOListView& view, int row, const QString& name)
+{
+    const QImage shot = view.viewport()->grab().toImage();
+    const QRect r = view.ObjectRect(row, name).toRect().adjusted(4, 4, -4, -4);
+    QSet<QRgb> colors;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            colors.insert(shot.pixel(x, y));
+    return colors;
+}
+
+TEST_F(FilledList, AButtonIsDrawnOnlyWhileItsDataSaysVisible)
+{
+    EXPECT_GT(ColorsIn(view, 0, QStringLiteral("ButtonRight")).size(), 1);
+    view.Items()[0]->SetData(QStringLiteral("ButtonRight"), SampleButton(QStringLiteral("#"), QStringLiteral("More"), false));
+    EXPECT_EQ(ColorsIn(view, 0, QStringLiteral("ButtonRight")), QSet<QRgb>{qRgb(255, 255, 255)});
+    view.Items()[1]->SetData(QStringLiteral("ButtonRight"), TFOListItemValue());
+    EXPECT_EQ(ColorsIn(view, 1, QStringLiteral("ButtonRight")), QSet<QRgb>{qRgb(0xF5, 0xF5, 0xF5)});
+}
+
+TEST(TagRow, DrawsLeadingAndTrailingPillsButNeverCentredOnes)
+{
+    TFOListView view;
+    view.resize(600, 200);
+    THomeListViewSetup setup(view, 0, 0);
+    TFOListViewItem* row = view.Items().Add();
+    view.show();
+    const TAlphaColor red = 0xFFFF0000;
+    auto countRed = [&](TTextAlign align) {
+        auto pills = std::make_unique<TFOTagList>();
+        auto pill = std::make_unique<TFOTagInstanceDataTag>();
+        pill->Text = QStringLiteral("Locked");
+        pill->BackgroundColor = red;
+        pill->TextColor = 0xFFFFFFFF;
+        pill->align = align;
+        pills->push_back(std::move(pill));
+        row->SetData(QStringLiteral("TagObject"), std::move(pills));
+        const QImage shot = view.viewport()->grab().toImage();
+        int found = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                found += shot.pixel(x, y) == QColor(red).rgb();
+        return found;
+    };
+    EXPECT_GT(countRed(TTextAlign::Leading), 0);
+    EXPECT_GT(countRed(TTextAlign::Trailing), 0);
+    EXPECT_EQ(countRed(TTextAlign::Center), 0);
+}
+
+TEST_F(FilledList, TheSelectedRowTakesTheSelectedColour)
+{
+    view.SetItemIndex(1);
+    const QImage shot = view.viewport()->grab().toImage();
+    const QRectF row = view.visualRect(view.model()->index(1, 0));
+    EXPECT_EQ(shot.pixel(row.left() + 2, row.top() + 2), qRgb(0xFF, 0xFA, 0xBD));
+    EXPECT_EQ(view.Selected(), view.Items()[1]);
+}
+}

@@ -1,5 +1,6 @@
 #include "proposal/ProposalExtensions.h"
 
+#include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "model/Entities.h"
 #include "proposal/MeasureTemplates.h"
@@ -42,4 +43,10 @@ void InstallMeasuresEngineExtensions(TFOApplication& application)
 {
     application.extensions.InitializeCustomMeasures = &InitializeCustomMeasures;
     application.extensions.CreateRehashMeasures = [] { return std::make_unique<TRehashMeasures>(); };
+    // A file's note count includes the recommendation notes of its measures.
+    SetRecommendedNoteCounter([](const TIBF_File& file) {
+        TMeasuresEngine engine;
+        engine.SetFile(std::const_pointer_cast<TIBF_File>(std::static_pointer_cast<const TIBF_File>(file.shared_from_this())));
+        return engine.GetRecommendedNoteCount();
+    });
 }

@@ -1,5 +1,5 @@
-// Joins the measures engine to the application: the custom templates at start-up and the measures'
-// part of a file rehash.
+// Joins the measures engine to the application: the custom templates at start-up, the measures'
+// part of a file rehash, and the recommendation notes in a file's note count.
 #pragma once
 
 class TFOApplication;

@@ -1,6 +1,7 @@
 // The measures engine: binding and storage, collector measures cloned into proposals and brought
 // back in step, incentives and additional lines, transformations with area targets, occurrences and
 // identity-hash changes, measure templates and funding sources.
+#include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "model/Entities.h"
 #include "orm/AreaItemStrings.h"
@@ -442,6 +443,21 @@ TEST_F(MeasuresEngineTest, RehashCarriesHashChangesIntoTheFilesMeasures)
     rehash->SetFile(file);
     rehash->ChangeHash(QStringLiteral("NEW"), QStringLiteral("NEWER"));
     EXPECT_EQ(file->FileMeasures().Value(), QStringLiteral("[broken"));
+}
+
+TEST_F(MeasuresEngineTest, RecommendationNotesCountAmongTheFilesNotes)
+{
+    const QString a = AddCollector(QStringLiteral("A"), {{1, 1}});
+    engine.AppendExchangeItem(QStringLiteral("OLD"), ItemText(QStringLiteral("LED")), a);
+    for (Measure* m : engine.GetCollectorMeasures())
+        for (const auto& t : m->transformations)
+            if (t && t->actionV1)
+                t->actionV1->note = QStringLiteral("Fit a sensor");
+    engine.UpdateFile();
+    InstallMeasuresEngineExtensions(application);
+    ASSERT_GT(engine.GetRecommendedNoteCount(), 0);
+    EXPECT_EQ(GetFileNoteCount(file.get()), engine.GetRecommendedNoteCount());
+    SetRecommendedNoteCounter(nullptr);
 }
 
 }

@@ -70,6 +70,30 @@ const MemberInfo* GetMember(const Object* object, const QString& name)
     return GetField(object, name);
 }
 
+bool TryGetField(const Object* object, const QString& name, const MemberInfo*& field)
+{
+    field = GetField(object, name);
+    return field != nullptr;
+}
+
+bool TryGetProperty(const Object* object, const QString& name, const MemberInfo*& property)
+{
+    property = GetProperty(object, name);
+    return property != nullptr;
+}
+
+bool TryGetMethod(const Object* object, const QString& name, const MethodInfo*& method)
+{
+    method = GetMethod(object, name);
+    return method != nullptr;
+}
+
+bool TryGetMember(const Object* object, const QString& name, const MemberInfo*& member)
+{
+    member = GetMember(object, name);
+    return member != nullptr;
+}
+
 bool TryCallParameterlessMethod(Object* object, const QString& name)
 {
     const MethodInfo* method = GetMethod(object, name);
@@ -95,6 +119,11 @@ const ClassInfo* FindAnchorEntityClass(const rtti::Registry& context)
 const ClassInfo* FindRttiTypeByName(const rtti::Registry& context, const QString& name)
 {
     return context.Find(name);
+}
+
+bool IsGenericListType(const QString& typeName)
+{
+    return typeName.startsWith(QLatin1String("TList<")) && typeName.endsWith(u'>');
 }
 
 }

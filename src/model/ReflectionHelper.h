@@ -32,6 +32,11 @@ bool HasProperty(const Object* object, const QString& name);
 bool HasMethod(const Object* object, const QString& name);
 // A member by name: the property of that name, else the field.
 const MemberInfo* GetMember(const Object* object, const QString& name);
+// The same lookups with a found flag; the out value is null when nothing is found.
+bool TryGetField(const Object* object, const QString& name, const MemberInfo*& field);
+bool TryGetProperty(const Object* object, const QString& name, const MemberInfo*& property);
+bool TryGetMethod(const Object* object, const QString& name, const MethodInfo*& method);
+bool TryGetMember(const Object* object, const QString& name, const MemberInfo*& member);
 
 // Invokes a parameterless method of that name; false (and nothing invoked) when there is none.
 bool TryCallParameterlessMethod(Object* object, const QString& name);
@@ -41,6 +46,9 @@ bool TryCallParameterlessMethod(Object* object, const QString& name);
 const ClassInfo* FindAnchorEntityClass(const rtti::Registry& context = rtti::Registry::Global());
 // The class of exactly that name (case-sensitive), or null.
 const ClassInfo* FindRttiTypeByName(const rtti::Registry& context, const QString& name);
+// Whether a type name is the generic list's: begins with "TList<" and ends with ">" (case-sensitive);
+// other list classes do not count. (A member's own list kind is rtti::Kind::List.)
+bool IsGenericListType(const QString& typeName);
 
 // Attributes of class A (or derived from it) in declaration order.
 template <class A>

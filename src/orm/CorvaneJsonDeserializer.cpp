@@ -6,6 +6,7 @@
 #include "orm/EntityJsonErrors.h"
 #include "orm/EntityJsonFormat.h"
 #include "orm/EntityJsonValues.h"
+#include "orm/PerformanceMeasurement.h"
 
 #include <nlohmann/json.hpp>
 
@@ -67,7 +68,7 @@ void StoreMember(rtti::Object& target, const MemberInfo& member, const rtti::Val
     }
 }
 
-enum class Action : quint8 { Value, Object, List };
+enum class Action : quint8 { Value, Object, List, Proxy };
 
 struct Assignment {
     const MemberInfo* member;
@@ -75,6 +76,7 @@ struct Assignment {
     rtti::Value value;         // Value
     int node = -1;             // Object: the node, or -1 for none
     std::vector<int> elements; // List
+    TJsonProxyInfo proxy;      // Proxy
 };
 
 // One object of the document that receives values (or, for a "$reference", is only looked up).
@@ -202,10 +204,15 @@ private:
 
     void ReadMember(int index, const MemberInfo& member, const Json& value, NumberScope& numbers)
     {
-        Assignment assignment{&member, Action::Value, {}, -1, {}};
+        Assignment assignment{&member, Action::Value, {}, -1, {}, {}};
         if (member.kind == Kind::Reference || member.kind == Kind::List) {
             if (value.is_object() && value.contains(entityjson::kProxy)) {
-                CheckProxyInfo(value);
+                TJsonProxyInfo info = entityjson::ReadProxyInfo(value);
+                if (member.kind != Kind::List || !m_reader.ProxyLoader)
+                    return;
+                assignment.action = Action::Proxy;
+                assignment.proxy = std::move(info);
+                m_nodes[size_t(index)].assignments.push_back(std::move(assignment));
                 return;
             }
             if (member.lazy && !value.is_object() && !value.is_array() && !value.is_null())
@@ -369,6 +376,16 @@ private:
                 }
             break;
         }
+        case Action::Proxy:
+            // The list holds nothing until its first read, which asks the loader; elements of
+            // another class are left out.
+            member.listSlot(target)->SetLoader(
+                [loader = m_reader.ProxyLoader, info = assignment.proxy, &member](rtti::ListSlot::Items& items) {
+                    for (rtti::ObjectPtr& object : loader->LoadProxyValue(info))
+                        if (object && Fits(*object, member))
+                            items.push_back(std::move(object));
+                });
+            break;
         }
     }
 
@@ -385,10 +402,15 @@ private:
 
 namespace {
 
+// The document's tree; the meter counts one call per document and times this step only.
 Json Parse(std::string_view utf8Text)
 {
+    static const QString kMeterName = QStringLiteral("JsonDeserializer");
     try {
-        return jsonparse::Parse<Json>(utf8Text);
+        PerformanceMeter().Start(kMeterName);
+        Json document = jsonparse::Parse<Json>(utf8Text);
+        PerformanceMeter().Stop(kMeterName);
+        return document;
     } catch (const Json::exception& e) {
         throw EJsonReadError(QString::fromUtf8(e.what()));
     } catch (const jsonparse::NestingTooDeep& e) {
@@ -424,6 +446,16 @@ std::vector<rtti::ObjectPtr> TCorvaneJsonDeserializer::FromJsonList(std::string_
         if (rtti::ObjectPtr object = reading.TargetOf(element))
             result.push_back(std::move(object));
     return result;
+}
+
+TJsonProxyInfo TCorvaneJsonDeserializer::ProxyInfoFromJson(std::string_view utf8Text)
+{
+    return entityjson::ReadProxyInfo(Parse(utf8Text));
+}
+
+TJsonBlobInfo TCorvaneJsonDeserializer::BlobInfoFromJson(std::string_view utf8Text)
+{
+    return entityjson::ReadBlobInfo(Parse(utf8Text));
 }
 
 void TCorvaneJsonDeserializer::DeferredLoadListRemoveItem(const TDeferredLoadItem& item)

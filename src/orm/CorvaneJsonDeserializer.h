@@ -3,6 +3,7 @@
 // is merged, so a document that fails to read leaves every local entity as it was.
 #pragma once
 
+#include "orm/EntityJsonLazyForms.h"
 #include "platform/rtti/ClassInfo.h"
 #include "platform/rtti/Registry.h"
 
@@ -37,6 +38,12 @@ public:
     FindObjectEvent OnFindObject;
     // Called for each object after its values have been merged, in completion order.
     ObjectCreatedEvent OnEntityCreated;
+    // Loads a list that a document leaves unloaded ("$proxy"): installed on the list, which then
+    // loads through it on its first read. Without one, or for a single reference, the member
+    // keeps what it holds.
+    std::shared_ptr<IJsonProxyLoader> ProxyLoader;
+    // For callers that resolve their deferred references from the store; the reader never calls it.
+    std::function<bool(const TDeferredLoadItem& item, rtti::ObjectPtr& resolvedObject)> OnTryResolveFromDatabase;
 
     // Reads a document whose root is an object; its class comes from the document. Null when the
     // root is not an object. Every object below the root receives values only when its class
@@ -46,6 +53,9 @@ public:
     rtti::ObjectPtr FromJson(std::string_view utf8Text, const rtti::ClassInfo* resultClass = nullptr);
     // Reads a document whose root is an array of objects (of elementClass, when given).
     std::vector<rtti::ObjectPtr> FromJsonList(std::string_view utf8Text, const rtti::ClassInfo* elementClass = nullptr);
+    // A proxy-info or lazy-blob form read on its own; a malformed one raises EIncompatibleJsonValueType.
+    TJsonProxyInfo ProxyInfoFromJson(std::string_view utf8Text);
+    TJsonBlobInfo BlobInfoFromJson(std::string_view utf8Text);
 
     // Every object read by this reader, in completion order.
     const std::vector<rtti::ObjectPtr>& Entities() const { return m_entities; }

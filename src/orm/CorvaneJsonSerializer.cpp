@@ -80,6 +80,16 @@ std::string TCorvaneJsonSerializer::ToJson(const std::vector<rtti::ObjectPtr>& e
     return out.Take();
 }
 
+std::string TCorvaneJsonSerializer::ToJson(const TJsonProxyInfo& proxyInfo)
+{
+    return entityjson::ProxyInfoText(proxyInfo);
+}
+
+std::string TCorvaneJsonSerializer::ToJson(const TJsonBlobInfo& blobInfo)
+{
+    return entityjson::BlobInfoText(blobInfo);
+}
+
 void TCorvaneJsonSerializer::BeginDocument()
 {
     m_numbers.clear();

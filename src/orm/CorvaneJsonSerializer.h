@@ -2,6 +2,7 @@
 // driven by the class declarations: numbering, back-references, reference forms and exclusions.
 #pragma once
 
+#include "orm/EntityJsonLazyForms.h"
 #include "platform/rtti/ClassInfo.h"
 
 #include <QHash>
@@ -23,6 +24,10 @@ public:
     std::string ToJson(const rtti::ObjectPtr& entity);
     // The document of a list: an array of its elements' forms, none self-contained.
     std::string ToJson(const std::vector<rtti::ObjectPtr>& entities);
+    // The proxy-info form of a lazy association's information (see ProxyInfoOf), and the
+    // lazy-blob form of a blob's; neither touches the numbering of documents.
+    std::string ToJson(const TJsonProxyInfo& proxyInfo);
+    std::string ToJson(const TJsonBlobInfo& blobInfo);
 
 private:
     enum class MemberForm { Value, Base64Text, ReferenceOnly };

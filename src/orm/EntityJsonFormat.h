@@ -17,6 +17,7 @@ inline constexpr std::string_view kRef = "$ref";
 inline constexpr std::string_view kIdentity = "ID";
 inline constexpr std::string_view kProxy = "$proxy";
 inline constexpr std::string_view kReference = "$reference";
+inline constexpr std::string_view kLazyBlob = "$lazyblob";
 inline constexpr std::string_view kKey = "key";
 inline constexpr std::string_view kClass = "class";
 inline constexpr std::string_view kMember = "member";

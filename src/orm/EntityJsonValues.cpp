@@ -193,13 +193,4 @@ rtti::Value ToValue(const MemberInfo& member, const Json& value)
     return {};
 }
 
-// A lazy association that the document leaves unloaded: its form is checked, its value is not carried.
-void CheckProxyInfo(const Json& value)
-{
-    if (!value.contains(entityjson::kClass))
-        throw EIncompatibleJsonValueType(QStringLiteral("(ProxyInfo): ProxyClass property not found"));
-    if (!value.contains(entityjson::kMember))
-        throw EIncompatibleJsonValueType(QStringLiteral("(ProxyInfo): ProxyMember property not found"));
-}
-
 }

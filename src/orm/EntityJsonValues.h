@@ -26,7 +26,5 @@ QString TextOf(const Json& value);
 bool IsInteger(const Json& value);
 // The value a member takes from a JSON value; raises the conversion errors of the reader.
 rtti::Value ToValue(const rtti::MemberInfo& member, const Json& value);
-// A lazy association that the document leaves unloaded: its form is checked, its value is not carried.
-void CheckProxyInfo(const Json& value);
 
 }

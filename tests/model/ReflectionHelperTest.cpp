@@ -22,6 +22,37 @@ TEST(ReflectionHelper, LookupsIgnoreCaseAndSearchOwnClassFirst)
     EXPECT_EQ(GetProperty(e.get(), QStringLiteral("s100_2"))->ColumnName(), QStringLiteral("S100_2"));
 }
 
+TEST(ReflectionHelper, TryLookupsGiveTheMemberAndAFoundFlag)
+{
+    auto e = TBOBaseObject::Create<SampleEntity>();
+    const MemberInfo* member = nullptr;
+    EXPECT_TRUE(TryGetField(e.get(), QStringLiteral("fowner"), member));
+    EXPECT_EQ(member, GetField(e.get(), QStringLiteral("FOwner")));
+    EXPECT_TRUE(TryGetProperty(e.get(), QStringLiteral("NAME"), member));
+    EXPECT_EQ(member->propertyName, QStringLiteral("Name"));
+    EXPECT_TRUE(TryGetMember(e.get(), QStringLiteral("FOwner"), member)) << "a field without a property of that name";
+    EXPECT_EQ(member, GetField(e.get(), QStringLiteral("FOwner")));
+    const MethodInfo* method = nullptr;
+    EXPECT_TRUE(TryGetMethod(e.get(), QStringLiteral("touch"), method));
+    EXPECT_EQ(method->name, QStringLiteral("Touch"));
+
+    EXPECT_FALSE(TryGetProperty(e.get(), QStringLiteral("Missing"), member));
+    EXPECT_EQ(member, nullptr);
+    EXPECT_FALSE(TryGetMember(nullptr, QStringLiteral("Name"), member));
+    EXPECT_FALSE(TryGetMethod(e.get(), QStringLiteral("Missing"), method));
+    EXPECT_EQ(method, nullptr);
+}
+
+TEST(ReflectionHelper, GenericListTypeByItsName)
+{
+    const std::pair<const char*, bool> names[] = {
+        {"TList<TIBF_Area>", true}, {"TList<>", true}, {"TObjectList<TIBF_Area>", false},
+        {"tlist<TIBF_Area>", false}, {"TList<TIBF_Area", false}, {"TIBF_Area", false},
+    };
+    for (const auto& [name, expected] : names)
+        EXPECT_EQ(IsGenericListType(QString::fromLatin1(name)), expected) << name;
+}
+
 TEST(ReflectionHelper, AttributesInDeclarationOrder)
 {
     auto e = TBOBaseObject::Create<SampleEntity>();

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <vector>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -82,11 +83,25 @@ std::shared_ptr<TIBF_File> AreaGroupFile(int areas)
     return file;
 }
 
-void GroupFileItems(benchmark::State& state)
+// Writes over more memory than the caches hold, so the next step finds none of the file there.
+void EvictCaches()
+{
+    static std::vector<char> buffer(size_t(128) << 20);
+    for (size_t i = 0; i < buffer.size(); i += 64)
+        buffer[i] = char(buffer[i] + 1);
+    benchmark::ClobberMemory();
+}
+
+void GroupFileItems(benchmark::State& state, bool coldCaches)
 {
     const auto file = AreaGroupFile(int(state.range(0)));
     size_t groups = 0;
     for (auto _ : state) {
+        if (coldCaches) {
+            state.PauseTiming();
+            EvictCaches();
+            state.ResumeTiming();
+        }
         const TUniqueFileItems grouped(file.get(), false);
         groups = grouped.Items.size();
         benchmark::DoNotOptimize(groups);
@@ -98,11 +113,22 @@ void GroupFileItems(benchmark::State& state)
 }
 
 BENCHMARK(RehashFiles)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
-// On a shared machine the fastest of several runs shows the cost best.
-BENCHMARK(GroupFileItems)
+// An item takes about 4 KB, so 2,000 items stay in the caches between runs while 20,000 do not:
+// warm, the larger file also pays for memory. With the caches emptied before every run (as for a
+// file among a whole store's data) both pay alike and the ratio shows the algorithm. On a shared
+// machine the fastest of several runs shows the cost best.
+BENCHMARK_CAPTURE(GroupFileItems, warm, false)
     ->Arg(50)
     ->Arg(500)
     ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(GroupFileItems, cold_caches, true)
+    ->Arg(50)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
     ->Repetitions(5)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);

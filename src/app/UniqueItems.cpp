@@ -74,8 +74,8 @@ private:
     QHash<ItemKey, size_t> index;
 };
 
-// Newest first by the first member's modification time; the sort moves small (time, place) pairs,
-// not the groups.
+// Newest first by the first member's modification time. The sort moves small (time, place) pairs;
+// the groups are then put in place by following the permutation's cycles, without a second list.
 template <class Group, class First>
 void NewestFirst(std::vector<Group>& groups, First first)
 {
@@ -84,11 +84,21 @@ void NewestFirst(std::vector<Group>& groups, First first)
     for (size_t i = 0; i < groups.size(); ++i)
         order.emplace_back(first(groups[i])->LastModifiedDate().days, i);
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
-    std::vector<Group> sorted;
-    sorted.reserve(groups.size());
-    for (const auto& [date, i] : order)
-        sorted.push_back(std::move(groups[i]));
-    groups = std::move(sorted);
+    // Position i takes the group now at order[i].second.
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start].second == start)
+            continue;
+        Group held = std::move(groups[start]);
+        size_t at = start;
+        while (order[at].second != start) {
+            const size_t from = order[at].second;
+            groups[at] = std::move(groups[from]);
+            order[at].second = at;
+            at = from;
+        }
+        groups[at] = std::move(held);
+        order[at].second = at;
+    }
 }
 
 void NewestItemsFirst(std::vector<TUniqueAreaItem>& groups)
@@ -174,6 +184,7 @@ TUniqueFileItems::TUniqueFileItems(const TIBF_File* thecase, bool discardOperati
     for (const auto& area : areas)
         if (area)
             itemCount += area->AreaItems().Count();
+    Items.reserve(size_t(itemCount));
     ItemGrouper grouper(Items, itemCount);
     for (const auto& area : areas) {
         if (!area || !IsAreaNotDeleted(*area))

@@ -78,6 +78,19 @@ TEST(Grouping, ItemsOfOneAreaWithAreaAndItemCounts)
     EXPECT_EQ(groups.Items[2].hash, "H3");
 }
 
+TEST(Grouping, GroupsComeNewestFirstWithTiesInFirstSeenOrder)
+{
+    auto file = TBOBaseObject::Create<TIBF_File>();
+    auto area = AddArea(file);
+    const double dates[] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3};
+    for (int i = 0; i < 10; ++i)
+        AddItem(area, QStringLiteral("H%1").arg(i), {}, {}, dates[i]);
+    QStringList order;
+    for (const auto& group : TUniqueAreaItems(area.get()).Items)
+        order.append(group.hash);
+    EXPECT_EQ(order, (QStringList{"H5", "H7", "H4", "H8", "H2", "H0", "H9", "H6", "H1", "H3"}));
+}
+
 TEST(Grouping, FileItemsBySchedulesUnlessDiscarded)
 {
     auto file = TBOBaseObject::Create<TIBF_File>();

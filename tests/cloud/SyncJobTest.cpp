@@ -360,3 +360,26 @@ TEST_F(SyncJobTest, ALeftOpenSessionIsSignedOutWhenTheJobIsFreed)
 }
 
 }
+
+namespace {
+
+TEST_F(SyncJobTest, ALocalExternalIdSurvivesTheUserStageAndIsSentBack)
+{
+    Run({S::rvxssConnect, S::rvxssUpdateUser});
+    EXPECT_EQ(service.Routes(), (std::vector<std::string>{"POST Tokens/Token", "DELETE Tokens/Token"}));
+
+    auto settings = Settings();
+    settings->UserData()->SetexternalSystemUserID(NString(QStringLiteral("LOCAL-1")));
+    settings->UserData()->SetisExternalSystemUserIDUpdated(true);
+    app.Objects().SaveOrUpdate(settings);
+    app.Objects().Flush();
+    service.ClearRequests();
+    const RecordedEvents events = Run({S::rvxssConnect, S::rvxssGetUser, S::rvxssUpdateUser});
+    EXPECT_TRUE(events.Matching(QStringLiteral("end")).filter(QStringLiteral("failed")).isEmpty());
+    EXPECT_EQ(Settings()->UserData()->externalSystemUserID(), NString(QStringLiteral("LOCAL-1")));
+    EXPECT_FALSE(Settings()->UserData()->isExternalSystemUserIDUpdated().GetValueOrDefault());
+    const auto routes = service.Routes();
+    EXPECT_NE(std::find(routes.begin(), routes.end(), "POST Users/User"), routes.end());
+}
+
+}

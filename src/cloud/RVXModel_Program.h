@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cloud/UJSONModelProgramLogos.h"
+#include "model/json/ProgramModels.h"
 #include "model/json/ProposalDTOs.h"
 
 class TIBF_Program;
@@ -13,48 +14,6 @@ struct TRVXNumberText {
 };
 void WriteValue(jsonmodel::JsonTextWriter& w, const TRVXNumberText& value);
 void ReadValue(const nlohmann::json& j, TRVXNumberText& value);
-
-struct AreaItemPropertyValidator {
-    bool validateOnExisting = false;
-    bool validateOnRecommended = false;
-    Owned<Expression> validator;
-
-    static constexpr auto JsonFields()
-    {
-        using M = AreaItemPropertyValidator;
-        using jsonmodel::Field;
-        return std::tuple(Field("validateOnExisting", &M::validateOnExisting),
-                          Field("validateOnRecommended", &M::validateOnRecommended), Field("validator", &M::validator));
-    }
-};
-
-struct TRVXModel_ProgramAreaItemProperty {
-    QString typeName;
-    QString propertyName;
-    Owned<AreaItemPropertyValidator> validator;
-
-    static constexpr auto JsonFields()
-    {
-        using M = TRVXModel_ProgramAreaItemProperty;
-        using jsonmodel::Field;
-        return std::tuple(Field("typeName", &M::typeName), Field("propertyName", &M::propertyName),
-                          Field("validator", &M::validator));
-    }
-};
-
-struct TRVXModel_ProgramPermissions {
-    std::vector<QString> moduleNames;
-    std::vector<QString> areaItemTypes;
-    OwnedList<TRVXModel_ProgramAreaItemProperty> areaItemProperties;
-
-    static constexpr auto JsonFields()
-    {
-        using M = TRVXModel_ProgramPermissions;
-        using jsonmodel::Field;
-        return std::tuple(Field("moduleNames", &M::moduleNames), Field("areaItemTypes", &M::areaItemTypes),
-                          Field("areaItemProperties", &M::areaItemProperties));
-    }
-};
 
 struct TRVXModel_ValueListValue {
     QString ValueListTypeName;
@@ -188,11 +147,8 @@ struct TRVXModel_ProgramReports {
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("reports", &TRVXModel_ProgramReports::reports)); }
 };
 
-struct TRVXModel_ClassIdentifiers {
-    std::vector<QString> items;
-
-    static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &TRVXModel_ClassIdentifiers::items)); }
-};
+// The classes the program allows: the same list the application reads back.
+using TRVXModel_ClassIdentifiers = TProgramClassIdentifiers;
 
 struct TRVXModel_SignableDocument {
     QString id;

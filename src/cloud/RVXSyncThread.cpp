@@ -516,8 +516,7 @@ void TRVXSyncThread::GetProgramsStage()
 void TRVXSyncThread::RehashFilesStage()
 {
     isSuccess = true;
-    if (const auto& rehash = FOApplication().extensions.RehashFiles)
-        rehash();
+    FOApplication().RehashFiles();
 }
 
 void TRVXSyncThread::GetLogosStage()

@@ -21,6 +21,18 @@ bool IsValidJson(const QString& text)
     return nlohmann::json::accept(text.toStdString());
 }
 
+TEST(JsonModelRead, MaterialTaxPercentageArrivesAsTextOrNumber)
+{
+    const std::pair<const char*, double> cases[] = {
+        {R"("7.5")", 7.5}, {"7.5", 7.5}, {R"("")", 0}, {R"("n/a")", 0}, {R"("NAN")", 0}, {"null", 0}};
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value);
+        const auto cost = FromJson<FundingSourceCost>(QStringLiteral(R"({"materialTaxPercentage":%1})").arg(value));
+        EXPECT_EQ(cost->materialTaxPercentage, expected);
+        EXPECT_TRUE(ToJson(*cost).contains(QStringLiteral(R"("materialTaxPercentage":)")));
+    }
+}
+
 TEST(JsonModelRead, EmptyTextGivesAnEmptyModel)
 {
     const auto measures = FromJson<TMeasures>("");

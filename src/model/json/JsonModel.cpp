@@ -1,6 +1,8 @@
 #include "model/json/JsonModel.h"
 
 #include "model/json/JsonParse.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/core/Trace.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -77,6 +79,58 @@ void WriteValue(JsonTextWriter& w, bool value)
 void WriteValue(JsonTextWriter& w, TDateTime value)
 {
     w.String(DateTimeText(value));
+}
+
+void WriteValue(JsonTextWriter& w, const NDouble& value)
+{
+    if (value.HasValue())
+        w.Number(value.Value());
+    else
+        w.Null();
+}
+
+void WriteValue(JsonTextWriter& w, const NInt& value)
+{
+    if (value.HasValue())
+        w.Integer(value.Value());
+    else
+        w.Null();
+}
+
+void ReadValue(const nlohmann::json& j, NDouble& value)
+{
+    value.Clear();
+    if (j.is_null())
+        return;
+    double number = 0;
+    ReadValue(j, number);
+    value = number;
+}
+
+void ReadValue(const nlohmann::json& j, NInt& value)
+{
+    value.Clear();
+    if (j.is_null())
+        return;
+    qint32 number = 0;
+    ReadValue(j, number);
+    value = number;
+}
+
+double ReadNumberOrText(const nlohmann::json& j, std::string_view key)
+{
+    if (!j.is_string()) {
+        double number = 0;
+        ReadValue(j, number);
+        return number;
+    }
+    const QString text = ToQString(j.get_ref<const std::string&>()).trimmed();
+    double number = 0;
+    if (numfmt::ParseDouble(text, number) && std::isfinite(number))
+        return number;
+    trace::Write(QStringLiteral("Not a number in \"") + QString::fromUtf8(key.data(), qsizetype(key.size()))
+                 + QStringLiteral("\", taken as 0: ") + text);
+    return 0;
 }
 
 void WriteName(JsonTextWriter& w, std::span<const std::string_view> names, int ordinal, std::string_view key)

@@ -4,6 +4,7 @@
 
 #include "model/json/JsonTextWriter.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Nullable.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -69,6 +70,20 @@ constexpr NamedField<Model, qint32> Field(std::string_view key, qint32 Model::*m
     return {key, member, names};
 }
 
+// A number the service may also send as a text ("7.5"): a text is parsed with "." (the empty text
+// or one that is no number gives 0, traced); written as a number.
+template <class Model>
+struct NumberOrTextField {
+    std::string_view key;
+    double Model::*member;
+};
+
+template <class Model>
+constexpr NumberOrTextField<Model> LenientNumberField(std::string_view key, double Model::*member)
+{
+    return {key, member};
+}
+
 // A key that is always written as the empty text and never read: it keeps the document's shape
 // for a value that must not leave the device.
 struct EmptyTextField {
@@ -85,6 +100,8 @@ void WriteValue(JsonTextWriter& w, qint32 value);
 void WriteValue(JsonTextWriter& w, double value);
 void WriteValue(JsonTextWriter& w, bool value);
 void WriteValue(JsonTextWriter& w, TDateTime value);
+void WriteValue(JsonTextWriter& w, const NDouble& value);
+void WriteValue(JsonTextWriter& w, const NInt& value);
 void WriteName(JsonTextWriter& w, std::span<const std::string_view> names, int ordinal, std::string_view key);
 
 void ReadValue(const nlohmann::json& j, QString& value);
@@ -92,6 +109,9 @@ void ReadValue(const nlohmann::json& j, qint32& value);
 void ReadValue(const nlohmann::json& j, double& value);
 void ReadValue(const nlohmann::json& j, bool& value);
 void ReadValue(const nlohmann::json& j, TDateTime& value);
+void ReadValue(const nlohmann::json& j, NDouble& value);
+void ReadValue(const nlohmann::json& j, NInt& value);
+double ReadNumberOrText(const nlohmann::json& j, std::string_view key);
 int ReadName(const nlohmann::json& j, std::span<const std::string_view> names, std::string_view key);
 void ExpectKind(const nlohmann::json& j, nlohmann::json::value_t kind, std::string_view what);
 
@@ -133,6 +153,13 @@ void WriteField(JsonTextWriter& w, const Owner& model, const NamedField<Base, Me
 {
     w.Key(field.key);
     WriteName(w, field.names, static_cast<int>(model.*(field.member)), field.key);
+}
+
+template <class Owner, class Base>
+void WriteField(JsonTextWriter& w, const Owner& model, const NumberOrTextField<Base>& field)
+{
+    w.Key(field.key);
+    WriteValue(w, model.*(field.member));
 }
 
 template <class Owner>
@@ -189,6 +216,14 @@ void ReadField(const nlohmann::json& object, Owner& model, const NamedField<Base
         return;
     Member& value = model.*(field.member);
     value = found->is_null() ? Member{} : static_cast<Member>(ReadName(*found, field.names, field.key));
+}
+
+template <class Owner, class Base>
+void ReadField(const nlohmann::json& object, Owner& model, const NumberOrTextField<Base>& field)
+{
+    const auto found = object.find(field.key);
+    if (found != object.end())
+        model.*(field.member) = ReadNumberOrText(*found, field.key);
 }
 
 template <class Owner>

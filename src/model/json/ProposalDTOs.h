@@ -514,7 +514,7 @@ struct FundingSourceCost {
         using jsonmodel::Field;
         return std::tuple(Field("id", &M::id), Field("catalogItemID", &M::catalogItemID),
                           Field("productCode", &M::productCode), Field("materialPrice", &M::materialPrice),
-                          Field("materialTaxPercentage", &M::materialTaxPercentage),
+                          jsonmodel::LenientNumberField("materialTaxPercentage", &M::materialTaxPercentage),
                           Field("installationPrice", &M::installationPrice),
                           Field("installationTaxPercentage", &M::installationTaxPercentage),
                           Field("measureCode", &M::measureCode), Field("measureTypeCode", &M::measureTypeCode),

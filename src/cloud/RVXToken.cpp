@@ -1,0 +1,209 @@
+#include "cloud/RVXToken.h"
+
+#include "cloud/RVXAnswer.h"
+#include "cloud/RVXModels.h"
+#include "model/QIRASettings.h"
+#include "platform/db/ObjectManager.h"
+
+#include <QUrl>
+#include <httplib.h>
+
+namespace {
+
+constexpr int kDefaultTimeoutMs = 300000;
+
+const char* MethodName(TRVXMethod method)
+{
+    switch (method) {
+    case TRVXMethod::Get: return "GET";
+    case TRVXMethod::Post: return "POST";
+    case TRVXMethod::Put: return "PUT";
+    case TRVXMethod::Delete: return "DELETE";
+    }
+    return "GET";
+}
+
+std::string Utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+}
+
+TRVXToken::TRVXToken(const QString& url) : baseURL(url), serviceURL(url + QStringLiteral("/rvx/v1/"))
+{
+    const QUrl address(url);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || address.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
+        addressError = QStringLiteral("the service address is not an http or https address");
+        return;
+    }
+    QString hostPort = scheme + QStringLiteral("://") + address.host(QUrl::FullyEncoded);
+    if (address.port() > 0)
+        hostPort += u':' + QString::number(address.port());
+    QString path = address.path(QUrl::FullyEncoded);
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    basePath = path + QStringLiteral("/rvx/v1/");
+    restClient = std::make_unique<httplib::Client>(Utf8(hostPort));
+    if (scheme == u"https") {
+        // The system's trusted certificates decide; verification is never switched off.
+        restClient->enable_server_certificate_verification(true);
+    }
+    // Paths and queries are encoded here, once; the client must not encode them again.
+    restClient->set_url_encode(false);
+    // A redirect could carry the token to another address or to plain http: not followed.
+    restClient->set_follow_location(false);
+    restClient->set_keep_alive(true);
+    SetTimeoutMs(kDefaultTimeoutMs);
+}
+
+TRVXToken::~TRVXToken() = default;
+
+void TRVXToken::SetTimeoutMs(int milliseconds)
+{
+    if (!restClient)
+        return;
+    const time_t seconds = milliseconds / 1000;
+    const time_t micro = (milliseconds % 1000) * 1000;
+    restClient->set_connection_timeout(seconds, micro);
+    restClient->set_read_timeout(seconds, micro);
+    restClient->set_write_timeout(seconds, micro);
+}
+
+QString TRVXToken::Encoded(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString TRVXToken::WithToken(const QString& resource) const
+{
+    return resource + QStringLiteral("?accessToken=") + Encoded(fToken);
+}
+
+TRVXResponse TRVXToken::Send(TRVXMethod method, const QString& resource, const std::vector<TRVXQueryParam>& query,
+                             const QByteArray& jsonBody, qint64 maxAnswerBytes)
+{
+    TRVXResponse response;
+    if (!restClient) {
+        response.failureMessage = QStringLiteral("REST request failed: ") + addressError;
+        return response;
+    }
+    QString path = basePath + resource;
+    if (method == TRVXMethod::Get || method == TRVXMethod::Delete) {
+        std::vector<TRVXQueryParam> params;
+        params.push_back({QStringLiteral("accessToken"), fToken});
+        params.insert(params.end(), query.begin(), query.end());
+        QChar separator = resource.contains(u'?') ? u'&' : u'?';
+        for (const auto& param : params) {
+            path += separator + Encoded(param.name) + u'=' + Encoded(param.value);
+            separator = u'&';
+        }
+    }
+
+    httplib::Request request;
+    request.method = MethodName(method);
+    request.path = Utf8(path);
+    request.headers.emplace("Accept", "application/json, text/plain; q=0.9, text/html;q=0.8,");
+    request.headers.emplace("Accept-Charset", "utf-8, *;q=0.8");
+    if (method == TRVXMethod::Post || method == TRVXMethod::Put) {
+        request.body = jsonBody.toStdString();
+        request.headers.emplace("Content-Type", "application/json");
+    }
+    bool tooLarge = false;
+    std::string body;
+    request.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
+        if (qint64(body.size() + length) > maxAnswerBytes) {
+            tooLarge = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    };
+    const httplib::Result result = restClient->send(request);
+    if (tooLarge) {
+        response.failureMessage = QStringLiteral("REST request failed: the answer is larger than %1 bytes")
+                                      .arg(maxAnswerBytes);
+        return response;
+    }
+    if (!result) {
+        response.failureMessage = QStringLiteral("REST request failed: ")
+                                  + QString::fromStdString(httplib::to_string(result.error()));
+        return response;
+    }
+    response.status = result->status;
+    response.reason = QString::fromStdString(result->reason);
+    response.body = QByteArray::fromStdString(body);
+    if (response.status >= 500) {
+        response.failureMessage = QString::fromStdString(result->version) + u' ' + QString::number(response.status)
+                                  + u' ' + response.reason;
+        return response;
+    }
+    response.answered = true;
+    return response;
+}
+
+bool TRVXToken::GetToken(const QString& username, const QString& password, int& responseCode, QString& errorString)
+{
+    errorString.clear();
+    fToken.clear();
+    // Without a password (the credential store could not give it back) the service is not asked.
+    if (password.isEmpty()) {
+        errorString = QStringLiteral("No password is stored on this device: sign in again with your password.");
+        return false;
+    }
+    TRVXModel_TokenRequestCredentials credentials{username, password};
+    const TRVXResponse answer = Send(TRVXMethod::Post, QStringLiteral("Tokens/Token"), {}, rvx::Body(credentials));
+    const auto json = rvx::ReadAnswer(answer, nlohmann::json::value_t::object, TRVXFailureText::MessageOnly,
+                                      &responseCode, errorString);
+    if (!json)
+        return false;
+    TRVXModel_Token token;
+    if (!rvx::ReadModel(*json, token, errorString))
+        return false;
+    fToken = token.token;
+    fUserID = token.userID;
+    fFullName = token.fullName;
+    return true;
+}
+
+bool TRVXToken::DeleteToken()
+{
+    const TRVXResponse answer = Send(TRVXMethod::Delete, QStringLiteral("Tokens/Token"));
+    return answer.answered && answer.status == 200;
+}
+
+bool TRVXToken::GetUser(int& responseCode, QString& errorString)
+{
+    errorString.clear();
+    const TRVXResponse answer =
+        Send(TRVXMethod::Get, QStringLiteral("Users/User"), {{QStringLiteral("id"), fUserID}});
+    const auto json = rvx::ReadAnswer(answer, nlohmann::json::value_t::object, TRVXFailureText::MessageOnly,
+                                      &responseCode, errorString);
+    if (!json)
+        return false;
+    auto user = std::make_unique<TRVXModel_User>();
+    if (!rvx::ReadModel(*json, *user, errorString))
+        return false;
+    fUser = std::move(user);
+    return true;
+}
+
+bool TRVXToken::UpdateUser(TFOUserData& userData, db::ObjectManager& store, int& responseCode, QString& errorString)
+{
+    if (!GetUser(responseCode, errorString))
+        return false;
+    fUser->ExternalSystemUserID = userData.externalSystemUserID().GetValueOrDefault();
+    const TRVXResponse answer = Send(TRVXMethod::Post, WithToken(QStringLiteral("Users/User")), {}, rvx::Body(*fUser));
+    errorString.clear();
+    if (answer.answered)
+        responseCode = answer.status;
+    if (answer.answered && answer.status == 200) {
+        userData.SetisExternalSystemUserIDUpdated(false);
+        store.SaveOrUpdate(userData.shared_from_this());
+        store.Flush();
+        return true;
+    }
+    rvx::ReadAnswer(answer, nlohmann::json::value_t::object, TRVXFailureText::MessageOnly, nullptr, errorString);
+    return false;
+}

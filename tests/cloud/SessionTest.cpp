@@ -1,0 +1,160 @@
+#include "StandIn.h"
+
+#include "cloud/RVXAnswer.h"
+#include "cloud/RVXToken.h"
+#include "model/Entities.h"
+#include "app/LocalStoreFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SessionTest : public ::testing::Test {
+protected:
+    bool SignIn(const QString& password = StandIn::Password())
+    {
+        int code = 0;
+        return session.GetToken(StandIn::User(), password, code, error);
+    }
+
+    StandIn service;
+    TRVXToken session{service.Address()};
+    QString error;
+};
+
+TEST_F(SessionTest, SignsInWithATokenThatNeedsEncodingAndUsesItInQueriesAndPaths)
+{
+    ASSERT_TRUE(SignIn()) << error.toStdString();
+    EXPECT_EQ(session.Token(), "T+1/k=v&w");
+    EXPECT_EQ(session.UserOID(), "{5C0FFEE0-1111-4222-8333-944455556666}");
+    EXPECT_EQ(session.FullName(), "Dana Field");
+    EXPECT_EQ(session.ServiceURL(), service.Address() + "/rvx/v1/");
+
+    int code = 0;
+    ASSERT_TRUE(session.GetUser(code, error)) << error.toStdString();
+    EXPECT_EQ(code, 200);
+    EXPECT_EQ(session.User()->ExternalSystemUserID, "EXT-42");
+
+    // The stand-in only answers tokens it issued: the token survived the trip in the query.
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1]["params"]["accessToken"], "T+1/k=v&w");
+    EXPECT_EQ(requests[1]["params"]["id"], "{5C0FFEE0-1111-4222-8333-944455556666}");
+}
+
+TEST_F(SessionTest, RejectedSignInLeavesNoToken)
+{
+    int code = 0;
+    EXPECT_FALSE(session.GetToken(StandIn::User(), QStringLiteral("wrong"), code, error));
+    EXPECT_EQ(code, 401);
+    EXPECT_EQ(error, kInvalidCredentialsText);
+    EXPECT_TRUE(session.Token().isEmpty());
+    EXPECT_TRUE(session.UserOID().isEmpty());
+}
+
+TEST_F(SessionTest, EmptyPasswordIsRefusedWithoutAskingTheService)
+{
+    int code = -1;
+    EXPECT_FALSE(session.GetToken(StandIn::User(), QString(), code, error));
+    EXPECT_EQ(code, -1);
+    EXPECT_TRUE(error.contains(QStringLiteral("No password")));
+    EXPECT_TRUE(service.Requests().empty());
+}
+
+TEST_F(SessionTest, FaultsGiveTheTextsOfTheRequestPattern)
+{
+    ASSERT_TRUE(SignIn());
+    session.SetTimeoutMs(400);
+    struct Case {
+        std::string fault;
+        QString expected;  // start of the error text
+        int code;          // responseCode afterwards (-1: not written)
+    };
+    const Case cases[] = {
+        {"500", QStringLiteral("Exception: HTTP/1.1 500 Internal Server Error"), -1},
+        {"close", QStringLiteral("Exception: REST request failed: "), -1},
+        {"slow", QStringLiteral("Exception: REST request failed: "), -1},
+        {"401", kInvalidCredentialsText, 401},
+        {"404", QString(), 404},
+        {"wrongkind", QStringLiteral("Unexpected answer from the service: expected a JSON object, found array"), 200},
+        {"empty", QStringLiteral("Unexpected answer from the service: an empty answer"), 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        service.Fail("Users/User", c.fault);
+        int code = -1;
+        EXPECT_FALSE(session.GetUser(code, error));
+        EXPECT_EQ(code, c.code);
+        if (c.expected.isEmpty())
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        else
+            EXPECT_TRUE(error.startsWith(c.expected)) << error.toStdString();
+        EXPECT_FALSE(error.contains(session.Token()));
+    }
+    service.ClearFaults();
+    int code = 0;
+    EXPECT_TRUE(session.GetUser(code, error)) << error.toStdString();
+}
+
+TEST_F(SessionTest, AnswersAboveTheCapFail)
+{
+    ASSERT_TRUE(SignIn());
+    const TRVXResponse answer = session.Send(TRVXMethod::Get, QStringLiteral("Programs/AssignedPrograms"), {}, {}, 16);
+    EXPECT_FALSE(answer.answered);
+    EXPECT_TRUE(answer.failureMessage.contains(QStringLiteral("larger than 16 bytes")));
+}
+
+TEST_F(SessionTest, SignOutEndsTheToken)
+{
+    ASSERT_TRUE(SignIn());
+    EXPECT_TRUE(session.DeleteToken());
+    EXPECT_FALSE(session.DeleteToken());  // the service answers 401 now
+    int code = 0;
+    EXPECT_FALSE(session.GetUser(code, error));
+    EXPECT_EQ(code, 401);
+}
+
+class UpdateUserTest : public LocalStoreFixture {};
+
+TEST_F(UpdateUserTest, SendsTheLocalExternalIdWithTheTokenInThePathAndClearsTheMark)
+{
+    OpenStore();
+    StandIn service;
+    TRVXToken session(service.Address());
+    int code = 0;
+    QString error;
+    ASSERT_TRUE(session.GetToken(StandIn::User(), StandIn::Password(), code, error));
+    auto userData = TBOBaseObject::Create<TFOUserData>();
+    userData->SetexternalSystemUserID(NString(QStringLiteral("EXT 7&8")));
+    userData->SetisExternalSystemUserIDUpdated(true);
+    Manager().Save(userData);
+    Manager().Flush();
+
+    ASSERT_TRUE(session.UpdateUser(*userData, Manager(), code, error)) << error.toStdString();
+    EXPECT_EQ(code, 200);
+    EXPECT_FALSE(userData->isExternalSystemUserIDUpdated().GetValueOrDefault());
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2]["method"], "POST");
+    EXPECT_EQ(requests[2]["params"]["accessToken"], "T+1/k=v&w");
+    ASSERT_TRUE(session.GetUser(code, error));
+    EXPECT_EQ(session.User()->ExternalSystemUserID, "EXT 7&8");
+
+    // A failed read sends nothing.
+    service.ClearRequests();
+    service.Fail("Users/User", "401");
+    EXPECT_FALSE(session.UpdateUser(*userData, Manager(), code, error));
+    EXPECT_EQ(error, kInvalidCredentialsText);
+    EXPECT_EQ(service.Routes(), std::vector<std::string>{"GET Users/User"});
+}
+
+TEST(SessionAddress, AnAddressThatIsNotHttpFailsEveryRequestWithAText)
+{
+    TRVXToken session(QStringLiteral("ftp://example.org"));
+    int code = -1;
+    QString error;
+    EXPECT_FALSE(session.GetToken(QStringLiteral("u"), QStringLiteral("p"), code, error));
+    EXPECT_EQ(error, QStringLiteral("Exception: REST request failed: the service address is not an http or https address"));
+}
+
+}

@@ -1,0 +1,68 @@
+// The cloud service stand-in as the tests use it: started on 127.0.0.1 with a free port for one
+// test, told which faults to inject, asked which requests arrived, and stopped at the end.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+class StandIn {
+public:
+    StandIn()
+    {
+        process.setProgram(QStringLiteral(QIRA_CLOUD_STANDIN));
+        process.setArguments({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0")});
+        process.start();
+        if (!process.waitForStarted(5000) || !process.waitForReadyRead(5000))
+            throw std::runtime_error("the cloud stand-in did not start");
+        const QByteArray line = process.readLine().trimmed();
+        port = line.mid(line.lastIndexOf(':') + 1).toInt();
+        control = std::make_unique<httplib::Client>("127.0.0.1", port);
+    }
+    ~StandIn()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+
+    QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    static QString User() { return QStringLiteral("fieldtech"); }
+    static QString Password() { return QStringLiteral("field-pass"); }
+
+    // The route answers `times` times with the fault: "500", "close", "slow", "401", "400", "404",
+    // "409", "wrongkind", "empty".
+    void Fail(const std::string& route, const std::string& kind, int times = 1, int delayMs = 1500)
+    {
+        httplib::Params params{{"route", route}, {"kind", kind}, {"times", std::to_string(times)},
+                               {"delayMs", std::to_string(delayMs)}};
+        control->Post("/_standin/fault", params);
+    }
+    void ClearFaults() { control->Delete("/_standin/fault"); }
+    void SetAnswer(const std::string& key, const std::string& body)
+    {
+        control->Put(("/_standin/answer?key=" + httplib::detail::encode_query_param(key)).c_str(), body, "application/json");
+    }
+    void SetCatalogue(const std::string& zip) { control->Put("/_standin/catalogue", zip, "application/zip"); }
+    // Every request under the service's routes so far: method, route, decoded query, body size.
+    nlohmann::json Requests()
+    {
+        const auto res = control->Get("/_standin/requests");
+        return nlohmann::json::parse(res->body);
+    }
+    void ClearRequests() { control->Delete("/_standin/requests"); }
+    // The routes requested so far, in order, as "METHOD route".
+    std::vector<std::string> Routes()
+    {
+        std::vector<std::string> routes;
+        for (const auto& r : Requests())
+            routes.push_back(r["method"].get<std::string>() + " " + r["route"].get<std::string>());
+        return routes;
+    }
+
+    QProcess process;
+    int port = 0;
+    std::unique_ptr<httplib::Client> control;
+};

@@ -1,0 +1,285 @@
+#include "cloudstandin/StandInService.h"
+
+#include "platform/core/Base64.h"
+
+#include <chrono>
+#include <thread>
+
+namespace standin {
+
+namespace {
+
+const std::string kPrefix = "/rvx/v1/";
+
+std::string ExpectedKindOf(const std::string& body)
+{
+    return !body.empty() && body.front() == '[' ? "array" : "object";
+}
+
+}
+
+StandInService::StandInService(SampleData sample) : data(std::move(sample))
+{
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        Answer(req, res, req.matches[1].str());
+    };
+    const std::string pattern = kPrefix + "(.*)";
+    server.Get(pattern, handler);
+    server.Post(pattern, handler);
+    server.Put(pattern, handler);
+    server.Delete(pattern, handler);
+    InstallControlRoutes();
+}
+
+int StandInService::Bind(const std::string& host, int port)
+{
+    if (port == 0)
+        return server.bind_to_any_port(host);
+    return server.bind_to_port(host, port) ? port : -1;
+}
+
+void StandInService::Run()
+{
+    server.listen_after_bind();
+}
+
+void StandInService::Stop()
+{
+    server.stop();
+}
+
+void StandInService::InstallControlRoutes()
+{
+    server.Post("/_standin/fault", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        Fault fault;
+        fault.kind = req.get_param_value("kind");
+        fault.remaining = req.has_param("times") ? std::stoi(req.get_param_value("times")) : 1;
+        if (req.has_param("delayMs"))
+            fault.delayMs = std::stoi(req.get_param_value("delayMs"));
+        faults[req.get_param_value("route")] = fault;
+        res.set_content("{}", "application/json");
+    });
+    server.Delete("/_standin/fault", [this](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        faults.clear();
+        res.set_content("{}", "application/json");
+    });
+    server.Put("/_standin/answer", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        data.answers[req.get_param_value("key")] = req.body;
+        res.set_content("{}", "application/json");
+    });
+    server.Put("/_standin/catalogue", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        data.catalogueZip = req.body;
+        res.set_content("{}", "application/json");
+    });
+    server.Put("/_standin/photo", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        data.photos[req.get_param_value("name")] = req.body;
+        res.set_content("{}", "application/json");
+    });
+    server.Get("/_standin/requests", [this](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        res.set_content(requests.dump(), "application/json");
+    });
+    server.Delete("/_standin/requests", [this](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        requests = nlohmann::ordered_json::array();
+        res.set_content("{}", "application/json");
+    });
+}
+
+void StandInService::Answer(const httplib::Request& req, httplib::Response& res, const std::string& route)
+{
+    {
+        std::lock_guard lock(mutex);
+        nlohmann::ordered_json entry;
+        entry["method"] = req.method;
+        entry["route"] = route;
+        nlohmann::ordered_json params = nlohmann::ordered_json::object();
+        for (const auto& [name, value] : req.params)
+            params[name] = value;
+        entry["params"] = params;
+        entry["bodySize"] = req.body.size();
+        requests.push_back(entry);
+    }
+    if (ApplyFault(route, res))
+        return;
+    Serve(req, res, route);
+}
+
+bool StandInService::ApplyFault(const std::string& route, httplib::Response& res)
+{
+    Fault fault;
+    {
+        std::lock_guard lock(mutex);
+        const auto found = faults.find(route);
+        if (found == faults.end() || found->second.remaining <= 0)
+            return false;
+        fault = found->second;
+        --found->second.remaining;
+    }
+    if (fault.kind == "slow") {
+        // The answer comes, but later than a short client time-out allows.
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+        return false;
+    }
+    if (fault.kind == "close") {
+        // Headers promise a body that never comes: the connection is closed half-way.
+        res.set_content_provider(1000, "application/json",
+                                 [](size_t, size_t, httplib::DataSink&) { return false; });
+        return true;
+    }
+    if (fault.kind == "wrongkind" || fault.kind == "empty") {
+        res.status = 200;
+        std::string normal;
+        {
+            std::lock_guard lock(mutex);
+            for (const auto& [key, body] : data.answers)
+                if (key == route || key.rfind(route + "?", 0) == 0) {
+                    normal = body;
+                    break;
+                }
+        }
+        if (fault.kind == "empty")
+            res.set_content("", "application/json");
+        else
+            res.set_content(ExpectedKindOf(normal) == "array" ? "{\"unexpected\":true}" : "[1,2,3]",
+                            "application/json");
+        return true;
+    }
+    res.status = std::stoi(fault.kind);
+    res.set_content("", "application/json");
+    return true;
+}
+
+bool StandInService::TokenValid(const httplib::Request& req) const
+{
+    return req.has_param("accessToken") && tokens.count(req.get_param_value("accessToken")) > 0;
+}
+
+void StandInService::Json(httplib::Response& res, const std::string& text)
+{
+    res.status = 200;
+    res.set_content(text, "application/json; charset=utf-8");
+}
+
+void StandInService::ServeKeyed(const httplib::Request& req, httplib::Response& res, const std::string& route,
+                                const std::string& keyParam)
+{
+    const auto found = data.answers.find(route + "?" + keyParam + "=" + req.get_param_value(keyParam));
+    if (found == data.answers.end()) {
+        res.status = 404;
+        return;
+    }
+    Json(res, found->second);
+}
+
+void StandInService::Serve(const httplib::Request& req, httplib::Response& res, const std::string& route)
+{
+    std::lock_guard lock(mutex);
+    if (route == "Tokens/Token" && req.method == "POST") {
+        const auto body = nlohmann::json::parse(req.body, nullptr, false);
+        if (!body.is_object() || body.value("userName", "") != data.userName
+            || body.value("passWord", "") != data.password || data.password.empty()) {
+            res.status = 401;
+            return;
+        }
+        // Tokens hold characters that must be encoded wherever they enter a URL.
+        const std::string token = "T+" + std::to_string(++issued) + "/k=v&w";
+        tokens.insert(token);
+        Json(res, nlohmann::ordered_json{{"token", token}, {"userID", data.userID}, {"fullName", data.fullName}}.dump());
+        return;
+    }
+    if (!TokenValid(req)) {
+        res.status = 401;
+        return;
+    }
+    if (route == "Tokens/Token" && req.method == "DELETE") {
+        tokens.erase(req.get_param_value("accessToken"));
+        res.status = 200;
+        return;
+    }
+    if (route == "Users/User") {
+        if (req.method == "POST") {
+            const auto body = nlohmann::ordered_json::parse(req.body, nullptr, false);
+            if (!body.is_object()) {
+                res.status = 400;
+                return;
+            }
+            data.user = body;
+            res.status = 200;
+            return;
+        }
+        if (req.get_param_value("id") != data.userID) {
+            res.status = 404;
+            return;
+        }
+        Json(res, data.user.dump());
+        return;
+    }
+    if (route == "AreaItems/AreaItemsForUserAsZIP") {
+        res.status = 200;
+        res.set_content(data.catalogueZip, "application/zip");
+        return;
+    }
+    if (route == "Photos/Photo") {
+        if (req.method == "PUT") {
+            const auto body = nlohmann::json::parse(req.body, nullptr, false);
+            if (!body.is_object()) {
+                res.status = 400;
+                return;
+            }
+            const std::string name = body.value("name", "");
+            if (data.photos.count(name)) {
+                res.status = 409;
+                return;
+            }
+            const QByteArray bytes = Base64ToBytes(std::string_view(body.value("data", "")));
+            data.photos[name] = bytes.toStdString();
+            res.status = 200;
+            return;
+        }
+        std::string name = req.get_param_value("photoURI");
+        const std::string portal = "portal://";
+        if (name.rfind(portal, 0) == 0)
+            name = name.substr(portal.size());
+        const auto found = data.photos.find(name);
+        if (found == data.photos.end()) {
+            res.status = 404;
+            return;
+        }
+        std::string encoded;
+        AppendBase64(encoded, found->second);
+        Json(res, nlohmann::ordered_json{{"name", req.get_param_value("photoURI")}, {"data", encoded}}.dump());
+        return;
+    }
+    if (route == "Files/PostOrPutFile" || route == "Files/PutFailedFile") {
+        const std::string id = req.get_param_value("id");
+        data.answers["Files/File?id=" + id] = req.body;
+        Json(res, nlohmann::ordered_json{{"ID", id}}.dump());
+        return;
+    }
+    if (route == "FileActivities/Activity") {
+        res.status = 200;
+        return;
+    }
+    static const std::map<std::string, std::string> keyed = {
+        {"ValueListItems", "classIdentifier"},     {"Programs/Program", "id"},
+        {"Programs/ProgramCompressed", "id"},      {"Files/File", "id"},
+        {"AreaItems/ListHash", "classIdentifier"}, {"AreaItems/AreaItemSearchAndPage", "classIdentifier"}};
+    if (const auto key = keyed.find(route); key != keyed.end()) {
+        ServeKeyed(req, res, route, key->second);
+        return;
+    }
+    const auto found = data.answers.find(route);
+    if (found == data.answers.end()) {
+        res.status = 404;
+        return;
+    }
+    Json(res, found->second);
+}
+
+}

@@ -1,0 +1,68 @@
+// A stand-in of the cloud service on cpp-httplib: answers every route under "/rvx/v1/" from a set
+// of sample data, checks the session token, records every request, and fails a route on request
+// (server error, closed connection, slow answer, a chosen status, wrong JSON, empty body), so the
+// program's synchronisation can be tried and tested without the real service.
+#pragma once
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// The data the stand-in serves. `answers` holds JSON answer texts by route, or by route, "?",
+// key parameter, "=" and its value for routes that answer per id ("Programs/Program?id=...").
+struct SampleData {
+    std::string userName;
+    std::string password;
+    std::string userID;
+    std::string fullName;
+    nlohmann::ordered_json user;
+    std::map<std::string, std::string> answers;
+    std::string catalogueZip;
+    std::map<std::string, std::string> photos;  // file name -> bytes (photos and logos)
+};
+
+// The generated sample: a user, definitions, value lists, a catalogue, two programs with logos.
+SampleData MakeSampleData();
+
+struct Fault {
+    std::string kind;  // "500", "close", "slow", "401", "400", "404", "409", "wrongkind", "empty"
+    int remaining = 0;
+    int delayMs = 2000;
+};
+
+class StandInService {
+public:
+    explicit StandInService(SampleData data);
+    // Binds to the address on the port (0: a free one) and answers the port; -1 when binding failed.
+    int Bind(const std::string& host, int port);
+    // Serves until Stop.
+    void Run();
+    void Stop();
+
+private:
+    void Answer(const httplib::Request& req, httplib::Response& res, const std::string& route);
+    bool ApplyFault(const std::string& route, httplib::Response& res);
+    void Serve(const httplib::Request& req, httplib::Response& res, const std::string& route);
+    bool TokenValid(const httplib::Request& req) const;
+    void Json(httplib::Response& res, const std::string& text);
+    void ServeKeyed(const httplib::Request& req, httplib::Response& res, const std::string& route,
+                    const std::string& keyParam);
+    void InstallControlRoutes();
+
+    httplib::Server server;
+    std::mutex mutex;
+    SampleData data;
+    std::set<std::string> tokens;
+    int issued = 0;
+    std::map<std::string, Fault> faults;
+    nlohmann::ordered_json requests = nlohmann::ordered_json::array();
+};
+
+}

@@ -267,7 +267,7 @@ struct TExpressionEngine::Operators {
             return ErrorText(texts.notLoaded);
         if (table.dataType != rdtString)
             return ErrorText(texts.notString);
-        const auto found = e.programLookupTables->constFind(Lower(table.valueString));
+        const auto found = e.programLookupTables->constFind(ProgramDataKey(table.valueString));
         if (found == e.programLookupTables->cend())
             return TResult::Error(QString::fromLatin1(texts.noTable) + table.valueString);
         const auto value = found->constFind(key);
@@ -280,7 +280,7 @@ struct TExpressionEngine::Operators {
     {
         const TResult table = e.GetOperandValue(ex._operand1.get(), rdtString);
         const TResult key = e.GetOperandValue(ex._operand2.get(), rdtString);
-        return Lookup(e, table, Lower(ResultToString(key)),
+        return Lookup(e, table, ProgramDataKey(ResultToString(key)),
                       {"TL1: Lookup tables not loaded. SetupFileData needs to be included.",
                        "TL1: operand1 must be a string", "TL1: Lookup tables not found: ",
                        "TL1: Lookup value not found: "});
@@ -291,7 +291,7 @@ struct TExpressionEngine::Operators {
         const TResult table = e.GetOperandValue(ex._operand1.get(), rdtString);
         const TResult primary = e.GetOperandValue(ex._operand2.get(), rdtString);
         const TResult secondary = e.GetOperandValue(ex._operand3.get(), rdtString);
-        return Lookup(e, table, Lower(ResultToString(primary)) + QStringLiteral("##") + Lower(ResultToString(secondary)),
+        return Lookup(e, table, DualLookupKey(ResultToString(primary), ResultToString(secondary)),
                       {"TLDual: Lookup tables not loaded. SetupFileData needs to be included.",
                        "TLDual: operand1 must be a string", "TLDual: Lookup tables not found: ",
                        "TLDual: Lookup value not found: "});

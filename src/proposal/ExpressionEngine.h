@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/rtti/Value.h"
-#include "proposal/ProgramLookupTables.h"
+#include "app/ProgramCaches.h"
 
 #include <QHash>
 #include <QString>
@@ -104,7 +104,8 @@ public:
     TResult* FindVariable(const QString& name);
     // Every variable name of the file, current area and current item dictionaries.
     QStringList VariableNames() const;
-    const TProgramLookupTables* ProgramLookupTables() const { return programLookupTables; }
+    // The lookup tables of the file's program selected by the last file set-up; null when none.
+    const TProgramLookupTables* ProgramLookupTables() const { return programLookupTables.get(); }
 
 private:
     struct Operators;
@@ -137,7 +138,7 @@ private:
     // Dictionaries built for one call (local evaluation, a block run).
     TVariableDictionary localAreaData;
     TVariableDictionary localItemData;
-    const TProgramLookupTables* programLookupTables = nullptr;
+    std::shared_ptr<const TProgramLookupTables> programLookupTables;
     QString identifierForDuplicatesNotAllowedException;
     bool isFileDataImported = false;
     bool isCompleteFileDataImported = false;

@@ -7,6 +7,7 @@
 #include "model/ClassMappingHelpers.h"
 #include "model/Entities.h"
 #include "platform/core/Trace.h"
+#include "proposal/EngineProgramCaches.h"
 
 namespace {
 
@@ -93,12 +94,12 @@ bool TExpressionEngine::AddMappedVariables(TVariableDictionary& dictionary, cons
 
 void TExpressionEngine::SelectLookupTables(const TIBF_File* theFile)
 {
-    programLookupTables = nullptr;
-    const ILookupTables* tables = InstalledLookupTables();
-    if (!theFile || !tables)
+    programLookupTables.reset();
+    const TProgramCaches* caches = EngineProgramCaches();
+    if (!theFile || !caches)
         return;
     if (const auto program = theFile->_Program())
-        programLookupTables = tables->ProgramLookupTables(program->ID());
+        programLookupTables = caches->LookupTables(program->ID());
 }
 
 void TExpressionEngine::SetupFileData(const TIBF_File* theFile)

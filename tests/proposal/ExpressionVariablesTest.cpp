@@ -1,5 +1,7 @@
 #include "ProposalFixture.h"
 
+#include "app/FOApplication.h"
+
 using namespace prop;
 
 namespace {
@@ -173,20 +175,39 @@ TEST_F(ExpressionVariablesTest, TableLookups)
     EXPECT_EQ(evaluate(Node("tl2", Lit("rates"), Lit("x"), Lit("y"))),
               "TLDual: Lookup tables not loaded. SetupFileData needs to be included.");
 
-    tables.byProgram[program->ID()] = {{"rates", {{"10", "ten"}, {"zone a##summer", "0.12"}, {"led", "bright"}}}};
+    SetLookupTables(QStringLiteral(R"({"simpleTables":[{"name":"Rates","items":[{"key":"10","value":"ten"},{"key":"LED","value":"bright"}]}],)"
+                                   R"("dualTables":[{"name":"Seasons","items":[{"keyPrimary":"Zone A","keySecondary":"Summer","value":"0.12"}]}]})"));
     engine.SetupFileData(file.get());
     EXPECT_EQ(evaluate(tl1("RATES", Var("Wattage"))), "ten") << "table name and number key lower-cased";
     EXPECT_EQ(evaluate(tl1("Rates", Lit("LED"))), "bright");
     EXPECT_EQ(evaluate(tl1("Prices", Lit("LED"))), "TL1: Lookup tables not found: Prices");
     EXPECT_EQ(evaluate(tl1("rates", Lit("Halogen"))), "TL1: Lookup value not found: halogen");
     EXPECT_EQ(evaluate(Node("tl1", Var("Wattage"), Lit("LED"))), "TL1: operand1 must be a string");
-    EXPECT_EQ(evaluate(Node("tl2", Lit("Rates"), Var("Label"), Lit("SUMMER"))), "0.12") << "key zone a##summer";
-    EXPECT_EQ(evaluate(Node("tl2", Lit("Rates"), Lit("a"), Lit("b"))), "TLDual: Lookup value not found: a##b");
+    EXPECT_EQ(evaluate(Node("tl2", Lit("SEASONS"), Var("Label"), Lit("summer"))), "0.12") << "key zone a##summer";
+    EXPECT_EQ(evaluate(Node("tl2", Lit("Seasons"), Lit("A"), Lit("B"))), "TLDual: Lookup value not found: a##b");
     EXPECT_EQ(evaluate(Node("tl2", Lit("x"), Lit("a"), Lit("b"))), "TLDual: Lookup tables not found: x");
     EXPECT_EQ(evaluate(Node("tl2", Var("Wattage"), Lit("a"), Lit("b"))), "TLDual: operand1 must be a string");
 
-    tables.byProgram.clear();
+    SetLookupTables(QString());
     engine.SetupFileData(file.get());
     EXPECT_EQ(evaluate(tl1("rates", Lit("led"))), "TL1: Lookup tables not loaded. SetupFileData needs to be included.")
         << "a program without tables";
+}
+
+TEST_F(ExpressionVariablesTest, WithoutInstalledCachesTheApplicationObjectsAreRead)
+{
+    InstallEngineProgramCaches(nullptr);
+    auto item = Lamp(10);
+    auto file = MakeFile({item});
+    program->SetProgramLookupTables(NString(R"({"simpleTables":[{"name":"T","items":[{"key":"k","value":"v"}]}]})"));
+    const auto tree = Node("tl1", Lit("t"), Lit("K"));
+    const auto evaluate = [&] { return Text(engine.CalculateExpressionLocalData(tree.get(), nullptr, item.get())); };
+    engine.SetupFileData(file.get());
+    EXPECT_EQ(evaluate(), "TL1: Lookup tables not loaded. SetupFileData needs to be included.") << "no application object";
+    {
+        TFOApplication application;
+        application.programCaches.Load({program});
+        engine.SetupFileData(file.get());
+    }
+    EXPECT_EQ(evaluate(), "v") << "the tables selected stay valid after the caches go";
 }

@@ -7,6 +7,7 @@
 #include "model/Entities.h"
 #include "model/json/ProposalDTOs.h"
 #include "platform/core/Trace.h"
+#include "proposal/EngineProgramCaches.h"
 #include "proposal/ExpressionEngine.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,6 @@ struct RecordedMessages : IMessageService {
     QStringList shown;
     void ShowMessage(const QString& text) override { shown << text; }
     void Confirm(const QString&, std::function<void(bool)> answered) override { answered(false); }
-};
-
-struct Tables : ILookupTables {
-    QHash<QUuid, TProgramLookupTables> byProgram;
-    const TProgramLookupTables* ProgramLookupTables(const QUuid& programId) const override
-    {
-        const auto found = byProgram.constFind(programId);
-        return found == byProgram.cend() ? nullptr : &*found;
-    }
 };
 
 // Tree builders: Node("+", Lit("1"), Var("Area.Width")), Sub(Node(...)).
@@ -82,13 +74,13 @@ protected:
     {
         InstallClassMappingDefinitions(&stored);
         InstallMessageService(&messages);
-        InstallLookupTables(&tables);
+        InstallEngineProgramCaches(&caches);
         trace::SetSink([this](const QString& text) { traced << text; });
     }
     void TearDown() override
     {
         trace::SetSink({});
-        InstallLookupTables(nullptr);
+        InstallEngineProgramCaches(nullptr);
         InstallMessageService(nullptr);
         InstallClassMappingDefinitions(nullptr);
         Initialize();
@@ -178,9 +170,16 @@ protected:
         return file;
     }
 
+    // Gives the program of MakeFile these lookup tables (a lookup-table document), through the caches.
+    void SetLookupTables(const QString& document)
+    {
+        program->SetProgramLookupTables(document.isEmpty() ? NString() : NString(document));
+        caches.Load({program});
+    }
+
     StoredDefinitions stored;
     RecordedMessages messages;
-    Tables tables;
+    TProgramCaches caches;
     QStringList traced;
     std::shared_ptr<TIBF_Program> program;
 };

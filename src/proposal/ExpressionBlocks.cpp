@@ -7,59 +7,13 @@
 #include "model/json/ProposalDTOs.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Trace.h"
+#include "proposal/DataAccessor.h"
+#include "proposal/ExpressionConversions.h"
 #include "proposal/ExpressionJson.h"
 
 #include <QLocale>
-#include <cmath>
-#include <limits>
-#include <stdexcept>
 
 namespace {
-
-[[noreturn]] void NotValid(const QString& text, const char* what)
-{
-    throw std::invalid_argument(QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(what)).toStdString());
-}
-
-// The nearest 32-bit integer, halves to the even neighbour.
-qint32 RoundToInteger(double value)
-{
-    const double rounded = std::nearbyint(value);
-    if (!(rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max()))
-        throw std::invalid_argument(
-            QStringLiteral("%1 is out of the range of an integer").arg(numfmt::FormatGeneral(value)).toStdString());
-    return qint32(rounded);
-}
-
-qint32 ParseInteger(const QString& text)
-{
-    bool ok = false;
-    const qint32 value = text.trimmed().toInt(&ok, 10);
-    if (!ok)
-        NotValid(text, "integer");
-    return value;
-}
-
-double ParseNumber(const QString& text)
-{
-    double value = 0;
-    if (!numfmt::ParseDouble(text, value))
-        NotValid(text, "floating point");
-    return value;
-}
-
-// A number is true when it is not 0; otherwise the words true and false in any letter case.
-bool ParseBoolean(const QString& text)
-{
-    double number = 0;
-    if (numfmt::ParseDouble(text, number))
-        return number != 0;
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    NotValid(text, "boolean");
-}
 
 QString BooleanText(bool value)
 {
@@ -145,9 +99,9 @@ std::optional<rtti::Value> TExpressionEngine::ResultToValue(const TResult& res, 
         return rtti::Value(ResultToString(res));
     case Target::Integer:
         switch (res.dataType) {
-        case rdtDouble: return rtti::Value(RoundToInteger(res.valueDouble));
+        case rdtDouble: return rtti::Value(qint32(expressionconv::RoundToInteger(res.valueDouble)));
         case rdtBoolean: return rtti::Value(qint32(res.valueBoolean ? 1 : 0));
-        case rdtString: return rtti::Value(ParseInteger(res.valueString));
+        case rdtString: return rtti::Value(expressionconv::ParseInteger(res.valueString));
         case rdtError: return rtti::Value(qint32(0));
         }
         break;
@@ -157,7 +111,7 @@ std::optional<rtti::Value> TExpressionEngine::ResultToValue(const TResult& res, 
         switch (res.dataType) {
         case rdtDouble: number = res.valueDouble; break;
         case rdtBoolean: number = *target == Target::Date ? 0 : (res.valueBoolean ? 1 : 0); break;
-        case rdtString: number = ParseNumber(res.valueString); break;
+        case rdtString: number = expressionconv::ParseNumber(res.valueString); break;
         case rdtError: number = 0; break;
         }
         return *target == Target::Date ? rtti::Value(TDateTime{number}) : rtti::Value(number);
@@ -166,7 +120,7 @@ std::optional<rtti::Value> TExpressionEngine::ResultToValue(const TResult& res, 
         switch (res.dataType) {
         case rdtDouble: return rtti::Value(res.valueDouble != 0);
         case rdtBoolean: return rtti::Value(res.valueBoolean);
-        case rdtString: return rtti::Value(ParseBoolean(res.valueString));
+        case rdtString: return rtti::Value(expressionconv::ParseBoolean(res.valueString));
         case rdtError: return rtti::Value(false);
         }
         break;
@@ -174,8 +128,10 @@ std::optional<rtti::Value> TExpressionEngine::ResultToValue(const TResult& res, 
     return std::nullopt;
 }
 
-void TExpressionEngine::StoreResultInItem(TBOBaseObject& item, const QString& propertyName, const TResult& value,
-                                          TModifiedProperties& modified)
+void TExpressionEngine::StoreInItem(
+    TBOBaseObject& item, const QString& propertyName,
+    const std::function<std::optional<rtti::Value>(const TAreaItemPropertyMappingAccessor&)>& convert,
+    TModifiedProperties& modified)
 {
     const TAreaItemClassMappingAccessor mapping(&item);
     if (!mapping.IsValidMapping()) {
@@ -187,12 +143,65 @@ void TExpressionEngine::StoreResultInItem(TBOBaseObject& item, const QString& pr
         trace::Write(QStringLiteral("No accessor for property %1 in Classmapping %2").arg(propertyName, item.GetClassIdentifier()));
         return;
     }
-    // A data type the conversion does not know leaves the property as it is.
-    const std::optional<rtti::Value> converted = ResultToValue(value, accessor->DataType());
+    const std::optional<rtti::Value> converted = convert(*accessor);
     if (!converted)
         return;
     accessor->SetValue(item, *converted);
     modified.push_back(&accessor->RTTIProperty());
+}
+
+// A tree's result by the property's data type; a data type the conversion does not know leaves
+// the property as it is.
+static auto ByDataType(const TResult& result)
+{
+    return [&result](const TAreaItemPropertyMappingAccessor& accessor) {
+        return TExpressionEngine::ResultToValue(result, accessor.DataType());
+    };
+}
+
+void TExpressionEngine::PrepareScripter()
+{
+    if (scripter)
+        return;
+    // The language has no file, console, process, network or automation routines at all, so
+    // there is nothing to remove: a script naming one does not compile.
+    scripter = std::make_unique<script::Interpreter>();
+    accessor = std::make_unique<TDataAccessor>(*this);
+    scripter->addObject(QStringLiteral("QIRA"), accessor->Methods());
+    scripter->setErrorHandler([this](const script::ScriptError& error) { HandleScripterError(error); });
+}
+
+void TExpressionEngine::HandleScripterError(const script::ScriptError& error)
+{
+    trace::Write(QStringLiteral("Scripter error => %1 in line %2, col %3:")
+                     .arg(error.message, QString::number(error.line), QString::number(error.column)));
+    QStringList lines;
+    if (!scriptSource.isEmpty())
+        for (const QString& line : scriptSource.split(u'\n'))
+            lines << (line.endsWith(u'\r') ? line.chopped(1) : line);
+    if (error.line >= 1 && error.line <= lines.size())
+        trace::Write(lines[error.line - 1]);
+    trace::Write(QStringLiteral("In script:"));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        trace::Write(QStringLiteral("%1: %2").arg(QString::number(i + 1), lines[i]));
+}
+
+script::Value TExpressionEngine::RunScriptExpression(const ScriptExpression& expression)
+{
+    if (!expression.script.isEmpty()) {
+        scripter->clear();
+        scriptSource = expression.script;
+        if (!scripter->setSource(expression.script))
+            return script::Value();
+        return scripter->run(QStringLiteral("Calculate"));
+    }
+    if (expression.compiledScript.isEmpty())
+        return script::Value();
+    // Compiled code is the format of an interpreter this program does not have: only sources run.
+    scripter->clear();
+    scriptSource.clear();
+    HandleScripterError({QStringLiteral("Compiled scripts cannot be run; the script source is needed"), 0, 0, true});
+    return script::Value();
 }
 
 void TExpressionEngine::SetupMinimalFileData(const TIBF_File* theFile)
@@ -234,9 +243,21 @@ QString TExpressionEngine::CalculateExpressions(const Expressions& exs, const TI
         SetupAreaItemData(localItemData, *existingItem, QStringLiteral("Existing."));
     localItemData.insert(QStringLiteral("Existing.IsDefined"), TResult::Boolean(existingItem != nullptr));
 
+    if (!exs._scriptExpressions.empty()) {
+        PrepareScripter();
+        accessor->currentItem = theItem;
+        accessor->modifiedRTTIProperties = &modifiedRTTIProperties;
+    }
     struct Release {
         TExpressionEngine& e;
-        ~Release() { e.areaItemData = nullptr; }
+        ~Release()
+        {
+            e.areaItemData = nullptr;
+            if (e.accessor) {
+                e.accessor->currentItem = nullptr;
+                e.accessor->modifiedRTTIProperties = nullptr;
+            }
+        }
     } release{*this};
 
     const bool storeEach = exs.isStoreResultInItem && !exs.isJSONResult;
@@ -250,14 +271,23 @@ QString TExpressionEngine::CalculateExpressions(const Expressions& exs, const TI
         const QString name = tree ? tree->resultStoragePropertyName : QString();
         AppendEntry(text, first, name, ResultToString(result));
         if (storeEach && theItem)
-            StoreResultInItem(*theItem, name, result, modifiedRTTIProperties);
+            StoreInItem(*theItem, name, ByDataType(result), modifiedRTTIProperties);
     }
-    for (const auto& script : exs._scriptExpressions)
-        AppendEntry(text, first, script ? script->resultStoragePropertyName : QString(), QString());
+    for (const auto& expression : exs._scriptExpressions) {
+        const script::Value value = expression ? RunScriptExpression(*expression) : script::Value();
+        const QString name = expression ? expression->resultStoragePropertyName : QString();
+        AppendEntry(text, first, name, value.toString());
+        if (storeEach && theItem)
+            StoreInItem(*theItem, name,
+                        [&value](const TAreaItemPropertyMappingAccessor& accessor) -> std::optional<rtti::Value> {
+                            return ScriptValueToPropertyValue(value, accessor.RTTIProperty());
+                        },
+                        modifiedRTTIProperties);
+    }
     text += u'}';
 
     if (exs.isJSONResult && exs.isStoreResultInItem && theItem)
-        StoreResultInItem(*theItem, exs.jsonResultPropertyName, TResult::String(text), modifiedRTTIProperties);
+        StoreInItem(*theItem, exs.jsonResultPropertyName, ByDataType(TResult::String(text)), modifiedRTTIProperties);
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "model/json/ProposalDTOs.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/rtti/ClassInfo.h"
+#include "proposal/DataAccessor.h"
 
 #include <QLocale>
 #include <cmath>

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -19,6 +20,12 @@
 namespace rtti {
 struct MemberInfo;
 }
+namespace script {
+class Interpreter;
+class Value;
+struct ScriptError;
+}
+class TDataAccessor;
 class TAreaItemPropertyMappingAccessor;
 class TBOBaseObject;
 class TIBF_Area;
@@ -127,8 +134,18 @@ private:
     void SetupAreaItemData(TVariableDictionary& dictionary, const TBOBaseObject& item, const QString& prefix);
     void SelectLookupTables(const TIBF_File* theFile);
     void SetupMinimalFileData(const TIBF_File* theFile);
-    void StoreResultInItem(TBOBaseObject& item, const QString& propertyName, const TResult& value,
-                           TModifiedProperties& modified);
+    // Writes the value that convert gives the named mapped property of the item and lists the
+    // property; traces and writes nothing when the item's mapping is invalid or lacks the property,
+    // or when convert gives nothing.
+    void StoreInItem(TBOBaseObject& item, const QString& propertyName,
+                     const std::function<std::optional<rtti::Value>(const TAreaItemPropertyMappingAccessor&)>& convert,
+                     TModifiedProperties& modified);
+
+    // The interpreter and the script object "QIRA", made on first use.
+    void PrepareScripter();
+    script::Value RunScriptExpression(const ScriptExpression& expression);
+    // Traces a compile or run-time error with the script's lines; never raises.
+    void HandleScripterError(const script::ScriptError& error);
 
     TVariableDictionary fileData;
     TVariableDictionary* areaData = nullptr;
@@ -144,4 +161,7 @@ private:
     bool isCompleteFileDataImported = false;
     bool isMinimalFileDataImported = false;
     int nestingDepth = 0;
+    std::unique_ptr<script::Interpreter> scripter;
+    std::unique_ptr<TDataAccessor> accessor;
+    QString scriptSource;  // the source of the script being run, for error traces
 };

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <string_view>
 #include <cstdint>
 #include <limits>
 
@@ -54,6 +55,37 @@ QString Lower(const QString& text)
     return QLocale().toLower(text);
 }
 
+bool IsAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0x7f)
+            return false;
+    return true;
+}
+
+// Whether lower-casing by the user's locale treats ASCII letters as plain ASCII does: every
+// locale but the Turkic ones, whose capital I lower-cases to a dotless i.
+bool LocaleLowersAsciiPlainly()
+{
+    const QLocale::Language language = QLocale().language();
+    return language != QLocale::Turkish && language != QLocale::Azerbaijani;
+}
+
+// The two texts are equal once lower-cased by the user's locale. ASCII texts compare without
+// lower-cased copies where the locale lower-cases ASCII plainly.
+bool EqualLowerCased(const QString& a, const QString& b, bool asciiPlain)
+{
+    if (asciiPlain && IsAscii(a) && IsAscii(b))
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    return Lower(a) == Lower(b);
+}
+
+constexpr QLatin1StringView VariableType("variable");
+constexpr QLatin1StringView FilePrefix("File.");
+constexpr QLatin1StringView AreaPrefix("Area.");
+constexpr QLatin1StringView LiteralType("literal");
+constexpr QLatin1StringView ExpressionType("expression");
+
 // x to an integral power by squaring and multiplying; a negative power as 1 / x^n.
 double IntPower(double base, std::int64_t exponent)
 {
@@ -89,31 +121,79 @@ double Power(double base, double exponent)
 struct TExpressionEngine::Operators {
     using Function = TResult (*)(TExpressionEngine&, const Expression&);
 
-    static const QHash<QString, Function>& Table()
+    // An operator text of up to four ASCII characters packed into one number with its length, so
+    // the table is a switch over numbers instead of a string lookup for every node.
+    static constexpr quint64 Key(std::string_view text)
     {
-        static const QHash<QString, Function> table{
-            {QStringLiteral("and"), &And},
-            {QStringLiteral("or"), &Or},
-            {QStringLiteral("not"), &Not},
-            {QStringLiteral("=="), &Equals},
-            {QStringLiteral("<>"), &NotEqual},
-            {QStringLiteral(">"), &Greater},
-            {QStringLiteral("<"), &Less},
-            {QStringLiteral(">="), &GreaterOrEqual},
-            {QStringLiteral("<="), &LessOrEqual},
-            {QStringLiteral("+"), &Add},
-            {QStringLiteral("-"), &Subtract},
-            {QStringLiteral("*"), &Multiply},
-            {QStringLiteral("/"), &Divide},
-            {QStringLiteral("sqrt"), &Sqrt},
-            {QStringLiteral("^"), &Raise},
-            {QStringLiteral("="), &Assign},
-            {QStringLiteral("?"), &Choose},
-            {QStringLiteral("tl1"), &TableLookup},
-            {QStringLiteral("tl2"), &TableLookupDual},
-        };
-        return table;
+        quint64 key = quint64(text.size()) << 32;
+        for (char c : text)
+            key = (key & ~0xffffffffull) | ((key << 8) & 0xffffffffull) | quint8(c);
+        return key;
     }
+
+    // The operator table: the function of an operator text (compared exactly), null for none.
+    static Function Find(const QString& op)
+    {
+        if (op.isEmpty() || op.size() > 4)
+            return nullptr;
+        quint64 key = quint64(op.size()) << 32;
+        for (QChar c : op) {
+            if (c.unicode() > 0x7f)
+                return nullptr;
+            key = (key & ~0xffffffffull) | ((key << 8) & 0xffffffffull) | quint8(c.unicode());
+        }
+        switch (key) {
+        case Key("and"): return &And;
+        case Key("or"): return &Or;
+        case Key("not"): return &Not;
+        case Key("=="): return &Equals;
+        case Key("<>"): return &NotEqual;
+        case Key(">"): return &Greater;
+        case Key("<"): return &Less;
+        case Key(">="): return &GreaterOrEqual;
+        case Key("<="): return &LessOrEqual;
+        case Key("+"): return &Add;
+        case Key("-"): return &Subtract;
+        case Key("*"): return &Multiply;
+        case Key("/"): return &Divide;
+        case Key("sqrt"): return &Sqrt;
+        case Key("^"): return &Raise;
+        case Key("="): return &Assign;
+        case Key("?"): return &Choose;
+        case Key("tl1"): return &TableLookup;
+        case Key("tl2"): return &TableLookupDual;
+        default: return nullptr;
+        }
+    }
+
+    // An operand of an operator that resolves it in up to three passes: a variable or a nested tree
+    // does not depend on the required type, so it is resolved once (a nested tree is evaluated
+    // once) and reused; a literal is read per pass. These operators never show an operand's error,
+    // so a literal's failed reading carries no text.
+    class PassOperand {
+    public:
+        PassOperand(TExpressionEngine& e, const Operand* operand)
+            : e(e), operand(operand), isLiteral(operand && operand->_type == LiteralType)
+        {
+        }
+        const TResult& As(TResultDatatype type)
+        {
+            if (isLiteral) {
+                literal = e.LiteralValue(operand->_literal, type, false);
+                return literal;
+            }
+            if (!resolved)
+                resolved = e.GetOperandValue(operand, type);
+            return *resolved;
+        }
+
+    private:
+        TExpressionEngine& e;
+        const Operand* operand;
+        bool isLiteral;
+        TResult literal;
+        std::optional<TResult> resolved;
+    };
 
     template <class Op>
     static TResult Logical(TExpressionEngine& e, const Expression& ex, const char* error, Op op)
@@ -136,26 +216,29 @@ struct TExpressionEngine::Operators {
         return op(a.valueDouble, b.valueDouble);
     }
 
-    // "==" and "<>": as numbers, else as truth values, else as texts. Each pass resolves the
-    // operands again (a variable keeps its stored type); a nested tree is evaluated only once.
+    // "==" and "<>": as numbers, else as truth values, else as texts. A variable keeps its stored
+    // type in every pass; a literal is read anew as each type.
     static TResult Compare(TExpressionEngine& e, const Expression& ex, bool equal, const char* error)
     {
-        std::optional<TResult> nested1, nested2;
-        const Operand* op1 = ex._operand1.get();
-        const Operand* op2 = ex._operand2.get();
-        TResult a = e.GetOperandValue(op1, rdtDouble, &nested1);
-        TResult b = e.GetOperandValue(op2, rdtDouble, &nested2);
-        if (a.dataType == rdtDouble && b.dataType == rdtDouble)
-            return TResult::Boolean(equal ? a.valueDouble == b.valueDouble : a.valueDouble != b.valueDouble);
-        a = e.GetOperandValue(op1, rdtBoolean, &nested1);
-        b = e.GetOperandValue(op2, rdtBoolean, &nested2);
-        if (a.dataType == rdtBoolean && b.dataType == rdtBoolean)
-            return TResult::Boolean((a.valueBoolean == b.valueBoolean) == equal);
-        a = e.GetOperandValue(op1, rdtString, &nested1);
-        b = e.GetOperandValue(op2, rdtString, &nested2);
+        PassOperand op1(e, ex._operand1.get());
+        PassOperand op2(e, ex._operand2.get());
+        {
+            const TResult& a = op1.As(rdtDouble);
+            const TResult& b = op2.As(rdtDouble);
+            if (a.dataType == rdtDouble && b.dataType == rdtDouble)
+                return TResult::Boolean(equal ? a.valueDouble == b.valueDouble : a.valueDouble != b.valueDouble);
+        }
+        {
+            const TResult& a = op1.As(rdtBoolean);
+            const TResult& b = op2.As(rdtBoolean);
+            if (a.dataType == rdtBoolean && b.dataType == rdtBoolean)
+                return TResult::Boolean((a.valueBoolean == b.valueBoolean) == equal);
+        }
+        const TResult& a = op1.As(rdtString);
+        const TResult& b = op2.As(rdtString);
         if (a.dataType == rdtString && b.dataType == rdtString)
             // Equality ignores letter case, inequality does not.
-            return TResult::Boolean(equal ? Lower(a.valueString) == Lower(b.valueString)
+            return TResult::Boolean(equal ? EqualLowerCased(a.valueString, b.valueString, e.asciiLowerCasing)
                                           : a.valueString != b.valueString);
         return ErrorText(error);
     }
@@ -237,10 +320,9 @@ struct TExpressionEngine::Operators {
     // Operand 1 as a value: a truth value, else a number, else a text.
     static TResult Assign(TExpressionEngine& e, const Expression& ex)
     {
-        std::optional<TResult> nested;
-        const Operand* op1 = ex._operand1.get();
+        PassOperand op1(e, ex._operand1.get());
         for (TResultDatatype type : {rdtBoolean, rdtDouble, rdtString}) {
-            TResult a = e.GetOperandValue(op1, type, &nested);
+            const TResult& a = op1.As(type);
             if (a.dataType == type)
                 return a;
         }
@@ -301,16 +383,15 @@ struct TExpressionEngine::Operators {
 
 // ---- Engine ----
 
-TExpressionEngine::TExpressionEngine() = default;
+TExpressionEngine::TExpressionEngine() : asciiLowerCasing(LocaleLowersAsciiPlainly()) {}
 TExpressionEngine::~TExpressionEngine() = default;
 
 TResult TExpressionEngine::EvaluateExpression(const Expression* ex)
 {
     if (!ex)
         return ErrorText("Unassigned expression");
-    const auto& table = Operators::Table();
-    const auto found = table.constFind(ex->_operator);
-    if (found == table.cend())
+    const Operators::Function function = Operators::Find(ex->_operator);
+    if (!function)
         return TResult::Error(QStringLiteral("Invalid operator %1").arg(ex->_operator));
     if (nestingDepth >= MaxNestingDepth)
         return ErrorText("Expression nested too deeply");
@@ -319,53 +400,52 @@ TResult TExpressionEngine::EvaluateExpression(const Expression* ex)
         explicit DepthGuard(int& d) : depth(d) { ++depth; }
         ~DepthGuard() { --depth; }
     } guard(nestingDepth);
-    return (*found)(*this, *ex);
+    return function(*this, *ex);
 }
 
-TResult TExpressionEngine::GetOperandValue(const Operand* operand, TResultDatatype required,
-                                           std::optional<TResult>* nestedResult)
+TResult TExpressionEngine::GetOperandValue(const Operand* operand, TResultDatatype required)
 {
     if (!operand)
         return ErrorText("Operator not assigned");
     const QString& type = operand->_type;
-    if (type == u"variable") {
+    if (type == VariableType) {
         if (const TResult* value = FindVariable(operand->_variable))
             return *value;
         return TResult::Error(QStringLiteral("Property not found ") + operand->_variable);
     }
-    if (type == u"literal") {
-        const QString& literal = operand->_literal;
-        switch (required) {
-        case rdtDouble: {
-            double value = 0;
-            if (numfmt::ParseDouble(literal, value))
-                return TResult::Double(value);
-            return TResult::String(literal);
-        }
-        case rdtBoolean: {
-            const QString lower = Lower(literal);
-            if (lower == u"false")
-                return TResult::Boolean(false);
-            if (lower == u"true")
-                return TResult::Boolean(true);
-            return TResult::Error(QStringLiteral("Could not convert %1 to required data type boolean.").arg(literal));
-        }
-        case rdtString:
-            return TResult::String(literal);
-        case rdtError:
-            break;
-        }
-        return ErrorText("Required data type Error is not supported.");
-    }
-    if (type == u"expression") {
-        if (nestedResult && nestedResult->has_value())
-            return **nestedResult;
-        TResult result = EvaluateExpression(operand->_expression.get());
-        if (nestedResult)
-            *nestedResult = result;
-        return result;
-    }
+    if (type == LiteralType)
+        return LiteralValue(operand->_literal, required);
+    if (type == ExpressionType)
+        return EvaluateExpression(operand->_expression.get());
     return ErrorText("Invalid operand type");
+}
+
+TResult TExpressionEngine::LiteralValue(const QString& literal, TResultDatatype required, bool describeError) const
+{
+    switch (required) {
+    case rdtDouble: {
+        double value = 0;
+        if (numfmt::ParseDouble(literal, value))
+            return TResult::Double(value);
+        return TResult::String(literal);
+    }
+    case rdtBoolean:
+        // No text of other lengths lower-cases to either word.
+        if (literal.size() == 4 || literal.size() == 5) {
+            if (EqualLowerCased(literal, QStringLiteral("false"), asciiLowerCasing))
+                return TResult::Boolean(false);
+            if (EqualLowerCased(literal, QStringLiteral("true"), asciiLowerCasing))
+                return TResult::Boolean(true);
+        }
+        return TResult::Error(describeError ? QStringLiteral("Could not convert ") + literal
+                                                  + QStringLiteral(" to required data type boolean.")
+                                            : QString());
+    case rdtString:
+        return TResult::String(literal);
+    case rdtError:
+        break;
+    }
+    return ErrorText("Required data type Error is not supported.");
 }
 
 const TResult* TExpressionEngine::FindVariable(const QString& name) const
@@ -375,14 +455,21 @@ const TResult* TExpressionEngine::FindVariable(const QString& name) const
 
 TResult* TExpressionEngine::FindVariable(const QString& name)
 {
-    for (TVariableDictionary* dictionary : {&fileData, areaData, areaItemData}) {
+    // File variables all start with "File." and area variables with "Area.", so a name without
+    // the prefix skips that dictionary: the same first hit, fewer lookups.
+    const auto find = [&name](TVariableDictionary* dictionary) -> TResult* {
         if (!dictionary)
-            continue;
+            return nullptr;
         const auto found = dictionary->find(name);
-        if (found != dictionary->end())
-            return &*found;
-    }
-    return nullptr;
+        return found == dictionary->end() ? nullptr : &*found;
+    };
+    if (name.startsWith(FilePrefix))
+        if (TResult* found = find(&fileData))
+            return found;
+    if (name.startsWith(AreaPrefix))
+        if (TResult* found = find(areaData))
+            return found;
+    return find(areaItemData);
 }
 
 QStringList TExpressionEngine::VariableNames() const
@@ -447,11 +534,11 @@ QString OperandText(const Operand* operand, int depth)
 {
     if (!operand)
         return QStringLiteral("[Invalid operand : null]");
-    if (operand->_type == u"variable")
+    if (operand->_type == VariableType)
         return operand->_variable;
-    if (operand->_type == u"literal")
+    if (operand->_type == LiteralType)
         return u'"' + operand->_literal + u'"';
-    if (operand->_type == u"expression") {
+    if (operand->_type == ExpressionType) {
         if (!operand->_expression)
             return QStringLiteral("Invalid expression: null]");
         return ExpressionText(operand->_expression.get(), depth + 1);

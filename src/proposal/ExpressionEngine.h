@@ -122,10 +122,11 @@ private:
     using PreparedDictionaries = std::unordered_map<QUuid, TVariableDictionary, UuidHash>;
 
     TResult EvaluateExpression(const Expression* ex);
-    // An operand resolved with a required type; a nested tree already evaluated by an earlier pass
-    // of the same operator is taken from nestedResult instead of being evaluated again.
-    TResult GetOperandValue(const Operand* operand, TResultDatatype required,
-                            std::optional<TResult>* nestedResult = nullptr);
+    // An operand resolved with a required type (which only shapes literals).
+    TResult GetOperandValue(const Operand* operand, TResultDatatype required);
+    // A literal read as the required type; describeError false leaves the error text of a failed
+    // reading empty, for callers that never show it.
+    TResult LiteralValue(const QString& literal, TResultDatatype required, bool describeError = true) const;
 
     void AddVariable(TVariableDictionary& dictionary, const QString& name, const TResult& value);
     // The variables of the object's class mapping under the prefix; false when the mapping is not valid.
@@ -161,6 +162,8 @@ private:
     bool isCompleteFileDataImported = false;
     bool isMinimalFileDataImported = false;
     int nestingDepth = 0;
+    // Whether the user's locale lower-cases ASCII letters plainly (see EqualLowerCased).
+    bool asciiLowerCasing = true;
     std::unique_ptr<script::Interpreter> scripter;
     std::unique_ptr<TDataAccessor> accessor;
     QString scriptSource;  // the source of the script being run, for error traces

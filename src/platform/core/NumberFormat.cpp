@@ -58,18 +58,30 @@ QString FormatGeneral(double value)
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
 
-bool ParseDouble(const QString& text, double& value)
+bool ParseDouble(QStringView text, double& value)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     if (t == QLatin1String("NAN")) { value = std::nan(""); return true; }
     if (t == QLatin1String("INF")) { value = INFINITY; return true; }
     if (t == QLatin1String("-INF")) { value = -INFINITY; return true; }
-    const QByteArray bytes = t.toLatin1();
-    const char* begin = bytes.constData();
-    const char* end = begin + bytes.size();
-    if (begin != end && *begin == '+') ++begin;
-    auto res = std::from_chars(begin, end, value);
-    return res.ec == std::errc() && res.ptr == end && begin != end;
+    // Only ASCII can be part of a number; short texts (every real number) need no allocation.
+    char shortText[64];
+    std::string longText;
+    char* begin = shortText;
+    if (t.size() >= qsizetype(sizeof shortText)) {
+        longText.resize(size_t(t.size()));
+        begin = longText.data();
+    }
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i].unicode() > 0x7f)
+            return false;
+        begin[i] = char(t[i].unicode());
+    }
+    const char* end = begin + t.size();
+    const char* first = begin;
+    if (first != end && *first == '+') ++first;
+    auto res = std::from_chars(first, end, value);
+    return res.ec == std::errc() && res.ptr == end && first != end;
 }
 
 }

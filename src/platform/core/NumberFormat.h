@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <string>
 
 namespace numfmt {
@@ -10,5 +11,5 @@ QString FormatGeneral(double value);
 // The same text as ASCII bytes appended to a buffer (for writers that stream bytes).
 void AppendGeneral(std::string& out, double value);
 // Parses a number written with "." whatever the locale; false when the text is not a number.
-bool ParseDouble(const QString& text, double& value);
+bool ParseDouble(QStringView text, double& value);
 }

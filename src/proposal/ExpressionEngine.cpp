@@ -1,0 +1,578 @@
+#include "proposal/ExpressionEngine.h"
+
+#include "model/json/ProposalDTOs.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/rtti/ClassInfo.h"
+#include "proposal/DataAccessor.h"
+
+#include <QLocale>
+#include <cmath>
+#include <string_view>
+#include <cstdint>
+#include <limits>
+
+TResult TResult::Double(double value)
+{
+    TResult r;
+    r.dataType = rdtDouble;
+    r.valueDouble = value;
+    return r;
+}
+
+TResult TResult::Boolean(bool value)
+{
+    TResult r;
+    r.dataType = rdtBoolean;
+    r.valueBoolean = value;
+    return r;
+}
+
+TResult TResult::String(QString value)
+{
+    TResult r;
+    r.dataType = rdtString;
+    r.valueString = std::move(value);
+    return r;
+}
+
+TResult TResult::Error(QString text)
+{
+    TResult r;
+    r.dataType = rdtError;
+    r.valueError = std::move(text);
+    return r;
+}
+
+namespace {
+
+TResult ErrorText(const char* text)
+{
+    return TResult::Error(QString::fromLatin1(text));
+}
+
+QString Lower(const QString& text)
+{
+    return QLocale().toLower(text);
+}
+
+bool IsAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0x7f)
+            return false;
+    return true;
+}
+
+// Whether lower-casing by the user's locale treats ASCII letters as plain ASCII does: every
+// locale but the Turkic ones, whose capital I lower-cases to a dotless i.
+bool LocaleLowersAsciiPlainly()
+{
+    const QLocale::Language language = QLocale().language();
+    return language != QLocale::Turkish && language != QLocale::Azerbaijani;
+}
+
+// The two texts are equal once lower-cased by the user's locale. ASCII texts compare without
+// lower-cased copies where the locale lower-cases ASCII plainly.
+bool EqualLowerCased(const QString& a, const QString& b, bool asciiPlain)
+{
+    if (asciiPlain && IsAscii(a) && IsAscii(b))
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    return Lower(a) == Lower(b);
+}
+
+constexpr QLatin1StringView VariableType("variable");
+constexpr QLatin1StringView FilePrefix("File.");
+constexpr QLatin1StringView AreaPrefix("Area.");
+constexpr QLatin1StringView LiteralType("literal");
+constexpr QLatin1StringView ExpressionType("expression");
+
+// x to an integral power by squaring and multiplying; a negative power as 1 / x^n.
+double IntPower(double base, std::int64_t exponent)
+{
+    std::uint64_t n = exponent < 0 ? std::uint64_t(-exponent) : std::uint64_t(exponent);
+    double result = 1;
+    while (n) {
+        if (n & 1)
+            result *= base;
+        base *= base;
+        n >>= 1;
+    }
+    return exponent < 0 ? 1 / result : result;
+}
+
+// The power function the formulas were written against: exponent 0 gives 1, base 0 with a positive
+// exponent 0, an integral exponent up to 2147483647 in magnitude an integral power, else
+// e^(exponent * ln base) (NaN for a negative base).
+double Power(double base, double exponent)
+{
+    if (exponent == 0)
+        return 1;
+    if (base == 0 && exponent > 0)
+        return 0;
+    if (exponent - std::trunc(exponent) == 0 && std::fabs(exponent) <= std::numeric_limits<std::int32_t>::max())
+        return IntPower(base, std::int64_t(exponent));
+    return std::exp(exponent * std::log(base));
+}
+
+}
+
+// ---- Operators ----
+
+struct TExpressionEngine::Operators {
+    using Function = TResult (*)(TExpressionEngine&, const Expression&);
+
+    // An operator text of up to four ASCII characters packed into one number with its length, so
+    // the table is a switch over numbers instead of a string lookup for every node.
+    static constexpr quint64 Key(std::string_view text)
+    {
+        quint64 key = quint64(text.size()) << 32;
+        for (char c : text)
+            key = (key & ~0xffffffffull) | ((key << 8) & 0xffffffffull) | quint8(c);
+        return key;
+    }
+
+    // The operator table: the function of an operator text (compared exactly), null for none.
+    static Function Find(const QString& op)
+    {
+        if (op.isEmpty() || op.size() > 4)
+            return nullptr;
+        quint64 key = quint64(op.size()) << 32;
+        for (QChar c : op) {
+            if (c.unicode() > 0x7f)
+                return nullptr;
+            key = (key & ~0xffffffffull) | ((key << 8) & 0xffffffffull) | quint8(c.unicode());
+        }
+        switch (key) {
+        case Key("and"): return &And;
+        case Key("or"): return &Or;
+        case Key("not"): return &Not;
+        case Key("=="): return &Equals;
+        case Key("<>"): return &NotEqual;
+        case Key(">"): return &Greater;
+        case Key("<"): return &Less;
+        case Key(">="): return &GreaterOrEqual;
+        case Key("<="): return &LessOrEqual;
+        case Key("+"): return &Add;
+        case Key("-"): return &Subtract;
+        case Key("*"): return &Multiply;
+        case Key("/"): return &Divide;
+        case Key("sqrt"): return &Sqrt;
+        case Key("^"): return &Raise;
+        case Key("="): return &Assign;
+        case Key("?"): return &Choose;
+        case Key("tl1"): return &TableLookup;
+        case Key("tl2"): return &TableLookupDual;
+        default: return nullptr;
+        }
+    }
+
+    // An operand of an operator that resolves it in up to three passes: a variable or a nested tree
+    // does not depend on the required type, so it is resolved once (a nested tree is evaluated
+    // once) and reused; a literal is read per pass. These operators never show an operand's error,
+    // so a literal's failed reading carries no text.
+    class PassOperand {
+    public:
+        PassOperand(TExpressionEngine& e, const Operand* operand)
+            : e(e), operand(operand), isLiteral(operand && operand->_type == LiteralType)
+        {
+        }
+        const TResult& As(TResultDatatype type)
+        {
+            if (isLiteral) {
+                literal = e.LiteralValue(operand->_literal, type, false);
+                return literal;
+            }
+            if (!resolved)
+                resolved = e.GetOperandValue(operand, type);
+            return *resolved;
+        }
+
+    private:
+        TExpressionEngine& e;
+        const Operand* operand;
+        bool isLiteral;
+        TResult literal;
+        std::optional<TResult> resolved;
+    };
+
+    template <class Op>
+    static TResult Logical(TExpressionEngine& e, const Expression& ex, const char* error, Op op)
+    {
+        const TResult a = e.GetOperandValue(ex._operand1.get(), rdtBoolean);
+        const TResult b = e.GetOperandValue(ex._operand2.get(), rdtBoolean);
+        if (a.dataType != rdtBoolean || b.dataType != rdtBoolean)
+            return ErrorText(error);
+        return TResult::Boolean(op(a.valueBoolean, b.valueBoolean));
+    }
+
+    // Both operands as numbers; op gives the result.
+    template <class Op>
+    static TResult Numeric(TExpressionEngine& e, const Expression& ex, const char* error, Op op)
+    {
+        const TResult a = e.GetOperandValue(ex._operand1.get(), rdtDouble);
+        const TResult b = e.GetOperandValue(ex._operand2.get(), rdtDouble);
+        if (a.dataType != rdtDouble || b.dataType != rdtDouble)
+            return ErrorText(error);
+        return op(a.valueDouble, b.valueDouble);
+    }
+
+    // "==" and "<>": as numbers, else as truth values, else as texts. A variable keeps its stored
+    // type in every pass; a literal is read anew as each type.
+    static TResult Compare(TExpressionEngine& e, const Expression& ex, bool equal, const char* error)
+    {
+        PassOperand op1(e, ex._operand1.get());
+        PassOperand op2(e, ex._operand2.get());
+        {
+            const TResult& a = op1.As(rdtDouble);
+            const TResult& b = op2.As(rdtDouble);
+            if (a.dataType == rdtDouble && b.dataType == rdtDouble)
+                return TResult::Boolean(equal ? a.valueDouble == b.valueDouble : a.valueDouble != b.valueDouble);
+        }
+        {
+            const TResult& a = op1.As(rdtBoolean);
+            const TResult& b = op2.As(rdtBoolean);
+            if (a.dataType == rdtBoolean && b.dataType == rdtBoolean)
+                return TResult::Boolean((a.valueBoolean == b.valueBoolean) == equal);
+        }
+        const TResult& a = op1.As(rdtString);
+        const TResult& b = op2.As(rdtString);
+        if (a.dataType == rdtString && b.dataType == rdtString)
+            // Equality ignores letter case, inequality does not.
+            return TResult::Boolean(equal ? EqualLowerCased(a.valueString, b.valueString, e.asciiLowerCasing)
+                                          : a.valueString != b.valueString);
+        return ErrorText(error);
+    }
+
+    static TResult And(TExpressionEngine& e, const Expression& ex)
+    {
+        return Logical(e, ex, "Invalid datatype in operator and", [](bool a, bool b) { return a && b; });
+    }
+    static TResult Or(TExpressionEngine& e, const Expression& ex)
+    {
+        return Logical(e, ex, "Invalid datatype in operator or", [](bool a, bool b) { return a || b; });
+    }
+    static TResult Not(TExpressionEngine& e, const Expression& ex)
+    {
+        const TResult a = e.GetOperandValue(ex._operand1.get(), rdtBoolean);
+        if (a.dataType != rdtBoolean)
+            return ErrorText("Invalid datatype in operator not");
+        return TResult::Boolean(!a.valueBoolean);
+    }
+    static TResult Equals(TExpressionEngine& e, const Expression& ex)
+    {
+        return Compare(e, ex, true, "Invalid datatype in operator equals");
+    }
+    static TResult NotEqual(TExpressionEngine& e, const Expression& ex)
+    {
+        return Compare(e, ex, false, "Invalid datatype in operator not equal");
+    }
+    static TResult Greater(TExpressionEngine& e, const Expression& ex)
+    {
+        return Numeric(e, ex, "Invalid datatype in operator greater than",
+                       [](double a, double b) { return TResult::Boolean(a > b); });
+    }
+    static TResult Less(TExpressionEngine& e, const Expression& ex)
+    {
+        return Numeric(e, ex, "Invalid datatype in operator less than",
+                       [](double a, double b) { return TResult::Boolean(a < b); });
+    }
+    static TResult GreaterOrEqual(TExpressionEngine& e, const Expression& ex)
+    {
+        return Numeric(e, ex, "Invalid datatype in operator greater or equal",
+                       [](double a, double b) { return TResult::Boolean(a >= b); });
+    }
+    static TResult LessOrEqual(TExpressionEngine& e, const Expression& ex)
+    {
+        return Numeric(e, ex, "Invalid datatype in operator less or equal",
+                       [](double a, double b) { return TResult::Boolean(a <= b); });
+    }
+    static TResult Add(TExpressionEngine& e, const Expression& ex)
+    {
+        return Numeric(e, ex, "Invalid datatype in operator add", [](double a, double b) { return TResult::Double(a + b); });
+    }
+    static TResult Subtract(TExpressionEngine& e, const Expression& ex)
+    {
+        return Numeric(e, ex, "Invalid datatype in operator subtract",
+                       [](double a, double b) { return TResult::Double(a - b); });
+    }
+    static TResult Multiply(TExpressionEngine& e, const Expression& ex)
+    {
+        return Numeric(e, ex, "Invalid datatype in operator multiply",
+                       [](double a, double b) { return TResult::Double(a * b); });
+    }
+    static TResult Divide(TExpressionEngine& e, const Expression& ex)
+    {
+        return Numeric(e, ex, "Invalid datatype in operator divide",
+                       [](double a, double b) { return TResult::Double(a / b); });
+    }
+    static TResult Sqrt(TExpressionEngine& e, const Expression& ex)
+    {
+        const TResult a = e.GetOperandValue(ex._operand1.get(), rdtDouble);
+        if (a.dataType != rdtDouble)
+            return ErrorText("Invalid datatype in operator sqrt");
+        return TResult::Double(std::sqrt(a.valueDouble));
+    }
+    static TResult Raise(TExpressionEngine& e, const Expression& ex)
+    {
+        return Numeric(e, ex, "Invalid datatype in operator Raise to the Power of ^",
+                       [](double a, double b) { return TResult::Double(Power(a, b)); });
+    }
+    // Operand 1 as a value: a truth value, else a number, else a text.
+    static TResult Assign(TExpressionEngine& e, const Expression& ex)
+    {
+        PassOperand op1(e, ex._operand1.get());
+        for (TResultDatatype type : {rdtBoolean, rdtDouble, rdtString}) {
+            const TResult& a = op1.As(type);
+            if (a.dataType == type)
+                return a;
+        }
+        return ErrorText("Invalid datatype in operator assign");
+    }
+    // Operand 2 when operand 1 is true, else operand 3, with the chosen operand's own type.
+    static TResult Choose(TExpressionEngine& e, const Expression& ex)
+    {
+        const TResult condition = e.GetOperandValue(ex._operand1.get(), rdtBoolean);
+        if (condition.dataType != rdtBoolean)
+            return ErrorText("Invalid datatype in operator ?");
+        return e.GetOperandValue(condition.valueBoolean ? ex._operand2.get() : ex._operand3.get(), rdtString);
+    }
+
+    struct LookupTexts {
+        const char* notLoaded;
+        const char* notString;
+        const char* noTable;
+        const char* noValue;
+    };
+
+    static TResult Lookup(TExpressionEngine& e, const TResult& table, const QString& key, const LookupTexts& texts)
+    {
+        if (!e.programLookupTables)
+            return ErrorText(texts.notLoaded);
+        if (table.dataType != rdtString)
+            return ErrorText(texts.notString);
+        const auto found = e.programLookupTables->constFind(ProgramDataKey(table.valueString));
+        if (found == e.programLookupTables->cend())
+            return TResult::Error(QString::fromLatin1(texts.noTable) + table.valueString);
+        const auto value = found->constFind(key);
+        if (value == found->cend())
+            return TResult::Error(QString::fromLatin1(texts.noValue) + key);
+        return TResult::String(*value);
+    }
+
+    static TResult TableLookup(TExpressionEngine& e, const Expression& ex)
+    {
+        const TResult table = e.GetOperandValue(ex._operand1.get(), rdtString);
+        const TResult key = e.GetOperandValue(ex._operand2.get(), rdtString);
+        return Lookup(e, table, ProgramDataKey(ResultToString(key)),
+                      {"TL1: Lookup tables not loaded. SetupFileData needs to be included.",
+                       "TL1: operand1 must be a string", "TL1: Lookup tables not found: ",
+                       "TL1: Lookup value not found: "});
+    }
+
+    static TResult TableLookupDual(TExpressionEngine& e, const Expression& ex)
+    {
+        const TResult table = e.GetOperandValue(ex._operand1.get(), rdtString);
+        const TResult primary = e.GetOperandValue(ex._operand2.get(), rdtString);
+        const TResult secondary = e.GetOperandValue(ex._operand3.get(), rdtString);
+        return Lookup(e, table, DualLookupKey(ResultToString(primary), ResultToString(secondary)),
+                      {"TLDual: Lookup tables not loaded. SetupFileData needs to be included.",
+                       "TLDual: operand1 must be a string", "TLDual: Lookup tables not found: ",
+                       "TLDual: Lookup value not found: "});
+    }
+};
+
+// ---- Engine ----
+
+TExpressionEngine::TExpressionEngine() : asciiLowerCasing(LocaleLowersAsciiPlainly()) {}
+TExpressionEngine::~TExpressionEngine() = default;
+
+TResult TExpressionEngine::EvaluateExpression(const Expression* ex)
+{
+    if (!ex)
+        return ErrorText("Unassigned expression");
+    const Operators::Function function = Operators::Find(ex->_operator);
+    if (!function)
+        return TResult::Error(QStringLiteral("Invalid operator %1").arg(ex->_operator));
+    if (nestingDepth >= MaxNestingDepth)
+        return ErrorText("Expression nested too deeply");
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(nestingDepth);
+    return function(*this, *ex);
+}
+
+TResult TExpressionEngine::GetOperandValue(const Operand* operand, TResultDatatype required)
+{
+    if (!operand)
+        return ErrorText("Operator not assigned");
+    const QString& type = operand->_type;
+    if (type == VariableType) {
+        if (const TResult* value = FindVariable(operand->_variable))
+            return *value;
+        return TResult::Error(QStringLiteral("Property not found ") + operand->_variable);
+    }
+    if (type == LiteralType)
+        return LiteralValue(operand->_literal, required);
+    if (type == ExpressionType)
+        return EvaluateExpression(operand->_expression.get());
+    return ErrorText("Invalid operand type");
+}
+
+TResult TExpressionEngine::LiteralValue(const QString& literal, TResultDatatype required, bool describeError) const
+{
+    switch (required) {
+    case rdtDouble: {
+        double value = 0;
+        if (numfmt::ParseDouble(literal, value))
+            return TResult::Double(value);
+        return TResult::String(literal);
+    }
+    case rdtBoolean:
+        // No text of other lengths lower-cases to either word.
+        if (literal.size() == 4 || literal.size() == 5) {
+            if (EqualLowerCased(literal, QStringLiteral("false"), asciiLowerCasing))
+                return TResult::Boolean(false);
+            if (EqualLowerCased(literal, QStringLiteral("true"), asciiLowerCasing))
+                return TResult::Boolean(true);
+        }
+        return TResult::Error(describeError ? QStringLiteral("Could not convert ") + literal
+                                                  + QStringLiteral(" to required data type boolean.")
+                                            : QString());
+    case rdtString:
+        return TResult::String(literal);
+    case rdtError:
+        break;
+    }
+    return ErrorText("Required data type Error is not supported.");
+}
+
+const TResult* TExpressionEngine::FindVariable(const QString& name) const
+{
+    return const_cast<TExpressionEngine*>(this)->FindVariable(name);
+}
+
+TResult* TExpressionEngine::FindVariable(const QString& name)
+{
+    // File variables all start with "File." and area variables with "Area.", so a name without
+    // the prefix skips that dictionary: the same first hit, fewer lookups.
+    const auto find = [&name](TVariableDictionary* dictionary) -> TResult* {
+        if (!dictionary)
+            return nullptr;
+        const auto found = dictionary->find(name);
+        return found == dictionary->end() ? nullptr : &*found;
+    };
+    if (name.startsWith(FilePrefix))
+        if (TResult* found = find(&fileData))
+            return found;
+    if (name.startsWith(AreaPrefix))
+        if (TResult* found = find(areaData))
+            return found;
+    return find(areaItemData);
+}
+
+QStringList TExpressionEngine::VariableNames() const
+{
+    QStringList names;
+    for (const TVariableDictionary* dictionary : {&fileData, static_cast<const TVariableDictionary*>(areaData),
+                                                  static_cast<const TVariableDictionary*>(areaItemData)})
+        if (dictionary)
+            names += dictionary->keys();
+    return names;
+}
+
+TResult TExpressionEngine::CalculateExpression(const Expression* ex, const rtti::Object* theArea,
+                                               const rtti::Object* theAreaItem)
+{
+    const auto prepared = [](PreparedDictionaries& dictionaries, const rtti::Object* object) -> TVariableDictionary* {
+        if (!object)
+            return nullptr;
+        const auto found = dictionaries.find(rtti::ObjectId(*object));
+        return found == dictionaries.end() ? nullptr : &found->second;
+    };
+    areaData = prepared(areasData, theArea);
+    areaItemData = prepared(areaItemsData, theAreaItem);
+    return EvaluateExpression(ex);
+}
+
+TResult TExpressionEngine::CalculateExpressionLocalData(const Expression* ex, const TIBF_Area* theArea,
+                                                        const TBOBaseObject* theAreaItem)
+{
+    areasData.clear();
+    areaItemsData.clear();
+    areaData = nullptr;
+    areaItemData = nullptr;
+    struct Release {
+        TExpressionEngine& e;
+        ~Release()
+        {
+            e.areaData = nullptr;
+            e.areaItemData = nullptr;
+            e.localAreaData.clear();
+            e.localItemData.clear();
+        }
+    } release{*this};
+    if (theAreaItem) {
+        SetupAreaItemData(localItemData, *theAreaItem, QString());
+        areaItemData = &localItemData;
+    }
+    if (theArea) {
+        SetupAreaData(localAreaData, *theArea);
+        areaData = &localAreaData;
+    }
+    return EvaluateExpression(ex);
+}
+
+// ---- Texts ----
+
+namespace {
+
+QString ExpressionText(const Expression* ex, int depth);
+
+QString OperandText(const Operand* operand, int depth)
+{
+    if (!operand)
+        return QStringLiteral("[Invalid operand : null]");
+    if (operand->_type == VariableType)
+        return operand->_variable;
+    if (operand->_type == LiteralType)
+        return u'"' + operand->_literal + u'"';
+    if (operand->_type == ExpressionType) {
+        if (!operand->_expression)
+            return QStringLiteral("Invalid expression: null]");
+        return ExpressionText(operand->_expression.get(), depth + 1);
+    }
+    return QStringLiteral("[Invalid operand type: %1]").arg(operand->_type);
+}
+
+QString ExpressionText(const Expression* ex, int depth)
+{
+    if (!ex)
+        return QStringLiteral("true");
+    if (depth >= TExpressionEngine::MaxNestingDepth)
+        return QStringLiteral("[Expression nested too deeply]");
+    return OperandText(ex->_operand1.get(), depth) + u' ' + ex->_operator + u' ' + OperandText(ex->_operand2.get(), depth);
+}
+
+}
+
+QString TExpressionEngine::ExpressionToString(const Expression* ex)
+{
+    return ExpressionText(ex, 0);
+}
+
+QString TExpressionEngine::ResultToString(const TResult& res)
+{
+    switch (res.dataType) {
+    case rdtDouble:
+        return numfmt::FormatGeneral(res.valueDouble);
+    case rdtBoolean:
+        return res.valueBoolean ? QStringLiteral("true") : QStringLiteral("false");
+    case rdtString:
+        return res.valueString;
+    case rdtError:
+        break;
+    }
+    return res.valueError;
+}

@@ -1,0 +1,170 @@
+// Evaluates the condition and value trees of program data against named variables of a case file,
+// one area and one item, and runs the expression blocks of business objects, writing their values
+// back into mapped properties. Every failure inside a tree is an error result, never an exception.
+#pragma once
+
+#include "platform/rtti/Value.h"
+#include "app/ProgramCaches.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace rtti {
+struct MemberInfo;
+}
+namespace script {
+class Interpreter;
+class Value;
+struct ScriptError;
+}
+class TDataAccessor;
+class TAreaItemPropertyMappingAccessor;
+class TBOBaseObject;
+class TIBF_Area;
+class TIBF_File;
+struct Expression;
+struct Expressions;
+struct Operand;
+struct ScriptExpression;
+
+enum TResultDatatype { rdtDouble, rdtBoolean, rdtString, rdtError };
+
+// A typed value; only the field that belongs to dataType is meaningful.
+struct TResult {
+    TResultDatatype dataType = rdtDouble;
+    double valueDouble = 0;
+    bool valueBoolean = false;
+    QString valueString;
+    QString valueError;
+
+    static TResult Double(double value);
+    static TResult Boolean(bool value);
+    static TResult String(QString value);
+    static TResult Error(QString text);
+};
+
+using TVariableDictionary = QHash<QString, TResult>;
+// The entity properties a block wrote, in write order (a property written twice appears twice).
+using TModifiedProperties = std::vector<const rtti::MemberInfo*>;
+
+class TExpressionEngine {
+public:
+    TExpressionEngine();
+    ~TExpressionEngine();
+    TExpressionEngine(const TExpressionEngine&) = delete;
+    TExpressionEngine& operator=(const TExpressionEngine&) = delete;
+
+    // Trees nested deeper than this give an error result instead of exhausting the stack.
+    static constexpr int MaxNestingDepth = 200;
+
+    // Rebuilds the file variables and selects the program's lookup tables.
+    void SetupFileData(const TIBF_File* theFile);
+    // SetupFileData, then prepared variables of every area and item of the file; once per engine.
+    void SetupCompleteData(const TIBF_File* theFile);
+    // Drops every prepared dictionary, SetupFileData, then prepares the one area and item given.
+    void SetupSpecificBOItemData(const TIBF_File* theFile, const TBOBaseObject* theItem, const TIBF_Area* theArea);
+
+    // Against the file variables and the prepared dictionaries of the given area and item.
+    TResult CalculateExpression(const Expression* ex, const rtti::Object* theArea, const rtti::Object* theAreaItem);
+    // Against the file variables and variables built from the given area and item for this call only.
+    TResult CalculateExpressionLocalData(const Expression* ex, const TIBF_Area* theArea, const TBOBaseObject* theAreaItem);
+
+    // The display form of a condition.
+    static QString ExpressionToString(const Expression* ex);
+    // A result as text, numbers in the one general number format.
+    static QString ResultToString(const TResult& res);
+
+    // Runs a block for theItem and returns its result text; the properties written are listed in
+    // modifiedRTTIProperties (emptied first). A failed conversion or write throws and ends the block.
+    QString CalculateExpressions(const Expressions& exs, const TIBF_File* theFile, const TBOBaseObject* theArea,
+                                 TBOBaseObject* theItem, const TBOBaseObject* existingItem,
+                                 TModifiedProperties& modifiedRTTIProperties);
+
+    // The event hooks: run the object's blocks whose flag is set, appending what they write to
+    // modifiedRTTIProperties (emptied first). Errors are only traced; the answer is always empty.
+    static QString HandleOnItemAdd(const TIBF_File* theFile, const TIBF_Area* theArea, TBOBaseObject* theItem,
+                                   const TBOBaseObject* existingItem, TModifiedProperties& modifiedRTTIProperties);
+    static QString HandleOnItemInfoClose(const TIBF_File* theFile, const TIBF_Area* theArea, TBOBaseObject* theItem,
+                                         const TBOBaseObject* existingItem, TModifiedProperties& modifiedRTTIProperties);
+    static QString HandleOnItemInfoPropertyChange(const TIBF_File* theFile, const TIBF_Area* theArea,
+                                                  TBOBaseObject* theItem, const TBOBaseObject* existingItem,
+                                                  TModifiedProperties& modifiedRTTIProperties);
+
+    static bool IsEvaluateOnItemInfoButton(const Expressions& exs);
+    static bool IsEvaluateOnProposalCalculation(const Expressions& exs);
+
+    // The value a result gives a mapped property of the accessor's data type; nullopt for a data
+    // type the conversion does not know. Throws std::invalid_argument for a text that cannot be
+    // parsed or a number outside the property's range.
+    static std::optional<rtti::Value> ResultToValue(const TResult& res, const QString& dataType);
+
+    // The variable of that name: file, then current area, then current item variables; null when none.
+    const TResult* FindVariable(const QString& name) const;
+    TResult* FindVariable(const QString& name);
+    // Every variable name of the file, current area and current item dictionaries.
+    QStringList VariableNames() const;
+    // The lookup tables of the file's program selected by the last file set-up; null when none.
+    const TProgramLookupTables* ProgramLookupTables() const { return programLookupTables.get(); }
+
+private:
+    struct Operators;
+    struct UuidHash {
+        size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
+    };
+    using PreparedDictionaries = std::unordered_map<QUuid, TVariableDictionary, UuidHash>;
+
+    TResult EvaluateExpression(const Expression* ex);
+    // An operand resolved with a required type (which only shapes literals).
+    TResult GetOperandValue(const Operand* operand, TResultDatatype required);
+    // A literal read as the required type; describeError false leaves the error text of a failed
+    // reading empty, for callers that never show it.
+    TResult LiteralValue(const QString& literal, TResultDatatype required, bool describeError = true) const;
+
+    void AddVariable(TVariableDictionary& dictionary, const QString& name, const TResult& value);
+    // The variables of the object's class mapping under the prefix; false when the mapping is not valid.
+    bool AddMappedVariables(TVariableDictionary& dictionary, const TBOBaseObject& object, const QString& prefix);
+    void SetupAreaData(TVariableDictionary& dictionary, const TIBF_Area& area);
+    void SetupAreaItemData(TVariableDictionary& dictionary, const TBOBaseObject& item, const QString& prefix);
+    void SelectLookupTables(const TIBF_File* theFile);
+    void SetupMinimalFileData(const TIBF_File* theFile);
+    // Writes the value that convert gives the named mapped property of the item and lists the
+    // property; traces and writes nothing when the item's mapping is invalid or lacks the property,
+    // or when convert gives nothing.
+    void StoreInItem(TBOBaseObject& item, const QString& propertyName,
+                     const std::function<std::optional<rtti::Value>(const TAreaItemPropertyMappingAccessor&)>& convert,
+                     TModifiedProperties& modified);
+
+    // The interpreter and the script object "QIRA", made on first use.
+    void PrepareScripter();
+    script::Value RunScriptExpression(const ScriptExpression& expression);
+    // Traces a compile or run-time error with the script's lines; never raises.
+    void HandleScripterError(const script::ScriptError& error);
+
+    TVariableDictionary fileData;
+    TVariableDictionary* areaData = nullptr;
+    TVariableDictionary* areaItemData = nullptr;
+    PreparedDictionaries areasData;
+    PreparedDictionaries areaItemsData;
+    // Dictionaries built for one call (local evaluation, a block run).
+    TVariableDictionary localAreaData;
+    TVariableDictionary localItemData;
+    std::shared_ptr<const TProgramLookupTables> programLookupTables;
+    QString identifierForDuplicatesNotAllowedException;
+    bool isFileDataImported = false;
+    bool isCompleteFileDataImported = false;
+    bool isMinimalFileDataImported = false;
+    int nestingDepth = 0;
+    // Whether the user's locale lower-cases ASCII letters plainly (see EqualLowerCased).
+    bool asciiLowerCasing = true;
+    std::unique_ptr<script::Interpreter> scripter;
+    std::unique_ptr<TDataAccessor> accessor;
+    QString scriptSource;  // the source of the script being run, for error traces
+};

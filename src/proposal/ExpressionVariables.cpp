@@ -1,0 +1,167 @@
+// The variable dictionaries of the expression engine: file, area and item variables built from
+// class mappings and entity declarations.
+#include "proposal/ExpressionEngine.h"
+
+#include "app/MessageService.h"
+#include "model/BOAttributes.h"
+#include "model/ClassMappingHelpers.h"
+#include "model/Entities.h"
+#include "platform/core/Trace.h"
+#include "proposal/EngineProgramCaches.h"
+
+namespace {
+
+// The variable an entity property gives: texts as text, numbers as numbers (an empty nullable
+// as 0), truth values as such (an empty nullable as false); nothing for any other type.
+std::optional<TResult> PropertyVariable(const rtti::MemberInfo& property, const rtti::Value& value)
+{
+    switch (property.kind) {
+    case rtti::Kind::Text:
+        if (const auto* text = std::get_if<QString>(&value))
+            return TResult::String(*text);
+        return TResult::String(QString());
+    case rtti::Kind::Integer:
+        if (const auto* number = std::get_if<qint32>(&value))
+            return TResult::Double(*number);
+        return TResult::Double(0);
+    case rtti::Kind::Double:
+        if (const auto* number = std::get_if<double>(&value))
+            return TResult::Double(*number);
+        return TResult::Double(0);
+    case rtti::Kind::Currency:
+        if (const auto* money = std::get_if<rtti::Currency>(&value))
+            return TResult::Double(double(money->scaled) / 10000);
+        return TResult::Double(0);
+    case rtti::Kind::Boolean:
+        if (const auto* flag = std::get_if<bool>(&value))
+            return TResult::Boolean(*flag);
+        return TResult::Boolean(false);
+    default:
+        return std::nullopt;
+    }
+}
+
+// Area properties that never become variables, whatever their attributes say.
+bool IsExcludedAreaProperty(const QString& name)
+{
+    static const QStringList excluded{QStringLiteral("AreaHashID"),    QStringLiteral("Tags"),
+                                      QStringLiteral("LastModifiedDate"), QStringLiteral("CompareID"),
+                                      QStringLiteral("AreaStatus"),    QStringLiteral("OverrideEnergyReduction"),
+                                      QStringLiteral("ProposedPowerDensity")};
+    return excluded.contains(name);
+}
+
+// The first true VisibleInDetailView attribute includes a property, a MobileHide attribute met
+// first excludes it; a false VisibleInDetailView does not end the scan.
+bool IsVisibleAreaProperty(const rtti::MemberInfo& property)
+{
+    for (const auto& attribute : property.attributes) {
+        if (const auto* visible = dynamic_cast<const VisibleInDetailViewAttribute*>(attribute.get())) {
+            if (visible->visible)
+                return true;
+        } else if (dynamic_cast<const MobileHideAttribute*>(attribute.get())) {
+            return false;
+        }
+    }
+    return false;
+}
+
+}
+
+void TExpressionEngine::AddVariable(TVariableDictionary& dictionary, const QString& name, const TResult& value)
+{
+    if (dictionary.contains(name)) {
+        MessageService().ShowMessage(QStringLiteral("%1 for property %2 in %3")
+                                         .arg(QStringLiteral("Duplicates not allowed"), name,
+                                              identifierForDuplicatesNotAllowedException));
+        return;
+    }
+    dictionary.insert(name, value);
+}
+
+bool TExpressionEngine::AddMappedVariables(TVariableDictionary& dictionary, const TBOBaseObject& object,
+                                           const QString& prefix)
+{
+    identifierForDuplicatesNotAllowedException = object.GetClassIdentifier();
+    const TAreaItemClassMappingAccessor mapping(&object);
+    if (!mapping.IsValidMapping())
+        return false;
+    for (const auto& accessor : mapping.Mapping()->Properties)
+        if (auto value = PropertyVariable(accessor->RTTIProperty(), accessor->GetValue(object)))
+            AddVariable(dictionary, prefix + accessor->Name(), *value);
+    return true;
+}
+
+void TExpressionEngine::SelectLookupTables(const TIBF_File* theFile)
+{
+    programLookupTables.reset();
+    const TProgramCaches* caches = EngineProgramCaches();
+    if (!theFile || !caches)
+        return;
+    if (const auto program = theFile->_Program())
+        programLookupTables = caches->LookupTables(program->ID());
+}
+
+void TExpressionEngine::SetupFileData(const TIBF_File* theFile)
+{
+    fileData.clear();
+    if (theFile) {
+        AddMappedVariables(fileData, *theFile, QStringLiteral("File."));
+        if (const auto clientInfo = theFile->ClientInfo())
+            AddMappedVariables(fileData, *clientInfo, QStringLiteral("File.ClientInfo."));
+        if (const auto buildingInfo = theFile->BuildingInfo())
+            AddMappedVariables(fileData, *buildingInfo, QStringLiteral("File.BuildingInfo."));
+        for (const auto& utility : theFile->Utilities().ToVector())
+            AddMappedVariables(fileData, *utility, QStringLiteral("File.Utility.") + utility->FuelType() + u'.');
+    }
+    SelectLookupTables(theFile);
+}
+
+void TExpressionEngine::SetupAreaData(TVariableDictionary& dictionary, const TIBF_Area& area)
+{
+    dictionary.clear();
+    identifierForDuplicatesNotAllowedException = QStringLiteral("Area");
+    for (const rtti::MemberInfo* property : area.GetClassInfo().AllMembers()) {
+        if (!property->HasProperty() || IsExcludedAreaProperty(property->propertyName) || !IsVisibleAreaProperty(*property))
+            continue;
+        if (auto value = PropertyVariable(*property, property->read(area)))
+            AddVariable(dictionary, QStringLiteral("Area.") + property->propertyName, *value);
+    }
+}
+
+void TExpressionEngine::SetupAreaItemData(TVariableDictionary& dictionary, const TBOBaseObject& item, const QString& prefix)
+{
+    if (prefix.isEmpty())
+        dictionary.clear();
+    if (!AddMappedVariables(dictionary, item, prefix)) {
+        trace::Write(QStringLiteral("Expression Engine: invalid class mapping for ") + item.GetClassIdentifier());
+        return;
+    }
+    AddVariable(dictionary, prefix + QStringLiteral("Internal.ClassIdentifier"), TResult::String(item.GetClassIdentifier()));
+}
+
+void TExpressionEngine::SetupCompleteData(const TIBF_File* theFile)
+{
+    SetupFileData(theFile);
+    if (!theFile)
+        return;
+    for (const auto& area : theFile->Areas().ToVector()) {
+        SetupAreaData(areasData[area->ID()], *area);
+        for (const auto& item : area->AreaItems().ToVector())
+            SetupAreaItemData(areaItemsData[item->ID()], *item, QString());
+    }
+}
+
+void TExpressionEngine::SetupSpecificBOItemData(const TIBF_File* theFile, const TBOBaseObject* theItem,
+                                                const TIBF_Area* theArea)
+{
+    areaData = nullptr;
+    areaItemData = nullptr;
+    areasData.clear();
+    areaItemsData.clear();
+    SetupFileData(theFile);
+    if (theArea)
+        SetupAreaData(areasData[theArea->ID()], *theArea);
+    if (theItem)
+        SetupAreaItemData(areaItemsData[rtti::ObjectId(*theItem)], *theItem, QString());
+}

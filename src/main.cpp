@@ -1,6 +1,7 @@
 // Program start: the application object, the main window and the message loop.
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
+#include "app/InstanceLock.h"
 #include "app/MessageService.h"
 #include "components/StyleBook.h"
 #include "proposal/ProposalExtensions.h"
@@ -33,6 +34,11 @@ int main(int argc, char* argv[])
     ApplyDocumentsFolderOption(app);
     TDialogMessageService dialogs;
     InstallMessageService(&dialogs);
+    TInstanceLock instance;
+    if (!ClaimSingleInstance(instance)) {
+        app.exec();  // until the user has read the message
+        return 1;
+    }
     TFOApplication application;
     InstallMeasuresEngineExtensions(application);
     try {

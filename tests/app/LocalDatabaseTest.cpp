@@ -199,9 +199,11 @@ TEST_F(LocalDatabaseTest, StoreThatCannotBeUpdatedIsMovedAsideAndRebuilt)
     OpenStore();
     EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Rebuilt);
     EXPECT_EQ(Manager().FindFirst<TFOSettings>(), nullptr);
-    const QStringList backups = QDir(documents.filePath(QStringLiteral("QIRA"))).entryList({ApplicationTitle() + QStringLiteral(".sdb.bak-*")});
+    const QStringList backups = Backups();
     ASSERT_EQ(backups.size(), 1);
-    SQLite::Database backup(documents.filePath(QStringLiteral("QIRA/") + backups[0]).toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(LocalDB->MovedAsideTo(), documents.filePath(QStringLiteral("QIRA/") + backups[0]));
+    EXPECT_TRUE(LocalDB->MovedAsideMessage().contains(QDir::toNativeSeparators(LocalDB->MovedAsideTo())));
+    SQLite::Database backup(BackupStore(backups[0]).toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(backup.execAndGet("SELECT USERNAME FROM FOSETTINGS").getString(), "in the backup");
     EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [](const QString& t) { return t.startsWith(QStringLiteral("DB moved aside to ")); }));
 }
@@ -216,9 +218,10 @@ TEST_F(LocalDatabaseTest, FileThatIsNoStoreIsMovedAsideInsteadOfStoppingTheProgr
 
     OpenStore();
     EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Valid);
-    const QStringList backups = QDir(documents.filePath(QStringLiteral("QIRA"))).entryList({ApplicationTitle() + QStringLiteral(".sdb.bak-*")});
+    const QStringList backups = Backups();
     ASSERT_EQ(backups.size(), 1);
-    EXPECT_EQ(QFileInfo(documents.filePath(QStringLiteral("QIRA/") + backups[0])).size(), 4096);
+    EXPECT_EQ(QFileInfo(BackupStore(backups[0])).size(), 4096);
+    EXPECT_FALSE(LocalDB->MovedAsideMessage().isEmpty());
 }
 
 TEST_F(LocalDatabaseTest, SecretsOfTheSettingsNeverReachTheStoreFile)

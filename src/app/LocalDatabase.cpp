@@ -1,5 +1,6 @@
 #include "app/LocalDatabase.h"
 
+#include "app/BuildInfo.h"
 #include "app/CaseHelpers.h"
 #include "app/CsvLine.h"
 #include "model/Entities.h"
@@ -349,7 +350,7 @@ std::shared_ptr<TIBF_AreaItem> FindCatalogItemInCsv(const QUuid& id, const QStri
             std::lock_guard lock(catalogMutex);
             reader = catalogItemReader;
         }
-        QFile file(QDir(GetCSVFolder()).filePath(classIdentifier + QStringLiteral(".csv")));
+        QFile file(ValueListCsvPath(classIdentifier));  // empty for a name that would leave the folder
         if (!reader || !file.open(QIODevice::ReadOnly | QIODevice::Text))
             return nullptr;
         const QString idText = guid::ToText(id);

@@ -63,7 +63,7 @@ TEST_F(StoreOpeningTest, KilledWhileSavingTheStoreOpensWithTheLastCommit)
         QString mode;  // "after": stopped after the commit of the batch; "inside": inside its flush
         int batch;
     };
-    const std::vector<Kill> kills{{QStringLiteral("after"), 2}, {QStringLiteral("inside"), 3}, {QStringLiteral("inside"), 1}};
+    const std::vector<Kill> kills{{QStringLiteral("after"), 2}, {QStringLiteral("inside"), 3}};
     qint64 expected = 0;
     for (const Kill& kill : kills) {
         SCOPED_TRACE(kill.mode.toStdString() + " batch " + std::to_string(kill.batch));

@@ -5,6 +5,7 @@
 #include "app/MessageService.h"
 #include "components/StyleBook.h"
 #include "proposal/ProposalExtensions.h"
+#include "shell/LayoutScale.h"
 #include "shell/MessageDialog.h"
 #include "shell/ViewMain.h"
 
@@ -30,6 +31,7 @@ void ApplyDocumentsFolderOption(const QApplication& app)
 
 int main(int argc, char* argv[])
 {
+    ApplyLayoutScaleBeforeStart(argc, argv);
     QApplication app(argc, argv);
     ApplyDocumentsFolderOption(app);
     TDialogMessageService dialogs;

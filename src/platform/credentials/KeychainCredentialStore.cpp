@@ -15,7 +15,36 @@ struct Outcome {
     QString text;
 };
 
-// Runs a keychain job to its end on a thread of its own. The jobs answer asynchronously and need
+// The one thread every keychain job runs on. The secret service's client library binds its
+// connection to the thread that used it first, so all jobs of the run share this thread, whose
+// event loop delivers their answers.
+class KeychainThread {
+public:
+    static KeychainThread& Instance()
+    {
+        static KeychainThread instance;
+        return instance;
+    }
+    // Runs the work on the keychain thread; the caller waits without running events of its own.
+    void Run(const std::function<void()>& work) { QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection); }
+    ~KeychainThread()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+private:
+    KeychainThread()
+    {
+        m_thread.setObjectName(QStringLiteral("keychain"));
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    QThread m_thread;
+    QObject m_context;
+};
+
+// Runs a keychain job to its end on the keychain thread. The jobs answer asynchronously and need
 // an event loop; it runs on that thread while the caller only waits, so the caller's thread (the
 // UI thread in the middle of a store operation, say) never runs a nested event loop: none of its
 // timers, clicks or queued calls can run before the call returns.
@@ -23,8 +52,8 @@ template <class JobType>
 Outcome RunJob(const QString& service, const QString& key, const std::function<void(JobType&)>& prepare = {})
 {
     Outcome outcome;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        JobType job(service);  // lives on the worker thread, which delivers its answer
+    KeychainThread::Instance().Run([&] {
+        JobType job(service);
         job.setAutoDelete(false);
         // Never let the library fall back to a plain-text settings file.
         job.setInsecureFallback(false);
@@ -44,9 +73,7 @@ Outcome RunJob(const QString& service, const QString& key, const std::function<v
         outcome.errorString = job.errorString();
         if constexpr (std::is_same_v<JobType, QKeychain::ReadPasswordJob>)
             outcome.text = job.textData();
-    }));
-    worker->start();
-    worker->wait();
+    });
     return outcome;
 }
 

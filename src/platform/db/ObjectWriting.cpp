@@ -127,8 +127,10 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
         } catch (const std::exception& e) {
             if (writing && IsValueError(e))
                 changed.refused.push_back(writing);
-            else if (!writing && IsValueError(e))
-                changed.refused = ForeignKeyViolators(core, changed);  // a deferred foreign key, at the commit
+            else if (!writing && doomed.empty() && IsValueError(e))
+                // A deferred foreign key, at the commit. With deletions in the same transaction a
+                // violation may be theirs, not the rows', so nothing is refused then.
+                changed.refused = ForeignKeyViolators(core, changed);
             throw;
         }
     }

@@ -1,9 +1,11 @@
 // Program start: the application object, the main window and the message loop.
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
+#include "app/InstanceLock.h"
 #include "app/MessageService.h"
 #include "components/StyleBook.h"
 #include "proposal/ProposalExtensions.h"
+#include "shell/LayoutScale.h"
 #include "shell/MessageDialog.h"
 #include "shell/ViewMain.h"
 
@@ -29,10 +31,16 @@ void ApplyDocumentsFolderOption(const QApplication& app)
 
 int main(int argc, char* argv[])
 {
+    ApplyLayoutScaleBeforeStart(argc, argv);
     QApplication app(argc, argv);
     ApplyDocumentsFolderOption(app);
     TDialogMessageService dialogs;
     InstallMessageService(&dialogs);
+    TInstanceLock instance;
+    if (!ClaimSingleInstance(instance)) {
+        app.exec();  // until the user has read the message
+        return 1;
+    }
     TFOApplication application;
     InstallMeasuresEngineExtensions(application);
     try {

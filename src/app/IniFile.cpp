@@ -5,8 +5,9 @@
 
 TIniFile TIniFile::FromBytes(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);  // skips a leading byte-order mark
-    const QString text = utf8.decode(bytes);
+    // The decoder skips the byte-order mark it was chosen by.
+    QStringDecoder decoder(QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
+    const QString text = decoder.decode(bytes);
     TIniFile ini;
     QHash<QString, QString>* section = nullptr;
     for (QStringView rawLine : QStringView(text).split(u'\n')) {
@@ -21,8 +22,11 @@ TIniFile TIniFile::FromBytes(const QByteArray& bytes)
         if (!section || equals <= 0)
             continue;
         const QString key = line.left(equals).trimmed().toString().toCaseFolded();
+        QStringView value = line.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
         if (!section->contains(key))
-            section->insert(key, line.mid(equals + 1).trimmed().toString());
+            section->insert(key, value.toString());
     }
     return ini;
 }

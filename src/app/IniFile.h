@@ -1,5 +1,5 @@
 // A small reader of INI text held in memory: sections and keys found without regard to letter
-// case, UTF-8 with or without a byte-order mark.
+// case; UTF-8 unless a byte-order mark says UTF-8, UTF-16 or UTF-32.
 #pragma once
 
 #include <QByteArray>
@@ -9,8 +9,9 @@
 
 class TIniFile {
 public:
-    // Lines are "[section]", "key=value" (both sides trimmed) or comments starting with ";";
-    // a key's first occurrence counts, a section named twice continues where it left off.
+    // Lines are "[section]", "key=value" (both sides trimmed, then one pair of double quotes around
+    // the value removed) or comments starting with ";"; a key's first occurrence counts, a
+    // section named twice continues where it left off.
     static TIniFile FromBytes(const QByteArray& bytes);
     // Nothing when the file cannot be read.
     static std::optional<TIniFile> Load(const QString& path);

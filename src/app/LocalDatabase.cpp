@@ -1,5 +1,6 @@
 #include "app/LocalDatabase.h"
 
+#include "app/BuildInfo.h"
 #include "app/CaseHelpers.h"
 #include "app/CsvLine.h"
 #include "model/Entities.h"
@@ -15,6 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
@@ -45,15 +50,35 @@ private:
     std::shared_ptr<ICredentialStore> m_store;
 };
 
-bool IsReadableStore(const QString& path)
+const QStringList kStoreCompanions{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+int PrimaryCode(const std::exception& e)
 {
-    try {
-        SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY);
-        database.execAndGet("SELECT COUNT(*) FROM sqlite_master");
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&e);
+    return sqlite ? (sqlite->getErrorCode() & 0xFF) : SQLITE_OK;
+}
+
+bool IsBusy(const std::exception& e)
+{
+    const int code = PrimaryCode(e);
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+QString InUseText(const QString& fileName)
+{
+    return QStringLiteral("The local store %1 is in use by another program. Close it and start QIRA again.").arg(QDir::toNativeSeparators(fileName));
+}
+
+// Makes what was written to the file (or the folder's entries) durable.
+void SyncPath(const QString& path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), folder ? O_RDONLY | O_DIRECTORY : O_RDWR);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path.toStdString() + " to sync it");
+    const int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0 && !folder)
+        throw std::runtime_error("cannot sync " + path.toStdString());
 }
 
 bool InheritsFromClassNamed(const rtti::ClassInfo& cls, const QString& name)
@@ -122,7 +147,8 @@ void TCorvaneObjectManager::CorvaneSaveWithID(const rtti::ObjectPtr& entity)
     Save(entity);
 }
 
-TLocalDatabase::TLocalDatabase(std::shared_ptr<ICredentialStore> credentials)
+TLocalDatabase::TLocalDatabase(std::shared_ptr<ICredentialStore> credentials, int busyTimeoutMs)
+    : m_busyTimeoutMs(busyTimeoutMs)
 {
     if (!credentials)
         credentials = CreateCredentialStore().store;
@@ -131,13 +157,24 @@ TLocalDatabase::TLocalDatabase(std::shared_ptr<ICredentialStore> credentials)
     m_fileName = QDir(GetAppDataFolder()).filePath(ApplicationTitle() + QStringLiteral(".sdb"));
     trace::Write(QStringLiteral("DB uses filename ") + m_fileName);
     bool existed = QFile::exists(m_fileName);
-    if (!existed)
+    if (!existed) {
         trace::Write(QStringLiteral("DB file does not exist!"));
-    if (existed && !IsReadableStore(m_fileName)) {
-        MoveStoreAside(QStringLiteral("it is not a readable store"));
-        existed = false;
+        // A journal without its store belongs to a store that was moved aside (its copy is
+        // complete): SQLite must not apply it to the new one.
+        for (const QString& suffix : kStoreCompanions)
+            if (QFile::exists(m_fileName + suffix) && QFile::remove(m_fileName + suffix))
+                trace::Write(QStringLiteral("DB removed ") + m_fileName + suffix + QStringLiteral(", left without its store"));
     }
     Open();
+    if (existed) {
+        const QString damage = ProbeExistingStore();
+        if (!damage.isEmpty()) {
+            Close();
+            MoveStoreAside(damage);
+            Open();
+            existed = false;
+        }
+    }
     if (!existed) {
         trace::Write(QStringLiteral("Create Database"));
         m_databaseManager->Build();
@@ -156,11 +193,12 @@ TLocalDatabase::TLocalDatabase(std::shared_ptr<ICredentialStore> credentials)
             m_databaseManager->Update();
             m_schemaOutcome = TSchemaOutcome::Updated;
         } catch (const std::exception& e) {
+            if (IsBusy(e))
+                throw TStoreInUseError(InUseText(m_fileName).toStdString());
             // Keep every stored row in the old file rather than dropping it with the schema.
             trace::Write(QStringLiteral("DB Schema Update failed: ") + QString::fromUtf8(e.what()));
-            m_databaseManager.reset();
-            m_connection.reset();
-            MoveStoreAside(QStringLiteral("its schema could not be updated"));
+            Close();
+            MoveStoreAside(QStringLiteral("its tables could not be brought up to date"));
             Open();
             m_databaseManager->Build();
             m_schemaOutcome = TSchemaOutcome::Rebuilt;
@@ -173,8 +211,31 @@ TLocalDatabase::~TLocalDatabase() = default;
 
 void TLocalDatabase::Open()
 {
-    m_connection = std::make_shared<db::Connection>(m_fileName);
+    m_connection = std::make_shared<db::Connection>(m_fileName, m_busyTimeoutMs);
     m_databaseManager = std::make_unique<db::SchemaManager>(m_connection, m_mapping);
+}
+
+void TLocalDatabase::Close()
+{
+    m_databaseManager.reset();
+    m_connection.reset();
+}
+
+QString TLocalDatabase::ProbeExistingStore()
+{
+    try {
+        // The first read rolls back a journal that a killed program left behind.
+        m_connection->Database().execAndGet("SELECT COUNT(*) FROM sqlite_master");
+        return {};
+    } catch (const std::exception& e) {
+        const int code = PrimaryCode(e);
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+            return QStringLiteral("SQLite reports: ") + QString::fromUtf8(e.what());
+        if (IsBusy(e))
+            throw TStoreInUseError(InUseText(m_fileName).toStdString());
+        throw std::runtime_error(QStringLiteral("The local store %1 cannot be opened: %2")
+                                     .arg(QDir::toNativeSeparators(m_fileName), QString::fromUtf8(e.what())).toStdString());
+    }
 }
 
 void TLocalDatabase::NewObjectManager()
@@ -187,11 +248,41 @@ void TLocalDatabase::NewObjectManager()
 
 void TLocalDatabase::MoveStoreAside(const QString& reason)
 {
+    // The store and its journal are copied into a backup folder and synced before the originals
+    // go, the store file first: a crash at any point leaves either the original pair or a
+    // complete copy (a journal left alone is removed at the next open).
     const QString backup = m_fileName + QStringLiteral(".bak-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
-    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        if (QFile::exists(m_fileName + suffix) && !QFile::rename(m_fileName + suffix, backup + suffix))
-            throw std::runtime_error("cannot move the store aside to " + backup.toStdString());
+    if (!QDir().mkpath(backup))
+        throw std::runtime_error("cannot create the backup folder " + backup.toStdString());
+    const QString name = QFileInfo(m_fileName).fileName();
+    QStringList present;
+    for (const QString& suffix : QStringList{QString()} + kStoreCompanions) {
+        if (!QFile::exists(m_fileName + suffix))
+            continue;
+        const QString copy = QDir(backup).filePath(name + suffix);
+        if (!QFile::copy(m_fileName + suffix, copy))
+            throw std::runtime_error("cannot copy the store to " + backup.toStdString());
+        SyncPath(copy, false);
+        present.append(suffix);
+    }
+    SyncPath(backup, true);
+    SyncPath(QFileInfo(m_fileName).absolutePath(), true);
+    for (const QString& suffix : present)
+        if (!QFile::remove(m_fileName + suffix))
+            throw std::runtime_error("cannot remove " + (m_fileName + suffix).toStdString() + " after copying it to " + backup.toStdString());
+    SyncPath(QFileInfo(m_fileName).absolutePath(), true);
+    m_movedAsideTo = backup;
+    m_movedAsideReason = reason;
     trace::Write(QStringLiteral("DB moved aside to ") + backup + QStringLiteral(" because ") + reason);
+}
+
+QString TLocalDatabase::MovedAsideMessage() const
+{
+    if (m_movedAsideTo.isEmpty())
+        return {};
+    return QStringLiteral("QIRA could not use its local store (%1). The store was moved to the folder %2: your case files "
+                          "and settings are kept there. QIRA goes on with a new, empty store.")
+        .arg(m_movedAsideReason, QDir::toNativeSeparators(m_movedAsideTo));
 }
 
 void TLocalDatabase::ClearObjectManager()
@@ -259,7 +350,7 @@ std::shared_ptr<TIBF_AreaItem> FindCatalogItemInCsv(const QUuid& id, const QStri
             std::lock_guard lock(catalogMutex);
             reader = catalogItemReader;
         }
-        QFile file(QDir(GetCSVFolder()).filePath(classIdentifier + QStringLiteral(".csv")));
+        QFile file(ValueListCsvPath(classIdentifier));  // empty for a name that would leave the folder
         if (!reader || !file.open(QIODevice::ReadOnly | QIODevice::Text))
             return nullptr;
         const QString idText = guid::ToText(id);

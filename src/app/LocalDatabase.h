@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 class ICredentialStore;
 class TIBF_AreaItem;
@@ -33,11 +34,23 @@ enum class TSchemaOutcome {
     Rebuilt,  // could not be updated: the old file was moved aside and a new store built
 };
 
+// The store is locked by another program and stayed locked for the whole wait: nothing was
+// moved or changed.
+class TStoreInUseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class TLocalDatabase {
 public:
     // Opens or creates "<Title>.sdb" in the application folder. Secrets of the entities go to the
-    // credential store (none: they are kept for the run only, in memory of the entities).
-    explicit TLocalDatabase(std::shared_ptr<ICredentialStore> credentials = nullptr);
+    // credential store (none: the platform's secret service, else memory for the run).
+    // Opening read-write lets SQLite roll back what a killed program left half written. A store
+    // locked by another program is waited for `busyTimeoutMs`, then TStoreInUseError is raised;
+    // only a file SQLite finds not to be a database or corrupt, or a store whose schema cannot be
+    // updated, is moved aside (MovedAsideMessage says where) and replaced by a new store.
+    explicit TLocalDatabase(std::shared_ptr<ICredentialStore> credentials = nullptr,
+                            int busyTimeoutMs = db::Connection::kDefaultBusyTimeoutMs);
     ~TLocalDatabase();
 
     TCorvaneObjectManager& ObjectManager() { return *m_objectManager; }
@@ -45,6 +58,10 @@ public:
     db::Connection& dbConnection() { return *m_connection; }
     QString FileName() const { return m_fileName; }
     TSchemaOutcome SchemaOutcome() const { return m_schemaOutcome; }
+    // The folder the old store was moved to while opening; empty when nothing was moved.
+    QString MovedAsideTo() const { return m_movedAsideTo; }
+    // What the user is told when the store was moved aside (which folder keeps their data); empty otherwise.
+    QString MovedAsideMessage() const;
 
     // Each clear replaces the object manager: entities loaded before must be dropped and reloaded.
     void ClearObjectManager();
@@ -58,8 +75,14 @@ public:
 
 private:
     void Open();
+    void Close();
+    // Answers why the file is not a usable store (not a database, corrupt); empty when it is one.
+    QString ProbeExistingStore();
     void NewObjectManager();
     void MoveStoreAside(const QString& reason);
+    int m_busyTimeoutMs;
+    QString m_movedAsideTo;
+    QString m_movedAsideReason;
     std::shared_ptr<db::SecretStore> m_secrets;
     std::shared_ptr<const db::Mapping> m_mapping;
     QString m_fileName;

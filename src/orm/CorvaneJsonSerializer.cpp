@@ -55,7 +55,7 @@ void WriteBase64Text(EntityJsonEmitter& out, const rtti::Value& value)
     }
     const QByteArray utf8 = std::get<QString>(value).toUtf8();
     std::string text;
-    AppendBase64(text, std::string_view(utf8.constData(), size_t(utf8.size())));
+    AppendBase64(text, std::string_view(utf8.constData(), size_t(utf8.size())), Base64LineBreaks::AfterEveryFullLine);
     out.Utf8String(text);
 }
 

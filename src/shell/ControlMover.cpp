@@ -1,6 +1,7 @@
 #include "shell/ControlMover.h"
 
 #include "shell/ClientAlign.h"
+#include "shell/LayoutScale.h"
 #include "app/MessageService.h"
 
 #include <QGuiApplication>
@@ -14,8 +15,16 @@
 #include <QWindow>
 
 namespace {
-constexpr int kMargin = 30;
+constexpr int kMargin = 30;  // in unscaled units: see Margin()
 constexpr int kSlideMilliseconds = 100;
+
+// The margin kept between the focused control and the keyboard. The whole widget tree is scaled
+// by the layout scale (Qt's scale factor), so geometry here is already in layout units; only the
+// margin, given for an unscaled layout, is converted.
+int Margin()
+{
+    return qRound(kMargin / LayoutScale());
+}
 
 template <class T>
 T* NearestAncestor(QWidget* widget)
@@ -134,7 +143,7 @@ void TControlMover::SlideControl()
     }
     MoveTo(page, std::min(0, maxSBTotPos - totControlPos), true);
     const int d = maxSBTotPos - totControlPos;
-    int v = (contentHeight - area->height()) + kMargin;
+    int v = (contentHeight - area->height()) + Margin();
     if (d >= 0)
         v -= d;
     area->verticalScrollBar()->setValue(std::max(v, 0));
@@ -152,7 +161,7 @@ int TControlMover::ShiftOfFocusedControl() const
         top += caret.top();
         h = caret.height() + 4;
     }
-    int shift = top + h - (Form->height() - FVKBounds.height()) + kMargin + 2;
+    int shift = top + h - (Form->height() - FVKBounds.height()) + Margin() + 2;
     if (auto* area = NearestAncestor<QScrollArea>(focused))
         shift += ViewportY(area);
     return std::max(shift, 0);

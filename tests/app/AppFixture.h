@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -38,12 +39,15 @@ public:
 // Set up in this order: documents folder, application, store; torn down in reverse.
 class AppFixture {
 public:
-    // Writes "config.xml" into the documents folder before the store opens, when given.
-    explicit AppFixture(const QByteArray* configXml = nullptr)
+    // Writes "config.xml" into the documents folder before the store opens, when given; then
+    // lets `beforeOpen` prepare the documents folder.
+    explicit AppFixture(const QByteArray* configXml = nullptr, const std::function<void(const QString& documents)>& beforeOpen = {})
     {
         SetDocumentsFolder(documents.path());
         if (configXml)
             WriteDocument("config.xml", *configXml);
+        if (beforeOpen)
+            beforeOpen(documents.path());
         application = std::make_unique<TFOApplication>();
         application->credentialStore = credentials;
         application->InitializeMainView(nullptr, &shown);

@@ -8,6 +8,14 @@ namespace {
 
 TEST(IniFile, ReadsSectionsAndKeysWhateverTheirCaseAndEncoding)
 {
+    auto utf16 = [](const char16_t* text, bool bigEndian) {
+        QByteArray bytes;
+        for (const char16_t* c = text; *c; ++c) {
+            const char high = char(*c >> 8), low = char(*c & 0xFF);
+            bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
+        }
+        return bytes;
+    };
     struct Case {
         const char* name;
         QByteArray text;
@@ -28,6 +36,11 @@ TEST(IniFile, ReadsSectionsAndKeysWhateverTheirCaseAndEncoding)
         {"key before any section", "url=a\n[user]\n", "user", "url", "<default>"},
         {"line without equals", "[user]\nurl\n", "user", "url", "<default>"},
         {"empty text", "", "user", "url", "<default>"},
+        {"value in double quotes", "[user]\npwd=\"p w;d\"\n", "user", "pwd", "p w;d"},
+        {"only one pair of quotes goes", "[user]\nname=\"\"a\"\"\n", "user", "name", "\"a\""},
+        {"a lone quote stays", "[user]\nname=\"\n", "user", "name", "\""},
+        {"UTF-16 little-endian with byte-order mark", QByteArray("\xFF\xFE", 2) + utf16(u"[user]\r\nname=J\u00fcrgen\r\n", false), "user", "name", QString::fromUtf8("J\xC3\xBCrgen")},
+        {"UTF-16 big-endian with byte-order mark", QByteArray("\xFE\xFF", 2) + utf16(u"[user]\nurl=https://c.example\n", true), "user", "url", "https://c.example"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

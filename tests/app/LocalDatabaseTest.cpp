@@ -1,11 +1,13 @@
 #include "support/DescribeGraph.h"
 #include "LocalStoreFixture.h"
+#include "ScriptedMessageService.h"
 
 #include "platform/core/Guid.h"
 #include "platform/db/ColumnValues.h"
 
 #include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 
 namespace {
 
@@ -199,9 +201,11 @@ TEST_F(LocalDatabaseTest, StoreThatCannotBeUpdatedIsMovedAsideAndRebuilt)
     OpenStore();
     EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Rebuilt);
     EXPECT_EQ(Manager().FindFirst<TFOSettings>(), nullptr);
-    const QStringList backups = QDir(documents.filePath(QStringLiteral("QIRA"))).entryList({ApplicationTitle() + QStringLiteral(".sdb.bak-*")});
+    const QStringList backups = Backups();
     ASSERT_EQ(backups.size(), 1);
-    SQLite::Database backup(documents.filePath(QStringLiteral("QIRA/") + backups[0]).toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(LocalDB->MovedAsideTo(), documents.filePath(QStringLiteral("QIRA/") + backups[0]));
+    EXPECT_TRUE(LocalDB->MovedAsideMessage().contains(QDir::toNativeSeparators(LocalDB->MovedAsideTo())));
+    SQLite::Database backup(BackupStore(backups[0]).toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(backup.execAndGet("SELECT USERNAME FROM FOSETTINGS").getString(), "in the backup");
     EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [](const QString& t) { return t.startsWith(QStringLiteral("DB moved aside to ")); }));
 }
@@ -216,9 +220,10 @@ TEST_F(LocalDatabaseTest, FileThatIsNoStoreIsMovedAsideInsteadOfStoppingTheProgr
 
     OpenStore();
     EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Valid);
-    const QStringList backups = QDir(documents.filePath(QStringLiteral("QIRA"))).entryList({ApplicationTitle() + QStringLiteral(".sdb.bak-*")});
+    const QStringList backups = Backups();
     ASSERT_EQ(backups.size(), 1);
-    EXPECT_EQ(QFileInfo(documents.filePath(QStringLiteral("QIRA/") + backups[0])).size(), 4096);
+    EXPECT_EQ(QFileInfo(BackupStore(backups[0])).size(), 4096);
+    EXPECT_FALSE(LocalDB->MovedAsideMessage().isEmpty());
 }
 
 TEST_F(LocalDatabaseTest, SecretsOfTheSettingsNeverReachTheStoreFile)
@@ -313,9 +318,65 @@ TEST_F(LocalDatabaseTest, CatalogueItemIsFoundByIdAndCutByFieldPosition)
     EXPECT_EQ(read, QStringList{QStringLiteral("{\"Name\":\"x, y\"}")});
     EXPECT_EQ(FindCatalogItemInCsv(QUuid::createUuid(), QStringLiteral("Lighting")), nullptr);
     EXPECT_EQ(FindCatalogItemInCsv(id, QStringLiteral("Missing")), nullptr);
+    // A class identifier that climbs out of the CSV folder finds nothing there, even a matching line.
+    QFile::copy(csv.fileName(), documents.filePath(QStringLiteral("outside.csv")));
+    read.clear();
+    EXPECT_EQ(FindCatalogItemInCsv(id, QStringLiteral("../../outside")), nullptr);
+    EXPECT_TRUE(read.isEmpty());
     SetCatalogItemReader([](const QString&) -> std::shared_ptr<TIBF_AreaItem> { throw std::runtime_error("bad json"); });
     EXPECT_EQ(FindCatalogItemInCsv(id, QStringLiteral("Lighting")), nullptr);
     SetCatalogItemReader(nullptr);
+}
+
+TEST_F(LocalDatabaseTest, ColumnDeclaredWithAnotherTypeIsDamageThatMovesTheStoreAside)
+{
+    OpenStore();
+    const QString table = Manager().GetMapping()->Get(TFORecentlyUsedAreaItem::StaticClassInfo()).table.name;
+    LocalDB.reset();
+    {
+        // The table made again with TITLE declared INTEGER: its texts would read as 0.
+        SQLite::Database database(StorePath().toStdString(), SQLite::OPEN_READWRITE);
+        QStringList definitions;
+        SQLite::Statement columns(database, "SELECT name, type FROM pragma_table_info('" + table.toStdString() + "')");
+        while (columns.executeStep()) {
+            const QString name = QString::fromStdString(columns.getColumn(0).getString());
+            definitions << name + u' ' + (name == QStringLiteral("TITLE") ? QStringLiteral("INTEGER") : QString::fromStdString(columns.getColumn(1).getString()));
+        }
+        database.exec("DROP TABLE " + table.toStdString());
+        database.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, definitions.join(u", ")).toStdString());
+    }
+
+    OpenStore();
+    EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Rebuilt);
+    EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [&](const QString& t) {
+        return t.startsWith(QStringLiteral("DB Schema Error: Column %1.TITLE is declared INTEGER instead of ").arg(table));
+    }));
+    EXPECT_FALSE(LocalDB->MovedAsideMessage().isEmpty());
+    EXPECT_EQ(Backups().size(), 1);
+}
+
+TEST_F(LocalDatabaseTest, FailedSaveIsShownWithItsReasonAndTheNextSaveStoresTheOtherChanges)
+{
+    ScriptedMessageService messages;
+    OpenStore();
+    auto settings = std::make_shared<TFOSettings>();
+    Manager().SaveOrUpdate(settings);
+    Manager().Flush();
+    sqlite3_limit(LocalDB->dbConnection().Database().getHandle(), SQLITE_LIMIT_LENGTH, 100000);
+    auto tooBig = std::make_shared<TFORecentlyUsedAreaItem>();
+    tooBig->SetJSONContent(QString(200000, u'x'));
+    Manager().Save(tooBig);
+    settings->SetUsername(QStringLiteral("edited with the refused one"));
+
+    EXPECT_FALSE(RunGuarded([&] { Manager().Flush(); }));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("TFORecentlyUsedAreaItem")));
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("too big")));
+
+    settings->SetCompany(QStringLiteral("edited after"));
+    EXPECT_TRUE(RunGuarded([&] { Manager().Flush(); }));
+    SQLite::Database database(StorePath().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(database.execAndGet("SELECT USERNAME || '/' || COMPANY FROM FOSETTINGS").getString(), "edited with the refused one/edited after");
 }
 
 }

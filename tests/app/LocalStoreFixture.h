@@ -7,6 +7,7 @@
 #include "platform/core/Trace.h"
 #include "platform/credentials/InMemoryCredentialStore.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -27,7 +28,10 @@ protected:
         SetDocumentsFolder(QString());
     }
 
-    void OpenStore() { LocalDB = std::make_unique<TLocalDatabase>(credentials); }
+    void OpenStore(int busyTimeoutMs = db::Connection::kDefaultBusyTimeoutMs)
+    {
+        LocalDB = std::make_unique<TLocalDatabase>(credentials, busyTimeoutMs);
+    }
     TCorvaneObjectManager& Manager() { return LocalDB->ObjectManager(); }
     QString StorePath() const { return documents.filePath(QStringLiteral("QIRA/") + ApplicationTitle() + QStringLiteral(".sdb")); }
     // Runs statements on the store file directly, as another program (or an older version) would.
@@ -35,6 +39,16 @@ protected:
     {
         SQLite::Database database(StorePath().toStdString(), SQLite::OPEN_READWRITE);
         database.exec(sql);
+    }
+    // The backup folders of stores moved aside.
+    QStringList Backups() const
+    {
+        return QDir(documents.filePath(QStringLiteral("QIRA"))).entryList({ApplicationTitle() + QStringLiteral(".sdb.bak-*")}, QDir::Dirs);
+    }
+    // The store file kept in a backup folder.
+    QString BackupStore(const QString& backup) const
+    {
+        return documents.filePath(QStringLiteral("QIRA/") + backup + u'/' + ApplicationTitle() + QStringLiteral(".sdb"));
     }
     qint64 Rows(const QString& table)
     {

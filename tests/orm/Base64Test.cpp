@@ -19,8 +19,16 @@ TEST(Base64, WritesLinesOf76CharactersAndReadsThemBackSkippingForeignCharacters)
     EXPECT_EQ(Base64ToBytes(QStringLiteral("TWE=\r\n")), QByteArray("Ma"));
     EXPECT_TRUE(Base64ToBytes(QString()).isEmpty());
     EXPECT_TRUE(BytesToBase64(QByteArray()).isEmpty());
-    // A last line that is exactly full is followed by a line break too.
-    EXPECT_EQ(BytesToBase64(QByteArray(57, '?')), QStringLiteral("Pz8/").repeated(19) + QStringLiteral("\r\n"));
+    // Lines are separated: an exactly full last line has no line break after it, unless the
+    // writer asks for one after every full line (the entity-graph JSON's texts).
+    const QString fullLine = QStringLiteral("Pz8/").repeated(19);
+    EXPECT_EQ(BytesToBase64(QByteArray(57, '?')), fullLine);
+    EXPECT_EQ(BytesToBase64(QByteArray(114, '?')), fullLine + QStringLiteral("\r\n") + fullLine);
+    for (const int size : {54, 57, 114}) {
+        std::string terminated;
+        AppendBase64(terminated, std::string(size_t(size), '?'), Base64LineBreaks::AfterEveryFullLine);
+        EXPECT_EQ(QString::fromLatin1(terminated), BytesToBase64(QByteArray(size, '?')) + (size == 54 ? QString() : QStringLiteral("\r\n")));
+    }
 }
 
 TEST(Base64, NamesPhotoFilesByTheirReferences)

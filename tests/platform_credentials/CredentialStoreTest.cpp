@@ -2,7 +2,9 @@
 #include "platform/credentials/InMemoryCredentialStore.h"
 #include "platform/credentials/KeychainCredentialStore.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +47,15 @@ TEST(CredentialStore, KeychainStoreRoundTripWhereAvailable)
     if (!available || timer.elapsed() > 2000)
         GTEST_SKIP() << "no secret service: " << reason.toStdString();
     ExpectStoreContract(store, QStringLiteral("test."));
+
+    // The caller's own events wait until the keychain has answered: no nested event loop runs here.
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    ASSERT_TRUE(store.Write(QStringLiteral("test.Wait"), QStringLiteral("x")));
+    EXPECT_TRUE(store.Remove(QStringLiteral("test.Wait")));
+    EXPECT_FALSE(fired);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fired);
 }
 
 TEST(CredentialStore, FactoryFallsBackToMemoryWithoutSecretService)

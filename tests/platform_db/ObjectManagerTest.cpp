@@ -358,17 +358,21 @@ TEST_F(ObjectManagerTest, FailedFlushLeavesStoreAndManagerAsBefore)
     added->FFile.Set(c.file);
     manager->SaveOrUpdate(c.anchor);
 
-    EXPECT_THROW(manager->Flush(), std::exception);
+    EXPECT_THROW(manager->Flush(), db::FlushError);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(NAME) FROM ST_ITEM")), QStringLiteral("Item 1,Item 2,Item 3"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT FILE_ID FROM ST_FILE")), QStringLiteral("1234"));
     EXPECT_EQ(Rows(QStringLiteral("ST_AREA")), 2);
     EXPECT_TRUE(manager->IsObjectChanged(*c.items[0]));
 
+    // The next flush writes the rest; the refused item waits until it changes again.
     connection->Execute(QStringLiteral("DROP TRIGGER FAIL"));
     manager->Flush();
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(NAME) FROM ST_ITEM")), QStringLiteral("first,Item 2,boom"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(NAME) FROM ST_ITEM")), QStringLiteral("first,Item 2,Item 3"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT FILE_ID FROM ST_FILE")), QStringLiteral("changed"));
     EXPECT_EQ(Rows(QStringLiteral("ST_AREA")), 3);
+    c.items[2]->MarkChanged();
+    manager->Flush();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(NAME) FROM ST_ITEM")), QStringLiteral("first,Item 2,boom"));
 }
 
 TEST_F(ObjectManagerTest, RemovingAnAreaRemovesItsItemsAndTheirControlLinks)

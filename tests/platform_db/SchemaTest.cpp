@@ -90,3 +90,54 @@ TEST_F(SchemaTest, DestroyDropsEveryMappedTableAndBuildRestoresThem)
 }
 
 }
+
+TEST_F(SchemaTest, ColumnDeclaredWithATypeOfAnotherKindIsDamage)
+{
+    struct Declared {
+        const char* type;
+        bool valid;
+    };
+    for (const Declared declared : {Declared{"INTEGER", false}, Declared{"REAL", false}, Declared{"TEXT", true}, Declared{"NVARCHAR(20)", true}}) {
+        SCOPED_TRACE(declared.type);
+        {
+            db::ForeignKeysOff off(*connection);
+            connection->Execute(QStringLiteral("DROP TABLE ST_PROGRAM"));
+            connection->Execute(QStringLiteral("CREATE TABLE ST_PROGRAM (ST_Program_ID CHAR(38) NOT NULL PRIMARY KEY, NAME %1)").arg(QString::fromLatin1(declared.type)));
+        }
+        connection->ForgetStatements();
+        db::SchemaManager schema(connection, mapping);
+        const db::SchemaReport report = schema.Validate();
+        EXPECT_EQ(report.IsValid(), declared.valid);
+        if (!declared.valid) {
+            ASSERT_EQ(report.errors.size(), 1);
+            EXPECT_TRUE(report.errors[0].startsWith(QStringLiteral("Column ST_PROGRAM.NAME is declared %1 instead of ").arg(QString::fromLatin1(declared.type))));
+            EXPECT_THROW(schema.Update(), std::runtime_error);  // SQLite cannot change a column's type
+        }
+    }
+}
+
+TEST_F(SchemaTest, UpdateClearsReferencesIntoATableCreatedAnew)
+{
+    Case c = MakeCase();
+    manager->SaveOrUpdate(c.anchor);
+    manager->Flush();
+    const QUuid fileId = c.file->FID;
+    c = {};
+    manager.reset();
+    {
+        db::ForeignKeysOff off(*connection);
+        connection->Execute(QStringLiteral("DROP TABLE ST_PROGRAM"));
+    }
+    connection->ForgetStatements();
+    db::SchemaManager(connection, mapping).Update();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ST_FILE WHERE ST_File_Program_ID IS NULL")), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ST_ITEM WHERE ST_Item_Area_ID IS NOT NULL")), QStringLiteral("3"));
+
+    // Saving the file again no longer breaks its foreign key.
+    NewManager();
+    auto file = manager->Find<TST_File>(fileId);
+    file->FFileID = QStringLiteral("edited");
+    file->MarkChanged();
+    manager->Flush();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ST_FILE WHERE ST_File_Program_ID IS NULL")), QStringLiteral("1"));
+}

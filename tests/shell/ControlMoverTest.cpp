@@ -1,6 +1,7 @@
 // The control mover with a keyboard the test shows and hides: what moves, by how much, and that
 // everything returns when the keyboard goes or the view changes.
 #include "shell/ClientAlign.h"
+#include "shell/LayoutScale.h"
 #include "shell/MainController.h"
 #include "support/WaitFor.h"
 
@@ -108,6 +109,38 @@ TEST_F(ControlMover, EditClearOfTheKeyboardByTheMarginDoesNotMove)
         emit keyboard.KeyboardHidden();
         delete edit;
     }
+}
+
+TEST(LayoutScale, ShrinksTheLayoutOnlyOnSmallScreensOfHighDensity)
+{
+    struct Case {
+        const char* name;
+        double screenScale, pixelsPerInch;
+        QSize pixels;
+        double expected;
+    };
+    const Case cases[] = {
+        {"tablet, about 7.85 inches", 2.0, 326, {1536, 2048}, 1.0},
+        {"phone, about 4 inches", 2.0, 326, {640, 1136}, 0.5},
+        {"screen scale exactly 1", 1.0, 326, {640, 1136}, 1.0},
+        {"density unknown", 2.0, 0, {640, 1136}, 1.0},
+        {"phone at scale 3", 3.0, 458, {1125, 2436}, 1.0 / 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(LayoutScaleFor(c.screenScale, c.pixelsPerInch, c.pixels), c.expected);
+    }
+}
+
+TEST_F(ControlMover, MarginGrowsAsTheLayoutIsScaledDown)
+{
+    SetLayoutScale(0.5);
+    QLineEdit* edit = Edit(plainScreen, 900);
+    ShowKeyboardFor(edit);
+    const int shift = 900 + 30 - (1024 - kKeyboardHeight) + 60 + 2;
+    const bool moved = WaitFor([&] { return Layout()->y() == -shift; });
+    SetLayoutScale(1.0);
+    EXPECT_TRUE(moved) << Layout()->y();
 }
 
 TEST_F(ControlMover, CaretLineOfAMemoDecidesTheShift)

@@ -17,7 +17,7 @@ const char* kProgramB = "{7A1E2C3D-0002-4A5B-9C8D-112233445566}";
 std::string Base64(const std::string& bytes)
 {
     std::string text;
-    AppendBase64(text, bytes);
+    AppendBase64(text, bytes, Base64LineBreaks::Between);
     return text;
 }
 

@@ -252,7 +252,7 @@ void StandInService::Serve(const httplib::Request& req, httplib::Response& res, 
             return;
         }
         std::string encoded;
-        AppendBase64(encoded, found->second);
+        AppendBase64(encoded, found->second, Base64LineBreaks::Between);
         Json(res, nlohmann::ordered_json{{"name", req.get_param_value("photoURI")}, {"data", encoded}}.dump());
         return;
     }

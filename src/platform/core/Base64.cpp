@@ -30,16 +30,16 @@ QString TrimBlanksAndControls(const QString& text)
 
 }
 
-void AppendBase64(std::string& out, std::string_view bytes)
+void AppendBase64(std::string& out, std::string_view bytes, Base64LineBreaks breaks)
 {
-    // A line break follows every full line, the last one included.
     int lineUsed = 0;
     auto put = [&](char c) {
-        out += c;
-        if (++lineUsed == kLineLength) {
+        if (lineUsed == kLineLength) {
             out += "\r\n";
             lineUsed = 0;
         }
+        out += c;
+        ++lineUsed;
     };
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
@@ -57,12 +57,14 @@ void AppendBase64(std::string& out, std::string_view bytes)
         put(rest == 2 ? kAlphabet[(n >> 6) & 63] : '=');
         put('=');
     }
+    if (lineUsed == kLineLength && breaks == Base64LineBreaks::AfterEveryFullLine)
+        out += "\r\n";
 }
 
 QString BytesToBase64(const QByteArray& bytes)
 {
     std::string text;
-    AppendBase64(text, std::string_view(bytes.constData(), size_t(bytes.size())));
+    AppendBase64(text, std::string_view(bytes.constData(), size_t(bytes.size())), Base64LineBreaks::Between);
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 

@@ -8,10 +8,14 @@
 #include <string>
 #include <string_view>
 
-// The Base64 text of the bytes; CR LF follows every 76 characters (also a full last line).
+// Where CR LF goes in Base64 lines of 76 characters: between lines (the system's form of bytes),
+// or after every full line, an exactly full last line included (the entity-graph JSON's texts).
+enum class Base64LineBreaks { Between, AfterEveryFullLine };
+
+// The Base64 text of the bytes, lines separated by CR LF.
 QString BytesToBase64(const QByteArray& bytes);
-// The same text appended to an ASCII buffer (for writers that stream bytes).
-void AppendBase64(std::string& out, std::string_view bytes);
+// The Base64 text appended to an ASCII buffer (for writers that stream bytes).
+void AppendBase64(std::string& out, std::string_view bytes, Base64LineBreaks breaks);
 // The bytes a Base64 text encodes; every character outside the alphabet ("=", line breaks) is skipped.
 QByteArray Base64ToBytes(std::string_view text);
 QByteArray Base64ToBytes(const QString& text);

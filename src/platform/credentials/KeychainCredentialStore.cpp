@@ -1,28 +1,80 @@
 #include "platform/credentials/KeychainCredentialStore.h"
 
 #include <QEventLoop>
+#include <QThread>
 #include <qt6keychain/keychain.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
-// Runs a keychain job to its end. The jobs answer asynchronously, so a local event loop waits
-// for the finished signal (unless the job already finished while starting).
-QKeychain::Error RunJob(QKeychain::Job& job, const QString& key)
+struct Outcome {
+    QKeychain::Error error = QKeychain::OtherError;
+    QString errorString;
+    QString text;
+};
+
+// The one thread every keychain job runs on. The secret service's client library binds its
+// connection to the thread that used it first, so all jobs of the run share this thread, whose
+// event loop delivers their answers.
+class KeychainThread {
+public:
+    static KeychainThread& Instance()
+    {
+        static KeychainThread instance;
+        return instance;
+    }
+    // Runs the work on the keychain thread; the caller waits without running events of its own.
+    void Run(const std::function<void()>& work) { QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection); }
+    ~KeychainThread()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+private:
+    KeychainThread()
+    {
+        m_thread.setObjectName(QStringLiteral("keychain"));
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    QThread m_thread;
+    QObject m_context;
+};
+
+// Runs a keychain job to its end on the keychain thread. The jobs answer asynchronously and need
+// an event loop; it runs on that thread while the caller only waits, so the caller's thread (the
+// UI thread in the middle of a store operation, say) never runs a nested event loop: none of its
+// timers, clicks or queued calls can run before the call returns.
+template <class JobType>
+Outcome RunJob(const QString& service, const QString& key, const std::function<void(JobType&)>& prepare = {})
 {
-    job.setAutoDelete(false);
-    // Never let the library fall back to a plain-text settings file.
-    job.setInsecureFallback(false);
-    job.setKey(key);
-    bool finished = false;
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
+    Outcome outcome;
+    KeychainThread::Instance().Run([&] {
+        JobType job(service);
+        job.setAutoDelete(false);
+        // Never let the library fall back to a plain-text settings file.
+        job.setInsecureFallback(false);
+        job.setKey(key);
+        if (prepare)
+            prepare(job);
+        bool finished = false;
+        QEventLoop loop;
+        QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+            finished = true;
+            loop.quit();
+        });
+        job.start();
+        if (!finished)
+            loop.exec();
+        outcome.error = job.error();
+        outcome.errorString = job.errorString();
+        if constexpr (std::is_same_v<JobType, QKeychain::ReadPasswordJob>)
+            outcome.text = job.textData();
     });
-    job.start();
-    if (!finished)
-        loop.exec();
-    return job.error();
+    return outcome;
 }
 
 const QString kProbeKey = QStringLiteral("credential-store-probe");
@@ -36,11 +88,10 @@ KeychainCredentialStore::KeychainCredentialStore(QString service)
 
 bool KeychainCredentialStore::IsAvailable(QString* reason)
 {
-    QKeychain::WritePasswordJob probe(m_service);
-    probe.setTextData(kProbeKey);
-    const bool available = RunJob(probe, kProbeKey) == QKeychain::NoError;
+    const Outcome probe = RunJob<QKeychain::WritePasswordJob>(m_service, kProbeKey, [](QKeychain::WritePasswordJob& job) { job.setTextData(kProbeKey); });
+    const bool available = probe.error == QKeychain::NoError;
     if (!available && reason)
-        *reason = probe.errorString();
+        *reason = probe.errorString;
     if (available)
         Remove(kProbeKey);
     return available;
@@ -48,22 +99,19 @@ bool KeychainCredentialStore::IsAvailable(QString* reason)
 
 std::optional<QString> KeychainCredentialStore::Read(const QString& key)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    if (RunJob(job, key) != QKeychain::NoError)
+    const Outcome read = RunJob<QKeychain::ReadPasswordJob>(m_service, key);
+    if (read.error != QKeychain::NoError)
         return std::nullopt;
-    return job.textData();
+    return read.text;
 }
 
 bool KeychainCredentialStore::Write(const QString& key, const QString& secret)
 {
-    QKeychain::WritePasswordJob job(m_service);
-    job.setTextData(secret);
-    return RunJob(job, key) == QKeychain::NoError;
+    return RunJob<QKeychain::WritePasswordJob>(m_service, key, [&](QKeychain::WritePasswordJob& job) { job.setTextData(secret); }).error == QKeychain::NoError;
 }
 
 bool KeychainCredentialStore::Remove(const QString& key)
 {
-    QKeychain::DeletePasswordJob job(m_service);
-    const QKeychain::Error error = RunJob(job, key);
+    const QKeychain::Error error = RunJob<QKeychain::DeletePasswordJob>(m_service, key).error;
     return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Guid.h"
 #include "platform/core/NumberFormat.h"
 
+#include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -18,7 +19,7 @@ enum Tag : char { TagNull, TagBool, TagInt32, TagInt64, TagDouble, TagCurrency, 
 void Check(sqlite3_stmt* statement, int rc)
 {
     if (rc != SQLITE_OK)
-        throw std::runtime_error(std::string("cannot bind a value: ") + sqlite3_errmsg(sqlite3_db_handle(statement)));
+        throw SQLite::Exception(std::string("cannot bind a value: ") + sqlite3_errstr(rc), rc);
 }
 
 void BindDouble(sqlite3_stmt* statement, int index, double value)

@@ -45,9 +45,9 @@ void PreparedStatement::Reset()
     sqlite3_reset(m_statement);
 }
 
-Connection::Connection(const QString& path)
+Connection::Connection(const QString& path, int busyTimeoutMs)
     : m_path(path)
-    , m_database(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX)
+    , m_database(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX, busyTimeoutMs)
 {
     m_database.exec("PRAGMA foreign_keys = ON");
 }

@@ -35,8 +35,11 @@ private:
 
 class Connection {
 public:
-    // Opens the file, creating it when missing, in serialized mode with foreign keys enforced.
-    explicit Connection(const QString& path);
+    // Opens the file read-write, creating it when missing, in serialized mode with foreign keys
+    // enforced. A store locked by another connection is waited for up to `busyTimeoutMs` before
+    // an operation reports SQLITE_BUSY.
+    explicit Connection(const QString& path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
 
     SQLite::Database& Database() { return m_database; }
     QString Path() const { return m_path; }

@@ -12,9 +12,10 @@ using rtti::Object;
 
 namespace {
 
+// Marks for this flush what a list change touches; an object the store refused waits for its own change.
 void MarkIfManaged(Core& core, Object& object)
 {
-    if (core.EntryOf(object))
+    if (core.EntryOf(object) && !core.refused.count(&object))
         core.marked.Add(object);
 }
 
@@ -46,7 +47,7 @@ void ExamineAssociations(Core& core, const Entry& entry, FlushSet& changed)
             continue;
         const bool listMarked = slot->TakeChangeMark();
         if (listMarked)
-            changed.takenLists.push_back(slot);
+            changed.takenLists.push_back({slot, entry.object.get()});
         else if (entry.hasStored)
             continue;
         AttachListed(core, entry, list);
@@ -80,8 +81,10 @@ void CollectChanged(Core& core, FlushSet& changed)
     for (auto batch = core.marked.Take(); !batch.empty(); batch = core.marked.Take()) {
         const size_t first = changed.entries.size();
         for (Object* object : batch)
-            if (Entry* entry = core.EntryOf(*object); entry && seen.insert(object).second)
+            if (Entry* entry = core.EntryOf(*object); entry && seen.insert(object).second) {
+                core.refused.erase(object);  // changed since it was refused: try it again
                 changed.entries.push_back(entry);
+            }
         for (size_t i = first; i < changed.entries.size(); ++i)
             ExamineAssociations(core, *changed.entries[i], changed);
     }
@@ -90,10 +93,17 @@ void CollectChanged(Core& core, FlushSet& changed)
 
 void Remark(Core& core, const FlushSet& changed)
 {
-    for (rtti::ListSlot* slot : changed.takenLists)
-        slot->MarkChanged();
+    for (Entry* entry : changed.refused)
+        core.refused.insert(entry->object.get());
+    for (const auto& [slot, owner] : changed.takenLists) {
+        if (core.refused.count(owner))
+            slot->RestoreChangeMark();
+        else
+            slot->MarkChanged();
+    }
     for (Entry* entry : changed.entries)
-        core.marked.Add(*entry->object);
+        if (!core.refused.count(entry->object.get()))
+            core.marked.Add(*entry->object);
 }
 
 }

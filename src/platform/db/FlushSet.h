@@ -8,17 +8,20 @@
 
 namespace db {
 
-// The examined entries in attach order, with the list marks taken, given back on failure.
+// The examined entries in attach order, with the list marks taken (and their owners), given back
+// on failure, and the entries whose values the store refused.
 struct FlushSet {
     std::vector<Entry*> entries;
-    std::vector<rtti::ListSlot*> takenLists;
+    std::vector<std::pair<rtti::ListSlot*, const rtti::Object*>> takenLists;
     ListOwners owners;
+    std::vector<Entry*> refused;
 };
 
 // Takes the marked objects, batch by batch, until examining them marks no more: attaching what
 // they newly reach and completing list membership mark further objects.
 void CollectChanged(Core& core, FlushSet& changed);
-// A failed flush leaves what it took marked again, for the next one.
+// A failed flush leaves what it took marked again, for the next one, except the refused entries:
+// they are examined again when they change (their list marks are kept for then).
 void Remark(Core& core, const FlushSet& changed);
 
 }

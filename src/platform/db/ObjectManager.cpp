@@ -151,6 +151,7 @@ void ObjectManager::Clear()
     m_core->entries.clear();
     m_core->byId.clear();
     m_core->removedIds.clear();
+    m_core->refused.clear();
 }
 
 bool ObjectManager::IsManaged(const Object& object) const

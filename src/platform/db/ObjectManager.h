@@ -9,11 +9,24 @@
 #include <QHash>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace db {
 
 using rtti::ObjectPtr;
+
+// A flush the store refused: nothing of it was stored. The text names the objects whose values
+// SQLite refused and why; those are not written again until they change, so the other changes
+// are stored by the next flush.
+class FlushError : public std::runtime_error {
+public:
+    FlushError(const QString& text, std::vector<ObjectPtr> refused);
+    const std::vector<ObjectPtr>& Refused() const { return m_refused; }
+
+private:
+    std::vector<ObjectPtr> m_refused;
+};
 
 // Every public operation holds the connection's lock, so the UI thread and a worker thread may
 // share one manager. Save, SaveOrUpdate and Merge attach objects (ids are given at once) and
@@ -65,7 +78,9 @@ public:
     // Deletes the object and what it owns by remove cascades from the store, at once.
     void Remove(const ObjectPtr& object);
     // Attaches what the changes of marked objects newly reach, then writes every marked or newly
-    // attached object that is new or differs from its stored state, in one transaction.
+    // attached object that is new or differs from its stored state, in one transaction; secrets
+    // are written after the commit. Throws FlushError when SQLite refuses the values of objects,
+    // the SQLite error otherwise (the changes then stay for the next flush).
     void Flush();
     // The same flush, which in the same transaction also deletes the given objects (managed or
     // stored; others are passed over) and what they own by remove cascades: for an edit that

@@ -76,6 +76,7 @@ void ObjectManager::Core::Forget(const Entry& entry)
 {
     entry.object->SetChangeSink(nullptr);
     marked.Withdraw(*entry.object);
+    refused.erase(entry.object.get());
     byId[&entry.mapping->Root()].remove(rtti::ObjectId(*entry.object));
     entries.erase(entry.object.get());
 }

@@ -1,10 +1,14 @@
 #include "platform/db/ObjectWriting.h"
 
+#include "platform/core/Guid.h"
 #include "platform/db/ColumnValues.h"
 #include "platform/db/FlushSet.h"
 #include "platform/db/ObjectSecrets.h"
 #include "platform/db/ObjectSnapshots.h"
 
+#include <sqlite3.h>
+
+#include <QSet>
 #include <unordered_set>
 
 namespace db {
@@ -38,43 +42,123 @@ void WriteRows(Connection& connection, const Entry& entry, const std::vector<Val
     }
 }
 
-// Writes, in one transaction, the examined objects that are new or differ from their stored
-// state, and deletes the doomed ones.
-void WriteChanged(Core& core, const FlushSet& changed, const std::vector<ObjectPtr>& doomed)
+// An error SQLite gives for the values of one row (a constraint, a value too big or of the wrong
+// kind): writing the same values again fails again. Other errors (busy, disk full, I/O) may pass.
+bool IsValueError(const std::exception& e)
 {
-    struct Pending { Entry* entry; QByteArray stored; QByteArray secrets; };
+    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&e);
+    if (!sqlite)
+        return false;
+    switch (sqlite->getErrorCode() & 0xFF) {
+    case SQLITE_CONSTRAINT:
+    case SQLITE_TOOBIG:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The examined objects whose rows break a foreign key; asked while the transaction whose commit
+// failed is still open.
+std::vector<Entry*> ForeignKeyViolators(Core& core, const FlushSet& changed)
+{
+    QHash<QString, const ClassMapping*> byTable;
+    for (const auto& mapping : core.mapping->Classes())
+        byTable.insert(mapping->table.name.toUpper(), mapping.get());
+    QHash<const ClassMapping*, QSet<QUuid>> violating;
+    SQLite::Statement check(core.connection->Database(), "PRAGMA foreign_key_check");
+    while (check.executeStep()) {
+        const ClassMapping* table = byTable.value(QString::fromStdString(check.getColumn(0).getString()).toUpper(), nullptr);
+        if (!table)
+            continue;
+        SQLite::Statement id(core.connection->Database(),
+                             QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(Quoted(table->table.IdColumn().name), Quoted(table->table.name)).toStdString());
+        id.bind(1, check.getColumn(1).getInt64());
+        if (id.executeStep())
+            violating[table].insert(guid::FromText(QString::fromStdString(id.getColumn(0).getString())));
+    }
+    std::vector<Entry*> violators;
+    for (Entry* entry : changed.entries)
+        for (const ClassMapping* table : entry->mapping->chain)
+            if (violating.value(table).contains(rtti::ObjectId(*entry->object))) {
+                violators.push_back(entry);
+                break;
+            }
+    return violators;
+}
+
+// Writes, in one transaction, the examined objects that are new or differ from their stored
+// state, and deletes the doomed ones; their secrets go to the secret store after the commit, so a
+// failed save stores none of them and no credential-store call (which may wait for the user or
+// the keyring) runs inside the transaction. When SQLite refuses the values of objects, they are
+// put in `changed.refused`.
+void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& doomed)
+{
+    struct Pending { Entry* entry; QByteArray stored; QByteArray secrets; bool secretsChanged; };
     std::vector<Pending> pending;
     std::unordered_set<const rtti::Object*> skipped;
     for (const ObjectPtr& object : doomed)
         skipped.insert(object.get());
-    SQLite::Transaction transaction(core.connection->Database());
-    DeleteRemoved(core, doomed);
-    for (Entry* entry : changed.entries) {
-        if (skipped.count(entry->object.get()))
-            continue;
-        const std::vector<Value> values = ReadColumns(*entry, &changed.owners);
-        QByteArray stored = Encode(values);
-        QByteArray storedSecrets = EncodeSecrets(*entry);
-        const bool isNew = entry->state == EntryState::New;
-        const bool rowChanged = isNew || !entry->hasStored || stored != entry->stored;
-        const bool secretsChanged = isNew || storedSecrets != entry->storedSecrets;
-        if (!rowChanged && !secretsChanged)
-            continue;
-        if (rowChanged)
-            WriteRows(*core.connection, *entry, values, isNew);
-        if (secretsChanged)
-            WriteSecrets(core.secrets.get(), *entry);
-        pending.push_back({entry, std::move(stored), std::move(storedSecrets)});
+    {
+        SQLite::Transaction transaction(core.connection->Database());
+        Entry* writing = nullptr;
+        try {
+            DeleteRemoved(core, doomed);
+            for (Entry* entry : changed.entries) {
+                if (skipped.count(entry->object.get()))
+                    continue;
+                const std::vector<Value> values = ReadColumns(*entry, &changed.owners);
+                QByteArray stored = Encode(values);
+                QByteArray storedSecrets = EncodeSecrets(*entry);
+                const bool isNew = entry->state == EntryState::New;
+                const bool rowChanged = isNew || !entry->hasStored || stored != entry->stored;
+                const bool secretsChanged = isNew || storedSecrets != entry->storedSecrets;
+                if (!rowChanged && !secretsChanged)
+                    continue;
+                writing = entry;
+                if (rowChanged)
+                    WriteRows(*core.connection, *entry, values, isNew);
+                writing = nullptr;
+                pending.push_back({entry, std::move(stored), std::move(storedSecrets), secretsChanged});
+            }
+            transaction.commit();
+        } catch (const std::exception& e) {
+            if (writing && IsValueError(e))
+                changed.refused.push_back(writing);
+            else if (!writing && doomed.empty() && IsValueError(e))
+                // A deferred foreign key, at the commit. With deletions in the same transaction a
+                // violation may be theirs, not the rows', so nothing is refused then.
+                changed.refused = ForeignKeyViolators(core, changed);
+            throw;
+        }
     }
-    transaction.commit();
     for (Pending& p : pending) {
         p.entry->state = EntryState::Persistent;
         p.entry->stored = std::move(p.stored);
         p.entry->storedSecrets = std::move(p.secrets);
         p.entry->hasStored = true;
     }
+    for (const Pending& p : pending)
+        if (p.secretsChanged)
+            WriteSecrets(core.secrets.get(), *p.entry);
 }
 
+QString Describe(const std::vector<Entry*>& entries)
+{
+    QStringList names;
+    for (const Entry* entry : entries)
+        names.append(entry->mapping->cls->name + u' ' + guid::ToText(rtti::ObjectId(*entry->object)));
+    return names.join(QStringLiteral(", "));
+}
+
+}
+
+FlushError::FlushError(const QString& text, std::vector<ObjectPtr> refused)
+    : std::runtime_error(text.toStdString())
+    , m_refused(std::move(refused))
+{
 }
 
 void FlushMarked(Core& core, const std::vector<ObjectPtr>& doomed)
@@ -83,6 +167,17 @@ void FlushMarked(Core& core, const std::vector<ObjectPtr>& doomed)
     try {
         CollectChanged(core, changed);
         WriteChanged(core, changed, doomed);
+    } catch (const std::exception& e) {
+        Remark(core, changed);
+        if (changed.refused.empty())
+            throw;
+        std::vector<ObjectPtr> refused;
+        for (Entry* entry : changed.refused)
+            refused.push_back(entry->object);
+        throw FlushError(QStringLiteral("Nothing was saved: the store refused %1 (%2). That change stays unsaved until it is "
+                                        "edited again; the other changes are saved with the next save.")
+                             .arg(Describe(changed.refused), QString::fromUtf8(e.what())),
+                         std::move(refused));
     } catch (...) {
         Remark(core, changed);
         throw;

@@ -1,5 +1,6 @@
 #include "platform/db/SchemaManager.h"
 
+#include "platform/core/Trace.h"
 #include "platform/db/ColumnValues.h"
 
 #include <stdexcept>
@@ -11,6 +12,22 @@ namespace {
 bool ContainsName(const QStringList& names, const QString& name)
 {
     return names.contains(name, Qt::CaseInsensitive);  // SQLite names ignore letter case
+}
+
+// SQLite's affinity of a declared column type: what it turns stored values into. Two declarations
+// with the same affinity (VARCHAR(100) and TEXT) keep values alike; different ones do not.
+QString Affinity(const QString& declared)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(u"INT"))
+        return QStringLiteral("INTEGER");
+    if (type.contains(u"CHAR") || type.contains(u"CLOB") || type.contains(u"TEXT"))
+        return QStringLiteral("TEXT");
+    if (type.isEmpty() || type.contains(u"BLOB"))
+        return QStringLiteral("BLOB");
+    if (type.contains(u"REAL") || type.contains(u"FLOA") || type.contains(u"DOUB"))
+        return QStringLiteral("REAL");
+    return QStringLiteral("NUMERIC");
 }
 
 QString CreateTableSql(const TableMapping& table, bool ifNotExists)
@@ -53,16 +70,21 @@ SchemaReport SchemaManager::Validate()
             report.actions.append(QStringLiteral("Create table %1").arg(table.name));
             continue;
         }
-        const QStringList columns = ExistingColumns(table.name);
+        const QHash<QString, QString> columns = ExistingColumns(table.name);
         QStringList mappedColumns;
         for (const ColumnMapping& column : table.columns) {
             mappedColumns.append(column.name);
-            if (!ContainsName(columns, column.name)) {
+            const auto existing = columns.constFind(column.name.toUpper());
+            if (existing == columns.constEnd()) {
                 report.errors.append(QStringLiteral("Column %1.%2 not found").arg(table.name, column.name));
                 report.actions.append(QStringLiteral("Add column %1.%2").arg(table.name, column.name));
+            } else if (Affinity(*existing) != Affinity(column.SqlType())) {
+                // Values of the wrong kind would read as zero and be written back so.
+                report.errors.append(QStringLiteral("Column %1.%2 is declared %3 instead of %4").arg(table.name, column.name, *existing, column.SqlType()));
+                report.actions.append(QStringLiteral("Change the type of column %1.%2").arg(table.name, column.name));
             }
         }
-        for (const QString& column : columns)
+        for (const QString& column : columns.keys())
             if (!ContainsName(mappedColumns, column))
                 report.warnings.append(QStringLiteral("Column %1.%2 is not mapped").arg(table.name, column));
     }
@@ -78,23 +100,44 @@ void SchemaManager::Update()
     {
         SQLite::Transaction transaction(m_connection->Database());
         const QStringList tables = ExistingTables();
+        QStringList created;
         for (const auto& mapping : m_mapping->Classes()) {
             const TableMapping& table = mapping->table;
             if (!ContainsName(tables, table.name)) {
                 m_connection->Execute(CreateTableSql(table, false));
+                created.append(table.name);
                 continue;
             }
-            const QStringList columns = ExistingColumns(table.name);
+            const QHash<QString, QString> columns = ExistingColumns(table.name);
             for (const ColumnMapping& column : table.columns)
-                if (!ContainsName(columns, column.name))
+                if (!columns.contains(column.name.toUpper()))
                     m_connection->Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quoted(table.name), column.Definition()));
         }
+        ClearReferencesInto(created);
         transaction.commit();
     }
     m_connection->ForgetStatements();
     const SchemaReport after = Validate();
     if (!after.IsValid())
         throw std::runtime_error("the store still differs from the mapping: " + after.errors.join(u"; ").toStdString());
+}
+
+void SchemaManager::ClearReferencesInto(const QStringList& createdTables)
+{
+    // Rows that pointed into a table created anew point at rows that no longer exist: every later
+    // save of them would break the foreign key, so the references are cleared.
+    for (const auto& mapping : m_mapping->Classes())
+        for (const ColumnMapping& column : mapping->table.columns) {
+            if (!column.IsForeignKey() || column.notNull || !ContainsName(createdTables, column.references->table.name))
+                continue;
+            const QString& target = column.references->table.name;
+            PreparedStatement& clear = m_connection->Prepared(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 IS NOT NULL AND %2 NOT IN (SELECT %3 FROM %4)")
+                                                                  .arg(Quoted(mapping->table.name), Quoted(column.name),
+                                                                       Quoted(column.references->table.IdColumn().name), Quoted(target)));
+            if (const int cleared = clear.Execute(); cleared > 0)
+                trace::Write(QStringLiteral("DB Schema: cleared %1 references of %2.%3 to rows of %4 that no longer exist")
+                                 .arg(cleared).arg(mapping->table.name, column.name, target));
+        }
 }
 
 void SchemaManager::Destroy()
@@ -118,13 +161,14 @@ QStringList SchemaManager::ExistingTables()
     return tables;
 }
 
-QStringList SchemaManager::ExistingColumns(const QString& table)
+QHash<QString, QString> SchemaManager::ExistingColumns(const QString& table)
 {
-    QStringList columns;
-    PreparedStatement& query = m_connection->Prepared(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    QHash<QString, QString> columns;
+    PreparedStatement& query = m_connection->Prepared(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
     BindValue(query.Raw(), 1, table);
     while (query.Step())
-        columns.append(std::get<QString>(ReadValue(query.Raw(), 0, rtti::Kind::Text)));
+        columns.insert(std::get<QString>(ReadValue(query.Raw(), 0, rtti::Kind::Text)).toUpper(),
+                       std::get<QString>(ReadValue(query.Raw(), 1, rtti::Kind::Text)));
     return columns;
 }
 

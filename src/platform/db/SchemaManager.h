@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Mapping.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace db {
@@ -24,15 +25,18 @@ public:
     // Creates every mapped table that does not exist yet.
     void Build();
     SchemaReport Validate();
-    // Adds the missing tables and columns in one transaction; rows already stored stay. Throws
-    // when the store still does not match the mapping afterwards.
+    // Adds the missing tables and columns in one transaction; rows already stored stay, and their
+    // references into a table created anew are cleared. Throws when the store still does not
+    // match the mapping afterwards (a column declared with a type of another kind cannot be changed).
     void Update();
     // Drops every mapped table with all its rows.
     void Destroy();
 
 private:
     QStringList ExistingTables();
-    QStringList ExistingColumns(const QString& table);
+    // Declared types by upper-case column name.
+    QHash<QString, QString> ExistingColumns(const QString& table);
+    void ClearReferencesInto(const QStringList& createdTables);
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<const Mapping> m_mapping;
 };

@@ -95,9 +95,17 @@ void ListSlot::EnsureLoaded() const
 {
     if (!m_loader)
         return;
+    // The loader is out while it runs, so a read from inside the load sees a list, not a loop.
     auto loader = std::move(m_loader);
     m_loader = nullptr;
-    loader(m_items);
+    Items loaded;
+    try {
+        loader(loaded);
+    } catch (...) {
+        m_loader = std::move(loader);
+        throw;
+    }
+    m_items = std::move(loaded);
 }
 
 }

@@ -77,12 +77,15 @@ public:
 
     const Items& GetItems() const { EnsureLoaded(); return m_items; }
     Items& MutableItems();
-    // Drops the items and their mark; the loader fills the list on its first read.
+    // Drops the items and their mark; the loader fills the list on its first read. A load that
+    // raises leaves the list unloaded (the error goes to the reader) and is tried again at the next read.
     void SetLoader(std::function<void(Items&)> loader);
     bool IsLoaded() const { return !m_loader; }
     // Clears the list's mark; true when the items may have changed since it was last cleared.
     bool TakeChangeMark() { return m_changeMark.exchange(false, std::memory_order_acq_rel); }
     void MarkChanged();
+    // Gives back a mark taken by TakeChangeMark without marking the holder again.
+    void RestoreChangeMark() { m_changeMark.store(true, std::memory_order_release); }
 
 private:
     void EnsureLoaded() const;

@@ -1,0 +1,50 @@
+#include "shell/LayoutScale.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+double layoutScale = 1.0;
+constexpr double kSmallScreenInches = 6.0;
+}
+
+double LayoutScaleFor(double screenScale, double pixelsPerInch, QSize physicalPixels)
+{
+    if (screenScale <= 1.0 || pixelsPerInch <= 0)
+        return 1.0;
+    const double diagonal = std::hypot(double(physicalPixels.width()), double(physicalPixels.height())) / pixelsPerInch;
+    return diagonal < kSmallScreenInches ? 1.0 / screenScale : 1.0;
+}
+
+double LayoutScale()
+{
+    return layoutScale;
+}
+
+void SetLayoutScale(double scale)
+{
+    layoutScale = scale;
+}
+
+double ApplyLayoutScaleBeforeStart(int argc, char** argv)
+{
+    double scale = 1.0;
+    {
+        // The probe gets copies: Qt takes the options it knows out of the arguments it is given.
+        std::vector<char*> arguments(argv, argv + argc);
+        arguments.push_back(nullptr);
+        int count = argc;
+        QGuiApplication probe(count, arguments.data());
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const double ratio = screen->devicePixelRatio();
+            scale = LayoutScaleFor(ratio, screen->physicalDotsPerInch(), screen->size() * ratio);
+        }
+    }
+    if (scale != 1.0 && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+    SetLayoutScale(scale);
+    return scale;
+}

@@ -1,0 +1,180 @@
+// Opening the local store after a crash, under another program's lock, on a damaged file, and
+// with a second copy of the program on the same documents folder.
+#include "AppFixture.h"
+#include "LocalStoreFixture.h"
+#include "ScriptedMessageService.h"
+
+#include "app/InstanceLock.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+using StoreOpeningTest = LocalStoreFixture;
+
+constexpr int kBatch = 40;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the crash child on the documents folder until it prints a line starting with `killAt`,
+// waits `killDelayMs`, then kills it with SIGKILL. Answers the last count the child reported as
+// committed (the count it found when it opened the store, before its first commit).
+qint64 RunChildAndKill(const QString& documents, const QStringList& stop, const QString& killAt, int killDelayMs = 0)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(STORE_CRASH_CHILD), QStringList{documents, QString::number(kBatch)} + stop);
+    EXPECT_TRUE(child.waitForStarted(10000));
+    qint64 committed = -1;
+    auto readLines = [&]() {
+        while (child.canReadLine()) {
+            const QStringList parts = QString::fromLatin1(child.readLine()).trimmed().split(u' ');
+            if (parts.size() == 2 && (parts[0] == QStringLiteral("opened") || parts[0] == QStringLiteral("committed")))
+                committed = parts[1].toLongLong();
+            if (parts[0] == killAt)
+                return true;
+        }
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    bool reached = false;
+    while (!reached && child.state() == QProcess::Running && waited.elapsed() < 60000)
+        reached = (child.waitForReadyRead(200) || child.canReadLine()) && readLines();
+    EXPECT_TRUE(reached) << "the child never printed " << killAt.toStdString();
+    if (killDelayMs > 0)
+        QThread::msleep(killDelayMs);
+    child.kill();
+    child.waitForFinished(10000);
+    readLines();  // what it committed until the kill
+    return committed;
+}
+
+TEST_F(StoreOpeningTest, KilledWhileSavingTheStoreOpensWithTheLastCommit)
+{
+    const QString journal = StorePath() + QStringLiteral("-journal");
+    struct Kill {
+        QString mode;  // "after": stopped after the commit of the batch; "inside": inside its flush
+        int batch;
+    };
+    const std::vector<Kill> kills{{QStringLiteral("after"), 2}, {QStringLiteral("inside"), 3}};
+    qint64 expected = 0;
+    for (const Kill& kill : kills) {
+        SCOPED_TRACE(kill.mode.toStdString() + " batch " + std::to_string(kill.batch));
+        const bool inside = kill.mode == QStringLiteral("inside");
+        const qint64 committed = RunChildAndKill(documents.path(), {kill.mode, QString::number(kill.batch)},
+                                                 inside ? QStringLiteral("inside") : QStringLiteral("stopped"));
+        if (inside) {
+            EXPECT_TRUE(QFile::exists(journal)) << "a kill inside a flush leaves a hot journal";
+        }
+        EXPECT_EQ(committed, expected + (kill.batch - (inside ? 1 : 0)) * kBatch);
+        expected = committed;
+
+        OpenStore(1000);
+        EXPECT_TRUE(Backups().isEmpty());
+        EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Valid);
+        EXPECT_EQ(Manager().Count(TFORecentlyUsedAreaItem::StaticClassInfo()), expected);
+        EXPECT_EQ(LocalDB->dbConnection().Database().execAndGet("PRAGMA integrity_check").getString(), "ok");
+        LocalDB.reset();
+        EXPECT_FALSE(QFile::exists(journal));
+    }
+    EXPECT_GT(expected, 0);
+
+    // Killed at whatever point it had reached: every batch is there completely or not at all.
+    const qint64 before = expected;
+    const qint64 reported = RunChildAndKill(documents.path(), {}, QStringLiteral("committed"), 40);
+    OpenStore(1000);
+    const qint64 stored = Manager().Count(TFORecentlyUsedAreaItem::StaticClassInfo());
+    EXPECT_GE(stored, reported);
+    EXPECT_LE(stored, reported + kBatch);
+    EXPECT_EQ((stored - before) % kBatch, 0);
+    EXPECT_TRUE(Backups().isEmpty());
+}
+
+TEST_F(StoreOpeningTest, StoreLockedByAnotherConnectionIsNeitherMovedNorEmptied)
+{
+    OpenStore();
+    auto settings = std::make_shared<TFOSettings>();
+    settings->SetUsername(QStringLiteral("kept"));
+    Manager().SaveOrUpdate(settings);
+    Manager().Flush();
+    settings.reset();
+    LocalDB.reset();
+
+    {
+        SQLite::Database other(StorePath().toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE");
+        other.exec("UPDATE FOSETTINGS SET USERNAME = 'changed by the other'");
+        EXPECT_THROW(OpenStore(100), TStoreInUseError);
+        EXPECT_TRUE(Backups().isEmpty());
+        other.exec("COMMIT");
+    }
+    OpenStore();
+    EXPECT_TRUE(Backups().isEmpty());
+    EXPECT_EQ(Manager().FindFirst<TFOSettings>()->Username(), QStringLiteral("changed by the other"));
+}
+
+TEST_F(StoreOpeningTest, JournalLeftWithoutItsStoreIsNotAppliedToANewStore)
+{
+    QDir().mkpath(QFileInfo(StorePath()).absolutePath());
+    QFile journal(StorePath() + QStringLiteral("-journal"));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray(2048, '\x7f'));
+    journal.close();
+
+    OpenStore();
+    EXPECT_FALSE(QFile::exists(StorePath() + QStringLiteral("-journal")));
+    EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Valid);
+    EXPECT_TRUE(LocalDB->MovedAsideTo().isEmpty());
+}
+
+TEST(StoreOpeningAppTest, GarbageStoreIsMovedAsideAndTheUserIsToldWhere)
+{
+    ScriptedMessageService messages;
+    const QByteArray garbage(4096, 'g');
+    AppFixture fixture(nullptr, [&](const QString& documents) {
+        QDir().mkpath(documents + QStringLiteral("/QIRA"));
+        QFile file(documents + QStringLiteral("/QIRA/") + ApplicationTitle() + QStringLiteral(".sdb"));
+        file.open(QIODevice::WriteOnly);
+        file.write(garbage);
+    });
+    ASSERT_EQ(messages.messages.size(), 1);
+    const QString backup = LocalDB->MovedAsideTo();
+    ASSERT_FALSE(backup.isEmpty());
+    EXPECT_TRUE(messages.messages[0].contains(QDir::toNativeSeparators(backup)));
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("kept there")));
+    EXPECT_EQ(FileBytes(backup + u'/' + ApplicationTitle() + QStringLiteral(".sdb")), garbage);
+}
+
+TEST_F(StoreOpeningTest, SecondInstanceOnTheSameDocumentsFolderEndsWithItsMessage)
+{
+    OpenStore();
+    LocalDB.reset();
+    const QByteArray storeBefore = FileBytes(StorePath());
+    ScriptedMessageService messages;
+
+    TInstanceLock running;
+    ASSERT_TRUE(ClaimSingleInstance(running));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    {
+        TInstanceLock second;
+        EXPECT_FALSE(ClaimSingleInstance(second));
+        EXPECT_EQ(messages.messages, QStringList{TInstanceLock::kAlreadyRunning});
+    }
+    EXPECT_EQ(FileBytes(StorePath()), storeBefore);
+    EXPECT_TRUE(Backups().isEmpty());
+
+    // Another documents folder is another instance's business.
+    QTemporaryDir otherDocuments;
+    SetDocumentsFolder(otherDocuments.path());
+    TInstanceLock elsewhere;
+    EXPECT_TRUE(elsewhere.TryLock());
+}
+
+}

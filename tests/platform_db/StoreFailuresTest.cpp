@@ -1,0 +1,147 @@
+// What the store does when loading or saving fails: lazy lists that could not load, values and
+// references SQLite refuses, and secrets that must never be written inside (or for) a failed save.
+#include "StoreFixture.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <sqlite3.h>
+
+namespace {
+
+using StoreFailuresTest = StoreFixture;
+
+// Secrets written through an event loop of their own, as a keychain that waits for its answer
+// would: whatever is queued on the thread runs inside the write.
+class EventLoopSecrets : public MemorySecrets {
+public:
+    void Write(const QString& key, const QString& value) override
+    {
+        QCoreApplication::processEvents();
+        MemorySecrets::Write(key, value);
+    }
+};
+
+TEST_F(StoreFailuresTest, LazyListWhoseFirstLoadFailsLoadsOnTheNextReadAndKeepsItsRows)
+{
+    Case c = MakeCase();
+    for (const char* id : {"2", "3"}) {
+        auto file = std::make_shared<TST_File>();
+        file->FFileID = QString::fromLatin1(id);
+        c.anchor->FTransferFiles.Add(file);
+    }
+    manager->SaveOrUpdate(c.anchor);
+    manager->Flush();
+    const QUuid anchorId = c.anchor->FID;
+    c = {};
+    NewManager();
+    connection->Database().setBusyTimeout(50);
+    auto anchor = manager->Find<TST_Anchor>(anchorId);
+    {
+        SQLite::Database other(connection->Path().toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE");
+        EXPECT_THROW(anchor->FTransferFiles.Count(), SQLite::Exception);
+        EXPECT_FALSE(anchor->FTransferFiles.IsLoaded());
+        anchor->FTitle = QStringLiteral("edited while the list could not load");
+        anchor->MarkChanged();
+        other.exec("ROLLBACK");
+    }
+    manager->Flush();  // the list was never loaded: it is not written back
+    EXPECT_EQ(Rows(QStringLiteral("ST_FILE WHERE LIST_ST_Anchor_TransferFiles_ID IS NOT NULL")), 3);
+
+    auto added = std::make_shared<TST_File>();
+    added->FFileID = QStringLiteral("4");
+    anchor->FTransferFiles.Add(added);  // loads the stored files first
+    manager->Flush();
+    anchor.reset();
+    added.reset();
+    NewManager();
+    EXPECT_EQ(manager->Find<TST_Anchor>(anchorId)->FTransferFiles.Count(), 4);
+}
+
+TEST_F(StoreFailuresTest, RefusedObjectIsReportedAndLaterSavesOfOtherObjectsSucceed)
+{
+    Case c = MakeCase();
+    manager->SaveOrUpdate(c.anchor);
+    manager->Flush();
+    sqlite3_limit(connection->Database().getHandle(), SQLITE_LIMIT_LENGTH, 5000);
+
+    struct Refusal {
+        const char* what;
+        std::function<void()> breakIt;
+        std::function<void()> mendIt;
+    };
+    const std::vector<Refusal> refusals{
+        {"a value too big", [&] { c.items[1]->FName = QString(6000, u'x'); },
+         [&] { c.items[1]->FName = QStringLiteral("short again"); }},
+        {"a reference to a row that does not exist", [&] { c.items[1]->FArea.SetId(QUuid::createUuid()); },
+         [&] { c.items[1]->FArea.Set(c.area); }},
+    };
+    const QString itemQuery = QStringLiteral("SELECT NAME FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(guid::ToText(c.items[2]->FID));
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        const QString storedBefore = Scalar(itemQuery);
+        const QString edited = QStringLiteral("edited with ") + QString::fromLatin1(refusal.what);
+        refusal.breakIt();
+        c.items[1]->MarkChanged();
+        c.items[2]->FName = edited;
+        c.items[2]->MarkChanged();
+        try {
+            manager->Flush();
+            ADD_FAILURE() << "the flush was accepted";
+        } catch (const db::FlushError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("TST_Item ") + guid::ToText(c.items[1]->FID)));
+            ASSERT_EQ(e.Refused().size(), 1u);
+            EXPECT_EQ(e.Refused()[0], c.items[1]);
+        }
+        EXPECT_EQ(Scalar(itemQuery), storedBefore);
+
+        // The next save stores the other changes; the refused object waits for its next change.
+        c.area->FName = QStringLiteral("edited after the failure");
+        c.area->MarkChanged();
+        manager->Flush();
+        EXPECT_EQ(Scalar(itemQuery), edited);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM ST_AREA WHERE ST_Area_ID = '%1'").arg(guid::ToText(c.area->FID))),
+                  QStringLiteral("edited after the failure"));
+
+        refusal.mendIt();
+        c.items[1]->MarkChanged();
+        manager->Flush();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT ST_Item_Area_ID FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(guid::ToText(c.items[1]->FID))),
+                  guid::ToText(c.area->FID));
+    }
+}
+
+TEST_F(StoreFailuresTest, SecretsAreWrittenAfterTheCommitAndNeverForAFailedSave)
+{
+    auto loopSecrets = std::make_shared<EventLoopSecrets>();
+    secrets = loopSecrets;
+    NewManager();
+    auto settings = std::make_shared<TST_Settings>();
+    settings->FPassword = QStringLiteral("not for a failed save");
+    auto tooBig = std::make_shared<TST_Program>();
+    tooBig->FName = QString(6000, u'x');
+    sqlite3_limit(connection->Database().getHandle(), SQLITE_LIMIT_LENGTH, 5000);
+    manager->Save(settings);
+    manager->Save(tooBig);
+    EXPECT_THROW(manager->Flush(), db::FlushError);
+    EXPECT_TRUE(loopSecrets->values.empty());
+
+    // A timer that fires while the secret is written finds the save's transaction committed.
+    tooBig->FName = QStringLiteral("fits");
+    tooBig->MarkChanged();
+    settings->FPassword = QStringLiteral("stored after the commit");
+    settings->MarkChanged();
+    int fired = 0;
+    bool sawTransaction = false;
+    QTimer::singleShot(0, [&] {
+        ++fired;
+        sawTransaction = connection->InTransaction() || Rows(QStringLiteral("ST_SETTINGS")) == 0;
+    });
+    manager->Flush();
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(sawTransaction);
+    ASSERT_EQ(loopSecrets->values.size(), 1u);
+    EXPECT_EQ(loopSecrets->values.begin()->second, QStringLiteral("stored after the commit"));
+}
+
+}

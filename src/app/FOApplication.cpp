@@ -15,6 +15,7 @@
 #include <QThread>
 #include <array>
 #include <optional>
+#include <utility>
 #include <stdexcept>
 
 namespace {
@@ -257,6 +258,21 @@ void TFOApplication::SendSignableDocumentReceived()
         raise();
     else
         QMetaObject::invokeMethod(ui, raise, Qt::BlockingQueuedConnection);
+}
+
+std::shared_ptr<TRESTServiceModel> TFOApplication::CurrentRESTData() const
+{
+    std::lock_guard guard(restDataLock);
+    return currentRESTData;
+}
+
+void TFOApplication::SetCurrentRESTData(std::shared_ptr<TRESTServiceModel> model)
+{
+    std::shared_ptr<TRESTServiceModel> previous;
+    {
+        std::lock_guard guard(restDataLock);
+        previous = std::exchange(currentRESTData, std::move(model));
+    }
 }
 
 void TFOApplication::DoOnSignableDocumentReceived()

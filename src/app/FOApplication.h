@@ -19,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class ICredentialStore;
 class TCalloutPanel;
@@ -168,7 +169,10 @@ public:
     bool currentInventoryIsTabular = true;
     TListViewStartup currentListViewStartup;
     int currentProposalIndex = -1;
-    TRESTServiceModel* currentRESTData = nullptr;
+    // The model the report service reads (none while there is none). The proposals screen
+    // replaces it while the service runs: a handler keeps the model it took alive to its end.
+    std::shared_ptr<TRESTServiceModel> CurrentRESTData() const;
+    void SetCurrentRESTData(std::shared_ptr<TRESTServiceModel> model);
 
     // Selections one screen sets before presenting another.
     std::shared_ptr<TIBF_Area> currentArea;
@@ -217,6 +221,8 @@ private:
     std::shared_ptr<TIBF_Program> currentProgram;
     int lastFileStageID = 0;
     bool openedLocalDB = false;
+    mutable std::mutex restDataLock;
+    std::shared_ptr<TRESTServiceModel> currentRESTData;
 };
 
 // The application object of the run; raises when there is none.

@@ -1,0 +1,110 @@
+#include "report/ReportRESTServer.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <cctype>
+
+namespace {
+
+const char* kHost = "127.0.0.1";
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TRouteRequest FromHttp(const httplib::Request& in)
+{
+    TRouteRequest out;
+    out.method = in.method;
+    out.path = in.path;
+    for (const auto& [name, value] : in.headers)
+        out.headers.emplace(Lower(name), value);  // the first of repeated headers counts
+    out.body = in.body;
+    return out;
+}
+
+void ToHttp(const TRouteResponse& in, httplib::Response& out)
+{
+    out.status = in.status;
+    for (const auto& [name, value] : in.headers)
+        out.set_header(name, value);
+    if (!in.cacheControl.empty())
+        out.set_header("Cache-Control", in.cacheControl);
+    std::string type = in.contentType;
+    if (!type.empty() && !in.charset.empty())
+        type += "; charset=" + in.charset;
+    if (!in.body.empty() || !type.empty())
+        out.set_content(in.body, type.empty() ? "text/plain" : type);
+}
+
+}
+
+TReportRESTServer::TReportRESTServer(TRouterOptions options, std::function<QByteArray(const QString&)> logoData)
+    : router(options)
+{
+    services.handOver = &handOver;
+    services.logoData = std::move(logoData);
+    DeclareReportRoutes(router, services);
+}
+
+TReportRESTServer::~TReportRESTServer()
+{
+    StopServer();
+}
+
+bool TReportRESTServer::IsRunning() const
+{
+    std::lock_guard guard(lifecycle);
+    return server != nullptr;
+}
+
+void TReportRESTServer::StartServer()
+{
+    std::lock_guard guard(lifecycle);
+    if (server)
+        return;
+    auto next = std::make_unique<httplib::Server>();
+    // Only this address: another program that already listens on the port must make the start
+    // fail, not share the port.
+    next->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    next->set_keep_alive_timeout(1);
+    next->set_payload_max_length(std::max(router.Options().maxDocumentBody, router.Options().maxDataBody));
+    auto serve = [this](const httplib::Request& in, httplib::Response& out) {
+        TRouteRequest request = FromHttp(in);
+        ToHttp(router.Handle(request), out);
+    };
+    for (const char* method : {"GET", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
+        const std::string m = method;
+        if (m == "GET") next->Get(".*", serve);
+        else if (m == "POST") next->Post(".*", serve);
+        else if (m == "PUT") next->Put(".*", serve);
+        else if (m == "DELETE") next->Delete(".*", serve);
+        else if (m == "OPTIONS") next->Options(".*", serve);
+        else next->Patch(".*", serve);
+    }
+    if (!next->bind_to_port(kHost, router.Options().port))
+        throw EReportServerError("The port " + std::to_string(router.Options().port) + " is taken.");
+    handOver.Open();
+    httplib::Server* running = next.get();
+    listener = std::thread([running] { running->listen_after_bind(); });
+    server = std::move(next);
+}
+
+void TReportRESTServer::StopServer()
+{
+    std::lock_guard guard(lifecycle);
+    if (!server)
+        return;
+    handOver.CancelAll();
+    server->stop();
+    if (listener.joinable())
+        listener.join();
+    server.reset();
+}

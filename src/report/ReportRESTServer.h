@@ -1,0 +1,50 @@
+// The local HTTP service that feeds the report page of the proposals screen. It listens on the
+// loopback address only, while the screen is shown; each connection is served on a thread of
+// its own.
+#pragma once
+
+#include "report/ReportRouter.h"
+#include "report/ReportRoutes.h"
+#include "report/UIHandOver.h"
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+// The service could not open its port; the screen shows its warning and works without reports.
+class EReportServerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TReportRESTServer {
+public:
+    // Declares the routes; opens no port. Tests pass a free port in the options.
+    explicit TReportRESTServer(TRouterOptions options = {},
+                               std::function<QByteArray(const QString& utilityName)> logoData = {});
+    ~TReportRESTServer();
+    TReportRESTServer(const TReportRESTServer&) = delete;
+    TReportRESTServer& operator=(const TReportRESTServer&) = delete;
+
+    // Opens the port on 127.0.0.1 and serves; nothing while running. Throws EReportServerError
+    // when the port cannot be opened (another program listens on it).
+    void StartServer();
+    // Cancels the hand-overs waiting for the UI thread (they answer 503), closes the port and
+    // returns when every connection thread has ended. A stopped server can start again.
+    void StopServer();
+    bool IsRunning() const;
+    const TReportRouter& Router() const { return router; }
+
+private:
+    TReportRouter router;
+    TReportServices services;
+    TUIHandOver handOver;
+    mutable std::mutex lifecycle;
+    std::unique_ptr<httplib::Server> server;
+    std::thread listener;
+};

@@ -1,0 +1,251 @@
+#include "report/ReportRouter.h"
+
+#include <algorithm>
+#include <exception>
+#include <typeinfo>
+
+namespace {
+
+const char* kAllowOrigin = "Access-Control-Allow-Origin";
+
+std::vector<std::string> SplitPath(const std::string& path)
+{
+    std::vector<std::string> segments;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start)
+            segments.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return segments;
+}
+
+std::string EscapeHtml(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+const char* ReasonOf(int status)
+{
+    switch (status) {
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
+    case 503: return "Service Unavailable";
+    default: return "Internal Server Error";
+    }
+}
+
+bool IsPlaceholder(const std::string& segment)
+{
+    return segment.size() >= 2 && segment.front() == '{' && segment.back() == '}';
+}
+
+}
+
+const std::string* TRouteRequest::Header(const std::string& lowerName) const
+{
+    auto it = headers.find(lowerName);
+    return it == headers.end() ? nullptr : &it->second;
+}
+
+QString TRouteRequest::Param(const std::string& name) const
+{
+    auto it = params.find(name);
+    return it == params.end() ? QString() : QString::fromStdString(it->second);
+}
+
+bool TRouteResponse::HasHeader(const std::string& name) const
+{
+    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return h.first == name; });
+}
+
+void TRouteResponse::SetHeader(const std::string& name, const std::string& value)
+{
+    for (auto& h : headers) {
+        if (h.first == name) {
+            h.second = value;
+            return;
+        }
+    }
+    headers.emplace_back(name, value);
+}
+
+void TRouteResponse::AddReadSet()
+{
+    SetHeader("Access-Control-Allow-Credentials", "true");
+    SetHeader(kAllowOrigin, "*");
+    SetHeader("Access-Control-Allow-Methods", "GET");
+    cacheControl = "no-store";
+}
+
+void TRouteResponse::AddPreflightSet()
+{
+    SetHeader("Access-Control-Allow-Credentials", "true");
+    SetHeader(kAllowOrigin, "*");
+    SetHeader("Access-Control-Allow-Methods", "POST, GET, OPTIONS, PUT, DELETE");
+    SetHeader("Access-Control-Allow-Headers", "Content-Type");
+}
+
+void TRouteResponse::SetJson(const QString& json)
+{
+    body = json.toStdString();
+    charset = "UTF-8";
+}
+
+void TRouteResponse::SetStatus(int code)
+{
+    status = code;
+    body.clear();
+    charset = "UTF-8";
+}
+
+void SetErrorPage(TRouteResponse& response, int status, const std::string& detail)
+{
+    response.status = status;
+    std::string title = std::to_string(status) + " " + ReasonOf(status);
+    response.body = "<html><head><title>" + title + "</title></head><body><h1>" + title + "</h1>";
+    if (!detail.empty())
+        response.body += "<p>" + EscapeHtml(detail) + "</p>";
+    response.body += "</body></html>";
+    response.contentType = "text/html";
+    response.charset.clear();
+}
+
+void TReportRouter::Add(const std::string& group, const std::string& method, const std::string& path,
+                        const std::string& consumes, const std::string& produces, TRouteHandler handler,
+                        bool takesDocument)
+{
+    TRoute route;
+    route.method = method;
+    route.segments = SplitPath(group + path);
+    route.consumes = consumes;
+    route.produces = produces;
+    route.handler = std::move(handler);
+    route.maxBody = takesDocument ? options.maxDocumentBody : options.maxDataBody;
+    routes.push_back(std::move(route));
+}
+
+bool TReportRouter::IsAllowedOrigin(const TRouteRequest& request)
+{
+    const std::string* origin = request.Header("origin");
+    return !origin || *origin == "null";
+}
+
+bool TReportRouter::IsOwnHost(const TRouteRequest& request) const
+{
+    // A page of another site that has its name resolve to this device (DNS rebinding) still
+    // sends its own name as Host.
+    const std::string* host = request.Header("host");
+    if (!host)
+        return false;
+    const std::string port = std::to_string(options.port);
+    return *host == "127.0.0.1:" + port || *host == "localhost:" + port;
+}
+
+bool TReportRouter::Matches(const TRoute& route, const std::vector<std::string>& segments,
+                            const TRouteRequest& request, std::map<std::string, std::string>* params) const
+{
+    if (route.segments.size() != segments.size())
+        return false;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (!IsPlaceholder(route.segments[i]) && route.segments[i] != segments[i])
+            return false;
+    }
+    if (!route.consumes.empty()) {
+        const std::string* type = request.Header("content-type");
+        if (!type || *type != route.consumes)
+            return false;
+    }
+    if (!route.produces.empty()) {
+        // A request without Accept takes anything.
+        const std::string* accept = request.Header("accept");
+        if (accept && accept->find(route.produces) == std::string::npos && accept->find("*/*") == std::string::npos)
+            return false;
+    }
+    if (params) {
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            const std::string& s = route.segments[i];
+            if (IsPlaceholder(s))
+                (*params)[s.substr(1, s.size() - 2)] = segments[i];
+        }
+    }
+    return true;
+}
+
+void TReportRouter::Dispatch(TRouteRequest& request, TRouteResponse& response) const
+{
+    const std::vector<std::string> segments = SplitPath(request.path);
+    const TRoute* found = nullptr;
+    bool otherMethod = false;
+    for (const TRoute& route : routes) {
+        if (route.method == request.method) {
+            if (Matches(route, segments, request, &request.params)) {
+                found = &route;
+                break;
+            }
+        } else if (!otherMethod && Matches(route, segments, request, nullptr)) {
+            otherMethod = true;
+        }
+    }
+    if (!found) {
+        SetErrorPage(response, otherMethod ? 405 : 404);
+        return;
+    }
+    if (request.body.size() > found->maxBody) {
+        SetErrorPage(response, 413);
+        return;
+    }
+    try {
+        found->handler(request, response);
+        if (request.method == "GET" && !found->produces.empty())
+            response.contentType = found->produces;
+    } catch (const std::exception& e) {
+        response = TRouteResponse();
+        SetErrorPage(response, 500, std::string(typeid(e).name()) + ": " + e.what());
+    } catch (...) {
+        response = TRouteResponse();
+        SetErrorPage(response, 500);
+    }
+    // Without the origin header the browser hides the answer of a write that succeeded.
+    if (request.method == "PUT" || request.method == "POST" || request.method == "DELETE")
+        response.SetHeader(kAllowOrigin, "*");
+}
+
+TRouteResponse TReportRouter::Handle(TRouteRequest& request) const
+{
+    TRouteResponse response;
+    if (request.path.find('\0') != std::string::npos) {
+        SetErrorPage(response, 404);
+        return response;
+    }
+    if (!IsOwnHost(request) || !IsAllowedOrigin(request)) {
+        // Nothing else on the device may read or change the report data through the service.
+        SetErrorPage(response, 403);
+        return response;
+    }
+    Dispatch(request, response);
+    // The page's own origin (a local file's "null") is named back; a request without Origin is
+    // not a cross-origin read, so the wildcard does no harm there.
+    const std::string* origin = request.Header("origin");
+    for (auto& h : response.headers) {
+        if (h.first == kAllowOrigin)
+            h.second = origin ? *origin : "*";
+    }
+    return response;
+}

@@ -1,0 +1,91 @@
+// The request matching of the report service, apart from any socket so that it can be driven
+// directly: which requests the service answers at all (its own Host, the report page's origin,
+// body sizes), the route table with first-match dispatch, 404 against 405, and the header sets.
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// One request as the router sees it: the path already percent-decoded, header names lower case.
+struct TRouteRequest {
+    std::string method;
+    std::string path;
+    std::map<std::string, std::string> headers;  // lower-case names
+    std::string body;
+    std::map<std::string, std::string> params;   // filled from "{name}" placeholders
+
+    // The header's value, or nothing when the request does not carry it.
+    const std::string* Header(const std::string& lowerName) const;
+    QString Param(const std::string& name) const;
+};
+
+struct TRouteResponse {
+    int status = 200;
+    std::string body;
+    std::string contentType;  // none: the answer carries no type of its own
+    std::string charset;
+    std::string cacheControl;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    bool HasHeader(const std::string& name) const;
+    void SetHeader(const std::string& name, const std::string& value);
+    // The header sets of the page's reads and of its preflights (and writes).
+    void AddReadSet();
+    void AddPreflightSet();
+    void SetJson(const QString& json);
+    // The charset UTF-8 and no text.
+    void SetStatus(int code);
+};
+
+using TRouteHandler = std::function<void(const TRouteRequest&, TRouteResponse&)>;
+
+struct TRoute {
+    std::string method;
+    std::vector<std::string> segments;  // "{name}" matches any one segment
+    std::string consumes;               // empty: any Content-Type
+    std::string produces;               // empty: any Accept
+    TRouteHandler handler;
+    std::size_t maxBody = 0;            // larger bodies are refused with 413
+};
+
+struct TRouterOptions {
+    int port = 31500;
+    // Pictures and PDFs of documents posted by the page; everything else is small JSON.
+    std::size_t maxDocumentBody = 64u * 1024 * 1024;
+    std::size_t maxDataBody = 1024u * 1024;
+};
+
+class TReportRouter {
+public:
+    explicit TReportRouter(TRouterOptions options = {}) : options(options) {}
+
+    const TRouterOptions& Options() const { return options; }
+    // Declares a route of a group ("/report", "/photos"); routes match in the order declared.
+    // Routes that take a posted document allow the document size, all others the data size.
+    void Add(const std::string& group, const std::string& method, const std::string& path, const std::string& consumes,
+             const std::string& produces, TRouteHandler handler, bool takesDocument = false);
+    // Answers one request; never throws.
+    TRouteResponse Handle(TRouteRequest& request) const;
+    const std::vector<TRoute>& Routes() const { return routes; }
+
+    // The answer header Access-Control-Allow-Origin for the request: the report page is a local
+    // file (Origin "null") or sends no Origin; any other origin is refused.
+    static bool IsAllowedOrigin(const TRouteRequest& request);
+
+private:
+    bool IsOwnHost(const TRouteRequest& request) const;
+    bool Matches(const TRoute& route, const std::vector<std::string>& segments, const TRouteRequest& request,
+                 std::map<std::string, std::string>* params) const;
+    void Dispatch(TRouteRequest& request, TRouteResponse& response) const;
+
+    TRouterOptions options;
+    std::vector<TRoute> routes;
+};
+
+// The short HTML page of an error answer.
+void SetErrorPage(TRouteResponse& response, int status, const std::string& detail = {});

@@ -1,0 +1,421 @@
+#include "report/ReportRoutes.h"
+
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "model/Entities.h"
+#include "model/json/AreaItemNotes.h"
+#include "model/json/USignableDocuments.h"
+#include "orm/CorvaneJsonSerializer.h"
+#include "platform/core/Base64.h"
+#include "platform/core/Guid.h"
+#include "proposal/MeasuresEngine.h"
+#include "report/RESTServiceModel.h"
+#include "report/ReportDTOs.h"
+#include "report/UIHandOver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <stdexcept>
+
+namespace {
+
+const std::string kJson = "application/json";
+const char* kNullAnswer = "{\"resultProjections\": null }";
+
+// A failure of a document route that it answers itself (500) after its header set.
+class EReportRouteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Runs the work on the model under its lock; false (and nothing done) when there is no model.
+// The model is kept alive for the work even when the screen replaces it meanwhile.
+template <class Work>
+bool WithModel(Work&& work)
+{
+    std::shared_ptr<TRESTServiceModel> model = FOApplication().CurrentRESTData();
+    if (!model)
+        return false;
+    model->Enter();
+    const auto leave = qScopeGuard([&] { model->Leave(); });
+    work(*model);
+    return true;
+}
+
+// A body converted into its model; none for a missing body, white space or the JSON literal null.
+template <class M>
+std::unique_ptr<M> ReadBody(const std::string& body)
+{
+    const QString text = QString::fromUtf8(body.data(), qsizetype(body.size())).trimmed();
+    if (text.isEmpty() || text == QLatin1String("null"))
+        return nullptr;
+    return jsonmodel::FromJson<M>(text);
+}
+
+QString NewPhotoFileName(const char* extension)
+{
+    QString name = guid::NewText();
+    name.remove(QLatin1Char('{')).remove(QLatin1Char('-')).remove(QLatin1Char('}'));
+    return name + QLatin1String(extension);
+}
+
+void WriteWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw EReportRouteError("cannot write " + QFileInfo(path).fileName().toStdString());
+}
+
+// The proposal lines of one kind that the page adds, changes and removes.
+template <class Line>
+struct TLineKind {
+    Line* (TMeasuresEngine::*add)(const QString& proposalID);
+    Line* (TMeasuresEngine::*get)(const QString& proposalID, const QString& itemID) const;
+    void (TMeasuresEngine::*remove)(const QString& proposalID, const QString& itemID);
+    void (*copy)(const Line& from, Line& to);
+};
+
+const TLineKind<AdditionalCostItem> kCostLines{
+    &TMeasuresEngine::AddAddtionalProposalItem, &TMeasuresEngine::GetAddtionalProposalItem,
+    &TMeasuresEngine::DeleteAddtionalProposalItem, [](const AdditionalCostItem& from, AdditionalCostItem& to) {
+        to.title = from.title;
+        to.cost = from.cost;
+        to.marginPercent = from.marginPercent;
+    }};
+
+const TLineKind<ManualIncentive> kSavingLines{
+    &TMeasuresEngine::AddAdditionalProposalIncentive, &TMeasuresEngine::GetAdditionalProposalIncentive,
+    &TMeasuresEngine::DeleteAdditionalProposalIncentive, [](const ManualIncentive& from, ManualIncentive& to) {
+        to.title = from.title;
+        to.comment = from.comment;
+        to.amount = from.amount;
+        to.lockKeyAspects = from.lockKeyAspects;
+    }};
+
+// The engine and the addressed proposal's id of a model, or false when the model lacks them.
+bool EngineAndProposal(TRESTServiceModel& model, TMeasuresEngine*& engine, QString& proposalID)
+{
+    const ProposalResultProjections* projections = model.CurrentResultProjections();
+    engine = model.measureEngine;
+    if (!engine || !projections)
+        return false;
+    proposalID = projections->proposalID;
+    return true;
+}
+
+template <class Line>
+void CreateLine(const TLineKind<Line>& kind, const TRouteRequest& request, TRouteResponse& response)
+{
+    response.SetStatus(400);
+    WithModel([&](TRESTServiceModel& model) {
+        TMeasuresEngine* engine;
+        QString proposalID;
+        if (!EngineAndProposal(model, engine, proposalID))
+            return;
+        auto body = ReadBody<Line>(request.body);
+        if (!body)
+            return;
+        Line* line = (engine->*kind.add)(proposalID);
+        if (!line) {
+            response.SetStatus(404);
+            return;
+        }
+        kind.copy(*body, *line);
+        response.SetStatus(200);
+        response.body = QStringLiteral("{ \"id\": \"%1\" }").arg(line->id).toStdString();
+    });
+}
+
+template <class Line>
+void UpdateLine(const TLineKind<Line>& kind, const TRouteRequest& request, TRouteResponse& response)
+{
+    response.SetStatus(400);
+    WithModel([&](TRESTServiceModel& model) {
+        TMeasuresEngine* engine;
+        QString proposalID;
+        if (!EngineAndProposal(model, engine, proposalID))
+            return;
+        auto body = ReadBody<Line>(request.body);
+        if (!body)
+            return;
+        Line* line = (engine->*kind.get)(proposalID, body->id);
+        if (!line) {
+            response.SetStatus(404);
+            return;
+        }
+        kind.copy(*body, *line);
+        response.SetStatus(200);
+    });
+}
+
+template <class Line>
+void DeleteLine(const TLineKind<Line>& kind, const TRouteRequest& request, TRouteResponse& response)
+{
+    response.SetStatus(400);
+    WithModel([&](TRESTServiceModel& model) {
+        TMeasuresEngine* engine;
+        QString proposalID;
+        if (!EngineAndProposal(model, engine, proposalID))
+            return;
+        const QString id = request.Param("id");
+        if (!(engine->*kind.get)(proposalID, id)) {
+            response.SetStatus(404);
+            return;
+        }
+        (engine->*kind.remove)(proposalID, id);
+        response.SetStatus(200);
+    });
+}
+
+void HandleCorsPreflight(const TRouteRequest&, TRouteResponse& response)
+{
+    response.AddPreflightSet();
+    response.status = 200;
+}
+
+void HandleGetResultProjections(const TRouteRequest&, TRouteResponse& response)
+{
+    response.SetJson(QString::fromLatin1(kNullAnswer));
+    WithModel([&](TRESTServiceModel& model) {
+        if (const ProposalResultProjections* projections = model.CurrentResultProjections()) {
+            response.SetJson(jsonmodel::ToJson(*projections));
+            response.AddReadSet();
+        }
+    });
+}
+
+void HandleGetFile(const TRouteRequest&, TRouteResponse& response)
+{
+    response.SetJson(QString::fromLatin1(kNullAnswer));
+    WithModel([&](TRESTServiceModel&) {
+        TCorvaneJsonSerializer serializer;
+        response.body = serializer.ToJson(FOApplication().CurrentFile());
+        response.AddReadSet();
+    });
+}
+
+void HandleGetProposal(const TRouteRequest&, TRouteResponse& response)
+{
+    response.SetStatus(400);
+    WithModel([&](TRESTServiceModel& model) {
+        TMeasuresEngine* engine;
+        QString proposalID;
+        if (!EngineAndProposal(model, engine, proposalID))
+            return;
+        const Proposal* proposal = engine->GetProposal(proposalID);
+        if (!proposal) {
+            response.SetStatus(404);
+            return;
+        }
+        response.status = 200;
+        response.SetJson(jsonmodel::ToJson(*proposal));
+        response.AddReadSet();
+    });
+}
+
+void HandleGetConfigXML(const TRouteRequest&, TRouteResponse& response)
+{
+    TConfigJSON config;
+    if (const auto& settings = FOApplication().StartupObject().Settings())
+        config.url = settings->PortalURL();
+    response.SetJson(jsonmodel::ToJson(config));
+    response.AddReadSet();
+}
+
+void HandleGetPhoto(const TRouteRequest& request, TRouteResponse& response)
+{
+    response.SetStatus(404);
+    const QString name = request.Param("fileName");
+    if (!IsBareFileName(name))
+        return;
+    QFile file(QDir(GetPhotosFolder()).filePath(name));
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return;
+    TPhotoDTO dto;
+    dto.photo = BytesToBase64(file.readAll());
+    response.status = 200;
+    response.SetJson(jsonmodel::ToJson(dto));
+    response.AddReadSet();
+}
+
+// Hands the document to the UI thread, each hand-over with its own document.
+void HandOverDocument(const TReportServices& services, const TSignableDocument& document, TRouteResponse& response)
+{
+    const QString json = jsonmodel::ToJson(document);
+    auto work = [json] {
+        TFOApplication& app = FOApplication();
+        app.currentSignableDocument = json;
+        app.DoOnSignableDocumentReceived();
+    };
+    response.status = services.handOver->Run(work) == TUIHandOver::TResult::Done ? 200 : 503;
+}
+
+// Runs a document route: its header set on every outcome, 400 without a body, 500 for a failure.
+template <class Work>
+void DocumentRoute(const TRouteRequest& request, TRouteResponse& response, Work&& work)
+{
+    response.AddPreflightSet();
+    response.charset = "UTF-8";
+    if (request.body.empty()) {
+        response.status = 400;
+        return;
+    }
+    try {
+        work();
+    } catch (const std::exception&) {
+        response.status = 500;
+        response.body.clear();
+    }
+}
+
+void HandlePostPhotoPages(const TReportServices& services, const TRouteRequest& request, TRouteResponse& response)
+{
+    DocumentRoute(request, response, [&] {
+        auto dto = jsonmodel::FromJson<TSignableDocumentDTO>(QString::fromUtf8(request.body.data(), qsizetype(request.body.size())));
+        const QDir folder(GetPhotosFolder());
+        TSignableDocument document;
+        document.name = dto->identifier;
+        document.isStoredAsPhotos = true;
+        for (const QString& page : dto->pages) {
+            const QString name = NewPhotoFileName(".jpg");
+            WriteWholeFile(folder.filePath(name), Base64ToBytes(page));
+            document.pages.push_back(name);
+        }
+        HandOverDocument(services, document, response);
+    });
+}
+
+void HandlePostPDFPages(const TReportServices& services, const TRouteRequest& request, TRouteResponse& response)
+{
+    DocumentRoute(request, response, [&] {
+        auto dto = jsonmodel::FromJson<TSignableDocumentDTO>(QString::fromUtf8(request.body.data(), qsizetype(request.body.size())));
+        TSignableDocument document;
+        document.name = dto->identifier;
+        document.pages = dto->pages;
+        HandOverDocument(services, document, response);
+    });
+}
+
+// Enters the PDF in the current file's documents (a document posted again under the same name
+// and type keeps its file, which is overwritten) and stores the file. Runs on the UI thread,
+// which owns the file and the store.
+void StorePostedPDF(const QString& identifier, const QString& documentType, const QByteArray& bytes)
+{
+    TFOApplication& app = FOApplication();
+    const std::shared_ptr<TIBF_File>& file = app.CurrentFile();
+    if (!file)
+        throw EReportRouteError("no current file");
+    const QString text = file->SignableDocuments().GetValueOrDefault();
+    auto documents = text.isEmpty() ? std::make_unique<TSignableDocuments>()
+                                    : jsonmodel::FromJson<TSignableDocuments>(text);
+    const QString folder = GetPhotosFolder();
+    TSignableDocument* found = nullptr;
+    for (const auto& document : documents->documents) {
+        // Only a PDF document may receive PDF bytes: a document of page photos keeps its pages.
+        if (document->isPDF && document->name == identifier && document->documentType == documentType) {
+            found = document.get();
+            break;
+        }
+    }
+    QString target;
+    if (found) {
+        if (found->pages.empty())
+            throw EReportRouteError("the document has no pages");
+        target = TAreaItemNoteHelper::GetPhotoPath(found->pages.front(), folder);
+        if (QFileInfo(target).fileName().isEmpty() || QFileInfo(target).isDir())
+            throw EReportRouteError("the document's page is no file name");
+        found->lastChanged = TDateTime::Now();
+    } else {
+        target = QDir(folder).filePath(NewPhotoFileName(".pdf"));
+    }
+    WriteWholeFile(target, bytes);
+    if (!found) {
+        auto document = std::make_unique<TSignableDocument>();
+        document->name = identifier;
+        document->pages.push_back(QFileInfo(target).fileName());
+        document->isSigned = true;
+        document->isPDF = true;
+        document->documentType = documentType;
+        document->lastChanged = TDateTime::Now();
+        documents->documents.push_back(std::move(document));
+    }
+    file->SetSignableDocuments(jsonmodel::ToJson(*documents));
+    app.SaveAnchor();
+}
+
+void HandlePostPDF(const TReportServices& services, const TRouteRequest& request, TRouteResponse& response)
+{
+    DocumentRoute(request, response, [&] {
+        auto dto = jsonmodel::FromJson<TPDFDocumentDTO>(QString::fromUtf8(request.body.data(), qsizetype(request.body.size())));
+        GetPhotosFolder();
+        response.status = 200;
+        if (dto->pdf.isEmpty())
+            return;
+        const QByteArray bytes = Base64ToBytes(dto->pdf);
+        const QString identifier = dto->identifier;
+        const QString documentType = dto->documentType;
+        const auto result = services.handOver->Run([=] { StorePostedPDF(identifier, documentType, bytes); });
+        response.status = result == TUIHandOver::TResult::Done ? 200 : 503;
+    });
+}
+
+}
+
+bool IsBareFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+void DeclareReportRoutes(TReportRouter& router, const TReportServices& services)
+{
+    const TReportServices* s = &services;
+    const std::string report = "/report";
+    const std::string photos = "/photos";
+
+    router.Add(report, "GET", "/resultProjections", "", kJson, HandleGetResultProjections);
+    router.Add(report, "GET", "/file", "", kJson, HandleGetFile);
+    router.Add(report, "OPTIONS", "/additionalCostItems", "", "", HandleCorsPreflight);
+    router.Add(report, "OPTIONS", "/additionalCostItems/{id}", "", "", HandleCorsPreflight);
+    router.Add(report, "GET", "/proposal", "", kJson, HandleGetProposal);
+    router.Add(report, "PUT", "/additionalCostItems", kJson, kJson,
+               [](const TRouteRequest& q, TRouteResponse& r) { CreateLine(kCostLines, q, r); });
+    router.Add(report, "POST", "/additionalCostItems", kJson, "",
+               [](const TRouteRequest& q, TRouteResponse& r) { UpdateLine(kCostLines, q, r); });
+    router.Add(report, "DELETE", "/additionalCostItems/{id}", "", "",
+               [](const TRouteRequest& q, TRouteResponse& r) { DeleteLine(kCostLines, q, r); });
+    router.Add(report, "OPTIONS", "/ManualIncentive", "", "", HandleCorsPreflight);
+    router.Add(report, "OPTIONS", "/ManualIncentive/{id}", "", "", HandleCorsPreflight);
+    router.Add(report, "PUT", "/ManualIncentive", kJson, kJson,
+               [](const TRouteRequest& q, TRouteResponse& r) { CreateLine(kSavingLines, q, r); });
+    router.Add(report, "POST", "/ManualIncentive", kJson, "",
+               [](const TRouteRequest& q, TRouteResponse& r) { UpdateLine(kSavingLines, q, r); });
+    router.Add(report, "DELETE", "/ManualIncentive/{id}", "", "",
+               [](const TRouteRequest& q, TRouteResponse& r) { DeleteLine(kSavingLines, q, r); });
+    router.Add(report, "GET", "/configXML", "", kJson, HandleGetConfigXML);
+    router.Add(report, "POST", "/pdf", "", kJson,
+               [s](const TRouteRequest& q, TRouteResponse& r) { HandlePostPDF(*s, q, r); }, true);
+    router.Add(report, "OPTIONS", "/pdf", "", "", HandleCorsPreflight);
+
+    router.Add(photos, "GET", "/photo/{fileName}", "", kJson, HandleGetPhoto);
+    router.Add(photos, "GET", "/logo/{utilityName}", "", kJson, [s](const TRouteRequest& q, TRouteResponse& r) {
+        r.SetStatus(404);
+        const QByteArray bytes = s->logoData ? s->logoData(q.Param("utilityName")) : QByteArray();
+        if (bytes.isEmpty())
+            return;
+        TPhotoDTO dto;
+        dto.photo = BytesToBase64(bytes);
+        r.status = 200;
+        r.SetJson(jsonmodel::ToJson(dto));
+        r.AddReadSet();
+    });
+    router.Add(photos, "OPTIONS", "/logo", "", "", HandleCorsPreflight);
+    router.Add(photos, "POST", "/photo", kJson, "",
+               [s](const TRouteRequest& q, TRouteResponse& r) { HandlePostPhotoPages(*s, q, r); }, true);
+    router.Add(photos, "OPTIONS", "/photo", "", "", HandleCorsPreflight);
+    router.Add(photos, "OPTIONS", "/pdf", "", "", HandleCorsPreflight);
+    router.Add(photos, "POST", "/pdf", kJson, "",
+               [s](const TRouteRequest& q, TRouteResponse& r) { HandlePostPDFPages(*s, q, r); }, true);
+}

@@ -1,0 +1,462 @@
+// The report service on a free loopback port, driven by a real HTTP client.
+#include "app/CaseFileFixture.h"
+#include "app/CaseHelpers.h"
+#include "model/json/USignableDocuments.h"
+#include "platform/core/Base64.h"
+#include "proposal/MeasuresEngine.h"
+#include "report/RESTServiceModel.h"
+#include "report/ReportRESTServer.h"
+#include "support/WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <future>
+
+namespace {
+
+int FreePort()
+{
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
+    close(sock);
+    return ntohs(address.sin_port);
+}
+
+struct Call {
+    std::string method;
+    std::string path;
+    std::string body;
+    std::string contentType = "application/json";
+    httplib::Headers headers;
+};
+
+class ReportServiceTest : public CaseFileFixture {
+protected:
+    void SetUp() override
+    {
+        CaseFileFixture::SetUp();
+        file = NewFile();
+        engine.SetFile(file);
+        proposal = engine.AddProposal(QStringLiteral("Lights"), QStringLiteral("Night only"));
+        engine.CalculateViewItemDataForProposal(proposal);
+        engine.CalculateSavingsAndCost(proposal);
+        TRouterOptions options;
+        options.port = FreePort();
+        options.maxDataBody = 4096;
+        options.maxDocumentBody = 64 * 1024;
+        server = std::make_unique<TReportRESTServer>(options, [](const QString& utility) {
+            return utility == QLatin1String("City Power") ? QByteArray("LOGO") : QByteArray();
+        });
+        server->StartServer();
+    }
+    void TearDown() override
+    {
+        server->StopServer();
+        App().SetCurrentRESTData(nullptr);
+    }
+
+    void PublishModel()
+    {
+        model = std::make_shared<TRESTServiceModel>();
+        model->measureEngine = &engine;
+        App().SetCurrentRESTData(model);
+    }
+    int Port() const { return server->Router().Options().port; }
+
+    httplib::Result Send(const Call& call) const
+    {
+        httplib::Client client("127.0.0.1", Port());
+        client.set_connection_timeout(2);
+        client.set_read_timeout(5);
+        httplib::Headers headers = call.headers;
+        if (!headers.count("Accept"))
+            headers.emplace("Accept", "*/*");
+        const std::string& m = call.method;
+        if (m == "GET")
+            return client.Get(call.path, headers);
+        if (m == "DELETE")
+            return client.Delete(call.path, headers);
+        if (m == "OPTIONS")
+            return client.Options(call.path, headers);
+        if (m == "PUT")
+            return client.Put(call.path, headers, call.body, call.contentType);
+        return client.Post(call.path, headers, call.body, call.contentType);
+    }
+    // For routes that reach the UI thread: the event loop runs while the request waits.
+    httplib::Result SendWhileUIRuns(const Call& call) const
+    {
+        auto pending = std::async(std::launch::async, [&] { return Send(call); });
+        WaitFor([&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
+        return pending.get();
+    }
+    static nlohmann::json Json(const httplib::Result& result)
+    {
+        return nlohmann::json::parse(result->body, nullptr, false);
+    }
+
+    std::shared_ptr<TIBF_File> file;
+    TMeasuresEngine engine;
+    QString proposal;
+    std::shared_ptr<TRESTServiceModel> model;
+    std::unique_ptr<TReportRESTServer> server;
+};
+
+TEST_F(ReportServiceTest, MatchesRoutesByPathMethodAndMediaTypes)
+{
+    PublishModel();
+    struct Case {
+        Call call;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"GET", "/report/resultProjections"}, 200},
+        {{"POST", "/report/resultProjections"}, 405},
+        {{"OPTIONS", "/report/resultProjections"}, 405},
+        {{"GET", "/report/unknown"}, 404},
+        {{"GET", "/Report/resultProjections"}, 404},
+        {{"POST", "/report/resultProjections", "", "application/json", {{"Accept", "text/html"}}}, 404},
+        {{"PUT", "/report/additionalCostItems", "{}", "application/json; charset=UTF-8"}, 405},
+        {{"PUT", "/report/additionalCostItems", "{}", "application/json", {{"Accept", "text/html"}}}, 405},
+        {{"GET", "/report/resultProjections", "", "", {{"Accept", "text/html"}}}, 404},
+        {{"OPTIONS", "/photos/logo/City%20Power"}, 405},
+        {{"OPTIONS", "/report/additionalCostItems/{X}"}, 200},
+        {{"GET", "/elsewhere/resultProjections"}, 404},
+    };
+    for (const Case& c : cases) {
+        auto result = Send(c.call);
+        ASSERT_TRUE(result) << c.call.method << " " << c.call.path;
+        EXPECT_EQ(result->status, c.status) << c.call.method << " " << c.call.path;
+    }
+    auto preflight = Send({"OPTIONS", "/photos/pdf"});
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Methods"), "POST, GET, OPTIONS, PUT, DELETE");
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+    auto read = Send({"GET", "/report/resultProjections"});
+    EXPECT_EQ(read->get_header_value("Content-Type"), "application/json; charset=UTF-8");
+    EXPECT_EQ(read->get_header_value("Cache-Control"), "no-store");
+    EXPECT_EQ(read->get_header_value("Access-Control-Allow-Methods"), "GET");
+}
+
+TEST_F(ReportServiceTest, AnswersOnlyItsOwnHostAndThePagesOrigin)
+{
+    PublishModel();
+    const std::string port = std::to_string(Port());
+    auto foreignHost = Send({"GET", "/report/resultProjections", "", "", {{"Host", "attacker.example:" + port}}});
+    EXPECT_EQ(foreignHost->status, 403);
+    auto localhost = Send({"GET", "/report/resultProjections", "", "", {{"Host", "localhost:" + port}}});
+    EXPECT_EQ(localhost->status, 200);
+
+    auto foreignOrigin = Send({"GET", "/report/resultProjections", "", "", {{"Origin", "https://attacker.example"}}});
+    EXPECT_EQ(foreignOrigin->status, 403);
+    EXPECT_FALSE(foreignOrigin->has_header("Access-Control-Allow-Origin"));
+    EXPECT_EQ(Send({"PUT", "/report/additionalCostItems", "{}", "application/json",
+                    {{"Origin", "https://attacker.example"}}})->status, 403);
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+
+    // The page is a local file: its origin is "null", and every answer names it back, the
+    // answers of its writes included.
+    auto page = Send({"GET", "/report/resultProjections", "", "", {{"Origin", "null"}}});
+    EXPECT_EQ(page->get_header_value("Access-Control-Allow-Origin"), "null");
+    auto write = Send({"PUT", "/report/additionalCostItems", "{}", "application/json", {{"Origin", "null"}}});
+    EXPECT_EQ(write->status, 200);
+    EXPECT_EQ(write->get_header_value("Access-Control-Allow-Origin"), "null");
+}
+
+TEST_F(ReportServiceTest, WithoutModelReadsAnswerNullAndWritesAnswer400)
+{
+    for (const char* path : {"/report/resultProjections", "/report/file"}) {
+        auto result = Send({"GET", path});
+        EXPECT_EQ(result->status, 200);
+        EXPECT_EQ(result->body, "{\"resultProjections\": null }");
+    }
+    EXPECT_EQ(Send({"GET", "/report/proposal"})->status, 400);
+    EXPECT_EQ(Send({"PUT", "/report/additionalCostItems", "{}"})->status, 400);
+    EXPECT_EQ(Send({"POST", "/report/ManualIncentive", "{\"id\":\"x\"}"})->status, 400);
+    EXPECT_EQ(Send({"DELETE", "/report/additionalCostItems/x"})->status, 400);
+}
+
+TEST_F(ReportServiceTest, ServesTheProposalsDataUnderTheModel)
+{
+    PublishModel();
+    auto projections = Json(Send({"GET", "/report/resultProjections"}));
+    ASSERT_FALSE(projections.is_discarded());
+    EXPECT_EQ(projections["proposalID"], proposal.toStdString());
+
+    auto proposalJson = Json(Send({"GET", "/report/proposal"}));
+    EXPECT_EQ(proposalJson["title"], "Lights");
+
+    auto fileJson = Send({"GET", "/report/file"});
+    EXPECT_EQ(fileJson->status, 200);
+    EXPECT_FALSE(Json(fileJson).is_discarded());
+
+    App().StartupObject().Settings()->SetPortalURL(QStringLiteral("https://portal.example"));
+    auto config = Json(Send({"GET", "/report/configXML"}));
+    EXPECT_EQ(config["url"], "https://portal.example");
+}
+
+TEST_F(ReportServiceTest, ServesNonFiniteNumbersAsNull)
+{
+    ProposalResultProjections projections;
+    projections.proposalID = proposal;
+    projections.fileProjection = std::make_unique<ProposalResultProjectionToFile>();
+    projections.fileProjection->simplePaybackYears = std::numeric_limits<double>::infinity();
+    projections.fileProjection->NPV = std::nan("");
+    projections.fileProjection->savingsPerYear = 12.5;
+    model = std::make_shared<TRESTServiceModel>();
+    model->resultProjections = &projections;
+    App().SetCurrentRESTData(model);
+    auto json = Json(Send({"GET", "/report/resultProjections"}));
+    ASSERT_FALSE(json.is_discarded());
+    EXPECT_TRUE(json["fileProjection"]["simplePaybackYears"].is_null());
+    EXPECT_TRUE(json["fileProjection"]["NPV"].is_null());
+    EXPECT_EQ(json["fileProjection"]["savingsPerYear"], 12.5);
+}
+
+TEST_F(ReportServiceTest, AddsChangesAndRemovesExtraCostLines)
+{
+    PublishModel();
+    const std::string projectionsBefore = Send({"GET", "/report/resultProjections"})->body;
+    auto created = Send({"PUT", "/report/additionalCostItems", R"({"id":"ignored","title":"Permit","cost":250,"marginPercent":10})"});
+    ASSERT_EQ(created->status, 200);
+    const std::string id = Json(created)["id"];
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F-]{36}\\}$")).match(QString::fromStdString(id)).hasMatch());
+    auto lines = Json(Send({"GET", "/report/proposal"}))["additionalCosts"];
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["id"], id);
+    EXPECT_EQ(lines[0]["title"], "Permit");
+    EXPECT_EQ(lines[0]["cost"], 250);
+    EXPECT_EQ(lines[0]["marginPercent"], 10);
+    // The projections stay as computed until the screen computes them again.
+    EXPECT_EQ(Send({"GET", "/report/resultProjections"})->body, projectionsBefore);
+
+    EXPECT_EQ(Send({"PUT", "/report/additionalCostItems", "{}"})->status, 200);
+    EXPECT_EQ(engine.GetProposal(proposal)->additionalCosts.back()->title, "");
+
+    EXPECT_EQ(Send({"POST", "/report/additionalCostItems", R"({"id":"{nothing}","title":"X"})"})->status, 404);
+    EXPECT_EQ(Send({"POST", "/report/additionalCostItems", R"({"id":")" + id + R"(","title":"Fee","cost":5})"})->status, 200);
+    EXPECT_EQ(engine.GetAddtionalProposalItem(proposal, QString::fromStdString(id))->title, "Fee");
+    EXPECT_EQ(engine.GetAddtionalProposalItem(proposal, QString::fromStdString(id))->marginPercent, 0);
+
+    // The two kinds of lines are separate lists.
+    EXPECT_EQ(Send({"DELETE", "/report/ManualIncentive/" + id})->status, 404);
+    EXPECT_EQ(Send({"DELETE", "/report/additionalCostItems/" + id})->status, 200);
+    EXPECT_EQ(Send({"DELETE", "/report/additionalCostItems/" + id})->status, 404);
+    EXPECT_EQ(engine.GetProposal(proposal)->additionalCosts.size(), 1u);
+}
+
+TEST_F(ReportServiceTest, AddsChangesAndRemovesExtraSavingLines)
+{
+    PublishModel();
+    auto created = Send({"PUT", "/report/ManualIncentive", R"({"title":"Rebate","comment":"c","amount":75,"lockKeyAspects":true})"});
+    ASSERT_EQ(created->status, 200);
+    const QString id = QString::fromStdString(Json(created)["id"]);
+    ManualIncentive* line = engine.GetAdditionalProposalIncentive(proposal, id);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->amount, 75);
+    EXPECT_TRUE(line->lockKeyAspects);
+    EXPECT_EQ(Send({"POST", "/report/ManualIncentive", R"({"id":")" + id.toStdString() + R"(","amount":80})"})->status, 200);
+    EXPECT_EQ(line->amount, 80);
+    EXPECT_FALSE(line->lockKeyAspects);
+    EXPECT_EQ(Send({"DELETE", "/report/ManualIncentive/" + id.toStdString()})->status, 200);
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalProposalIncentives.empty());
+}
+
+TEST_F(ReportServiceTest, RefusesBadBodiesWithoutChangingAnything)
+{
+    PublishModel();
+    struct Case {
+        std::string body;
+        int status;
+    };
+    for (const Case& c : std::vector<Case>{{"", 400}, {"  ", 400}, {"null", 400}, {"[1]", 500}, {"{\"cost\":\"x\"}", 500},
+                                           {"{", 500}, {std::string(5000, ' ') + "{}", 413}}) {
+        auto result = Send({"PUT", "/report/additionalCostItems", c.body});
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, c.status) << c.body.substr(0, 20);
+    }
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+    // A document route takes a larger body, up to its own limit.
+    EXPECT_EQ(Send({"POST", "/photos/pdf", std::string(70 * 1024, ' ')})->status, 413);
+}
+
+TEST_F(ReportServiceTest, ServesPhotosAndLogosByBareNameOnly)
+{
+    const QDir photos(GetPhotosFolder());
+    QFile photo(photos.filePath(QStringLiteral("ABC.jpg")));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write("JPEGBYTES");
+    photo.close();
+    QFile secret(QDir(GetAppDataFolder()).filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("SECRET");
+    secret.close();
+
+    auto found = Send({"GET", "/photos/photo/ABC.jpg"});
+    ASSERT_EQ(found->status, 200);
+    EXPECT_EQ(Base64ToBytes(std::string(Json(found)["photo"])), QByteArray("JPEGBYTES"));
+    EXPECT_EQ(Json(found)["identifier"], "");
+
+    for (const char* path : {"/photos/photo/mobile://ABC.jpg", "/photos/photo/..%2Fsecret.txt",
+                             "/photos/photo/..%5Csecret.txt", "/photos/photo/%2E%2E", "/photos/photo/ABC.jpg%00",
+                             "/photos/photo/../secret.txt", "/photos/photo/%2Fetc%2Fpasswd", "/photos/photo/missing.jpg"})
+        EXPECT_EQ(Send({"GET", path})->status, 404) << path;
+
+    auto logo = Send({"GET", "/photos/logo/City%20Power"});
+    ASSERT_EQ(logo->status, 200);
+    EXPECT_EQ(Base64ToBytes(std::string(Json(logo)["photo"])), QByteArray("LOGO"));
+    EXPECT_EQ(Send({"GET", "/photos/logo/Other"})->status, 404);
+}
+
+TEST_F(ReportServiceTest, HandsPostedDocumentsToTheUIThread)
+{
+    std::vector<QString> handedOver;
+    App().OnSignableDocumentReceived = [&](TFOApplication& sender) { handedOver.push_back(sender.currentSignableDocument); };
+    const std::string pages = "[\"" + BytesToBase64("page1").toStdString() + "\",\"" + BytesToBase64("page2").toStdString() +
+                              "\",\"" + BytesToBase64("page3").toStdString() + "\"]";
+    auto posted = SendWhileUIRuns({"POST", "/photos/photo", R"({"identifier":"Contract","pages":)" + pages + "}"});
+    ASSERT_EQ(posted->status, 200);
+    EXPECT_EQ(posted->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+    ASSERT_EQ(handedOver.size(), 1u);
+    auto document = jsonmodel::FromJson<TSignableDocument>(handedOver[0]);
+    EXPECT_EQ(document->name, "Contract");
+    EXPECT_TRUE(document->isStoredAsPhotos);
+    EXPECT_FALSE(document->isSigned);
+    ASSERT_EQ(document->pages.size(), 3u);
+    const QDir photos(GetPhotosFolder());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}\\.jpg$")).match(document->pages[i]).hasMatch());
+        QFile page(photos.filePath(document->pages[i]));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        EXPECT_EQ(page.readAll(), QByteArray("page") + QByteArray::number(i + 1));
+    }
+
+    ASSERT_EQ(SendWhileUIRuns({"POST", "/photos/pdf", R"({"identifier":"Offer","pages":["AAAA"]})"})->status, 200);
+    ASSERT_EQ(handedOver.size(), 2u);
+    document = jsonmodel::FromJson<TSignableDocument>(handedOver[1]);
+    EXPECT_FALSE(document->isStoredAsPhotos);
+    EXPECT_EQ(document->pages, std::vector<QString>{"AAAA"});
+
+    ASSERT_EQ(SendWhileUIRuns({"POST", "/photos/photo", R"({"identifier":"Empty"})"})->status, 200);
+    EXPECT_TRUE(jsonmodel::FromJson<TSignableDocument>(handedOver[2])->pages.empty());
+
+    EXPECT_EQ(Send({"POST", "/photos/photo", ""})->status, 400);
+    EXPECT_EQ(Send({"POST", "/photos/photo", "[]"})->status, 500);
+}
+
+TEST_F(ReportServiceTest, StopWhileAHandOverWaitsAnswers503)
+{
+    bool handled = false;
+    App().OnSignableDocumentReceived = [&](TFOApplication&) { handled = true; };
+    // The UI thread is busy (here: the test itself) and stops the service.
+    auto pending = std::async(std::launch::async, [&] {
+        return Send({"POST", "/photos/pdf", R"({"identifier":"Offer","pages":[]})"});
+    });
+    QThread::msleep(300);
+    server->StopServer();
+    auto result = pending.get();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 503);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(handled);
+
+    // Stopped: nothing listens. Started again: the same port answers.
+    EXPECT_FALSE(Send({"GET", "/report/configXML"}));
+    server->StartServer();
+    EXPECT_EQ(Send({"GET", "/report/configXML"})->status, 200);
+}
+
+TEST_F(ReportServiceTest, APortTakenByAnotherProgramRaises)
+{
+    TRouterOptions options;
+    options.port = Port();
+    TReportRESTServer second(options);
+    EXPECT_THROW(second.StartServer(), EReportServerError);
+    EXPECT_FALSE(second.IsRunning());
+    server->StartServer();  // running: nothing happens
+    EXPECT_EQ(Send({"GET", "/report/configXML"})->status, 200);
+}
+
+TEST_F(ReportServiceTest, StoresAPostedPDFInTheCurrentFile)
+{
+    auto post = [&](const std::string& identifier, const std::string& type, const QByteArray& bytes) {
+        const std::string body = R"({"identifier":")" + identifier + R"(","documentType":")" + type + R"(","pdf":")" +
+                                 BytesToBase64(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")).toStdString() + "\"}";
+        return SendWhileUIRuns({"POST", "/report/pdf", body, "application/json"})->status;
+    };
+    auto documents = [&] { return jsonmodel::FromJson<TSignableDocuments>(file->SignableDocuments().GetValueOrDefault()); };
+    const QDir photos(GetPhotosFolder());
+
+    ASSERT_EQ(post("Offer", "offer", "first"), 200);
+    ASSERT_EQ(documents()->documents.size(), 1u);
+    const TSignableDocument first = *documents()->documents[0];
+    EXPECT_TRUE(first.isPDF && first.isSigned);
+    EXPECT_EQ(first.documentType, "offer");
+    ASSERT_EQ(first.pages.size(), 1u);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}\\.pdf$")).match(first.pages[0]).hasMatch());
+
+    // Again under the same name and type: the same file, overwritten.
+    ASSERT_EQ(post("Offer", "offer", "second"), 200);
+    ASSERT_EQ(documents()->documents.size(), 1u);
+    QFile pdf(photos.filePath(first.pages[0]));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), QByteArray("second"));
+    // Another type, or a name that differs in case: a new document.
+    ASSERT_EQ(post("Offer", "contract", "third"), 200);
+    ASSERT_EQ(post("offer", "offer", "fourth"), 200);
+    EXPECT_EQ(documents()->documents.size(), 3u);
+    // An empty PDF changes nothing.
+    ASSERT_EQ(post("Offer", "offer", ""), 200);
+    EXPECT_EQ(documents()->documents.size(), 3u);
+
+    // Stored: the store has the file's documents.
+    Objects().Clear();
+    auto stored = Objects().Find<TIBF_File>(file->ID());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(jsonmodel::FromJson<TSignableDocuments>(stored->SignableDocuments().GetValueOrDefault())->documents.size(), 3u);
+}
+
+TEST_F(ReportServiceTest, APostedPDFNeverOverwritesPhotoPagesOrLeavesThePhotosFolder)
+{
+    TSignableDocuments documents;
+    auto photosDocument = std::make_unique<TSignableDocument>();
+    photosDocument->name = QStringLiteral("Offer");
+    photosDocument->isStoredAsPhotos = true;
+    photosDocument->pages = {QStringLiteral("PAGE.jpg")};
+    documents.documents.push_back(std::move(photosDocument));
+    auto escaping = std::make_unique<TSignableDocument>();
+    escaping->name = QStringLiteral("Contract");
+    escaping->isPDF = true;
+    escaping->documentType = QStringLiteral("c");
+    escaping->pages = {QStringLiteral("portal://../../outside.pdf")};
+    documents.documents.push_back(std::move(escaping));
+    file->SetSignableDocuments(jsonmodel::ToJson(documents));
+    const QDir photos(GetPhotosFolder());
+    QFile page(photos.filePath(QStringLiteral("PAGE.jpg")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("JPEG");
+    page.close();
+
+    const std::string pdf = BytesToBase64("PDF").trimmed().toStdString();
+    ASSERT_EQ(SendWhileUIRuns({"POST", "/report/pdf", R"({"identifier":"Offer","documentType":"","pdf":")" + pdf + "\"}"})->status, 200);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page.readAll(), QByteArray("JPEG"));
+    ASSERT_EQ(SendWhileUIRuns({"POST", "/report/pdf", R"({"identifier":"Contract","documentType":"c","pdf":")" + pdf + "\"}"})->status, 200);
+    EXPECT_FALSE(QFile::exists(QDir(GetAppDataFolder()).filePath(QStringLiteral("../outside.pdf"))));
+    EXPECT_TRUE(QFile::exists(photos.filePath(QStringLiteral("outside.pdf"))));
+}
+
+}

@@ -13,14 +13,8 @@
 
 namespace {
 
-const QString kNullGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
 const QString kModeHash = QStringLiteral("hash");
 const QString kModeTransformation = QStringLiteral("transformation");
-
-QString AreaIdText(const TIBF_Area& area)
-{
-    return area.CompareID().HasValue() ? guid::ToText(area.CompareID().Value()) : kNullGuid;
-}
 
 void AddInto(TFuelArray& target, size_t i, double value)
 {
@@ -449,7 +443,7 @@ void TMeasuresEngine::InitializeViewItemData()
             continue;
         const TIBF_Area& a = *group.areas.front();
         const int areaCount = a.AreaCount().GetValueOrDefault();
-        auto collection = std::make_unique<TAreaViewItemDataCollection>(AreaIdText(a), areaCount < 1 ? 1 : areaCount);
+        auto collection = std::make_unique<TAreaViewItemDataCollection>(AreaIdOf(a), areaCount < 1 ? 1 : areaCount);
         const TUniqueAreaItems itemGroups(&a);
         for (const TUniqueAreaItem& g : itemGroups.Items) {
             if (g.areaItems.empty() || !g.areaItems.front())

@@ -131,7 +131,8 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile)
 
 void TMeasuresEngine::UpdateFile()
 {
-    if (!fileRef)
+    // After a failed SetFile the lists are absent: writing then would empty the file's measures.
+    if (!fileRef || !fileMeasures || !fileProposals)
         throw EMeasuresEngineError("The measures engine is not bound to a file.");
     fileRef->SetFileMeasures(NString(measuresengine::MeasuresToJSON(fileMeasures.get())));
     fileRef->SetFileProposals(NString(measuresengine::ProposalsToJSON(fileProposals.get())));

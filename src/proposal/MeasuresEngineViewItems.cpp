@@ -137,11 +137,13 @@ std::vector<double> SavingsPerItem(const TProposalViewItemData& r, bool inPeak)
     const TFuelArray& l = inPeak ? *last.energyConsumptionTotalPerSingleAreaInPeak : *last.energyConsumptionTotalPerSingleAreaNonPeak;
     const TFuelArray& f = inPeak ? *first.energyConsumptionTotalPerSingleAreaInPeak : *first.energyConsumptionTotalPerSingleAreaNonPeak;
     const double firstCount = first.responsibleMeasureID.isEmpty() ? double(r.PerAreaItemCount()) : double(first.itemCount);
+    // A count of 0 (a target that leaves no item) has no per-item value: it counts as 0.
+    auto perItem = [](double value, double count) { return count == 0 ? 0.0 : value / count; };
     for (size_t i = 0; i < l.size(); ++i) {
         if (last.useDeemedSavings)
-            values.push_back(inPeak ? 0.0 : l[i].value / last.itemCount);
+            values.push_back(inPeak ? 0.0 : perItem(l[i].value, last.itemCount));
         else
-            values.push_back(l[i].value / last.itemCount - (i < f.size() ? f[i].value / firstCount : 0.0));
+            values.push_back(perItem(l[i].value, last.itemCount) - (i < f.size() ? perItem(f[i].value, firstCount) : 0.0));
     }
     return values;
 }
@@ -192,6 +194,8 @@ private:
                 usable.insert(target->areaCompareID, target.get());
         const QString& hash = t.filter->filterHash;
         for (const auto& collection : engine.areaViewItemDataCollections) {
+            if (usable.isEmpty())
+                break;
             AreaTarget* target = usable.value(collection->areaID);
             if (!target)
                 continue;

@@ -16,6 +16,13 @@ constexpr int kCollectorMeasures = 20;
 constexpr int kTransformationsPerCollector = 5;  // 100 collector transformations
 constexpr int kProposals = 10;
 
+// The engine reads the application's defaults; one application object serves every benchmark.
+void EnsureApplication()
+{
+    static TFOApplication* application = new TFOApplication();
+    (void)application;
+}
+
 struct MeasuresFile {
     std::shared_ptr<TIBF_File> file = TBOBaseObject::Create<TIBF_File>();
     std::vector<QString> areaIds;
@@ -58,8 +65,7 @@ struct MeasuresFile {
 
 void BM_AddMeasureEqualizeAndUpdate(benchmark::State& state)
 {
-    static TFOApplication* application = new TFOApplication();
-    (void)application;
+    EnsureApplication();
     MeasuresFile data(int(state.range(0)));
     const NString measures = data.file->FileMeasures();
     const NString proposals = data.file->FileProposals();
@@ -86,8 +92,7 @@ BENCHMARK(BM_AddMeasureEqualizeAndUpdate)->Arg(50)->Arg(500)->Unit(benchmark::kM
 // exchange transformations: view-item data and projection of one proposal.
 void BM_CalculateSavingsAndCost(benchmark::State& state)
 {
-    static TFOApplication* application = new TFOApplication();
-    (void)application;
+    EnsureApplication();
     constexpr int kItemsPerArea = 40;
     auto file = TBOBaseObject::Create<TIBF_File>();
     std::vector<QString> areaIds;

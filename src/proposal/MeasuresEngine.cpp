@@ -12,14 +12,8 @@
 
 namespace {
 
-const QString kNullGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
 const QString kProposalUsage = QStringLiteral("Proposal");
 const QString kCollectionUsage = QStringLiteral("Collection");
-
-QString CompareIdText(const TIBF_Area& area)
-{
-    return area.CompareID().HasValue() ? guid::ToText(area.CompareID().Value()) : kNullGuid;
-}
 
 bool IsCollector(const Measure& m) { return m.usage.isEmpty() || m.usage == kCollectionUsage; }
 
@@ -137,7 +131,8 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile)
 
 void TMeasuresEngine::UpdateFile()
 {
-    if (!fileRef)
+    // After a failed SetFile the lists are absent: writing then would empty the file's measures.
+    if (!fileRef || !fileMeasures || !fileProposals)
         throw EMeasuresEngineError("The measures engine is not bound to a file.");
     fileRef->SetFileMeasures(NString(measuresengine::MeasuresToJSON(fileMeasures.get())));
     fileRef->SetFileProposals(NString(measuresengine::ProposalsToJSON(fileProposals.get())));
@@ -149,7 +144,7 @@ std::shared_ptr<TIBF_Area> TMeasuresEngine::GetAreaForID(const QString& areaID) 
         return nullptr;
     std::shared_ptr<TIBF_Area> found;
     for (const auto& area : fileRef->Areas().ToVector())
-        if (area && CompareIdText(*area) == areaID)
+        if (area && AreaIdOf(*area) == areaID)
             found = area;
     return found;
 }
@@ -159,9 +154,15 @@ QString TMeasuresEngine::GetAreaNameForGUID(const QString& theGUID) const
     if (!fileRef)
         return QString();
     for (const auto& area : fileRef->Areas().ToVector())
-        if (area && CompareIdText(*area) == theGUID)
+        if (area && AreaIdOf(*area) == theGUID)
             return area->Name();
     return QString();
+}
+
+QString TMeasuresEngine::AreaIdOf(const TIBF_Area& area)
+{
+    static const QString kNullGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+    return area.CompareID().HasValue() ? guid::ToText(area.CompareID().Value()) : kNullGuid;
 }
 
 TScopeKind TMeasuresEngine::GetScopeKind(const QString& scope)

@@ -8,6 +8,7 @@
 #include "model/json/UMeasureResultDTOs.h"
 #include "proposal/ViewItemData.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <stdexcept>
@@ -54,6 +55,8 @@ public:
     std::shared_ptr<TIBF_Area> GetAreaForID(const QString& areaID) const;
     QString GetAreaNameForGUID(const QString& theGUID) const;
     static TScopeKind GetScopeKind(const QString& scope);
+    // An area's compare id as braced upper-case GUID text; the all-zero GUID when it has none.
+    static QString AreaIdOf(const TIBF_Area& area);
 
     // Measures.
     QString AddMeasure(const Measure& theMeasure, bool useForProposal);
@@ -180,7 +183,8 @@ private:
     class ViewItemBuilder;
     void FillFileProjection(ProposalResultProjectionToFile& totals, const Proposal* proposal) const;
     std::unique_ptr<ProposalResultProjectionToUniqueItem> ItemResult(const TUniqueVIDItem& unique,
-                                                                     const TAreaItemNoteHelper& notes) const;
+                                                                     const TAreaItemNoteHelper& notes,
+                                                                     const QHash<QString, QString>& areaNames) const;
     void CollectMissingUtilities(std::vector<QString>& missing) const;
 
     std::unique_ptr<TMeasures> fileMeasures;

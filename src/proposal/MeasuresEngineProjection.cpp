@@ -346,8 +346,8 @@ void TMeasuresEngine::CollectMissingUtilities(std::vector<QString>& missing) con
     }
 }
 
-std::unique_ptr<ProposalResultProjectionToUniqueItem> TMeasuresEngine::ItemResult(const TUniqueVIDItem& u,
-                                                                                   const TAreaItemNoteHelper& notes) const
+std::unique_ptr<ProposalResultProjectionToUniqueItem> TMeasuresEngine::ItemResult(
+    const TUniqueVIDItem& u, const TAreaItemNoteHelper& notes, const QHash<QString, QString>& areaNames) const
 {
     const TProposalViewItemData& v = *u.item;
     auto r = std::make_unique<ProposalResultProjectionToUniqueItem>();
@@ -383,15 +383,21 @@ std::unique_ptr<ProposalResultProjectionToUniqueItem> TMeasuresEngine::ItemResul
         r->originalCount = first->itemCount;
     }
     const TIBF_File& file = *fileRef;
+    // The transformation's target per area, the first of each, looked up once per item.
+    QHash<QString, const AreaTarget*> targets;
+    if (const TransformationV1* t = GetTransformation(v.responsibleMeasureID, v.transformationID); t && t->actionV1)
+        for (const auto& target : t->actionV1->targets)
+            if (target && !targets.contains(target->areaCompareID))
+                targets.insert(target->areaCompareID, target.get());
     for (const auto& o : u.occurences) {
         auto occurence = std::make_unique<ProposalResultProjectionToUniqueItemOccurence>();
-        occurence->area = GetAreaNameForGUID(o->areaID);
+        occurence->area = areaNames.value(o->areaID);
         occurence->areaCompareId = o->areaID;
         occurence->existingCount = o->count;
         occurence->recommendedCount = o->replaceCount;
         occurence->availableIndicator = o->availableIndicator;
         occurence->installationDateTime = o->installationDateTime;
-        const AreaTarget* target = GetOccurence(v.transformationID, v.responsibleMeasureID, o->areaID);
+        const AreaTarget* target = targets.value(o->areaID);
         if (target && target->isOperatingScheduleChanged) {
             occurence->operatingSchedule = target->newOperatingSchedule;
             occurence->operatingScheduleInPeak = target->newOperatingScheduleInPeak;
@@ -615,10 +621,18 @@ void TMeasuresEngine::CalculateSavingsAndCost(const QString& proposalID)
     CollectMissingUtilities(result.usedButMissingUtilities);
     TAreaItemNoteHelper notes;
     notes.FromJson(fileRef->AreaItemNotes().GetValueOrDefault());
+    // Area names by compare id, the first area of each id winning, as GetAreaNameForGUID answers.
+    QHash<QString, QString> areaNames;
+    for (const auto& area : fileRef->Areas().ToVector())
+        if (area) {
+            const QString id = AreaIdOf(*area);
+            if (!areaNames.contains(id))
+                areaNames.insert(id, area->Name());
+        }
     const auto unique = GetUniqueViewItemData(false);
     for (const auto& u : unique->items)
         if (u->item)
-            result.uniqueItemProjections.push_back(ItemResult(*u, notes));
+            result.uniqueItemProjections.push_back(ItemResult(*u, notes, areaNames));
     result.fileProjection = std::make_unique<ProposalResultProjectionToFile>();
     FillFileProjection(*result.fileProjection, proposal);
 

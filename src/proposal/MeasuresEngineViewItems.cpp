@@ -13,14 +13,8 @@
 
 namespace {
 
-const QString kNullGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
 const QString kModeHash = QStringLiteral("hash");
 const QString kModeTransformation = QStringLiteral("transformation");
-
-QString AreaIdText(const TIBF_Area& area)
-{
-    return area.CompareID().HasValue() ? guid::ToText(area.CompareID().Value()) : kNullGuid;
-}
 
 void AddInto(TFuelArray& target, size_t i, double value)
 {
@@ -143,11 +137,13 @@ std::vector<double> SavingsPerItem(const TProposalViewItemData& r, bool inPeak)
     const TFuelArray& l = inPeak ? *last.energyConsumptionTotalPerSingleAreaInPeak : *last.energyConsumptionTotalPerSingleAreaNonPeak;
     const TFuelArray& f = inPeak ? *first.energyConsumptionTotalPerSingleAreaInPeak : *first.energyConsumptionTotalPerSingleAreaNonPeak;
     const double firstCount = first.responsibleMeasureID.isEmpty() ? double(r.PerAreaItemCount()) : double(first.itemCount);
+    // A count of 0 (a target that leaves no item) has no per-item value: it counts as 0.
+    auto perItem = [](double value, double count) { return count == 0 ? 0.0 : value / count; };
     for (size_t i = 0; i < l.size(); ++i) {
         if (last.useDeemedSavings)
-            values.push_back(inPeak ? 0.0 : l[i].value / last.itemCount);
+            values.push_back(inPeak ? 0.0 : perItem(l[i].value, last.itemCount));
         else
-            values.push_back(l[i].value / last.itemCount - (i < f.size() ? f[i].value / firstCount : 0.0));
+            values.push_back(perItem(l[i].value, last.itemCount) - (i < f.size() ? perItem(f[i].value, firstCount) : 0.0));
     }
     return values;
 }
@@ -198,6 +194,8 @@ private:
                 usable.insert(target->areaCompareID, target.get());
         const QString& hash = t.filter->filterHash;
         for (const auto& collection : engine.areaViewItemDataCollections) {
+            if (usable.isEmpty())
+                break;
             AreaTarget* target = usable.value(collection->areaID);
             if (!target)
                 continue;
@@ -449,7 +447,7 @@ void TMeasuresEngine::InitializeViewItemData()
             continue;
         const TIBF_Area& a = *group.areas.front();
         const int areaCount = a.AreaCount().GetValueOrDefault();
-        auto collection = std::make_unique<TAreaViewItemDataCollection>(AreaIdText(a), areaCount < 1 ? 1 : areaCount);
+        auto collection = std::make_unique<TAreaViewItemDataCollection>(AreaIdOf(a), areaCount < 1 ? 1 : areaCount);
         const TUniqueAreaItems itemGroups(&a);
         for (const TUniqueAreaItem& g : itemGroups.Items) {
             if (g.areaItems.empty() || !g.areaItems.front())

@@ -44,9 +44,15 @@ void InstallMeasuresEngineExtensions(TFOApplication& application)
     application.extensions.InitializeCustomMeasures = &InitializeCustomMeasures;
     application.extensions.CreateRehashMeasures = [] { return std::make_unique<TRehashMeasures>(); };
     // A file's note count includes the recommendation notes of its measures.
+    // A file whose measures cannot be read counts no recommendation notes.
     SetRecommendedNoteCounter([](const TIBF_File& file) {
-        TMeasuresEngine engine;
-        engine.SetFile(std::const_pointer_cast<TIBF_File>(std::static_pointer_cast<const TIBF_File>(file.shared_from_this())));
-        return engine.GetRecommendedNoteCount();
+        try {
+            TMeasuresEngine engine;
+            engine.SetFile(std::const_pointer_cast<TIBF_File>(std::static_pointer_cast<const TIBF_File>(file.shared_from_this())));
+            return engine.GetRecommendedNoteCount();
+        } catch (const std::exception& e) {
+            trace::Write(QStringLiteral("Note count - the measures of a file cannot be read: %1").arg(QString::fromUtf8(e.what())));
+            return 0;
+        }
     });
 }

@@ -112,6 +112,10 @@ TEST_F(MeasuresEngineTest, BindingSuppliesDefaultsAndUpdateFileRoundTripsByteFor
     file->SetFileMeasures(NString(QStringLiteral("[1,2]")));
     EXPECT_THROW(other.SetFile(file), jsonmodel::JsonModelError);
     EXPECT_THROW(other.GetMeasures(), EMeasuresEngineError);
+    // An engine whose binding failed never writes: the damaged text stays for a later repair.
+    EXPECT_THROW(other.UpdateFile(), EMeasuresEngineError);
+    EXPECT_EQ(file->FileMeasures().Value(), QStringLiteral("[1,2]"));
+    EXPECT_EQ(file->FileProposals().Value(), writtenProposals);
 }
 
 TEST_F(MeasuresEngineTest, AreaLookupsByCompareId)

@@ -316,10 +316,12 @@ TEST_F(ProjectionTest, ResultWithNonFiniteValuesIsValidJson)
 {
     auto area = AddArea(1, 1);
     const QString hash = AddItems(area, QStringLiteral("Lamp"), 10, 100, 3000, 1000)->AreaItemHashID();
+    AddItems(area, QStringLiteral("Fan"), 2, 40, 3000, 1000);  // untouched: a 0/0 payback line
     engine.SetFile(file);
     Transform(QStringLiteral("exchange"), hash, {{1, 10}});
     const ProposalResultProjections& r = Project();
     ASSERT_TRUE(std::isinf(r.fileProjection->simplePaybackYears));
+    ASSERT_TRUE(std::isnan(r.uniqueItemProjections.back()->simplePaybackYears));
     for (const auto mode : {jsonmodel::NonFiniteNumbers::AsNull, jsonmodel::NonFiniteNumbers::AsSentinel}) {
         const QString text = jsonmodel::ToJson(r, mode);
         const auto parsed = nlohmann::json::parse(text.toStdString(), nullptr, false);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and, given a number of seconds, runs one of them that long on
-# its seed corpus: fuzz/build.sh [seconds [entity|models|expressions]] (the entity-graph reader by default).
+# its seed corpus: fuzz/build.sh [seconds [entity|models|expressions|drawing]] (the entity-graph reader by default).
 # Builds into $FUZZ_BUILD_DIR (default build-fuzz at the top of the work tree).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -12,10 +12,11 @@ if [ $# -gt 0 ]; then
     entity) target=entity_json_reader_fuzz; dict=entity_json.dict; seeds=corpus ;;
     models) target=json_models_fuzz; dict=json_models.dict; seeds=corpus-models ;;
     expressions) target=expression_tree_fuzz; dict=expressions.dict; seeds=corpus-expressions ;;
+    drawing) target=drawing_json_fuzz; dict=; seeds=corpus-drawing ;;
     *) echo "unknown target: $2" >&2; exit 2 ;;
   esac
   mkdir -p "$out/$seeds"
   cd "$out"
-  "./$target" -max_total_time="$1" -dict="$here/$dict" -max_len=65536 -print_final_stats=1 \
+  "./$target" -max_total_time="$1" ${dict:+-dict="$here/$dict"} -max_len=65536 -print_final_stats=1 \
     "$seeds" "$here/$seeds"
 fi

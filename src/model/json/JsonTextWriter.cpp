@@ -55,6 +55,11 @@ void JsonTextWriter::Key(std::string_view key)
 
 void JsonTextWriter::String(const QString& value)
 {
+    if (m_escapes == StringEscapes::ControlsAndNonAscii) {
+        BeforeValue();
+        AppendQuotedAscii(value);
+        return;
+    }
     const QByteArray utf8 = value.toUtf8();
     String(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
@@ -98,9 +103,36 @@ void JsonTextWriter::Null()
     m_out += "null";
 }
 
+namespace {
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendUnicodeEscape(std::string& out, char16_t unit)
+{
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(unit >> shift) & 0xF];
+}
+}
+
+void JsonTextWriter::AppendQuotedAscii(const QString& value)
+{
+    m_out += '"';
+    for (const QChar c : value) {
+        const char16_t unit = c.unicode();
+        if (unit == u'"')
+            m_out += "\\\"";
+        else if (unit == u'\\')
+            m_out += "\\\\";
+        else if (unit < 0x20 || unit > 0x7F)
+            AppendUnicodeEscape(m_out, unit);
+        else
+            m_out += char(unit);
+    }
+    m_out += '"';
+}
+
 void JsonTextWriter::AppendQuoted(std::string_view utf8)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
     m_out += '"';
     for (const char c : utf8) {
         switch (c) {

@@ -18,9 +18,16 @@ enum class NonFiniteNumbers {
 
 inline constexpr double kNonFiniteSentinel = 999999999;
 
+// Which characters of a string are written as \u escapes besides the two-letter escapes.
+enum class StringEscapes {
+    Controls,             // characters below 32; the rest as UTF-8
+    ControlsAndNonAscii,  // also every character above 127 (per UTF-16 unit), so the text is ASCII
+};
+
 class JsonTextWriter {
 public:
-    explicit JsonTextWriter(NonFiniteNumbers nonFinite) : m_nonFinite(nonFinite) {}
+    explicit JsonTextWriter(NonFiniteNumbers nonFinite, StringEscapes escapes = StringEscapes::Controls)
+        : m_nonFinite(nonFinite), m_escapes(escapes) {}
 
     void BeginObject();
     void EndObject();
@@ -39,8 +46,10 @@ public:
 private:
     void BeforeValue();
     void AppendQuoted(std::string_view utf8);
+    void AppendQuotedAscii(const QString& value);
 
     NonFiniteNumbers m_nonFinite;
+    StringEscapes m_escapes;
     std::string m_out;
     // One flag per open object or array: whether it already holds a member.
     std::vector<bool> m_hasMember;

@@ -259,3 +259,49 @@ TEST(ScriptInterpreter, RunawayScriptsStopAtTheLimits)
     run(QStringLiteral("function Calculate: Variant; var x: Integer; begin Result := ") + chain + QStringLiteral("; end;"));
     EXPECT_EQ(run.firstError().toStdString(), "Expression too complex");
 }
+
+TEST(ScriptInterpreter, AppendingInPlaceKeepsTheMeaningOfPlus)
+{
+    ScriptRun run;
+    const QString source = QStringLiteral(R"(
+var g: string;
+
+function Grow(var s: string): string;
+begin
+  s := s + '!';
+  Result := 'x';
+end;
+
+function Calculate: string;
+var s: string; v: Variant; n: Integer;
+begin
+  s := 'a';
+  s := s + 'b' + IntToStr(3);
+  v := 5;
+  v := v + 1 + 2;
+  n := 1;
+  n := n + 2;
+  g := 'g';
+  g := g + Grow(g);
+  Result := s + ' ' + VarToStr(v) + ' ' + IntToStr(n) + ' ' + g;
+end;
+)");
+    // g + Grow(g) reads g before the call changes it, as the operator does.
+    EXPECT_EQ(run.text(source).toStdString(), "ab3 8 3 gx");
+    EXPECT_TRUE(run.errors.empty()) << run.firstError().toStdString();
+}
+
+TEST(ScriptInterpreter, AHostMethodCannotReplaceTheRunningScript)
+{
+    ScriptRun run;
+    run.interpreter.addObject(QStringLiteral("Host"), {
+        {QStringLiteral("Reenter"), {0, [&](const std::vector<Value>&) {
+             run.interpreter.setSource(QStringLiteral("function Calculate: Variant; begin Result := 2; end;"));
+             return run.interpreter.run(QStringLiteral("Calculate"));
+         }}},
+    });
+    EXPECT_EQ(run.text(QStringLiteral("function Calculate: Variant; begin Result := VarIsEmpty(Host.Reenter); end;")).toStdString(), "True");
+    ASSERT_EQ(run.errors.size(), 2u);
+    EXPECT_EQ(run.errors[0].message.toStdString(), "The script cannot be changed while it runs");
+    EXPECT_EQ(run.errors[1].message.toStdString(), "The script is already running");
+}

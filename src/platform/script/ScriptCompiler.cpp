@@ -510,6 +510,10 @@ StmtPtr Compiler::parseStatement()
 std::unique_ptr<VarExpr> Compiler::variableOf(const QString& lower, Pos pos, TypeTag* type)
 {
     const Symbol* s = lookup(lower);
+    if (!s && lower == QLatin1String("result") && current_ && current_->isFunction) {
+        *type = current_->resultType;
+        return std::make_unique<LocalVar>(0);
+    }
     if (!s)
         return nullptr;
     *type = s->type;

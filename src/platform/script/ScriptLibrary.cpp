@@ -30,7 +30,10 @@ QString asciiCase(QString s, bool upper)
     return s;
 }
 
-Value fLength(const Value* a, int) { return Value(qint64(str(a[0]).size())); }
+Value fLength(const Value* a, int)
+{
+    return Value(qint64(a[0].kind() == ValueKind::String ? a[0].string().size() : asString(a[0]).size()));
+}
 
 Value fCopy(const Value* a, int n)
 {

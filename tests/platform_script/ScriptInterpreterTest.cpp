@@ -305,3 +305,30 @@ TEST(ScriptInterpreter, AHostMethodCannotReplaceTheRunningScript)
     EXPECT_EQ(run.errors[0].message.toStdString(), "The script cannot be changed while it runs");
     EXPECT_EQ(run.errors[1].message.toStdString(), "The script is already running");
 }
+
+TEST(ScriptInterpreter, TextWorkAndWideStatementsCountAgainstTheStepBudget)
+{
+    // Each of these runs only a few hundred statements, but copies long texts or evaluates wide
+    // expressions in each: the budget must stop them as it stops a long loop.
+    ScriptRun run;
+    run.interpreter.setLimits(100'000, 200);
+    QString labels;
+    for (int i = 1; i <= 2000; ++i)
+        labels += QString::number(i) + QStringLiteral(", ");
+    const QString sources[] = {
+        QStringLiteral("function Calculate: Variant; var s: string; i: Integer; begin s := ''; "
+                       "for i := 1 to 2000 do s := IntToStr(i) + s + 'abcdefghij'; Result := Length(s); end;"),
+        QStringLiteral("function Calculate: Variant; var s, t: string; i: Integer; begin s := 'abcdefghijklmnop'; "
+                       "for i := 1 to 12 do s := s + s; for i := 1 to 500 do t := UpperCase(s); end;"),
+        QStringLiteral("function Calculate: Variant; var i: Integer; begin for i := 1 to 200 do case i of ") + labels
+            + QStringLiteral("0: ; end; end;"),
+    };
+    for (const QString& source : sources) {
+        EXPECT_TRUE(run(source).isEmpty());
+        EXPECT_EQ(run.firstError().toStdString(), "Script stopped: more than 100000 steps");
+    }
+    // Appending in place costs only what it appends.
+    EXPECT_EQ(run(QStringLiteral("function Calculate: Variant; var s: string; i: Integer; begin "
+                                 "for i := 1 to 20000 do s := s + 'abcdefghij'; Result := Length(s); end;")).toInteger(), 200000);
+    EXPECT_TRUE(run.errors.empty()) << run.firstError().toStdString();
+}

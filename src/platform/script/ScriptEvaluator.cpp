@@ -221,6 +221,7 @@ ExprPtr makeBinary(BinOp op, ExprPtr a, ExprPtr b)
 {
     const Pos pos = a->pos;
     const int depth = 1 + std::max(a->depth, b->depth);
+    const quint64 size = a->size + b->size;
     const bool calls = a->hasCalls || b->hasCalls;
     const bool constant = a->literal() && b->literal();
     ExprPtr node;
@@ -245,6 +246,7 @@ ExprPtr makeBinary(BinOp op, ExprPtr a, ExprPtr b)
     }
     node->pos = pos;
     node->depth = depth;
+    node->size = 1 + size;
     node->hasCalls = calls;
     return constant ? fold(std::move(node)) : std::move(node);
 }
@@ -254,6 +256,7 @@ ExprPtr makeNegate(ExprPtr a)
     auto n = std::make_unique<NegateNode>();
     n->pos = a->pos;
     n->depth = a->depth + 1;
+    n->size = a->size + 1;
     n->hasCalls = a->hasCalls;
     const bool constant = a->literal();
     n->a = std::move(a);
@@ -265,6 +268,7 @@ ExprPtr makeNot(ExprPtr a)
     auto n = std::make_unique<NotNode>();
     n->pos = a->pos;
     n->depth = a->depth + 1;
+    n->size = a->size + 1;
     n->hasCalls = a->hasCalls;
     const bool constant = a->literal();
     n->a = std::move(a);
@@ -401,12 +405,22 @@ Value UserCall::eval(Exec& ex) const
     return r.isFunction ? std::move(locals[0]) : Value();
 }
 
+namespace {
+
+// Runs a statement after charging its weight; every statement runs through here.
+inline Flow perform(Exec& ex, const Stmt& s)
+{
+    ex.step(s.weight);
+    ex.current = &s;
+    return s.exec(ex);
+}
+
+}
+
 Flow Block::exec(Exec& ex) const
 {
     for (const auto& s : body) {
-        ex.step();
-        ex.current = s.get();
-        const Flow f = s->exec(ex);
+        const Flow f = perform(ex, *s);
         if (f != Flow::Normal)
             return f;
     }
@@ -437,6 +451,7 @@ Flow AppendAssign::exec(Exec& ex) const
         Value* p = target->address(ex);
         if (p->kind() == ValueKind::String && v.kind() == ValueKind::String) {
             checkLength(p->string().size() + v.string().size());
+            chargeText(v.string().size());
             p->string().append(v.string());
             return Flow::Normal;
         }
@@ -457,6 +472,7 @@ Flow AppendAssign::exec(Exec& ex) const
         for (const Value& v : values)
             length += v.string().size();
         checkLength(length);
+        chargeText(length - p->string().size());
         for (const Value& v : values)
             p->string().append(v.string());
         return Flow::Normal;
@@ -533,19 +549,19 @@ Flow IncDec::exec(Exec& ex) const
 Flow If::exec(Exec& ex) const
 {
     if (truthy(condition->eval(ex)))
-        return then ? then->exec(ex) : Flow::Normal;
-    return otherwise ? otherwise->exec(ex) : Flow::Normal;
+        return then ? perform(ex, *then) : Flow::Normal;
+    return otherwise ? perform(ex, *otherwise) : Flow::Normal;
 }
 
 Flow While::exec(Exec& ex) const
 {
     for (;;) {
         ex.current = this;
+        ex.step(condition->size);
         if (!truthy(condition->eval(ex)))
             return Flow::Normal;
-        ex.step();
         if (body) {
-            const Flow f = body->exec(ex);
+            const Flow f = perform(ex, *body);
             if (f == Flow::Break)
                 return Flow::Normal;
             if (f == Flow::Exit)
@@ -564,6 +580,7 @@ Flow Repeat::exec(Exec& ex) const
         if (f == Flow::Exit)
             return f;
         ex.current = this;
+        ex.step(condition->size);
         if (truthy(condition->eval(ex)))
             return Flow::Normal;
     }
@@ -579,7 +596,7 @@ Flow For::exec(Exec& ex) const
         ex.step();
         *variable->address(ex) = type == TypeTag::Double ? Value(double(i)) : Value(i);
         if (body) {
-            const Flow f = body->exec(ex);
+            const Flow f = perform(ex, *body);
             if (f == Flow::Break)
                 return Flow::Normal;
             if (f == Flow::Exit)
@@ -599,10 +616,10 @@ Flow Case::exec(Exec& ex) const
                 ? equals(v, low)
                 : binary(BinOp::Ge, v, low).boolean() && binary(BinOp::Le, v, high).boolean();
             if (hit)
-                return branch.body ? branch.body->exec(ex) : Flow::Normal;
+                return branch.body ? perform(ex, *branch.body) : Flow::Normal;
         }
     }
-    return otherwise ? otherwise->exec(ex) : Flow::Normal;
+    return otherwise ? perform(ex, *otherwise) : Flow::Normal;
 }
 
 Flow ExitWith::exec(Exec& ex) const
@@ -614,6 +631,7 @@ Flow ExitWith::exec(Exec& ex) const
 
 Value runRoutine(const Program&, const Routine& routine, Exec& ex)
 {
+    const TextBudget budget(&ex.stepsLeft, ex.maxSteps);
     ex.stackBase = static_cast<const char*>(__builtin_frame_address(0));
     UserCall call;
     call.routine = &routine;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and, given a number of seconds, runs one of them that long on
-# its seed corpus: fuzz/build.sh [seconds [entity|models|expressions|drawing]] (the entity-graph reader by default).
+# its seed corpus: fuzz/build.sh [seconds [entity|models|expressions|drawing|script]] (the entity-graph reader by default).
 # Builds into $FUZZ_BUILD_DIR (default build-fuzz at the top of the work tree).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -13,10 +13,18 @@ if [ $# -gt 0 ]; then
     models) target=json_models_fuzz; dict=json_models.dict; seeds=corpus-models ;;
     expressions) target=expression_tree_fuzz; dict=expressions.dict; seeds=corpus-expressions ;;
     drawing) target=drawing_json_fuzz; dict=; seeds=corpus-drawing ;;
+    script) target=script_interpreter_fuzz; dict=script.dict; seeds=corpus-script ;;
     *) echo "unknown target: $2" >&2; exit 2 ;;
   esac
+  seed_dir="$here/$seeds"
+  extra=()
+  if [ "$target" = script_interpreter_fuzz ]; then
+    # The corpus scripts are the seeds; a run that takes seconds is a hang the step limit missed.
+    seed_dir="$here/../tests/data/script"
+    extra=(-timeout=10)
+  fi
   mkdir -p "$out/$seeds"
   cd "$out"
-  "./$target" -max_total_time="$1" ${dict:+-dict="$here/$dict"} -max_len=65536 -print_final_stats=1 \
-    "$seeds" "$here/$seeds"
+  "./$target" -max_total_time="$1" ${dict:+-dict="$here/$dict"} -max_len=65536 -print_final_stats=1 "${extra[@]}" \
+    "$seeds" "$seed_dir"
 fi

@@ -259,3 +259,76 @@ TEST(ScriptInterpreter, RunawayScriptsStopAtTheLimits)
     run(QStringLiteral("function Calculate: Variant; var x: Integer; begin Result := ") + chain + QStringLiteral("; end;"));
     EXPECT_EQ(run.firstError().toStdString(), "Expression too complex");
 }
+
+TEST(ScriptInterpreter, AppendingInPlaceKeepsTheMeaningOfPlus)
+{
+    ScriptRun run;
+    const QString source = QStringLiteral(R"(
+var g: string;
+
+function Grow(var s: string): string;
+begin
+  s := s + '!';
+  Result := 'x';
+end;
+
+function Calculate: string;
+var s: string; v: Variant; n: Integer;
+begin
+  s := 'a';
+  s := s + 'b' + IntToStr(3);
+  v := 5;
+  v := v + 1 + 2;
+  n := 1;
+  n := n + 2;
+  g := 'g';
+  g := g + Grow(g);
+  Result := s + ' ' + VarToStr(v) + ' ' + IntToStr(n) + ' ' + g;
+end;
+)");
+    // g + Grow(g) reads g before the call changes it, as the operator does.
+    EXPECT_EQ(run.text(source).toStdString(), "ab3 8 3 gx");
+    EXPECT_TRUE(run.errors.empty()) << run.firstError().toStdString();
+}
+
+TEST(ScriptInterpreter, AHostMethodCannotReplaceTheRunningScript)
+{
+    ScriptRun run;
+    run.interpreter.addObject(QStringLiteral("Host"), {
+        {QStringLiteral("Reenter"), {0, [&](const std::vector<Value>&) {
+             run.interpreter.setSource(QStringLiteral("function Calculate: Variant; begin Result := 2; end;"));
+             return run.interpreter.run(QStringLiteral("Calculate"));
+         }}},
+    });
+    EXPECT_EQ(run.text(QStringLiteral("function Calculate: Variant; begin Result := VarIsEmpty(Host.Reenter); end;")).toStdString(), "True");
+    ASSERT_EQ(run.errors.size(), 2u);
+    EXPECT_EQ(run.errors[0].message.toStdString(), "The script cannot be changed while it runs");
+    EXPECT_EQ(run.errors[1].message.toStdString(), "The script is already running");
+}
+
+TEST(ScriptInterpreter, TextWorkAndWideStatementsCountAgainstTheStepBudget)
+{
+    // Each of these runs only a few hundred statements, but copies long texts or evaluates wide
+    // expressions in each: the budget must stop them as it stops a long loop.
+    ScriptRun run;
+    run.interpreter.setLimits(100'000, 200);
+    QString labels;
+    for (int i = 1; i <= 2000; ++i)
+        labels += QString::number(i) + QStringLiteral(", ");
+    const QString sources[] = {
+        QStringLiteral("function Calculate: Variant; var s: string; i: Integer; begin s := ''; "
+                       "for i := 1 to 2000 do s := IntToStr(i) + s + 'abcdefghij'; Result := Length(s); end;"),
+        QStringLiteral("function Calculate: Variant; var s, t: string; i: Integer; begin s := 'abcdefghijklmnop'; "
+                       "for i := 1 to 12 do s := s + s; for i := 1 to 500 do t := UpperCase(s); end;"),
+        QStringLiteral("function Calculate: Variant; var i: Integer; begin for i := 1 to 200 do case i of ") + labels
+            + QStringLiteral("0: ; end; end;"),
+    };
+    for (const QString& source : sources) {
+        EXPECT_TRUE(run(source).isEmpty());
+        EXPECT_EQ(run.firstError().toStdString(), "Script stopped: more than 100000 steps");
+    }
+    // Appending in place costs only what it appends.
+    EXPECT_EQ(run(QStringLiteral("function Calculate: Variant; var s: string; i: Integer; begin "
+                                 "for i := 1 to 20000 do s := s + 'abcdefghij'; Result := Length(s); end;")).toInteger(), 200000);
+    EXPECT_TRUE(run.errors.empty()) << run.firstError().toStdString();
+}

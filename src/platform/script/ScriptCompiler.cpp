@@ -43,6 +43,33 @@ const QHash<QString, TypeTag>& typeNames()
     return table;
 }
 
+// Steps one execution of a statement costs: 1 and the nodes of the expressions it evaluates
+// itself (case labels included), so a wide statement cannot outlast the step budget.
+quint64 weightOf(const Stmt& s)
+{
+    auto size = [](const ExprPtr& e) { return e ? e->size : 0; };
+    if (auto a = dynamic_cast<const Assign*>(&s)) return 1 + size(a->value);
+    if (auto a = dynamic_cast<const AppendAssign*>(&s)) {
+        quint64 w = 1;
+        for (const auto& p : a->parts)
+            w += p->size;
+        return w;
+    }
+    if (auto a = dynamic_cast<const IndexAssign*>(&s)) return 1 + size(a->index) + size(a->value);
+    if (auto a = dynamic_cast<const IncDec*>(&s)) return 1 + size(a->amount);
+    if (auto a = dynamic_cast<const ExprStmt*>(&s)) return size(a->expr);
+    if (auto a = dynamic_cast<const If*>(&s)) return 1 + size(a->condition);
+    if (auto a = dynamic_cast<const For*>(&s)) return 1 + size(a->from) + size(a->to);
+    if (auto a = dynamic_cast<const ExitWith*>(&s)) return 1 + size(a->value);
+    if (auto a = dynamic_cast<const Case*>(&s)) {
+        quint64 w = 1 + size(a->selector);
+        for (const auto& b : a->branches)
+            w += b.ranges.size();
+        return w;
+    }
+    return 1; // blocks and loops: their parts pay as they run
+}
+
 class Compiler {
 public:
     Compiler(const QString& source, const std::vector<std::shared_ptr<HostObject>>& objects)
@@ -502,14 +529,20 @@ StmtPtr Compiler::parseStatement()
     case Tok::Until: return nullptr; // the empty statement
     default: error(QStringLiteral("Statement expected but %1 found").arg(found()));
     }
-    if (result)
+    if (result) {
         result->pos = pos;
+        result->weight = weightOf(*result);
+    }
     return result;
 }
 
 std::unique_ptr<VarExpr> Compiler::variableOf(const QString& lower, Pos pos, TypeTag* type)
 {
     const Symbol* s = lookup(lower);
+    if (!s && lower == QLatin1String("result") && current_ && current_->isFunction) {
+        *type = current_->resultType;
+        return std::make_unique<LocalVar>(0);
+    }
     if (!s)
         return nullptr;
     *type = s->type;
@@ -567,18 +600,17 @@ StmtPtr Compiler::parseIdentifierStatement()
     const bool isResult = current_ && current_->isFunction
         && ((!symbol && lower == QLatin1String("result"))
             || (symbol && symbol->kind == SymKind::Routine && symbol->routine == current_ && is(Tok::Assign)));
-    if (isResult) {
-        expect(Tok::Assign);
-        auto s = std::make_unique<Assign>();
-        s->target = std::make_unique<LocalVar>(0);
-        s->type = current_->resultType;
-        s->value = parseExpression();
-        return s;
-    }
-
-    if (symbol && (symbol->kind == SymKind::Local || symbol->kind == SymKind::Global || symbol->kind == SymKind::Ref)) {
-        TypeTag type;
-        auto target = variableOf(lower, pos, &type);
+    const bool isVariable
+        = symbol && (symbol->kind == SymKind::Local || symbol->kind == SymKind::Global || symbol->kind == SymKind::Ref);
+    if (isResult || isVariable) {
+        TypeTag type = TypeTag::Variant;
+        std::unique_ptr<VarExpr> target;
+        if (isResult) {
+            target = std::make_unique<LocalVar>(0);
+            type = current_->resultType;
+        } else {
+            target = variableOf(lower, pos, &type);
+        }
         if (accept(Tok::LBracket)) {
             auto s = std::make_unique<IndexAssign>();
             s->index = parseExpression();
@@ -793,6 +825,7 @@ ExprPtr Compiler::parseIndexes(ExprPtr e)
         index->index = parseExpression();
         expect(Tok::RBracket);
         index->depth = 1 + std::max(index->string->depth, index->index->depth);
+        index->size = 1 + index->string->size + index->index->size;
         index->hasCalls = index->string->hasCalls || index->index->hasCalls;
         e = checked(std::move(index));
     }
@@ -842,6 +875,7 @@ void adopt(Expr& call, const std::vector<ExprPtr>& args, Pos pos, bool calls)
     call.hasCalls = calls;
     for (const auto& a : args) {
         call.depth = std::max(call.depth, a->depth + 1);
+        call.size += a->size;
         call.hasCalls = call.hasCalls || a->hasCalls;
     }
 }
@@ -948,6 +982,7 @@ ExprPtr Compiler::parseDesignator(const QString& name, Pos pos)
         expect(Tok::RParen);
         adopt(*call, call->args, pos, call->format->hasCalls);
         call->depth = std::max(call->depth, call->format->depth + 1);
+        call->size += call->format->size;
         return checked(std::move(call));
     }
     if (const Builtin* b = findBuiltin(lower))

@@ -4,6 +4,9 @@
 #include "platform/script/ScriptSyntax.h"
 
 #include <array>
+#include <memory>
+#include <new>
+#include <typeinfo>
 #include <exception>
 
 namespace script::detail {
@@ -13,54 +16,86 @@ namespace {
 // Deepest stack a run may use; the call-depth limit normally stops recursion well before.
 constexpr std::ptrdiff_t MaxStackBytes = 3 * 1024 * 1024;
 
-template <BinOp Op>
-struct BinaryNode : Expr {
+// Every binary operator keeps its operands for inspection; the evaluating subclasses read a local
+// variable or a literal operand in place instead of through a virtual call and a copy.
+struct BinaryBase : Expr {
+    BinOp op = BinOp::Add;
     ExprPtr a, b;
+    int slotA = 0, slotB = 0;                      // of a local operand read in place
+    const Value* constA = nullptr, *constB = nullptr; // of a literal operand
+};
+
+enum class Src { Any, Local, Const };
+
+template <BinOp Op>
+inline Value compute(const Value& x, const Value& y)
+{
+    const ValueKind kx = x.kind(), ky = y.kind();
+    if (kx == ValueKind::Integer && ky == ValueKind::Integer) {
+        const qint64 i = x.integer(), j = y.integer();
+        if constexpr (Op == BinOp::Add) return Value(qint64(quint64(i) + quint64(j)));
+        if constexpr (Op == BinOp::Sub) return Value(qint64(quint64(i) - quint64(j)));
+        if constexpr (Op == BinOp::Mul) return Value(qint64(quint64(i) * quint64(j)));
+        if constexpr (Op == BinOp::Div) return Value(double(i) / double(j));
+        if constexpr (Op == BinOp::Eq) return Value(i == j);
+        if constexpr (Op == BinOp::Ne) return Value(i != j);
+        if constexpr (Op == BinOp::Lt) return Value(i < j);
+        if constexpr (Op == BinOp::Le) return Value(i <= j);
+        if constexpr (Op == BinOp::Gt) return Value(i > j);
+        if constexpr (Op == BinOp::Ge) return Value(i >= j);
+        if constexpr (Op == BinOp::IntDiv) {
+            if (j != 0 && j != -1) return Value(i / j);
+        }
+        if constexpr (Op == BinOp::Mod) {
+            if (j != 0 && j != -1) return Value(i % j);
+        }
+    } else if ((kx == ValueKind::Double || kx == ValueKind::Integer) && (ky == ValueKind::Double || ky == ValueKind::Integer)) {
+        const double p = kx == ValueKind::Double ? x.real() : double(x.integer());
+        const double q = ky == ValueKind::Double ? y.real() : double(y.integer());
+        if constexpr (Op == BinOp::Add) return Value(p + q);
+        if constexpr (Op == BinOp::Sub) return Value(p - q);
+        if constexpr (Op == BinOp::Mul) return Value(p * q);
+        if constexpr (Op == BinOp::Div) return Value(p / q);
+        if constexpr (Op == BinOp::Eq) return Value(p == q);
+        if constexpr (Op == BinOp::Ne) return Value(p != q);
+        if constexpr (Op == BinOp::Lt) return Value(p < q);
+        if constexpr (Op == BinOp::Le) return Value(p <= q);
+        if constexpr (Op == BinOp::Gt) return Value(p > q);
+        if constexpr (Op == BinOp::Ge) return Value(p >= q);
+    }
+    return binary(Op, x, y);
+}
+
+template <BinOp Op, Src A, Src B>
+struct BinaryNode : BinaryBase {
     Value eval(Exec& ex) const override
     {
-        const Value x = a->eval(ex);
-        const Value y = b->eval(ex);
-        const ValueKind kx = x.kind(), ky = y.kind();
-        if (kx == ValueKind::Integer && ky == ValueKind::Integer) {
-            const qint64 i = x.integer(), j = y.integer();
-            if constexpr (Op == BinOp::Add) return Value(qint64(quint64(i) + quint64(j)));
-            if constexpr (Op == BinOp::Sub) return Value(qint64(quint64(i) - quint64(j)));
-            if constexpr (Op == BinOp::Mul) return Value(qint64(quint64(i) * quint64(j)));
-            if constexpr (Op == BinOp::Div) return Value(double(i) / double(j));
-            if constexpr (Op == BinOp::Eq) return Value(i == j);
-            if constexpr (Op == BinOp::Ne) return Value(i != j);
-            if constexpr (Op == BinOp::Lt) return Value(i < j);
-            if constexpr (Op == BinOp::Le) return Value(i <= j);
-            if constexpr (Op == BinOp::Gt) return Value(i > j);
-            if constexpr (Op == BinOp::Ge) return Value(i >= j);
-            if constexpr (Op == BinOp::IntDiv) {
-                if (j != 0 && j != -1) return Value(i / j);
-            }
-            if constexpr (Op == BinOp::Mod) {
-                if (j != 0 && j != -1) return Value(i % j);
-            }
-        } else if ((kx == ValueKind::Double || kx == ValueKind::Integer) && (ky == ValueKind::Double || ky == ValueKind::Integer)) {
-            const double p = kx == ValueKind::Double ? x.real() : double(x.integer());
-            const double q = ky == ValueKind::Double ? y.real() : double(y.integer());
-            if constexpr (Op == BinOp::Add) return Value(p + q);
-            if constexpr (Op == BinOp::Sub) return Value(p - q);
-            if constexpr (Op == BinOp::Mul) return Value(p * q);
-            if constexpr (Op == BinOp::Div) return Value(p / q);
-            if constexpr (Op == BinOp::Eq) return Value(p == q);
-            if constexpr (Op == BinOp::Ne) return Value(p != q);
-            if constexpr (Op == BinOp::Lt) return Value(p < q);
-            if constexpr (Op == BinOp::Le) return Value(p <= q);
-            if constexpr (Op == BinOp::Gt) return Value(p > q);
-            if constexpr (Op == BinOp::Ge) return Value(p >= q);
+        if constexpr (A == Src::Any) {
+            const Value x = a->eval(ex);
+            return withRight(ex, x);
+        } else if constexpr (A == Src::Local) {
+            return withRight(ex, ex.locals[slotA]);
+        } else {
+            return withRight(ex, *constA);
         }
-        return binary(Op, x, y);
+    }
+
+    Value withRight(Exec& ex, const Value& x) const
+    {
+        if constexpr (B == Src::Any) {
+            const Value y = b->eval(ex);
+            return compute<Op>(x, y);
+        } else if constexpr (B == Src::Local) {
+            return compute<Op>(x, ex.locals[slotB]);
+        } else {
+            return compute<Op>(x, *constB);
+        }
     }
 };
 
 // "and" / "or" on Booleans do not evaluate the right side when the left decides.
 template <BinOp Op>
-struct ShortCircuitNode : Expr {
-    ExprPtr a, b;
+struct ShortCircuitNode : BinaryBase {
     Value eval(Exec& ex) const override
     {
         const Value x = a->eval(ex);
@@ -99,21 +134,48 @@ struct NotNode : Expr {
     }
 };
 
+Src sourceOf(const Expr& e)
+{
+    if (e.literal())
+        return Src::Const;
+    if (typeid(e) == typeid(LocalVar))
+        return Src::Local;
+    return Src::Any;
+}
+
+template <BinOp Op, Src A, Src B>
+std::unique_ptr<BinaryBase> makeWith()
+{
+    return std::make_unique<BinaryNode<Op, A, B>>();
+}
+
 template <BinOp Op>
 ExprPtr make(ExprPtr a, ExprPtr b)
 {
-    std::unique_ptr<Expr> node;
+    std::unique_ptr<BinaryBase> node;
     if constexpr (Op == BinOp::And || Op == BinOp::Or) {
-        auto n = std::make_unique<ShortCircuitNode<Op>>();
-        n->a = std::move(a);
-        n->b = std::move(b);
-        node = std::move(n);
+        node = std::make_unique<ShortCircuitNode<Op>>();
     } else {
-        auto n = std::make_unique<BinaryNode<Op>>();
-        n->a = std::move(a);
-        n->b = std::move(b);
-        node = std::move(n);
+        // A local on the left is read in place only when the right side cannot change it.
+        Src sa = sourceOf(*a), sb = sourceOf(*b);
+        if (sa == Src::Local && b->hasCalls)
+            sa = Src::Any;
+        if (sa == Src::Local && sb == Src::Const) node = makeWith<Op, Src::Local, Src::Const>();
+        else if (sa == Src::Local && sb == Src::Local) node = makeWith<Op, Src::Local, Src::Local>();
+        else if (sa == Src::Local) node = makeWith<Op, Src::Local, Src::Any>();
+        else if (sb == Src::Const) node = makeWith<Op, Src::Any, Src::Const>();
+        else if (sb == Src::Local) node = makeWith<Op, Src::Any, Src::Local>();
+        else node = makeWith<Op, Src::Any, Src::Any>();
+        if (sa == Src::Local)
+            node->slotA = static_cast<const LocalVar&>(*a).slot;
+        if (sb == Src::Local)
+            node->slotB = static_cast<const LocalVar&>(*b).slot;
     }
+    node->op = Op;
+    node->constA = a->literal();
+    node->constB = b->literal();
+    node->a = std::move(a);
+    node->b = std::move(b);
     return node;
 }
 
@@ -125,6 +187,17 @@ ExprPtr fold(ExprPtr node)
     auto lit = std::make_unique<Literal>(std::move(v));
     lit->pos = node->pos;
     return lit;
+}
+
+ValueKind kindOf(TypeTag type)
+{
+    switch (type) {
+    case TypeTag::Integer: return ValueKind::Integer;
+    case TypeTag::Double: return ValueKind::Double;
+    case TypeTag::String: return ValueKind::String;
+    case TypeTag::Boolean: return ValueKind::Boolean;
+    default: return ValueKind::Empty;
+    }
 }
 
 bool truthy(const Value& v)
@@ -148,6 +221,7 @@ ExprPtr makeBinary(BinOp op, ExprPtr a, ExprPtr b)
 {
     const Pos pos = a->pos;
     const int depth = 1 + std::max(a->depth, b->depth);
+    const quint64 size = a->size + b->size;
     const bool calls = a->hasCalls || b->hasCalls;
     const bool constant = a->literal() && b->literal();
     ExprPtr node;
@@ -172,6 +246,7 @@ ExprPtr makeBinary(BinOp op, ExprPtr a, ExprPtr b)
     }
     node->pos = pos;
     node->depth = depth;
+    node->size = 1 + size;
     node->hasCalls = calls;
     return constant ? fold(std::move(node)) : std::move(node);
 }
@@ -181,6 +256,7 @@ ExprPtr makeNegate(ExprPtr a)
     auto n = std::make_unique<NegateNode>();
     n->pos = a->pos;
     n->depth = a->depth + 1;
+    n->size = a->size + 1;
     n->hasCalls = a->hasCalls;
     const bool constant = a->literal();
     n->a = std::move(a);
@@ -192,6 +268,7 @@ ExprPtr makeNot(ExprPtr a)
     auto n = std::make_unique<NotNode>();
     n->pos = a->pos;
     n->depth = a->depth + 1;
+    n->size = a->size + 1;
     n->hasCalls = a->hasCalls;
     const bool constant = a->literal();
     n->a = std::move(a);
@@ -210,11 +287,22 @@ Value IndexExpr::eval(Exec& ex) const
 
 Value BuiltinCall::eval(Exec& ex) const
 {
-    std::array<Value, 4> values;
-    const int n = int(args.size());
-    for (int i = 0; i < n; ++i)
-        values[size_t(i)] = args[size_t(i)]->eval(ex);
-    return function(values.data(), n);
+    // At most four arguments, built in place: no unused values to make and end.
+    struct Args {
+        alignas(Value) unsigned char raw[4 * sizeof(Value)];
+        int count = 0;
+        Value* data() { return reinterpret_cast<Value*>(raw); }
+        ~Args()
+        {
+            for (int i = 0; i < count; ++i)
+                data()[i].~Value();
+        }
+    } values;
+    for (const auto& arg : args) {
+        new (&values.data()[values.count]) Value(arg->eval(ex));
+        ++values.count;
+    }
+    return function(values.data(), values.count);
 }
 
 Value FormatCall::eval(Exec& ex) const
@@ -254,13 +342,37 @@ Value UserCall::eval(Exec& ex) const
         throw Fault{QStringLiteral("Script stopped: stack overflow"), pos.line, pos.column, true};
     ex.step();
 
+    // The frame's slots: only as many as the routine has, on the C++ stack when they fit.
     const int nLocals = int(r.localTypes.size());
-    std::array<Value, SmallFrame> smallLocals;
-    std::vector<Value> bigLocals;
-    Value* locals = smallLocals.data();
-    if (nLocals > SmallFrame) {
-        bigLocals.resize(size_t(nLocals));
-        locals = bigLocals.data();
+    struct Frame {
+        alignas(Value) unsigned char small[SmallFrame * sizeof(Value)];
+        std::unique_ptr<unsigned char[]> big;
+        Value* values;
+        int count = 0;
+        explicit Frame(int n)
+        {
+            if (n > SmallFrame) {
+                big.reset(new unsigned char[size_t(n) * sizeof(Value) + alignof(Value)]);
+                void* p = big.get();
+                size_t space = size_t(n) * sizeof(Value) + alignof(Value);
+                values = static_cast<Value*>(std::align(alignof(Value), size_t(n) * sizeof(Value), p, space));
+            } else {
+                values = reinterpret_cast<Value*>(small);
+            }
+        }
+        ~Frame()
+        {
+            for (int i = 0; i < count; ++i)
+                values[i].~Value();
+        }
+    } storage(nLocals);
+    Value* locals = storage.values;
+    for (; storage.count < nLocals; ++storage.count) {
+        const TypeTag t = r.localTypes[size_t(storage.count)];
+        if (t == TypeTag::Variant)
+            new (&locals[storage.count]) Value();
+        else
+            new (&locals[storage.count]) Value(defaultValue(t));
     }
     std::array<Value*, SmallFrame> smallRefs;
     std::vector<Value*> bigRefs;
@@ -269,9 +381,6 @@ Value UserCall::eval(Exec& ex) const
         bigRefs.resize(size_t(r.refCount));
         refs = bigRefs.data();
     }
-    for (int i = 0; i < nLocals; ++i)
-        if (r.localTypes[size_t(i)] != TypeTag::Variant)
-            locals[i] = defaultValue(r.localTypes[size_t(i)]);
     for (size_t i = 0; i < args.size(); ++i) {
         const Param& p = r.params[i];
         if (p.byRef) {
@@ -296,12 +405,22 @@ Value UserCall::eval(Exec& ex) const
     return r.isFunction ? std::move(locals[0]) : Value();
 }
 
+namespace {
+
+// Runs a statement after charging its weight; every statement runs through here.
+inline Flow perform(Exec& ex, const Stmt& s)
+{
+    ex.step(s.weight);
+    ex.current = &s;
+    return s.exec(ex);
+}
+
+}
+
 Flow Block::exec(Exec& ex) const
 {
     for (const auto& s : body) {
-        ex.step();
-        ex.current = s.get();
-        const Flow f = s->exec(ex);
+        const Flow f = perform(ex, *s);
         if (f != Flow::Normal)
             return f;
     }
@@ -318,7 +437,7 @@ Flow Assign::exec(Exec& ex) const
 {
     Value v = value->eval(ex);
     Value* p = target->address(ex);
-    if (type == TypeTag::Variant)
+    if (type == TypeTag::Variant || v.kind() == kindOf(type))
         *p = std::move(v);
     else
         *p = coerce(v, type);
@@ -332,6 +451,7 @@ Flow AppendAssign::exec(Exec& ex) const
         Value* p = target->address(ex);
         if (p->kind() == ValueKind::String && v.kind() == ValueKind::String) {
             checkLength(p->string().size() + v.string().size());
+            chargeText(v.string().size());
             p->string().append(v.string());
             return Flow::Normal;
         }
@@ -352,6 +472,7 @@ Flow AppendAssign::exec(Exec& ex) const
         for (const Value& v : values)
             length += v.string().size();
         checkLength(length);
+        chargeText(length - p->string().size());
         for (const Value& v : values)
             p->string().append(v.string());
         return Flow::Normal;
@@ -384,9 +505,9 @@ bool sameVariable(const Expr* e, const VarExpr& target)
 bool splitAppend(ExprPtr& value, const VarExpr& target, std::vector<ExprPtr>& parts)
 {
     // Walk down the left spine of additions to the leftmost operand.
-    std::vector<BinaryNode<BinOp::Add>*> spine;
+    std::vector<BinaryBase*> spine;
     Expr* e = value.get();
-    while (auto add = dynamic_cast<BinaryNode<BinOp::Add>*>(e)) {
+    for (auto add = dynamic_cast<BinaryBase*>(e); add && add->op == BinOp::Add; add = dynamic_cast<BinaryBase*>(e)) {
         if (add->b->hasCalls)
             return false;
         spine.push_back(add);
@@ -428,19 +549,19 @@ Flow IncDec::exec(Exec& ex) const
 Flow If::exec(Exec& ex) const
 {
     if (truthy(condition->eval(ex)))
-        return then ? then->exec(ex) : Flow::Normal;
-    return otherwise ? otherwise->exec(ex) : Flow::Normal;
+        return then ? perform(ex, *then) : Flow::Normal;
+    return otherwise ? perform(ex, *otherwise) : Flow::Normal;
 }
 
 Flow While::exec(Exec& ex) const
 {
     for (;;) {
         ex.current = this;
+        ex.step(condition->size);
         if (!truthy(condition->eval(ex)))
             return Flow::Normal;
-        ex.step();
         if (body) {
-            const Flow f = body->exec(ex);
+            const Flow f = perform(ex, *body);
             if (f == Flow::Break)
                 return Flow::Normal;
             if (f == Flow::Exit)
@@ -459,6 +580,7 @@ Flow Repeat::exec(Exec& ex) const
         if (f == Flow::Exit)
             return f;
         ex.current = this;
+        ex.step(condition->size);
         if (truthy(condition->eval(ex)))
             return Flow::Normal;
     }
@@ -474,7 +596,7 @@ Flow For::exec(Exec& ex) const
         ex.step();
         *variable->address(ex) = type == TypeTag::Double ? Value(double(i)) : Value(i);
         if (body) {
-            const Flow f = body->exec(ex);
+            const Flow f = perform(ex, *body);
             if (f == Flow::Break)
                 return Flow::Normal;
             if (f == Flow::Exit)
@@ -494,10 +616,10 @@ Flow Case::exec(Exec& ex) const
                 ? equals(v, low)
                 : binary(BinOp::Ge, v, low).boolean() && binary(BinOp::Le, v, high).boolean();
             if (hit)
-                return branch.body ? branch.body->exec(ex) : Flow::Normal;
+                return branch.body ? perform(ex, *branch.body) : Flow::Normal;
         }
     }
-    return otherwise ? otherwise->exec(ex) : Flow::Normal;
+    return otherwise ? perform(ex, *otherwise) : Flow::Normal;
 }
 
 Flow ExitWith::exec(Exec& ex) const
@@ -509,6 +631,7 @@ Flow ExitWith::exec(Exec& ex) const
 
 Value runRoutine(const Program&, const Routine& routine, Exec& ex)
 {
+    const TextBudget budget(&ex.stepsLeft, ex.maxSteps);
     ex.stackBase = static_cast<const char*>(__builtin_frame_address(0));
     UserCall call;
     call.routine = &routine;

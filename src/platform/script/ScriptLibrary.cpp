@@ -20,6 +20,7 @@ bool isBlank(QChar c) { return c.unicode() <= ' '; }
 // Upper and lower case of ASCII letters only, as the language's UpperCase and LowerCase do.
 QString asciiCase(QString s, bool upper)
 {
+    chargeText(s.size());
     for (QChar& c : s) {
         const char16_t u = c.unicode();
         if (upper && u >= 'a' && u <= 'z')
@@ -30,7 +31,10 @@ QString asciiCase(QString s, bool upper)
     return s;
 }
 
-Value fLength(const Value* a, int) { return Value(qint64(str(a[0]).size())); }
+Value fLength(const Value* a, int)
+{
+    return Value(qint64(a[0].kind() == ValueKind::String ? a[0].string().size() : asString(a[0]).size()));
+}
 
 Value fCopy(const Value* a, int n)
 {
@@ -42,6 +46,7 @@ Value fCopy(const Value* a, int n)
     if (index > s.size() || count <= 0)
         return Value(QString());
     count = std::min<qint64>(count, s.size() - index + 1);
+    chargeText(qsizetype(count));
     return Value(s.mid(qsizetype(index - 1), qsizetype(count)));
 }
 
@@ -50,7 +55,9 @@ Value fPos(const Value* a, int)
     const QString sub = str(a[0]);
     if (sub.isEmpty())
         return Value(qint64(0));
-    return Value(qint64(str(a[1]).indexOf(sub, 0, Qt::CaseSensitive) + 1));
+    const QString s = str(a[1]);
+    chargeText(s.size() + sub.size());
+    return Value(qint64(s.indexOf(sub, 0, Qt::CaseSensitive) + 1));
 }
 
 Value fUpperCase(const Value* a, int) { return Value(asciiCase(str(a[0]), true)); }
@@ -59,6 +66,7 @@ Value fLowerCase(const Value* a, int) { return Value(asciiCase(str(a[0]), false)
 Value trimmed(const Value& v, bool left, bool right)
 {
     const QString s = str(v);
+    chargeText(s.size());
     qsizetype b = 0, e = s.size();
     if (left)
         while (b < e && isBlank(s[b]))
@@ -80,6 +88,7 @@ Value fStringReplace(const Value* a, int)
     const qint64 flags = asInteger(a[3]);
     if (from.isEmpty())
         return Value(s);
+    chargeText(s.size());
     const Qt::CaseSensitivity cs = (flags & IgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     QString out;
     qsizetype at = 0;
@@ -96,6 +105,7 @@ Value fStringReplace(const Value* a, int)
     }
     out += QStringView(s).mid(at);
     checkLength(out.size());
+    chargeText(out.size());
     return Value(out);
 }
 
@@ -426,6 +436,7 @@ Value formatValues(const QString& format, const std::vector<Value>& args)
         out += text;
         checkLength(out.size());
     }
+    chargeText(out.size());
     return Value(out);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -100,6 +101,35 @@ void fail(const QString& message)
     throw Fault{message};
 }
 
+namespace {
+thread_local quint64* budget = nullptr;
+thread_local quint64 budgetMax = 0;
+}
+
+TextBudget::TextBudget(quint64* stepsLeft, quint64 maxSteps) : previous_(budget), previousMax_(budgetMax)
+{
+    budget = stepsLeft;
+    budgetMax = maxSteps;
+}
+
+TextBudget::~TextBudget()
+{
+    budget = previous_;
+    budgetMax = previousMax_;
+}
+
+void chargeText(qsizetype characters)
+{
+    const quint64 cost = quint64(characters / CharactersPerStep);
+    if (!budget || cost == 0)
+        return;
+    if (*budget <= cost) {
+        *budget = 1;
+        fail(QStringLiteral("Script stopped: more than %1 steps").arg(budgetMax));
+    }
+    *budget -= cost;
+}
+
 void checkLength(qsizetype length)
 {
     if (length > MaxStringLength)
@@ -145,6 +175,7 @@ bool parseInteger(const QString& text, qint64& out)
 
 bool parseNumber(const QString& text, Value& out)
 {
+    chargeText(text.size());
     qint64 i;
     if (parseInteger(text, i)) {
         out = Value(i);
@@ -338,6 +369,7 @@ int compareValues(const Value& a, const Value& b)
 {
     const ValueKind ka = a.kind(), kb = b.kind();
     if (ka == ValueKind::String && kb == ValueKind::String) {
+        chargeText(std::min(a.string().size(), b.string().size()));
         const int c = QString::compare(a.string(), b.string(), Qt::CaseSensitive);
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
@@ -401,6 +433,7 @@ Value binary(BinOp op, const Value& a, const Value& b)
             const QString& x = a.isEmpty() ? QString() : a.string();
             const QString& y = b.isEmpty() ? QString() : b.string();
             checkLength(x.size() + y.size());
+            chargeText(x.size() + y.size());
             return Value(x + y);
         }
         return arithmetic(op, a, b);

@@ -16,6 +16,21 @@ struct Fault {
 };
 [[noreturn]] void fail(const QString& message);
 
+// Work on text counts against the run's step budget, one step per this many characters made,
+// copied, searched or compared, so long strings cannot stretch a run that the budget allows.
+constexpr qsizetype CharactersPerStep = 16;
+void chargeText(qsizetype characters);
+// The budget that chargeText draws on while a run is under way on this thread.
+class TextBudget {
+public:
+    TextBudget(quint64* stepsLeft, quint64 maxSteps);
+    ~TextBudget();
+
+private:
+    quint64* previous_;
+    quint64 previousMax_;
+};
+
 // Longest string a script may build: enough for any real script, a stop for runaway growth.
 constexpr qsizetype MaxStringLength = 16 * 1024 * 1024;
 void checkLength(qsizetype length);

@@ -26,10 +26,11 @@ struct Exec {
     int maxDepth = 0;
     const char* stackBase = nullptr;
 
-    void step()
+    void step(quint64 cost = 1)
     {
-        if (--stepsLeft == 0)
+        if (stepsLeft <= cost)
             stepLimit();
+        stepsLeft -= cost;
     }
     [[noreturn]] void stepLimit() const;
 };
@@ -42,6 +43,7 @@ struct Pos {
 struct Expr {
     Pos pos;
     int depth = 1;         // height of the tree below, bounded at compile time
+    quint64 size = 1;      // nodes in the tree: what one evaluation costs in steps
     bool hasCalls = false; // calls a routine or host method (may change variables)
     virtual ~Expr() = default;
     virtual Value eval(Exec& ex) const = 0;
@@ -136,6 +138,7 @@ enum class Flow { Normal, Break, Continue, Exit };
 
 struct Stmt {
     Pos pos;
+    quint64 weight = 1; // steps one execution costs: its own expression nodes, not nested statements
     virtual ~Stmt() = default;
     virtual Flow exec(Exec& ex) const = 0;
 };
@@ -189,7 +192,7 @@ struct If : Stmt {
 };
 
 struct While : Stmt {
-    ExprPtr condition;
+    ExprPtr condition; // costs its size on every test
     StmtPtr body;
     Flow exec(Exec& ex) const override;
 };

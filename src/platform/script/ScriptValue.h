@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <new>
+#include <utility>
 
 namespace script {
 
@@ -16,8 +18,59 @@ public:
     Value(int v) noexcept : kind_(ValueKind::Integer), i_(v) {}
     Value(double v) noexcept : kind_(ValueKind::Double), d_(v) {}
     Value(bool v) noexcept : kind_(ValueKind::Boolean), i_(0) { b_ = v; }
-    Value(QString v) noexcept : kind_(ValueKind::String), i_(0), s_(std::move(v)) {}
-    Value(const char* v) : kind_(ValueKind::String), i_(0), s_(QString::fromUtf8(v)) {}
+    Value(QString v) noexcept : kind_(ValueKind::String) { new (&s_) QString(std::move(v)); }
+    Value(const char* v) : kind_(ValueKind::String) { new (&s_) QString(QString::fromUtf8(v)); }
+
+    // The text lives in the union, so values of the other kinds copy and end without touching it.
+    Value(const Value& o) : kind_(o.kind_)
+    {
+        if (kind_ == ValueKind::String)
+            new (&s_) QString(o.s_);
+        else
+            i_ = o.i_;
+    }
+    Value(Value&& o) noexcept : kind_(o.kind_)
+    {
+        if (kind_ == ValueKind::String)
+            new (&s_) QString(std::move(o.s_));
+        else
+            i_ = o.i_;
+    }
+    Value& operator=(const Value& o)
+    {
+        if (this != &o) {
+            if (kind_ == ValueKind::String && o.kind_ == ValueKind::String) {
+                s_ = o.s_;
+            } else {
+                Value copy(o);
+                *this = std::move(copy);
+            }
+        }
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept
+    {
+        if (this != &o) {
+            if (kind_ == ValueKind::String) {
+                if (o.kind_ == ValueKind::String) {
+                    s_ = std::move(o.s_);
+                    return *this;
+                }
+                s_.~QString();
+            }
+            kind_ = o.kind_;
+            if (kind_ == ValueKind::String)
+                new (&s_) QString(std::move(o.s_));
+            else
+                i_ = o.i_;
+        }
+        return *this;
+    }
+    ~Value()
+    {
+        if (kind_ == ValueKind::String)
+            s_.~QString();
+    }
 
     ValueKind kind() const { return kind_; }
     bool isEmpty() const { return kind_ == ValueKind::Empty; }
@@ -45,8 +98,8 @@ private:
         qint64 i_;
         double d_;
         bool b_;
+        QString s_;
     };
-    QString s_;
 };
 
 }

@@ -43,6 +43,15 @@ void RemoveFirst(std::vector<QString>& ids, const QString& id)
         ids.erase(it);
 }
 
+// Appends a new element with a fresh id (incentives and additional proposal lines).
+template <class T>
+T* AppendWithNewId(OwnedList<T>& list)
+{
+    auto item = std::make_unique<T>();
+    item->id = guid::NewText();
+    return list.emplace_back(std::move(item)).get();
+}
+
 // The measures by id, the first in list order winning, for operations that look up many ids.
 QHash<QString, Measure*> IndexById(const TMeasures& measures)
 {
@@ -554,11 +563,7 @@ void TMeasuresEngine::UpdateLastChanged(const QString& proposalID)
 ManualIncentive* TMeasuresEngine::AddMeasureIncentive(const QString& measureID)
 {
     Measure* m = GetMeasure(measureID);
-    if (!m)
-        return nullptr;
-    auto incentive = std::make_unique<ManualIncentive>();
-    incentive->id = guid::NewText();
-    return m->manualIncentives.emplace_back(std::move(incentive)).get();
+    return m ? AppendWithNewId(m->manualIncentives) : nullptr;
 }
 
 ManualIncentive* TMeasuresEngine::GetMeasureIncentiveManual(const QString& measureID, const QString& itemID) const
@@ -596,43 +601,37 @@ Measure* TMeasuresEngine::FindMeasureForIncentive(const QString& incentiveID) co
     return nullptr;
 }
 
-std::vector<ManualIncentive*> TMeasuresEngine::GetMeasureIncentivesForProposalManual(const QString& proposalID) const
+// The incentives of one kind of the measures a proposal names, in that order; no dependencies.
+template <class T>
+std::vector<T*> TMeasuresEngine::ProposalIncentives(const QString& proposalID, OwnedList<T> Measure::*kind) const
 {
-    std::vector<ManualIncentive*> result;
+    std::vector<T*> result;
     const Proposal* proposal = GetProposal(proposalID);
     if (!proposal)
         return result;
     const QHash<QString, Measure*> index = IndexById(*fileMeasures);
     for (const QString& id : proposal->measureIDs)
         if (const Measure* m = index.value(id))
-            for (const auto& incentive : m->manualIncentives)
+            for (const auto& incentive : m->*kind)
                 result.push_back(incentive.get());
     return result;
+}
+
+std::vector<ManualIncentive*> TMeasuresEngine::GetMeasureIncentivesForProposalManual(const QString& proposalID) const
+{
+    return ProposalIncentives(proposalID, &Measure::manualIncentives);
 }
 
 std::vector<CalculatedIncentive*> TMeasuresEngine::GetMeasureIncentivesForProposalCalculated(
     const QString& proposalID) const
 {
-    std::vector<CalculatedIncentive*> result;
-    const Proposal* proposal = GetProposal(proposalID);
-    if (!proposal)
-        return result;
-    const QHash<QString, Measure*> index = IndexById(*fileMeasures);
-    for (const QString& id : proposal->measureIDs)
-        if (const Measure* m = index.value(id))
-            for (const auto& incentive : m->calculatedIncentives)
-                result.push_back(incentive.get());
-    return result;
+    return ProposalIncentives(proposalID, &Measure::calculatedIncentives);
 }
 
 AdditionalCostItem* TMeasuresEngine::AddAddtionalProposalItem(const QString& proposalID)
 {
     Proposal* proposal = GetProposal(proposalID);
-    if (!proposal)
-        return nullptr;
-    auto item = std::make_unique<AdditionalCostItem>();
-    item->id = guid::NewText();
-    return proposal->additionalCosts.emplace_back(std::move(item)).get();
+    return proposal ? AppendWithNewId(proposal->additionalCosts) : nullptr;
 }
 
 AdditionalCostItem* TMeasuresEngine::GetAddtionalProposalItem(const QString& proposalID, const QString& itemID) const
@@ -650,11 +649,7 @@ void TMeasuresEngine::DeleteAddtionalProposalItem(const QString& proposalID, con
 ManualIncentive* TMeasuresEngine::AddAdditionalProposalIncentive(const QString& proposalID)
 {
     Proposal* proposal = GetProposal(proposalID);
-    if (!proposal)
-        return nullptr;
-    auto incentive = std::make_unique<ManualIncentive>();
-    incentive->id = guid::NewText();
-    return proposal->additionalProposalIncentives.emplace_back(std::move(incentive)).get();
+    return proposal ? AppendWithNewId(proposal->additionalProposalIncentives) : nullptr;
 }
 
 ManualIncentive* TMeasuresEngine::GetAdditionalProposalIncentive(const QString& proposalID,

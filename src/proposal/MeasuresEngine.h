@@ -172,6 +172,8 @@ public:
 
 private:
     static void AddTransformation(Measure* measure, std::unique_ptr<TransformationV1> transformation);
+    template <class T>
+    std::vector<T*> ProposalIncentives(const QString& proposalID, OwnedList<T> Measure::*kind) const;
     QString AppendItemTransformation(const QString& operation, const QString& itemJSON, const QString& measureID,
                                      const QString& filterMode, const QString& filterHash,
                                      const QString& filterTransformationID);

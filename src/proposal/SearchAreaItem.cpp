@@ -5,7 +5,7 @@
 #include "model/Entities.h"
 #include "model/WorkerThread.h"
 #include "platform/core/Trace.h"
-#include "proposal/FundingSourceItems.h"
+#include "proposal/FundingSourceHelper.h"
 #include "proposal/SearchIndexFile.h"
 
 #include <QDir>
@@ -332,7 +332,7 @@ int TAreaItemLookup::TotalTagAndProgramFilteredCount() const
 
 void TAreaItemLookup::Filter(const QString& text, const std::shared_ptr<TIBF_Program>& selectedProgram,
                              bool useExistingItems, bool useRecommendationItems, const QString& classIdentifier,
-                             const QStringList& excludedHashes, const IFundingSourceItems* fundingSourceHelper,
+                             const QStringList& excludedHashes, const TFundingSourceHelper* fundingSourceHelper,
                              const QString& selectedFundingSources)
 {
     const auto filterBuilt = qScopeGuard([this] { rebuildFilter = false; });
@@ -356,7 +356,7 @@ void TAreaItemLookup::Filter(const QString& text, const std::shared_ptr<TIBF_Pro
     TextFilter(AsciiLower(text));
 }
 
-void TAreaItemLookup::BuildProgramFilter(const IFundingSourceItems* fundingSourceHelper,
+void TAreaItemLookup::BuildProgramFilter(const TFundingSourceHelper* fundingSourceHelper,
                                          const QString& selectedFundingSources)
 {
     std::optional<QSet<QString>> fundedCaptions;
@@ -462,6 +462,9 @@ void TAreaItemLookup::PushEntryFromNearest(const QString& t)
 TAreaItemLookupEnvironment ApplicationAreaItemLookupEnvironment()
 {
     TAreaItemLookupEnvironment environment;
+    environment.isAllowedAreaItemClass = [](const QString& lowerClassName) {
+        return FOApplication().permissions.IsAllowedAreaItemClass(lowerClassName);
+    };
     environment.currentFile = [] { return FOApplication().CurrentFile(); };
     return environment;
 }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
-class IFundingSourceItems;
+class TFundingSourceHelper;
 class TIBF_File;
 class TIBF_Program;
 class TWorkerThread;
@@ -34,7 +34,8 @@ struct TItemLookupFilterItem {
 struct TAreaItemLookupEnvironment {
     // The index file; "searchIndex.csv" in the CSV folder when unset.
     std::function<QString()> indexFilePath;
-    // Whether the current program allows an item class (given in lower case); every class when unset.
+    // Whether the current program's permissions allow an item class (given in lower case); every
+    // class when unset.
     std::function<bool(const QString& lowerClassName)> isAllowedAreaItemClass;
     // The file whose building type or client zip a program's filter column asks for.
     std::function<std::shared_ptr<TIBF_File>()> currentFile;
@@ -62,7 +63,7 @@ public:
     // before the list has loaded.
     void Filter(const QString& text, const std::shared_ptr<TIBF_Program>& selectedProgram, bool useExistingItems,
                 bool useRecommendationItems, const QString& classIdentifier, const QStringList& excludedHashes = {},
-                const IFundingSourceItems* fundingSourceHelper = nullptr, const QString& selectedFundingSources = {});
+                const TFundingSourceHelper* fundingSourceHelper = nullptr, const QString& selectedFundingSources = {});
 
     // A running load holds still between two lines until Resume; the list then finishes loading.
     void Pause() override;
@@ -103,7 +104,7 @@ private:
     static void Load(LoadState& load, const QString& path);
     void LoaderEnded();
     void ResetNow();
-    void BuildProgramFilter(const IFundingSourceItems* fundingSourceHelper, const QString& selectedFundingSources);
+    void BuildProgramFilter(const TFundingSourceHelper* fundingSourceHelper, const QString& selectedFundingSources);
     QString FilterColumnValue(const TIBF_Program& program) const;
     void TextFilter(const QString& t);
     void PushEntryFromNearest(const QString& t);
@@ -130,7 +131,7 @@ private:
     QString currentFilter;
 };
 
-// The environment of the application's own index: its CSV folder and current file.
+// The environment of the application's own index: its CSV folder, permissions and current file.
 TAreaItemLookupEnvironment ApplicationAreaItemLookupEnvironment();
 // The application object's search index; raises when it has none of this kind.
 TAreaItemLookup& AreaItemLookup();

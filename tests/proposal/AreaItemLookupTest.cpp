@@ -1,12 +1,14 @@
 #include "SearchIndexFixture.h"
 
+#include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "model/Entities.h"
 #include "platform/core/Trace.h"
-#include "proposal/FundingSourceItems.h"
+#include "proposal/FundingSourceHelper.h"
 #include "proposal/SearchAreaItem.h"
 #include "support/WaitFor.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <set>
 
@@ -42,7 +44,7 @@ protected:
     }
     QStringList Found(TAreaItemLookup& lookup, const QString& text, bool existing = true, bool recommended = true,
                       const QString& classIdentifier = {}, const QStringList& excluded = {},
-                      const IFundingSourceItems* funding = nullptr, const QString& fundingSources = {})
+                      const TFundingSourceHelper* funding = nullptr, const QString& fundingSources = {})
     {
         lookup.Filter(text, program, existing, recommended, classIdentifier, excluded, funding, fundingSources);
         return Filters(lookup.FilteredList());
@@ -102,27 +104,6 @@ TEST_F(AreaItemLookupTest, TypingNarrowsAndDeletingReturnsToTheStoredLevel)
     EXPECT_EQ(lookup->FilterCount(), 5);
 }
 
-class FakeFundingSources final : public IFundingSourceItems {
-public:
-    std::vector<int> GetIndexesFromIDs(const QString& ids) const override
-    {
-        std::vector<int> indexes;
-        for (const QString& id : ids.split(u','))
-            if (const int at = int(names.indexOf(id)); at >= 0)
-                indexes.push_back(at);
-        return indexes;
-    }
-    QStringList GetListOfContainedItems(const std::vector<int>& indexes) const override
-    {
-        QStringList items;
-        for (int index : indexes)
-            items << covered.at(index);
-        return items;
-    }
-    QStringList names{"Utility", "State"};
-    std::vector<QStringList> covered{{"led lamp"}, {"HALOGEN LAMP", "Pump"}};
-};
-
 TEST_F(AreaItemLookupTest, ProgramFilterByPermissionClassKindCaptionAndFundingSource)
 {
     auto lookup = Loaded(Lines({
@@ -138,12 +119,25 @@ TEST_F(AreaItemLookupTest, ProgramFilterByPermissionClassKindCaptionAndFundingSo
     EXPECT_EQ(lookup->TotalTagAndProgramFilteredCount(), 2);
     // Excluded captions are matched ignoring case.
     EXPECT_EQ(Found(*lookup, "a", true, true, {}, {"led lamp", "BIG PUMP"}), (QStringList{"a2", "a3"}));
-    FakeFundingSources funding;
+    // The chosen funding sources' catalogue entries, matched against the captions ignoring case.
+    TFOApplication application;
+    program->SetID(QUuid::createUuid());
+    program->SetFundingSources(NString(QStringLiteral(
+        R"({"fundingSources":[{"name":"Utility","costItems":[{"catalogItemID":"led lamp"}]},)"
+        R"({"name":"State Fund","costItems":[{"catalogItemID":"HALOGEN LAMP"},{"catalogItemID":"Pump"}]}]})")));
+    application.programCaches.Load({program});
+    auto file = TBOBaseObject::Create<TIBF_File>();
+    file->Set_Program(program);
+    TFundingSourceHelper funding;
+    funding.SetFile(*file);
+    lookup->ClearFilter();
     EXPECT_EQ(Found(*lookup, "a", true, true, {}, {}, &funding, "Utility"), QStringList{"a1"});
     // A change of funding sources alone keeps the program filter: callers clear it first.
-    EXPECT_EQ(Found(*lookup, "", true, true, {}, {}, &funding, "State"), QStringList{"a1"});
+    EXPECT_EQ(Found(*lookup, "", true, true, {}, {}, &funding, "\"State Fund\""), QStringList{"a1"});
     lookup->ClearFilter();
-    EXPECT_EQ(Found(*lookup, "", true, true, {}, {}, &funding, "State"), (QStringList{"a2", "a3"}));
+    EXPECT_EQ(Found(*lookup, "", true, true, {}, {}, &funding, "\"State Fund\""), (QStringList{"a2", "a3"}));
+    lookup->ClearFilter();
+    EXPECT_EQ(Found(*lookup, "", true, true, {}, {}, &funding, "Utility,\"State Fund\""), (QStringList{"a1", "a2", "a3"}));
     // No funding source named: no funding-source filter.
     lookup->ClearFilter();
     EXPECT_EQ(Found(*lookup, "", true, true, {}, {}, &funding, ""), (QStringList{"a1", "a2", "a3", "a4"}));
@@ -274,7 +268,7 @@ TEST_F(PausedLoad, StoreWorkOfTheApplicationRunsWhileTheLoadHoldsStill)
     TFOApplication app(std::move(owned));
     bool pausedDuringWork = false;
     for (int attempt = 0; attempt < 5 && !pausedDuringWork; ++attempt) {
-        app.UpdateAreaItemLookup();
+        index.Initialize();
         app.WithSearchIndexPaused([&] { pausedDuringWork = index.IsPaused() && !index.IsListAvailable(); });
         ASSERT_TRUE(WaitFor([&] { return !index.IsThreadRunning(); }));
     }
@@ -341,6 +335,31 @@ TEST_F(PausedLoad, DestroyingTheLookupStopsItsLoad)
     lookup.reset();
     EXPECT_LT(clock.elapsed(), 2000);
     QCoreApplication::processEvents();  // the ended load's handler finds no lookup
+}
+
+}
+
+namespace {
+
+TEST(ApplicationSearchIndex, ReadsTheCsvFolderAndFollowsTheCurrentProgramsPermissions)
+{
+    QTemporaryDir documents;
+    SetDocumentsFolder(documents.path());
+    {
+        QFile index(QDir(GetCSVFolder()).filePath(QStringLiteral("searchIndex.csv")));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write(Lines({{QStringLiteral("lamp"), QStringLiteral("Lighting")}, {QStringLiteral("pump"), QStringLiteral("Pump")}}));
+    }
+    TFOApplication application(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
+    TAreaItemLookup& lookup = AreaItemLookup();
+    lookup.Initialize();  // as the start-up does
+    ASSERT_TRUE(WaitFor([&] { return !lookup.IsThreadRunning(); }));
+    auto program = TBOBaseObject::Create<TIBF_Program>();
+    program->SetClassIdentifiers(QStringLiteral(R"({"items":["PUMP"]})"));
+    application.SetCurrentProgram(program);
+    lookup.Filter(QString(), program, true, true, QString());
+    EXPECT_EQ(Filters(lookup.FilteredList()), QStringList{"pump"});
+    SetDocumentsFolder(QString());
 }
 
 }

@@ -119,7 +119,10 @@ bool SearchIndexReader::Read(QIODevice& device, TSearchItemList& items)
 bool SearchIndexReader::ReadUtf8(QIODevice& device, TSearchItemList& items)
 {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+    // No bigger than the rest of the file: a small catalogue needs no large buffer.
+    const qint64 chunkBytes =
+        device.isSequential() ? kChunkBytes : qBound<qint64>(1, device.size() - device.pos(), kChunkBytes);
+    QByteArray chunk(chunkBytes, Qt::Uninitialized);
     QByteArray pending;     // the start of a line that continues in the next chunk
     bool overlong = false;  // the current line is too long: its remaining bytes are dropped
     auto decodedLine = [&](QByteArrayView bytes) {
@@ -137,7 +140,7 @@ bool SearchIndexReader::ReadUtf8(QIODevice& device, TSearchItemList& items)
         return Line(text, invalid ? SearchIndexLineError::InvalidText : SearchIndexLineError::None, items);
     };
     for (;;) {
-        const qint64 got = device.read(chunk.data(), kChunkBytes);
+        const qint64 got = device.read(chunk.data(), chunkBytes);
         if (got < 0)
             readFailed = true;
         if (got <= 0)

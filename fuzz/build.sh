@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and, given a number of seconds, runs one of them that long on
-# its seed corpus: fuzz/build.sh [seconds [entity|models|expressions|drawing|script]] (the entity-graph reader by default).
+# its seed corpus: fuzz/build.sh [seconds [entity|models|expressions|drawing|script|search]] (the entity-graph reader by default).
 # Builds into $FUZZ_BUILD_DIR (default build-fuzz at the top of the work tree).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -8,12 +8,15 @@ out="${FUZZ_BUILD_DIR:-$here/../build-fuzz}"
 CXX=clang++ cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$out"
 if [ $# -gt 0 ]; then
+  len=65536
   case "${2:-entity}" in
     entity) target=entity_json_reader_fuzz; dict=entity_json.dict; seeds=corpus ;;
     models) target=json_models_fuzz; dict=json_models.dict; seeds=corpus-models ;;
     expressions) target=expression_tree_fuzz; dict=expressions.dict; seeds=corpus-expressions ;;
     drawing) target=drawing_json_fuzz; dict=; seeds=corpus-drawing ;;
     script) target=script_interpreter_fuzz; dict=script.dict; seeds=corpus-script ;;
+    # Long enough for a line over the reader's line limit.
+    search) target=search_index_reader_fuzz; dict=search_index.dict; seeds=corpus-search; len=140000 ;;
     *) echo "unknown target: $2" >&2; exit 2 ;;
   esac
   seed_dir="$here/$seeds"
@@ -25,6 +28,6 @@ if [ $# -gt 0 ]; then
   fi
   mkdir -p "$out/$seeds"
   cd "$out"
-  "./$target" -max_total_time="$1" ${dict:+-dict="$here/$dict"} -max_len=65536 -print_final_stats=1 "${extra[@]}" \
+  "./$target" -max_total_time="$1" ${dict:+-dict="$here/$dict"} -max_len="$len" -print_final_stats=1 "${extra[@]}" \
     "$seeds" "$seed_dir"
 fi

@@ -5,6 +5,7 @@
 #include "app/MessageService.h"
 #include "components/StyleBook.h"
 #include "proposal/ProposalExtensions.h"
+#include "proposal/SearchAreaItem.h"
 #include "shell/LayoutScale.h"
 #include "shell/MessageDialog.h"
 #include "shell/ViewMain.h"
@@ -41,7 +42,7 @@ int main(int argc, char* argv[])
         app.exec();  // until the user has read the message
         return 1;
     }
-    TFOApplication application;
+    TFOApplication application(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
     InstallMeasuresEngineExtensions(application);
     try {
         TViewMain window;

@@ -11,4 +11,6 @@ public:
     virtual bool IsPaused() const = 0;
     virtual void Pause() = 0;
     virtual void Resume() = 0;
+    // Stops a running load for good; returns when it has ended.
+    virtual void TerminateThread() = 0;
 };

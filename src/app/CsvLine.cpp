@@ -5,32 +5,44 @@ std::vector<CsvField> SplitCsvLine(const QString& line, int maxFields)
     std::vector<CsvField> fields;
     if (line.isEmpty())
         return fields;
+    const QStringView view(line);
+    const qsizetype size = line.size();
     qsizetype pos = 0;
     while (maxFields < 0 || int(fields.size()) < maxFields) {
         QString text;
-        if (pos < line.size() && line[pos] == u'"') {
+        if (pos < size && line[pos] == u'"') {
             ++pos;
-            while (pos < line.size()) {
-                if (line[pos] == u'"') {
-                    if (pos + 1 < line.size() && line[pos + 1] == u'"') {
-                        text += u'"';
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos;
+            for (;;) {
+                const qsizetype quote = line.indexOf(u'"', pos);
+                if (quote < 0) {
+                    text += view.sliced(pos);
+                    pos = size;
                     break;
                 }
-                text += line[pos++];
+                text += view.sliced(pos, quote - pos);
+                if (quote + 1 < size && line[quote + 1] == u'"') {
+                    text += u'"';
+                    pos = quote + 2;
+                    continue;
+                }
+                pos = quote + 1;
+                break;
             }
         }
         // Unquoted text, or what follows a closing quote up to the separator.
-        while (pos < line.size() && line[pos] != u',')
-            text += line[pos++];
+        qsizetype comma = line.indexOf(u',', pos);
+        if (comma < 0)
+            comma = size;
+        if (text.isEmpty())
+            text = line.mid(pos, comma - pos);
+        else
+            text += view.sliced(pos, comma - pos);
+        pos = comma;
         fields.push_back({text, pos});
-        if (pos >= line.size())
+        if (pos >= size)
             break;
         ++pos;  // the separator: a field follows, empty when the line ends here
-        if (pos == line.size() && (maxFields < 0 || int(fields.size()) < maxFields)) {
+        if (pos == size && (maxFields < 0 || int(fields.size()) < maxFields)) {
             fields.push_back({QString(), pos});
             break;
         }

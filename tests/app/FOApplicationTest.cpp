@@ -186,6 +186,7 @@ public:
     bool IsPaused() const override { return paused; }
     void Pause() override { log.push_back("Pause"); paused = true; }
     void Resume() override { log.push_back("Resume"); paused = false; }
+    void TerminateThread() override {}
 
     bool listAvailable = false;
     bool paused = false;

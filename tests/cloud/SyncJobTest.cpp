@@ -76,6 +76,7 @@ public:
     bool IsPaused() const override { return paused; }
     void Pause() override { paused = true; }
     void Resume() override { paused = false; }
+    void TerminateThread() override { running = false; }
     int loads = 0;
     bool running = true;
     bool paused = false;

@@ -159,6 +159,7 @@ private:
         const ClassInfo* cls = ClassOf(value, &ruledName);
         if (!cls)
             return -1;
+        RequireAccepted(*cls);
         if (expected && !cls->InheritsFrom(*expected))
             throw EJsonReadError(QStringLiteral("The document puts a %1 where a %2 belongs").arg(cls->name, expected->name));
 
@@ -255,6 +256,8 @@ private:
         item.itemType = entityjson::ClassNameOfTypeName(TextOf(value[entityjson::kTypeName]));
         item.itemKey = TextOf(value[entityjson::kKey]);
         node.cls = entityjson::FindClassOfTypeName(m_reader.m_registry, item.itemType);
+        if (node.cls)
+            RequireAccepted(*node.cls);
         node.identity = item.itemKey;
         node.mapKey = item.itemType + u'.' + item.itemKey;
         m_nodes.push_back(std::move(node));
@@ -284,6 +287,12 @@ private:
         if (scope.contains(number))
             throw EJsonReadError(QStringLiteral("Duplicate object number %1").arg(number));
         scope.insert(number, index);
+    }
+
+    void RequireAccepted(const ClassInfo& cls) const
+    {
+        if (m_reader.AcceptClass && !m_reader.AcceptClass(cls))
+            throw EJsonReadError(QStringLiteral("The document holds a %1, which is not accepted here").arg(cls.name));
     }
 
     void RequireFindObject() const

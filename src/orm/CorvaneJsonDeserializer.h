@@ -42,6 +42,10 @@ public:
     // loads through it on its first read. Without one, or for a single reference, the member
     // keeps what it holds.
     std::shared_ptr<IJsonProxyLoader> ProxyLoader;
+    // The classes a document may name; when set, a document naming any other class (an object or
+    // a "$reference") is refused whole, before anything is looked up or merged. A downloaded case
+    // file must not create or change entities that do not belong to a case file.
+    std::function<bool(const rtti::ClassInfo& objectClass)> AcceptClass;
     // For callers that resolve their deferred references from the store; the reader never calls it.
     std::function<bool(const TDeferredLoadItem& item, rtti::ObjectPtr& resolvedObject)> OnTryResolveFromDatabase;
 

@@ -301,6 +301,28 @@ TEST_F(EntityJsonReader, KeepsReferencesToUnknownObjectsForLaterResolution)
     EXPECT_EQ(reader.DeferredLoadListCount(), 0);
 }
 
+// A reader limited to some classes refuses a document that names any other, as an object or as a
+// reference, before it asks for a single object.
+TEST_F(EntityJsonReader, RefusesADocumentNamingAClassItDoesNotAccept)
+{
+    reader.AcceptClass = [](const rtti::ClassInfo& cls) { return &cls != &TIJT_Detail::StaticClassInfo(); };
+    const std::string head = R"({"$typename":"IJT_Case","ID":"{11111111-1111-1111-1111-111111111111}",)";
+    for (const std::string detail :
+         {R"("Detail":{"$typename":"IJT_Detail","ID":"{55555555-5555-5555-5555-555555555555}","Note":"x"}})",
+          R"("Detail":{"$reference":"single","class":"IJT_Case","member":"Detail","$id":"1","$typename":"IJT_Detail",)"
+          R"("key":"{55555555-5555-5555-5555-555555555555}"}})"}) {
+        try {
+            Read(head + detail);
+            ADD_FAILURE() << detail;
+        } catch (const EJsonReadError& e) {
+            EXPECT_STREQ(e.what(), "The document holds a TIJT_Detail, which is not accepted here");
+        }
+    }
+    EXPECT_EQ(local.lookups, 0);
+    EXPECT_EQ(reader.DeferredLoadListCount(), 0);
+    EXPECT_TRUE(Read(head + R"("Title":"kept"})"));
+}
+
 TEST_F(EntityJsonReader, MarksTheApplicationAsDeserializingWhileReading)
 {
     bool duringRead = false;

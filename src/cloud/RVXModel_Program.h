@@ -128,28 +128,6 @@ struct TRVXModel_TFundingSources {
     }
 };
 
-struct TRVXModel_ProgramReport {
-    QString id;
-    QString title;
-    QString content;
-
-    static constexpr auto JsonFields()
-    {
-        using M = TRVXModel_ProgramReport;
-        using jsonmodel::Field;
-        return std::tuple(Field("id", &M::id), Field("title", &M::title), Field("content", &M::content));
-    }
-};
-
-struct TRVXModel_ProgramReports {
-    OwnedList<TRVXModel_ProgramReport> reports;
-
-    static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("reports", &TRVXModel_ProgramReports::reports)); }
-};
-
-// The classes the program allows: the same list the application reads back.
-using TRVXModel_ClassIdentifiers = TProgramClassIdentifiers;
-
 struct TRVXModel_SignableDocument {
     QString id;
     QString title;
@@ -184,8 +162,9 @@ struct TRVXModel_Program {
     Owned<TMeasures> measures;
     bool isMultiFamily = false;
     Owned<TRVXModel_TFundingSources> fundingSources;
-    Owned<TRVXModel_ProgramReports> reports;
-    Owned<TRVXModel_ClassIdentifiers> classIdentifiers;
+    // The report templates and the allowed classes come in the form the application reads back.
+    Owned<ProgramReports> reports;
+    Owned<TProgramClassIdentifiers> classIdentifiers;
     Owned<TRVXModel_SignableDocuments> signableDocuments;
     bool useFundingSourceFilteringForExistingItems = false;
     bool UsesRecommendations = false;

@@ -20,10 +20,11 @@ qreal Width(const TFOObjectAppearance* object)
 
 // ---- Object construction ----
 
-TFOBackgroundObjectAppearance* TFOPresetItemObjects::NewBackground(qreal height)
+TFOBackgroundObjectAppearance* TFOPresetItemObjects::NewBackground(qreal height, TTextAlign vertAlign)
 {
     auto* background = Own(std::make_unique<TFOBackgroundObjectAppearance>(QStringLiteral("Background")));
     background->Height = height;
+    background->VertAlign = vertAlign;
     background->MarkDefaults();
     AddToRow(background);
     return background;
@@ -46,18 +47,28 @@ TFOObjectAppearance* TFOPresetItemObjects::NewText(const QString& name, qreal he
 }
 
 TFOActionButtonObjectAppearance* TFOPresetItemObjects::NewButton(const QString& name, qreal width, qreal height,
-                                                                 TTextAlign vertAlign)
+                                                                 TTextAlign vertAlign, TTextAlign textVertAlign)
 {
     auto* button = Own(std::make_unique<TFOActionButtonObjectAppearance>(name));
     button->Width = width;
     button->Height = height;
     button->VertAlign = vertAlign;
-    button->TextVertAlign = TTextAlign::Leading;
+    button->TextVertAlign = textVertAlign;
     button->MarkDefaults();
     // Every button raises the list's OnButtonClick with the row's button object.
     button->OnClick = [](TFOListItemActionButton* object) { object->Item().ListView().RaiseButtonClick(object); };
     AddToRow(button);
     return button;
+}
+
+void TFOPresetItemObjects::AddImage()
+{
+    Image->Width = 65;
+    Image->Height = 65;
+    Image->VertAlign = TTextAlign::Center;
+    Image->MarkDefaults();
+    Image->Visible = false;
+    AddToRow(Image);
 }
 
 TFOTagObjectAppearance* TFOPresetItemObjects::NewTag(qreal height, TTextAlign vertAlign)
@@ -99,12 +110,7 @@ TFOMultiDetailItemAppearance::TFOMultiDetailItemAppearance(const QString& classN
     ActionButtonMiddleLeft = NewButton(QStringLiteral("ButtonMiddleLeft"), 65, 65, trailing);
     Checkbox = NewButton(QStringLiteral("Checkbox"), 36, 36, trailing);
     Checkbox->Visible = false;  // hidden after creation; its defaults say visible
-    Image->Width = 65;
-    Image->Height = 65;
-    Image->VertAlign = TTextAlign::Center;
-    Image->MarkDefaults();
-    Image->Visible = false;
-    AddToRow(Image);
+    AddImage();
     // Owned, but no row gets a tag row or a glyph button object.
     Tag = NewTag(22, trailing);
     GlyphButton->Visible = false;
@@ -169,12 +175,7 @@ TFOHomeListItemAppearance::TFOHomeListItemAppearance()
     ActionButtonRight = NewButton(QStringLiteral("ButtonRight"), 65, 65, trailing);
     ActionButtonMiddleRight = NewButton(QStringLiteral("ButtonMiddleRight"), 65, 65, trailing);
     ActionButtonMiddleLeft = NewButton(QStringLiteral("ButtonMiddleLeft"), 65, 65, trailing);
-    Image->Width = 65;
-    Image->Height = 65;
-    Image->VertAlign = TTextAlign::Center;
-    Image->MarkDefaults();
-    Image->Visible = false;
-    AddToRow(Image);
+    AddImage();
     GlyphButton->VertAlign = TTextAlign::Center;
     GlyphButton->Visible = false;
     GlyphButton->MarkDefaults();
@@ -205,23 +206,17 @@ TFOUpdateItemCountAppearance::TFOUpdateItemCountAppearance()
     : TFOPresetItemObjects(QStringLiteral("TFOUpdateItemCountAppearance"), QStringLiteral("TFOUpdateItemCountAppearance"))
 {
     const TTextAlign center = TTextAlign::Center;
-    Background = NewBackground(90);
-    Background->VertAlign = center;
-    Background->MarkDefaults();
+    Background = NewBackground(90, center);
     NewText(QStringLiteral("Text"), 60, center, center);
     ItemCount = NewText(QStringLiteral("itemcount"), 29, center, center);
     ItemCount->Width = 50;
     ItemCount->TextAlign = TTextAlign::Center;
     ItemCount->MarkDefaults();
-    ActionButtonMultiplicity = NewButton(QStringLiteral("ButtonMultiplicity"), 19, 29, center);
-    ActionButtonLeft = NewButton(QStringLiteral("ButtonLeft"), 29, 29, center);
-    ActionButtonMiddleLeft = NewButton(QStringLiteral("ButtonMiddleLeft"), 19, 29, center);
-    ActionButtonMiddleRight = NewButton(QStringLiteral("ButtonMiddleRight"), 19, 29, center);
-    ActionButtonRight = NewButton(QStringLiteral("ButtonRight"), 29, 29, center);
-    for (auto* button : {ActionButtonMultiplicity, ActionButtonLeft, ActionButtonMiddleLeft, ActionButtonMiddleRight, ActionButtonRight}) {
-        button->TextVertAlign = center;
-        button->MarkDefaults();
-    }
+    ActionButtonMultiplicity = NewButton(QStringLiteral("ButtonMultiplicity"), 19, 29, center, center);
+    ActionButtonLeft = NewButton(QStringLiteral("ButtonLeft"), 29, 29, center, center);
+    ActionButtonMiddleLeft = NewButton(QStringLiteral("ButtonMiddleLeft"), 19, 29, center, center);
+    ActionButtonMiddleRight = NewButton(QStringLiteral("ButtonMiddleRight"), 19, 29, center, center);
+    ActionButtonRight = NewButton(QStringLiteral("ButtonRight"), 29, 29, center, center);
 }
 
 void TFOUpdateItemCountAppearance::UpdateObjectLayout(qreal W, qreal Hs)
@@ -250,16 +245,10 @@ TFOAssignToAreaAppearance::TFOAssignToAreaAppearance()
     : TFOPresetItemObjects(QStringLiteral("TFOAssignToAreaAppearance"), QStringLiteral("TFOAssignToAreaAppearance"))
 {
     const TTextAlign center = TTextAlign::Center;
-    Background = NewBackground(90);
-    Background->VertAlign = center;
-    Background->MarkDefaults();
+    Background = NewBackground(90, center);
     NewText(QStringLiteral("Text"), 60, center, center);
-    Checkbox = NewButton(QStringLiteral("Checkbox"), 36, 36, center);
-    ActionButtonMultiplicity = NewButton(QStringLiteral("ButtonMultiplicity"), 19, 29, center);
-    for (auto* button : {Checkbox, ActionButtonMultiplicity}) {
-        button->TextVertAlign = center;
-        button->MarkDefaults();
-    }
+    Checkbox = NewButton(QStringLiteral("Checkbox"), 36, 36, center, center);
+    ActionButtonMultiplicity = NewButton(QStringLiteral("ButtonMultiplicity"), 19, 29, center, center);
     Checkbox->Visible = false;
 }
 

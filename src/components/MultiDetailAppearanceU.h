@@ -26,9 +26,12 @@ public:
     TFOTagObjectAppearance* Tag = nullptr;
 
 protected:
-    TFOBackgroundObjectAppearance* NewBackground(qreal height);
+    TFOBackgroundObjectAppearance* NewBackground(qreal height, TTextAlign vertAlign = TTextAlign::Leading);
     TFOObjectAppearance* NewText(const QString& name, qreal height, TTextAlign vertAlign, TTextAlign textVertAlign);
-    TFOActionButtonObjectAppearance* NewButton(const QString& name, qreal width, qreal height, TTextAlign vertAlign);
+    TFOActionButtonObjectAppearance* NewButton(const QString& name, qreal width, qreal height, TTextAlign vertAlign,
+                                               TTextAlign textVertAlign = TTextAlign::Leading);
+    // The platform image: 65 x 65, vertically centred, hidden.
+    void AddImage();
     TFOTagObjectAppearance* NewTag(qreal height, TTextAlign vertAlign);
 };
 

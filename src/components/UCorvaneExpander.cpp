@@ -1,6 +1,9 @@
 #include "components/UCorvaneExpander.h"
 
 #include <QEvent>
+#include <QHash>
+#include <functional>
+#include <optional>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -47,6 +50,116 @@ void TCorvaneExpander::SetContentSize(int value)
     FContent->resize(FContent->width(), std::max(0, value));
 }
 
+namespace {
+QString FlagText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString ColorText(TAlphaColor value)
+{
+    return QStringLiteral("$%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+std::optional<bool> ParseFlag(const QString& text)
+{
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+std::optional<int> ParseInteger(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<TAlphaColor> ParseColor(const QString& streamed)
+{
+    QString text = streamed.trimmed();
+    if (text.startsWith(QLatin1Char('$')))
+        text.remove(0, 1);
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 16);
+    return ok && !text.isEmpty() && text.size() <= 8 ? std::optional<TAlphaColor>(value) : std::nullopt;
+}
+
+std::optional<QString> ParseText(const QString& text)
+{
+    return text;
+}
+
+// Sets a property from streamed text; false (and the property untouched) when the text does not parse.
+using TReader = std::function<bool(TCorvaneExpander&, const QString&)>;
+
+template <class T, class Arg>
+TReader Reader(std::optional<T> (*parse)(const QString&), void (TCorvaneExpander::*set)(Arg))
+{
+    return [parse, set](TCorvaneExpander& expander, const QString& text) {
+        const std::optional<T> value = parse(text);
+        if (value)
+            (expander.*set)(*value);
+        return value.has_value();
+    };
+}
+}
+
+QList<std::pair<QString, QString>> TCorvaneExpander::StreamedProperties() const
+{
+    return {
+        {QStringLiteral("Text"), FText},
+        {QStringLiteral("Height"), QString::number(height())},
+        {QStringLiteral("IsExpanded"), FlagText(FIsExpanded)},
+        {QStringLiteral("ShowCheck"), FlagText(FShowCheck)},
+        {QStringLiteral("IsChecked"), FlagText(FIsChecked)},
+        {QStringLiteral("ShowValidation"), FlagText(ShowValidation())},
+        {QStringLiteral("ValidationColor"), ColorText(ValidationColor())},
+        {QStringLiteral("ValidationCount"), QString::number(FValidationCount)},
+        {QStringLiteral("ShowListCount"), FlagText(ShowListCount())},
+        {QStringLiteral("ListCountColor"), ColorText(ListCountColor())},
+        {QStringLiteral("ListBadgeText"), ListBadgeText()},
+        {QStringLiteral("ContentSize"), QString::number(ContentSize())},
+    };
+}
+
+QStringList TCorvaneExpander::LoadStreamedProperties(const QList<std::pair<QString, QString>>& values)
+{
+    static const QHash<QString, TReader> readers{
+        {QStringLiteral("Text"), Reader(ParseText, &TCorvaneExpander::SetText)},
+        {QStringLiteral("Height"), Reader(ParseInteger, &TCorvaneExpander::SetHeight)},
+        {QStringLiteral("IsExpanded"), Reader(ParseFlag, &TCorvaneExpander::SetIsExpanded)},
+        {QStringLiteral("ShowCheck"), Reader(ParseFlag, &TCorvaneExpander::SetShowCheck)},
+        {QStringLiteral("IsChecked"), Reader(ParseFlag, &TCorvaneExpander::SetIsChecked)},
+        {QStringLiteral("ShowValidation"), Reader(ParseFlag, &TCorvaneExpander::SetShowValidation)},
+        {QStringLiteral("ValidationColor"), Reader(ParseColor, &TCorvaneExpander::SetValidationColor)},
+        {QStringLiteral("ValidationCount"), Reader(ParseInteger, &TCorvaneExpander::SetValidationCount)},
+        {QStringLiteral("ShowListCount"), Reader(ParseFlag, &TCorvaneExpander::SetShowListCount)},
+        {QStringLiteral("ListCountColor"), Reader(ParseColor, &TCorvaneExpander::SetListCountColor)},
+        {QStringLiteral("ListBadgeText"), Reader(ParseText, &TCorvaneExpander::SetListBadgeText)},
+        {QStringLiteral("ContentSize"), Reader(ParseInteger, &TCorvaneExpander::SetContentSize)},
+        // Older forms carry a tab position; the group takes none.
+        {QStringLiteral("TabOrder"), [](TCorvaneExpander&, const QString& value) { return ParseInteger(value).has_value(); }},
+    };
+    QStringList notUnderstood;
+    loading = true;
+    for (const auto& [name, value] : values) {
+        const auto reader = readers.constFind(name);
+        if (reader == readers.constEnd() || !(*reader)(*this, value))
+            notUnderstood << name;
+    }
+    loading = false;
+    // The folding state, applied now that the style may be: a folded group takes the header's height.
+    if (!FIsExpanded) {
+        EnsureStyle();
+        if (FButton)
+            SetHeight(qRound(FoldedHeight()));
+    }
+    return notUnderstood;
+}
+
 qreal TCorvaneExpander::FoldedHeight() const
 {
     return FButton ? FButton->Size.height() + FButton->Margins.top() : height();
@@ -67,22 +180,9 @@ void TCorvaneExpander::ApplyStyleLookup()
     }
     if ((FImage = style.Find<TStyleImage>(QStringLiteral("image"))))
         RedrawHeaderImage();
-    if ((FValidationRectangle = style.Find<TStyleRectangle>(QStringLiteral("validationrectangle")))) {
-        FValidationRectangle->Visible = FShowValidationRectangle;
-        FValidationRectangle->FillColor = FValidationRectangleColor;
-    }
-    if ((FValidationText = style.Find<TStyleText>(QStringLiteral("validationtext"))))
-        FValidationText->Text = QString::number(FValidationCount);
-    if ((FValidationIcon = style.Find<TStyleImage>(QStringLiteral("validationimage"))))
-        FValidationIcon->Visible = FShowValidationRectangle;
-    if ((FListCountRectangle = style.Find<TStyleRectangle>(QStringLiteral("listrectangle")))) {
-        FListCountRectangle->Visible = FShowListCountRectangle;
-        FListCountRectangle->FillColor = FListCountRectangleColor;
-    }
-    if ((FListCountText = style.Find<TStyleText>(QStringLiteral("listtext"))))
-        FListCountText->Text = FListBadgeText;
-    if ((FListBadgeIcon = style.Find<TStyleImage>(QStringLiteral("listimage"))))
-        FListBadgeIcon->Visible = FShowListCountRectangle;
+    FValidationBadge.Attach(style, QStringLiteral("validationrectangle"), QStringLiteral("validationtext"),
+                            QStringLiteral("validationimage"));
+    FListBadge.Attach(style, QStringLiteral("listrectangle"), QStringLiteral("listtext"), QStringLiteral("listimage"));
     FGlowAnimation = style.Find<TStyleObject>(QStringLiteral("glowanimation"));
     StartTriggers();
     update();
@@ -100,12 +200,8 @@ void TCorvaneExpander::FreeStyle()
     FGlowAnimation = nullptr;
     FButton = nullptr;
     FCheck = nullptr;
-    FValidationRectangle = nullptr;
-    FValidationText = nullptr;
-    FValidationIcon = nullptr;
-    FListCountRectangle = nullptr;
-    FListCountText = nullptr;
-    FListBadgeIcon = nullptr;
+    FValidationBadge.Forget();
+    FListBadge.Forget();
     pressed = nullptr;
     style.Free();
 }
@@ -120,25 +216,33 @@ void TCorvaneExpander::SetIsExpanded(bool value)
 {
     if (value == FIsExpanded)
         return;
-    EnsureStyle();
+    if (!loading)
+        EnsureStyle();
     FIsExpanded = value;
     if (value) {
         FContent->show();
         SetHeight(qRound(FOldHeight));
         update();
     } else {
-        FOldHeight = height();
-        update();
-        FContent->hide();
-        if (FButton)
-            SetHeight(qRound(FoldedHeight()));
+        Fold();
     }
     StartTriggers();
 }
 
+void TCorvaneExpander::Fold()
+{
+    // The expanded height is remembered for unfolding; the header alone stays.
+    FOldHeight = height();
+    update();
+    FContent->hide();
+    if (FButton)
+        SetHeight(qRound(FoldedHeight()));
+}
+
 void TCorvaneExpander::RestoreExpanded()
 {
-    EnsureStyle();
+    if (!loading)
+        EnsureStyle();
     if (FIsExpanded) {
         FContent->show();
         if (FOldHeight != 0) {
@@ -146,11 +250,7 @@ void TCorvaneExpander::RestoreExpanded()
             update();
         }
     } else {
-        FOldHeight = height();
-        update();
-        FContent->hide();
-        if (FButton)
-            SetHeight(qRound(FoldedHeight()));
+        Fold();
     }
 }
 
@@ -188,27 +288,55 @@ void TCorvaneExpander::CheckBoxChanged(bool checked)
         OnCheckChange(this);
 }
 
-void TCorvaneExpander::SetShowValidation(bool value)
+void TExpanderBadge::Attach(const TStyleHost& style, const QString& rectangle, const QString& label, const QString& icon)
 {
-    if (value == FShowValidationRectangle)
-        return;
-    FShowValidationRectangle = value;
-    if (FValidationRectangle)
-        FValidationRectangle->Visible = value;
-    if (FValidationIcon)
-        FValidationIcon->Visible = value;
-    update();
+    if ((Rectangle = style.Find<TStyleRectangle>(rectangle))) {
+        Rectangle->Visible = Show;
+        Rectangle->FillColor = Color;
+    }
+    if ((Label = style.Find<TStyleText>(label)))
+        Label->Text = Text;
+    if ((Icon = style.Find<TStyleImage>(icon)))
+        Icon->Visible = Show;
 }
 
-void TCorvaneExpander::SetValidationColor(TAlphaColor value)
+void TExpanderBadge::Forget()
 {
-    if (value == FValidationRectangleColor)
-        return;
-    FValidationRectangleColor = value;
-    if (FValidationRectangle) {
-        FValidationRectangle->FillColor = value;
-        update();
-    }
+    Rectangle = nullptr;
+    Label = nullptr;
+    Icon = nullptr;
+}
+
+bool TExpanderBadge::SetShow(bool value)
+{
+    if (value == Show)
+        return false;
+    Show = value;
+    if (Rectangle)
+        Rectangle->Visible = value;
+    if (Icon)
+        Icon->Visible = value;
+    return true;
+}
+
+bool TExpanderBadge::SetColor(TAlphaColor value)
+{
+    if (value == Color)
+        return false;
+    Color = value;
+    if (Rectangle)
+        Rectangle->FillColor = value;
+    return Rectangle != nullptr;
+}
+
+bool TExpanderBadge::SetText(const QString& value)
+{
+    if (value == Text)
+        return false;
+    Text = value;
+    if (Label)
+        Label->Text = value;
+    return Label != nullptr;
 }
 
 void TCorvaneExpander::SetValidationCount(int value)
@@ -216,44 +344,8 @@ void TCorvaneExpander::SetValidationCount(int value)
     if (value == FValidationCount)
         return;
     FValidationCount = value;
-    if (FValidationText) {
-        FValidationText->Text = QString::number(value);
+    if (FValidationBadge.SetText(QString::number(value)))
         update();
-    }
-}
-
-void TCorvaneExpander::SetShowListCount(bool value)
-{
-    if (value == FShowListCountRectangle)
-        return;
-    FShowListCountRectangle = value;
-    if (FListCountRectangle)
-        FListCountRectangle->Visible = value;
-    if (FListBadgeIcon)
-        FListBadgeIcon->Visible = value;
-    update();
-}
-
-void TCorvaneExpander::SetListCountColor(TAlphaColor value)
-{
-    if (value == FListCountRectangleColor)
-        return;
-    FListCountRectangleColor = value;
-    if (FListCountRectangle) {
-        FListCountRectangle->FillColor = value;
-        update();
-    }
-}
-
-void TCorvaneExpander::SetListBadgeText(const QString& value)
-{
-    if (value == FListBadgeText)
-        return;
-    FListBadgeText = value;
-    if (FListCountText) {
-        FListCountText->Text = value;
-        update();
-    }
 }
 
 void TCorvaneExpander::SetBitmap(const QImage& value)
@@ -283,7 +375,7 @@ void TCorvaneExpander::RedrawHeaderImage()
 
 void TCorvaneExpander::Realign()
 {
-    if (realigning || !FContent || !FIsExpanded)
+    if (loading || realigning || !FContent || !FIsExpanded)
         return;
     realigning = true;
     FContent->setGeometry(0, kHeaderRoom, width(), std::max(0, height() - kHeaderRoom));

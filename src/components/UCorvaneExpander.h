@@ -8,6 +8,25 @@
 #include <QImage>
 #include <QWidget>
 
+// One header badge: a filled circle with a number or text, and an icon beside it shown with it. It
+// keeps its values and pushes them into the style's objects while the style is applied.
+struct TExpanderBadge {
+    bool Show = false;
+    TAlphaColor Color = 0;  // fully transparent until set
+    QString Text;
+    TStyleRectangle* Rectangle = nullptr;
+    TStyleText* Label = nullptr;
+    TStyleImage* Icon = nullptr;
+
+    // Finds the style's objects of these names (each only when it has that class) and fills them.
+    void Attach(const TStyleHost& style, const QString& rectangle, const QString& label, const QString& icon);
+    void Forget();
+    // Each does nothing when the value is unchanged; true when the header needs repainting.
+    bool SetShow(bool value);
+    bool SetColor(TAlphaColor value);
+    bool SetText(const QString& value);
+};
+
 class TCorvaneExpander : public QWidget {
     Q_OBJECT
 public:
@@ -30,18 +49,18 @@ public:
     void SetIsChecked(bool value);
     TNotifyEvent OnCheckChange;
 
-    bool ShowValidation() const { return FShowValidationRectangle; }
-    void SetShowValidation(bool value);
-    TAlphaColor ValidationColor() const { return FValidationRectangleColor; }
-    void SetValidationColor(TAlphaColor value);
+    bool ShowValidation() const { return FValidationBadge.Show; }
+    void SetShowValidation(bool value) { Repaint(FValidationBadge.SetShow(value)); }
+    TAlphaColor ValidationColor() const { return FValidationBadge.Color; }
+    void SetValidationColor(TAlphaColor value) { Repaint(FValidationBadge.SetColor(value)); }
     int ValidationCount() const { return FValidationCount; }
     void SetValidationCount(int value);
-    bool ShowListCount() const { return FShowListCountRectangle; }
-    void SetShowListCount(bool value);
-    TAlphaColor ListCountColor() const { return FListCountRectangleColor; }
-    void SetListCountColor(TAlphaColor value);
-    QString ListBadgeText() const { return FListBadgeText; }
-    void SetListBadgeText(const QString& value);
+    bool ShowListCount() const { return FListBadge.Show; }
+    void SetShowListCount(bool value) { Repaint(FListBadge.SetShow(value)); }
+    TAlphaColor ListCountColor() const { return FListBadge.Color; }
+    void SetListCountColor(TAlphaColor value) { Repaint(FListBadge.SetColor(value)); }
+    QString ListBadgeText() const { return FListBadge.Text; }
+    void SetListBadgeText(const QString& value) { Repaint(FListBadge.SetText(value)); }
     // The header picture; a copy is kept.
     const QImage& Bitmap() const { return FBitmap; }
     void SetBitmap(const QImage& value);
@@ -61,12 +80,12 @@ public:
     void EnsureStyle();
     bool StyleApplied() const { return style.Applied(); }
     // The style's objects while it is applied, else null.
-    TStyleText* ValidationText() const { return FValidationText; }
-    TStyleRectangle* ValidationRectangle() const { return FValidationRectangle; }
-    TStyleImage* ValidationIcon() const { return FValidationIcon; }
-    TStyleRectangle* ListCountRectangle() const { return FListCountRectangle; }
-    TStyleText* ListCountText() const { return FListCountText; }
-    TStyleImage* ListBadgeIcon() const { return FListBadgeIcon; }
+    TStyleText* ValidationText() const { return FValidationBadge.Label; }
+    TStyleRectangle* ValidationRectangle() const { return FValidationBadge.Rectangle; }
+    TStyleImage* ValidationIcon() const { return FValidationBadge.Icon; }
+    TStyleRectangle* ListCountRectangle() const { return FListBadge.Rectangle; }
+    TStyleText* ListCountText() const { return FListBadge.Label; }
+    TStyleImage* ListBadgeIcon() const { return FListBadge.Icon; }
     TStyleCheckBox* CheckBox() const { return FCheck; }
     TStyleImage* Image() const { return FImage; }
     TStyleObject* FindStyleObject(const QString& name) const { return style.Find<TStyleObject>(name); }
@@ -74,6 +93,16 @@ public:
     // Persisted with a form: the content's height.
     int ContentSize() const;
     void SetContentSize(int value);
+
+    // Form streaming: the published values in their order, then "ContentSize" (the content's height
+    // as decimal text). Colours are written $AARRGGBB, flags True or False.
+    QList<std::pair<QString, QString>> StreamedProperties() const;
+    // Reads streamed values in order. Meanwhile the control is loading: folding does not apply the
+    // style and the content is not realigned. A "TabOrder" value is read and ignored. Returns the
+    // names whose value was not understood (unknown name, or a value that does not parse); those
+    // properties keep what they held.
+    QStringList LoadStreamedProperties(const QList<std::pair<QString, QString>>& values);
+    bool IsLoading() const { return loading; }
 
 protected:
     bool event(QEvent* event) override;
@@ -83,6 +112,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void Repaint(bool needed)
+    {
+        if (needed)
+            update();
+    }
+    void Fold();
     void FreeStyle();
     void Realign();
     void RedrawHeaderImage();
@@ -102,18 +137,11 @@ private:
     QWidget* FContent = nullptr;
     TStyleExpanderButton* FButton = nullptr;
     TStyleCheckBox* FCheck = nullptr;
-    TStyleRectangle* FValidationRectangle = nullptr;
-    TStyleText* FValidationText = nullptr;
-    TStyleRectangle* FListCountRectangle = nullptr;
-    TStyleText* FListCountText = nullptr;
-    bool FShowValidationRectangle = false;
-    TAlphaColor FValidationRectangleColor = 0;
+    // The validation badge shows FValidationCount as decimal text.
+    TExpanderBadge FValidationBadge{.Text = QStringLiteral("0")};
     int FValidationCount = 0;
-    TStyleImage* FValidationIcon = nullptr;
-    bool FShowListCountRectangle = false;
-    TAlphaColor FListCountRectangleColor = 0;
-    QString FListBadgeText;
-    TStyleImage* FListBadgeIcon = nullptr;
+    TExpanderBadge FListBadge;
     TStyleObject* pressed = nullptr;
     bool realigning = false;
+    bool loading = false;
 };

@@ -140,4 +140,49 @@ TEST_F(Expander, AHeaderPictureIsScaledDownToFit)
     expander.SetBitmap(small);
     EXPECT_EQ(expander.Image()->Bitmap.size(), QSize(20, 20));
 }
+
+TEST_F(Expander, AFormStreamKeepsTheGroupWithItsContentSize)
+{
+    expander.SetValidationCount(7);
+    expander.SetValidationColor(0xFFFF0000);
+    expander.SetShowValidation(true);
+    expander.SetListBadgeText(QStringLiteral("2 lists"));
+    expander.SetShowCheck(true);
+    expander.SetIsChecked(false);
+    expander.SetContentSize(140);
+    const auto streamed = expander.StreamedProperties();
+    ASSERT_FALSE(streamed.isEmpty());
+    EXPECT_EQ(streamed.back(), std::pair(QStringLiteral("ContentSize"), QStringLiteral("140")));
+    EXPECT_TRUE(streamed.contains(std::pair(QStringLiteral("ValidationColor"), QStringLiteral("$FFFF0000"))));
+
+    TCorvaneExpander loaded;
+    EXPECT_TRUE(loaded.LoadStreamedProperties(streamed).isEmpty());
+    loaded.ensurePolished();
+    EXPECT_EQ(loaded.StreamedProperties(), streamed);
+    EXPECT_EQ(loaded.Content()->height(), 140);
+    EXPECT_FALSE(loaded.Content()->isEnabled());
+    ASSERT_NE(loaded.ValidationText(), nullptr);
+    EXPECT_EQ(loaded.ValidationText()->Text, QStringLiteral("7"));
+}
+
+TEST(ExpanderStream, AFoldedGroupLoadsFoldedAndUnfoldsToItsHeight)
+{
+    TCorvaneExpander expander;
+    const QStringList notUnderstood = expander.LoadStreamedProperties({
+        {QStringLiteral("Height"), QStringLiteral("260")},
+        {QStringLiteral("TabOrder"), QStringLiteral("3")},  // read and ignored
+        {QStringLiteral("IsExpanded"), QStringLiteral("False")},
+        {QStringLiteral("ValidationCount"), QStringLiteral("twelve")},
+        {QStringLiteral("ListCountColor"), QStringLiteral("$GG000000")},
+        {QStringLiteral("Glow"), QStringLiteral("True")},
+    });
+    EXPECT_EQ(notUnderstood, QStringList({"ValidationCount", "ListCountColor", "Glow"}));
+    EXPECT_EQ(expander.ValidationCount(), 0);
+    EXPECT_EQ(expander.ListCountColor(), 0u);
+    EXPECT_FALSE(expander.IsLoading());
+    EXPECT_FALSE(expander.IsExpanded());
+    EXPECT_EQ(expander.Height(), 52);
+    expander.SetIsExpanded(true);
+    EXPECT_EQ(expander.Height(), 260);
+}
 }

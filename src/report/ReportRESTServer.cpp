@@ -1,9 +1,12 @@
 #include "report/ReportRESTServer.h"
 
+#include "cloud/LogoHelper.h"
+
 #include <httplib.h>
 #include <sys/socket.h>
 
 #include <cctype>
+#include <chrono>
 
 namespace {
 
@@ -41,6 +44,13 @@ void ToHttp(const TRouteResponse& in, httplib::Response& out)
         out.set_content(in.body, type.empty() ? "text/plain" : type);
 }
 
+}
+
+QByteArray StoredLogoData(const QString& utilityName)
+{
+    TLogoHelper helper;
+    helper.Initialize();
+    return helper.GetLogoData(utilityName);
 }
 
 TReportRESTServer::TReportRESTServer(TRouterOptions options, std::function<QByteArray(const QString&)> logoData)
@@ -94,6 +104,10 @@ void TReportRESTServer::StartServer()
     handOver.Open();
     httplib::Server* running = next.get();
     listener = std::thread([running] { running->listen_after_bind(); });
+    // A stop reaches only a server that has begun to listen: without this wait, a stop right
+    // after the start would leave the listener waiting for a connection forever.
+    while (!running->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server = std::move(next);
 }
 

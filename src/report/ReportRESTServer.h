@@ -22,11 +22,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The logo of a utility from the logos folder's associations, read afresh for each request: the
+// synchronisation may have brought new logos since the last one.
+QByteArray StoredLogoData(const QString& utilityName);
+
 class TReportRESTServer {
 public:
-    // Declares the routes; opens no port. Tests pass a free port in the options.
+    // Declares the routes; opens no port. Tests pass a free port in the options and may pass
+    // their own logo lookup.
     explicit TReportRESTServer(TRouterOptions options = {},
-                               std::function<QByteArray(const QString& utilityName)> logoData = {});
+                               std::function<QByteArray(const QString& utilityName)> logoData = StoredLogoData);
     ~TReportRESTServer();
     TReportRESTServer(const TReportRESTServer&) = delete;
     TReportRESTServer& operator=(const TReportRESTServer&) = delete;

@@ -44,11 +44,16 @@ bool WithModel(Work&& work)
     return true;
 }
 
+QString BodyText(const TRouteRequest& request)
+{
+    return QString::fromUtf8(request.body.data(), qsizetype(request.body.size()));
+}
+
 // A body converted into its model; none for a missing body, white space or the JSON literal null.
 template <class M>
-std::unique_ptr<M> ReadBody(const std::string& body)
+std::unique_ptr<M> ReadBody(const TRouteRequest& request)
 {
-    const QString text = QString::fromUtf8(body.data(), qsizetype(body.size())).trimmed();
+    const QString text = BodyText(request).trimmed();
     if (text.isEmpty() || text == QLatin1String("null"))
         return nullptr;
     return jsonmodel::FromJson<M>(text);
@@ -94,79 +99,61 @@ const TLineKind<ManualIncentive> kSavingLines{
         to.lockKeyAspects = from.lockKeyAspects;
     }};
 
-// The engine and the addressed proposal's id of a model, or false when the model lacks them.
-bool EngineAndProposal(TRESTServiceModel& model, TMeasuresEngine*& engine, QString& proposalID)
-{
-    const ProposalResultProjections* projections = model.CurrentResultProjections();
-    engine = model.measureEngine;
-    if (!engine || !projections)
-        return false;
-    proposalID = projections->proposalID;
-    return true;
-}
-
-template <class Line>
-void CreateLine(const TLineKind<Line>& kind, const TRouteRequest& request, TRouteResponse& response)
+// Runs the work on the engine and the addressed proposal under the model's lock. The answer is
+// 400 unless the work sets another: no model, or a model without engine or projections, stays 400.
+template <class Work>
+void WithProposal(TRouteResponse& response, Work&& work)
 {
     response.SetStatus(400);
     WithModel([&](TRESTServiceModel& model) {
-        TMeasuresEngine* engine;
-        QString proposalID;
-        if (!EngineAndProposal(model, engine, proposalID))
-            return;
-        auto body = ReadBody<Line>(request.body);
-        if (!body)
-            return;
-        Line* line = (engine->*kind.add)(proposalID);
-        if (!line) {
-            response.SetStatus(404);
-            return;
-        }
-        kind.copy(*body, *line);
-        response.SetStatus(200);
-        response.body = QStringLiteral("{ \"id\": \"%1\" }").arg(line->id).toStdString();
+        const ProposalResultProjections* projections = model.CurrentResultProjections();
+        if (model.measureEngine && projections)
+            work(*model.measureEngine, projections->proposalID);
     });
 }
 
+// Adds a line (create) or changes the line the body names (update) from the request's body.
 template <class Line>
-void UpdateLine(const TLineKind<Line>& kind, const TRouteRequest& request, TRouteResponse& response)
+void WriteLine(const TLineKind<Line>& kind, bool create, const TRouteRequest& request, TRouteResponse& response)
 {
-    response.SetStatus(400);
-    WithModel([&](TRESTServiceModel& model) {
-        TMeasuresEngine* engine;
-        QString proposalID;
-        if (!EngineAndProposal(model, engine, proposalID))
-            return;
-        auto body = ReadBody<Line>(request.body);
+    WithProposal(response, [&](TMeasuresEngine& engine, const QString& proposalID) {
+        auto body = ReadBody<Line>(request);
         if (!body)
             return;
-        Line* line = (engine->*kind.get)(proposalID, body->id);
+        Line* line = create ? (engine.*kind.add)(proposalID) : (engine.*kind.get)(proposalID, body->id);
         if (!line) {
             response.SetStatus(404);
             return;
         }
         kind.copy(*body, *line);
         response.SetStatus(200);
+        if (create)
+            response.body = QStringLiteral("{ \"id\": \"%1\" }").arg(line->id).toStdString();
     });
 }
 
 template <class Line>
 void DeleteLine(const TLineKind<Line>& kind, const TRouteRequest& request, TRouteResponse& response)
 {
-    response.SetStatus(400);
-    WithModel([&](TRESTServiceModel& model) {
-        TMeasuresEngine* engine;
-        QString proposalID;
-        if (!EngineAndProposal(model, engine, proposalID))
-            return;
+    WithProposal(response, [&](TMeasuresEngine& engine, const QString& proposalID) {
         const QString id = request.Param("id");
-        if (!(engine->*kind.get)(proposalID, id)) {
+        if (!(engine.*kind.get)(proposalID, id)) {
             response.SetStatus(404);
             return;
         }
-        (engine->*kind.remove)(proposalID, id);
+        (engine.*kind.remove)(proposalID, id);
         response.SetStatus(200);
     });
+}
+
+// A photo or logo answer: the bytes in Base64 with the read set.
+void AnswerPicture(TRouteResponse& response, const QByteArray& bytes)
+{
+    TPhotoDTO dto;
+    dto.photo = BytesToBase64(bytes);
+    response.status = 200;
+    response.SetJson(jsonmodel::ToJson(dto));
+    response.AddReadSet();
 }
 
 void HandleCorsPreflight(const TRouteRequest&, TRouteResponse& response)
@@ -198,13 +185,8 @@ void HandleGetFile(const TRouteRequest&, TRouteResponse& response)
 
 void HandleGetProposal(const TRouteRequest&, TRouteResponse& response)
 {
-    response.SetStatus(400);
-    WithModel([&](TRESTServiceModel& model) {
-        TMeasuresEngine* engine;
-        QString proposalID;
-        if (!EngineAndProposal(model, engine, proposalID))
-            return;
-        const Proposal* proposal = engine->GetProposal(proposalID);
+    WithProposal(response, [&](TMeasuresEngine& engine, const QString& proposalID) {
+        const Proposal* proposal = engine.GetProposal(proposalID);
         if (!proposal) {
             response.SetStatus(404);
             return;
@@ -233,11 +215,7 @@ void HandleGetPhoto(const TRouteRequest& request, TRouteResponse& response)
     QFile file(QDir(GetPhotosFolder()).filePath(name));
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return;
-    TPhotoDTO dto;
-    dto.photo = BytesToBase64(file.readAll());
-    response.status = 200;
-    response.SetJson(jsonmodel::ToJson(dto));
-    response.AddReadSet();
+    AnswerPicture(response, file.readAll());
 }
 
 // Hands the document to the UI thread, each hand-over with its own document.
@@ -273,7 +251,7 @@ void DocumentRoute(const TRouteRequest& request, TRouteResponse& response, Work&
 void HandlePostPhotoPages(const TReportServices& services, const TRouteRequest& request, TRouteResponse& response)
 {
     DocumentRoute(request, response, [&] {
-        auto dto = jsonmodel::FromJson<TSignableDocumentDTO>(QString::fromUtf8(request.body.data(), qsizetype(request.body.size())));
+        auto dto = jsonmodel::FromJson<TSignableDocumentDTO>(BodyText(request));
         const QDir folder(GetPhotosFolder());
         TSignableDocument document;
         document.name = dto->identifier;
@@ -290,7 +268,7 @@ void HandlePostPhotoPages(const TReportServices& services, const TRouteRequest& 
 void HandlePostPDFPages(const TReportServices& services, const TRouteRequest& request, TRouteResponse& response)
 {
     DocumentRoute(request, response, [&] {
-        auto dto = jsonmodel::FromJson<TSignableDocumentDTO>(QString::fromUtf8(request.body.data(), qsizetype(request.body.size())));
+        auto dto = jsonmodel::FromJson<TSignableDocumentDTO>(BodyText(request));
         TSignableDocument document;
         document.name = dto->identifier;
         document.pages = dto->pages;
@@ -348,7 +326,7 @@ void StorePostedPDF(const QString& identifier, const QString& documentType, cons
 void HandlePostPDF(const TReportServices& services, const TRouteRequest& request, TRouteResponse& response)
 {
     DocumentRoute(request, response, [&] {
-        auto dto = jsonmodel::FromJson<TPDFDocumentDTO>(QString::fromUtf8(request.body.data(), qsizetype(request.body.size())));
+        auto dto = jsonmodel::FromJson<TPDFDocumentDTO>(BodyText(request));
         GetPhotosFolder();
         response.status = 200;
         if (dto->pdf.isEmpty())
@@ -381,17 +359,17 @@ void DeclareReportRoutes(TReportRouter& router, const TReportServices& services)
     router.Add(report, "OPTIONS", "/additionalCostItems/{id}", "", "", HandleCorsPreflight);
     router.Add(report, "GET", "/proposal", "", kJson, HandleGetProposal);
     router.Add(report, "PUT", "/additionalCostItems", kJson, kJson,
-               [](const TRouteRequest& q, TRouteResponse& r) { CreateLine(kCostLines, q, r); });
+               [](const TRouteRequest& q, TRouteResponse& r) { WriteLine(kCostLines, true, q, r); });
     router.Add(report, "POST", "/additionalCostItems", kJson, "",
-               [](const TRouteRequest& q, TRouteResponse& r) { UpdateLine(kCostLines, q, r); });
+               [](const TRouteRequest& q, TRouteResponse& r) { WriteLine(kCostLines, false, q, r); });
     router.Add(report, "DELETE", "/additionalCostItems/{id}", "", "",
                [](const TRouteRequest& q, TRouteResponse& r) { DeleteLine(kCostLines, q, r); });
     router.Add(report, "OPTIONS", "/ManualIncentive", "", "", HandleCorsPreflight);
     router.Add(report, "OPTIONS", "/ManualIncentive/{id}", "", "", HandleCorsPreflight);
     router.Add(report, "PUT", "/ManualIncentive", kJson, kJson,
-               [](const TRouteRequest& q, TRouteResponse& r) { CreateLine(kSavingLines, q, r); });
+               [](const TRouteRequest& q, TRouteResponse& r) { WriteLine(kSavingLines, true, q, r); });
     router.Add(report, "POST", "/ManualIncentive", kJson, "",
-               [](const TRouteRequest& q, TRouteResponse& r) { UpdateLine(kSavingLines, q, r); });
+               [](const TRouteRequest& q, TRouteResponse& r) { WriteLine(kSavingLines, false, q, r); });
     router.Add(report, "DELETE", "/ManualIncentive/{id}", "", "",
                [](const TRouteRequest& q, TRouteResponse& r) { DeleteLine(kSavingLines, q, r); });
     router.Add(report, "GET", "/configXML", "", kJson, HandleGetConfigXML);
@@ -405,11 +383,7 @@ void DeclareReportRoutes(TReportRouter& router, const TReportServices& services)
         const QByteArray bytes = s->logoData ? s->logoData(q.Param("utilityName")) : QByteArray();
         if (bytes.isEmpty())
             return;
-        TPhotoDTO dto;
-        dto.photo = BytesToBase64(bytes);
-        r.status = 200;
-        r.SetJson(jsonmodel::ToJson(dto));
-        r.AddReadSet();
+        AnswerPicture(r, bytes);
     });
     router.Add(photos, "OPTIONS", "/logo", "", "", HandleCorsPreflight);
     router.Add(photos, "POST", "/photo", kJson, "",

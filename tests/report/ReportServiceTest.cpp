@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -319,6 +320,62 @@ TEST_F(ReportServiceTest, ServesPhotosAndLogosByBareNameOnly)
     ASSERT_EQ(logo->status, 200);
     EXPECT_EQ(Base64ToBytes(std::string(Json(logo)["photo"])), QByteArray("LOGO"));
     EXPECT_EQ(Send({"GET", "/photos/logo/Other"})->status, 404);
+}
+
+TEST_F(ReportServiceTest, ServesTheLogosOfTheLogosFolderWithoutALookupOfItsOwn)
+{
+    TRouterOptions options = server->Router().Options();
+    server->StopServer();
+    server = std::make_unique<TReportRESTServer>(options);
+    server->StartServer();
+    const QDir logos(GetLogosFolder());
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(logos.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // No associations yet: every logo is missing.
+    EXPECT_EQ(Send({"GET", "/photos/logo/City%20Gas"})->status, 404);
+    // Associations that arrive while the service runs are read by the next request.
+    write(QStringLiteral("associations.json"),
+          R"({"items":[{"utilityName":"City Gas","logoFilename":"gas.png"},{"utilityName":"Metro","logoFilename":"gone.png"}]})");
+    write(QStringLiteral("gas.png"), "PNGBYTES");
+    auto logo = Send({"GET", "/photos/logo/City%20Gas"});
+    ASSERT_EQ(logo->status, 200);
+    EXPECT_EQ(Base64ToBytes(std::string(Json(logo)["photo"])), QByteArray("PNGBYTES"));
+    EXPECT_EQ(logo->get_header_value("Cache-Control"), "no-store");
+    for (const char* path : {"/photos/logo/Metro", "/photos/logo/city%20gas", "/photos/logo/gas.png"})
+        EXPECT_EQ(Send({"GET", path})->status, 404) << path;
+    // An associations file that is no logo list is a failure of the service, not a missing logo.
+    write(QStringLiteral("associations.json"), "[not json");
+    EXPECT_EQ(Send({"GET", "/photos/logo/City%20Gas"})->status, 500);
+}
+
+TEST_F(ReportServiceTest, HandlersOfTheModelWaitForItsLockAndConfigXMLRunsBeside)
+{
+    PublishModel();
+    // The screen holds the lock while it changes the engine: the model's handlers wait for it.
+    model->Enter();
+    auto leave = qScopeGuard([&] { model->Leave(); });
+    auto write = std::async(std::launch::async, [&] {
+        return Send({"PUT", "/report/additionalCostItems", R"({"title":"Permit","cost":250})"});
+    });
+    auto read = std::async(std::launch::async, [&] { return Send({"GET", "/report/proposal"}); });
+    auto config = Send({"GET", "/report/configXML"});
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->status, 200);
+    EXPECT_EQ(write.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    EXPECT_EQ(read.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+    leave.dismiss();
+    model->Leave();
+    auto written = write.get();
+    auto proposalJson = read.get();
+    ASSERT_TRUE(written && proposalJson);
+    EXPECT_EQ(written->status, 200);
+    EXPECT_EQ(proposalJson->status, 200);
+    ASSERT_EQ(engine.GetProposal(proposal)->additionalCosts.size(), 1u);
+    EXPECT_EQ(engine.GetProposal(proposal)->additionalCosts[0]->title, "Permit");
 }
 
 TEST_F(ReportServiceTest, HandsPostedDocumentsToTheUIThread)

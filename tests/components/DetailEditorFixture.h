@@ -50,6 +50,7 @@ protected:
             {"Rows", "I2", "VL_Number", false},
             {"Material Cost", "MaterialCost", {}, false, false, "Financial"},
             {"Serial", "S100_4", {}, false, true, "Financial"},
+            {"Spare", "S100_5", "VL_Empty", true, false, "Financial"},
         };
     }
 
@@ -59,6 +60,8 @@ protected:
         InstallClassMappingDefinitions(this);
         DefineClass(QStringLiteral("Lighting"), LightingRows());
         InstallValueListLookup([](const TIBF_Program*, const QString& list, bool&) {
+            if (list == QLatin1String("VL_Empty"))
+                return QStringList();
             if (list == QLatin1String("VL_Number"))
                 return QStringList{"9", "10", "2.5"};
             return QStringList{"LED", "fluorescent", "Halogen"};
@@ -104,7 +107,7 @@ protected:
     void DefineClass(const QString& identifier, const std::vector<MappedRow>& rows, const QString& displayGroups = {})
     {
         valueLists.clear();
-        for (const char* list : {"VL_Text", "VL_Number"}) {
+        for (const char* list : {"VL_Text", "VL_Number", "VL_Empty"}) {
             auto mapping = TBOBaseObject::Create<TIBF_ValueListMapping>();
             mapping->SetClassIdentifier(QString::fromUtf8(list));
             mapping->SetColumnName(QStringLiteral("StringValue"));

@@ -85,6 +85,7 @@ TEST_F(DetailEditor, EveryDataTypeOfAnAreaItemGetsItsEditor)
         {"Ballast Factor", "TComboEdit", "2.5"},
         {"Rows", "QComboBox", ""},              // no value: nothing selected
         {"Material Cost", "TCorvaneEdit", ""},
+        {"Spare", "TCorvaneEdit", ""},          // manual entries but an empty list: the plain editor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +242,19 @@ TEST_F(DetailEditor, ChangesMadeByCodeAreFlaggedAndUpdateViewShowsAnotherObject)
     EXPECT_EQ(item->Name(), QString());
 }
 
+TEST_F(DetailEditor, PropertiesThatChangeExpressionsRecomputeAreShownAtOnce)
+{
+    // Material cost := wattage x 2, whenever a property changes in the editor.
+    item->SetSExpressions(1, NString(QStringLiteral(
+        R"({"isStoreResultInItem":true,"evaluateOnItemInfoPropertyChange":true,"_expressions":[{"_operator":"=",)"
+        R"("_operand1":{"_type":"expression","_expression":{"_operator":"*","_operand1":{"_type":"variable","_variable":"Wattage"},)"
+        R"("_operand2":{"_type":"literal","_literal":"2"}}},"resultStoragePropertyName":"Material Cost"}]})")));
+    Show(item.get());
+    Retype(EditorOf<TCorvaneEdit>("Wattage"), QStringLiteral("21"));
+    EXPECT_EQ(item->MaterialCost(), NDouble(42.0));
+    EXPECT_EQ(EditorOf<TCorvaneEdit>("Material Cost")->text(), QStringLiteral("42"));
+}
+
 TEST_F(DetailEditor, ValidatorsHighlightFailingLinesAndExplainThemselves)
 {
     UseProgram({{"Name", ""}, {"Wattage", GreaterThanZero("Wattage")}, {"Lamps", GreaterThanZero("Lamps", false, true)}});
@@ -348,7 +362,7 @@ TEST_F(DetailEditor, LinesHaveTheirHeightsAndReadOnlyPropertiesCannotBeChanged)
     QWidget* nameLine = Binding("Name")->editor->parentWidget()->parentWidget();
     EXPECT_EQ(nameLine->height(), 42);
     auto* financial = qobject_cast<TCorvaneExpander*>(Binding("Serial")->groupControl);
-    EXPECT_EQ(financial->height(), 2 * 42 + 60);
+    EXPECT_EQ(financial->height(), 3 * 42 + 60);
     EXPECT_LT(nameLine->y(), Binding("Needs ID")->editor->parentWidget()->parentWidget()->y());
 
     QWidget* serial = Binding("Serial")->editor;
@@ -390,10 +404,12 @@ TEST_F(DetailEditor, EnterMovesToTheNextTextEditorAndUnfoldsItsGroup)
     QTest::keyClick(EditorOf<TOperatingScheduleEditor>("Operating_Schedule")->numberEdit, Qt::Key_Return);
     EXPECT_TRUE(financial->IsExpanded());
     EXPECT_EQ(host->focusWidget(), Binding("Material Cost")->editor);
-    // "Serial" is read-only: nothing follows "Material Cost".
+    // "Serial" is read-only and passed over; nothing follows "Spare", the last text editor.
+    QTest::keyClick(Binding("Material Cost")->editor, Qt::Key_Return);
+    EXPECT_EQ(host->focusWidget(), Binding("Spare")->editor);
     auto* adapter = controller.LayoutGenerator().GetBOEditorAdapter();
-    EXPECT_FALSE(adapter->MoveFocusToNextItem(Binding("Material Cost")));
-    EXPECT_EQ(host->focusWidget(), Binding("Material Cost")->editor);
+    EXPECT_FALSE(adapter->MoveFocusToNextItem(Binding("Spare")));
+    EXPECT_EQ(host->focusWidget(), Binding("Spare")->editor);
     EXPECT_FALSE(adapter->MoveFocusToNextItem(nullptr));
 }
 

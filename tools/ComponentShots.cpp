@@ -12,6 +12,8 @@
 #include "components/UCorvaneNumberBox.h"
 #include "components/UCorvaneOperatingScheduleEditor.h"
 #include "SampleRows.h"
+#include "SampleEditorClasses.h"
+#include "components/DefaultViewController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -301,6 +303,39 @@ void Glyphs()
 }
 }
 
+// The generated detail editor of a lighting fixture: value lists, a schedule, check boxes, three
+// groups, and the validator's highlight on the missing lamp wattage.
+void DetailEditor()
+{
+    TFOApplication application;
+    application.permissions.SetPermissionsForProgram(sampleeditor::LightingProgram());
+    sampleeditor::Definitions definitions;
+    sampleeditor::AddLightingFixture(definitions);
+    sampleeditor::SampleFile sample(QStringLiteral("LightingFixture"));
+    TIBF_AreaItem& fixture = *sample.item;
+    fixture.SetName(QStringLiteral("Open office troffers"));
+    fixture.SetS100_(1, QStringLiteral("2x4 Troffer"));
+    fixture.SetS100_(2, QStringLiteral("T8"));
+    fixture.SetI(1, 3);
+    fixture.SetF(2, 0.88);
+    fixture.SetB(1, false);
+    fixture.SetOperating_Schedule(2600.0);
+    fixture.SetB(2, true);
+    fixture.SetI(2, 2);
+    fixture.SetS100_(3, QStringLiteral("North wing, above the cubicles"));
+
+    Page page(600, 100);
+    auto* host = new QWidget(&page);
+    host->resize(600, 100);
+    TDefaultViewController controller;
+    controller.SetBusinessObject(&fixture, false, nullptr);
+    CreateViewInHost(controller, host, nullptr, false, true);
+    // The container keeps 550 of room below the groups; the picture shows the groups.
+    page.resize(600, host->height() - 550 + 10);
+    Save(page, QStringLiteral("detail-editor-lighting-fixture"));
+    controller.FreeView();
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -323,5 +358,6 @@ int main(int argc, char** argv)
     SmallRows(QStringLiteral("UpdateItemCountListItem"), QStringLiteral("list-itemcount"));
     SmallRows(QStringLiteral("AssignToAreaItem"), QStringLiteral("list-assign-to-area"));
     Glyphs();
+    DetailEditor();
     return 0;
 }

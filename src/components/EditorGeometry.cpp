@@ -1,0 +1,221 @@
+#include "components/EditorGeometry.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QValidator>
+#include <QVariant>
+
+namespace {
+
+const char* const kAlign = "qiraAlign";
+const char* const kMargins = "qiraMargins";
+const char* const kStretch = "qiraStretch";
+const char* const kAdapter = "qiraTagAdapter";
+const char* const kTag = "qiraTag";
+
+QList<QWidget*> ChildWidgets(QWidget* parent)
+{
+    QList<QWidget*> widgets;
+    for (QObject* child : parent->children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+            widgets.append(widget);
+    return widgets;
+}
+
+// Re-arranges on the events that change what the aligned children need.
+class ArrangeFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Resize && type != QEvent::Show && type != QEvent::Hide)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (watched->property("qiraArranged").toBool() && type == QEvent::Resize)
+            ArrangeChildren(widget);
+        if (QWidget* parent = widget->parentWidget();
+            parent && parent->property("qiraArranged").toBool() && AlignOf(widget) == EditorAlign::Top)
+            ArrangeChildren(parent);
+        return false;
+    }
+};
+
+ArrangeFilter& Filter()
+{
+    static ArrangeFilter filter;
+    return filter;
+}
+
+int Round(qreal value)
+{
+    return qRound(value);
+}
+
+}
+
+void SetAlign(QWidget* widget, EditorAlign align)
+{
+    widget->setProperty(kAlign, int(align));
+    widget->installEventFilter(&Filter());
+}
+
+EditorAlign AlignOf(const QWidget* widget)
+{
+    return EditorAlign(widget->property(kAlign).toInt());
+}
+
+void SetMargins(QWidget* widget, const TBounds& margins)
+{
+    widget->setProperty(kMargins, QVariant::fromValue(QRectF(margins.left(), margins.top(), margins.right(), margins.bottom())));
+}
+
+TBounds MarginsOf(const QWidget* widget)
+{
+    const QRectF m = widget->property(kMargins).toRectF();
+    return TBounds(m.x(), m.y(), m.width(), m.height());
+}
+
+void SetStretch(QWidget* widget, bool stretch)
+{
+    widget->setProperty(kStretch, stretch);
+}
+
+bool IsStretched(const QWidget* widget)
+{
+    return widget->property(kStretch).toBool();
+}
+
+void ArrangeChildren(QWidget* parent)
+{
+    if (parent->property("qiraArranging").toBool())
+        return;
+    parent->setProperty("qiraArranging", true);
+    const QMargins padding = parent->contentsMargins();
+    qreal left = padding.left();
+    qreal right = parent->width() - padding.right();
+    qreal top = padding.top();
+    const qreal bottom = parent->height() - padding.bottom();
+    const QList<QWidget*> children = ChildWidgets(parent);
+    for (QWidget* child : children) {
+        if (AlignOf(child) != EditorAlign::Top || child->isHidden())
+            continue;
+        const TBounds m = MarginsOf(child);
+        child->setGeometry(Round(left + m.left()), Round(top + m.top()), std::max(0, Round(right - left - m.left() - m.right())),
+                           child->height());
+        top += child->height() + m.top() + m.bottom();
+    }
+    for (QWidget* child : children) {
+        if (AlignOf(child) != EditorAlign::Left || child->isHidden())
+            continue;
+        const TBounds m = MarginsOf(child);
+        child->setGeometry(Round(left + m.left()), Round(top + m.top()), child->width(),
+                           std::max(0, Round(bottom - top - m.top() - m.bottom())));
+        left += child->width() + m.left() + m.right();
+    }
+    for (QWidget* child : children) {
+        const TBounds m = MarginsOf(child);
+        switch (AlignOf(child)) {
+        case EditorAlign::Client:
+            child->setGeometry(Round(left + m.left()), Round(top + m.top()), std::max(0, Round(right - left - m.left() - m.right())),
+                               std::max(0, Round(bottom - top - m.top() - m.bottom())));
+            break;
+        case EditorAlign::Contents:
+            child->setGeometry(Round(m.left()), Round(m.top()), std::max(0, Round(parent->width() - m.left() - m.right())),
+                               std::max(0, Round(parent->height() - m.top() - m.bottom())));
+            break;
+        case EditorAlign::VertCenter: {
+            const int width = IsStretched(child) ? std::max(0, Round(parent->width() - m.left() - m.right())) : child->width();
+            child->setGeometry(Round(m.left()), Round((parent->height() - child->height()) / 2.0), width, child->height());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    parent->setProperty("qiraArranging", false);
+}
+
+void KeepArranged(QWidget* parent)
+{
+    parent->setProperty("qiraArranged", true);
+    parent->installEventFilter(&Filter());
+}
+
+void SetTagAdapter(QObject* object, TDetailViewBOEditorAdapterBase* adapter)
+{
+    object->setProperty(kAdapter, QVariant::fromValue(static_cast<void*>(adapter)));
+}
+
+TDetailViewBOEditorAdapterBase* TagAdapter(const QObject* object)
+{
+    return object ? static_cast<TDetailViewBOEditorAdapterBase*>(object->property(kAdapter).value<void*>()) : nullptr;
+}
+
+void SetTag(QObject* object, int tag)
+{
+    object->setProperty(kTag, tag);
+}
+
+int TagOf(const QObject* object)
+{
+    return object->property(kTag).toInt();
+}
+
+// ---- TLineHighlight ----
+
+TLineHighlight::TLineHighlight(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("lineHighlight"));
+    setStyleSheet(QStringLiteral("#lineHighlight { background-color: #F97946; border: none; border-radius: 5px; }"));
+}
+
+void TLineHighlight::mouseReleaseEvent(QMouseEvent* event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (OnClick && rect().contains(event->position().toPoint()))
+        OnClick(this);
+}
+
+// ---- TComboEdit ----
+
+namespace {
+
+class FilterValidator : public QValidator {
+public:
+    FilterValidator(const QString& allowed, QObject* parent) : QValidator(parent), allowed(allowed) {}
+    State validate(QString& input, int&) const override
+    {
+        for (QChar c : input)
+            if (!allowed.contains(c))
+                return Invalid;
+        return Acceptable;
+    }
+
+private:
+    QString allowed;
+};
+
+}
+
+TComboEdit::TComboEdit(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
+void TComboEdit::SetFilterChar(const QString& characters)
+{
+    filterChar = characters;
+    lineEdit()->setValidator(characters.isEmpty() ? nullptr : new FilterValidator(characters, this));
+}
+
+QString TComboEdit::Text() const
+{
+    return currentText();
+}
+
+void TComboEdit::SetText(const QString& text)
+{
+    setEditText(text);
+}

@@ -1,0 +1,66 @@
+// Placement of the generated detail editor's controls without Qt layouts: each control carries an
+// alignment and margins, and its parent places the aligned children (stacked at the top, at the
+// left, filling the rest or the whole parent, centred vertically). Also the small widgets of the
+// editor lines: the validation highlight behind a line and the combo box that takes typed entries.
+#pragma once
+
+#include "components/ControlTypes.h"
+
+#include <QComboBox>
+#include <QFrame>
+
+class TDetailViewBOEditorAdapterBase;
+class TAreaItemPropertyMappingAccessor;
+
+enum class EditorAlign { None, Top, Left, Client, Contents, VertCenter };
+
+void SetAlign(QWidget* widget, EditorAlign align);
+EditorAlign AlignOf(const QWidget* widget);
+// Left, top, right and bottom room around an aligned control.
+void SetMargins(QWidget* widget, const TBounds& margins);
+TBounds MarginsOf(const QWidget* widget);
+// A vertically centred control that keeps the parent's width (less its margins).
+void SetStretch(QWidget* widget, bool stretch);
+bool IsStretched(const QWidget* widget);
+
+// Places the aligned children of parent in child order; the parent's contents margins are its
+// padding. Top children that are hidden keep their place and take no room.
+void ArrangeChildren(QWidget* parent);
+// Arranges parent again whenever it or one of its top-aligned children is resized, shown or hidden.
+void KeepArranged(QWidget* parent);
+
+// The editor adapter an editor belongs to (its tag object); null when none.
+void SetTagAdapter(QObject* object, TDetailViewBOEditorAdapterBase* adapter);
+TDetailViewBOEditorAdapterBase* TagAdapter(const QObject* object);
+// The integer tag of a control (the editor area of a line carries 1).
+void SetTag(QObject* object, int tag);
+int TagOf(const QObject* object);
+
+// The orange panel behind an editor line whose validator fails; tapping it explains the rule.
+class TLineHighlight : public QFrame {
+    Q_OBJECT
+public:
+    explicit TLineHighlight(QWidget* parent = nullptr);
+
+    const TAreaItemPropertyMappingAccessor* tagObject = nullptr;
+    TNotifyEvent OnClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A combo box whose text can also be typed; only the characters of FilterChar can be typed when
+// it is not empty (editing keys keep working).
+class TComboEdit : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TComboEdit(QWidget* parent = nullptr);
+
+    QString FilterChar() const { return filterChar; }
+    void SetFilterChar(const QString& characters);
+    QString Text() const;
+    void SetText(const QString& text);
+
+private:
+    QString filterChar;
+};

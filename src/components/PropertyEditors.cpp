@@ -1,0 +1,720 @@
+// The editors of the one-column strategy by data type: making each editor, refreshing it from the
+// property, and reading it back when the user changes it. Every change goes the same road
+// (WriteFromEditor): the typed value through the binding into the entity, the change flags, then
+// the group status.
+#include "components/LayoutStrategy.h"
+
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "app/OperatingScheduleSelection.h"
+#include "components/EditorGeometry.h"
+#include "components/OperatingScheduleChoice.h"
+#include "components/UCorvaneEdit.h"
+#include "components/UCorvaneNumberBox.h"
+#include "components/UCorvaneOperatingScheduleEditor.h"
+#include "model/Entities.h"
+#include "platform/core/NumberFormat.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kOneSecond = 1.0 / 86400;
+constexpr double kTwoSeconds = 2.0 / 86400;
+
+void StyleTextEditor(QWidget* editor)
+{
+    QFont font = editor->font();
+    font.setFamily(QString());
+    font.setPixelSize(16);
+    font.setBold(true);
+    editor->setFont(font);
+    editor->setStyleSheet(QStringLiteral("color: #000000;"));
+    editor->setFixedHeight(28);
+}
+
+QString TextOf(const rtti::Value& value)
+{
+    if (const auto* text = std::get_if<QString>(&value))
+        return *text;
+    return QString();
+}
+
+// Integer text; empty for no value.
+QString IntegerText(const rtti::Value& value)
+{
+    if (const auto* number = std::get_if<qint32>(&value))
+        return QString::number(*number);
+    if (const auto* number = std::get_if<qint64>(&value))
+        return QString::number(*number);
+    if (const auto* number = std::get_if<double>(&value))
+        return QString::number(qint64(std::llround(*number)));
+    return QString();
+}
+
+// Float text in the general format; empty for no value.
+QString FloatText(const rtti::Value& value)
+{
+    if (const auto* number = std::get_if<double>(&value))
+        return numfmt::FormatGeneral(*number);
+    if (const auto* number = std::get_if<qint32>(&value))
+        return numfmt::FormatGeneral(*number);
+    if (const auto* number = std::get_if<qint64>(&value))
+        return numfmt::FormatGeneral(double(*number));
+    return QString();
+}
+
+double NumberOf(const rtti::Value& value)
+{
+    if (const auto* number = std::get_if<double>(&value))
+        return *number;
+    if (const auto* number = std::get_if<qint32>(&value))
+        return *number;
+    if (const auto* number = std::get_if<qint64>(&value))
+        return double(*number);
+    return 0;
+}
+
+bool IsTrue(const rtti::Value& value)
+{
+    const auto* flag = std::get_if<bool>(&value);
+    return flag && *flag;
+}
+
+// A whole number as the property's own kind; none when it does not fit.
+std::optional<rtti::Value> IntegerValueFor(const rtti::MemberInfo& property, qint64 number)
+{
+    if (property.kind == rtti::Kind::Int64)
+        return rtti::Value(number);
+    if (property.kind == rtti::Kind::Double)
+        return rtti::Value(double(number));
+    if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return rtti::Value(qint32(number));
+}
+
+// A number typed in a box, as the box reads it: the current value when the text is not a number;
+// always within Min and Max. Read in full precision so that 0.1 stays 0.1.
+double BoxNumber(const TCorvaneNumberBox& box)
+{
+    double number = 0;
+    if (!ParseNumberText(box.Text(), number))
+        return box.Value();
+    return std::clamp(number, box.Min(), box.Max());
+}
+
+bool ParseInteger(const QString& text, qint64& number)
+{
+    bool ok = false;
+    number = text.toLongLong(&ok, 10);
+    return ok;
+}
+
+QLineEdit* LineEditOf(QWidget* box)
+{
+    return box->findChild<QLineEdit*>();
+}
+
+// The schedules of the file an area item's area belongs to; false for any other object.
+bool SchedulesOf(const TBOBaseObject* object, TOperatingSchedules& schedules)
+{
+    const auto* item = dynamic_cast<const TIBF_AreaItem*>(object);
+    const std::shared_ptr<TIBF_Area> area = item ? item->Area() : nullptr;
+    const std::shared_ptr<TIBF_File> file = area ? area->_File() : nullptr;
+    if (!file)
+        return false;
+    schedules = file->Operating_Schedules().ToVector();
+    return true;
+}
+
+int IndexOfText(const QComboBox& box, const QString& text)
+{
+    for (int i = 0; i < box.count(); ++i)
+        if (box.itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+}
+
+// ---- Text and number editors ----
+
+QWidget* TLayoutStrategyOneColumn::CreateTextEdit(QWidget* editorLayout, double& editorHeight,
+                                                  const PropertyMappingAccessorPtr& accessor)
+{
+    auto* edit = new TCorvaneEdit(editorLayout);
+    StyleTextEditor(edit);
+    SetupEditor(edit, accessor, editorLayout, editorHeight, true);
+    return edit;
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateStringEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                      double& editorHeight)
+{
+    auto* edit = static_cast<TCorvaneEdit*>(CreateTextEdit(editorLayout, editorHeight, accessor));
+    edit->setPlaceholderText(QStringLiteral("Enter text"));
+    if (boInstance) {
+        edit->SetStyleLookup(QStringLiteral("editstyle"));
+        edit->setText(TextOf(boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(edit))));
+        edit->setReadOnly(false);
+        edit->setEnabled(true);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit] {
+            WriteFromEditor(edit, [edit](TBOEditorAdapterBinding&) { return rtti::Value(edit->text()); });
+        });
+        edit->OnEnterPressed = [this](QObject* sender) { OnEditorEnterPressed(sender); };
+    }
+    return edit;
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateNumberBox(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                   double& editorHeight, bool isFloat)
+{
+    auto* box = new TCorvaneNumberBox(editorLayout);
+    box->SetValueType(isFloat ? TNumValueType::Float : TNumValueType::Integer);
+    if (isFloat)
+        box->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    box->SetStyleLookup(QStringLiteral("numberboxstyle"));
+    box->SetMin(-1e30);
+    box->SetMax(1e30);
+    StyleTextEditor(box);
+    SetupEditor(box, accessor, editorLayout, editorHeight, true);
+    if (boInstance) {
+        box->SetValue(NumberOf(boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(box))));
+        QObject::connect(LineEditOf(box), &QLineEdit::textEdited, box, [this, box, isFloat] {
+            WriteFromEditor(box, [box, isFloat](TBOEditorAdapterBinding& binding) -> std::optional<rtti::Value> {
+                const double number = BoxNumber(*box);
+                if (isFloat)
+                    return rtti::Value(number);
+                return IntegerValueFor(binding.boProperty->RTTIProperty(), std::llround(number));
+            });
+        });
+        box->OnEnterPressed = [this](QObject* sender) { OnEditorEnterPressed(sender); };
+    }
+    return box;
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateIntegerEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                       double& editorHeight)
+{
+    return CreateNumberBox(accessor, editorLayout, editorHeight, false);
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateDoubleEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                      double& editorHeight)
+{
+    return CreateNumberBox(accessor, editorLayout, editorHeight, true);
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateNullableIntegerEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                               double& editorHeight)
+{
+    auto* edit = static_cast<TCorvaneEdit*>(CreateTextEdit(editorLayout, editorHeight, accessor));
+    edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    edit->SetFilterChar(QStringLiteral("-0123456789"));
+    edit->setMaxLength(11);
+    if (boInstance) {
+        edit->setText(IntegerText(boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(edit))));
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit] {
+            WriteFromEditor(edit, [edit](TBOEditorAdapterBinding& binding) -> std::optional<rtti::Value> {
+                const QString text = edit->text();
+                if (text.isEmpty())
+                    return rtti::Value();
+                if (text == QLatin1String("-"))
+                    return std::nullopt;
+                qint64 number = 0;
+                std::optional<rtti::Value> value;
+                if (ParseInteger(text, number))
+                    value = IntegerValueFor(binding.boProperty->RTTIProperty(), number);
+                if (!value)
+                    MessageService().ShowMessage(text + QStringLiteral(" is not a valid integer number"));
+                return value;
+            });
+        });
+        edit->OnEnterPressed = [this](QObject* sender) { OnEditorEnterPressed(sender); };
+    }
+    return edit;
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateNullableDoubleEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                              double& editorHeight)
+{
+    auto* edit = static_cast<TCorvaneEdit*>(CreateTextEdit(editorLayout, editorHeight, accessor));
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    edit->SetFilterChar(QStringLiteral("-0123456789."));
+    if (boInstance) {
+        edit->setText(FloatText(boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(edit))));
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit] {
+            WriteFromEditor(edit, [edit](TBOEditorAdapterBinding&) -> std::optional<rtti::Value> {
+                const QString text = edit->text();
+                if (text.isEmpty())
+                    return rtti::Value();
+                if (text == QLatin1String("-"))
+                    return std::nullopt;
+                double number = 0;
+                if (numfmt::ParseDouble(text, number))
+                    return rtti::Value(number);
+                MessageService().ShowMessage(text + QStringLiteral(" is not a valid floating point number"));
+                return std::nullopt;
+            });
+        });
+        edit->OnEnterPressed = [this](QObject* sender) { OnEditorEnterPressed(sender); };
+    }
+    return edit;
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateNullableStringEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                              double& editorHeight)
+{
+    auto* edit = static_cast<TCorvaneEdit*>(CreateTextEdit(editorLayout, editorHeight, accessor));
+    edit->setPlaceholderText(QStringLiteral("Enter text"));
+    edit->SetStyleLookup(QStringLiteral("editstyle"));
+    edit->setReadOnly(false);
+    edit->setEnabled(true);
+    if (boInstance) {
+        edit->setText(TextOf(boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(edit))));
+        // An emptied edit stores an empty text, not "no value".
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit] {
+            WriteFromEditor(edit, [edit](TBOEditorAdapterBinding&) { return rtti::Value(edit->text()); });
+        });
+        edit->OnEnterPressed = [this](QObject* sender) { OnEditorEnterPressed(sender); };
+    }
+    return edit;
+}
+
+void TLayoutStrategyOneColumn::UpdateStringEditor(TBOEditorAdapterBinding* binding)
+{
+    rtti::Value value;
+    if (!boEditorAdapter->GetBOProperty(binding, value))
+        return;
+    if (auto* edit = qobject_cast<TCorvaneEdit*>(binding->editor))
+        edit->setText(TextOf(value));
+}
+
+void TLayoutStrategyOneColumn::UpdateNullableStringEditor(TBOEditorAdapterBinding* binding)
+{
+    UpdateStringEditor(binding);
+}
+
+void TLayoutStrategyOneColumn::UpdateIntegerEditor(TBOEditorAdapterBinding* binding)
+{
+    rtti::Value value;
+    if (!boEditorAdapter->GetBOProperty(binding, value))
+        return;
+    if (auto* box = qobject_cast<TCorvaneNumberBox*>(binding->editor)) {
+        const QSignalBlocker blocker(box);
+        box->SetValue(NumberOf(value));
+    }
+}
+
+void TLayoutStrategyOneColumn::UpdateDoubleEditor(TBOEditorAdapterBinding* binding)
+{
+    UpdateIntegerEditor(binding);
+}
+
+void TLayoutStrategyOneColumn::UpdateNullableIntegerEditor(TBOEditorAdapterBinding* binding)
+{
+    rtti::Value value;
+    if (!boEditorAdapter->GetBOProperty(binding, value))
+        return;
+    if (auto* edit = qobject_cast<TCorvaneEdit*>(binding->editor))
+        edit->setText(IntegerText(value));
+}
+
+void TLayoutStrategyOneColumn::UpdateNullableDoubleEditor(TBOEditorAdapterBinding* binding)
+{
+    rtti::Value value;
+    if (!boEditorAdapter->GetBOProperty(binding, value))
+        return;
+    if (auto* edit = qobject_cast<TCorvaneEdit*>(binding->editor))
+        edit->setText(FloatText(value));
+}
+
+// ---- Check boxes ----
+
+QWidget* TLayoutStrategyOneColumn::CreateBooleanEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                       double& editorHeight)
+{
+    auto* box = new QCheckBox(editorLayout);
+    box->resize(80, 30);
+    SetupEditor(box, accessor, editorLayout, editorHeight, false);
+    TBounds margins = MarginsOf(box);
+    margins.setTop(10);
+    margins.setBottom(10);
+    SetMargins(box, margins);
+    box->setChecked(IsTrue(boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(box))));
+    box->setEnabled(true);
+    QObject::connect(box, &QCheckBox::toggled, box, [this, box] {
+        WriteFromEditor(box, [box](TBOEditorAdapterBinding&) { return rtti::Value(box->isChecked()); });
+    });
+    return box;
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateNullableBooleanEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                               double& editorHeight)
+{
+    // A present value equal to the box: ticking never leaves "no value".
+    return CreateBooleanEditor(accessor, editorLayout, editorHeight);
+}
+
+void TLayoutStrategyOneColumn::UpdateBooleanEditor(TBOEditorAdapterBinding* binding)
+{
+    rtti::Value value;
+    if (!boEditorAdapter->GetBOProperty(binding, value))
+        return;
+    if (auto* box = qobject_cast<QCheckBox*>(binding->editor)) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(IsTrue(value));
+    }
+}
+
+void TLayoutStrategyOneColumn::UpdateNullableBooleanEditor(TBOEditorAdapterBinding* binding)
+{
+    UpdateBooleanEditor(binding);
+}
+
+// ---- Dates ----
+
+QWidget* TLayoutStrategyOneColumn::CreateDateEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                    double& editorHeight)
+{
+    auto* edit = new QDateEdit(editorLayout);
+    edit->setCalendarPopup(true);
+    edit->setFixedHeight(28);
+    SetupEditor(edit, accessor, editorLayout, editorHeight, true);
+    const rtti::Value current = boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(edit));
+    if (const auto* value = std::get_if<TDateTime>(&current))
+        edit->setDate(value->Date());
+    edit->setEnabled(true);
+    QObject::connect(edit, &QDateEdit::dateChanged, edit, [this, edit] { OnDateEditorChange(edit); });
+    return edit;
+}
+
+void TLayoutStrategyOneColumn::OnDateEditorChange(QObject* editor)
+{
+    auto* edit = static_cast<QDateEdit*>(editor);
+    WriteFromEditor(edit, [this, edit](TBOEditorAdapterBinding& binding) -> std::optional<rtti::Value> {
+        rtti::Value current;
+        if (!boEditorAdapter->GetBOProperty(&binding, current))
+            return std::nullopt;
+        const double shown = TDateTime::FromQDateTime(QDateTime(edit->date(), QTime(0, 0))).days;
+        const auto* value = std::get_if<TDateTime>(&current);
+        // The day picked again (or already stored one second after its midnight) is not rewritten.
+        if (value && std::abs(value->days - shown) <= kTwoSeconds)
+            return std::nullopt;
+        return rtti::Value(TDateTime{shown + kOneSecond});
+    });
+}
+
+void TLayoutStrategyOneColumn::UpdateDateEditor(TBOEditorAdapterBinding* binding)
+{
+    rtti::Value value;
+    if (!boEditorAdapter->GetBOProperty(binding, value))
+        return;
+    auto* edit = qobject_cast<QDateEdit*>(binding->editor);
+    const auto* date = std::get_if<TDateTime>(&value);
+    if (edit && date) {
+        const QSignalBlocker blocker(edit);
+        edit->setDate(date->Date());
+    }
+}
+
+// ---- Combo box without a data type of its own ----
+
+QWidget* TLayoutStrategyOneColumn::CreateComboBoxEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                        double& editorHeight)
+{
+    auto* box = new QComboBox(editorLayout);
+    SetupEditor(box, accessor, editorLayout, editorHeight, true);
+    box->setCurrentIndex(IndexOfText(*box, TextOf(boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(box)))));
+    box->setEnabled(true);
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, box] {
+        WriteFromEditor(box, [box](TBOEditorAdapterBinding&) -> std::optional<rtti::Value> {
+            if (box->currentIndex() < 0)
+                return std::nullopt;
+            return rtti::Value(box->currentText());
+        });
+    });
+    return box;
+}
+
+void TLayoutStrategyOneColumn::UpdateComboBoxEditor(TBOEditorAdapterBinding* binding)
+{
+    rtti::Value value;
+    if (!boEditorAdapter->GetBOProperty(binding, value))
+        return;
+    if (auto* box = qobject_cast<QComboBox*>(binding->editor); box && !qobject_cast<TComboEdit*>(box)) {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(IndexOfText(*box, TextOf(value)));
+    }
+}
+
+// ---- Value lists ----
+
+QWidget* TLayoutStrategyOneColumn::CreateValueListEditor(ValueListRow row, const PropertyMappingAccessorPtr& accessor,
+                                                         QWidget* editorLayout, double& editorHeight)
+{
+    if (!boInstance)
+        return nullptr;
+    const rtti::Value value = accessor->GetValue(*boInstance);
+    QString current;
+    switch (row) {
+    case ValueListRow::String:
+    case ValueListRow::NullableString: current = TextOf(value); break;
+    case ValueListRow::Integer: current = IsNull(value) ? QStringLiteral("0") : IntegerText(value); break;
+    case ValueListRow::NullableInteger: current = IntegerText(value); break;
+    case ValueListRow::Double: current = IsNull(value) ? QStringLiteral("0") : FloatText(value); break;
+    case ValueListRow::NullableDouble: current = FloatText(value); break;
+    }
+    bool isManualEntries = false;
+    QStringList list = accessor->GetValueListStrings(FOApplication().CurrentProgram().get(), isManualEntries);
+    list.sort(Qt::CaseInsensitive);
+
+    if (isManualEntries && list.isEmpty()) {
+        switch (row) {
+        case ValueListRow::String: return CreateStringEditor(accessor, editorLayout, editorHeight);
+        case ValueListRow::Integer: return CreateIntegerEditor(accessor, editorLayout, editorHeight);
+        case ValueListRow::Double: return CreateDoubleEditor(accessor, editorLayout, editorHeight);
+        case ValueListRow::NullableInteger: return CreateNullableIntegerEditor(accessor, editorLayout, editorHeight);
+        case ValueListRow::NullableDouble: return CreateNullableDoubleEditor(accessor, editorLayout, editorHeight);
+        case ValueListRow::NullableString: return CreateNullableStringEditor(accessor, editorLayout, editorHeight);
+        }
+    }
+
+    QComboBox* box = nullptr;
+    if (isManualEntries) {
+        auto* edit = new TComboEdit(editorLayout);
+        switch (row) {
+        case ValueListRow::Integer:
+        case ValueListRow::NullableInteger:
+            edit->SetFilterChar(QStringLiteral("0123456789-+"));
+            edit->setInputMethodHints(Qt::ImhDigitsOnly);
+            break;
+        case ValueListRow::Double:
+        case ValueListRow::NullableDouble:
+            // Numbers are written with "." whatever the locale; "," is kept as the list allows it.
+            edit->SetFilterChar(QStringLiteral("0123456789.,-+"));
+            edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            break;
+        default:
+            break;
+        }
+        SetupEditor(edit, accessor, editorLayout, editorHeight, true);
+        edit->addItems(list);
+        edit->setCurrentIndex(IndexOfText(*edit, current));
+        edit->SetText(current);
+        QObject::connect(edit, &QComboBox::editTextChanged, edit, [this, edit, row] { OnValueListChange(edit, row); });
+        box = edit;
+    } else {
+        box = new QComboBox(editorLayout);
+        SetupEditor(box, accessor, editorLayout, editorHeight, true);
+        box->addItems(list);
+        box->setCurrentIndex(IndexOfText(*box, current));
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, box, row] { OnValueListChange(box, row); });
+    }
+    box->setEnabled(true);
+    return box;
+}
+
+void TLayoutStrategyOneColumn::OnValueListChange(QObject* editor, ValueListRow row)
+{
+    auto* box = static_cast<QComboBox*>(editor);
+    WriteFromEditor(box, [box, row](TBOEditorAdapterBinding& binding) -> std::optional<rtti::Value> {
+        QString text;
+        if (auto* edit = qobject_cast<TComboEdit*>(box))
+            text = edit->Text();
+        else if (box->currentIndex() >= 0)
+            text = box->currentText();
+        else
+            return std::nullopt;
+        double number = 0;
+        qint64 whole = 0;
+        switch (row) {
+        case ValueListRow::String:
+        case ValueListRow::NullableString:
+            return rtti::Value(text);
+        case ValueListRow::Integer:
+            return IntegerValueFor(binding.boProperty->RTTIProperty(), ParseInteger(text, whole) ? whole : 0);
+        case ValueListRow::NullableInteger:
+            if (!ParseInteger(text, whole))
+                return rtti::Value();
+            return IntegerValueFor(binding.boProperty->RTTIProperty(), whole);
+        case ValueListRow::Double:
+            return rtti::Value(numfmt::ParseDouble(text, number) ? number : 0.0);
+        case ValueListRow::NullableDouble:
+            return numfmt::ParseDouble(text, number) ? rtti::Value(number) : rtti::Value();
+        }
+        return std::nullopt;
+    });
+}
+
+void TLayoutStrategyOneColumn::UpdateValueListEditor(TBOEditorAdapterBinding* binding, bool nullable)
+{
+    rtti::Value value;
+    if (!boEditorAdapter->GetBOProperty(binding, value))
+        return;
+    QString text;
+    if (std::holds_alternative<QString>(value))
+        text = TextOf(value);
+    else if (std::holds_alternative<double>(value))
+        text = FloatText(value);
+    else if (!IsNull(value))
+        text = IntegerText(value);
+    else if (!nullable)
+        text = QStringLiteral("0");
+    if (auto* edit = qobject_cast<TComboEdit*>(binding->editor)) {
+        const QSignalBlocker blocker(edit);
+        edit->SetText(text);
+    } else if (auto* box = qobject_cast<QComboBox*>(binding->editor)) {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(IsNull(value) && nullable ? -1 : IndexOfText(*box, text));
+    }
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateStringValueListEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                               double& editorHeight)
+{
+    return CreateValueListEditor(ValueListRow::String, accessor, editorLayout, editorHeight);
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateIntegerValueListEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                                double& editorHeight)
+{
+    return CreateValueListEditor(ValueListRow::Integer, accessor, editorLayout, editorHeight);
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateDoubleValueListEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
+                                                               double& editorHeight)
+{
+    return CreateValueListEditor(ValueListRow::Double, accessor, editorLayout, editorHeight);
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateNullableIntegerValueListEditor(const PropertyMappingAccessorPtr& accessor,
+                                                                        QWidget* editorLayout, double& editorHeight)
+{
+    return CreateValueListEditor(ValueListRow::NullableInteger, accessor, editorLayout, editorHeight);
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateNullableDoubleValueListEditor(const PropertyMappingAccessorPtr& accessor,
+                                                                       QWidget* editorLayout, double& editorHeight)
+{
+    return CreateValueListEditor(ValueListRow::NullableDouble, accessor, editorLayout, editorHeight);
+}
+
+QWidget* TLayoutStrategyOneColumn::CreateNullableStringValueListEditor(const PropertyMappingAccessorPtr& accessor,
+                                                                       QWidget* editorLayout, double& editorHeight)
+{
+    return CreateValueListEditor(ValueListRow::NullableString, accessor, editorLayout, editorHeight);
+}
+
+void TLayoutStrategyOneColumn::UpdateStringValueListEditor(TBOEditorAdapterBinding* binding)
+{
+    UpdateValueListEditor(binding, false);
+}
+
+void TLayoutStrategyOneColumn::UpdateIntegerValueListEditor(TBOEditorAdapterBinding* binding)
+{
+    UpdateValueListEditor(binding, false);
+}
+
+void TLayoutStrategyOneColumn::UpdateDoubleValueListEditor(TBOEditorAdapterBinding* binding)
+{
+    UpdateValueListEditor(binding, false);
+}
+
+void TLayoutStrategyOneColumn::UpdateNullableIntegerValueListEditor(TBOEditorAdapterBinding* binding)
+{
+    UpdateValueListEditor(binding, true);
+}
+
+void TLayoutStrategyOneColumn::UpdateNullableDoubleValueListEditor(TBOEditorAdapterBinding* binding)
+{
+    UpdateValueListEditor(binding, true);
+}
+
+void TLayoutStrategyOneColumn::UpdateNullableStringValueListEditor(TBOEditorAdapterBinding* binding)
+{
+    UpdateValueListEditor(binding, true);
+}
+
+// ---- Operating schedules ----
+
+QWidget* TLayoutStrategyOneColumn::CreateOperatingScheduleEditor(const PropertyMappingAccessorPtr& accessor,
+                                                                 QWidget* editorLayout, double& editorHeight)
+{
+    auto* editor = new TOperatingScheduleEditor(editorLayout);
+    StyleTextEditor(editor->numberEdit);
+    editor->comboBox->setFixedHeight(28);
+    editor->setFixedHeight(28 + 10 + 28);
+    SetupEditor(editor, accessor, editorLayout, editorHeight, true);
+    if (boInstance) {
+        const rtti::Value value = boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(editor));
+        editor->numberEdit->setText(FloatText(value));
+        QObject::connect(editor->numberEdit, &QLineEdit::textEdited, editor->numberEdit,
+                         [this, edit = editor->numberEdit] { OnScheduleHoursChange(edit); });
+        editor->numberEdit->OnEnterPressed = [this](QObject* sender) { OnEditorEnterPressed(sender); };
+        TOperatingSchedules schedules;
+        if (SchedulesOf(boInstance, schedules)) {
+            TComboBoxScheduleChoices choices(*editor->comboBox);
+            const NDouble hours = IsNull(value) ? NDouble() : NDouble(NumberOf(value));
+            TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(choices, nullptr, schedules, hours, true);
+        }
+    }
+    QObject::connect(editor->comboBox, &QComboBox::currentIndexChanged, editor->comboBox,
+                     [this, box = editor->comboBox] { OnScheduleChoiceChange(box); });
+    return editor;
+}
+
+void TLayoutStrategyOneColumn::OnScheduleChoiceChange(QObject* comboBox)
+{
+    auto* box = static_cast<QComboBox*>(comboBox);
+    auto* editor = qobject_cast<TOperatingScheduleEditor*>(box->parentWidget());
+    RunGuarded([&] {
+        TBOEditorAdapterBinding* binding = boEditorAdapter->FindByEditor(editor);
+        TOperatingSchedules schedules;
+        if (editor && binding && SchedulesOf(binding->boInstance, schedules)) {
+            const QString chosen = box->currentIndex() >= 0 ? box->currentText() : QString();
+            for (const auto& schedule : schedules) {
+                if (schedule->Name() != chosen || !schedule->HoursPerYear().HasValue())
+                    continue;
+                const double hours = schedule->HoursPerYear().Value();
+                boEditorAdapter->SetBOProperty(binding, rtti::Value(hours));
+                editor->numberEdit->setText(numfmt::FormatGeneral(hours));
+                break;
+            }
+        }
+        boEditorAdapter->UpdateChangedEditors();
+        UpdateGroupStatus();
+    });
+}
+
+void TLayoutStrategyOneColumn::OnScheduleHoursChange(QObject* numberEdit)
+{
+    auto* edit = static_cast<TCorvaneEdit*>(numberEdit);
+    auto* editor = qobject_cast<TOperatingScheduleEditor*>(edit->parentWidget());
+    RunGuarded([&] {
+        TBOEditorAdapterBinding* binding = boEditorAdapter->FindByEditor(editor);
+        const NDouble hours = StrToNullableFloat(edit->text());
+        if (binding)
+            boEditorAdapter->SetBOProperty(binding, hours.HasValue() ? rtti::Value(hours.Value()) : rtti::Value());
+        if (editor) {
+            TOperatingSchedules schedules;
+            const bool isItemOfFile = binding && SchedulesOf(binding->boInstance, schedules);
+            const QString name = isItemOfFile ? TOperatingScheduleUXHelper::GetNameFromHoursPerYear(hours, schedules)
+                                              : TOperatingScheduleUXHelper::kManualEntry;
+            const QSignalBlocker blocker(editor->comboBox);
+            editor->comboBox->setCurrentIndex(editor->comboBox->findText(name, Qt::MatchExactly));
+        }
+        boEditorAdapter->UpdateChangedEditors();
+        UpdateGroupStatus();
+    });
+}
+
+void TLayoutStrategyOneColumn::UpdateOperatingScheduleEditor(TBOEditorAdapterBinding*)
+{
+}

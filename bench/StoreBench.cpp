@@ -12,7 +12,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <deque>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -164,6 +166,108 @@ void ColdOpenAndLoad(benchmark::State& state)
     state.counters["items"] = double(state.range(0));
 }
 
+// A row as a hand-written loader keeps it: every column in a plain field of its kind.
+struct PlainRow {
+    QUuid id;
+    QUuid owner;  // the foreign column of the list that holds the row
+    std::vector<QString> texts;
+    std::vector<QUuid> ids;
+    std::vector<double> numbers;
+    std::vector<qint64> integers;
+    std::vector<bool> present;  // per column: false for NULL
+};
+
+QUuid ReadUuid(sqlite3_stmt* statement, int column)
+{
+    const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QUuid::fromString(QLatin1StringView(text, sqlite3_column_bytes(statement, column)));
+}
+
+// One element table of a list: the rows in store order, grouped by owner as the graph holds them.
+void ReadListTable(sqlite3* handle, const db::ClassMapping& element, const QString& foreignColumn,
+                   std::vector<PlainRow>& rows, QHash<QUuid, std::vector<const PlainRow*>>& byOwner)
+{
+    const QByteArray sql = (element.selectSql + QStringLiteral(" ORDER BY t0.rowid")).toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr);
+    const auto& columns = element.columns;
+    int ownerColumn = -1;
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c]->name == foreignColumn)
+            ownerColumn = int(c);
+    const size_t first = rows.size();
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        PlainRow& row = rows.emplace_back();
+        row.present.resize(columns.size());
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const int i = int(c);
+            if (sqlite3_column_type(statement, i) == SQLITE_NULL)
+                continue;
+            row.present[c] = true;
+            switch (columns[c]->kind) {
+            case rtti::Kind::Text:
+                row.texts.emplace_back(static_cast<const QChar*>(sqlite3_column_text16(statement, i)),
+                                       sqlite3_column_bytes16(statement, i) / 2);
+                break;
+            case rtti::Kind::Guid:
+            case rtti::Kind::Reference:
+            case rtti::Kind::List:
+                row.ids.push_back(ReadUuid(statement, i));
+                break;
+            case rtti::Kind::Double:
+            case rtti::Kind::DateTime:
+                row.numbers.push_back(sqlite3_column_double(statement, i));
+                break;
+            default:
+                row.integers.push_back(sqlite3_column_int64(statement, i));
+            }
+        }
+        row.id = ReadUuid(statement, 0);
+        if (ownerColumn >= 0 && row.present[size_t(ownerColumn)])
+            row.owner = ReadUuid(statement, ownerColumn);
+    }
+    sqlite3_finalize(statement);
+    for (size_t r = first; r < rows.size(); ++r)
+        byOwner[rows[r].owner].push_back(&rows[r]);
+}
+
+// The same rows as ColdOpenAndLoad, loaded by hand: one prepared SELECT per table of the graph
+// (the same columns) into plain structs, children grouped under their owners.
+void HandWrittenLoad(benchmark::State& state)
+{
+    Store store;
+    store.SaveAnchor(MakeAnchor(int(state.range(0))));
+    const QString path = store.connection->Path();
+    store.manager.reset();
+    store.connection.reset();
+    const auto mapping = StoreMapping();
+    for (auto _ : state) {
+        auto connection = std::make_shared<db::Connection>(path);
+        sqlite3* handle = connection->Database().getHandle();
+        std::deque<std::vector<PlainRow>> tables;
+        std::vector<QHash<QUuid, std::vector<const PlainRow*>>> lists;
+        std::set<const db::ClassMapping*> visited;
+        std::function<void(const db::ClassMapping&)> readLists = [&](const db::ClassMapping& owner) {
+            if (!visited.insert(&owner).second)
+                return;
+            for (const db::ListMapping& list : owner.lists) {
+                const db::ClassMapping& element = mapping->Get(*list.elementClass);
+                ReadListTable(handle, element, list.foreignColumn, tables.emplace_back(), lists.emplace_back());
+                readLists(element);
+            }
+        };
+        const db::ClassMapping& anchor = mapping->Get(TIBF_UserExtension::StaticClassInfo());
+        std::vector<PlainRow>& anchors = tables.emplace_back();
+        ReadListTable(handle, anchor, QString(), anchors, lists.emplace_back());
+        readLists(anchor);
+        size_t rows = 0;
+        for (const auto& table : tables)
+            rows += table.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["items"] = double(state.range(0));
+}
+
 long PeakResidentKb()
 {
     std::ifstream status("/proc/self/status");
@@ -209,6 +313,7 @@ BENCHMARK(FirstFullSave)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(HandWrittenBulkInsert)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SaveAnchorAfterOneEdit)->Arg(1000)->Arg(12000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColdOpenAndLoad)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HandWrittenLoad)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PeakMemoryWithGraphLoaded)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

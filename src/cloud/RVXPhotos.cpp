@@ -1,21 +1,9 @@
 #include "cloud/RVXPhotos.h"
 
 #include "cloud/RVXAnswer.h"
+#include "cloud/RVXModel_Photo.h"
 #include "platform/core/Base64.h"
 
-namespace {
-
-struct TRVXModel_Photo {
-    QString name;
-    QString data;
-
-    static constexpr auto JsonFields()
-    {
-        return std::tuple(jsonmodel::Field("name", &TRVXModel_Photo::name), jsonmodel::Field("data", &TRVXModel_Photo::data));
-    }
-};
-
-}
 
 bool TRVXPhotos::GetPhoto(const QString& photoURL, QString& errorString, QByteArray& data)
 {
@@ -30,4 +18,19 @@ bool TRVXPhotos::GetPhoto(const QString& photoURL, QString& errorString, QByteAr
         return false;
     data = Base64ToBytes(photo.data);
     return true;
+}
+
+bool TRVXPhotos::PutPhoto(const QString& photoURL, QString& errorString, const QByteArray& data)
+{
+    errorString.clear();
+    TRVXModel_Photo photo{photoURL, BytesToBase64(data)};
+    const TRVXResponse answer =
+        fSession.Send(TRVXMethod::Put, fSession.WithToken(QStringLiteral("Photos/Photo")), {}, rvx::Body(photo));
+    if (!answer.answered) {
+        errorString = rvx::FailureText(answer, TRVXFailureText::MessageAndBody);
+        return false;
+    }
+    if (answer.status == 401)
+        errorString = kInvalidCredentialsText;
+    return answer.status == 200 || answer.status == 409;
 }

@@ -8,17 +8,23 @@
 #include "cloud/LogoHelper.h"
 #include "cloud/RVXAreaItems.h"
 #include "cloud/RVXDefinitions.h"
+#include "cloud/RVXFileActivities.h"
+#include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
 #include "cloud/RVXPrograms.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Entities.h"
 #include "model/Organization.h"
 #include "model/WorkerThread.h"
+#include "model/json/AreaItemNotes.h"
+#include "orm/CorvaneJsonDeserializer.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Trace.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QSaveFile>
 #include <QThread>
 #include <QUuid>
@@ -116,6 +122,12 @@ TRVXSyncThread::TRVXSyncThread(const QString& url, const QString& username, cons
         {S::rvxssGetPrograms, [this] { GetProgramsStage(); }},
         {S::rvxssRehashFiles, [this] { RehashFilesStage(); }},
         {S::rvxssGetLogos, [this] { GetLogosStage(); }},
+        {S::rvxssGetFiles, [this] { GetFilesStage(); }},
+        {S::rvxssGetPhotos, [this] { GetPhotosStage(); }},
+        {S::rvxssPostPhotos, [this] { PostPhotosStage(); }},
+        {S::rvxssPostFiles, [this] { PostFilesStage(); }},
+        {S::rvxssPostUploadActivities, [this] { PostActivitiesStage(TRVXFileActivities::kUpload); }},
+        {S::rvxssPostDownloadActivities, [this] { PostActivitiesStage(TRVXFileActivities::kDownload); }},
     };
 }
 
@@ -543,4 +555,339 @@ void TRVXSyncThread::GetLogosStage()
         helper.Initialize();
     }
     RecordOutcome([](TFOSyncState& state) { state.SetIsLogosDownloaded(NBool(true)); });
+}
+
+namespace {
+
+std::shared_ptr<TIBF_UserExtension> Anchor()
+{
+    Startup().CheckAnchorObject();
+    auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(Startup().AnchorObject());
+    if (!anchor)
+        throw std::runtime_error("The local store holds no anchor for case files");
+    return anchor;
+}
+
+// The object of a downloaded graph: the local entity of that class and identity, else a new one
+// under that identity, attached to the store (written with its file).
+rtti::ObjectPtr FindOrCreateObject(const rtti::ClassInfo& cls, const QString& id)
+{
+    const QUuid identity = QUuid::fromString(id);
+    if (!identity.isNull())
+        if (rtti::ObjectPtr found = Store().Find(cls, identity))
+            return found;
+    if (!cls.factory)
+        throw std::runtime_error(QStringLiteral("Objects of the class %1 cannot be made").arg(cls.name).toStdString());
+    rtti::ObjectPtr object = cls.factory();
+    if (!identity.isNull())
+        cls.IdMember()->store(*object, rtti::Value(identity));
+    Store().Save(object);
+    return object;
+}
+
+// Work on the device that the service has not received yet: the file's local copy must not be
+// replaced by a downloaded version.
+bool HasUnsentWork(const TIBF_File& file)
+{
+    if (IsFileModified(file))
+        return true;
+    const auto state = GetFileState(file);
+    return state && state->MarkedAsDone();
+}
+
+// The root identity of an entity-graph text; null when it has none.
+QUuid RootIdentity(const QByteArray& text)
+{
+    const auto json = nlohmann::json::parse(text.constBegin(), text.constEnd(), nullptr, false);
+    if (!json.is_object())
+        return QUuid();
+    const auto id = json.find("ID");
+    return id != json.end() && id->is_string() ? QUuid::fromString(QString::fromStdString(id->get<std::string>())) : QUuid();
+}
+
+// Bytes that can stand in the photos folder under the name: a PDF for ".pdf", else a picture.
+bool IsPhotoContent(const QString& name, const QByteArray& data)
+{
+    if (name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return data.startsWith("%PDF-");
+    QImage image;
+    return image.loadFromData(data);
+}
+
+QString FileTypeName(const TIBF_File& file)
+{
+    const auto index = size_t(file.FileType());
+    return index < kFileTypeNames.size() ? QString::fromLatin1(kFileTypeNames[index]) : QString();
+}
+
+QString CompanyOf(const TIBF_File& file)
+{
+    return file.ClientInfo() ? file.ClientInfo()->Company() : QString();
+}
+
+QString Counter(int n, int count)
+{
+    return QStringLiteral("(%1 of %2)").arg(n).arg(count);
+}
+
+}
+
+void TRVXSyncThread::GetFilesStage()
+{
+    isSuccess = true;
+    fileIDs.clear();
+    fileTypes.clear();
+    errorString.clear();
+    int code = 0;
+    TRVXFiles files(*tokenObj);
+    if (!files.GetAssignedFiles(true, code, errorString)) {
+        isSuccess = false;
+        DoStageProgress(currentStage, errorString, false);
+    }
+    for (size_t i = 0; isSuccess && i < files.fileDescriptors.size(); ++i) {
+        const auto& descriptor = *files.fileDescriptors[i];
+        errorString.clear();
+        if (!files.GetFile(descriptor.id, code, errorString)) {
+            isSuccess = false;
+            DoStageProgress(currentStage, errorString, false);
+            break;
+        }
+        fileIDs.append(descriptor.id);
+        fileTypes.append(descriptor.FileType());
+    }
+    // Nothing is merged unless every file arrived; then no file counts as downloaded.
+    if (isSuccess) {
+        MergeDownloadedFiles(files.files);
+    } else {
+        fileIDs.clear();
+        fileTypes.clear();
+    }
+    const bool outcome = isSuccess;
+    RecordOutcome([outcome](TFOSyncState& state) { state.SetIsFilesDownloaded(outcome); });
+}
+
+void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts)
+{
+    ReloadedSettings();
+    const auto anchor = Anchor();
+    TCorvaneJsonDeserializer reader;
+    reader.AcceptClass = IsCaseFileClass;
+    reader.OnFindObject = FindOrCreateObject;
+    auto& store = Store();
+    QStringList mergedIDs;
+    QStringList mergedTypes;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString fileID = fileIDs.value(i);
+        const QUuid identity = RootIdentity(texts[i]);
+        if (!identity.isNull())
+            if (const auto local = store.Find<TIBF_File>(identity); local && HasUnsentWork(*local)) {
+                DoStageProgress(currentStage,
+                                CompanyOf(*local) + QStringLiteral(": the changes on this device are not sent yet; "
+                                                                   "the downloaded version is not taken"),
+                                true);
+                continue;
+            }
+        std::shared_ptr<TIBF_File> file;
+        try {
+            file = std::static_pointer_cast<TIBF_File>(
+                reader.FromJson(std::string_view(texts[i].constData(), size_t(texts[i].size())), &TIBF_File::StaticClassInfo()));
+        } catch (const std::exception& e) {
+            const QString message = QStringLiteral("The file %1 cannot be merged: %2").arg(fileID, QString::fromUtf8(e.what()));
+            DoStageProgress(currentStage, message, false);
+            throw std::runtime_error(message.toStdString());
+        }
+        if (!file)
+            throw std::runtime_error(QStringLiteral("The file %1 is no case file").arg(fileID).toStdString());
+        const auto& onDevice = anchor->TransferFiles().GetItems();
+        if (std::find(onDevice.begin(), onDevice.end(), file) == onDevice.end())
+            anchor->TransferFiles().Add(file);
+        store.SaveOrUpdate(file);
+        // The merged file, what it newly holds and what its lists no longer hold: one transaction.
+        store.Flush(reader.TakeDroppedEntities());
+        GetOrCreateFileState(*file);
+        mergedIDs.append(fileID);
+        mergedTypes.append(fileTypes.value(i));
+    }
+    fileIDs = mergedIDs;
+    fileTypes = mergedTypes;
+    FOApplication().SaveAnchor();
+}
+
+void TRVXSyncThread::GetPhotosStage()
+{
+    isSuccess = true;
+    const QString folder = GetPhotosFolder();
+    QStringList wanted;
+    for (const auto& file : Store().FindAll<TIBF_File>())
+        if (file->FileState() != TEnumFileState::Done)
+            AddReferredPhotoNames(*file, folder, wanted);
+    QStringList listed;
+    try {
+        listed = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    } catch (...) {
+        listed.clear();
+    }
+    for (const QString& name : listed)
+        for (qsizetype i = 0; i < wanted.size(); ++i)
+            if (wanted[i].compare(name, Qt::CaseInsensitive) == 0) {
+                wanted.removeAt(i);
+                break;
+            }
+    TRVXPhotos photos(*tokenObj);
+    const int count = int(wanted.size());
+    for (int n = 1; n <= count; ++n) {
+        const QString& name = wanted[n - 1];
+        DoStageProgress(currentStage, Counter(n, count), true);
+        errorString.clear();
+        QByteArray data;
+        if (!photos.GetPhoto(QStringLiteral("portal://") + name, errorString, data))
+            continue;
+        QString writeError;
+        if (!IsPhotoContent(name, data))
+            trace::Write(QStringLiteral("Photo %1 not written: the service sent no picture").arg(name));
+        else if (!WriteFile(TAreaItemNoteHelper::GetPhotoPath(name, folder), data, writeError))
+            trace::Write(writeError);
+    }
+    const bool outcome = isSuccess;
+    RecordOutcome([outcome](TFOSyncState& state) { state.SetIsPhotosDownloaded(outcome); });
+}
+
+void TRVXSyncThread::PostPhotosStage()
+{
+    isSuccess = true;
+    const QString folder = GetPhotosFolder();
+    QStringList names;
+    for (const auto& file : Store().FindAll<TIBF_File>())
+        AddReferredPhotoNames(*file, folder, names);
+    TRVXPhotos photos(*tokenObj);
+    const int count = int(names.size());
+    for (int n = 1; n <= count; ++n) {
+        DoStageProgress(currentStage, Counter(n, count), true);
+        QFile photo(TAreaItemNoteHelper::GetPhotoPath(names[n - 1], folder));
+        if (!photo.exists())
+            continue;
+        errorString.clear();
+        if (!photo.open(QIODevice::ReadOnly)) {
+            errorString = QStringLiteral("\"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(photo.fileName()), photo.errorString());
+            isSuccess = false;
+        } else {
+            isSuccess = photos.PutPhoto(names[n - 1], errorString, photo.readAll());
+        }
+        if (!isSuccess) {
+            DoStageProgress(currentStage, errorString, false);
+            return;
+        }
+    }
+}
+
+void TRVXSyncThread::PostFilesStage()
+{
+    isSuccess = true;
+    fileIDs.clear();
+    fileTypes.clear();
+    const auto transfer = Anchor()->TransferFiles().ToVector();
+    std::vector<std::shared_ptr<TIBF_File>> sent;
+    std::vector<std::shared_ptr<TIBF_File>> locked;
+    TRVXFiles files(*tokenObj);
+    const int count = int(transfer.size());
+    for (int n = 1; n <= count; ++n) {
+        TIBF_File& file = *transfer[size_t(n - 1)];
+        const QString counter = Counter(n, count);
+        DoStageProgress(currentStage, counter, isSuccess);
+        const QString typeName = FileTypeName(file);
+        QString fileID;
+        int code = 0;
+        errorString.clear();
+        isSuccess = files.PostOrPutFile(file, code, errorString, fileID);
+        if (!isSuccess) {
+            DoStageProgress(currentStage, errorString, false);
+            DoStageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
+            ConnectStage();
+            DoStageProgress(currentStage, counter, isSuccess);
+            errorString.clear();
+            fileID.clear();
+            code = 0;
+            isSuccess = files.PostOrPutFile(file, code, errorString, fileID);
+        }
+        if (!isSuccess) {
+            DoStageProgress(currentStage,
+                            QStringLiteral("Retry failed for fileID: ") + fileID
+                                + QStringLiteral(". Posting to FailedFile controller. Error was: ") + errorString,
+                            false);
+            errorString.clear();
+            fileID.clear();
+            code = 0;
+            isSuccess = files.PutFailedFile(file, code, errorString, fileID);
+            if (!isSuccess) {
+                DoStageProgress(currentStage,
+                                QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString, false);
+                break;
+            }
+            if (code != 409) {
+                DoStageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true);
+                sent.push_back(transfer[size_t(n - 1)]);
+                continue;
+            }
+        }
+        if (!errorString.isEmpty())
+            DoStageProgress(currentStage, CompanyOf(file) + QStringLiteral(": ") + errorString, true);
+        // A locked file was not taken: it stays on the device with its changes and its marks,
+        // and the next synchronisation sends it again.
+        if (code == 409) {
+            locked.push_back(transfer[size_t(n - 1)]);
+            continue;
+        }
+        sent.push_back(transfer[size_t(n - 1)]);
+        fileIDs.append(fileID);
+        fileTypes.append(typeName);
+    }
+    if (isSuccess)
+        RemoveSentFiles(sent, locked);
+    Startup().CheckAnchorObject();
+}
+
+void TRVXSyncThread::RemoveSentFiles(const std::vector<std::shared_ptr<TIBF_File>>& sent,
+                                     const std::vector<std::shared_ptr<TIBF_File>>& kept)
+{
+    const auto settings = ReloadedSettings();
+    const auto anchor = Anchor();
+    auto isKept = [&](const NGuid& fileOid) {
+        return fileOid.HasValue()
+               && std::any_of(kept.begin(), kept.end(), [&](const auto& file) { return file->ID() == fileOid.Value(); });
+    };
+    std::vector<rtti::ObjectPtr> removals;
+    auto& states = settings->FileStates().MutableItems();
+    states.erase(std::remove_if(states.begin(), states.end(),
+                                [&](const rtti::ObjectPtr& state) {
+                                    return !isKept(std::static_pointer_cast<TFOFileState>(state)->FileOid());
+                                }),
+                 states.end());
+    // Every stored file state but those of the kept files, also states no longer listed.
+    for (const auto& state : Store().FindAll<TFOFileState>())
+        if (!isKept(state->FileOid()))
+            removals.push_back(state);
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+        anchor->TransferFiles().Remove(*it);
+        removals.push_back(*it);
+    }
+    auto& store = Store();
+    store.SaveOrUpdate(settings);
+    store.SaveOrUpdate(anchor);
+    // The states, the anchor's list and the files go together or not at all.
+    store.Flush(removals);
+    FOApplication().SaveAnchor();
+}
+
+void TRVXSyncThread::PostActivitiesStage(qint32 activity)
+{
+    isSuccess = true;
+    TRVXFileActivities activities(*tokenObj);
+    for (qsizetype i = 0; i < fileIDs.size(); ++i) {
+        errorString.clear();
+        isSuccess = activities.PutActivity(fileIDs[i], fileTypes.value(i), activity, errorString);
+        if (!isSuccess) {
+            DoStageProgress(currentStage, errorString, false);
+            return;
+        }
+    }
 }

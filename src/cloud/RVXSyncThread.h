@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class TIBF_File;
 class TWorkerThread;
 
 enum class TRVXSyncStage {
@@ -104,6 +105,17 @@ private:
     void GetProgramsStage();
     void RehashFilesStage();
     void GetLogosStage();
+    void GetFilesStage();
+    void GetPhotosStage();
+    void PostPhotosStage();
+    void PostFilesStage();
+    void PostActivitiesStage(qint32 activity);
+
+    // Merges the downloaded entity graphs into the local store, each file in one transaction.
+    void MergeDownloadedFiles(const QList<QByteArray>& texts);
+    // Removes the files that were sent from the device with their file states, in one transaction.
+    void RemoveSentFiles(const std::vector<std::shared_ptr<TIBF_File>>& sent,
+                         const std::vector<std::shared_ptr<TIBF_File>>& kept);
 
     QString url;
     QString username;

@@ -62,6 +62,21 @@ public:
         return routes;
     }
 
+    // The requests of one "METHOD route" so far, in order (POST and PUT ones carry their "body").
+    std::vector<nlohmann::json> Received(const std::string& methodAndRoute)
+    {
+        std::vector<nlohmann::json> found;
+        for (const auto& r : Requests())
+            if (r["method"].get<std::string>() + " " + r["route"].get<std::string>() == methodAndRoute)
+                found.push_back(r);
+        return found;
+    }
+    void SetPhoto(const std::string& name, const std::string& bytes)
+    {
+        control->Put(("/_standin/photo?name=" + httplib::detail::encode_query_param(name)).c_str(), bytes,
+                     "application/octet-stream");
+    }
+
     QProcess process;
     int port = 0;
     std::unique_ptr<httplib::Client> control;

@@ -103,6 +103,9 @@ void StandInService::Answer(const httplib::Request& req, httplib::Response& res,
             params[name] = value;
         entry["params"] = params;
         entry["bodySize"] = req.body.size();
+        // What was sent up (files, photos, activities) is kept for tests to read.
+        if (req.method == "POST" || req.method == "PUT")
+            entry["body"] = req.body;
         requests.push_back(entry);
     }
     if (ApplyFault(route, res))
@@ -257,13 +260,25 @@ void StandInService::Serve(const httplib::Request& req, httplib::Response& res, 
         return;
     }
     if (route == "Files/PostOrPutFile" || route == "Files/PutFailedFile") {
+        // An upload is an entity graph whose root is a case file; anything else is refused.
+        const auto body = nlohmann::json::parse(req.body, nullptr, false);
         const std::string id = req.get_param_value("id");
+        if (!body.is_object() || body.value("$typename", "") != "IBF_File" || id.empty()
+            || !req.has_param("markAsDone") || !req.has_param("isFileChanged")) {
+            res.status = 400;
+            return;
+        }
         data.answers["Files/File?id=" + id] = req.body;
         Json(res, nlohmann::ordered_json{{"ID", id}}.dump());
         return;
     }
     if (route == "FileActivities/Activity") {
-        res.status = 200;
+        const auto body = nlohmann::json::parse(req.body, nullptr, false);
+        if (!body.is_object() || !body.contains("fileID") || !body.contains("activity")) {
+            res.status = 400;
+            return;
+        }
+        res.status = body.value("fileID", "").empty() ? 404 : 200;
         return;
     }
     static const std::map<std::string, std::string> keyed = {

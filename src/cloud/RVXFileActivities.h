@@ -1,0 +1,21 @@
+// The activity records of case files: a file was downloaded to or uploaded from this device.
+#pragma once
+
+#include <QString>
+
+class TRVXToken;
+
+// Reports to the service that a file was downloaded to (0) or uploaded from (1) this device.
+class TRVXFileActivities {
+public:
+    static constexpr qint32 kDownload = 0;
+    static constexpr qint32 kUpload = 1;
+
+    explicit TRVXFileActivities(TRVXToken& session) : fSession(session) {}
+
+    // True when the caller may go on: a report that cannot reach the service does not stop it.
+    bool PutActivity(const QString& fileID, const QString& fileType, qint32 activity, QString& errorString);
+
+private:
+    TRVXToken& fSession;
+};

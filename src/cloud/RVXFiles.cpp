@@ -1,0 +1,173 @@
+#include "cloud/RVXFiles.h"
+
+#include "app/CaseHelpers.h"
+#include "app/CaseLookups.h"
+#include "model/Entities.h"
+#include "model/json/AreaItemNotes.h"
+#include "model/json/USignableDocuments.h"
+#include "orm/CorvaneJsonSerializer.h"
+#include "platform/core/Trace.h"
+#include "platform/rtti/Registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <unordered_set>
+
+namespace {
+
+std::unordered_set<const rtti::ClassInfo*> CaseFileClasses()
+{
+    std::unordered_set<const rtti::ClassInfo*> classes;
+    std::vector<const rtti::ClassInfo*> pending;
+    auto add = [&](const rtti::ClassInfo& root) {
+        for (const rtti::ClassInfo* cls : rtti::Registry::Global().Classes())
+            if (cls->InheritsFrom(root) && classes.insert(cls).second)
+                pending.push_back(cls);
+    };
+    add(TIBF_File::StaticClassInfo());
+    while (!pending.empty()) {
+        const rtti::ClassInfo* cls = pending.back();
+        pending.pop_back();
+        for (const rtti::MemberInfo* member : cls->AllMembers())
+            if ((member->kind == rtti::Kind::Reference || member->kind == rtti::Kind::List) && member->TargetClass())
+                add(*member->TargetClass());
+    }
+    return classes;
+}
+
+// The file name a reference gives inside the photos folder; empty when it names none.
+QString BarePhotoName(const QString& reference, const QString& photosFolder)
+{
+    const QFileInfo path(TAreaItemNoteHelper::GetPhotoPath(reference, photosFolder));
+    if (path.absolutePath() != QDir(photosFolder).absolutePath())
+        return QString();
+    return path.fileName();
+}
+
+void AddName(const QString& name, QStringList& names)
+{
+    if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+        names.append(name);
+}
+
+QString Flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+}
+
+bool IsCaseFileClass(const rtti::ClassInfo& cls)
+{
+    static const std::unordered_set<const rtti::ClassInfo*> classes = CaseFileClasses();
+    return classes.count(&cls) > 0;
+}
+
+void AddReferredPhotoNames(const TIBF_File& file, const QString& photosFolder, QStringList& names)
+{
+    for (const NString& notes : {file.AreaItemNotes(), file.FileNotes(), file.AreaNotes()}) {
+        TAreaItemNoteHelper helper;
+        try {
+            helper.FromJson(notes.GetValueOrDefault());
+        } catch (const std::exception& e) {
+            trace::Write(QStringLiteral("Notes of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
+            continue;
+        }
+        for (const TAreaItemPhotoNote* note : helper.GetPhotoNotes())
+            AddName(BarePhotoName(note->photoPath, photosFolder), names);
+    }
+    const QString documents = file.SignableDocuments().GetValueOrDefault();
+    if (documents.isEmpty())
+        return;
+    try {
+        const auto read = jsonmodel::FromJson<TSignableDocuments>(documents);
+        for (const auto& document : read->documents)
+            if (document->isStoredAsPhotos || document->isPDF)
+                for (const QString& page : document->pages)
+                    AddName(BarePhotoName(page, photosFolder), names);
+    } catch (const std::exception& e) {
+        trace::Write(QStringLiteral("Documents of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
+    }
+}
+
+QString TRVXFiles::LocalFileID(const TIBF_File& file)
+{
+    return file.ID().toString(QUuid::WithoutBraces).toUpper();
+}
+
+bool TRVXFiles::GetAssignedFiles(bool onlyOpenFiles, int& responseCode, QString& errorString)
+{
+    errorString.clear();
+    fileDescriptors.clear();
+    files.clear();
+    const TRVXResponse answer = fSession.Send(TRVXMethod::Get, QStringLiteral("Files/AssignedFiles"),
+                                              {{QStringLiteral("onlyOpenFiles"), Flag(onlyOpenFiles)}});
+    const auto json = rvx::ReadAnswer(answer, nlohmann::json::value_t::array, TRVXFailureText::MessageOnly,
+                                      &responseCode, errorString);
+    if (json && rvx::ReadList(*json, fileDescriptors, errorString))
+        return true;
+    fileDescriptors.clear();
+    return false;
+}
+
+bool TRVXFiles::GetFile(const QString& fileID, int& responseCode, QString& errorString)
+{
+    errorString.clear();
+    const TRVXResponse answer = fSession.Send(
+        TRVXMethod::Get, QStringLiteral("Files/File"),
+        {{QStringLiteral("id"), fileID}, {QStringLiteral("enableMultiInstallerMode"), QStringLiteral("true")}}, {},
+        kMaxFileAnswerBytes);
+    if (!rvx::ReadAnswer(answer, nlohmann::json::value_t::object, TRVXFailureText::MessageOnly, &responseCode,
+                         errorString))
+        return false;
+    // The text as sent: the entity-graph reader reads it, not a re-written form of it.
+    files.append(answer.body);
+    return true;
+}
+
+bool TRVXFiles::PostOrPutFile(TIBF_File& fileData, int& responseCode, QString& errorString, QString& fileID)
+{
+    return Upload(fileData, false, responseCode, errorString, fileID);
+}
+
+bool TRVXFiles::PutFailedFile(TIBF_File& fileData, int& responseCode, QString& errorString, QString& fileID)
+{
+    return Upload(fileData, true, responseCode, errorString, fileID);
+}
+
+bool TRVXFiles::Upload(TIBF_File& fileData, bool failedRoute, int& responseCode, QString& errorString, QString& fileID)
+{
+    errorString.clear();
+    fileID = LocalFileID(fileData);
+    const bool markAsDone = IsFileReadOnly(fileData);
+    const bool isFileChanged = IsFileModified(fileData);
+    if (!markAsDone && !isFileChanged)
+        return true;
+    const QString resource = fSession.WithToken(failedRoute ? QStringLiteral("Files/PutFailedFile")
+                                                            : QStringLiteral("Files/PostOrPutFile"))
+                             + QStringLiteral("&id=") + TRVXToken::Encoded(fileID) + QStringLiteral("&markAsDone=")
+                             + Flag(markAsDone) + QStringLiteral("&isFileChanged=") + Flag(isFileChanged);
+    // What the device created becomes known to the service with this upload.
+    if (!failedRoute)
+        ActivateNewlyCreatedObjects(&fileData);
+    const std::string body = TCorvaneJsonSerializer().ToJson(fileData.shared_from_this());
+    const TRVXResponse answer = fSession.Send(TRVXMethod::Post, resource, {}, QByteArray::fromStdString(body));
+    if (!answer.answered) {
+        errorString = failedRoute ? rvx::FailureText(answer, TRVXFailureText::MessageAndBody)
+                                  : QStringLiteral("REST Exception: ") + answer.failureMessage;
+        return false;
+    }
+    responseCode = answer.status;
+    // The service's id of the file when the answer names one; the local id otherwise (a 400 or
+    // 409 answer without "ID" must not leave the file without an id for its activity record).
+    const auto json = nlohmann::json::parse(answer.body.constBegin(), answer.body.constEnd(), nullptr, false);
+    if (json.is_object())
+        if (const auto id = json.find("ID"); id != json.end() && id->is_string() && !id->get<std::string>().empty())
+            fileID = QString::fromStdString(id->get<std::string>());
+    switch (answer.status) {
+    case 200: return true;
+    case 400: errorString = QStringLiteral("File upload failed: ") + answer.reason; return false;
+    case 409: errorString = QStringLiteral("File is locked"); return true;
+    default: return false;
+    }
+}

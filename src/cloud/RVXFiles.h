@@ -1,0 +1,52 @@
+// The service's case files: the files assigned to the user, one file as entity-graph JSON text,
+// and the upload of a done or changed file (with a second route for files whose upload failed).
+#pragma once
+
+#include "cloud/RVXAnswer.h"
+#include "cloud/RVXModel_FileDescriptor.h"
+
+#include <QStringList>
+
+class TIBF_File;
+namespace rtti {
+class ClassInfo;
+}
+
+// Whether objects of the class can belong to a case file: the file and every class its
+// associations reach, with their subclasses (areas, items, control links, client and building
+// information, utilities and tiers, schedules, to-do items, the program...). A downloaded case
+// file naming any other class (the settings row, the anchor) is refused.
+bool IsCaseFileClass(const rtti::ClassInfo& cls);
+
+// Appends the bare file names of the photos the file refers to, each once (letter case aside):
+// the photo notes of its items, of the file and of its areas, then the pages of its documents
+// stored as photos or as a PDF. A reference that names no file inside the photos folder, and
+// notes or documents that cannot be read, give none.
+void AddReferredPhotoNames(const TIBF_File& file, const QString& photosFolder, QStringList& names);
+
+class TRVXFiles {
+public:
+    static constexpr qint64 kMaxFileAnswerBytes = 512LL * 1024 * 1024;
+
+    explicit TRVXFiles(TRVXToken& session) : fSession(session) {}
+
+    OwnedList<TRVXModel_FileDescriptor> fileDescriptors;
+    // Answer bodies of GetFile as sent, in call order; emptied only by GetAssignedFiles.
+    QList<QByteArray> files;
+
+    bool GetAssignedFiles(bool onlyOpenFiles, int& responseCode, QString& errorString);
+    bool GetFile(const QString& fileID, int& responseCode, QString& errorString);
+    // Sends the file's entity graph when it is marked done or changed; true without a request
+    // otherwise. True also for a locked file (409, "File is locked"). `fileID`: the id the
+    // answer names ("ID"), else the file's own identity without braces.
+    bool PostOrPutFile(TIBF_File& fileData, int& responseCode, QString& errorString, QString& fileID);
+    bool PutFailedFile(TIBF_File& fileData, int& responseCode, QString& errorString, QString& fileID);
+
+    // The file's own identity as the upload names it: upper-case GUID text without braces.
+    static QString LocalFileID(const TIBF_File& file);
+
+private:
+    bool Upload(TIBF_File& fileData, bool failedRoute, int& responseCode, QString& errorString, QString& fileID);
+
+    TRVXToken& fSession;
+};

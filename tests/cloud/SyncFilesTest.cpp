@@ -1,0 +1,288 @@
+// Case files through the synchronisation job against the stand-in: two files downloaded with
+// their photos and merged, local edits uploaded (done, or only changed), the failed-file route
+// after a refused upload, a locked file kept with its edits and sent on the next run, and a
+// downloaded file naming a class that does not belong to a case file refused.
+#include "SyncJobFixture.h"
+
+#include "cloud/RVXFileActivities.h"
+#include "cloud/RVXFiles.h"
+#include "cloud/RVXPhotos.h"
+
+#include <QBuffer>
+#include <QImage>
+
+namespace {
+
+const std::vector<S> kDownload = {S::rvxssConnect, S::rvxssGetPrograms, S::rvxssGetFiles, S::rvxssGetPhotos,
+                                  S::rvxssPostDownloadActivities, S::rvxssDisConnect};
+const std::vector<S> kUpload = {S::rvxssConnect, S::rvxssPostPhotos, S::rvxssPostFiles, S::rvxssPostUploadActivities,
+                                S::rvxssDisConnect};
+
+class SyncFilesTest : public SyncJobTest {
+protected:
+    std::vector<std::shared_ptr<TIBF_File>> Files()
+    {
+        app.Objects().Clear();
+        app.App().StartupObject().ReloadSettings();
+        app.App().StartupObject().CheckAnchorObject();
+        return std::static_pointer_cast<TIBF_UserExtension>(app.App().StartupObject().AnchorObject())->TransferFiles().ToVector();
+    }
+    std::shared_ptr<TIBF_File> FileOf(const QString& company)
+    {
+        for (const auto& file : Files())
+            if (file->ClientInfo() && file->ClientInfo()->Company() == company)
+                return file;
+        return nullptr;
+    }
+    // The user renames the file's item, as on the inventory screen.
+    void EditItem(const std::shared_ptr<TIBF_File>& file, const QString& name)
+    {
+        app.App().SetCurrentFile(file);
+        file->Areas().At(0)->AreaItems().At(0)->SetName(name);
+        app.App().SaveAnchor();
+        app.App().SetCurrentFile(nullptr);
+        ASSERT_TRUE(IsFileModified(*file));
+    }
+    std::vector<nlohmann::json> Uploads(const std::string& route = "POST Files/PostOrPutFile")
+    {
+        return service.Received(route);
+    }
+    static std::string ItemName(const nlohmann::json& upload)
+    {
+        const auto graph = nlohmann::json::parse(upload["body"].get<std::string>());
+        return graph["Areas"][0]["AreaItems"][0]["Name"];
+    }
+    QStringList Photos() const
+    {
+        return QDir(app.documents.filePath(QStringLiteral("QIRA/Photos"))).entryList(QDir::Files, QDir::Name);
+    }
+    void ExpectNoFailure(const RecordedEvents& events)
+    {
+        EXPECT_TRUE(events.Matching(QStringLiteral("end")).filter(QStringLiteral("failed")).isEmpty())
+            << events.lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lastError.isEmpty()) << lastError.toStdString();
+    }
+};
+
+TEST_F(SyncFilesTest, DownloadsTwoFilesWithTheirPhotosAndMergesThemInPlace)
+{
+    const RecordedEvents events = Run(kDownload);
+    ExpectNoFailure(events);
+    const auto files = Files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0]->ClientInfo()->Company(), "Harbor Bakery");
+    EXPECT_EQ(files[1]->Areas().At(0)->AreaItems().At(0)->ItemCount(), NInt(4));
+    ASSERT_TRUE(files[0]->_Program());
+    EXPECT_EQ(files[0]->_Program()->Title(), "Small Business Lighting");
+    for (const auto& file : files) {
+        ASSERT_TRUE(GetFileState(*file));
+        EXPECT_FALSE(GetFileState(*file)->MarkedAsDone());
+    }
+    EXPECT_TRUE(Settings()->SyncState()->IsFilesDownloaded());
+    EXPECT_TRUE(Settings()->SyncState()->IsPhotosDownloaded());
+
+    // The shop front both files show is fetched once; the draft's page is no photo or PDF.
+    EXPECT_EQ(Photos(), (QStringList{"AGREEMENT-1.pdf", "AGREEMENT-2.pdf", "FRONT.jpg", "ITEM-1.jpg", "ITEM-2.jpg"}));
+    EXPECT_EQ(Uploads("GET Photos/Photo").size(), 5u);
+    EXPECT_TRUE(QImage(app.documents.filePath(QStringLiteral("QIRA/Photos/ITEM-1.jpg"))).width() == 24);
+
+    const auto activities = Uploads("PUT FileActivities/Activity");
+    ASSERT_EQ(activities.size(), 2u);
+    const auto first = nlohmann::json::parse(activities[0]["body"].get<std::string>());
+    EXPECT_EQ(first["fileID"], "FILE-1");
+    EXPECT_EQ(first["activity"], 0);
+    EXPECT_EQ(first["fileType"], "SiteAssessmentData");
+    EXPECT_EQ(first["userID"], "{5C0FFEE0-1111-4222-8333-944455556666}");
+    EXPECT_TRUE(first["ActivityDateTime"].get<std::string>().ends_with("Z"));
+
+    // A second download updates the same entities: no second copies, the list objects kept.
+    const auto area = files[0]->Areas().At(0);
+    service.ClearRequests();
+    ExpectNoFailure(Run({S::rvxssConnect, S::rvxssGetFiles, S::rvxssGetPhotos}));
+    EXPECT_EQ(Files().size(), 2u);
+    EXPECT_EQ(app.Objects().FindAll<TIBF_Area>().size(), 2u);
+    EXPECT_EQ(app.Objects().FindAll<TIBF_AreaItem>().size(), 2u);
+    EXPECT_EQ(app.Objects().FindAll<TFOFileState>().size(), 2u);
+    EXPECT_TRUE(Uploads("GET Photos/Photo").empty());
+}
+
+TEST_F(SyncFilesTest, APhotoAnswerThatIsNoPictureIsNotWritten)
+{
+    service.SetPhoto("ITEM-1.jpg", "<html>not a picture</html>");
+    service.SetPhoto("AGREEMENT-2.pdf", std::string("\xFF\xD8\xFF\xE0", 4));
+    ExpectNoFailure(Run(kDownload));
+    EXPECT_EQ(Photos(), (QStringList{"AGREEMENT-1.pdf", "FRONT.jpg", "ITEM-2.jpg"}));
+}
+
+TEST_F(SyncFilesTest, UploadsAnEditedFileMarkedDoneAndRemovesItFromTheDevice)
+{
+    Run(kDownload);
+    auto bakery = FileOf(QStringLiteral("Harbor Bakery"));
+    EditItem(bakery, QStringLiteral("Troffer, relamped"));
+    MarkFileAsDone(*bakery);
+    service.ClearRequests();
+
+    const RecordedEvents events = Run(kUpload);
+    ExpectNoFailure(events);
+    const auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    const QString bakeryID = TRVXFiles::LocalFileID(*bakery);
+    EXPECT_EQ(uploads[0]["params"]["id"], bakeryID.toStdString());
+    EXPECT_EQ(uploads[0]["params"]["markAsDone"], "true");
+    EXPECT_EQ(uploads[0]["params"]["isFileChanged"], "true");
+    EXPECT_EQ(ItemName(uploads[0]), "Troffer, relamped");
+
+    // Every referred photo is offered; the service already holds them.
+    EXPECT_EQ(Uploads("PUT Photos/Photo").size(), 5u);
+    const auto activities = Uploads("PUT FileActivities/Activity");
+    ASSERT_EQ(activities.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(activities[0]["body"].get<std::string>())["fileID"], bakeryID.toStdString());
+    EXPECT_EQ(nlohmann::json::parse(activities[0]["body"].get<std::string>())["activity"], 1);
+
+    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(app.Objects().FindAll<TIBF_File>().empty());
+    EXPECT_TRUE(app.Objects().FindAll<TIBF_AreaItem>().empty());
+    EXPECT_TRUE(app.Objects().FindAll<TFOFileState>().empty());
+    EXPECT_TRUE(Settings()->FileStates().IsEmpty());
+}
+
+// Only changed, the laundry goes up as changed; the bakery, neither done nor changed, is counted
+// as sent without a request, given an upload activity under its own id, and removed as well.
+TEST_F(SyncFilesTest, AChangedFileThatIsNotDoneGoesUpAsChanged)
+{
+    Run(kDownload);
+    auto laundry = FileOf(QStringLiteral("Elm Street Laundry"));
+    EditItem(laundry, QStringLiteral("Dryer lights"));
+    service.ClearRequests();
+    ExpectNoFailure(Run(kUpload));
+    const auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]["params"]["markAsDone"], "false");
+    EXPECT_EQ(uploads[0]["params"]["isFileChanged"], "true");
+    EXPECT_EQ(ItemName(uploads[0]), "Dryer lights");
+    EXPECT_EQ(Uploads("PUT FileActivities/Activity").size(), 2u);
+    EXPECT_TRUE(Files().empty());
+}
+
+// Refused twice, with a session renewal between, the file goes to the failed-file route; when
+// that route fails as well, nothing is removed and the files after it are not tried.
+TEST_F(SyncFilesTest, ARefusedUploadGoesToTheFailedFileRouteAndNothingIsLostWhenThatFailsToo)
+{
+    Run(kDownload);
+    // The first file on the device is refused; the second is never offered.
+    const auto files = Files();
+    auto first = files[0];
+    auto second = files[1];
+    EditItem(first, QStringLiteral("First edit"));
+    EditItem(second, QStringLiteral("Second edit"));
+
+    service.ClearRequests();
+    service.Fail("Files/PostOrPutFile", "400", 4);
+    service.Fail("Files/PutFailedFile", "500", 2);
+    RecordedEvents events = Run({S::rvxssConnect, S::rvxssPostFiles});
+    EXPECT_TRUE(events.lines.contains("progress PostFiles -: File upload failed: Bad Request"))
+        << events.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(events.lines.contains("progress PostFiles -: Retrying to send file"));
+    const QString firstID = TRVXFiles::LocalFileID(*first);
+    EXPECT_TRUE(events.lines.contains("progress PostFiles -: Retry failed for fileID: " + firstID
+                                      + ". Posting to FailedFile controller. Error was: File upload failed: Bad Request"));
+    EXPECT_EQ(events.lines.last(), "end PostFiles after PostFiles failed");
+    EXPECT_TRUE(events.lines.contains("progress PostFiles -: Posting to FailedFile controller failed with message: "
+                                      "Exception: HTTP/1.1 500 Internal Server Error"));
+    // The stage itself was repeated once after a renewal; the second file was never offered.
+    EXPECT_EQ(Uploads().size(), 4u);
+    for (const auto& upload : Uploads())
+        EXPECT_EQ(upload["params"]["id"], firstID.toStdString());
+    ASSERT_EQ(Files().size(), 2u);
+    EXPECT_EQ(Files()[0]->Areas().At(0)->AreaItems().At(0)->Name(), "First edit");
+    EXPECT_TRUE(IsFileModified(*Files()[0]));
+    EXPECT_EQ(app.Objects().FindAll<TFOFileState>().size(), 2u);
+
+    // The failed-file route takes it: the run goes on, the first file gets no upload activity.
+    service.ClearFaults();
+    service.ClearRequests();
+    service.Fail("Files/PostOrPutFile", "400", 2);
+    events = Run(kUpload);
+    ExpectNoFailure(events);
+    EXPECT_TRUE(events.lines.contains("progress PostFiles ok: Posting to FailedFile controller was successful"));
+    const auto failed = Uploads("POST Files/PutFailedFile");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(ItemName(failed[0]), "First edit");
+    const auto activities = Uploads("PUT FileActivities/Activity");
+    ASSERT_EQ(activities.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(activities[0]["body"].get<std::string>())["fileID"],
+              TRVXFiles::LocalFileID(*second).toStdString());
+    EXPECT_TRUE(Files().empty());
+}
+
+// A locked file is not taken by the service: it stays on the device with its edits and marks,
+// the other file's transfer data is removed, and the next run sends it.
+TEST_F(SyncFilesTest, ALockedFileKeepsItsEditsAndIsSentOnTheNextRun)
+{
+    Run(kDownload);
+    auto bakery = FileOf(QStringLiteral("Harbor Bakery"));
+    EditItem(bakery, QStringLiteral("Locked edit"));
+    MarkFileAsDone(*bakery);
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Sent edit"));
+    service.ClearRequests();
+    service.Fail("Files/PostOrPutFile", "409", 1);
+
+    RecordedEvents events = Run(kUpload);
+    ExpectNoFailure(events);
+    EXPECT_TRUE(events.lines.contains("progress PostFiles ok: Harbor Bakery: File is locked"))
+        << events.lines.join(u'\n').toStdString();
+    const auto files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0]->ClientInfo()->Company(), "Harbor Bakery");
+    EXPECT_EQ(files[0]->Areas().At(0)->AreaItems().At(0)->Name(), "Locked edit");
+    EXPECT_TRUE(IsFileModified(*files[0]));
+    EXPECT_TRUE(IsFileReadOnly(*files[0]));
+    EXPECT_EQ(app.Objects().FindAll<TFOFileState>().size(), 1u);
+    EXPECT_EQ(app.Objects().FindAll<TIBF_File>().size(), 1u);
+    EXPECT_EQ(Uploads("PUT FileActivities/Activity").size(), 1u);
+
+    // A download in the same run does not replace the unsent edits.
+    events = Run({S::rvxssConnect, S::rvxssGetFiles});
+    ExpectNoFailure(events);
+    EXPECT_EQ(FileOf(QStringLiteral("Harbor Bakery"))->Areas().At(0)->AreaItems().At(0)->Name(), "Locked edit");
+    ASSERT_EQ(Files().size(), 2u);
+
+    service.ClearRequests();
+    ExpectNoFailure(Run(kUpload));
+    const auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(ItemName(uploads[0]), "Locked edit");
+    EXPECT_EQ(uploads[0]["params"]["markAsDone"], "true");
+    EXPECT_TRUE(Files().empty());
+}
+
+// A downloaded graph may name only classes that belong to a case file: a reference that would
+// create a settings row (or an anchor) refuses the file, and the run ends naming it.
+TEST_F(SyncFilesTest, ADownloadedFileNamingAForeignClassIsRefused)
+{
+    const std::pair<const char*, const char*> foreigners[] = {{"TFOSettings", "TFOSettings"},
+                                                              {"IBF_UserExtension", "TIBF_UserExtension"}};
+    for (const auto& [foreign, className] : foreigners) {
+        SCOPED_TRACE(foreign);
+        const std::string reference = std::string(R"({"$reference":"single","class":"IBF_File","member":"Building",)")
+                                      + R"("$id":"1","$typename":")" + foreign
+                                      + R"(","key":"{0BADF00D-0000-4000-8000-000000000001}"})";
+        service.SetAnswer("Files/File?id=FILE-2",
+                          R"({"$typename":"IBF_File","ID":"{F11E0002-0000-4000-8000-000000000001}","FileID":"x",)"
+                          R"("ToDo":[)" + reference + "]}");
+        app.App().StartupObject().CheckAnchorObject();
+        const qint64 settingsRows = app.Objects().Count(TFOSettings::StaticClassInfo());
+        const qint64 anchors = app.Objects().Count(TIBF_UserExtension::StaticClassInfo());
+        const RecordedEvents events = Run({S::rvxssConnect, S::rvxssGetFiles, S::rvxssPostDownloadActivities});
+        EXPECT_EQ(lastError, QStringLiteral("The file FILE-2 cannot be merged: The document holds a %1, which is not "
+                                            "accepted here").arg(QString::fromLatin1(className)));
+        EXPECT_EQ(events.lines.last(), "end GetFiles after Connect failed") << events.lines.join(u'\n').toStdString();
+        EXPECT_EQ(app.Objects().Count(TFOSettings::StaticClassInfo()), settingsRows);
+        EXPECT_EQ(app.Objects().Count(TIBF_UserExtension::StaticClassInfo()), anchors);
+        // What was merged before the refused file stays.
+        ASSERT_EQ(Files().size(), 1u);
+        EXPECT_EQ(Files()[0]->ClientInfo()->Company(), "Harbor Bakery");
+    }
+}
+
+}

@@ -358,54 +358,48 @@ TFOListView::TFOListView(QWidget* parent) : QListView(parent)
 TFOListView::~TFOListView()
 {
     QScroller::ungrabGesture(viewport());
+    editSlide->stop();
     // Rows refer to the appearances through their objects: they go first.
     items.rows.clear();
 }
 
-void TFOListView::SetItemAppearance(const QString& name)
+bool TFOListView::ReplaceAppearance(std::unique_ptr<TFOItemAppearance>& slot, const QString& name)
 {
     auto appearance = TFOAppearanceRegistry::Create(name);
     if (!appearance)
-        return;
+        return false;
     appearance->Owner = this;
-    itemAppearance = std::move(appearance);
-    itemAppearanceName = name;
+    slot = std::move(appearance);
     AppearanceChanged();
+    return true;
+}
+
+void TFOListView::SetItemAppearance(const QString& name)
+{
+    if (ReplaceAppearance(itemAppearance, name))
+        itemAppearanceName = name;
 }
 
 void TFOListView::SetItemEditAppearance(const QString& name)
 {
-    auto appearance = TFOAppearanceRegistry::Create(name);
-    if (!appearance)
-        return;
-    appearance->Owner = this;
-    itemEditAppearance = std::move(appearance);
-    AppearanceChanged();
+    ReplaceAppearance(itemEditAppearance, name);
 }
 
 void TFOListView::SetHeaderAppearance(const QString& name)
 {
-    if (auto appearance = TFOAppearanceRegistry::Create(name)) {
-        appearance->Owner = this;
-        headerAppearance = std::move(appearance);
-        AppearanceChanged();
-    }
+    ReplaceAppearance(headerAppearance, name);
 }
 
 void TFOListView::SetFooterAppearance(const QString& name)
 {
-    if (auto appearance = TFOAppearanceRegistry::Create(name)) {
-        appearance->Owner = this;
-        footerAppearance = std::move(appearance);
-        AppearanceChanged();
-    }
+    ReplaceAppearance(footerAppearance, name);
 }
 
-void TFOListView::SetHeaderHeight(int height)
+void TFOListView::SetRowHeight(int& slot, int height)
 {
-    if (height == headerHeight)
+    if (height == slot)
         return;
-    headerHeight = height;
+    slot = height;
     RelayoutRows();
 }
 
@@ -453,22 +447,6 @@ TFODrawState TFOListView::RowState(int row, const QRectF& rowRect) const
     if (row == deleteButtonRow)
         state.DeleteCutOff = rowRect.right() - kDeleteButtonWidth;
     return state;
-}
-
-void TFOListView::SetItemHeight(int height)
-{
-    if (height == itemHeight)
-        return;
-    itemHeight = height;
-    RelayoutRows();
-}
-
-void TFOListView::SetItemEditHeight(int height)
-{
-    if (height == itemEditHeight)
-        return;
-    itemEditHeight = height;
-    RelayoutRows();
 }
 
 void TFOListView::SetEditMode(bool on)

@@ -141,12 +141,12 @@ public:
     TFOItemAppearance* HeaderAppearance() const { return headerAppearance.get(); }
     TFOItemAppearance* FooterAppearance() const { return footerAppearance.get(); }
     int HeaderHeight() const { return headerHeight; }
-    void SetHeaderHeight(int height);
+    void SetHeaderHeight(int height) { SetRowHeight(headerHeight, height); }
 
     int ItemHeight() const { return itemHeight; }
-    void SetItemHeight(int height);
+    void SetItemHeight(int height) { SetRowHeight(itemHeight, height); }
     int ItemEditHeight() const { return itemEditHeight; }
-    void SetItemEditHeight(int height);
+    void SetItemEditHeight(int height) { SetRowHeight(itemEditHeight, height); }
     bool EditMode() const { return editMode; }
     // Edit mode draws the rows with the edit appearance; its objects slide right (over
     // kEditModeSlideMs, at once while the list is hidden) to open room for the glyph button.
@@ -218,6 +218,8 @@ protected:
 private:
     friend class TFOListViewItems;
     friend class TFOListViewItem;
+    bool ReplaceAppearance(std::unique_ptr<TFOItemAppearance>& slot, const QString& name);
+    void SetRowHeight(int& slot, int height);
     void RowsChanged();
     void RowChanged(int index);
     void RowsRemoved();

@@ -3,32 +3,20 @@
 #include "components/CaseHelpersLooks.h"
 #include "components/FOListView.h"
 #include "components/MultiDetailAppearanceU.h"
-#include "../../tools/SampleRows.h"
+#include "FilledList.h"
 
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-class EditableList : public ::testing::Test {
+class EditableList : public FilledList {
 protected:
-    void SetUp() override
-    {
-        view.resize(700, 500);
-        TGenericListViewSetup setup(view, 0, 0, TGenericListViewSetupButtons(31));
-        FillMultiDetailList(view, 12);
-        view.show();
-        view.EnsureObjectLayout();
-        view.OnButtonClick = [this](TFOListView*, TFOListViewItem*, TFOListItemActionButton* object) { clicks << object->Name(); };
-    }
-
     void SetEditMode(bool on)
     {
         view.SetEditMode(on);
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.EditModeProgress() == (on ? 1 : 0); }, 2000));
     }
-
-    void Tap(const QPointF& at) { QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at.toPoint()); }
 
     void Swipe(int row, int dx, int dy)
     {
@@ -41,9 +29,6 @@ protected:
     QRgb PixelAt(const QPointF& at) { return view.viewport()->grab().toImage().pixel(at.toPoint()); }
 
     qreal ContentLeft() const { return view.ItemSpaces().left(); }
-
-    TFOListView view;
-    QStringList clicks;
 };
 
 TEST_F(EditableList, EditModeSlidesTheRowsRightForTheGlyphAndBack)
@@ -85,18 +70,18 @@ TEST_F(EditableList, TheCheckGlyphTicksItsRow)
     SetEditMode(true);
     int changes = 0;
     view.OnItemCheckChange = [&](TFOListView*, TFOListViewItem* item) {
-        EXPECT_EQ(item, view.Items()[4]);
+        EXPECT_EQ(item, view.Items()[2]);
         ++changes;
     };
-    const QRectF glyph = view.GlyphButtonRect(4);
+    const QRectF glyph = view.GlyphButtonRect(2);
     EXPECT_NE(PixelAt(glyph.center()), qRgb(0x3D, 0xC9, 0xED));
     Tap(glyph.center());
-    EXPECT_TRUE(view.Items()[4]->Checked);
+    EXPECT_TRUE(view.Items()[2]->Checked);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(PixelAt(glyph.center() + QPointF(0, -6)), qRgb(0x3D, 0xC9, 0xED));
     Tap(glyph.center());
-    EXPECT_FALSE(view.Items()[4]->Checked);
-    EXPECT_TRUE(clicks.isEmpty());
+    EXPECT_FALSE(view.Items()[2]->Checked);
+    EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(EditableList, TheDeleteGlyphOffersTheDeleteButtonThatAsksBeforeRemoving)
@@ -123,16 +108,16 @@ TEST_F(EditableList, TheDeleteGlyphOffersTheDeleteButtonThatAsksBeforeRemoving)
     Tap(button.center());  // refused: the row stays
     EXPECT_EQ(asked, QList<int>{3});
     EXPECT_TRUE(deleted.isEmpty());
-    EXPECT_EQ(view.Items().Count(), 12);
+    EXPECT_EQ(view.Items().Count(), 20);
     EXPECT_EQ(view.DeleteButtonRow(), -1);
 
     allow = true;
     Tap(view.GlyphButtonRect(3).center());
     Tap(view.DeleteButtonRect(3).center());
     EXPECT_EQ(deleted, QList<int>{3});
-    EXPECT_EQ(view.Items().Count(), 11);
+    EXPECT_EQ(view.Items().Count(), 19);
     EXPECT_EQ(view.Items()[3]->Text, fourth);
-    EXPECT_TRUE(clicks.isEmpty());
+    EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(EditableList, ASwipeOffersTheDeleteButtonOnlyWhereTheListAllowsIt)
@@ -148,11 +133,12 @@ TEST_F(EditableList, ASwipeOffersTheDeleteButtonOnlyWhereTheListAllowsIt)
     EXPECT_EQ(view.DeleteButtonRow(), 1);
 
     // Any other tap only takes the button away, even one on a row button.
-    Tap(view.ObjectRect(5, QStringLiteral("ButtonRight")).center());
+    Tap(view.ObjectRect(3, QStringLiteral("ButtonRight")).center());
     EXPECT_EQ(view.DeleteButtonRow(), -1);
-    EXPECT_TRUE(clicks.isEmpty());
-    Tap(view.ObjectRect(5, QStringLiteral("ButtonRight")).center());
-    EXPECT_EQ(clicks, QStringList{QStringLiteral("ButtonRight")});
+    EXPECT_TRUE(clicks.empty());
+    Tap(view.ObjectRect(3, QStringLiteral("ButtonRight")).center());
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].name, QStringLiteral("ButtonRight"));
 
     // Switching swipe off, or rebuilding the list, takes an offered button away as well.
     Swipe(2, -120, 0);
@@ -161,7 +147,7 @@ TEST_F(EditableList, ASwipeOffersTheDeleteButtonOnlyWhereTheListAllowsIt)
     EXPECT_EQ(view.DeleteButtonRow(), -1);
     view.SetCanSwipeDelete(true);
     Swipe(2, -120, 0);
-    FillMultiDetailList(view, 12);
+    FillMultiDetailList(view, 20);
     EXPECT_EQ(view.DeleteButtonRow(), -1);
 }
 
@@ -173,7 +159,7 @@ TEST_F(EditableList, HeaderAndFooterLinesAreBandsWithoutButtonsOrSelection)
     TFOListViewItem* header = view.Items()[0];
     header->Text = QStringLiteral("Office 1");
     header->SetPurpose(TFOListItemPurpose::Header);
-    view.Items()[11]->SetPurpose(TFOListItemPurpose::Footer);
+    view.Items()[19]->SetPurpose(TFOListItemPurpose::Footer);
     view.EndUpdate();
     QApplication::processEvents();
 
@@ -183,7 +169,7 @@ TEST_F(EditableList, HeaderAndFooterLinesAreBandsWithoutButtonsOrSelection)
     EXPECT_EQ(PixelAt(QPointF(line.right() - 3, line.top() + 3)), QColor(TFOListHeaderObjects::kBandColor).rgb());
     EXPECT_TRUE(view.ObjectRect(0, QStringLiteral("ButtonRight")).isEmpty());
     Tap(QPointF(line.right() - 20, line.center().y()));
-    EXPECT_TRUE(clicks.isEmpty());
+    EXPECT_TRUE(clicks.empty());
     EXPECT_EQ(view.ItemIndex(), -1);
 
     view.SetCanSwipeDelete(true);

@@ -206,6 +206,54 @@ void MultiDetailList(int width, TGenericListViewSetupButtons buttons, const QStr
     Save(page, name);
 }
 
+// Edit mode (the list switches at once while hidden), with the check-box or the delete glyph; a
+// row offering its Delete button; header and footer lines.
+void EditingLists()
+{
+    auto inventoryList = [](Page& page) {
+        TFOListView* list = NewList(page);
+        TGenericListViewSetup setup(*list, 0xFFCCCCCC, 0xFF999999, TGenericListViewSetupButtons(31));
+        return list;
+    };
+    {
+        Page page(800, 330);
+        TFOListView* list = inventoryList(page);
+        FillMultiDetailList(*list, 10);
+        list->Items()[1]->Checked = true;
+        list->SetEditMode(true);
+        Save(page, QStringLiteral("list-edit-check"));
+    }
+    for (const bool edit : {true, false}) {
+        Page page(800, 330);
+        TFOListView* list = inventoryList(page);
+        list->ItemEditAppearance()->GlyphButton->ButtonType = TFOGlyphButtonType::Delete;
+        FillMultiDetailList(*list, 10);
+        list->SetEditMode(edit);
+        list->SetCanSwipeDelete(!edit);
+        list->ShowDeleteButton(1);
+        Save(page, edit ? QStringLiteral("list-edit-delete") : QStringLiteral("list-swipe-delete"));
+    }
+    {
+        Page page(800, 400);
+        TFOListView* list = NewList(page);
+        TGenericListViewSetup setup(*list, 0xFFCCCCCC, 0xFF999999, TGenericListViewSetupButton::ActionButtonRight);
+        list->BeginUpdate();
+        int filled = 0;
+        for (const QString& area : {QStringLiteral("Office 1"), QStringLiteral("Storage")}) {
+            TFOListViewItem* header = list->Items().Add();
+            header->Text = area;
+            header->SetPurpose(TFOListItemPurpose::Header);
+            for (int i = 0; i < 2; ++i)
+                FillMultiDetailRow(*list->Items().Add(), filled++);
+        }
+        TFOListViewItem* footer = list->Items().Add();
+        footer->Text = QStringLiteral("4 items in 2 areas");
+        footer->SetPurpose(TFOListItemPurpose::Footer);
+        list->EndUpdate();
+        Save(page, QStringLiteral("list-header-footer"));
+    }
+}
+
 void HomeList()
 {
     Page page(900, 400);
@@ -355,6 +403,7 @@ int main(int argc, char** argv)
     using B = TGenericListViewSetupButton;
     MultiDetailList(700, B::Checkbox | B::ActionButtonRight, QStringLiteral("list-multidetail-mask17"), false);
     HomeList();
+    EditingLists();
     SmallRows(QStringLiteral("UpdateItemCountListItem"), QStringLiteral("list-itemcount"));
     SmallRows(QStringLiteral("AssignToAreaItem"), QStringLiteral("list-assign-to-area"));
     Glyphs();

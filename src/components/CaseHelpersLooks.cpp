@@ -61,10 +61,11 @@ void ChooseAppearance(TFOListView& listview, const QString& className)
     RegisterMultiDetailAppearances();
     listview.SetItemAppearance(className);
     listview.SetItemEditAppearance(className);
-    listview.HeaderAppearanceName = QStringLiteral("TFOListHeaderObjects");
+    listview.SetHeaderAppearance(QStringLiteral("TFOListHeaderObjects"));
+    listview.SetFooterAppearance(QStringLiteral("TFOListHeaderObjects"));
     Preset(listview, false).Image->Visible = true;
     Preset(listview, true).Image->Visible = true;
-    listview.CanSwipeDelete = false;
+    listview.SetCanSwipeDelete(false);
 }
 
 void SetHeights(TFOListView& listview, int height)

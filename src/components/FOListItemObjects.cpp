@@ -67,7 +67,7 @@ TFOObjectAppearance::TFOObjectAppearance(TFOObjectKind kind, const QString& name
 {
 }
 
-QRectF TFOObjectAppearance::LocalRect(const QRectF&, const QRectF& content, const TFODrawState&) const
+QRectF TFOObjectAppearance::LocalRect(const QRectF&, const QRectF& content, const TFODrawState& state) const
 {
     const QPointF offset = EffectiveOffset();
     const qreal w = Width != 0 ? Width : LayoutWidth;
@@ -77,7 +77,7 @@ QRectF TFOObjectAppearance::LocalRect(const QRectF&, const QRectF& content, cons
         y += (content.height() - h) / 2;
     else if (VertAlign == TTextAlign::Trailing)
         y += content.height() - h;
-    return QRectF(content.left() + offset.x(), y + offset.y(), w, h);
+    return QRectF(content.left() + state.EditShift + offset.x(), y + offset.y(), w, h);
 }
 
 void TFOObjectAppearance::Render(QPainter& painter, const QRectF& local, TFOListViewItem& item, const TFODrawState&) const
@@ -107,6 +107,8 @@ QRectF TFOActionButtonObjectAppearance::LocalRect(const QRectF& row, const QRect
     QRectF r = TFOObjectAppearance::LocalRect(row, content, state);
     if (state.ListWidth > 0)
         r.setRight(std::min(r.right(), row.left() + state.ListWidth));
+    if (state.DeleteCutOff >= 0)
+        r.setRight(std::min(r.right(), state.DeleteCutOff));
     r.setBottom(r.bottom() - 3);
     return r;
 }
@@ -245,6 +247,54 @@ std::unique_ptr<TFOListItemObject> TFOTagObjectAppearance::CreateObject(TFOListV
     return std::make_unique<TFOListItemTag>(item, *this);
 }
 
+TFOGlyphButtonObjectAppearance::TFOGlyphButtonObjectAppearance(const QString& name)
+    : TFOObjectAppearance(TFOObjectKind::GlyphButton, name)
+{
+}
+
+QRectF TFOGlyphButtonObjectAppearance::LocalRect(const QRectF&, const QRectF& content, const TFODrawState& state) const
+{
+    const qreal side = EffectiveWidth();
+    return QRectF(content.left() + state.EditShift - state.EditOffset, content.center().y() - side / 2, side, side);
+}
+
+void TFOGlyphButtonObjectAppearance::Render(QPainter& painter, const QRectF& local, TFOListViewItem& item,
+                                            const TFODrawState&) const
+{
+    constexpr TAlphaColor kDeleteRed = 0xFFE0393E;
+    constexpr TAlphaColor kTickBlue = 0xFF3DC9ED;
+    constexpr TAlphaColor kBoxGrey = 0xFFA0A0A0;
+    const QRectF circle = local.adjusted(4, 4, -4, -4);
+    if (circle.width() <= 0)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal stroke = std::max<qreal>(2, circle.width() / 8);
+    if (ButtonType == TFOGlyphButtonType::Delete) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ToColor(kDeleteRed));
+        painter.drawEllipse(circle);
+        const qreal half = circle.width() * 0.28;
+        painter.setPen(QPen(Qt::white, stroke, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(circle.center().x() - half, circle.center().y()),
+                         QPointF(circle.center().x() + half, circle.center().y()));
+        return;
+    }
+    if (!item.Checked) {
+        painter.setPen(QPen(ToColor(kBoxGrey), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(circle);
+        return;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ToColor(kTickBlue));
+    painter.drawEllipse(circle);
+    const qreal w = circle.width();
+    const QPointF tick[] = {circle.topLeft() + QPointF(w * 0.27, w * 0.52), circle.topLeft() + QPointF(w * 0.44, w * 0.68),
+                            circle.topLeft() + QPointF(w * 0.74, w * 0.34)};
+    painter.setPen(QPen(Qt::white, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(tick, 3);
+}
+
 TFOBackgroundObjectAppearance::TFOBackgroundObjectAppearance(const QString& name)
     : TFOObjectAppearance(TFOObjectKind::Background, name)
 {
@@ -325,7 +375,7 @@ TFOItemAppearance::TFOItemAppearance(const QString& className, const QString& gr
 {
     Text = Own(std::make_unique<TFOObjectAppearance>(TFOObjectKind::Text, QStringLiteral("Text")));
     Image = Own(std::make_unique<TFOObjectAppearance>(TFOObjectKind::Image, QStringLiteral("Image")));
-    GlyphButton = Own(std::make_unique<TFOObjectAppearance>(TFOObjectKind::GlyphButton, QStringLiteral("GlyphButton")));
+    GlyphButton = Own(std::make_unique<TFOGlyphButtonObjectAppearance>(QStringLiteral("GlyphButton")));
     GlyphButton->Visible = false;
     GlyphButton->Width = 31;
     GlyphButton->MarkDefaults();
@@ -361,11 +411,16 @@ void TFOItemAppearance::EndUpdate()
 void TFOItemAppearance::PaintRow(QPainter& painter, const QRectF& row, const QRectF& content, TFOListViewItem& item,
                                  const TFODrawState& state) const
 {
-    for (const TFOObjectAppearance* object : rowObjects) {
-        if (!object->Visible)
-            continue;
+    auto paint = [&](const TFOObjectAppearance* object) {
         painter.save();
         object->Render(painter, object->LocalRect(row, content, state), item, state);
         painter.restore();
+    };
+    for (const TFOObjectAppearance* object : rowObjects) {
+        if (object->Visible && object != GlyphButton)
+            paint(object);
     }
+    // The glyph lives in the room edit mode opens, whether or not the rows list it as an object.
+    if (GlyphButton->Visible && state.EditShift > 0)
+        paint(GlyphButton);
 }

@@ -147,6 +147,13 @@ enum class TFOObjectKind { Text, Image, GlyphButton, ActionButton, Tag, Backgrou
 struct TFODrawState {
     qreal SelectionProgress = 0;  // 0 not selected .. 1 selected
     qreal ListWidth = 0;
+    // Edit mode: the room the glyph button takes at the left of the row, and how far the objects
+    // have slid right into it (the room times the edit-mode transition, 0 outside edit mode).
+    qreal EditOffset = 0;
+    qreal EditShift = 0;
+    // While the row shows its Delete button: the left edge of that button, where the row's buttons
+    // end; negative otherwise.
+    qreal DeleteCutOff = -1;
 };
 
 class TFOListItemObject;
@@ -205,6 +212,20 @@ public:
     QRectF LocalRect(const QRectF& row, const QRectF& content, const TFODrawState& state) const override;
     void Render(QPainter& painter, const QRectF& local, TFOListViewItem& item, const TFODrawState& state) const override;
     std::unique_ptr<TFOListItemObject> CreateObject(TFOListViewItem& item) const override;
+};
+
+// The edit-mode glyph at the left of a row: a delete sign that offers the row's Delete button, or a
+// check box that ticks the row.
+enum class TFOGlyphButtonType { Delete, Checkbox };
+
+class TFOGlyphButtonObjectAppearance : public TFOObjectAppearance {
+public:
+    explicit TFOGlyphButtonObjectAppearance(const QString& name);
+    TFOGlyphButtonType ButtonType = TFOGlyphButtonType::Delete;
+
+    // In the edit room at the left of the content, sliding in with the objects.
+    QRectF LocalRect(const QRectF& row, const QRectF& content, const TFODrawState& state) const override;
+    void Render(QPainter& painter, const QRectF& local, TFOListViewItem& item, const TFODrawState& state) const override;
 };
 
 class TFOBackgroundObjectAppearance : public TFOObjectAppearance {
@@ -266,7 +287,7 @@ public:
 
     TFOObjectAppearance* Text;         // the title, filled from the row's Text
     TFOObjectAppearance* Image;        // the row's picture
-    TFOObjectAppearance* GlyphButton;  // the edit-mode glyph button
+    TFOGlyphButtonObjectAppearance* GlyphButton;  // the edit-mode glyph button
     // The objects created on every row, in creation and drawing order.
     const std::vector<TFOObjectAppearance*>& RowObjects() const { return rowObjects; }
     // Any object appearance of this appearance by name, also those not created on rows.
@@ -279,8 +300,9 @@ public:
     void EndUpdate();
     TFOListView* Owner = nullptr;
 
-    void PaintRow(QPainter& painter, const QRectF& row, const QRectF& content, TFOListViewItem& item,
-                  const TFODrawState& state) const;
+    // Draws the row's objects in their order; in edit mode the visible glyph button as well.
+    virtual void PaintRow(QPainter& painter, const QRectF& row, const QRectF& content, TFOListViewItem& item,
+                          const TFODrawState& state) const;
 
 protected:
     template <class T>

@@ -36,6 +36,16 @@ public:
         return QVariant();
     }
 
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid() || index.row() >= items.Count())
+            return Qt::NoItemFlags;
+        // Header and footer lines cannot be selected.
+        if (items[index.row()]->Purpose() != TFOListItemPurpose::None)
+            return Qt::ItemIsEnabled;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
     void BeginInsert(int row) { beginInsertRows(QModelIndex(), row, row); }
@@ -57,24 +67,37 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        TFOItemAppearance* appearance = view.CurrentAppearance();
-        if (!appearance || index.row() >= view.Items().Count())
+        if (index.row() >= view.Items().Count())
             return;
-        const TBounds spaces = view.ItemSpaces();
+        TFOListViewItem& item = *view.Items()[index.row()];
+        TFOItemAppearance* appearance = view.AppearanceOf(item);
+        if (!appearance)
+            return;
         const QRectF row(option.rect);
-        TFODrawState state;
-        state.ListWidth = row.width();
+        TFODrawState state = view.RowState(index.row(), row);
         state.SelectionProgress = option.state & QStyle::State_Selected ? 1 : 0;
         // A row never draws into its neighbours, so repainting one row leaves the others intact.
         painter->save();
         painter->setClipRect(option.rect, Qt::IntersectClip);
-        appearance->PaintRow(*painter, row, row.marginsRemoved(spaces), *view.Items()[index.row()], state);
+        appearance->PaintRow(*painter, row, row.marginsRemoved(view.ItemSpaces()), item, state);
+        const QRectF deleteButton = view.DeleteButtonRect(index.row());
+        if (!deleteButton.isEmpty()) {
+            painter->fillRect(deleteButton, QColor(0xE0, 0x39, 0x3E));
+            QFont font = painter->font();
+            font.setPixelSize(16);
+            font.setBold(true);
+            painter->setFont(font);
+            painter->setPen(Qt::white);
+            painter->drawText(deleteButton, Qt::AlignCenter, QStringLiteral("Delete"));
+        }
         painter->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         // No width of its own: the view stretches each row over its whole width, whatever it is now.
+        if (index.row() < view.Items().Count() && view.Items()[index.row()]->Purpose() != TFOListItemPurpose::None)
+            return QSize(1, view.HeaderHeight());
         return QSize(1, view.EditMode() ? view.ItemEditHeight() : view.ItemHeight());
     }
 
@@ -91,6 +114,15 @@ void TFOListViewItem::SetData(const QString& name, TFOListItemValue value)
         data.erase(name);
     else
         data[name] = std::move(value);
+    owner->RowChanged(index);
+}
+
+void TFOListViewItem::SetPurpose(TFOListItemPurpose value)
+{
+    if (value == purpose)
+        return;
+    purpose = value;
+    owner->PurposeChanged(value);
     owner->RowChanged(index);
 }
 
@@ -135,7 +167,7 @@ TFOTagList* TFOListViewItem::TagData(const QString& name) const
 
 const std::vector<std::unique_ptr<TFOListItemObject>>& TFOListViewItem::Objects()
 {
-    const TFOItemAppearance* appearance = owner->CurrentAppearance();
+    const TFOItemAppearance* appearance = owner->AppearanceOf(*this);
     if (appearance != objectsAppearance) {
         // The objects read their data from the row, so rebuilding them loses nothing.
         objects.clear();
@@ -175,6 +207,8 @@ void TFOListViewItems::Clear()
 {
     if (rows.empty())
         return;
+    owner.RowsRemoved();
+    owner.setUniformItemSizes(true);
     if (owner.IsUpdating()) {
         rows.clear();
         owner.RowsChanged();
@@ -190,6 +224,7 @@ void TFOListViewItems::Delete(int index)
 {
     if (index < 0 || index >= Count())
         return;
+    owner.RowsRemoved();
     const bool tell = !owner.IsUpdating();
     if (tell)
         owner.rowModel->BeginRemove(index);
@@ -251,6 +286,42 @@ std::unique_ptr<TFOItemAppearance> Create(const QString& name)
 }
 }
 
+// ---- Header and footer rows ----
+
+TFOListHeaderObjects::TFOListHeaderObjects() : TFOItemAppearance(QStringLiteral("TFOListHeaderObjects"), QStringLiteral("TFOListHeaderObjects"))
+{
+    Text->Font.setPixelSize(14);
+    Text->Font.setBold(true);
+    Text->TextColor = 0xFF404040;
+    Text->VertAlign = TTextAlign::Center;
+    Text->TextVertAlign = TTextAlign::Center;
+    Text->Trimming = TTextTrimming::Character;
+    Text->MarkDefaults();
+    AddToRow(Text);
+}
+
+void TFOListHeaderObjects::UpdateObjectLayout(qreal W, qreal)
+{
+    Text->SetPlace(0, 0);
+    Text->LayoutWidth = std::max<qreal>(W, 1);
+}
+
+void TFOListHeaderObjects::PaintRow(QPainter& painter, const QRectF& row, const QRectF& content, TFOListViewItem& item,
+                                    const TFODrawState& state) const
+{
+    painter.fillRect(row, ToColor(kBandColor));
+    TFOItemAppearance::PaintRow(painter, row, content, item, state);
+}
+
+namespace {
+const bool headerRegisteredAtStart = [] {
+    TFOAppearanceRegistry::Register(QStringLiteral("ListHeader"), QStringLiteral("TFOListHeaderObjects"),
+                                    TFOAppearanceOption::Item, QStringLiteral("FOListView"),
+                                    [] { return std::make_unique<TFOListHeaderObjects>(); });
+    return true;
+}();
+}
+
 // ---- View ----
 
 TFOListView::TFOListView(QWidget* parent) : QListView(parent)
@@ -273,64 +344,216 @@ TFOListView::TFOListView(QWidget* parent) : QListView(parent)
     properties.setScrollMetric(QScrollerProperties::OvershootDragResistanceFactor, 0.3);
     properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy, QScrollerProperties::OvershootWhenScrollable);
     QScroller::scroller(viewport())->setScrollerProperties(properties);
+
+    headerAppearance = std::make_unique<TFOListHeaderObjects>();
+    footerAppearance = std::make_unique<TFOListHeaderObjects>();
+    headerAppearance->Owner = this;
+    footerAppearance->Owner = this;
+    editSlide = new QVariantAnimation(this);
+    editSlide->setDuration(kEditModeSlideMs);
+    editSlide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(editSlide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { SetEditProgress(value.toReal()); });
 }
 
 TFOListView::~TFOListView()
 {
     QScroller::ungrabGesture(viewport());
+    editSlide->stop();
     // Rows refer to the appearances through their objects: they go first.
     items.rows.clear();
 }
 
-void TFOListView::SetItemAppearance(const QString& name)
+bool TFOListView::ReplaceAppearance(std::unique_ptr<TFOItemAppearance>& slot, const QString& name)
 {
     auto appearance = TFOAppearanceRegistry::Create(name);
     if (!appearance)
-        return;
+        return false;
     appearance->Owner = this;
-    itemAppearance = std::move(appearance);
-    itemAppearanceName = name;
+    slot = std::move(appearance);
     AppearanceChanged();
+    return true;
+}
+
+void TFOListView::SetItemAppearance(const QString& name)
+{
+    if (ReplaceAppearance(itemAppearance, name))
+        itemAppearanceName = name;
 }
 
 void TFOListView::SetItemEditAppearance(const QString& name)
 {
-    auto appearance = TFOAppearanceRegistry::Create(name);
-    if (!appearance)
+    ReplaceAppearance(itemEditAppearance, name);
+}
+
+void TFOListView::SetHeaderAppearance(const QString& name)
+{
+    ReplaceAppearance(headerAppearance, name);
+}
+
+void TFOListView::SetFooterAppearance(const QString& name)
+{
+    ReplaceAppearance(footerAppearance, name);
+}
+
+void TFOListView::SetRowHeight(int& slot, int height)
+{
+    if (height == slot)
         return;
-    appearance->Owner = this;
-    itemEditAppearance = std::move(appearance);
-    AppearanceChanged();
+    slot = height;
+    RelayoutRows();
 }
 
 TFOItemAppearance* TFOListView::CurrentAppearance() const
 {
-    return editMode && itemEditAppearance ? itemEditAppearance.get() : itemAppearance.get();
+    // Leaving edit mode keeps the edit rows until they have slid back.
+    const bool edit = editMode || editProgress > 0;
+    return edit && itemEditAppearance ? itemEditAppearance.get() : itemAppearance.get();
 }
 
-void TFOListView::SetItemHeight(int height)
+TFOItemAppearance* TFOListView::AppearanceOf(const TFOListViewItem& item) const
 {
-    if (height == itemHeight)
-        return;
-    itemHeight = height;
-    RelayoutRows();
+    switch (item.Purpose()) {
+    case TFOListItemPurpose::Header:
+        return headerAppearance.get();
+    case TFOListItemPurpose::Footer:
+        return footerAppearance.get();
+    case TFOListItemPurpose::None:
+        break;
+    }
+    return CurrentAppearance();
 }
 
-void TFOListView::SetItemEditHeight(int height)
+bool TFOListView::IsItemRow(int row) const
 {
-    if (height == itemEditHeight)
-        return;
-    itemEditHeight = height;
-    RelayoutRows();
+    return row >= 0 && row < items.Count() && items[row]->Purpose() == TFOListItemPurpose::None;
+}
+
+qreal TFOListView::EditOffset() const
+{
+    const TFOItemAppearance* edit = itemEditAppearance ? itemEditAppearance.get() : itemAppearance.get();
+    return edit && edit->GlyphButton->Visible ? edit->GlyphButton->EffectiveWidth() : 0;
+}
+
+TFODrawState TFOListView::RowState(int row, const QRectF& rowRect) const
+{
+    TFODrawState state;
+    state.ListWidth = rowRect.width();
+    if (!IsItemRow(row))
+        return state;
+    if (CurrentAppearance() == itemEditAppearance.get() && itemEditAppearance) {
+        state.EditOffset = EditOffset();
+        state.EditShift = state.EditOffset * editProgress;
+    }
+    if (row == deleteButtonRow)
+        state.DeleteCutOff = rowRect.right() - kDeleteButtonWidth;
+    return state;
 }
 
 void TFOListView::SetEditMode(bool on)
 {
     if (on == editMode)
         return;
+    HideDeleteButton();
     editMode = on;
+    editSlide->stop();
+    const qreal target = on ? 1 : 0;
+    if (isVisible()) {
+        editSlide->setStartValue(editProgress);
+        editSlide->setEndValue(target);
+        editSlide->start();
+    } else {
+        editProgress = target;
+    }
     AppearanceChanged();
     RelayoutRows();
+}
+
+void TFOListView::SetEditProgress(qreal progress)
+{
+    const bool wasEditRows = CurrentAppearance() == itemEditAppearance.get();
+    editProgress = std::clamp<qreal>(progress, 0, 1);
+    // Back at 0 the rows take the item appearance again.
+    if (wasEditRows != (CurrentAppearance() == itemEditAppearance.get()))
+        AppearanceChanged();
+    viewport()->update();
+}
+
+void TFOListView::hideEvent(QHideEvent* event)
+{
+    // A hidden list has nothing to animate: it ends where the slide was going.
+    if (editSlide->state() == QAbstractAnimation::Running) {
+        editSlide->stop();
+        SetEditProgress(editMode ? 1 : 0);
+    }
+    QListView::hideEvent(event);
+}
+
+void TFOListView::SetCanSwipeDelete(bool on)
+{
+    canSwipeDelete = on;
+    if (!on && !editMode)
+        HideDeleteButton();
+}
+
+void TFOListView::ShowDeleteButton(int row)
+{
+    if (!IsItemRow(row) || row == deleteButtonRow)
+        return;
+    HideDeleteButton();
+    deleteButtonRow = row;
+    RowChanged(row);
+}
+
+void TFOListView::HideDeleteButton()
+{
+    const int row = deleteButtonRow;
+    deleteButtonRow = -1;
+    if (row >= 0 && row < items.Count())
+        RowChanged(row);
+}
+
+QRectF TFOListView::DeleteButtonRect(int row) const
+{
+    if (row != deleteButtonRow || !IsItemRow(row))
+        return QRectF();
+    const QRectF r(visualRect(rowModel->index(row)));
+    return QRectF(r.right() - kDeleteButtonWidth, r.top(), kDeleteButtonWidth, r.height());
+}
+
+QRectF TFOListView::GlyphButtonRect(int row)
+{
+    if (!IsItemRow(row) || editProgress <= 0)
+        return QRectF();
+    const TFOItemAppearance* appearance = CurrentAppearance();
+    if (!appearance || appearance != itemEditAppearance.get() || !appearance->GlyphButton->Visible)
+        return QRectF();
+    EnsureObjectLayout();
+    const QRectF rowRect(visualRect(rowModel->index(row)));
+    return appearance->GlyphButton->LocalRect(rowRect, rowRect.marginsRemoved(itemSpaces), RowState(row, rowRect));
+}
+
+void TFOListView::DeleteThroughButton(int row)
+{
+    HideDeleteButton();
+    if (OnDeletingItem && !OnDeletingItem(this, row))
+        return;
+    items.Delete(row);
+    if (OnDeleteItem)
+        OnDeleteItem(this, row);
+}
+
+void TFOListView::RowsRemoved()
+{
+    deleteButtonRow = -1;
+}
+
+void TFOListView::PurposeChanged(TFOListItemPurpose purpose)
+{
+    // Header lines have their own height: rows are no longer all alike.
+    if (purpose != TFOListItemPurpose::None && uniformItemSizes()) {
+        setUniformItemSizes(false);
+        RelayoutRows();
+    }
 }
 
 void TFOListView::SetItemSpaces(const TBounds& spaces)
@@ -396,10 +619,10 @@ void TFOListView::EnsureObjectLayout()
     if (layoutValid && w == layoutWidth)
         return;
     const qreal hs = itemSpaces.bottom() - itemSpaces.top();
-    if (itemAppearance)
-        itemAppearance->Layout(w, hs);
-    if (itemEditAppearance)
-        itemEditAppearance->Layout(w, hs);
+    for (TFOItemAppearance* appearance : {itemAppearance.get(), itemEditAppearance.get(), headerAppearance.get(), footerAppearance.get()}) {
+        if (appearance)
+            appearance->Layout(w, hs);
+    }
     layoutWidth = w;
     layoutValid = true;
 }
@@ -447,7 +670,7 @@ void TFOListView::RaiseButtonClick(TFOListItemActionButton* button)
 QRectF TFOListView::ObjectRect(int row, const QString& name)
 {
     TFOItemAppearance* appearance = CurrentAppearance();
-    if (!appearance || row < 0 || row >= items.Count())
+    if (!appearance || !IsItemRow(row))
         return QRectF();
     EnsureObjectLayout();
     const TFOObjectAppearance* object = nullptr;
@@ -458,9 +681,7 @@ QRectF TFOListView::ObjectRect(int row, const QString& name)
     if (!object || !object->Visible)
         return QRectF();
     const QRectF rowRect(visualRect(rowModel->index(row)));
-    TFODrawState state;
-    state.ListWidth = rowRect.width();
-    return object->LocalRect(rowRect, rowRect.marginsRemoved(itemSpaces), state);
+    return object->LocalRect(rowRect, rowRect.marginsRemoved(itemSpaces), RowState(row, rowRect));
 }
 
 TFOListItemActionButton* TFOListView::ButtonAt(const QPoint& point, int& row)
@@ -468,7 +689,7 @@ TFOListItemActionButton* TFOListView::ButtonAt(const QPoint& point, int& row)
     constexpr qreal kTouchMargin = 2;
     row = indexAt(point).row();
     TFOItemAppearance* appearance = CurrentAppearance();
-    if (row < 0 || !appearance)
+    if (!IsItemRow(row) || !appearance)
         return nullptr;
     const auto& objects = appearance->RowObjects();
     // The object drawn last is on top.
@@ -485,26 +706,86 @@ TFOListItemActionButton* TFOListView::ButtonAt(const QPoint& point, int& row)
 
 void TFOListView::mousePressEvent(QMouseEvent* event)
 {
-    int row = -1;
-    TFOListItemActionButton* button = event->button() == Qt::LeftButton ? ButtonAt(event->position().toPoint(), row) : nullptr;
-    pressedRow = button ? row : -1;
-    pressedObject = button ? button->Name() : QString();
-    if (!button)
+    const QPoint point = event->position().toPoint();
+    pressPoint = point;
+    pressedRow = -1;
+    pressedObject.clear();
+    pressTarget = TPressTarget::List;
+    if (event->button() != Qt::LeftButton) {
         QListView::mousePressEvent(event);
+        return;
+    }
+    if (deleteButtonRow >= 0) {
+        // While a row offers its Delete button, a press elsewhere only takes the button away.
+        if (DeleteButtonRect(deleteButtonRow).contains(point)) {
+            pressTarget = TPressTarget::DeleteButton;
+            pressedRow = deleteButtonRow;
+        } else {
+            pressTarget = TPressTarget::Swallowed;
+            HideDeleteButton();
+        }
+        return;
+    }
+    const int row = indexAt(point).row();
+    if (GlyphButtonRect(row).contains(point)) {
+        pressTarget = TPressTarget::Glyph;
+        pressedRow = row;
+        return;
+    }
+    int buttonRow = -1;
+    if (TFOListItemActionButton* button = ButtonAt(point, buttonRow)) {
+        pressTarget = TPressTarget::Button;
+        pressedRow = buttonRow;
+        pressedObject = button->Name();
+        return;
+    }
+    pressedRow = row;
+    QListView::mousePressEvent(event);
 }
 
 void TFOListView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (pressedRow < 0) {
-        QListView::mouseReleaseEvent(event);
-        return;
-    }
-    int row = -1;
-    TFOListItemActionButton* button = ButtonAt(event->position().toPoint(), row);
-    const bool same = button && row == pressedRow && button->Name() == pressedObject;
+    const QPoint point = event->position().toPoint();
+    const TPressTarget target = pressTarget;
+    const int row = pressedRow;
+    const QString object = pressedObject;
+    pressTarget = TPressTarget::List;
     pressedRow = -1;
     pressedObject.clear();
-    // A press released over the same button is a tap.
-    if (same)
-        button->Click();
+    switch (target) {
+    case TPressTarget::Swallowed:
+        return;
+    case TPressTarget::DeleteButton:
+        if (DeleteButtonRect(row).contains(point))
+            DeleteThroughButton(row);
+        return;
+    case TPressTarget::Glyph:
+        if (indexAt(point).row() == row && GlyphButtonRect(row).contains(point)) {
+            if (CurrentAppearance()->GlyphButton->ButtonType == TFOGlyphButtonType::Delete) {
+                ShowDeleteButton(row);
+            } else {
+                TFOListViewItem* item = items[row];
+                item->Checked = !item->Checked;
+                RowChanged(row);
+                if (OnItemCheckChange)
+                    OnItemCheckChange(this, item);
+            }
+        }
+        return;
+    case TPressTarget::Button: {
+        int releasedRow = -1;
+        TFOListItemActionButton* button = ButtonAt(point, releasedRow);
+        // A press released over the same button is a tap.
+        if (button && releasedRow == row && button->Name() == object)
+            button->Click();
+        return;
+    }
+    case TPressTarget::List:
+        break;
+    }
+    QListView::mouseReleaseEvent(event);
+    // A mostly horizontal leftward swipe that starts on a row offers that row's Delete button.
+    const QPoint moved = point - pressPoint;
+    if (canSwipeDelete && !editMode && IsItemRow(row) && moved.x() <= -kSwipeDistance && 2 * std::abs(moved.y()) < -moved.x())
+        ShowDeleteButton(row);
 }

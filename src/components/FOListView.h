@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QListView>
 #include <QPixmap>
+#include <QVariantAnimation>
 #include <map>
 #include <memory>
 #include <variant>
@@ -22,6 +23,10 @@ class TFOListView;
 class TFOListViewItem;
 class TFOItemAppearance;
 class TFOListModel;
+
+// What a row is: an item, or a header or footer line drawn with the list's header or footer
+// appearance (not selectable, no buttons).
+enum class TFOListItemPurpose { None, Header, Footer };
 
 // A value stored on a row under an object's name; the row owns it.
 using TFOListItemValue = std::variant<std::monostate, QString, std::unique_ptr<TFOActionButtonInstanceData>,
@@ -33,6 +38,11 @@ public:
 
     QString Text;
     QPixmap Bitmap;
+    // Ticked by the check-box glyph in edit mode.
+    bool Checked = false;
+
+    TFOListItemPurpose Purpose() const { return purpose; }
+    void SetPurpose(TFOListItemPurpose value);
 
     TFOListView& ListView() const { return *owner; }
     int Index() const { return index; }
@@ -63,6 +73,7 @@ private:
     std::map<QString, TFOListItemValue> data;
     std::vector<std::unique_ptr<TFOListItemObject>> objects;
     const TFOItemAppearance* objectsAppearance = nullptr;
+    TFOListItemPurpose purpose = TFOListItemPurpose::None;
 };
 
 // The rows of a list view. Changes outside an update of the view tell the view at once.
@@ -95,6 +106,18 @@ bool IsRegistered(const QString& name);
 std::unique_ptr<TFOItemAppearance> Create(const QString& name);
 }
 
+// The look of header and footer rows: the row's Text in bold on a grey band.
+class TFOListHeaderObjects : public TFOItemAppearance {
+public:
+    TFOListHeaderObjects();
+    static constexpr TAlphaColor kBandColor = 0xFFE4E4E4;
+    void PaintRow(QPainter& painter, const QRectF& row, const QRectF& content, TFOListViewItem& item,
+                  const TFODrawState& state) const override;
+
+protected:
+    void UpdateObjectLayout(qreal W, qreal Hs) override;
+};
+
 class TFOListView : public QListView {
     Q_OBJECT
 public:
@@ -111,16 +134,44 @@ public:
     TFOItemAppearance* ItemEditAppearance() const { return itemEditAppearance.get(); }
     // The appearance the rows are drawn with now.
     TFOItemAppearance* CurrentAppearance() const;
-    // Header and footer rows are not drawn; the name is kept.
-    QString HeaderAppearanceName;
+    // Header and footer rows take these appearances (by registered or class name); both start as
+    // "TFOListHeaderObjects".
+    void SetHeaderAppearance(const QString& name);
+    void SetFooterAppearance(const QString& name);
+    TFOItemAppearance* HeaderAppearance() const { return headerAppearance.get(); }
+    TFOItemAppearance* FooterAppearance() const { return footerAppearance.get(); }
+    int HeaderHeight() const { return headerHeight; }
+    void SetHeaderHeight(int height) { SetRowHeight(headerHeight, height); }
 
     int ItemHeight() const { return itemHeight; }
-    void SetItemHeight(int height);
+    void SetItemHeight(int height) { SetRowHeight(itemHeight, height); }
     int ItemEditHeight() const { return itemEditHeight; }
-    void SetItemEditHeight(int height);
+    void SetItemEditHeight(int height) { SetRowHeight(itemEditHeight, height); }
     bool EditMode() const { return editMode; }
+    // Edit mode draws the rows with the edit appearance; its objects slide right (over
+    // kEditModeSlideMs, at once while the list is hidden) to open room for the glyph button.
     void SetEditMode(bool on);
-    bool CanSwipeDelete = false;
+    static constexpr int kEditModeSlideMs = 200;
+    // 0 out of edit mode .. 1 fully in it.
+    qreal EditModeProgress() const { return editProgress; }
+    // The room the edit appearance's glyph button takes at the left of a row; 0 when it is hidden.
+    qreal EditOffset() const;
+
+    // A leftward swipe over a row offers its Delete button (outside edit mode).
+    bool CanSwipeDelete() const { return canSwipeDelete; }
+    void SetCanSwipeDelete(bool on);
+    // The row that shows its Delete button (offered by a swipe or by the delete glyph), or -1. Any
+    // other tap on the list takes the button away.
+    int DeleteButtonRow() const { return deleteButtonRow; }
+    void ShowDeleteButton(int row);
+    void HideDeleteButton();
+    static constexpr int kDeleteButtonWidth = 90;
+    static constexpr int kSwipeDistance = 40;
+    // Asked before the Delete button removes a row: false keeps it. Then OnDeleteItem tells.
+    std::function<bool(TFOListView*, int)> OnDeletingItem;
+    std::function<void(TFOListView*, int)> OnDeleteItem;
+    // The check-box glyph ticked or unticked a row.
+    std::function<void(TFOListView*, TFOListViewItem*)> OnItemCheckChange;
     // Room left free around each row's objects.
     TBounds ItemSpaces() const { return itemSpaces; }
     void SetItemSpaces(const TBounds& spaces);
@@ -143,6 +194,13 @@ public:
 
     // Laid-out rectangle of a row's object in viewport coordinates; empty when hidden or absent.
     QRectF ObjectRect(int row, const QString& name);
+    // Where a row draws its glyph button (edit mode) and its Delete button; empty when it does not.
+    QRectF GlyphButtonRect(int row);
+    QRectF DeleteButtonRect(int row) const;
+    // The appearance a row is drawn with: its header or footer appearance, else the current one.
+    TFOItemAppearance* AppearanceOf(const TFOListViewItem& item) const;
+    // How a row is drawn now (edit slide, Delete button), its rectangle given.
+    TFODrawState RowState(int row, const QRectF& rowRect) const;
     // The content width W the objects are laid out for.
     qreal ContentWidth() const;
     // Lays the current appearance's objects out for the width now, when anything changed.
@@ -155,12 +213,20 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     friend class TFOListViewItems;
     friend class TFOListViewItem;
+    bool ReplaceAppearance(std::unique_ptr<TFOItemAppearance>& slot, const QString& name);
+    void SetRowHeight(int& slot, int height);
     void RowsChanged();
     void RowChanged(int index);
+    void RowsRemoved();
+    void PurposeChanged(TFOListItemPurpose purpose);
+    void SetEditProgress(qreal progress);
+    void DeleteThroughButton(int row);
+    bool IsItemRow(int row) const;
     void RelayoutRows();
     TFOListItemActionButton* ButtonAt(const QPoint& point, int& row);
 
@@ -168,16 +234,28 @@ private:
     TFOListModel* rowModel;
     std::unique_ptr<TFOItemAppearance> itemAppearance;
     std::unique_ptr<TFOItemAppearance> itemEditAppearance;
+    std::unique_ptr<TFOItemAppearance> headerAppearance;
+    std::unique_ptr<TFOItemAppearance> footerAppearance;
     QString itemAppearanceName;
+    int headerHeight = 30;
     int itemHeight = 60;
     int itemEditHeight = 60;
     bool editMode = false;
+    qreal editProgress = 0;
+    QVariantAnimation* editSlide;
+    bool canSwipeDelete = false;
+    int deleteButtonRow = -1;
     TBounds itemSpaces{10, 0, 10, 0};
     int updateCount = 0;
     bool rowsChangedInUpdate = false;
     int resetCount = 0;
     bool layoutValid = false;
     qreal layoutWidth = -1;
+    // What a press went to: a row button (pressedObject), the glyph or the Delete button of
+    // pressedRow, nothing (a press that only took the Delete button away), or the list itself.
+    enum class TPressTarget { List, Button, Glyph, DeleteButton, Swallowed };
+    TPressTarget pressTarget = TPressTarget::List;
     int pressedRow = -1;
     QString pressedObject;
+    QPoint pressPoint;
 };

@@ -113,6 +113,7 @@ TFOMultiDetailItemAppearance::TFOMultiDetailItemAppearance(const QString& classN
     AddImage();
     // Owned, but no row gets a tag row or a glyph button object.
     Tag = NewTag(22, trailing);
+    GlyphButton->ButtonType = TFOGlyphButtonType::Checkbox;
     GlyphButton->Visible = false;
     GlyphButton->MarkDefaults();
 }
@@ -147,6 +148,7 @@ void TFOMultiDetailItemAppearance::UpdateObjectLayout(qreal W, qreal)
 TFOMultiDetailDeleteAppearance::TFOMultiDetailDeleteAppearance()
     : TFOMultiDetailItemAppearance(QStringLiteral("TFOMultiDetailDeleteAppearance"))
 {
+    GlyphButton->ButtonType = TFOGlyphButtonType::Delete;
     GlyphButton->Visible = true;
     GlyphButton->MarkDefaults();
 }

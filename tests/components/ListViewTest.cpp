@@ -2,7 +2,7 @@
 #include "components/CaseHelpersLooks.h"
 #include "components/FOListView.h"
 #include "components/MultiDetailAppearanceU.h"
-#include "../../tools/SampleRows.h"
+#include "FilledList.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -12,34 +12,6 @@
 namespace {
 const QStringList kButtons{QStringLiteral("Checkbox"), QStringLiteral("ButtonLeft"), QStringLiteral("ButtonMiddleLeft"),
                            QStringLiteral("ButtonMiddleRight"), QStringLiteral("ButtonRight")};
-
-class FilledList : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        view.resize(700, 400);
-        TGenericListViewSetup setup(view, 0, 0, TGenericListViewSetupButtons(31));
-        FillMultiDetailList(view, 20);
-        view.show();
-        view.EnsureObjectLayout();
-        view.OnButtonClick = [this](TFOListView* sender, TFOListViewItem* item, TFOListItemActionButton* object) {
-            EXPECT_EQ(sender, &view);
-            clicks.push_back({item->Index(), object->Name(), object});
-            EXPECT_EQ(&object->Item(), item);
-        };
-    }
-
-    struct Click {
-        int row;
-        QString name;
-        TFOListItemActionButton* object;
-    };
-
-    void Tap(const QPointF& at) { QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at.toPoint()); }
-
-    TFOListView view;
-    std::vector<Click> clicks;
-};
 
 TEST_F(FilledList, ATapOnEachButtonRaisesOnButtonClickWithThatButton)
 {

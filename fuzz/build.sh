@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and, given a number of seconds, runs one of them that long on
-# its seed corpus: fuzz/build.sh [seconds [entity|models|expressions|drawing|script|search]] (the entity-graph reader by default).
+# its seed corpus: fuzz/build.sh [seconds [entity|models|expressions|drawing|script|search|router]] (the entity-graph reader by default).
 # Builds into $FUZZ_BUILD_DIR (default build-fuzz at the top of the work tree).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -17,6 +17,7 @@ if [ $# -gt 0 ]; then
     script) target=script_interpreter_fuzz; dict=script.dict; seeds=corpus-script ;;
     # Long enough for a line over the reader's line limit.
     search) target=search_index_reader_fuzz; dict=search_index.dict; seeds=corpus-search; len=140000 ;;
+    router) target=report_router_fuzz; dict=report_router.dict; seeds=corpus-router ;;
     *) echo "unknown target: $2" >&2; exit 2 ;;
   esac
   seed_dir="$here/$seeds"

@@ -144,7 +144,8 @@ void TReportRouter::Add(const std::string& group, const std::string& method, con
 bool TReportRouter::IsAllowedOrigin(const TRouteRequest& request)
 {
     const std::string* origin = request.Header("origin");
-    return !origin || *origin == "null";
+    // The embedded browser names a local file's origin "file://"; other engines say "null".
+    return !origin || *origin == "null" || *origin == "file://";
 }
 
 bool TReportRouter::IsOwnHost(const TRouteRequest& request) const
@@ -222,9 +223,6 @@ void TReportRouter::Dispatch(TRouteRequest& request, TRouteResponse& response) c
         response = TRouteResponse();
         SetErrorPage(response, 500);
     }
-    // Without the origin header the browser hides the answer of a write that succeeded.
-    if (request.method == "PUT" || request.method == "POST" || request.method == "DELETE")
-        response.SetHeader(kAllowOrigin, "*");
 }
 
 TRouteResponse TReportRouter::Handle(TRouteRequest& request) const
@@ -240,7 +238,11 @@ TRouteResponse TReportRouter::Handle(TRouteRequest& request) const
         return response;
     }
     Dispatch(request, response);
-    // The page's own origin (a local file's "null") is named back; a request without Origin is
+    // Without the origin header the browser hides the answer of a write from the page, so that
+    // it could tell neither a success nor why a write was refused.
+    if (request.method == "PUT" || request.method == "POST" || request.method == "DELETE")
+        response.SetHeader(kAllowOrigin, "*");
+    // The page's own origin (a local file's) is named back; a request without Origin is
     // not a cross-origin read, so the wildcard does no harm there.
     const std::string* origin = request.Header("origin");
     for (auto& h : response.headers) {

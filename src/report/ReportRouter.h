@@ -74,7 +74,7 @@ public:
     const std::vector<TRoute>& Routes() const { return routes; }
 
     // The answer header Access-Control-Allow-Origin for the request: the report page is a local
-    // file (Origin "null") or sends no Origin; any other origin is refused.
+    // file (Origin "file://" or "null") or sends no Origin; any other origin is refused.
     static bool IsAllowedOrigin(const TRouteRequest& request);
 
 private:

@@ -6,6 +6,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "report/RESTServiceModel.h"
 #include "report/ReportRESTServer.h"
+#include "support/FreePort.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -15,28 +16,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <future>
 
 namespace {
-
-int FreePort()
-{
-    const int sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
-    close(sock);
-    return ntohs(address.sin_port);
-}
 
 struct Call {
     std::string method;
@@ -168,13 +151,21 @@ TEST_F(ReportServiceTest, AnswersOnlyItsOwnHostAndThePagesOrigin)
                     {{"Origin", "https://attacker.example"}}})->status, 403);
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
 
-    // The page is a local file: its origin is "null", and every answer names it back, the
-    // answers of its writes included.
-    auto page = Send({"GET", "/report/resultProjections", "", "", {{"Origin", "null"}}});
-    EXPECT_EQ(page->get_header_value("Access-Control-Allow-Origin"), "null");
-    auto write = Send({"PUT", "/report/additionalCostItems", "{}", "application/json", {{"Origin", "null"}}});
-    EXPECT_EQ(write->status, 200);
-    EXPECT_EQ(write->get_header_value("Access-Control-Allow-Origin"), "null");
+    // The page is a local file: its origin is "file://" or "null" (by browser engine), and every
+    // answer names it back, the answers of its writes included.
+    for (const std::string origin : {"null", "file://"}) {
+        auto page = Send({"GET", "/report/resultProjections", "", "", {{"Origin", origin}}});
+        EXPECT_EQ(page->get_header_value("Access-Control-Allow-Origin"), origin);
+        auto write = Send({"PUT", "/report/additionalCostItems", "{}", "application/json", {{"Origin", origin}}});
+        EXPECT_EQ(write->status, 200);
+        EXPECT_EQ(write->get_header_value("Access-Control-Allow-Origin"), origin);
+        // A refused write too, or the page could not tell why.
+        auto tooLarge = Send({"PUT", "/report/additionalCostItems", std::string(5000, ' '), "application/json", {{"Origin", origin}}});
+        EXPECT_EQ(tooLarge->status, 413);
+        EXPECT_EQ(tooLarge->get_header_value("Access-Control-Allow-Origin"), origin);
+    }
+    for (const char* foreign : {"file://evil", "https://127.0.0.1:" , "NULL"})
+        EXPECT_EQ(Send({"GET", "/report/configXML", "", "", {{"Origin", foreign}}})->status, 403) << foreign;
 }
 
 TEST_F(ReportServiceTest, WithoutModelReadsAnswerNullAndWritesAnswer400)

@@ -1,0 +1,165 @@
+// libFuzzer target: the report service's request matching must answer any request (method, path,
+// headers, body) without a crash, an exception or a sanitizer report, and keep its rules: only its
+// own Host and the page's origin get past the door, a handler runs only for a route of the request's
+// method within that route's body limit, the origin header is named back as the rules say, and an
+// error page shows no markup it was given.
+//
+// An input is text: "METHOD PATH", then header lines "Name: value", an empty line, and the body.
+#include "report/ReportRouter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <cstdio>
+
+namespace {
+
+constexpr int kPort = 31500;
+
+struct TRouted {
+    const TRoute* route = nullptr;
+    bool ran = false;
+};
+
+TRouted routed;
+
+// Answers like the service's handlers do; a body that starts with "throw" raises its own text.
+void Stub(const TRouteRequest& request, TRouteResponse& response, bool preflight)
+{
+    routed.ran = true;
+    for (const auto& [name, value] : request.params)
+        if (name.empty() || value.empty() || value.find('/') != std::string::npos)
+            std::abort();
+    if (request.body.rfind("throw", 0) == 0)
+        throw std::runtime_error(request.body);
+    if (preflight)
+        response.AddPreflightSet();
+    else
+        response.AddReadSet();
+    response.SetJson(request.Param("id"));
+}
+
+// The shapes of the service's own route table: media types, placeholders, every method, a route
+// that takes a document, a group with more than one segment.
+const TReportRouter& Router()
+{
+    static const TReportRouter router = [] {
+        TRouterOptions options;
+        options.port = kPort;
+        options.maxDataBody = 64;
+        options.maxDocumentBody = 256;
+        TReportRouter r(options);
+        const std::string json = "application/json";
+        auto read = [](const TRouteRequest& q, TRouteResponse& a) { Stub(q, a, false); };
+        auto write = [](const TRouteRequest& q, TRouteResponse& a) { Stub(q, a, true); };
+        r.Add("/report", "GET", "/resultProjections", "", json, read);
+        r.Add("/report", "OPTIONS", "/additionalCostItems", "", "", write);
+        r.Add("/report", "OPTIONS", "/additionalCostItems/{id}", "", "", write);
+        r.Add("/report", "PUT", "/additionalCostItems", json, json, write);
+        r.Add("/report", "POST", "/additionalCostItems", json, "", write);
+        r.Add("/report", "DELETE", "/additionalCostItems/{id}", "", "", write);
+        r.Add("/report", "POST", "/pdf", "", json, write, true);
+        r.Add("/photos", "GET", "/photo/{fileName}", "", json, read);
+        r.Add("/photos", "GET", "/logo/{utilityName}", "", json, read);
+        r.Add("/photos", "POST", "/photo", json, "", write, true);
+        r.Add("/photos/a", "PATCH", "/{id}/{id2}", "", "", write);
+        return r;
+    }();
+    return router;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TRouteRequest Parse(const std::string& input)
+{
+    TRouteRequest request;
+    std::size_t end = input.find('\n');
+    const std::string first = input.substr(0, end);
+    const std::size_t space = first.find(' ');
+    request.method = first.substr(0, space);
+    request.path = space == std::string::npos ? std::string() : first.substr(space + 1);
+    while (end != std::string::npos) {
+        const std::size_t start = end + 1;
+        end = input.find('\n', start);
+        const std::string line = input.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (line.empty()) {
+            if (end != std::string::npos)
+                request.body = input.substr(end + 1);
+            break;
+        }
+        const std::size_t colon = line.find(':');
+        std::string value = colon == std::string::npos ? std::string() : line.substr(colon + 1);
+        value.erase(0, std::min(value.find_first_not_of(' '), value.size()));
+        request.headers.emplace(Lower(line.substr(0, colon)), value);  // the first of repeated headers counts
+    }
+    return request;
+}
+
+// Names the broken rule before the abort, so that a finding says what it broke.
+#define CHECK(c)                                                              \
+    do {                                                                      \
+        if (!(c)) {                                                           \
+            std::fprintf(stderr, "broken: %s (line %d)\n", #c, __LINE__);     \
+            std::abort();                                                     \
+        }                                                                     \
+    } while (0)
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TRouteRequest request = Parse(std::string(reinterpret_cast<const char*>(data), size));
+    const TRouteRequest sent = request;
+    routed = {};
+    const TRouteResponse response = Router().Handle(request);
+
+    const int s = response.status;
+    CHECK(s == 200 || s == 403 || s == 404 || s == 405 || s == 413 || s == 500);
+    const std::string* host = sent.Header("host");
+    const std::string* origin = sent.Header("origin");
+    const std::string own = ":" + std::to_string(kPort);
+    const bool ownHost = host && (*host == "127.0.0.1" + own || *host == "localhost" + own);
+    const bool pageOrigin = !origin || *origin == "null" || *origin == "file://";
+    if (sent.path.find('\0') != std::string::npos)
+        CHECK(s == 404 && !routed.ran);
+    else if (!ownHost || !pageOrigin)
+        CHECK(s == 403 && !routed.ran);
+
+    for (const auto& [name, value] : response.headers) {
+        if (name == "Access-Control-Allow-Origin")
+            CHECK(pageOrigin && value == (origin ? *origin : "*"));
+    }
+    const bool write = sent.method == "PUT" || sent.method == "POST" || sent.method == "DELETE";
+    if (write && s != 403 && sent.path.find('\0') == std::string::npos)
+        CHECK(response.HasHeader("Access-Control-Allow-Origin"));
+
+    if (routed.ran) {
+        CHECK(s == 200 || s == 500);
+        CHECK(sent.body.size() <= 256);
+    }
+    if (s == 413)
+        CHECK(!routed.ran && sent.body.size() > 64);
+    if (s == 500)
+        CHECK(routed.ran);
+
+    // An error page names its detail without markup of its own.
+    if (s >= 400) {
+        CHECK(response.contentType == "text/html");
+        const std::size_t p = response.body.find("<p>");
+        if (p != std::string::npos) {
+            const std::size_t close = response.body.find("</p>", p);
+            CHECK(close != std::string::npos);
+            const std::string detail = response.body.substr(p + 3, close - p - 3);
+            CHECK(detail.find('<') == std::string::npos && detail.find('>') == std::string::npos);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,111 @@
+// The report service as a real browser engine meets it: a page loaded from a local file (origin
+// "null") reads the result projections and adds, changes and removes an extra cost line with
+// fetch(), and must see every answer the service gives.
+#include "app/CaseFileFixture.h"
+#include "proposal/MeasuresEngine.h"
+#include "report/RESTServiceModel.h"
+#include "report/ReportRESTServer.h"
+#include "support/FreePort.h"
+#include "support/WaitFor.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// A page that keeps what its scripts print, so that a failure shows why the browser refused a request.
+class TRecordingPage : public QWebEnginePage {
+public:
+    std::string console;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line, const QString&) override
+    {
+        console += std::to_string(line) + ": " + message.toStdString() + "\n";
+    }
+};
+
+// Runs a script in the page and returns its result once the page has answered.
+QVariant Evaluate(QWebEnginePage& page, const QString& script)
+{
+    QVariant result;
+    bool answered = false;
+    page.runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        answered = true;
+    });
+    WaitFor([&] { return answered; }, 30000);
+    return result;
+}
+
+class ReportPageBrowserTest : public CaseFileFixture {
+protected:
+    void SetUp() override
+    {
+        CaseFileFixture::SetUp();
+        engine.SetFile(NewFile());
+        proposal = engine.AddProposal(QStringLiteral("Lights"), QStringLiteral("Night only"));
+        engine.CalculateViewItemDataForProposal(proposal);
+        engine.CalculateSavingsAndCost(proposal);
+        model = std::make_shared<TRESTServiceModel>();
+        model->measureEngine = &engine;
+        App().SetCurrentRESTData(model);
+        TRouterOptions options;
+        options.port = FreePort();
+        server = std::make_unique<TReportRESTServer>(options);
+        server->StartServer();
+    }
+    void TearDown() override
+    {
+        server->StopServer();
+        App().SetCurrentRESTData(nullptr);
+    }
+
+    TMeasuresEngine engine;
+    QString proposal;
+    std::shared_ptr<TRESTServiceModel> model;
+    std::unique_ptr<TReportRESTServer> server;
+};
+
+TEST_F(ReportPageBrowserTest, APageFromALocalFileReadsAndWritesThroughTheService)
+{
+    TRecordingPage page;
+    // As the proposals screen's browser must: without it a local page reaches no http address at
+    // all; the cross-origin rules still hold with it.
+    page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    QUrl url = QUrl::fromLocalFile(QStringLiteral(QIRA_REPORT_PAGE));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("port"), QString::number(server->Router().Options().port));
+    url.setQuery(query);
+    bool loaded = false;
+    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+    page.load(url);
+    ASSERT_TRUE(WaitFor([&] { return loaded; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return Evaluate(page, QStringLiteral("window.done")).toBool(); }, 60000));
+
+    const auto answers = nlohmann::json::parse(
+        Evaluate(page, QStringLiteral("JSON.stringify(window.answers)")).toString().toStdString());
+    ASSERT_EQ(answers.size(), 6u) << answers.dump(2) << page.console;
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"read projections", 200}, {"create", 200}, {"update", 200},
+        {"read proposal", 200},    {"delete", 200}, {"delete again", 404}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(answers[i]["step"], expected[i].first);
+        EXPECT_EQ(answers[i]["status"], expected[i].second) << answers[i].dump() << page.console;
+    }
+    const auto projections = nlohmann::json::parse(std::string(answers[0]["text"]), nullptr, false);
+    EXPECT_EQ(projections.value("proposalID", ""), proposal.toStdString());
+    const auto read = nlohmann::json::parse(std::string(answers[3]["text"]), nullptr, false);
+    ASSERT_FALSE(read.is_discarded());
+    ASSERT_EQ(read["additionalCosts"].size(), 1u);
+    EXPECT_EQ(read["additionalCosts"][0]["title"], "Fee");
+    EXPECT_EQ(read["additionalCosts"][0]["cost"], 5);
+    EXPECT_EQ(read["additionalCosts"][0]["id"], nlohmann::json::parse(std::string(answers[1]["text"]))["id"]);
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+}
+
+}

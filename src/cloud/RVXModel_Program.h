@@ -54,57 +54,8 @@ struct TRVXModel_ValueListOverrideManualEntries {
     }
 };
 
-struct TRVXModel_FundingSourceCost {
-    QString id;
-    QString catalogItemID;
-    QString productCode;
-    double materialPrice = 0;
-    TRVXNumberText materialTaxPercentage;
-    double installationPrice = 0;
-    double installationTaxPercentage = 0;
-    QString measureCode;
-    QString measureTypeCode;
-    QString subProgramCode;
-    QString measureReportGroup;
-    double measureMaxPrice = 0;
-    double measureMaxCost = 0;
-    QString measureMaxCostUnit;
-    double measureMaxCostUnitQty = 0;
-    bool measurePriority = false;
-    QString BudgetTypeID;
-    QString measureClassification;
-    QString measureReimbursementCode;
-    QString measureUtilityRebate;
-    QString measurePreCondition;
-    QString measurePostCondition;
-    QString measureDeemedSavingsValue;
-    QString measureDeemedSavingsUnits;
-    Owned<Expression> incentive;
-    Owned<Expression> applicability;
-
-    static constexpr auto JsonFields()
-    {
-        using M = TRVXModel_FundingSourceCost;
-        using jsonmodel::Field;
-        return std::tuple(
-            Field("id", &M::id), Field("catalogItemID", &M::catalogItemID), Field("productCode", &M::productCode),
-            Field("materialPrice", &M::materialPrice), Field("materialTaxPercentage", &M::materialTaxPercentage),
-            Field("installationPrice", &M::installationPrice),
-            Field("installationTaxPercentage", &M::installationTaxPercentage), Field("measureCode", &M::measureCode),
-            Field("measureTypeCode", &M::measureTypeCode), Field("subProgramCode", &M::subProgramCode),
-            Field("measureReportGroup", &M::measureReportGroup), Field("measureMaxPrice", &M::measureMaxPrice),
-            Field("measureMaxCost", &M::measureMaxCost), Field("measureMaxCostUnit", &M::measureMaxCostUnit),
-            Field("measureMaxCostUnitQty", &M::measureMaxCostUnitQty), Field("measurePriority", &M::measurePriority),
-            Field("BudgetTypeID", &M::BudgetTypeID), Field("measureClassification", &M::measureClassification),
-            Field("measureReimbursementCode", &M::measureReimbursementCode),
-            Field("measureUtilityRebate", &M::measureUtilityRebate),
-            Field("measurePreCondition", &M::measurePreCondition),
-            Field("measurePostCondition", &M::measurePostCondition),
-            Field("measureDeemedSavingsValue", &M::measureDeemedSavingsValue),
-            Field("measureDeemedSavingsUnits", &M::measureDeemedSavingsUnits), Field("incentive", &M::incentive),
-            Field("applicability", &M::applicability));
-    }
-};
+// The cost item as the service sends it: the material tax stays the text it came as.
+using TRVXModel_FundingSourceCost = BasicFundingSourceCost<TRVXNumberText>;
 
 struct TRVXModel_FundingSource {
     QString id;

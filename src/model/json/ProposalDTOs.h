@@ -480,12 +480,16 @@ struct TMeasureQualificationResult {
     QString measureID;
 };
 
-struct FundingSourceCost {
+// One cost item of a funding source. `TaxPercentage` is how the material tax is held: the
+// application reads it as a number (the service may send it as a text); the cloud exchange keeps
+// the service's value as text and stores it unchanged.
+template <class TaxPercentage>
+struct BasicFundingSourceCost {
     QString id;
     QString catalogItemID;
     QString productCode;
     double materialPrice = 0;
-    double materialTaxPercentage = 0;
+    TaxPercentage materialTaxPercentage{};
     double installationPrice = 0;
     double installationTaxPercentage = 0;
     QString measureCode;
@@ -510,12 +514,11 @@ struct FundingSourceCost {
 
     static constexpr auto JsonFields()
     {
-        using M = FundingSourceCost;
+        using M = BasicFundingSourceCost;
         using jsonmodel::Field;
         return std::tuple(Field("id", &M::id), Field("catalogItemID", &M::catalogItemID),
                           Field("productCode", &M::productCode), Field("materialPrice", &M::materialPrice),
-                          jsonmodel::LenientNumberField("materialTaxPercentage", &M::materialTaxPercentage),
-                          Field("installationPrice", &M::installationPrice),
+                          MaterialTaxField(), Field("installationPrice", &M::installationPrice),
                           Field("installationTaxPercentage", &M::installationTaxPercentage),
                           Field("measureCode", &M::measureCode), Field("measureTypeCode", &M::measureTypeCode),
                           Field("subProgramCode", &M::subProgramCode),
@@ -533,7 +536,18 @@ struct FundingSourceCost {
                           Field("measureDeemedSavingsUnits", &M::measureDeemedSavingsUnits),
                           Field("incentive", &M::incentive), Field("applicability", &M::applicability));
     }
+
+private:
+    static constexpr auto MaterialTaxField()
+    {
+        if constexpr (std::is_same_v<TaxPercentage, double>)
+            return jsonmodel::LenientNumberField("materialTaxPercentage", &BasicFundingSourceCost::materialTaxPercentage);
+        else
+            return jsonmodel::Field("materialTaxPercentage", &BasicFundingSourceCost::materialTaxPercentage);
+    }
 };
+
+using FundingSourceCost = BasicFundingSourceCost<double>;
 
 struct FundingSource {
     QString name;

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((reader.badLines == 0) != (reader.firstBadLine == 0) || reader.badLines < 0)
         std::abort();
     for (const auto& item : items)
-        if (!item || item->filterString.contains(QStringLiteral(">><<")) || item->LowerClassName().isNull() != item->_className.isNull())
+        if (!item || item->filterString.Utf8().contains(">><<") || item->LowerClassUtf8().isEmpty() != item->_className.isEmpty() ||
+            !item->filterString.Utf8().isValidUtf8())
             std::abort();
     return 0;
 }

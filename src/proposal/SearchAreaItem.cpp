@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace {
@@ -87,11 +88,28 @@ TItemLookupFilterItem EntryFor(const QString& t, const TSearchItemList& from)
 {
     TItemLookupFilterItem entry{t, {}};
     const QStringList words = WordsOf(t);
+    // The entries keep their lower-case text as UTF-8, where a word is found exactly where it is
+    // found in the UTF-16 text; only a word holding half a surrogate pair has to be sought there.
+    if (!t.isValidUtf16()) {
+        for (const TSearchItemRef& item : from) {
+            const QString text = item->LowerFilterString();
+            bool all = true;
+            for (auto word = words.crbegin(); all && word != words.crend(); ++word)
+                all = text.contains(*word);
+            if (all)
+                entry.items.push_back(item);
+        }
+        return entry;
+    }
+    std::vector<QByteArray> utf8Words;
+    for (auto word = words.crbegin(); word != words.crend(); ++word)
+        utf8Words.push_back(word->toUtf8());
     for (const TSearchItemRef& item : from) {
-        const QString& text = item->LowerFilterString();
+        const QByteArrayView text = item->LowerFilterUtf8();
+        const std::string_view haystack(text.data(), size_t(text.size()));
         bool all = true;
-        for (auto word = words.crbegin(); all && word != words.crend(); ++word)
-            all = text.contains(*word);
+        for (auto word = utf8Words.cbegin(); all && word != utf8Words.cend(); ++word)
+            all = haystack.find(std::string_view(word->constData(), size_t(word->size()))) != std::string_view::npos;
         if (all)
             entry.items.push_back(item);
     }
@@ -221,6 +239,8 @@ void TAreaItemLookup::Load(LoadState& load, const QString& path)
     } catch (const std::exception& e) {
         trace::Write(QStringLiteral("TAreaItemLookup.Initialize: ") + QString::fromUtf8(e.what()));
     }
+    // The list grew while it was read: it gives back what it reserved on the way.
+    items.shrink_to_fit();
     load.unfilteredItems = std::move(items);
     load.isListAvailable = true;
     load.isPaused = false;
@@ -368,17 +388,19 @@ void TAreaItemLookup::BuildProgramFilter(const TFundingSourceHelper* fundingSour
     const QSet<QString> excluded = LowerSet(currentExcludedHashes);
 
     // Classes and filter properties repeat across the catalogue: each is judged once.
-    QHash<QString, bool> classAllowed;
-    QHash<QString, bool> propertyMatches;
+    QHash<QByteArrayView, bool> classPasses;
+    QHash<QByteArrayView, bool> propertyMatches;
     for (const TSearchItemRef& item : state->unfilteredItems) {
-        const QString& lowerClass = item->LowerClassName();
-        auto allowed = classAllowed.constFind(lowerClass);
-        if (allowed == classAllowed.cend())
-            allowed = classAllowed.insert(lowerClass, !environment.isAllowedAreaItemClass ||
-                                                          environment.isAllowedAreaItemClass(lowerClass));
-        if (!*allowed)
-            continue;
-        if (!currentClassIdentifier.isEmpty() && currentClassIdentifier != lowerClass)
+        const QByteArrayView lowerClassUtf8 = item->LowerClassUtf8();
+        auto passes = classPasses.constFind(lowerClassUtf8);
+        if (passes == classPasses.cend()) {
+            const QString lowerClass = item->LowerClassName();
+            passes = classPasses.insert(
+                lowerClassUtf8,
+                (!environment.isAllowedAreaItemClass || environment.isAllowedAreaItemClass(lowerClass)) &&
+                    (currentClassIdentifier.isEmpty() || currentClassIdentifier == lowerClass));
+        }
+        if (!*passes)
             continue;
         if (item->isRecommendedItem ? !currentUseRecommendationItems : !currentUseExistingItems)
             continue;
@@ -388,9 +410,9 @@ void TAreaItemLookup::BuildProgramFilter(const TFundingSourceHelper* fundingSour
                 continue;
         }
         if (!columnValue.isEmpty() && !item->FilterProperty.isEmpty()) {
-            auto matches = propertyMatches.constFind(item->FilterProperty);
+            auto matches = propertyMatches.constFind(item->FilterProperty.Utf8());
             if (matches == propertyMatches.cend())
-                matches = propertyMatches.insert(item->FilterProperty,
+                matches = propertyMatches.insert(item->FilterProperty.Utf8(),
                                                  LowerWithUserLocale(item->FilterProperty) == columnValue);
             if (!*matches)
                 continue;

@@ -1,45 +1,221 @@
 #include "proposal/SearchIndexFile.h"
 
-#include "app/CsvLine.h"
-
+#include <QHash>
 #include <QIODevice>
 #include <QLocale>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <array>
+#include <string>
 
 namespace {
 
 constexpr int kFieldCount = 8;
 constexpr qint64 kChunkBytes = 1 << 20;
 // Stands for one double quotation mark in the filter text, the caption and the filter property.
-const QString kQuoteStandIn = QStringLiteral(">><<");
+constexpr QByteArrayView kQuoteStandIn(">><<");
+constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+// Loaded entries are kept in blocks of this many at most; small catalogues get small blocks.
+constexpr qsizetype kLargestItemBlock = 4096;
 
-bool IsHexDigit(QChar c)
+int HexValue(char c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in either letter case.
-bool IsBracedGuid(const QString& text)
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in either letter case; nothing for any other text.
+std::optional<QUuid> BracedGuid(QByteArrayView text)
 {
-    if (text.size() != 38 || text.front() != u'{' || text.back() != u'}')
-        return false;
+    if (text.size() != 38 || text.front() != '{' || text.back() != '}')
+        return std::nullopt;
+    uchar bytes[16];
+    int count = 0;
     for (int i = 1; i < 37; ++i) {
-        const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
-        if (dash ? text[i] != u'-' : !IsHexDigit(text[i]))
+        if (i == 9 || i == 14 || i == 19 || i == 24) {
+            if (text[i] != '-')
+                return std::nullopt;
+            continue;
+        }
+        const int high = HexValue(text[i]);
+        const int low = HexValue(text[++i]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes[count++] = uchar(high << 4 | low);
+    }
+    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9], bytes[10],
+                 bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+}
+
+bool EqualsAsciiIgnoringCase(QByteArrayView text, QByteArrayView lower)
+{
+    if (text.size() != lower.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c) != lower[i])
             return false;
     }
     return true;
 }
 
-QString& ReplaceQuoteStandIn(QString& text)
+// The catalogue's usual Boolean texts at once; any other text as ParseCatalogueBoolean reads it.
+std::optional<bool> CatalogueBoolean(QByteArrayView text)
 {
-    if (text.contains(kQuoteStandIn))
-        text.replace(kQuoteStandIn, QStringLiteral("\""));
-    return text;
+    if (text == "0" || EqualsAsciiIgnoringCase(text, "false"))
+        return false;
+    if (text == "1" || EqualsAsciiIgnoringCase(text, "true"))
+        return true;
+    return ParseCatalogueBoolean(StringFromUtf8(text));
+}
+
+// The text with every stand-in replaced by a quotation mark; scratch holds it when it changes.
+QByteArrayView ReplaceQuoteStandIn(QByteArrayView text, std::string& scratch)
+{
+    qsizetype found = text.indexOf(kQuoteStandIn);
+    if (found < 0)
+        return text;
+    scratch.clear();
+    qsizetype from = 0;
+    for (; found >= 0; found = text.indexOf(kQuoteStandIn, from)) {
+        scratch.append(text.data() + from, size_t(found - from));
+        scratch.push_back('"');
+        from = found + kQuoteStandIn.size();
+    }
+    scratch.append(text.data() + from, size_t(text.size() - from));
+    return {scratch.data(), qsizetype(scratch.size())};
 }
 
 }
+
+// The fields of one line, split as the catalogue's lines are (comma separated, double-quoted
+// fields with doubled quotes inside, blanks never separating) and checked.
+struct SearchIndexFields {
+    QByteArrayView filter;
+    QByteArrayView className;
+    QUuid id;
+    bool isControl = false;
+    QByteArrayView caption;
+    QByteArrayView hash;
+    bool isRecommended = false;
+    QByteArrayView property;
+
+    // Buffers of the fields that are not a plain part of the line: reused from line to line.
+    std::array<std::string, kFieldCount> unquoted;
+    std::array<std::string, kFieldCount> replaced;
+
+    SearchIndexLineError Split(QByteArrayView line)
+    {
+        std::array<QByteArrayView, kFieldCount> field;
+        int count = 0;
+        const qsizetype size = line.size();
+        qsizetype pos = 0;
+        while (count < kFieldCount) {
+            std::string& text = unquoted[size_t(count)];
+            bool inScratch = false;
+            QByteArrayView quoted;  // the quoted part, while it needs no unescaping
+            if (pos < size && line[pos] == '"') {
+                ++pos;
+                for (;;) {
+                    const qsizetype quote = line.indexOf('"', pos);
+                    const qsizetype end = quote < 0 ? size : quote;
+                    const QByteArrayView part = line.sliced(pos, end - pos);
+                    if (quote >= 0 && quote + 1 < size && line[quote + 1] == '"') {
+                        // A doubled quote: the field is built in its buffer.
+                        if (!inScratch) {
+                            text.assign(part.data(), size_t(part.size()));
+                            inScratch = true;
+                        } else {
+                            text.append(part.data(), size_t(part.size()));
+                        }
+                        text.push_back('"');
+                        pos = quote + 2;
+                        continue;
+                    }
+                    if (inScratch)
+                        text.append(part.data(), size_t(part.size()));
+                    else
+                        quoted = part;
+                    pos = quote < 0 ? size : quote + 1;
+                    break;
+                }
+            }
+            // Unquoted text, or what follows a closing quote up to the separator.
+            qsizetype comma = line.indexOf(',', pos);
+            if (comma < 0)
+                comma = size;
+            const QByteArrayView rest = line.sliced(pos, comma - pos);
+            if (!inScratch && (quoted.isEmpty() || rest.isEmpty())) {
+                field[size_t(count)] = quoted.isEmpty() ? rest : quoted;
+            } else {
+                if (!inScratch)
+                    text.assign(quoted.data(), size_t(quoted.size()));
+                text.append(rest.data(), size_t(rest.size()));
+                field[size_t(count)] = QByteArrayView(text.data(), qsizetype(text.size()));
+            }
+            ++count;
+            pos = comma;
+            if (pos >= size)
+                break;
+            ++pos;  // the separator: a field follows, empty when the line ends here
+            if (pos == size && count < kFieldCount) {
+                field[size_t(count++)] = {};
+                break;
+            }
+        }
+        if (count < kFieldCount)
+            return SearchIndexLineError::TooFewFields;
+        const auto id = BracedGuid(field[2]);
+        if (!id)
+            return SearchIndexLineError::BadId;
+        const auto control = CatalogueBoolean(field[3]);
+        const auto recommended = CatalogueBoolean(field[6]);
+        if (!control || !recommended)
+            return SearchIndexLineError::BadBoolean;
+        filter = ReplaceQuoteStandIn(field[0], replaced[0]);
+        className = field[1];
+        this->id = *id;
+        isControl = *control;
+        caption = ReplaceQuoteStandIn(field[4], replaced[4]);
+        hash = field[5];
+        isRecommended = *recommended;
+        property = ReplaceQuoteStandIn(field[7], replaced[7]);
+        return SearchIndexLineError::None;
+    }
+};
+
+// What a reader has loaded: the entries and their texts, kept together as long as any entry is
+// referenced. Class names and filter properties repeat across the catalogue: one copy of each.
+struct SearchIndexReader::Loaded {
+    struct Storage {
+        TSearchTextWriter texts{16 * 1024};
+        std::vector<std::unique_ptr<TBOSearchItem[]>> blocks;
+        qsizetype used = 0;
+        qsizetype blockSize = 0;
+
+        TBOSearchItem& Next()
+        {
+            if (used == blockSize) {
+                blockSize = blocks.empty() ? 16 : std::min(blockSize * 2, kLargestItemBlock);
+                blocks.push_back(std::make_unique<TBOSearchItem[]>(size_t(blockSize)));
+                used = 0;
+            }
+            return blocks.back()[size_t(used++)];
+        }
+    };
+
+    std::shared_ptr<Storage> storage = std::make_shared<Storage>();
+    QHash<QByteArray, const TBOSearchItem*> classes;     // class name -> its first entry
+    QHash<QByteArray, const TBOSearchItem*> properties;  // filter property -> its first entry
+    SearchIndexFields fields;
+    std::string lower;
+};
 
 std::optional<bool> ParseCatalogueBoolean(const QString& text)
 {
@@ -54,71 +230,40 @@ std::optional<bool> ParseCatalogueBoolean(const QString& text)
     return number != 0;
 }
 
-namespace {
-
-// The item of a line; sharedClass, when given, supplies one shared copy of a class name and its
-// lower-case form.
-using ClassNameSharing = std::function<const std::pair<QString, QString>&(const QString& className)>;
-
-std::optional<TBOSearchItem> ParseLine(const QString& line, SearchIndexLineError* error, const ClassNameSharing& sharedClass)
-{
-    auto fail = [error](SearchIndexLineError reason) -> std::optional<TBOSearchItem> {
-        if (error)
-            *error = reason;
-        return std::nullopt;
-    };
-    auto fields = SplitCsvLine(line, kFieldCount);
-    if (fields.size() < kFieldCount)
-        return fail(SearchIndexLineError::TooFewFields);
-    if (!IsBracedGuid(fields[2].text))
-        return fail(SearchIndexLineError::BadId);
-    const auto isControl = ParseCatalogueBoolean(fields[3].text);
-    const auto isRecommended = ParseCatalogueBoolean(fields[6].text);
-    if (!isControl || !isRecommended)
-        return fail(SearchIndexLineError::BadBoolean);
-    if (error)
-        *error = SearchIndexLineError::None;
-    TBOSearchItem item;
-    item.filterString = std::move(ReplaceQuoteStandIn(fields[0].text));
-    item.itemID = QUuid::fromString(fields[2].text);
-    item.isControl = *isControl;
-    item.objectCaption = std::move(ReplaceQuoteStandIn(fields[4].text));
-    item.itemHash = std::move(fields[5].text);
-    item.isRecommendedItem = *isRecommended;
-    item.FilterProperty = std::move(ReplaceQuoteStandIn(fields[7].text));
-    if (sharedClass) {
-        const auto& [name, lower] = sharedClass(fields[1].text);
-        item._className = name;
-        item.UpdateLowerCase(&lower);
-    } else {
-        item._className = std::move(fields[1].text);
-        item.UpdateLowerCase();
-    }
-    return item;
-}
-
-}
-
 std::optional<TBOSearchItem> ParseSearchIndexLine(const QString& line, SearchIndexLineError* error)
 {
-    return ParseLine(line, error, nullptr);
+    const QByteArray bytes = line.toUtf8();
+    SearchIndexFields fields;
+    const SearchIndexLineError result = fields.Split(bytes);
+    if (error)
+        *error = result;
+    if (result != SearchIndexLineError::None)
+        return std::nullopt;
+    return TBOSearchItem(StringFromUtf8(fields.filter), QString(), StringFromUtf8(fields.className), fields.id,
+                         fields.isControl, StringFromUtf8(fields.caption), QString(), QString(),
+                         StringFromUtf8(fields.hash), fields.isRecommended, StringFromUtf8(fields.property));
 }
+
+SearchIndexReader::SearchIndexReader() = default;
+SearchIndexReader::~SearchIndexReader() = default;
 
 bool SearchIndexReader::Read(QIODevice& device, TSearchItemList& items)
 {
+    if (!loaded)
+        loaded = std::make_unique<Loaded>();
     const QByteArray head = device.peek(4);
     const auto encoding = QStringConverter::encodingForData(head);
     if (encoding && *encoding != QStringConverter::Utf8)
         return ReadOtherEncoding(device, items, int(*encoding));
-    if (head.startsWith("\xEF\xBB\xBF"))
-        device.skip(3);
+    if (head.startsWith(kByteOrderMark))
+        device.skip(kByteOrderMark.size());
     return ReadUtf8(device, items);
 }
 
-// Reads in chunks, so that neither the file nor an overlong line is ever held whole.
+// Reads in chunks, so that neither the file nor an overlong line is ever held whole. Lines are
+// split and checked as bytes; only what the entry keeps is copied.
 bool SearchIndexReader::ReadUtf8(QIODevice& device, TSearchItemList& items)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     // No bigger than the rest of the file: a small catalogue needs no large buffer.
     const qint64 chunkBytes =
         device.isSequential() ? kChunkBytes : qBound<qint64>(1, device.size() - device.pos(), kChunkBytes);
@@ -128,16 +273,17 @@ bool SearchIndexReader::ReadUtf8(QIODevice& device, TSearchItemList& items)
     auto decodedLine = [&](QByteArrayView bytes) {
         if (overlong) {
             overlong = false;
-            return Line(QString(), SearchIndexLineError::TooLong, items);
+            return Line({}, SearchIndexLineError::TooLong, items);
         }
         if (bytes.size() > kMaxSearchIndexLineBytes)
-            return Line(QString(), SearchIndexLineError::TooLong, items);
+            return Line({}, SearchIndexLineError::TooLong, items);
         if (bytes.endsWith('\r'))
             bytes.chop(1);
-        QString text = utf8.decode(bytes);
-        const bool invalid = utf8.hasError();
-        utf8.resetState();
-        return Line(text, invalid ? SearchIndexLineError::InvalidText : SearchIndexLineError::None, items);
+        // Each line is decoded on its own, so a byte-order mark at its start is no part of it.
+        if (bytes.startsWith(kByteOrderMark))
+            bytes = bytes.sliced(kByteOrderMark.size());
+        return Line(bytes, bytes.isValidUtf8() ? SearchIndexLineError::None : SearchIndexLineError::InvalidText,
+                    items);
     };
     for (;;) {
         const qint64 got = device.read(chunk.data(), chunkBytes);
@@ -193,7 +339,8 @@ bool SearchIndexReader::ReadOtherEncoding(QIODevice& device, TSearchItemList& it
             line.chop(1);
         const bool tooLong = line.size() > kMaxSearchIndexLineBytes;
         const bool invalid = line.contains(QChar::ReplacementCharacter);
-        if (!Line(tooLong ? QString() : line.toString(),
+        const QByteArray utf8 = tooLong || invalid ? QByteArray() : line.toUtf8();
+        if (!Line(utf8,
                   tooLong ? SearchIndexLineError::TooLong
                           : invalid ? SearchIndexLineError::InvalidText : SearchIndexLineError::None,
                   items))
@@ -203,28 +350,60 @@ bool SearchIndexReader::ReadOtherEncoding(QIODevice& device, TSearchItemList& it
     return true;
 }
 
-bool SearchIndexReader::Line(const QString& text, SearchIndexLineError decodeError, TSearchItemList& items)
+bool SearchIndexReader::Line(QByteArrayView bytes, SearchIndexLineError decodeError, TSearchItemList& items)
 {
     ++lineNumber;
     if (decodeError != SearchIndexLineError::None) {
         Bad(decodeError);
-    } else if (!text.isEmpty()) {
-        SearchIndexLineError error = SearchIndexLineError::None;
-        auto item = ParseLine(text, &error, [this](const QString& className) -> const std::pair<QString, QString>& {
-            auto known = classNames.find(className);
-            if (known == classNames.end())
-                known = classNames.insert(className, {className, LowerWithUserLocale(className)});
-            return *known;
-        });
-        if (!item) {
+    } else if (!bytes.isEmpty()) {
+        const SearchIndexLineError error = loaded->fields.Split(bytes);
+        if (error != SearchIndexLineError::None)
             Bad(error);
-        } else {
-            if (!item->FilterProperty.isEmpty())
-                item->FilterProperty = *filterProperties.insert(item->FilterProperty);
-            items.push_back(std::make_shared<const TBOSearchItem>(std::move(*item)));
-        }
+        else
+            Add(loaded->fields, items);
     }
     return !shouldStop || !shouldStop();
+}
+
+void SearchIndexReader::Add(const SearchIndexFields& fields, TSearchItemList& items)
+{
+    Loaded::Storage& storage = *loaded->storage;
+    TSearchTextWriter& texts = storage.texts;
+    TBOSearchItem& item = storage.Next();
+    texts.Set(item.filterString, fields.filter);
+    const QByteArrayView lower = LowerUtf8WithUserLocale(fields.filter, loaded->lower);
+    if (lower == fields.filter)
+        TSearchTextWriter::Share(item.lowerFilterString, item.filterString);
+    else
+        texts.Set(item.lowerFilterString, lower);
+    if (!fields.className.isEmpty()) {
+        const auto known = loaded->classes.constFind(
+            QByteArray::fromRawData(fields.className.data(), fields.className.size()));
+        if (known != loaded->classes.cend()) {
+            TSearchTextWriter::Share(item._className, (*known)->_className);
+            TSearchTextWriter::Share(item.lowerClassName, (*known)->lowerClassName);
+        } else {
+            texts.Set(item._className, fields.className);
+            texts.Set(item.lowerClassName, LowerUtf8WithUserLocale(fields.className, loaded->lower));
+            loaded->classes.insert(fields.className.toByteArray(), &item);
+        }
+    }
+    item.itemID = fields.id;
+    item.isControl = fields.isControl;
+    texts.Set(item.objectCaption, fields.caption);
+    texts.Set(item.itemHash, fields.hash);
+    item.isRecommendedItem = fields.isRecommended;
+    if (!fields.property.isEmpty()) {
+        const auto known = loaded->properties.constFind(
+            QByteArray::fromRawData(fields.property.data(), fields.property.size()));
+        if (known != loaded->properties.cend()) {
+            TSearchTextWriter::Share(item.FilterProperty, (*known)->FilterProperty);
+        } else {
+            texts.Set(item.FilterProperty, fields.property);
+            loaded->properties.insert(fields.property.toByteArray(), &item);
+        }
+    }
+    items.push_back(TSearchItemRef(loaded->storage, &item));
 }
 
 void SearchIndexReader::Bad(SearchIndexLineError error)

@@ -5,10 +5,9 @@
 
 #include "proposal/SearchItem.h"
 
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -26,8 +25,16 @@ std::optional<TBOSearchItem> ParseSearchIndexLine(const QString& line, SearchInd
 // Boolean text as the catalogue writes it: true or false in any letter case, or a number (0 is false).
 std::optional<bool> ParseCatalogueBoolean(const QString& text);
 
+// The checked fields of one line.
+struct SearchIndexFields;
+
 class SearchIndexReader {
 public:
+    SearchIndexReader();
+    ~SearchIndexReader();
+    SearchIndexReader(const SearchIndexReader&) = delete;
+    SearchIndexReader& operator=(const SearchIndexReader&) = delete;
+
     // Asked between lines; true ends the reading early (Read then returns false).
     std::function<bool()> shouldStop;
 
@@ -42,14 +49,15 @@ public:
     bool readFailed = false;
 
 private:
-    // False when the reading must stop.
-    bool Line(const QString& text, SearchIndexLineError decodeError, TSearchItemList& items);
+    struct Loaded;
+
+    // One line's UTF-8 bytes without its line end. False when the reading must stop.
+    bool Line(QByteArrayView bytes, SearchIndexLineError decodeError, TSearchItemList& items);
     bool ReadUtf8(QIODevice& device, TSearchItemList& items);
     bool ReadOtherEncoding(QIODevice& device, TSearchItemList& items, int encoding);
     void Bad(SearchIndexLineError error);
+    void Add(const SearchIndexFields& fields, TSearchItemList& items);
 
     qint64 lineNumber = 0;
-    // Class names and filter properties repeat across the catalogue: one shared copy of each.
-    QHash<QString, std::pair<QString, QString>> classNames;  // name -> (name, lower-case name)
-    QSet<QString> filterProperties;
+    std::unique_ptr<Loaded> loaded;
 };

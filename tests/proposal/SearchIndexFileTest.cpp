@@ -136,4 +136,26 @@ TEST(SearchIndexReader, ClassNamesShareOneCopyAndStopEndsReading)
     EXPECT_EQ(read.size(), 4u);
 }
 
+TEST(SearchIndexReader, EntriesAndTheirCopiesOutliveTheReadingAndKeepEveryCharacter)
+{
+    TSearchItemRef kept;
+    std::shared_ptr<TBOSearchItem> copy;
+    {
+        // A caption that starts with a zero-width no-break space keeps it; so does a non-ASCII class.
+        IndexLine line{QStringLiteral("Pompe à chaleur"), QStringLiteral("Équipement"), true,
+                       QStringLiteral("\uFEFFCaption")};
+        SearchIndexReader reader;
+        const auto items = ReadAll(Lines({line, {QStringLiteral("other")}}), reader);
+        ASSERT_EQ(items.size(), 2u);
+        kept = items[0];
+        copy = items[1]->Clone();
+    }
+    EXPECT_EQ(kept->filterString, QStringLiteral("Pompe à chaleur"));
+    EXPECT_EQ(kept->LowerFilterString(), QStringLiteral("pompe à chaleur"));
+    EXPECT_EQ(kept->LowerClassName(), QStringLiteral("équipement"));
+    EXPECT_EQ(kept->objectCaption, QStringLiteral("\uFEFFCaption"));
+    EXPECT_EQ(copy->filterString, QStringLiteral("other"));
+    EXPECT_EQ(copy->_className, QStringLiteral("Lighting"));
+}
+
 }

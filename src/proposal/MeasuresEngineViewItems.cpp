@@ -1,6 +1,7 @@
 // View-item data of the measures engine: the file's item groups per area group before measures, and
 // what each measure's transformations do to them.
 #include "proposal/MeasuresEngine.h"
+#include "proposal/MeasuresEngineInternals.h"
 
 #include "app/UniqueItems.h"
 #include "model/ClassMappingHelpers.h"
@@ -68,16 +69,7 @@ void AttachControlTargets(TProposalViewItemData& r, AreaTarget& target)
         }
 }
 
-std::shared_ptr<TIBF_AreaItem> ReadItem(const QString& jsonObject)
-{
-    if (jsonObject.isEmpty())
-        return nullptr;
-    try {
-        return TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(jsonObject);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
+using measuresengine::ReadItem;
 
 }
 
@@ -509,4 +501,15 @@ const std::vector<std::unique_ptr<TProposalViewItemData>>* TMeasuresEngine::GetA
         if (c->areaID == areaID)
             return &c->items;
     return nullptr;
+}
+
+std::shared_ptr<TIBF_AreaItem> measuresengine::ReadItem(const QString& jsonObject)
+{
+    if (jsonObject.isEmpty())
+        return nullptr;
+    try {
+        return TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(jsonObject);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }

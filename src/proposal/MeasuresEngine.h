@@ -10,12 +10,15 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 class TAreaItemNoteHelper;
+class TExpressionEngine;
 class TIBF_Area;
+class TIBF_AreaItem;
 class TIBF_File;
 struct TUniqueAreas;
 
@@ -154,6 +157,37 @@ public:
         return areaViewItemDataCollections;
     }
     const std::vector<Measure*>& AnalyzedMeasures() const { return analyzedMeasures; }
+
+    // Qualification: which measures fit the inventory (pre-condition) or the recommended items
+    // (post-condition) of the whole file, an area or an item. Conditions that give an error or no
+    // truth value do not hold; nothing here changes the file. IsMeasureQualified evaluates with the
+    // dictionaries the caller prepared in exengine.
+    bool IsMeasureQualified(const Measure& theMeasure, TExpressionEngine& exengine, bool& level1Qualification,
+                            bool& level2Qualification, const TIBF_Area* testArea, const TIBF_AreaItem* testAreaItem,
+                            bool usePostQualification) const;
+    void GetListOfPrequalifiedMeasures(const std::vector<Measure*>& testMeasures,
+                                       std::vector<Measure*>& qualifiedMeasures,
+                                       std::vector<std::unique_ptr<TMeasureQualificationResult>>& qualificationResults) const;
+    void GetListOfPrequalifiedMeasuresForSpecificAreaItem(
+        const std::vector<Measure*>& testMeasures, const TIBF_AreaItem* testItem, const TIBF_Area* testArea,
+        std::vector<Measure*>& qualifiedMeasures,
+        std::vector<std::unique_ptr<TMeasureQualificationResult>>& qualificationResults) const;
+    // The lighter test of file- and area-scoped pre-conditions ("scopeFile", "scopeArea" as written).
+    void GetListOfPrequalifiedMeasuresForSpecificArea(const std::vector<Measure*>& testMeasures,
+                                                      const TIBF_Area* testArea,
+                                                      std::vector<Measure*>& qualifiedMeasures) const;
+    // Against the added and exchanged items of the current view-item data.
+    bool IsMeasurePostQualified(const Measure& theMeasure, bool& level1Qualification, bool& level2Qualification,
+                                const TIBF_Area* testArea, const TIBF_AreaItem* testAreaItem) const;
+    // Whether the measure changes an item in an area that a measure of the proposal already changes;
+    // one line per conflicting transformation of the measure.
+    bool IsMeasureConcurrentWithProposal(const QString& proposalID, const QString& measureID,
+                                         QStringList& concurrencies) const;
+    // Not available: they throw EMeasuresEngineError.
+    bool IsMeasureApplicableForPreCondition(const Measure& theMeasure,
+                                            const std::vector<TIBF_AreaItem*>& qualifiedItems) const;
+    bool IsMeasureApplicableForPreConditionAndSpecificAreaItem(const Measure& theMeasure,
+                                                               const TIBF_AreaItem* testItem) const;
 
     // Unique view items of the file: changed items by transformation, then untouched ones by hash.
     std::unique_ptr<TFileVIDProjection> GetUniqueViewItemData(bool onlyModifiedItems) const;

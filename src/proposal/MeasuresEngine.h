@@ -6,6 +6,7 @@
 #include "model/json/ProposalDTOs.h"
 #include "model/json/StageModels.h"
 #include "model/json/UMeasureResultDTOs.h"
+#include "proposal/ItemOptions.h"
 #include "proposal/ViewItemData.h"
 
 #include <QHash>
@@ -188,6 +189,28 @@ public:
                                             const std::vector<TIBF_AreaItem*>& qualifiedItems) const;
     bool IsMeasureApplicableForPreConditionAndSpecificAreaItem(const Measure& theMeasure,
                                                                const TIBF_AreaItem* testItem) const;
+
+    // Items and replacement options of the measures in scope: the collector measures, or with
+    // useProposalMeasures the proposal's measures and their dependencies.
+    std::unique_ptr<TAreaItemsAndOptions> CollectItemsAndReplacementOptionsForArea(const QString& areaID,
+                                                                                   bool useProposalMeasures,
+                                                                                   const QString& proposalID) const;
+    std::vector<std::unique_ptr<TFlattenedAreaItemsAndOptions>> FlattenItemsAndReplacementOptionsForArea(
+        const TAreaItemsAndOptions& aio) const;
+    std::unique_ptr<TFileItemsAndOptionsForProposal> CollectItemsAndReplacementOptionsForFile(
+        bool useProposalMeasures, const QString& proposalID, bool deleteExistingOnly) const;
+    std::unique_ptr<TFileTransformationItems> CollectTransformationItemsForFile(bool useProposalMeasures,
+                                                                               const QString& proposalID) const;
+    // Marks every target of each unique item's first option as used in the proposal.
+    void UseAllFirstOptionsInProposal(const QString& proposalID);
+    // The measure's automatic replacements whose choice condition holds for the item or area (those
+    // without a condition always); sets each replacement's arrayIndex. Not owned by the list.
+    std::vector<AutomaticAreaItemReplacement*> GetAutomaticReplacementItems(Measure* theMeasure,
+                                                                           const TIBF_AreaItem* testItem,
+                                                                           const TIBF_Area* testArea) const;
+    bool TryGetAutomaticReplacementItem(const Measure* theMeasure, const TIBF_AreaItem* testItem,
+                                        AutomaticAreaItemReplacement*& replacementItem) const;
+    bool CheckProgramHasAutomaticReplacementItemsForAreaItem(const TIBF_AreaItem* testItem) const;
 
     // Unique view items of the file: changed items by transformation, then untouched ones by hash.
     std::unique_ptr<TFileVIDProjection> GetUniqueViewItemData(bool onlyModifiedItems) const;

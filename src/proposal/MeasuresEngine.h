@@ -217,6 +217,9 @@ public:
     TUniqueVIDItem* GetUniqueVIDItemsForTransformationAndHash(TFileVIDProjection& items,
                                                               const QString& transformationID) const;
     void PostProcessUniqueViewItemDataForDisplay(TFileVIDProjection& items) const;
+    // Adds unique view items for the measure's transformations that no unique item refers to yet,
+    // so that a measure not applied so far can be shown with the items it would change or add.
+    void CalculateUnresolvedMeasureItems(TFileVIDProjection& items, const QString& measureID) const;
     static void PostProcessUniqueViewItemDataForAreaMeasure(TFileVIDProjection& items, const QString& selectedAreaID);
     void CollectInstallationProgressForFile(bool useProposalMeasures, const QString& proposalID, int& installedCount,
                                             int& totalCount) const;

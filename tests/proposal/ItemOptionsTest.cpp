@@ -308,3 +308,50 @@ TEST_F(ItemOptionsTest, AutomaticReplacements)
 }
 
 }
+
+namespace {
+
+TEST_F(ItemOptionsTest, UnresolvedTransformationsOfAMeasureBecomeUniqueItems)
+{
+    OfferLampOptions();
+    const QString recount = engine.AppendChangeCountItem(lampHash, measure);
+    engine.AppendExchangeItem(QStringLiteral("NO-SUCH-HASH"), ItemText(QStringLiteral("Ghost")), measure);
+    file->SetDefault_Operating_Schedule(NDouble(2000));
+    engine.InitializeViewItemData();
+    auto items = engine.GetUniqueViewItemData(false);
+    const size_t before = items->items.size();
+
+    engine.CalculateUnresolvedMeasureItems(*items, measure);
+    // The LED and panel exchanges, the sensor and the re-count; the driver's operation adds nothing,
+    // nor does an exchange of a hash that no record has.
+    ASSERT_EQ(items->items.size(), before + 4);
+    const TProposalViewItemData& exchanged = *items->items[before]->item;
+    EXPECT_EQ(exchanged.itemType, TProposalViewItemType::exchanged);
+    EXPECT_EQ(exchanged.transformationID, led);
+    EXPECT_EQ(exchanged.title, QStringLiteral("LED"));
+    EXPECT_EQ(exchanged.originalTitle, QStringLiteral("Old lamp"));
+    EXPECT_EQ(exchanged.originalItemHash, lampHash);
+    EXPECT_EQ(exchanged.modifiedLaborCost, 4);
+    EXPECT_EQ(exchanged.multiplier, 0);
+    EXPECT_EQ(exchanged.responsibleMeasureID, measure);
+    const TProposalViewItemData& added = *items->items[before + 2]->item;
+    EXPECT_EQ(added.itemType, TProposalViewItemType::added);
+    EXPECT_EQ(added.title, QStringLiteral("Sensor"));
+    EXPECT_EQ(added.itemCount, 0);
+    EXPECT_TRUE(added.originalItemHash.isEmpty());
+    ASSERT_EQ(added.osAndCountPairs.size(), 1u);
+    EXPECT_EQ(added.osAndCountPairs[0].operatingSchedule, 2000);
+    EXPECT_EQ(added.osAndCountPairs[0].count, 0);
+    const TProposalViewItemData& recounted = *items->items[before + 3]->item;
+    EXPECT_EQ(recounted.itemType, TProposalViewItemType::changeCount);
+    EXPECT_EQ(recounted.transformationID, recount);
+    EXPECT_EQ(recounted.title, QStringLiteral("Old lamp"));
+    EXPECT_EQ(recounted.responsibleMeasureID, measure);
+
+    // Once resolved they are not added again; an unknown measure adds nothing.
+    engine.CalculateUnresolvedMeasureItems(*items, measure);
+    engine.CalculateUnresolvedMeasureItems(*items, QStringLiteral("{NONE}"));
+    EXPECT_EQ(items->items.size(), before + 4);
+}
+
+}

@@ -15,6 +15,17 @@ struct TMeasures;
 
 namespace measuresengine {
 
+// The operations and filter modes of transformations, as stored.
+namespace names {
+inline const QString kAdd = QStringLiteral("add");
+inline const QString kExchange = QStringLiteral("exchange");
+inline const QString kAssociated = QStringLiteral("associated");
+inline const QString kChangeCount = QStringLiteral("changeCount");
+inline const QString kRemove = QStringLiteral("remove");
+inline const QString kModeHash = QStringLiteral("hash");
+inline const QString kModeTransformation = QStringLiteral("transformation");
+}
+
 // The first element whose key (a member such as &T::id) equals the text; null when none.
 template <class T>
 T* FindFirst(const OwnedList<T>& list, QString T::*key, const QString& value)

@@ -17,11 +17,7 @@
 
 namespace {
 
-const QString kAdd = QStringLiteral("add");
-const QString kExchange = QStringLiteral("exchange");
-const QString kAssociated = QStringLiteral("associated");
-const QString kModeHash = QStringLiteral("hash");
-const QString kModeTransformation = QStringLiteral("transformation");
+using namespace measuresengine::names;
 
 int AtLeastOne(int value) { return value < 1 ? 1 : value; }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <optional>
 
 namespace {
 
@@ -104,6 +105,29 @@ struct Outcome {
 // The tested item's area when no area is given; held for the length of the test.
 std::shared_ptr<TIBF_Area> OwnAreaOf(const TIBF_AreaItem& item) { return item.Area(); }
 
+// The tests pre- and post-qualification share: the file scope, no condition, and a tested item under
+// a class scope or no scope. Nothing when the test scans areas, items or recommendations instead.
+template <class Holds>
+std::optional<bool> QualifyDirectly(TScopeKind kind, const QString& scope, bool hasTree, Outcome& out,
+                                    const TIBF_Area* itemArea, const TIBF_AreaItem* testItem, Holds holds)
+{
+    if (kind == TScopeKind::File)
+        return !hasTree || holds(nullptr, nullptr) ? out.Succeed() : false;
+    if (kind == TScopeKind::Class && testItem) {
+        if (!ClassMatcher(scope).Matches(testItem->ClassIdentifier()))
+            return false;
+        if (!hasTree)
+            return out.Succeed();
+        out.level1 = true;
+        return out.Decide(holds(itemArea, testItem));
+    }
+    if (kind != TScopeKind::Class && !hasTree)
+        return out.Succeed();
+    if (kind == TScopeKind::None && testItem)
+        return holds(itemArea, testItem) ? out.Succeed() : false;
+    return std::nullopt;
+}
+
 bool QualifyAgainstInventory(const Measure& m, TExpressionEngine& engine, FileInventory& inventory, Outcome out,
                              const TIBF_Area* testArea, const TIBF_AreaItem* testItem, bool usePost)
 {
@@ -119,12 +143,13 @@ bool QualifyAgainstInventory(const Measure& m, TExpressionEngine& engine, FileIn
         ownArea = OwnAreaOf(*testItem);
     const TIBF_Area* itemArea = testArea ? testArea : ownArea.get();
 
-    switch (TMeasuresEngine::GetScopeKind(scope)) {
+    const TScopeKind kind = TMeasuresEngine::GetScopeKind(scope);
+    if (const auto direct = QualifyDirectly(kind, scope, tree != nullptr, out, itemArea, testItem, holds))
+        return *direct;
+    switch (kind) {
     case TScopeKind::File:
-        return !tree || holds(nullptr, nullptr) ? out.Succeed() : false;
+        return false;
     case TScopeKind::Area:
-        if (!tree)
-            return out.Succeed();
         if (testArea)
             return holds(testArea, nullptr) ? out.Succeed() : false;
         for (const auto& area : inventory.Areas())
@@ -133,14 +158,6 @@ bool QualifyAgainstInventory(const Measure& m, TExpressionEngine& engine, FileIn
         return false;
     case TScopeKind::Class: {
         const ClassMatcher matcher(scope);
-        if (testItem) {
-            if (!matcher.Matches(testItem->ClassIdentifier()))
-                return false;
-            if (!tree)
-                return out.Succeed();
-            out.level1 = true;
-            return out.Decide(holds(itemArea, testItem));
-        }
         if (testArea) {
             for (const auto& item : testArea->AreaItems().ToVector()) {
                 if (!item || !matcher.Matches(item->ClassIdentifier()))
@@ -165,10 +182,6 @@ bool QualifyAgainstInventory(const Measure& m, TExpressionEngine& engine, FileIn
         return false;
     }
     case TScopeKind::None:
-        if (!tree)
-            return out.Succeed();
-        if (testItem)
-            return holds(itemArea, testItem) ? out.Succeed() : false;
         if (testArea) {
             for (const auto& item : testArea->AreaItems().ToVector())
                 if (item && holds(testArea, item.get()))
@@ -320,23 +333,16 @@ bool TMeasuresEngine::IsMeasurePostQualified(const Measure& theMeasure, bool& le
     };
 
     const QString& scope = theMeasure.postConditionScope;
-    switch (GetScopeKind(scope)) {
+    const TScopeKind kind = GetScopeKind(scope);
+    if (const auto direct = QualifyDirectly(kind, scope, tree != nullptr, out, itemArea, testAreaItem, holds))
+        return *direct;
+    switch (kind) {
     case TScopeKind::File:
-        return !tree || holds(nullptr, nullptr) ? out.Succeed() : false;
+        return false;
     case TScopeKind::Area:
-        if (!tree)
-            return out.Succeed();
         return anyArea([&](const TIBF_Area& area) { return holds(&area, nullptr); }) ? out.Succeed() : false;
     case TScopeKind::Class: {
         const ClassMatcher matcher(scope);
-        if (testAreaItem) {
-            if (!matcher.Matches(testAreaItem->ClassIdentifier()))
-                return false;
-            if (!tree)
-                return out.Succeed();
-            out.level1 = true;
-            return out.Decide(holds(itemArea, testAreaItem));
-        }
         if (!tree)
             return anyArea([&](const TIBF_Area& area) {
                        return anyCandidate(area, false, [&](const TProposalViewItemData& record, const TIBF_AreaItem*) {
@@ -355,10 +361,6 @@ bool TMeasuresEngine::IsMeasurePostQualified(const Measure& theMeasure, bool& le
         });
     }
     case TScopeKind::None:
-        if (!tree)
-            return out.Succeed();
-        if (testAreaItem)
-            return holds(itemArea, testAreaItem) ? out.Succeed() : false;
         return anyArea([&](const TIBF_Area& area) {
                    return anyCandidate(area, true, [&](const TProposalViewItemData&, const TIBF_AreaItem* recommended) {
                        return holds(&area, recommended);

@@ -12,13 +12,7 @@
 
 namespace {
 
-const QString kAdd = QStringLiteral("add");
-const QString kExchange = QStringLiteral("exchange");
-const QString kAssociated = QStringLiteral("associated");
-const QString kChangeCount = QStringLiteral("changeCount");
-const QString kRemove = QStringLiteral("remove");
-const QString kModeHash = QStringLiteral("hash");
-const QString kModeTransformation = QStringLiteral("transformation");
+using namespace measuresengine::names;
 
 using measuresengine::EraseFirst;
 using measuresengine::FindFirst;

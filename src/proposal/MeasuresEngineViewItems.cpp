@@ -16,8 +16,7 @@
 
 namespace {
 
-const QString kModeHash = QStringLiteral("hash");
-const QString kModeTransformation = QStringLiteral("transformation");
+using namespace measuresengine::names;
 
 void AddInto(TFuelArray& target, size_t i, double value)
 {

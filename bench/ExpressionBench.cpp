@@ -1,5 +1,6 @@
 // Condition evaluation of the expression engine against hand-written C++ of the same formulas:
 // 400 conditions of about 15 nodes each over 2,000 prepared items (run by scripts/bench).
+#include "BenchClassMappings.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Entities.h"
 #include "model/json/ProposalDTOs.h"
@@ -15,33 +16,10 @@ constexpr int kConditions = 400;
 constexpr int kItems = 2000;
 constexpr int kItemsPerArea = 50;
 
-struct Definitions : IClassMappingDefinitions {
-    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> modules;
-    std::vector<std::shared_ptr<TIBF_ValueListMapping>> StoredValueListMappings() override { return {}; }
-    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> StoredClassMappingModules() override { return modules; }
-};
-
 void InstallLampClass()
 {
-    static Definitions definitions;
-    if (!definitions.modules.empty())
-        return;
-    auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
-    auto definition = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
-    definition->SetClassIdentifier(QStringLiteral("Lamp"));
-    const std::pair<const char*, const char*> rows[] = {{"Wattage", "F1"}, {"Hours", "F2"}, {"Count", "I1"},
-                                                        {"Label", "S100_1"}, {"Kind", "S100_2"}, {"On", "B1"}};
-    for (const auto& [name, column] : rows) {
-        auto row = TBOBaseObject::Create<TIBF_MappingProperty>();
-        row->SetName(QString::fromLatin1(name));
-        row->SetColumnName(QString::fromLatin1(column));
-        definition->Properties().Add(row);
-    }
-    module->ClassMappings().Add(definition);
-    definitions.modules.push_back(module);
-    InstallClassMappingDefinitions(&definitions);
-    ValueListClassMappings().Initialize();
-    AreaItemClassMappings().Initialize();
+    InstallBenchClasses({"Lamp"}, {{"Wattage", "F1"}, {"Hours", "F2"}, {"Count", "I1"}, {"Label", "S100_1"},
+                                   {"Kind", "S100_2"}, {"On", "B1"}});
 }
 
 // ---- Trees ----

@@ -1,4 +1,5 @@
 #include "proposal/MeasuresEngine.h"
+#include "proposal/MeasuresEngineInternals.h"
 
 #include "app/FOApplication.h"
 #include "model/Entities.h"
@@ -20,20 +21,13 @@ bool IsCollector(const Measure& m) { return m.usage.isEmpty() || m.usage == kCol
 template <class T>
 T* FindById(const OwnedList<T>& list, const QString& id)
 {
-    for (const auto& item : list)
-        if (item && item->id == id)
-            return item.get();
-    return nullptr;
+    return measuresengine::FindFirst(list, &T::id, id);
 }
 
 template <class T>
 void RemoveFirstById(OwnedList<T>& list, const QString& id)
 {
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (*it && (*it)->id == id) {
-            list.erase(it);
-            return;
-        }
+    measuresengine::EraseFirst(list, &T::id, id);
 }
 
 void RemoveFirst(std::vector<QString>& ids, const QString& id)
@@ -52,7 +46,13 @@ T* AppendWithNewId(OwnedList<T>& list)
     return list.emplace_back(std::move(item)).get();
 }
 
-// The measures by id, the first in list order winning, for operations that look up many ids.
+
+}
+
+using measuresengine::IndexById;
+
+namespace measuresengine {
+
 QHash<QString, Measure*> IndexById(const TMeasures& measures)
 {
     QHash<QString, Measure*> index;
@@ -62,10 +62,6 @@ QHash<QString, Measure*> IndexById(const TMeasures& measures)
             index.insert(m->id, m.get());
     return index;
 }
-
-}
-
-namespace measuresengine {
 
 std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text)
 {
@@ -442,14 +438,8 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
         if (t)
             collectorTransformationIDs.insert(t->id);
     if (clone.transformations.size() != collector.transformations.size()) {
-        for (auto it = clone.transformations.end(); it != clone.transformations.begin();) {
-            --it;
-            if (!*it || !collectorTransformationIDs.contains((*it)->id)) {
-                if (*it)
-                    cloneTransformations.remove((*it)->id);
-                it = clone.transformations.erase(it);
-            }
-        }
+        cloneTransformations.removeIf([&](const auto& entry) { return !collectorTransformationIDs.contains(entry.key()); });
+        measuresengine::KeepListed(clone.transformations, &TransformationV1::id, collectorTransformationIDs);
     }
 
     for (const auto& ct : collector.transformations) {
@@ -489,13 +479,8 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
             for (const auto& control : source->controlTargets)
                 target->controlTargets.push_back(control ? measuresengine::DeepCopy(*control) : nullptr);
         }
-        if (pa.targets.size() != ca.targets.size()) {
-            for (auto it = pa.targets.end(); it != pa.targets.begin();) {
-                --it;
-                if (!*it || !collectorAreas.contains((*it)->areaCompareID))
-                    it = pa.targets.erase(it);
-            }
-        }
+        if (pa.targets.size() != ca.targets.size())
+            measuresengine::KeepListed(pa.targets, &AreaTarget::areaCompareID, collectorAreas);
     }
 
     for (const auto& ct : collector.transformations) {

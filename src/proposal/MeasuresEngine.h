@@ -6,16 +6,20 @@
 #include "model/json/ProposalDTOs.h"
 #include "model/json/StageModels.h"
 #include "model/json/UMeasureResultDTOs.h"
+#include "proposal/ItemOptions.h"
 #include "proposal/ViewItemData.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 class TAreaItemNoteHelper;
+class TExpressionEngine;
 class TIBF_Area;
+class TIBF_AreaItem;
 class TIBF_File;
 struct TUniqueAreas;
 
@@ -155,11 +159,67 @@ public:
     }
     const std::vector<Measure*>& AnalyzedMeasures() const { return analyzedMeasures; }
 
+    // Qualification: which measures fit the inventory (pre-condition) or the recommended items
+    // (post-condition) of the whole file, an area or an item. Conditions that give an error or no
+    // truth value do not hold; nothing here changes the file. IsMeasureQualified evaluates with the
+    // dictionaries the caller prepared in exengine.
+    bool IsMeasureQualified(const Measure& theMeasure, TExpressionEngine& exengine, bool& level1Qualification,
+                            bool& level2Qualification, const TIBF_Area* testArea, const TIBF_AreaItem* testAreaItem,
+                            bool usePostQualification) const;
+    void GetListOfPrequalifiedMeasures(const std::vector<Measure*>& testMeasures,
+                                       std::vector<Measure*>& qualifiedMeasures,
+                                       std::vector<std::unique_ptr<TMeasureQualificationResult>>& qualificationResults) const;
+    void GetListOfPrequalifiedMeasuresForSpecificAreaItem(
+        const std::vector<Measure*>& testMeasures, const TIBF_AreaItem* testItem, const TIBF_Area* testArea,
+        std::vector<Measure*>& qualifiedMeasures,
+        std::vector<std::unique_ptr<TMeasureQualificationResult>>& qualificationResults) const;
+    // The lighter test of file- and area-scoped pre-conditions ("scopeFile", "scopeArea" as written).
+    void GetListOfPrequalifiedMeasuresForSpecificArea(const std::vector<Measure*>& testMeasures,
+                                                      const TIBF_Area* testArea,
+                                                      std::vector<Measure*>& qualifiedMeasures) const;
+    // Against the added and exchanged items of the current view-item data.
+    bool IsMeasurePostQualified(const Measure& theMeasure, bool& level1Qualification, bool& level2Qualification,
+                                const TIBF_Area* testArea, const TIBF_AreaItem* testAreaItem) const;
+    // Whether the measure changes an item in an area that a measure of the proposal already changes;
+    // one line per conflicting transformation of the measure.
+    bool IsMeasureConcurrentWithProposal(const QString& proposalID, const QString& measureID,
+                                         QStringList& concurrencies) const;
+    // Not available: they throw EMeasuresEngineError.
+    bool IsMeasureApplicableForPreCondition(const Measure& theMeasure,
+                                            const std::vector<TIBF_AreaItem*>& qualifiedItems) const;
+    bool IsMeasureApplicableForPreConditionAndSpecificAreaItem(const Measure& theMeasure,
+                                                               const TIBF_AreaItem* testItem) const;
+
+    // Items and replacement options of the measures in scope: the collector measures, or with
+    // useProposalMeasures the proposal's measures and their dependencies.
+    std::unique_ptr<TAreaItemsAndOptions> CollectItemsAndReplacementOptionsForArea(const QString& areaID,
+                                                                                   bool useProposalMeasures,
+                                                                                   const QString& proposalID) const;
+    std::vector<std::unique_ptr<TFlattenedAreaItemsAndOptions>> FlattenItemsAndReplacementOptionsForArea(
+        const TAreaItemsAndOptions& aio) const;
+    std::unique_ptr<TFileItemsAndOptionsForProposal> CollectItemsAndReplacementOptionsForFile(
+        bool useProposalMeasures, const QString& proposalID, bool deleteExistingOnly) const;
+    std::unique_ptr<TFileTransformationItems> CollectTransformationItemsForFile(bool useProposalMeasures,
+                                                                               const QString& proposalID) const;
+    // Marks every target of each unique item's first option as used in the proposal.
+    void UseAllFirstOptionsInProposal(const QString& proposalID);
+    // The measure's automatic replacements whose choice condition holds for the item or area (those
+    // without a condition always); sets each replacement's arrayIndex. Not owned by the list.
+    std::vector<AutomaticAreaItemReplacement*> GetAutomaticReplacementItems(Measure* theMeasure,
+                                                                           const TIBF_AreaItem* testItem,
+                                                                           const TIBF_Area* testArea) const;
+    bool TryGetAutomaticReplacementItem(const Measure* theMeasure, const TIBF_AreaItem* testItem,
+                                        AutomaticAreaItemReplacement*& replacementItem) const;
+    bool CheckProgramHasAutomaticReplacementItemsForAreaItem(const TIBF_AreaItem* testItem) const;
+
     // Unique view items of the file: changed items by transformation, then untouched ones by hash.
     std::unique_ptr<TFileVIDProjection> GetUniqueViewItemData(bool onlyModifiedItems) const;
     TUniqueVIDItem* GetUniqueVIDItemsForTransformationAndHash(TFileVIDProjection& items,
                                                               const QString& transformationID) const;
     void PostProcessUniqueViewItemDataForDisplay(TFileVIDProjection& items) const;
+    // Adds unique view items for the measure's transformations that no unique item refers to yet,
+    // so that a measure not applied so far can be shown with the items it would change or add.
+    void CalculateUnresolvedMeasureItems(TFileVIDProjection& items, const QString& measureID) const;
     static void PostProcessUniqueViewItemDataForAreaMeasure(TFileVIDProjection& items, const QString& selectedAreaID);
     void CollectInstallationProgressForFile(bool useProposalMeasures, const QString& proposalID, int& installedCount,
                                             int& totalCount) const;

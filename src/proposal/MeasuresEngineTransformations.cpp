@@ -1,5 +1,6 @@
 // Transformations, area targets, occurrences and identity-hash changes of the measures engine.
 #include "proposal/MeasuresEngine.h"
+#include "proposal/MeasuresEngineInternals.h"
 
 #include "app/FOApplication.h"
 #include "model/Entities.h"
@@ -11,50 +12,27 @@
 
 namespace {
 
-const QString kAdd = QStringLiteral("add");
-const QString kExchange = QStringLiteral("exchange");
-const QString kAssociated = QStringLiteral("associated");
-const QString kChangeCount = QStringLiteral("changeCount");
-const QString kRemove = QStringLiteral("remove");
-const QString kModeHash = QStringLiteral("hash");
-const QString kModeTransformation = QStringLiteral("transformation");
+using namespace measuresengine::names;
+
+using measuresengine::EraseFirst;
+using measuresengine::FindFirst;
 
 TransformationV1* FindTransformation(const Measure* m, const QString& id)
 {
-    if (!m)
-        return nullptr;
-    for (const auto& t : m->transformations)
-        if (t && t->id == id)
-            return t.get();
-    return nullptr;
+    return m ? FindFirst(m->transformations, &TransformationV1::id, id) : nullptr;
 }
 
-void EraseTransformation(Measure& m, const QString& id)
-{
-    for (auto it = m.transformations.begin(); it != m.transformations.end(); ++it)
-        if (*it && (*it)->id == id) {
-            m.transformations.erase(it);
-            return;
-        }
-}
+void EraseTransformation(Measure& m, const QString& id) { EraseFirst(m.transformations, &TransformationV1::id, id); }
 
 AreaTarget* FindTarget(const TransformationActionV1& action, const QString& areaID)
 {
-    for (const auto& target : action.targets)
-        if (target && target->areaCompareID == areaID)
-            return target.get();
-    return nullptr;
+    return FindFirst(action.targets, &AreaTarget::areaCompareID, areaID);
 }
 
 // Removes the first target of the area; whether one was there.
 bool EraseTarget(TransformationActionV1& action, const QString& areaID)
 {
-    for (auto it = action.targets.begin(); it != action.targets.end(); ++it)
-        if (*it && (*it)->areaCompareID == areaID) {
-            action.targets.erase(it);
-            return true;
-        }
-    return false;
+    return EraseFirst(action.targets, &AreaTarget::areaCompareID, areaID);
 }
 
 bool HasHashFilter(const TransformationV1& t, const QString& hash)
@@ -326,13 +304,8 @@ std::vector<TRecommendedNoteInfo> TMeasuresEngine::GetRecommendedNotes() const
 {
     std::vector<TRecommendedNoteInfo> notes;
     ForEachNotedRecommendation(GetCollectorMeasures(), [&](const Measure& m, const TransformationV1& t) {
-        QString name;
-        try {
-            if (const auto item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(t.actionV1->jsonObject))
-                name = item->Name();
-        } catch (const std::exception&) {
-        }
-        notes.push_back({m.id, t.id, t.actionV1->note, name});
+        const auto item = measuresengine::ReadItem(t.actionV1->jsonObject);
+        notes.push_back({m.id, t.id, t.actionV1->note, item ? item->Name() : QString()});
     });
     return notes;
 }

@@ -1,7 +1,9 @@
 // View-item data of the measures engine: the file's item groups per area group before measures, and
 // what each measure's transformations do to them.
 #include "proposal/MeasuresEngine.h"
+#include "proposal/MeasuresEngineInternals.h"
 
+#include "app/CaseLookups.h"
 #include "app/UniqueItems.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Entities.h"
@@ -9,12 +11,12 @@
 #include "platform/core/Guid.h"
 
 #include <QHash>
+#include <QSet>
 #include <cmath>
 
 namespace {
 
-const QString kModeHash = QStringLiteral("hash");
-const QString kModeTransformation = QStringLiteral("transformation");
+using namespace measuresengine::names;
 
 void AddInto(TFuelArray& target, size_t i, double value)
 {
@@ -68,16 +70,7 @@ void AttachControlTargets(TProposalViewItemData& r, AreaTarget& target)
         }
 }
 
-std::shared_ptr<TIBF_AreaItem> ReadItem(const QString& jsonObject)
-{
-    if (jsonObject.isEmpty())
-        return nullptr;
-    try {
-        return TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(jsonObject);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
+using measuresengine::ReadItem;
 
 }
 
@@ -119,6 +112,23 @@ TProposalViewItemData::TProposalViewItemData(int itemCount, TProposalViewItemTyp
       multiplier(multiplier), osAndCountPairs(std::move(osAndCountPairs)), isControl(isControl),
       controlSavingsPercentageOriginal(controlSavingsPercentage), controlSavingsPercentageProposal(controlSavingsPercentage)
 {
+}
+
+std::unique_ptr<TProposalViewItemData> TProposalViewItemData::CreateClone(const TProposalViewItemData& original,
+                                                                          const QString& newTransformationID,
+                                                                          const QString& operation)
+{
+    auto r = std::make_unique<TProposalViewItemData>(
+        original.itemCount, TypeOfOperation(operation), original.title, original.originalItemHash, newTransformationID,
+        original.originalEnergyConsumption, original.osAndCountPairs, original.multiplier, original.isControl,
+        original.controlSavingsPercentageOriginal);
+    r->detail1 = original.detail1;
+    r->detail2 = original.detail2;
+    r->Tag = original.Tag;
+    r->hasPhotos = original.hasPhotos;
+    r->associatedMeasureID = original.associatedMeasureID;
+    r->associatedTransformationID = original.associatedTransformationID;
+    return r;
 }
 
 int TProposalViewItemData::PerAreaItemCount() const { return itemCount / std::max(1, areaMultiplicty); }
@@ -509,4 +519,88 @@ const std::vector<std::unique_ptr<TProposalViewItemData>>* TMeasuresEngine::GetA
         if (c->areaID == areaID)
             return &c->items;
     return nullptr;
+}
+
+std::shared_ptr<TIBF_AreaItem> measuresengine::ReadItem(const QString& jsonObject)
+{
+    if (jsonObject.isEmpty())
+        return nullptr;
+    try {
+        return TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(jsonObject);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void TMeasuresEngine::CalculateUnresolvedMeasureItems(TFileVIDProjection& items, const QString& measureID) const
+{
+    const Measure* m = GetMeasure(measureID);
+    if (!m)
+        return;
+    QSet<QString> resolved;
+    for (const auto& unique : items.items)
+        if (unique && unique->item)
+            resolved.insert(unique->item->transformationID);
+    // The first record of each item hash, areas and records in order.
+    QHash<QString, const TProposalViewItemData*> firstByHash;
+    for (const auto& collection : areaViewItemDataCollections)
+        for (const auto& record : collection->items)
+            if (record && !firstByHash.contains(record->originalItemHash))
+                firstByHash.insert(record->originalItemHash, record.get());
+
+    // What an exchanged or added item shows of its new item and of the action.
+    const auto takeNewItem = [&](TProposalViewItemData& r, const TIBF_AreaItem& n, const TransformationActionV1& a) {
+        const QStringList details = GetAreaItemDetailValues(&n);
+        r.title = n.Name();
+        r.detail1 = details.value(0);
+        r.detail2 = details.value(1);
+        r.isControl = TAreaItemClassMappingHelper::IsControl(n);
+        r.isNetworkControl = a.isNetworkControl;
+        r.networkControlLocation = a.networkControlLocation;
+        r.modifiedEnergyConsumption = viewitems::ShareFuels(n.GetFuelConsumptions());
+        r.modifiedDeemedSavings = viewitems::ShareFuels(n.GetDeemedSavings());
+        r.useDeemedSavings = n.UseDeemedSavings().GetValueOrDefault();
+        ApplyActionCosts(r, a);
+        r.multiplier = 0;
+        r.responsibleMeasureID = measureID;
+    };
+
+    for (const auto& t : m->transformations) {
+        if (!t || resolved.contains(t->id))
+            continue;
+        std::unique_ptr<TProposalViewItemData> r;
+        const QString& op = t->operation;
+        if (op == QLatin1String("exchange") || op == QLatin1String("remove") || op == QLatin1String("changeCount")) {
+            const TProposalViewItemData* original =
+                t->filter && t->filter->filterMode == kModeHash ? firstByHash.value(t->filter->filterHash) : nullptr;
+            if (!original)
+                continue;
+            std::shared_ptr<TIBF_AreaItem> n;
+            if (op == QLatin1String("exchange") && !(t->actionV1 && (n = ReadItem(t->actionV1->jsonObject))))
+                continue;
+            r = TProposalViewItemData::CreateClone(*original, t->id, op);
+            if (n)
+                takeNewItem(*r, *n, *t->actionV1);
+            else
+                r->responsibleMeasureID = measureID;
+        } else if (op == QLatin1String("add") && t->actionV1) {
+            const auto n = ReadItem(t->actionV1->jsonObject);
+            if (!n)
+                continue;
+            TOperatingScheduleAndCountPair p;
+            p.operatingSchedule = fileRef->Default_Operating_Schedule().GetValueOrDefault();
+            p.operatingScheduleInPeak = fileRef->Default_Operating_ScheduleInPeak().GetValueOrDefault();
+            r = std::make_unique<TProposalViewItemData>(0, TProposalViewItemType::added, n->Name(), QString(), t->id,
+                                                        nullptr, std::vector<TOperatingScheduleAndCountPair>{p}, 0,
+                                                        false, 0);
+            takeNewItem(*r, *n, *t->actionV1);
+        }
+        // Other operations, and items that cannot be read, add nothing.
+        if (!r)
+            continue;
+        resolved.insert(t->id);
+        items.items.push_back(std::make_unique<TUniqueVIDItem>());
+        items.items.back()->item = r.get();
+        items.ownedRecords.push_back(std::move(r));
+    }
 }

@@ -53,6 +53,13 @@ struct TProposalViewItemData {
                           TSharedFuels originalEnergyConsumption, std::vector<TOperatingScheduleAndCountPair> osAndCountPairs,
                           double multiplier, bool isControl, double controlSavingsPercentage);
 
+    // A record for another transformation of the same items: the original's items, titles, details,
+    // consumption, a copy of its schedule pairs, control data and association, with the type that
+    // the operation names.
+    static std::unique_ptr<TProposalViewItemData> CreateClone(const TProposalViewItemData& original,
+                                                              const QString& newTransformationID,
+                                                              const QString& operation);
+
     double GetTotalCost() const { return modifiedMaterialCost + modifiedLaborCost; }
     double GetTotalPrice() const { return modifiedMaterialPrice + modifiedLaborPrice; }
     // Savings of one item: the last entry against the first, per fuel; empty for an untouched record.

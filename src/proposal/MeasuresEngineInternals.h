@@ -1,0 +1,63 @@
+// Helpers shared by the measures engine's source files: searching and pruning its owned lists, and
+// reading the item a recommendation carries.
+#pragma once
+
+#include "model/json/JsonModel.h"
+
+#include <QHash>
+#include <QString>
+#include <algorithm>
+#include <memory>
+
+class TIBF_AreaItem;
+struct Measure;
+struct TMeasures;
+
+namespace measuresengine {
+
+// The operations and filter modes of transformations, as stored.
+namespace names {
+inline const QString kAdd = QStringLiteral("add");
+inline const QString kExchange = QStringLiteral("exchange");
+inline const QString kAssociated = QStringLiteral("associated");
+inline const QString kChangeCount = QStringLiteral("changeCount");
+inline const QString kRemove = QStringLiteral("remove");
+inline const QString kModeHash = QStringLiteral("hash");
+inline const QString kModeTransformation = QStringLiteral("transformation");
+}
+
+// The first element whose key (a member such as &T::id) equals the text; null when none.
+template <class T>
+T* FindFirst(const OwnedList<T>& list, QString T::*key, const QString& value)
+{
+    for (const auto& item : list)
+        if (item && (*item).*key == value)
+            return item.get();
+    return nullptr;
+}
+
+// Removes the first element whose key equals the text; whether one was there.
+template <class T>
+bool EraseFirst(OwnedList<T>& list, QString T::*key, const QString& value)
+{
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& item) { return item && (*item).*key == value; });
+    if (it == list.end())
+        return false;
+    list.erase(it);
+    return true;
+}
+
+// Drops the empty entries and those whose key the set does not hold, keeping the order of the rest.
+template <class T, class Keys>
+void KeepListed(OwnedList<T>& list, QString T::*key, const Keys& keep)
+{
+    std::erase_if(list, [&](const auto& item) { return !item || !keep.contains((*item).*key); });
+}
+
+// The measures by id, the first in list order winning, for operations that look up many ids.
+QHash<QString, Measure*> IndexById(const TMeasures& measures);
+
+// The item a recommendation carries; null for an empty text or one that does not decode.
+std::shared_ptr<TIBF_AreaItem> ReadItem(const QString& jsonObject);
+
+}

@@ -217,10 +217,20 @@ void ApplyRow(Core& core, Entry& entry, const Row& row)
     }
     LoadSecrets(core.secrets.get(), entry);
     entry.hasStored = true;
-    if (entry.mapping->hasListColumns)
-        entry.stored = Encode(row);  // list foreign columns are read back from here
-    // Read back through the members, so values the members normalise do not count as changes.
-    entry.stored = Encode(ReadColumns(entry, nullptr));
+    // Read back through the members, so values the members normalise do not count as changes;
+    // list foreign columns have no member and keep the row's value.
+    const auto& columns = entry.mapping->columns;
+    Snapshot stored(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnMapping& column = *columns[i];
+        if (column.listMember)
+            stored.Append(row[i]);
+        else if (column.member->kind == rtti::Kind::Reference)
+            stored.Append(ReferenceValue(*column.member->referenceSlot(object)));
+        else
+            stored.Append(column.member->read(object));
+    }
+    entry.stored = stored.TakeBytes();
     entry.storedSecrets = EncodeSecrets(entry);
     core.marked.Withdraw(object);
 }

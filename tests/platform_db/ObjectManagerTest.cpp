@@ -68,6 +68,24 @@ TEST_F(ObjectManagerTest, EveryKindOfValueSurvivesTheStore)
     }
 }
 
+// Stored states are kept in this byte form: each kind of value must come back as it went in.
+TEST(StoredState, EveryKindOfValueDecodesAsAppended)
+{
+    const std::vector<rtti::Value> values = {
+        rtti::Value(), true, false, qint32(-7), qint64(1) << 40, 2.5, std::numeric_limits<double>::quiet_NaN(),
+        rtti::Currency{-123456}, QString(), QStringLiteral(""), QStringLiteral("Zürich ✓"),
+        QUuid::fromString(QStringLiteral("{01234567-89ab-cdef-0123-456789abcdef}")), QUuid(), TDateTime{45000.25},
+    };
+    db::Snapshot snapshot(values.size());
+    for (const auto& value : values)
+        snapshot.Append(value);
+    const auto decoded = db::Snapshot::Decode(snapshot.TakeBytes());
+    ASSERT_EQ(decoded.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_TRUE(db::SameValue(decoded[i], values[i])) << i << ": " << db::ValueText(decoded[i]).toStdString();
+    EXPECT_TRUE(db::Snapshot().TakeBytes().isEmpty());
+}
+
 TEST_F(ObjectManagerTest, IdsAreGeneratedOnFirstSaveAndPresetIdsKept)
 {
     auto generated = std::make_shared<TST_Program>();

@@ -68,6 +68,24 @@ TEST_F(ObjectManagerTest, EveryKindOfValueSurvivesTheStore)
     }
 }
 
+// Stored states are kept in this byte form: each kind of value must come back as it went in.
+TEST(StoredState, EveryKindOfValueDecodesAsAppended)
+{
+    const std::vector<rtti::Value> values = {
+        rtti::Value(), true, false, qint32(-7), qint64(1) << 40, 2.5, std::numeric_limits<double>::quiet_NaN(),
+        rtti::Currency{-123456}, QString(), QStringLiteral(""), QStringLiteral("Zürich ✓"),
+        QUuid::fromString(QStringLiteral("{01234567-89ab-cdef-0123-456789abcdef}")), QUuid(), TDateTime{45000.25},
+    };
+    db::Snapshot snapshot(values.size());
+    for (const auto& value : values)
+        snapshot.Append(value);
+    const auto decoded = db::Snapshot::Decode(snapshot.TakeBytes());
+    ASSERT_EQ(decoded.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_TRUE(db::SameValue(decoded[i], values[i])) << i << ": " << db::ValueText(decoded[i]).toStdString();
+    EXPECT_TRUE(db::Snapshot().TakeBytes().isEmpty());
+}
+
 TEST_F(ObjectManagerTest, IdsAreGeneratedOnFirstSaveAndPresetIdsKept)
 {
     auto generated = std::make_shared<TST_Program>();
@@ -134,6 +152,69 @@ TEST_F(ObjectManagerTest, ListsAndReferencesLoadOnFirstRead)
     // A list declared eager comes with its row.
     EXPECT_TRUE(manager->FindFirst<TST_Settings>()->FFileStates.IsLoaded());
     EXPECT_EQ(manager->FindFirst<TST_Settings>()->FFileStates.Count(), 1);
+}
+
+// The first read of one list loads the waiting lists of the same member with it: each owner
+// gets the rows a load of its list alone gives, in the same order, as the managed instances.
+TEST_F(ObjectManagerTest, ListsOfOneMemberLoadTogetherWithTheirOwnRowsInOrder)
+{
+    auto c = MakeCase();
+    // More areas than one query takes owners; some with items, whose rows interleave.
+    for (int n = 0; n < 520; ++n) {
+        auto area = std::make_shared<TST_Area>();
+        area->FName = QStringLiteral("Area %1").arg(n);
+        area->FFile.Set(c.file);
+        c.file->FAreas.Add(area);
+    }
+    const auto areaAt = [&](int n) { return c.file->FAreas.At(n); };
+    for (int n = 4; n <= 40; ++n) {
+        auto item = std::make_shared<TST_Item>();
+        item->FName = QStringLiteral("Item %1").arg(n);
+        auto area = areaAt(n % 3 == 0 ? 1 : n % 3 == 1 ? 510 : 2 + n * 13 % 500);
+        item->FArea.Set(area);
+        area->FAreaItems.Add(item);
+    }
+    manager->Save(c.anchor);
+    manager->Flush();
+    // An item moved to another area after later rows were stored: it comes first there.
+    c.area->FAreaItems.Remove(c.items[1]);
+    c.items[1]->FArea.Set(areaAt(510));
+    areaAt(510)->FAreaItems.Add(c.items[1]);
+    manager->Flush();
+    const QUuid fileId = c.file->FID;
+    std::vector<QUuid> areaIds;
+    for (const auto& area : c.file->FAreas.ToVector())
+        areaIds.push_back(area->FID);
+    c = {};
+
+    const auto names = [](const TST_Area& area) {
+        QStringList result;
+        for (const auto& item : area.FAreaItems.ToVector())
+            result << item->FName + u'/' + QString::number(item->FControlledItems.Count());
+        return result;
+    };
+    std::map<QUuid, QStringList> alone;
+    for (const QUuid& id : areaIds) {
+        NewManager();
+        alone[id] = names(*manager->Find<TST_Area>(id));
+    }
+    EXPECT_EQ(alone[areaIds[510]].first(), QStringLiteral("Item 2/0"));
+    EXPECT_EQ(alone[areaIds[0]], QStringList({QStringLiteral("Item 1/2"), QStringLiteral("Item 3/0")}));
+
+    NewManager();
+    const auto areas = manager->Find<TST_File>(fileId)->FAreas.ToVector();
+    ASSERT_EQ(areas.size(), areaIds.size());
+    EXPECT_FALSE(areas[510]->FAreaItems.IsLoaded());
+    areas[0]->FAreaItems.GetItems();
+    for (const auto& area : areas) {
+        EXPECT_TRUE(area->FAreaItems.IsLoaded());
+        EXPECT_EQ(names(*area), alone[area->FID]) << area->FName.toStdString();
+        for (const auto& item : area->FAreaItems.ToVector()) {
+            EXPECT_EQ(item->FArea.Get(), area);
+            EXPECT_EQ(manager->Find<TST_Item>(item->FID), item);
+        }
+    }
+    EXPECT_EQ(manager->Count(TST_Item::StaticClassInfo()), 40);
 }
 
 TEST_F(ObjectManagerTest, ChangesAreSeenAgainstTheStoredState)

@@ -3,6 +3,7 @@
 #include "platform/core/Guid.h"
 #include "platform/core/NumberFormat.h"
 
+#include <QtEndian>
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
@@ -42,7 +43,7 @@ double ReadDouble(sqlite3_stmt* statement, int column)
 }
 
 template <class T>
-void AppendRaw(QByteArray& bytes, const T& value)
+void AppendRaw(std::string& bytes, const T& value)
 {
     bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
@@ -156,31 +157,37 @@ void Snapshot::Append(const rtti::Value& value)
     std::visit([this](const auto& v) {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::monostate>) {
-            m_bytes.append(TagNull);
+            m_bytes.push_back(TagNull);
         } else if constexpr (std::is_same_v<T, bool>) {
-            m_bytes.append(TagBool);
-            m_bytes.append(char(v));
+            m_bytes.push_back(TagBool);
+            m_bytes.push_back(char(v));
         } else if constexpr (std::is_same_v<T, qint32>) {
-            m_bytes.append(TagInt32);
+            m_bytes.push_back(TagInt32);
             AppendRaw(m_bytes, v);
         } else if constexpr (std::is_same_v<T, qint64>) {
-            m_bytes.append(TagInt64);
+            m_bytes.push_back(TagInt64);
             AppendRaw(m_bytes, v);
         } else if constexpr (std::is_same_v<T, double>) {
-            m_bytes.append(TagDouble);
+            m_bytes.push_back(TagDouble);
             AppendRaw(m_bytes, v);
         } else if constexpr (std::is_same_v<T, rtti::Currency>) {
-            m_bytes.append(TagCurrency);
+            m_bytes.push_back(TagCurrency);
             AppendRaw(m_bytes, v.scaled);
         } else if constexpr (std::is_same_v<T, QString>) {
-            m_bytes.append(TagText);
+            m_bytes.push_back(TagText);
             AppendRaw(m_bytes, quint32(v.size()));
-            m_bytes.append(reinterpret_cast<const char*>(v.utf16()), v.size() * 2);
+            m_bytes.append(reinterpret_cast<const char*>(v.utf16()), size_t(v.size()) * 2);
         } else if constexpr (std::is_same_v<T, QUuid>) {
-            m_bytes.append(TagGuid);
-            m_bytes.append(v.toRfc4122());
+            // The RFC 4122 byte order, as QUuid::toRfc4122 gives it, without its allocation.
+            char bytes[16];
+            qToBigEndian(v.data1, bytes);
+            qToBigEndian(v.data2, bytes + 4);
+            qToBigEndian(v.data3, bytes + 6);
+            std::memcpy(bytes + 8, v.data4, 8);
+            m_bytes.push_back(TagGuid);
+            m_bytes.append(bytes, sizeof bytes);
         } else if constexpr (std::is_same_v<T, TDateTime>) {
-            m_bytes.append(TagDateTime);
+            m_bytes.push_back(TagDateTime);
             AppendRaw(m_bytes, v.days);
         } else {
             throw std::logic_error("an object is not a column value");

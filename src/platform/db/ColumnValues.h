@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -26,16 +27,23 @@ bool SameValue(const rtti::Value& a, const rtti::Value& b);
 class Snapshot {
 public:
     // Room for about that many values, most of them short.
-    explicit Snapshot(size_t expectedValues = 0) { m_bytes.reserve(qsizetype(expectedValues) * 4); }
+    explicit Snapshot(size_t expectedValues = 0) { m_bytes.reserve(expectedValues * 8); }
     void Append(const rtti::Value& value);
-    const QByteArray& Bytes() const { return m_bytes; }
-    QByteArray TakeBytes() { return std::move(m_bytes); }
+    QByteArray Bytes() const { return m_bytes.empty() ? QByteArray() : QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
+    QByteArray TakeBytes()
+    {
+        QByteArray bytes = Bytes();
+        m_bytes.clear();
+        return bytes;
+    }
     void Clear() { m_bytes.clear(); }
     // The values of bytes written by Append, in order.
     static std::vector<rtti::Value> Decode(const QByteArray& bytes);
 
 private:
-    QByteArray m_bytes;
+    // Gathered in a plain buffer: appending there costs a few instructions, a QByteArray's
+    // append a library call each.
+    std::string m_bytes;
 };
 
 }

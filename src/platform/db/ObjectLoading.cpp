@@ -36,13 +36,119 @@ ObjectPtr Materialize(Core& core, const ClassMapping& m, const Row& row)
     return object;
 }
 
+// The current row of a statement over the class's columns.
+void ReadRow(sqlite3_stmt* statement, const ClassMapping& m, Row& row)
+{
+    row.clear();
+    row.reserve(m.columns.size());
+    for (size_t c = 0; c < m.columns.size(); ++c)
+        row.push_back(ReadValue(statement, int(c), m.columns[c]->kind));
+}
+
+// The managed object a row stands for, else the object loaded from it; null when none.
+ObjectPtr RowObject(Core& core, const ClassMapping& m, const Row& row)
+{
+    const QUuid id = AsUuid(row.front());
+    ObjectPtr object = core.Managed(m, id);
+    if (!object) {
+        const ClassMapping& concrete = m.descendants.empty() ? m : Concrete(*core.connection, m, id);
+        object = &concrete == &m ? Materialize(core, m, row) : Load(core, concrete, id);
+    }
+    return object;
+}
+
+// Owners whose list of that member waits for its first read, still managed here with the same
+// class, besides the one being read; their entries are taken out of the waiting lists.
+std::vector<std::pair<ObjectPtr, QUuid>> TakeWaitingOwners(Core& core, const ClassInfo& ownerClass, const MemberInfo& member, const QUuid& ownerId)
+{
+    std::vector<std::pair<ObjectPtr, QUuid>> owners;
+    const auto waiting = core.pendingLists.find(&member);
+    if (waiting == core.pendingLists.end())
+        return owners;
+    std::vector<PendingList> rest;
+    for (PendingList& pending : waiting->second) {
+        if (pending.loader.expired())
+            continue;
+        if (pending.ownerClass != &ownerClass) {
+            rest.push_back(std::move(pending));
+            continue;
+        }
+        ObjectPtr owner = pending.owner.lock();
+        const Entry* entry = owner ? core.EntryOf(*owner) : nullptr;
+        if (entry && pending.ownerId != ownerId && rtti::ObjectId(*owner) == pending.ownerId)
+            owners.emplace_back(std::move(owner), pending.ownerId);
+    }
+    waiting->second = std::move(rest);
+    return owners;
+}
+
+// The index in the class's columns of the column of that name, as its joined select reads it.
+size_t ColumnIndex(const ClassMapping& m, const QString& column)
+{
+    const ClassMapping* owner = m.TableOwning(column);
+    const ColumnMapping* found = owner ? owner->table.FindColumn(column) : nullptr;
+    const auto it = std::find(m.columns.begin(), m.columns.end(), found);
+    if (it == m.columns.end())
+        throw std::logic_error("no column " + column.toStdString() + " in " + m.cls->name.toStdString());
+    return size_t(it - m.columns.begin());
+}
+
+// Owners per query of a batch: a fixed count (unused places bound to NULL) keeps one statement.
+constexpr size_t kOwnersPerQuery = 500;
+
 void LoadList(Core& core, rtti::ListSlot::Items& items, const ClassInfo& ownerClass, const MemberInfo& member, const QUuid& ownerId)
 {
+    if (const auto loaded = core.batchLoaded.find({&member, ownerId}); loaded != core.batchLoaded.end()) {
+        items = std::move(loaded->second);
+        core.batchLoaded.erase(loaded);
+        return;
+    }
     const ClassMapping& owner = core.mapping->Get(ownerClass);
     const auto list = std::find_if(owner.lists.begin(), owner.lists.end(), [&](const ListMapping& l) { return l.member == &member; });
     const ClassMapping& element = core.mapping->Get(*list->elementClass);
-    for (ObjectPtr& item : LoadWhere(core, element, ColumnCondition(element, list->foreignColumn), {ownerId}))
-        items.push_back(std::move(item));
+    const auto others = TakeWaitingOwners(core, ownerClass, member, ownerId);
+    if (others.empty()) {
+        for (ObjectPtr& item : LoadWhere(core, element, ColumnCondition(element, list->foreignColumn), {ownerId}))
+            items.push_back(std::move(item));
+        return;
+    }
+
+    // Every waiting list of the member at once: each owner's rows still come in store order.
+    std::vector<QUuid> ownerIds{ownerId};
+    for (const auto& other : others)
+        ownerIds.push_back(other.second);
+    const size_t ownerColumn = ColumnIndex(element, list->foreignColumn);
+    QString condition = ColumnCondition(element, list->foreignColumn);
+    condition.chop(3);  // "= ?"
+    condition += QStringLiteral("IN (?") + QStringLiteral(",?").repeated(kOwnersPerQuery - 1) + QStringLiteral(") ORDER BY t0.rowid");
+    const QString sql = element.selectSql + condition;
+    // A statement of its own, stepped while its rows load (which may run other queries, this
+    // one included), so a large batch never holds all its rows at once.
+    PreparedStatement statement(core.connection->Database(), sql);
+    QHash<QUuid, std::vector<ObjectPtr>> byOwner;
+    Row row;
+    for (size_t first = 0; first < ownerIds.size(); first += kOwnersPerQuery) {
+        for (size_t i = 0; i < kOwnersPerQuery; ++i)
+            BindValue(statement.Raw(), int(i + 1), first + i < ownerIds.size() ? Value(ownerIds[first + i]) : Value());
+        while (statement.Step()) {
+            ReadRow(statement.Raw(), element, row);
+            if (ObjectPtr object = RowObject(core, element, row))
+                byOwner[AsUuid(row[ownerColumn])].push_back(std::move(object));
+        }
+        statement.Reset();
+    }
+    for (const auto& [other, id] : others)
+        core.batchLoaded[{&member, id}] = std::move(byOwner[id]);
+    // The other lists take theirs now, so none of them reads the store again later.
+    try {
+        for (const auto& [other, id] : others)
+            member.listSlot(*other)->GetItems();
+    } catch (...) {
+        core.batchLoaded.clear();
+        throw;
+    }
+    core.batchLoaded.clear();
+    items = std::move(byOwner[ownerId]);
 }
 
 }
@@ -54,13 +160,8 @@ std::vector<Row> ReadRows(Connection& connection, const QString& sql, const std:
     for (size_t i = 0; i < parameters.size(); ++i)
         BindValue(raw, int(i + 1), parameters[i]);
     std::vector<Row> rows;
-    while (statement.Step()) {
-        Row row;
-        row.reserve(m.columns.size());
-        for (size_t c = 0; c < m.columns.size(); ++c)
-            row.push_back(ReadValue(raw, int(c), m.columns[c]->kind));
-        rows.push_back(std::move(row));
-    }
+    while (statement.Step())
+        ReadRow(raw, m, rows.emplace_back());
     statement.Reset();  // rows are read in full first: loading them may reuse this statement
     return rows;
 }
@@ -96,16 +197,9 @@ ObjectPtr Load(Core& core, const ClassMapping& m, const QUuid& id)
 std::vector<ObjectPtr> LoadWhere(Core& core, const ClassMapping& m, const QString& condition, const std::vector<Value>& parameters, const QString& limit)
 {
     std::vector<ObjectPtr> result;
-    for (const Row& row : ReadRows(*core.connection, m.selectSql + condition + QStringLiteral(" ORDER BY t0.rowid") + limit, parameters, m)) {
-        const QUuid id = AsUuid(row.front());
-        ObjectPtr object = core.Managed(m, id);
-        if (!object) {
-            const ClassMapping& concrete = m.descendants.empty() ? m : Concrete(*core.connection, m, id);
-            object = &concrete == &m ? Materialize(core, m, row) : Load(core, concrete, id);
-        }
-        if (object)
+    for (const Row& row : ReadRows(*core.connection, m.selectSql + condition + QStringLiteral(" ORDER BY t0.rowid") + limit, parameters, m))
+        if (ObjectPtr object = RowObject(core, m, row))
             result.push_back(std::move(object));
-    }
     return result;
 }
 
@@ -123,10 +217,20 @@ void ApplyRow(Core& core, Entry& entry, const Row& row)
     }
     LoadSecrets(core.secrets.get(), entry);
     entry.hasStored = true;
-    if (entry.mapping->hasListColumns)
-        entry.stored = Encode(row);  // list foreign columns are read back from here
-    // Read back through the members, so values the members normalise do not count as changes.
-    entry.stored = Encode(ReadColumns(entry, nullptr));
+    // Read back through the members, so values the members normalise do not count as changes;
+    // list foreign columns have no member and keep the row's value.
+    const auto& columns = entry.mapping->columns;
+    Snapshot stored(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnMapping& column = *columns[i];
+        if (column.listMember)
+            stored.Append(row[i]);
+        else if (column.member->kind == rtti::Kind::Reference)
+            stored.Append(ReferenceValue(*column.member->referenceSlot(object)));
+        else
+            stored.Append(column.member->read(object));
+    }
+    entry.stored = stored.TakeBytes();
     entry.storedSecrets = EncodeSecrets(entry);
     core.marked.Withdraw(object);
 }
@@ -139,7 +243,12 @@ void InstallLists(Core& core, Entry& entry)
     for (const ListMapping& list : entry.mapping->lists) {
         rtti::ListSlot* slot = list.member->listSlot(*entry.object);
         const MemberInfo* member = list.member;
-        auto loader = [loadingCore, &ownerClass, member, ownerId](rtti::ListSlot::Items& items) {
+        auto token = std::make_shared<const char>();
+        auto& waiting = core.pendingLists[member];
+        if (waiting.size() == waiting.capacity() && waiting.size() >= 64)  // drop what has loaded since
+            waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [](const PendingList& p) { return p.loader.expired(); }), waiting.end());
+        waiting.push_back({entry.object, &ownerClass, ownerId, token});
+        auto loader = [loadingCore, &ownerClass, member, ownerId, token = std::move(token)](rtti::ListSlot::Items& items) {
             // The manager that loaded the owner, or the one that replaced it after a clear.
             auto current = loadingCore.lock();
             if (!current)

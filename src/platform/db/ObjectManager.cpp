@@ -152,6 +152,7 @@ void ObjectManager::Clear()
     m_core->byId.clear();
     m_core->removedIds.clear();
     m_core->refused.clear();
+    m_core->pendingLists.clear();
 }
 
 bool ObjectManager::IsManaged(const Object& object) const

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -27,6 +28,14 @@ struct Entry {
     QByteArray storedSecrets;
 };
 
+// A list whose store loader is installed and has not run yet.
+struct PendingList {
+    std::weak_ptr<rtti::Object> owner;
+    const rtti::ClassInfo* ownerClass = nullptr;
+    QUuid ownerId;
+    std::weak_ptr<const void> loader;  // expires once the loader has run or was replaced
+};
+
 struct ObjectManager::Core : std::enable_shared_from_this<Core> {
     std::shared_ptr<Connection> connection;
     std::shared_ptr<const Mapping> mapping;
@@ -38,6 +47,11 @@ struct ObjectManager::Core : std::enable_shared_from_this<Core> {
     // Objects whose values the store refused at a flush: not examined again until they change.
     std::unordered_set<const rtti::Object*> refused;
     quint64 nextSequence = 0;
+    // By list member: the first read of one of these lists loads the others with it, in one
+    // query instead of one per owner.
+    std::unordered_map<const rtti::MemberInfo*, std::vector<PendingList>> pendingLists;
+    // Lists loaded with another one's read, waiting for their own loader to take them.
+    std::map<std::pair<const rtti::MemberInfo*, QUuid>, std::vector<ObjectPtr>> batchLoaded;
 
     ~Core();
 

@@ -7,13 +7,13 @@ namespace db {
 using rtti::MemberInfo;
 using rtti::Value;
 
-namespace {
-
 Value ReferenceValue(const rtti::ReferenceSlot& slot)
 {
     const QUuid id = slot.Id();
     return id.isNull() ? Value() : Value(id);
 }
+
+namespace {
 
 // The owner id of an element: the loaded list that holds it; none when it was taken out of
 // the loaded list of its stored owner; else the stored one.

@@ -15,6 +15,8 @@ struct ListOwners {
     std::set<std::pair<QUuid, const rtti::MemberInfo*>> loadedLists;
 };
 
+// A reference column's value: its id, none for no reference.
+rtti::Value ReferenceValue(const rtti::ReferenceSlot& slot);
 // The object's current column values in the order of ClassMapping::columns. A list foreign column
 // follows `owners` when given, else keeps its stored value.
 std::vector<rtti::Value> ReadColumns(const Entry& entry, const ListOwners* owners);

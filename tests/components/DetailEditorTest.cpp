@@ -413,6 +413,31 @@ TEST_F(DetailEditor, EnterMovesToTheNextTextEditorAndUnfoldsItsGroup)
     EXPECT_FALSE(adapter->MoveFocusToNextItem(nullptr));
 }
 
+TEST_F(DetailEditor, ControllerAcceptsOnlyBusinessObjectsAndCanBuildAgainAfterFreeView)
+{
+    struct NotABusinessObject : rtti::Object {
+        const rtti::ClassInfo& GetClassInfo() const override { return TIBF_AreaItem::StaticClassInfo(); }
+    } stranger;
+    controller.SetBusinessObject(item.get(), false, nullptr);
+    EXPECT_THROW(controller.SetBusinessObject(&stranger, true, nullptr), std::bad_cast);
+    EXPECT_EQ(controller.GetBO(), item.get());
+    EXPECT_TRUE(controller.LayoutGenerator().strategy->isForRecommendedItem);
+
+    // Freeing a view never built only forgets the object.
+    controller.FreeView();
+    EXPECT_EQ(controller.GetBO(), nullptr);
+
+    QComboBox groups;
+    Show(item.get(), false, &groups);
+    EXPECT_EQ(groups.count(), 2);
+    controller.FreeView();
+    EXPECT_EQ(controller.LayoutGenerator().inventoryComboBox, nullptr);
+    Show(item.get());  // no combo box handed over this time
+    EXPECT_EQ(groups.count(), 0);
+    EXPECT_NE(Binding("Name"), nullptr);
+    EXPECT_EQ(host->findChildren<TCorvaneExpander*>().size(), 2);
+}
+
 TEST(DetailEditorAdapter, WithoutBindingsNothingIsRaisedOrFound)
 {
     TDetailViewBOEditorAdapter adapter;

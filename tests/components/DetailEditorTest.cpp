@@ -479,9 +479,9 @@ TEST_F(DetailEditor, PlainNumbersAndDatesKeepEveryDigit)
     EXPECT_EQ(gauge.Count(), 16777217);
     Retype(reading, QStringLiteral("0.1"));
     EXPECT_EQ(gauge.Reading(), 0.1);
-    // Half-typed: the box's last committed value, never garbage.
+    // Half-typed: the stored number stays as it is.
     Retype(reading, QStringLiteral("-"));
-    EXPECT_EQ(gauge.Reading(), 0.0);
+    EXPECT_EQ(gauge.Reading(), 0.1);
     EXPECT_EQ(reading->Text(), QStringLiteral("-"));
     Paste(count->findChild<QLineEdit*>(), QStringLiteral("3000000000"));  // no 32-bit integer: not written
     EXPECT_EQ(gauge.Count(), 16777217);

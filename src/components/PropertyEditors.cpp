@@ -99,13 +99,14 @@ std::optional<rtti::Value> IntegerValueFor(const rtti::MemberInfo& property, qin
     return rtti::Value(qint32(number));
 }
 
-// A number typed in a box, as the box reads it: the current value when the text is not a number;
-// always within Min and Max. Read in full precision so that 0.1 stays 0.1.
-double BoxNumber(const TCorvaneNumberBox& box)
+// A number typed in a box, within Min and Max, read in full precision so that 0.1 stays 0.1.
+// Text that is not a number yet ("-", "") leaves the current value: none is written, because the
+// box's own value is rounded to its shown decimals and would change the stored number.
+std::optional<double> BoxNumber(const TCorvaneNumberBox& box)
 {
     double number = 0;
     if (!ParseNumberText(box.Text(), number))
-        return box.Value();
+        return std::nullopt;
     return std::clamp(number, box.Min(), box.Max());
 }
 
@@ -188,10 +189,12 @@ QWidget* TLayoutStrategyOneColumn::CreateNumberBox(const PropertyMappingAccessor
         box->SetValue(NumberOf(boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(box))));
         QObject::connect(LineEditOf(box), &QLineEdit::textEdited, box, [this, box, isFloat] {
             WriteFromEditor(box, [box, isFloat](TBOEditorAdapterBinding& binding) -> std::optional<rtti::Value> {
-                const double number = BoxNumber(*box);
+                const std::optional<double> number = BoxNumber(*box);
+                if (!number)
+                    return std::nullopt;
                 if (isFloat)
-                    return rtti::Value(number);
-                return IntegerValueFor(binding.boProperty->RTTIProperty(), std::llround(number));
+                    return rtti::Value(*number);
+                return IntegerValueFor(binding.boProperty->RTTIProperty(), std::llround(*number));
             });
         });
         box->OnEnterPressed = [this](QObject* sender) { OnEditorEnterPressed(sender); };

@@ -413,6 +413,31 @@ TEST_F(DetailEditor, EnterMovesToTheNextTextEditorAndUnfoldsItsGroup)
     EXPECT_FALSE(adapter->MoveFocusToNextItem(nullptr));
 }
 
+TEST_F(DetailEditor, ControllerAcceptsOnlyBusinessObjectsAndCanBuildAgainAfterFreeView)
+{
+    struct NotABusinessObject : rtti::Object {
+        const rtti::ClassInfo& GetClassInfo() const override { return TIBF_AreaItem::StaticClassInfo(); }
+    } stranger;
+    controller.SetBusinessObject(item.get(), false, nullptr);
+    EXPECT_THROW(controller.SetBusinessObject(&stranger, true, nullptr), std::bad_cast);
+    EXPECT_EQ(controller.GetBO(), item.get());
+    EXPECT_TRUE(controller.LayoutGenerator().strategy->isForRecommendedItem);
+
+    // Freeing a view never built only forgets the object.
+    controller.FreeView();
+    EXPECT_EQ(controller.GetBO(), nullptr);
+
+    QComboBox groups;
+    Show(item.get(), false, &groups);
+    EXPECT_EQ(groups.count(), 2);
+    controller.FreeView();
+    EXPECT_EQ(controller.LayoutGenerator().inventoryComboBox, nullptr);
+    Show(item.get());  // no combo box handed over this time
+    EXPECT_EQ(groups.count(), 0);
+    EXPECT_NE(Binding("Name"), nullptr);
+    EXPECT_EQ(host->findChildren<TCorvaneExpander*>().size(), 2);
+}
+
 TEST(DetailEditorAdapter, WithoutBindingsNothingIsRaisedOrFound)
 {
     TDetailViewBOEditorAdapter adapter;
@@ -454,9 +479,9 @@ TEST_F(DetailEditor, PlainNumbersAndDatesKeepEveryDigit)
     EXPECT_EQ(gauge.Count(), 16777217);
     Retype(reading, QStringLiteral("0.1"));
     EXPECT_EQ(gauge.Reading(), 0.1);
-    // Half-typed: the box's last committed value, never garbage.
+    // Half-typed: the stored number stays as it is.
     Retype(reading, QStringLiteral("-"));
-    EXPECT_EQ(gauge.Reading(), 0.0);
+    EXPECT_EQ(gauge.Reading(), 0.1);
     EXPECT_EQ(reading->Text(), QStringLiteral("-"));
     Paste(count->findChild<QLineEdit*>(), QStringLiteral("3000000000"));  // no 32-bit integer: not written
     EXPECT_EQ(gauge.Count(), 16777217);

@@ -84,22 +84,21 @@ bool SameWords(const QString& a, const QString& b)
     return WordsOf(a) == WordsOf(b);
 }
 
-TItemLookupFilterItem EntryFor(const QString& t, const TSearchItemList& from)
+// The items of the list whose lower-case filter text holds every word.
+void Matching(const QStringList& words, const TSearchItemList& from, TSearchItemList& matches)
 {
-    TItemLookupFilterItem entry{t, {}};
-    const QStringList words = WordsOf(t);
     // The entries keep their lower-case text as UTF-8, where a word is found exactly where it is
     // found in the UTF-16 text; only a word holding half a surrogate pair has to be sought there.
-    if (!t.isValidUtf16()) {
+    if (!std::all_of(words.cbegin(), words.cend(), [](const QString& word) { return word.isValidUtf16(); })) {
         for (const TSearchItemRef& item : from) {
             const QString text = item->LowerFilterString();
             bool all = true;
             for (auto word = words.crbegin(); all && word != words.crend(); ++word)
                 all = text.contains(*word);
             if (all)
-                entry.items.push_back(item);
+                matches.push_back(item);
         }
-        return entry;
+        return;
     }
     std::vector<QByteArray> utf8Words;
     for (auto word = words.crbegin(); word != words.crend(); ++word)
@@ -111,8 +110,18 @@ TItemLookupFilterItem EntryFor(const QString& t, const TSearchItemList& from)
         for (auto word = utf8Words.cbegin(); all && word != utf8Words.cend(); ++word)
             all = haystack.find(std::string_view(word->constData(), size_t(word->size()))) != std::string_view::npos;
         if (all)
-            entry.items.push_back(item);
+            matches.push_back(item);
     }
+}
+
+TItemLookupFilterItem EntryFor(const QString& t, const TSearchItemList& from)
+{
+    TItemLookupFilterItem entry{t, {}};
+    // Room for every item at once: a result grown step by step through ever larger blocks costs
+    // fresh memory pages on each keystroke, more than the search itself.
+    entry.items.reserve(from.size());
+    Matching(WordsOf(t), from, entry.items);
+    entry.items.shrink_to_fit();
     return entry;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -78,17 +79,19 @@ std::optional<bool> CatalogueBoolean(QByteArrayView text)
 // The text with every stand-in replaced by a quotation mark; scratch holds it when it changes.
 QByteArrayView ReplaceQuoteStandIn(QByteArrayView text, std::string& scratch)
 {
-    qsizetype found = text.indexOf(kQuoteStandIn);
-    if (found < 0)
+    const std::string_view standIn(kQuoteStandIn.data(), size_t(kQuoteStandIn.size()));
+    const std::string_view from(text.data(), size_t(text.size()));
+    size_t found = from.find(standIn);
+    if (found == std::string_view::npos)
         return text;
     scratch.clear();
-    qsizetype from = 0;
-    for (; found >= 0; found = text.indexOf(kQuoteStandIn, from)) {
-        scratch.append(text.data() + from, size_t(found - from));
+    size_t start = 0;
+    for (; found != std::string_view::npos; found = from.find(standIn, start)) {
+        scratch.append(from.substr(start, found - start));
         scratch.push_back('"');
-        from = found + kQuoteStandIn.size();
+        start = found + standIn.size();
     }
-    scratch.append(text.data() + from, size_t(text.size() - from));
+    scratch.append(from.substr(start));
     return {scratch.data(), qsizetype(scratch.size())};
 }
 

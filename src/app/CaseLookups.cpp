@@ -252,30 +252,35 @@ int GetSignableDocumentCount(const TIBF_File* file)
     return int(jsonmodel::FromJson<TSignableDocuments>(file->SignableDocuments().Value())->documents.size());
 }
 
-void InitializeNewAreaHistory(TIBF_Area& area, int stageID)
+namespace {
+
+// Gives a new object its configuration and a history that records its creation in the stage.
+template <class ConfigItems, class HistoryItems, class Object, class State>
+void InitializeNewHistory(Object& object, int stageID, State createdState)
 {
-    JSONModel_AreaConfigItems config;
-    JSONModel_AreaHistoryItems history;
+    ConfigItems config;
+    HistoryItems history;
     config.GetEnsuredStage(stageID);
     auto* entry = history.GetEnsuredStage(stageID);
     history.itemState = JSONModel_AreaItemObjectState::iosNewlyCreated;
     entry->isCreated = true;
-    entry->state = JSONModel_AreaHistoryItemState::hisCreatedArea;
-    area.SetConfiguration(config.ToString());
-    area.SetHistory(history.ToString());
+    entry->state = createdState;
+    object.SetConfiguration(config.ToString());
+    object.SetHistory(history.ToString());
+}
+
+}
+
+void InitializeNewAreaHistory(TIBF_Area& area, int stageID)
+{
+    InitializeNewHistory<JSONModel_AreaConfigItems, JSONModel_AreaHistoryItems>(
+        area, stageID, JSONModel_AreaHistoryItemState::hisCreatedArea);
 }
 
 void InitializeNewAreaItemHistory(TIBF_AreaItem& item, int stageID)
 {
-    JSONModel_AreaItemConfigItems config;
-    JSONModel_AreaItemHistoryItems history;
-    config.GetEnsuredStage(stageID);
-    auto* entry = history.GetEnsuredStage(stageID);
-    history.itemState = JSONModel_AreaItemObjectState::iosNewlyCreated;
-    entry->isCreated = true;
-    entry->state = ItemState::hisCreated;
-    item.SetConfiguration(config.ToString());
-    item.SetHistory(history.ToString());
+    InitializeNewHistory<JSONModel_AreaItemConfigItems, JSONModel_AreaItemHistoryItems>(item, stageID,
+                                                                                        ItemState::hisCreated);
 }
 
 void ActivateNewlyCreatedObjects(TIBF_File* file)

@@ -191,20 +191,19 @@ void TImagePaintBox::MouseUp(QPointF point)
 {
     if (!m_mouseDowned && !m_drawing)
         StartGesture(point);
-    if (!m_mouseMoved) {
+    if (!m_mouseMoved)
         m_to = point;
-        update();
-        if (m_funcDraw == ImagePaintBox::TFunctionDraw::fdPen && m_drawing) {
-            DrawPenSegment();
-            m_from = m_to;
-        }
-    }
-    m_mouseMoved = false;
-    m_mouseDowned = false;
+    EndTouch();
     FinishGesture(point);
 }
 
 void TImagePaintBox::MouseLeave()
+{
+    EndTouch();
+    m_drawing = false;
+}
+
+void TImagePaintBox::EndTouch()
 {
     if (!m_mouseMoved) {
         update();
@@ -215,7 +214,6 @@ void TImagePaintBox::MouseLeave()
     }
     m_mouseMoved = false;
     m_mouseDowned = false;
-    m_drawing = false;
 }
 
 void TImagePaintBox::paintEvent(QPaintEvent*)

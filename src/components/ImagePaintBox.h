@@ -59,6 +59,8 @@ private:
     // Pans the view or draws the pen segment of the running gesture into the view bitmap.
     void ApplyCurrentShape();
     void DrawPenSegment();
+    // Ends the touch on release or leave: the dot of an unmoved pen touch, then the touch flags.
+    void EndTouch();
     void WriteViewBack();
 
     bool m_drawing = false;

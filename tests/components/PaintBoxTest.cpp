@@ -200,6 +200,20 @@ TEST_F(CanvasFixture, TapLeavesADotAndLoadingClearsTheModifiedFlag)
     EXPECT_FALSE(canvas.IsModified());
 }
 
+// Leaving the control ends the touch like a release: the unmoved pen leaves its dot, and moving
+// afterwards draws nothing.
+TEST_F(CanvasFixture, LeavingAfterATapLeavesADotAndEndsTheStroke)
+{
+    canvas.SetThickness(6);
+    canvas.MouseDown({20, 20});
+    canvas.MouseLeave();
+    canvas.MouseMove({60, 60});
+    const QImage drawn = canvas.SaveToBitmap();
+    EXPECT_LT(QColor(drawn.pixel(20, 20)).lightness(), 100);
+    EXPECT_EQ(QColor(drawn.pixel(40, 40)).lightness(), 255);
+    EXPECT_EQ(QColor(drawn.pixel(60, 60)).lightness(), 255);
+}
+
 TEST_F(CanvasFixture, PanningStopsAtThePageEdges)
 {
     canvas.SetFuncDraw(ImagePaintBox::TFunctionDraw::fdMove);

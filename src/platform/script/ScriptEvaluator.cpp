@@ -251,9 +251,13 @@ ExprPtr makeBinary(BinOp op, ExprPtr a, ExprPtr b)
     return constant ? fold(std::move(node)) : std::move(node);
 }
 
-ExprPtr makeNegate(ExprPtr a)
+namespace {
+
+// A one-operand node over `a`; a literal operand is folded at once.
+template <class Node>
+ExprPtr makeUnary(ExprPtr a)
 {
-    auto n = std::make_unique<NegateNode>();
+    auto n = std::make_unique<Node>();
     n->pos = a->pos;
     n->depth = a->depth + 1;
     n->size = a->size + 1;
@@ -263,16 +267,16 @@ ExprPtr makeNegate(ExprPtr a)
     return constant ? fold(std::move(n)) : std::move(n);
 }
 
+}
+
+ExprPtr makeNegate(ExprPtr a)
+{
+    return makeUnary<NegateNode>(std::move(a));
+}
+
 ExprPtr makeNot(ExprPtr a)
 {
-    auto n = std::make_unique<NotNode>();
-    n->pos = a->pos;
-    n->depth = a->depth + 1;
-    n->size = a->size + 1;
-    n->hasCalls = a->hasCalls;
-    const bool constant = a->literal();
-    n->a = std::move(a);
-    return constant ? fold(std::move(n)) : std::move(n);
+    return makeUnary<NotNode>(std::move(a));
 }
 
 Value IndexExpr::eval(Exec& ex) const

@@ -24,6 +24,9 @@ public:
         const TFOListViewItem& item = *items[index.row()];
         if (role == Qt::DisplayRole)
             return item.Text;
+        // Screen readers learn a row's tick from here while the check glyphs show.
+        if (role == Qt::CheckStateRole && item.Purpose() == TFOListItemPurpose::None && items.owner.ShowsCheckGlyphs())
+            return item.Checked ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::AccessibleTextRole) {
             QStringList parts{item.Text};
             for (const char* name : {"det1", "det2", "TextBottom", "itemcount"}) {
@@ -43,7 +46,8 @@ public:
         // Header and footer lines cannot be selected.
         if (items[index.row()]->Purpose() != TFOListItemPurpose::None)
             return Qt::ItemIsEnabled;
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        const Qt::ItemFlags checkable = items.owner.ShowsCheckGlyphs() ? Qt::ItemIsUserCheckable : Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | checkable;
     }
 
     void BeginReset() { beginResetModel(); }
@@ -426,6 +430,13 @@ TFOItemAppearance* TFOListView::AppearanceOf(const TFOListViewItem& item) const
 bool TFOListView::IsItemRow(int row) const
 {
     return row >= 0 && row < items.Count() && items[row]->Purpose() == TFOListItemPurpose::None;
+}
+
+bool TFOListView::ShowsCheckGlyphs() const
+{
+    const TFOItemAppearance* appearance = CurrentAppearance();
+    return editMode && appearance && appearance == itemEditAppearance.get() && appearance->GlyphButton->Visible &&
+           appearance->GlyphButton->ButtonType == TFOGlyphButtonType::Checkbox;
 }
 
 qreal TFOListView::EditOffset() const

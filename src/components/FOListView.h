@@ -154,6 +154,8 @@ public:
     static constexpr int kEditModeSlideMs = 200;
     // 0 out of edit mode .. 1 fully in it.
     qreal EditModeProgress() const { return editProgress; }
+    // In edit mode with the check-box glyph: rows tell their tick as their check state.
+    bool ShowsCheckGlyphs() const;
     // The room the edit appearance's glyph button takes at the left of a row; 0 when it is hidden.
     qreal EditOffset() const;
 

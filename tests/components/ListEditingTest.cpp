@@ -74,14 +74,19 @@ TEST_F(EditableList, TheCheckGlyphTicksItsRow)
         ++changes;
     };
     const QRectF glyph = view.GlyphButtonRect(2);
+    const QModelIndex index = view.model()->index(2, 0);
     EXPECT_NE(PixelAt(glyph.center()), qRgb(0x3D, 0xC9, 0xED));
+    EXPECT_EQ(index.data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
     Tap(glyph.center());
     EXPECT_TRUE(view.Items()[2]->Checked);
+    EXPECT_EQ(index.data(Qt::CheckStateRole), QVariant(Qt::Checked));  // what a screen reader is told
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(PixelAt(glyph.center() + QPointF(0, -6)), qRgb(0x3D, 0xC9, 0xED));
     Tap(glyph.center());
     EXPECT_FALSE(view.Items()[2]->Checked);
     EXPECT_TRUE(clicks.empty());
+    SetEditMode(false);
+    EXPECT_FALSE(index.data(Qt::CheckStateRole).isValid());
 }
 
 TEST_F(EditableList, TheDeleteGlyphOffersTheDeleteButtonThatAsksBeforeRemoving)

@@ -190,6 +190,25 @@ TEST_F(ItemOptionsTest, DeletedItemsAndItemsOutsideTheStageAreNotListed)
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Old lamp")});
 }
 
+TEST_F(ItemOptionsTest, FlattenedFileRowsNameTheOriginalItem)
+{
+    JSONModel_FileConfigItems config;
+    config.stages.push_back(std::make_unique<JSONModel_FileConfigItem>());
+    config.stages.back()->isFlattenedFile = true;
+    file->SetConfiguration(config.ToString());
+    const auto area3 = file->Areas().ToVector()[2];
+    area3->AreaItems().ToVector()[0]->SetAdditionalNote(
+        NString(QStringLiteral(R"({"name":"Old pump","originalItem":"","originalNote":""})")));
+    AddItem(3, QStringLiteral("Fan"), 1, 5)->SetAdditionalNote(NString(QStringLiteral("not a note")));
+    engine.SetFile(file);
+    const auto aio = engine.CollectItemsAndReplacementOptionsForArea(AreaId(3), false, QString());
+    const auto rows = engine.FlattenItemsAndReplacementOptionsForArea(*aio);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0]->hasOriginalName);
+    EXPECT_EQ(rows[0]->originalName, QStringLiteral("Old pump"));
+    EXPECT_FALSE(rows[1]->hasOriginalName);
+}
+
 TEST_F(ItemOptionsTest, FileWideUniqueItemsAndTheirCounts)
 {
     OfferLampOptions();

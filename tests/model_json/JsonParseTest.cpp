@@ -35,8 +35,12 @@ TEST(JsonParse, OrderKeepingTreeEqualsTheLibrarysTree)
     for (int i = 0; i < 300; ++i)
         wide += "\"k" + std::to_string(299 - i) + "\":" + std::to_string(i) + ",";
     const std::string repeated = wide + R"("k150":"last"})";
+    std::string everyKeyTwice = wide;
+    for (int i = 0; i < 300; ++i)
+        everyKeyTwice += "\"k" + std::to_string(i) + "\":[" + std::to_string(i) + "],";
+    everyKeyTwice.back() = '}';
     wide.back() = '}';
-    for (const std::string& text : {wide, repeated})
+    for (const std::string& text : {wide, repeated, everyKeyTwice})
         EXPECT_EQ(jsonparse::Parse<ordered_json>(text).dump(), ordered_json::parse(text).dump());
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace jsonparse {
@@ -151,12 +152,15 @@ private:
             == m_keys.end())
             return;
         Gathered merged;
+        merged.reserve(members.size());  // the keys stay in place: the index below points at them
+        std::unordered_map<std::string_view, size_t> firstPlace;
         for (auto& member : members) {
-            const auto first = std::find_if(merged.begin(), merged.end(), [&](const auto& m) { return m.first == member.first; });
-            if (first == merged.end())
-                merged.push_back(std::move(member));
-            else
-                first->second = std::move(member.second);
+            if (const auto first = firstPlace.find(member.first); first != firstPlace.end()) {
+                merged[first->second].second = std::move(member.second);
+                continue;
+            }
+            merged.push_back(std::move(member));
+            firstPlace.emplace(merged.back().first, merged.size() - 1);
         }
         members.swap(merged);
     }

@@ -106,6 +106,21 @@ TEST_F(SyncFilesTest, DownloadsTwoFilesWithTheirPhotosAndMergesThemInPlace)
     EXPECT_TRUE(Uploads("GET Photos/Photo").empty());
 }
 
+// A file that does not arrive fails the stage after its repetition: nothing of the answer is
+// merged and no file counts as downloaded.
+TEST_F(SyncFilesTest, AFileThatDoesNotArriveMergesNothing)
+{
+    service.Fail("Files/File", "500", 4);
+    const RecordedEvents events = Run({S::rvxssConnect, S::rvxssGetFiles, S::rvxssPostDownloadActivities});
+    EXPECT_TRUE(events.lines.contains("progress GetFiles -: Exception: HTTP/1.1 500 Internal Server Error"))
+        << events.lines.join(u'\n').toStdString();
+    EXPECT_EQ(events.lines.last(), "end GetFiles after GetFiles failed");
+    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(app.Objects().FindAll<TIBF_File>().empty());
+    EXPECT_FALSE(Settings()->SyncState()->IsFilesDownloaded());
+    EXPECT_TRUE(Uploads("PUT FileActivities/Activity").empty());
+}
+
 TEST_F(SyncFilesTest, APhotoAnswerThatIsNoPictureIsNotWritten)
 {
     service.SetPhoto("ITEM-1.jpg", "<html>not a picture</html>");

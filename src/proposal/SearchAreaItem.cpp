@@ -108,7 +108,9 @@ void Matching(const QStringList& words, const TSearchItemList& from, TSearchItem
         const std::string_view haystack(text.data(), size_t(text.size()));
         bool all = true;
         for (auto word = utf8Words.cbegin(); all && word != utf8Words.cend(); ++word)
-            all = haystack.find(std::string_view(word->constData(), size_t(word->size()))) != std::string_view::npos;
+            all = (word->size() == 1 ? haystack.find(word->front())
+                                     : haystack.find(std::string_view(word->constData(), size_t(word->size())))) !=
+                  std::string_view::npos;
         if (all)
             matches.push_back(item);
     }
@@ -121,7 +123,9 @@ TItemLookupFilterItem EntryFor(const QString& t, const TSearchItemList& from)
     // fresh memory pages on each keystroke, more than the search itself.
     entry.items.reserve(from.size());
     Matching(WordsOf(t), from, entry.items);
-    entry.items.shrink_to_fit();
+    // A narrow result gives back the room it did not need; a broad one is not copied again.
+    if (entry.items.size() < entry.items.capacity() / 2)
+        entry.items.shrink_to_fit();
     return entry;
 }
 

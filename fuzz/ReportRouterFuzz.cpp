@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string* origin = sent.Header("origin");
     const std::string own = ":" + std::to_string(kPort);
     const bool ownHost = host && (*host == "127.0.0.1" + own || *host == "localhost" + own);
-    const bool pageOrigin = !origin || *origin == "null" || *origin == "file://";
+    const bool pageOrigin = !origin || *origin == "file://";
     if (sent.path.find('\0') != std::string::npos)
         CHECK(s == 404 && !routed.ran);
     else if (!ownHost || !pageOrigin)

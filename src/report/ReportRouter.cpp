@@ -144,8 +144,8 @@ void TReportRouter::Add(const std::string& group, const std::string& method, con
 bool TReportRouter::IsAllowedOrigin(const TRouteRequest& request)
 {
     const std::string* origin = request.Header("origin");
-    // The embedded browser names a local file's origin "file://"; other engines say "null".
-    return !origin || *origin == "null" || *origin == "file://";
+    // The embedded browser names a local file's origin "file://".
+    return !origin || *origin == "file://";
 }
 
 bool TReportRouter::IsOwnHost(const TRouteRequest& request) const

@@ -74,7 +74,8 @@ public:
     const std::vector<TRoute>& Routes() const { return routes; }
 
     // The answer header Access-Control-Allow-Origin for the request: the report page is a local
-    // file (Origin "file://" or "null") or sends no Origin; any other origin is refused.
+    // file shown by the embedded browser (Origin "file://") or sends no Origin; any other origin is
+    // refused, "null" included: a sandboxed frame of any web page can send that one.
     static bool IsAllowedOrigin(const TRouteRequest& request);
 
 private:

@@ -151,9 +151,9 @@ TEST_F(ReportServiceTest, AnswersOnlyItsOwnHostAndThePagesOrigin)
                     {{"Origin", "https://attacker.example"}}})->status, 403);
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
 
-    // The page is a local file: its origin is "file://" or "null" (by browser engine), and every
-    // answer names it back, the answers of its writes included.
-    for (const std::string origin : {"null", "file://"}) {
+    // The page is a local file in the embedded browser: its origin is "file://", and every answer
+    // names it back, the answers of its writes included.
+    for (const std::string origin : {"file://"}) {
         auto page = Send({"GET", "/report/resultProjections", "", "", {{"Origin", origin}}});
         EXPECT_EQ(page->get_header_value("Access-Control-Allow-Origin"), origin);
         auto write = Send({"PUT", "/report/additionalCostItems", "{}", "application/json", {{"Origin", origin}}});
@@ -164,7 +164,8 @@ TEST_F(ReportServiceTest, AnswersOnlyItsOwnHostAndThePagesOrigin)
         EXPECT_EQ(tooLarge->status, 413);
         EXPECT_EQ(tooLarge->get_header_value("Access-Control-Allow-Origin"), origin);
     }
-    for (const char* foreign : {"file://evil", "https://127.0.0.1:" , "NULL"})
+    // "null" is what a sandboxed frame of any web page sends: refused like any foreign origin.
+    for (const char* foreign : {"null", "file://evil", "https://127.0.0.1:" , "NULL"})
         EXPECT_EQ(Send({"GET", "/report/configXML", "", "", {{"Origin", foreign}}})->status, 403) << foreign;
 }
 

@@ -1,5 +1,5 @@
 // The report service as a real browser engine meets it: a page loaded from a local file (origin
-// "null") reads the result projections and adds, changes and removes an extra cost line with
+// "file://") reads the result projections and adds, changes and removes an extra cost line with
 // fetch(), and must see every answer the service gives.
 #include "app/CaseFileFixture.h"
 #include "proposal/MeasuresEngine.h"

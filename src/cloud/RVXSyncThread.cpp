@@ -225,12 +225,15 @@ void TRVXSyncThread::RunStages()
             isSuccess = false;
             started = false;
             int reconnects = 0;
+            // The renewal clears errorString; a stage that finally fails must still tell why.
+            QString stageError;
             DoStageStart(lastStage, currentStage, false);
             started = true;
             // A stage that fails is repeated once, after renewing the session. The disconnect
             // stage has dropped its session and is not repeated.
             for (;;) {
                 RunStage(currentStage);
+                stageError = errorString;
                 if (isSuccess || currentStage == S::rvxssConnect || currentStage == S::rvxssDisConnect)
                     break;
                 DoStageProgress(currentStage, QStringLiteral("Renew token and retry operation..."), false);
@@ -243,6 +246,8 @@ void TRVXSyncThread::RunStages()
                     break;
             }
             if (!isSuccess) {
+                if (!stageError.isEmpty())
+                    errorString = stageError;
                 if (IsIgnorable(currentStage)) {
                     DoStageProgress(currentStage,
                                     QStringLiteral("Operation Failed repeatedly. Issue can be ignored. Continuing..."),

@@ -202,6 +202,8 @@ TEST_F(SyncFilesTest, ARefusedUploadGoesToTheFailedFileRouteAndNothingIsLostWhen
     EXPECT_TRUE(events.lines.contains("progress PostFiles -: Retry failed for fileID: " + firstID
                                       + ". Posting to FailedFile controller. Error was: File upload failed: Bad Request"));
     EXPECT_EQ(events.lines.last(), "end PostFiles after PostFiles failed");
+    // The session renewal between the attempts does not wipe out why the run stopped.
+    EXPECT_EQ(lastError.toStdString(), "Exception: HTTP/1.1 500 Internal Server Error");
     EXPECT_TRUE(events.lines.contains("progress PostFiles -: Posting to FailedFile controller failed with message: "
                                       "Exception: HTTP/1.1 500 Internal Server Error"));
     // The stage itself was repeated once after a renewal; the second file was never offered.

@@ -541,12 +541,18 @@ void TLayoutStrategyOneColumn::OnValueListChange(QObject* editor, ValueListRow r
         case ValueListRow::String:
         case ValueListRow::NullableString:
             return rtti::Value(text);
-        case ValueListRow::Integer:
-            return IntegerValueFor(binding.boProperty->RTTIProperty(), ParseInteger(text, whole) ? whole : 0);
+        // A number the property cannot hold is no integer of it either: 0, or no value.
+        case ValueListRow::Integer: {
+            const rtti::MemberInfo& property = binding.boProperty->RTTIProperty();
+            std::optional<rtti::Value> value;
+            if (ParseInteger(text, whole))
+                value = IntegerValueFor(property, whole);
+            return value ? value : IntegerValueFor(property, 0);
+        }
         case ValueListRow::NullableInteger:
             if (!ParseInteger(text, whole))
                 return rtti::Value();
-            return IntegerValueFor(binding.boProperty->RTTIProperty(), whole);
+            return IntegerValueFor(binding.boProperty->RTTIProperty(), whole).value_or(rtti::Value());
         case ValueListRow::Double:
             return rtti::Value(numfmt::ParseDouble(text, number) ? number : 0.0);
         case ValueListRow::NullableDouble:

@@ -501,3 +501,37 @@ TEST_F(DetailEditor, PlainNumbersAndDatesKeepEveryDigit)
 }
 
 }
+
+namespace {
+
+// A typed integer the property cannot hold is no integer of it: the plain value list stores 0, the
+// nullable one no value, as for any other text that is not an integer; the old value never stays.
+TEST_F(DetailEditor, ValueListIntegersBeyondThePropertyStoreWhatTextThatIsNoIntegerStores)
+{
+    DefineClass(QStringLiteral("Lighting"), {{"Name", "Name"}, {"Rows", "I2", "VL_Number", true}});
+    item->SetI(2, 7);
+    Show(item.get());
+    auto* rows = EditorOf<TComboEdit>("Rows");
+    ASSERT_NE(rows, nullptr);
+    Retype(rows->lineEdit(), QStringLiteral("99999999999"));
+    EXPECT_FALSE(item->I(2).HasValue());
+    Retype(rows->lineEdit(), QStringLiteral("12"));
+    EXPECT_EQ(item->I(2), NInt(12));
+
+    GaugeReading gauge;
+    gauge.SetCount(5);
+    TLayoutStrategyOneColumn strategy;
+    TNodeHolder holder(0, QStringLiteral("General"), QString());
+    holder.Add(std::make_shared<TAreaItemPropertyMappingAccessor>(
+        MappedPropertyTraits{QStringLiteral("Count"), {}, QStringLiteral("VL_Number"), true, true, false}, QStringLiteral("Integer"),
+        *GaugeReading::StaticClassInfo().FindProperty(QStringLiteral("Count"))));
+    strategy.GenerateControls(holder, &gauge, strategy.GenerateDisplayGroup(QStringLiteral("General"), QString(), host.get()));
+    auto* count = qobject_cast<TComboEdit*>(strategy.BOEditorAdapter()->FindByPropertyName("Count")->editor);
+    ASSERT_NE(count, nullptr);
+    Retype(count->lineEdit(), QStringLiteral("3000000000"));
+    EXPECT_EQ(gauge.Count(), 0);
+    Retype(count->lineEdit(), QStringLiteral("-42"));
+    EXPECT_EQ(gauge.Count(), -42);
+}
+
+}

@@ -63,6 +63,25 @@ QHash<QString, Measure*> IndexById(const TMeasures& measures)
     return index;
 }
 
+TransformationLookup::TransformationLookup(const TMeasures& measures) : measuresById(IndexById(measures)) {}
+
+TransformationV1* TransformationLookup::Find(const QString& measureID, const QString& transformationID)
+{
+    const Measure* m = measuresById.value(measureID);
+    if (!m)
+        return nullptr;
+    auto it = byMeasure.find(m);
+    if (it == byMeasure.end()) {
+        QHash<QString, TransformationV1*> index;
+        index.reserve(qsizetype(m->transformations.size()));
+        for (const auto& t : m->transformations)
+            if (t && !index.contains(t->id))
+                index.insert(t->id, t.get());
+        it = byMeasure.insert(m, std::move(index));
+    }
+    return it->value(transformationID);
+}
+
 std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text)
 {
     if (text.trimmed().isEmpty() || text == QLatin1String("null"))

@@ -12,6 +12,7 @@
 class TIBF_AreaItem;
 struct Measure;
 struct TMeasures;
+struct TransformationV1;
 
 namespace measuresengine {
 
@@ -59,5 +60,18 @@ QHash<QString, Measure*> IndexById(const TMeasures& measures);
 
 // The item a recommendation carries; null for an empty text or one that does not decode.
 std::shared_ptr<TIBF_AreaItem> ReadItem(const QString& jsonObject);
+
+// Finds transformations by measure id and transformation id for operations that look up many, the
+// first measure and the first transformation in list order winning (as a scan would). A measure's
+// transformations are indexed when first asked for. The lists must not change while it is in use.
+class TransformationLookup {
+public:
+    explicit TransformationLookup(const TMeasures& measures);
+    TransformationV1* Find(const QString& measureID, const QString& transformationID);
+
+private:
+    QHash<QString, Measure*> measuresById;
+    QHash<const Measure*, QHash<QString, TransformationV1*>> byMeasure;
+};
 
 }

@@ -558,16 +558,14 @@ std::unique_ptr<TFileTransformationItems> TMeasuresEngine::CollectTransformation
 void TMeasuresEngine::UseAllFirstOptionsInProposal(const QString& proposalID)
 {
     const auto collected = CollectItemsAndReplacementOptionsForFile(true, proposalID, true);
-    const QHash<QString, Measure*> measuresById = measuresengine::IndexById(BoundMeasures());
+    measuresengine::TransformationLookup transformations(BoundMeasures());
     QSet<QPair<QString, QString>> marked;
     for (const auto& unique : collected->itemsAndOptions)
         ForEachFirstInstanceItem(*unique, [&](const TOptionalFileReplacementSimilarityInstanceItem& first) {
             if (marked.contains({first.responsibleMeasureID, first.transformationID}))
                 return;
             marked.insert({first.responsibleMeasureID, first.transformationID});
-            const Measure* m = measuresById.value(first.responsibleMeasureID);
-            const TransformationV1* t =
-                m ? measuresengine::FindFirst(m->transformations, &TransformationV1::id, first.transformationID) : nullptr;
+            const TransformationV1* t = transformations.Find(first.responsibleMeasureID, first.transformationID);
             if (t && t->actionV1)
                 for (const auto& target : t->actionV1->targets)
                     if (target)

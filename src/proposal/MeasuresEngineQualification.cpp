@@ -302,6 +302,21 @@ bool TMeasuresEngine::IsMeasurePostQualified(const Measure& theMeasure, bool& le
     for (const auto& collection : areaViewItemDataCollections)
         if (collection && !viewData.contains(collection->areaID))
             viewData.insert(collection->areaID, &collection->items);
+    // The item each transformation recommends, decoded once per call (null when it does not decode);
+    // the lookup is built when the first recommended item is asked for.
+    std::optional<measuresengine::TransformationLookup> transformations;
+    QHash<const TransformationV1*, std::shared_ptr<TIBF_AreaItem>> recommendedItems;
+    const auto recommendedItem = [&](const TProposalViewItemData& record) -> std::shared_ptr<TIBF_AreaItem> {
+        if (!transformations)
+            transformations.emplace(BoundMeasures());
+        const TransformationV1* t = transformations->Find(record.responsibleMeasureID, record.transformationID);
+        if (!t || !t->actionV1)
+            return nullptr;
+        auto it = recommendedItems.find(t);
+        if (it == recommendedItems.end())
+            it = recommendedItems.insert(t, measuresengine::ReadItem(t->actionV1->jsonObject));
+        return it.value();
+    };
     // Visits the added and exchanged records of the area with the item each recommends (null when
     // its transformation or item cannot be found), until visit answers true.
     const auto anyCandidate = [&](const TIBF_Area& area, bool needItem, const auto& visit) {
@@ -311,12 +326,7 @@ bool TMeasuresEngine::IsMeasurePostQualified(const Measure& theMeasure, bool& le
         for (const auto& record : *records) {
             if (!record || !IsRecommendation(*record))
                 continue;
-            std::shared_ptr<TIBF_AreaItem> recommended;
-            if (needItem) {
-                const TransformationV1* t = GetTransformation(record->responsibleMeasureID, record->transformationID);
-                if (t && t->actionV1)
-                    recommended = measuresengine::ReadItem(t->actionV1->jsonObject);
-            }
+            const std::shared_ptr<TIBF_AreaItem> recommended = needItem ? recommendedItem(*record) : nullptr;
             if (visit(*record, recommended.get()))
                 return true;
         }

@@ -8,7 +8,6 @@
 struct TUIHandOver::TPending {
     std::mutex lock;
     std::condition_variable changed;
-    bool started = false;
     bool done = false;
     bool cancelled = false;
     std::exception_ptr error;
@@ -35,7 +34,6 @@ TUIHandOver::TResult TUIHandOver::Run(std::function<void()> work)
                 std::lock_guard guard(state->lock);
                 if (state->cancelled)
                     return;
-                state->started = true;
             }
             std::exception_ptr error;
             try {

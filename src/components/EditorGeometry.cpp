@@ -152,6 +152,17 @@ TDetailViewBOEditorAdapterBase* TagAdapter(const QObject* object)
     return object ? static_cast<TDetailViewBOEditorAdapterBase*>(object->property(kAdapter).value<void*>()) : nullptr;
 }
 
+void StyleTextEditor(QWidget* editor)
+{
+    QFont font = editor->font();
+    font.setFamily(QString());
+    font.setPixelSize(16);
+    font.setBold(true);
+    editor->setFont(font);
+    editor->setStyleSheet(QStringLiteral("color: #000000;"));
+    editor->setFixedHeight(28);
+}
+
 void SetTag(QObject* object, int tag)
 {
     object->setProperty(kTag, tag);

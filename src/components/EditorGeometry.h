@@ -29,6 +29,9 @@ void ArrangeChildren(QWidget* parent);
 // Arranges parent again whenever it or one of its top-aligned children is resized, shown or hidden.
 void KeepArranged(QWidget* parent);
 
+// The look of an editor line's typed entry: bold 16 px black text, 28 px high.
+void StyleTextEditor(QWidget* editor);
+
 // The editor adapter an editor belongs to (its tag object); null when none.
 void SetTagAdapter(QObject* object, TDetailViewBOEditorAdapterBase* adapter);
 TDetailViewBOEditorAdapterBase* TagAdapter(const QObject* object);

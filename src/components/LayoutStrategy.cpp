@@ -339,16 +339,11 @@ void TLayoutStrategyOneColumn::SetupEditor(QWidget* editor, const PropertyMappin
     RegisterEditor(editor, accessor);
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         if (box->isEditable()) {
-            QFont font = box->font();
-            font.setFamily(QString());
-            font.setPixelSize(16);
-            font.setBold(true);
-            box->setFont(font);
-            box->setStyleSheet(QStringLiteral("color: #000000;"));
+            StyleTextEditor(box);
         } else {
             box->setProperty("listItemStyle", QStringLiteral("generatedlistboxitemstyle"));
+            box->setFixedHeight(28);
         }
-        box->setFixedHeight(28);
         editorHeight = box->height();
     }
 }

@@ -28,17 +28,6 @@ namespace {
 constexpr double kOneSecond = 1.0 / 86400;
 constexpr double kTwoSeconds = 2.0 / 86400;
 
-void StyleTextEditor(QWidget* editor)
-{
-    QFont font = editor->font();
-    font.setFamily(QString());
-    font.setPixelSize(16);
-    font.setBold(true);
-    editor->setFont(font);
-    editor->setStyleSheet(QStringLiteral("color: #000000;"));
-    editor->setFixedHeight(28);
-}
-
 QString TextOf(const rtti::Value& value)
 {
     if (const auto* text = std::get_if<QString>(&value))

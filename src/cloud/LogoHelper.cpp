@@ -21,10 +21,17 @@ QString AssociationsPath()
     return QDir(GetLogosFolder()).filePath(kAssociationsFile);
 }
 
-bool LogoFileExists(const QString& logoFilename)
+// The path of a logo file in the logos folder; empty when the name is no bare file name.
+QString LogoFilePath(const QString& logoFilename)
 {
     const QString bare = BareFileName(logoFilename);
-    return !bare.isEmpty() && QFile::exists(QDir(GetLogosFolder()).filePath(bare));
+    return bare.isEmpty() ? QString() : QDir(GetLogosFolder()).filePath(bare);
+}
+
+bool LogoFileExists(const QString& logoFilename)
+{
+    const QString path = LogoFilePath(logoFilename);
+    return !path.isEmpty() && QFile::exists(path);
 }
 
 // The text of a logo list as JSON: null or empty counts as no list.
@@ -117,10 +124,8 @@ void TLogoHelper::Save() const
 QString TLogoHelper::LogoPath(const QString& utilityName) const
 {
     for (const auto& [utility, logoFile] : associations)
-        if (utility == utilityName) {
-            const QString bare = BareFileName(logoFile);
-            return bare.isEmpty() ? QString() : QDir(GetLogosFolder()).filePath(bare);
-        }
+        if (utility == utilityName)
+            return LogoFilePath(logoFile);
     return {};
 }
 

@@ -726,12 +726,7 @@ void TRVXSyncThread::GetPhotosStage()
     for (const auto& file : Store().FindAll<TIBF_File>())
         if (file->FileState() != TEnumFileState::Done)
             AddReferredPhotoNames(*file, folder, wanted);
-    QStringList listed;
-    try {
-        listed = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    } catch (...) {
-        listed.clear();
-    }
+    const QStringList listed = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : listed)
         for (qsizetype i = 0; i < wanted.size(); ++i)
             if (wanted[i].compare(name, Qt::CaseInsensitive) == 0) {

@@ -225,10 +225,8 @@ void ApplyRow(Core& core, Entry& entry, const Row& row)
         const ColumnMapping& column = *columns[i];
         if (column.listMember)
             stored.Append(row[i]);
-        else if (column.member->kind == rtti::Kind::Reference)
-            stored.Append(ReferenceValue(*column.member->referenceSlot(object)));
         else
-            stored.Append(column.member->read(object));
+            stored.Append(MemberColumnValue(column, object));
     }
     entry.stored = stored.TakeBytes();
     entry.storedSecrets = EncodeSecrets(entry);

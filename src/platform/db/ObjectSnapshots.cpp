@@ -13,6 +13,13 @@ Value ReferenceValue(const rtti::ReferenceSlot& slot)
     return id.isNull() ? Value() : Value(id);
 }
 
+Value MemberColumnValue(const ColumnMapping& column, const rtti::Object& object)
+{
+    if (column.member->kind == rtti::Kind::Reference)
+        return ReferenceValue(*column.member->GetReferenceSlot(object));
+    return column.member->read(object);
+}
+
 namespace {
 
 // The owner id of an element: the loaded list that holds it; none when it was taken out of
@@ -42,12 +49,8 @@ std::vector<Value> ReadColumns(const Entry& entry, const ListOwners* owners)
     values.reserve(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnMapping& column = *columns[i];
-        if (column.listMember)
-            values.push_back(ListColumnValue(entry, column, owners, stored.empty() ? Value() : stored[i]));
-        else if (column.member->kind == rtti::Kind::Reference)
-            values.push_back(ReferenceValue(*column.member->referenceSlot(*entry.object)));
-        else
-            values.push_back(column.member->read(*entry.object));
+        values.push_back(column.listMember ? ListColumnValue(entry, column, owners, stored.empty() ? Value() : stored[i])
+                                           : MemberColumnValue(column, *entry.object));
     }
     return values;
 }

@@ -17,6 +17,8 @@ struct ListOwners {
 
 // A reference column's value: its id, none for no reference.
 rtti::Value ReferenceValue(const rtti::ReferenceSlot& slot);
+// The current value of a column that a member holds (not a list foreign column).
+rtti::Value MemberColumnValue(const ColumnMapping& column, const rtti::Object& object);
 // The object's current column values in the order of ClassMapping::columns. A list foreign column
 // follows `owners` when given, else keeps its stored value.
 std::vector<rtti::Value> ReadColumns(const Entry& entry, const ListOwners* owners);

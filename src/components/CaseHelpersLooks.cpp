@@ -207,10 +207,12 @@ void StyleActionImageButton(TCorvaneImageButton& button)
 }
 
 namespace {
-void SidebarGlyphs(TCorvaneImageButton& button)
+// The glyph sizes and black glyph colours every side-bar button shares, on its own background glyph.
+void SidebarGlyphs(TCorvaneImageButton& button, const QString& backgroundGlyph = QStringLiteral("p"),
+                   TAlphaColor backgroundGlyphColor = 0xFFFFFFFF)
 {
-    button.SetBackGroundGlyph(QStringLiteral("p"));
-    button.SetBackgroundGlyphColor(0xFFFFFFFF);
+    button.SetBackGroundGlyph(backgroundGlyph);
+    button.SetBackgroundGlyphColor(backgroundGlyphColor);
     button.SetMiddleGlyphColor(0xFF000000);
     button.SetForegroundColor(0xFF000000);
     button.SetBackgroundGlyphSize(48);
@@ -233,12 +235,7 @@ void StyleSidebarImageButtonBlackText(TCorvaneImageButton& button)
 
 void StyleSidebarImageButtonLight(TCorvaneImageButton& button)
 {
-    button.SetBackGroundGlyph(QStringLiteral("C"));
-    button.SetBackgroundGlyphColor(0xFFEEEEEE);
-    button.SetMiddleGlyphColor(0xFF000000);
-    button.SetForegroundColor(0xFF000000);
-    button.SetBackgroundGlyphSize(48);
-    button.SetForegroundGlyphSize(32);
+    SidebarGlyphs(button, QStringLiteral("C"), 0xFFEEEEEE);
     button.SetTextColor(0xFF000000);
 }
 

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "model/json/JsonModel.h"
+#include "report/PostedBody.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 // A photo or logo: the file's bytes in Base64.
@@ -17,29 +20,24 @@ struct TPhotoDTO {
     }
 };
 
-// A document posted by the report page: its name and one text per page.
+// A document posted by the report page: its name and one text per page. The pages are views
+// into the body it was read from.
 struct TSignableDocumentDTO {
     QString identifier;
-    std::vector<QString> pages;
+    std::vector<std::string_view> pages;
 
-    static constexpr auto JsonFields()
-    {
-        return std::tuple(jsonmodel::Field("identifier", &TSignableDocumentDTO::identifier),
-                          jsonmodel::Field("pages", &TSignableDocumentDTO::pages));
-    }
+    void Read(std::string& body) { ReadPostedBody(body, {{"identifier", &identifier}, {"pages", &pages}}); }
 };
 
-// A finished PDF posted by the report page for the current file.
+// A finished PDF posted by the report page for the current file; the PDF is a view into the body.
 struct TPDFDocumentDTO {
     QString identifier;
-    QString pdf;  // Base64
+    std::string_view pdf;  // Base64
     QString documentType;
 
-    static constexpr auto JsonFields()
+    void Read(std::string& body)
     {
-        return std::tuple(jsonmodel::Field("identifier", &TPDFDocumentDTO::identifier),
-                          jsonmodel::Field("pdf", &TPDFDocumentDTO::pdf),
-                          jsonmodel::Field("documentType", &TPDFDocumentDTO::documentType));
+        ReadPostedBody(body, {{"identifier", &identifier}, {"pdf", &pdf}, {"documentType", &documentType}});
     }
 };
 

@@ -1,8 +1,8 @@
 #include "report/ReportRESTServer.h"
 
 #include "cloud/LogoHelper.h"
+#include "report/BoundedHttpServer.h"
 
-#include <httplib.h>
 #include <sys/socket.h>
 
 #include <cctype>
@@ -19,14 +19,14 @@ std::string Lower(std::string text)
     return text;
 }
 
-TRouteRequest FromHttp(const httplib::Request& in)
+TRouteRequest FromHttp(const httplib::Request& in, std::string body)
 {
     TRouteRequest out;
     out.method = in.method;
     out.path = in.path;
     for (const auto& [name, value] : in.headers)
         out.headers.emplace(Lower(name), value);  // the first of repeated headers counts
-    out.body = in.body;
+    out.body = std::move(body);
     return out;
 }
 
@@ -77,7 +77,13 @@ void TReportRESTServer::StartServer()
     std::lock_guard guard(lifecycle);
     if (server)
         return;
-    auto next = std::make_unique<httplib::Server>();
+    const TRouterOptions& options = router.Options();
+    auto next = std::make_unique<TBoundedHttpServer>(
+        options.connections, std::max(options.maxDocumentBody, options.maxDataBody),
+        [this](const httplib::Request& head, std::string body, httplib::Response& out) {
+            TRouteRequest request = FromHttp(head, std::move(body));
+            ToHttp(router.Handle(request), out);
+        });
     // Only this address: another program that already listens on the port must make the start
     // fail, not share the port.
     next->set_socket_options([](socket_t sock) {
@@ -85,24 +91,10 @@ void TReportRESTServer::StartServer()
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
     next->set_keep_alive_timeout(1);
-    next->set_payload_max_length(std::max(router.Options().maxDocumentBody, router.Options().maxDataBody));
-    auto serve = [this](const httplib::Request& in, httplib::Response& out) {
-        TRouteRequest request = FromHttp(in);
-        ToHttp(router.Handle(request), out);
-    };
-    for (const char* method : {"GET", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
-        const std::string m = method;
-        if (m == "GET") next->Get(".*", serve);
-        else if (m == "POST") next->Post(".*", serve);
-        else if (m == "PUT") next->Put(".*", serve);
-        else if (m == "DELETE") next->Delete(".*", serve);
-        else if (m == "OPTIONS") next->Options(".*", serve);
-        else next->Patch(".*", serve);
-    }
-    if (!next->bind_to_port(kHost, router.Options().port))
-        throw EReportServerError("The port " + std::to_string(router.Options().port) + " is taken.");
+    if (!next->bind_to_port(kHost, options.port))
+        throw EReportServerError("The port " + std::to_string(options.port) + " is taken.");
     handOver.Open();
-    httplib::Server* running = next.get();
+    TBoundedHttpServer* running = next.get();
     listener = std::thread([running] { running->listen_after_bind(); });
     // A stop reaches only a server that has begun to listen: without this wait, a stop right
     // after the start would leave the listener waiting for a connection forever.
@@ -117,7 +109,7 @@ void TReportRESTServer::StopServer()
     if (!server)
         return;
     handOver.CancelAll();
-    server->stop();
+    server->StopAll();
     if (listener.joinable())
         listener.join();
     server.reset();

@@ -1,6 +1,7 @@
 // The local HTTP service that feeds the report page of the proposals screen. It listens on the
 // loopback address only, while the screen is shown; each connection is served on a thread of
-// its own.
+// its own, a client that is slow or silent is cut off after the connection limits of its options,
+// and a stop does not wait for any client.
 #pragma once
 
 #include "report/ReportRouter.h"
@@ -12,9 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
+class TBoundedHttpServer;
 
 // The service could not open its port; the screen shows its warning and works without reports.
 class EReportServerError : public std::runtime_error {
@@ -39,8 +38,10 @@ public:
     // Opens the port on 127.0.0.1 and serves; nothing while running. Throws EReportServerError
     // when the port cannot be opened (another program listens on it).
     void StartServer();
-    // Cancels the hand-overs waiting for the UI thread (they answer 503), closes the port and
-    // returns when every connection thread has ended. A stopped server can start again.
+    // Cancels the hand-overs waiting for the UI thread (they answer 503), ends every connection
+    // wherever its request stands, closes the port and returns when every connection thread has
+    // ended, which takes no longer than the handlers already running. A stopped server can start
+    // again.
     void StopServer();
     bool IsRunning() const;
     const TReportRouter& Router() const { return router; }
@@ -50,6 +51,6 @@ private:
     TReportServices services;
     TUIHandOver handOver;
     mutable std::mutex lifecycle;
-    std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<TBoundedHttpServer> server;
     std::thread listener;
 };

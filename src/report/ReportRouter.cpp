@@ -1,8 +1,6 @@
 #include "report/ReportRouter.h"
 
 #include <algorithm>
-#include <exception>
-#include <typeinfo>
 
 namespace {
 
@@ -216,9 +214,9 @@ void TReportRouter::Dispatch(TRouteRequest& request, TRouteResponse& response) c
         found->handler(request, response);
         if (request.method == "GET" && !found->produces.empty())
             response.contentType = found->produces;
-    } catch (const std::exception& e) {
+    } catch (const EMalformedBody& e) {
         response = TRouteResponse();
-        SetErrorPage(response, 500, std::string(typeid(e).name()) + ": " + e.what());
+        SetErrorPage(response, 400, e.what());
     } catch (...) {
         response = TRouteResponse();
         SetErrorPage(response, 500);

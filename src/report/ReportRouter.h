@@ -3,10 +3,13 @@
 // body sizes), the route table with first-match dispatch, 404 against 405, and the header sets.
 #pragma once
 
+#include "report/ConnectionLimits.h"
+
 #include <QString>
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,7 +45,15 @@ struct TRouteResponse {
     void SetStatus(int code);
 };
 
-using TRouteHandler = std::function<void(const TRouteRequest&, TRouteResponse&)>;
+// A handler may take the request's body for itself: a posted document is let go of as soon as it
+// has been read.
+using TRouteHandler = std::function<void(TRouteRequest&, TRouteResponse&)>;
+
+// A request body that is not JSON at all: the client's fault, answered 400 with this plain text.
+class EMalformedBody : public std::runtime_error {
+public:
+    EMalformedBody() : std::runtime_error("The request body is not valid JSON.") {}
+};
 
 struct TRoute {
     std::string method;
@@ -58,6 +69,7 @@ struct TRouterOptions {
     // Pictures and PDFs of documents posted by the page; everything else is small JSON.
     std::size_t maxDocumentBody = 64u * 1024 * 1024;
     std::size_t maxDataBody = 1024u * 1024;
+    TConnectionLimits connections;
 };
 
 class TReportRouter {
@@ -69,7 +81,7 @@ public:
     // Routes that take a posted document allow the document size, all others the data size.
     void Add(const std::string& group, const std::string& method, const std::string& path, const std::string& consumes,
              const std::string& produces, TRouteHandler handler, bool takesDocument = false);
-    // Answers one request; never throws.
+    // Answers one request; never throws. A handler's failure is answered 500 without naming it.
     TRouteResponse Handle(TRouteRequest& request) const;
     const std::vector<TRoute>& Routes() const { return routes; }
 

@@ -50,12 +50,15 @@ QString BodyText(const TRouteRequest& request)
 }
 
 // A body converted into its model; none for a missing body, white space or the JSON literal null.
+// Throws EMalformedBody for a body that is not JSON.
 template <class M>
 std::unique_ptr<M> ReadBody(const TRouteRequest& request)
 {
     const QString text = BodyText(request).trimmed();
     if (text.isEmpty() || text == QLatin1String("null"))
         return nullptr;
+    if (!nlohmann::json::accept(request.body))
+        throw EMalformedBody();
     return jsonmodel::FromJson<M>(text);
 }
 
@@ -230,33 +233,38 @@ void HandOverDocument(const TReportServices& services, const TSignableDocument& 
     response.status = services.handOver->Run(work) == TUIHandOver::TResult::Done ? 200 : 503;
 }
 
-// Runs a document route: its header set on every outcome, 400 without a body, 500 for a failure.
+// Runs a document route on the posted body, taken from the request: its header set on every
+// outcome, 400 without a body or for one that is not JSON, 500 for a failure.
 template <class Work>
-void DocumentRoute(const TRouteRequest& request, TRouteResponse& response, Work&& work)
+void DocumentRoute(TRouteRequest& request, TRouteResponse& response, Work&& work)
 {
     response.AddPreflightSet();
     response.charset = "UTF-8";
-    if (request.body.empty()) {
+    std::string body = std::move(request.body);
+    if (body.empty()) {
         response.status = 400;
         return;
     }
     try {
-        work();
+        work(body);
+    } catch (const EMalformedBody& e) {
+        SetErrorPage(response, 400, e.what());
     } catch (const std::exception&) {
         response.status = 500;
         response.body.clear();
     }
 }
 
-void HandlePostPhotoPages(const TReportServices& services, const TRouteRequest& request, TRouteResponse& response)
+void HandlePostPhotoPages(const TReportServices& services, TRouteRequest& request, TRouteResponse& response)
 {
-    DocumentRoute(request, response, [&] {
-        auto dto = jsonmodel::FromJson<TSignableDocumentDTO>(BodyText(request));
+    DocumentRoute(request, response, [&](std::string& body) {
+        TSignableDocumentDTO dto;
+        dto.Read(body);
         const QDir folder(GetPhotosFolder());
         TSignableDocument document;
-        document.name = dto->identifier;
+        document.name = dto.identifier;
         document.isStoredAsPhotos = true;
-        for (const QString& page : dto->pages) {
+        for (std::string_view page : dto.pages) {
             const QString name = NewPhotoFileName(".jpg");
             WriteWholeFile(folder.filePath(name), Base64ToBytes(page));
             document.pages.push_back(name);
@@ -265,13 +273,15 @@ void HandlePostPhotoPages(const TReportServices& services, const TRouteRequest& 
     });
 }
 
-void HandlePostPDFPages(const TReportServices& services, const TRouteRequest& request, TRouteResponse& response)
+void HandlePostPDFPages(const TReportServices& services, TRouteRequest& request, TRouteResponse& response)
 {
-    DocumentRoute(request, response, [&] {
-        auto dto = jsonmodel::FromJson<TSignableDocumentDTO>(BodyText(request));
+    DocumentRoute(request, response, [&](std::string& body) {
+        TSignableDocumentDTO dto;
+        dto.Read(body);
         TSignableDocument document;
-        document.name = dto->identifier;
-        document.pages = dto->pages;
+        document.name = dto.identifier;
+        for (std::string_view page : dto.pages)
+            document.pages.push_back(QString::fromUtf8(page.data(), qsizetype(page.size())));
         HandOverDocument(services, document, response);
     });
 }
@@ -323,17 +333,18 @@ void StorePostedPDF(const QString& identifier, const QString& documentType, cons
     app.SaveAnchor();
 }
 
-void HandlePostPDF(const TReportServices& services, const TRouteRequest& request, TRouteResponse& response)
+void HandlePostPDF(const TReportServices& services, TRouteRequest& request, TRouteResponse& response)
 {
-    DocumentRoute(request, response, [&] {
-        auto dto = jsonmodel::FromJson<TPDFDocumentDTO>(BodyText(request));
+    DocumentRoute(request, response, [&](std::string& body) {
+        TPDFDocumentDTO dto;
+        dto.Read(body);
         GetPhotosFolder();
         response.status = 200;
-        if (dto->pdf.isEmpty())
+        if (dto.pdf.empty())
             return;
-        const QByteArray bytes = Base64ToBytes(dto->pdf);
-        const QString identifier = dto->identifier;
-        const QString documentType = dto->documentType;
+        const QByteArray bytes = Base64ToBytes(dto.pdf);
+        const QString identifier = dto.identifier;
+        const QString documentType = dto.documentType;
         const auto result = services.handOver->Run([=] { StorePostedPDF(identifier, documentType, bytes); });
         response.status = result == TUIHandOver::TResult::Done ? 200 : 503;
     });
@@ -374,7 +385,7 @@ void DeclareReportRoutes(TReportRouter& router, const TReportServices& services)
                [](const TRouteRequest& q, TRouteResponse& r) { DeleteLine(kSavingLines, q, r); });
     router.Add(report, "GET", "/configXML", "", kJson, HandleGetConfigXML);
     router.Add(report, "POST", "/pdf", "", kJson,
-               [s](const TRouteRequest& q, TRouteResponse& r) { HandlePostPDF(*s, q, r); }, true);
+               [s](TRouteRequest& q, TRouteResponse& r) { HandlePostPDF(*s, q, r); }, true);
     router.Add(report, "OPTIONS", "/pdf", "", "", HandleCorsPreflight);
 
     router.Add(photos, "GET", "/photo/{fileName}", "", kJson, HandleGetPhoto);
@@ -387,9 +398,9 @@ void DeclareReportRoutes(TReportRouter& router, const TReportServices& services)
     });
     router.Add(photos, "OPTIONS", "/logo", "", "", HandleCorsPreflight);
     router.Add(photos, "POST", "/photo", kJson, "",
-               [s](const TRouteRequest& q, TRouteResponse& r) { HandlePostPhotoPages(*s, q, r); }, true);
+               [s](TRouteRequest& q, TRouteResponse& r) { HandlePostPhotoPages(*s, q, r); }, true);
     router.Add(photos, "OPTIONS", "/photo", "", "", HandleCorsPreflight);
     router.Add(photos, "OPTIONS", "/pdf", "", "", HandleCorsPreflight);
     router.Add(photos, "POST", "/pdf", kJson, "",
-               [s](const TRouteRequest& q, TRouteResponse& r) { HandlePostPDFPages(*s, q, r); }, true);
+               [s](TRouteRequest& q, TRouteResponse& r) { HandlePostPDFPages(*s, q, r); }, true);
 }

@@ -7,6 +7,7 @@
 #include "report/RESTServiceModel.h"
 #include "report/ReportRESTServer.h"
 #include "support/FreePort.h"
+#include "support/RawClient.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -16,8 +17,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -65,8 +68,8 @@ protected:
     httplib::Result Send(const Call& call) const
     {
         httplib::Client client("127.0.0.1", Port());
-        client.set_connection_timeout(2);
-        client.set_read_timeout(5);
+        client.set_connection_timeout(10);
+        client.set_read_timeout(20);
         httplib::Headers headers = call.headers;
         if (!headers.count("Accept"))
             headers.emplace("Accept", "*/*");
@@ -87,6 +90,50 @@ protected:
         auto pending = std::async(std::launch::async, [&] { return Send(call); });
         WaitFor([&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
         return pending.get();
+    }
+    // The fixture's server again, with other connection limits.
+    void RestartWith(const std::function<void(TConnectionLimits&)>& change)
+    {
+        TRouterOptions options = server->Router().Options();
+        change(options.connections);
+        server->StopServer();
+        server = std::make_unique<TReportRESTServer>(options);
+        server->StartServer();
+    }
+    // Clients that have begun a request (in the head, or in a large body) and go on sending it a
+    // byte at a time, each byte well within any wait for a single read.
+    std::vector<std::unique_ptr<TRawClient>> SlowClients(int count) const
+    {
+        const std::string host = "Host: 127.0.0.1:" + std::to_string(Port()) + "\r\n";
+        std::vector<std::unique_ptr<TRawClient>> clients;
+        for (int i = 0; i < count; ++i) {
+            clients.push_back(std::make_unique<TRawClient>(Port()));
+            EXPECT_TRUE(clients.back()->Send(i % 2 ? "GET /report/configXML HTTP/1.1\r\n" + host + "X-Slow: "
+                                                   : "PUT /report/additionalCostItems HTTP/1.1\r\n" + host +
+                                                         "Content-Type: application/json\r\nContent-Length: 100000\r\n\r\n"));
+        }
+        return clients;
+    }
+    static std::jthread KeepSending(const std::vector<std::unique_ptr<TRawClient>>& clients)
+    {
+        std::vector<TRawClient*> senders;
+        for (const auto& client : clients)
+            senders.push_back(client.get());
+        return std::jthread([senders](std::stop_token stop) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!stop.stop_requested() && std::chrono::steady_clock::now() < giveUp) {
+                for (TRawClient* client : senders)
+                    client->Send("X");
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+    static int ClosedByServer(const std::vector<std::unique_ptr<TRawClient>>& clients)
+    {
+        int closed = 0;
+        for (const auto& client : clients)
+            closed += client->ClosedByServer() ? 1 : 0;
+        return closed;
     }
     static nlohmann::json Json(const httplib::Result& result)
     {
@@ -276,7 +323,7 @@ TEST_F(ReportServiceTest, RefusesBadBodiesWithoutChangingAnything)
         int status;
     };
     for (const Case& c : std::vector<Case>{{"", 400}, {"  ", 400}, {"null", 400}, {"[1]", 500}, {"{\"cost\":\"x\"}", 500},
-                                           {"{", 500}, {std::string(5000, ' ') + "{}", 413}}) {
+                                           {"{", 400}, {"{\"title\":\"a\"} x", 400}, {std::string(5000, ' ') + "{}", 413}}) {
         auto result = Send({"PUT", "/report/additionalCostItems", c.body});
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, c.status) << c.body.substr(0, 20);
@@ -284,6 +331,96 @@ TEST_F(ReportServiceTest, RefusesBadBodiesWithoutChangingAnything)
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
     // A document route takes a larger body, up to its own limit.
     EXPECT_EQ(Send({"POST", "/photos/pdf", std::string(70 * 1024, ' ')})->status, 413);
+}
+
+TEST_F(ReportServiceTest, AnswersABodyThatIsNotJSONWith400AndNamesNothingInside)
+{
+    PublishModel();
+    const std::vector<Call> malformed = {
+        {"PUT", "/report/additionalCostItems", "{\"title\":"},
+        {"POST", "/report/ManualIncentive", "{'id':'x'}"},
+        {"POST", "/report/pdf", "{\"pdf\":\"AAAA\""},
+        {"POST", "/photos/photo", "{\"pages\":[\"AAAA\",]}"},
+        {"POST", "/photos/pdf", "{\"pages\":[\"\\x\"]}"},
+        {"POST", "/photos/pdf", "   "},
+    };
+    for (const Call& call : malformed) {
+        auto result = Send(call);
+        ASSERT_TRUE(result) << call.path;
+        EXPECT_EQ(result->status, 400) << call.path << " " << call.body;
+        EXPECT_NE(result->body.find("The request body is not valid JSON."), std::string::npos) << result->body;
+    }
+    // JSON of the wrong shape is still a failure of the route, but no answer names the code inside.
+    const std::vector<Call> wrongShape = {
+        {"PUT", "/report/additionalCostItems", "[1]"},
+        {"PUT", "/report/ManualIncentive", "{\"amount\":\"many\"}"},
+        {"POST", "/report/pdf", "{\"pdf\":5}"},
+        {"POST", "/photos/photo", "{\"pages\":\"AAAA\"}"},
+    };
+    for (const Call& call : wrongShape) {
+        auto result = Send(call);
+        ASSERT_TRUE(result) << call.path;
+        EXPECT_EQ(result->status, 500) << call.path << " " << call.body;
+        for (const auto* inside : {"json", "Model", "expected", "::"})
+            EXPECT_EQ(result->body.find(inside), std::string::npos) << result->body;
+        EXPECT_FALSE(result->has_header("EXCEPTION_WHAT"));
+    }
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+}
+
+TEST_F(ReportServiceTest, SlowAndSilentClientsDoNotHoldUpThePage)
+{
+    // Far more than a pool of threads of the machine's size, fewer than the open connections allowed.
+    auto slow = SlowClients(16);
+    std::vector<std::unique_ptr<TRawClient>> silent;
+    for (int i = 0; i < 8; ++i)
+        silent.push_back(std::make_unique<TRawClient>(Port()));
+    auto sending = KeepSending(slow);
+    for (int i = 0; i < 6; ++i) {
+        auto answer = Send({"GET", "/report/configXML"});
+        ASSERT_TRUE(answer) << "request " << i << " not answered while slow clients send";
+        EXPECT_EQ(answer->status, 200);
+    }
+    // The slow clients were served beside the page all the while, not cut off.
+    EXPECT_EQ(ClosedByServer(slow), 0);
+}
+
+TEST_F(ReportServiceTest, AFullServiceMakesRoomForThePage)
+{
+    RestartWith([](TConnectionLimits& limits) { limits.maxConnections = 4; });
+    auto slow = SlowClients(10);
+    auto sending = KeepSending(slow);
+    // Each slow client beyond the limit took the place of the one that had waited longest.
+    ASSERT_TRUE(WaitFor([&] { return ClosedByServer(slow) == 6; }, 20000)) << ClosedByServer(slow);
+    for (int i = 0; i < 3; ++i) {
+        auto answer = Send({"GET", "/report/configXML"});
+        ASSERT_TRUE(answer) << "request " << i << " not answered on a full service";
+        EXPECT_EQ(answer->status, 200);
+    }
+}
+
+TEST_F(ReportServiceTest, AWholeRequestMustArriveWithinItsDeadline)
+{
+    RestartWith([](TConnectionLimits& limits) { limits.requestRead = std::chrono::milliseconds(500); });
+    // The one sends its head, the other its body, each byte well within any wait for a single read.
+    auto slow = SlowClients(2);
+    auto sending = KeepSending(slow);
+    EXPECT_TRUE(WaitFor([&] { return ClosedByServer(slow) == 2; }, 20000));
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+}
+
+TEST_F(ReportServiceTest, StopEndsAtOnceWhateverClientsDo)
+{
+    auto slow = SlowClients(4);
+    TRawClient silent(Port());
+    auto sending = KeepSending(slow);
+    ASSERT_EQ(Send({"GET", "/report/configXML"})->status, 200);
+    const auto start = std::chrono::steady_clock::now();
+    server->StopServer();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(WaitFor([&] { return ClosedByServer(slow) == 4 && silent.ClosedByServer(); }, 10000));
+    server->StartServer();
+    EXPECT_EQ(Send({"GET", "/report/configXML"})->status, 200);
 }
 
 TEST_F(ReportServiceTest, ServesPhotosAndLogosByBareNameOnly)

@@ -181,7 +181,8 @@ TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::size_t max
     Post(".*", serveBody);
     Put(".*", serveBody);
     Patch(".*", serveBody);
-    Delete(".*", serveBody);
+    // The library may hand a DELETE without Content-Length to the plain handler.
+    Delete(".*", serve).Delete(".*", serveBody);
 }
 
 void TBoundedHttpServer::StopAll()

@@ -1,7 +1,7 @@
 // The local HTTP service that feeds the report page of the proposals screen. It listens on the
-// loopback address only, while the screen is shown; each connection is served on a thread of
-// its own, a client that is slow or silent is cut off after the connection limits of its options,
-// and a stop does not wait for any client.
+// loopback address only, while the screen is shown. Each connection is served on a thread of its
+// own; a client that is slow or silent holds only its own connection, and only until the
+// connection limits of the options run out; a stop waits for no client.
 #pragma once
 
 #include "report/ReportRouter.h"

@@ -12,6 +12,7 @@
 #include <QTextStream>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 
@@ -26,8 +27,11 @@ std::function<std::shared_ptr<TFOSettings>()> settingsRowSource;
 QString EnsuredFolder(const QString& relativePath)
 {
     const QString path = QDir(DocumentsFolder()).filePath(relativePath);
-    if (!QDir().mkpath(path))
-        throw std::runtime_error("cannot create the folder " + path.toStdString());
+    // The system's reason (not a folder, name too long, read-only, disk full) goes with the path.
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    if (error)
+        throw std::runtime_error("cannot create the folder " + QDir::toNativeSeparators(path).toStdString() + ": " + error.message());
     return path;
 }
 

@@ -19,8 +19,8 @@ QString DocumentsFolder();
 // An empty path returns to the default.
 void SetDocumentsFolder(const QString& path);
 
-// Each returns the full path and creates the folder with its missing parents; throws when it
-// cannot be created.
+// Each returns the full path and creates the folder with its missing parents; throws, naming the
+// folder and the system's reason, when it cannot be created.
 QString GetAppDataFolder();    // "QIRA"
 QString GetCSVFolder();        // "QIRA/CSV"
 QString GetLogosFolder();      // "QIRA/LOGOS"

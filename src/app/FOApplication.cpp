@@ -115,8 +115,10 @@ void TFOApplication::InitializeMainView(QObject* view, IControllerMain* mainCont
     LocalDB = std::make_unique<TLocalDatabase>(credentialStore);
     openedLocalDB = true;
     InstallStoreServices(LocalDB.get());
-    if (const QString moved = LocalDB->MovedAsideMessage(); !moved.isEmpty())
+    if (const QString moved = LocalDB->MovedAsideMessage(); !moved.isEmpty()) {
         MessageService().ShowMessage(moved);
+        LocalDB->MovedAsideMessageShown();
+    }
     try {
         GetPhotosFolder();
     } catch (const std::exception& e) {

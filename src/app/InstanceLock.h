@@ -1,19 +1,27 @@
-// One running program per documents folder: a lock file in the application folder, held for the
-// whole run, so two copies never open (or move aside) the same store.
+// One running program per documents folder: a lock on a file in the application folder, held for
+// the whole run, so two copies never open (or move aside) the same store.
 #pragma once
 
-#include <QLockFile>
 #include <QString>
-#include <memory>
 
 class TInstanceLock {
 public:
-    // The lock of the documents folder's application folder ("QIRA"), not yet taken.
-    TInstanceLock();
+    enum class TResult {
+        Taken,          // this program holds the lock
+        HeldByAnother,  // another running program holds it
+        Failed,         // the folder or the lock file cannot be used; the reason says why and where
+    };
 
-    // Takes the lock; false when another running program holds it. A lock left behind by a
-    // program that ended without releasing it (killed, crashed) is taken over.
-    bool TryLock();
+    // The lock file of the documents folder's application folder ("QIRA"); nothing is touched yet.
+    TInstanceLock();
+    // Releases the lock.
+    ~TInstanceLock();
+    TInstanceLock(const TInstanceLock&) = delete;
+    TInstanceLock& operator=(const TInstanceLock&) = delete;
+
+    // Creates the application folder and takes the lock. The system drops the lock of a program
+    // that ended, however it ended, so a lock left behind never keeps the next start out.
+    TResult TryLock(QString& reason);
 
     QString FileName() const { return m_fileName; }
 
@@ -21,9 +29,9 @@ public:
 
 private:
     QString m_fileName;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_descriptor = -1;
 };
 
-// Takes the lock before anything touches the store; when another program holds it, tells the
-// user that QIRA is already running and answers false.
+// Takes the lock before anything touches the store. Answers false, after telling the user why
+// through the message service, when another program holds it or the folder cannot be used.
 bool ClaimSingleInstance(TInstanceLock& lock);

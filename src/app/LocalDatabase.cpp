@@ -15,6 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <fcntl.h>
@@ -156,6 +160,7 @@ TLocalDatabase::TLocalDatabase(std::shared_ptr<ICredentialStore> credentials, in
     m_mapping = db::Mapping::FromRegistry();
     m_fileName = QDir(GetAppDataFolder()).filePath(ApplicationTitle() + QStringLiteral(".sdb"));
     trace::Write(QStringLiteral("DB uses filename ") + m_fileName);
+    ReadMovedAsideNote();
     bool existed = QFile::exists(m_fileName);
     if (!existed) {
         trace::Write(QStringLiteral("DB file does not exist!"));
@@ -266,23 +271,55 @@ void TLocalDatabase::MoveStoreAside(const QString& reason)
         present.append(suffix);
     }
     SyncPath(backup, true);
-    SyncPath(QFileInfo(m_fileName).absolutePath(), true);
+    // Noted before the originals go: from then on a start that opens an empty store says where
+    // the old one is, even when this run ends before its message is shown.
+    m_movedAside.push_back({backup, reason});
+    WriteMovedAsideNote();
     for (const QString& suffix : present)
         if (!QFile::remove(m_fileName + suffix))
             throw std::runtime_error("cannot remove " + (m_fileName + suffix).toStdString() + " after copying it to " + backup.toStdString());
     SyncPath(QFileInfo(m_fileName).absolutePath(), true);
-    m_movedAsideTo = backup;
-    m_movedAsideReason = reason;
     trace::Write(QStringLiteral("DB moved aside to ") + backup + QStringLiteral(" because ") + reason);
+}
+
+void TLocalDatabase::ReadMovedAsideNote()
+{
+    QFile note(MovedAsideNoteName());
+    if (!note.open(QIODevice::ReadOnly))
+        return;
+    for (const QJsonValue& entry : QJsonDocument::fromJson(note.readAll()).array()) {
+        const QString folder = entry[QStringLiteral("folder")].toString();
+        if (!folder.isEmpty())
+            m_movedAside.push_back({folder, entry[QStringLiteral("reason")].toString()});
+    }
+}
+
+void TLocalDatabase::WriteMovedAsideNote() const
+{
+    QJsonArray entries;
+    for (const TMovedStore& moved : m_movedAside)
+        entries.append(QJsonObject{{QStringLiteral("folder"), moved.folder}, {QStringLiteral("reason"), moved.reason}});
+    QSaveFile note(MovedAsideNoteName());
+    if (!note.open(QIODevice::WriteOnly) || note.write(QJsonDocument(entries).toJson()) < 0 || !note.commit())
+        throw std::runtime_error("cannot write " + MovedAsideNoteName().toStdString() + ": " + note.errorString().toStdString());
+    SyncPath(MovedAsideNoteName(), false);
+    SyncPath(QFileInfo(m_fileName).absolutePath(), true);
 }
 
 QString TLocalDatabase::MovedAsideMessage() const
 {
-    if (m_movedAsideTo.isEmpty())
-        return {};
-    return QStringLiteral("QIRA could not use its local store (%1). The store was moved to the folder %2: your case files "
-                          "and settings are kept there. QIRA goes on with a new, empty store.")
-        .arg(m_movedAsideReason, QDir::toNativeSeparators(m_movedAsideTo));
+    QStringList texts;
+    for (const TMovedStore& moved : m_movedAside)
+        texts.append(QStringLiteral("QIRA could not use its local store (%1). The store was moved to the folder %2: your case files "
+                                    "and settings are kept there. QIRA goes on with a new, empty store.")
+                         .arg(moved.reason, QDir::toNativeSeparators(moved.folder)));
+    return texts.join(QStringLiteral("\n\n"));
+}
+
+void TLocalDatabase::MovedAsideMessageShown()
+{
+    if (QFile::exists(MovedAsideNoteName()) && !QFile::remove(MovedAsideNoteName()))
+        trace::Write(QStringLiteral("DB note not removed: ") + MovedAsideNoteName());
 }
 
 void TLocalDatabase::ClearObjectManager()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 class ICredentialStore;
 class TIBF_AreaItem;
@@ -58,10 +59,14 @@ public:
     db::Connection& dbConnection() { return *m_connection; }
     QString FileName() const { return m_fileName; }
     TSchemaOutcome SchemaOutcome() const { return m_schemaOutcome; }
-    // The folder the old store was moved to while opening; empty when nothing was moved.
-    QString MovedAsideTo() const { return m_movedAsideTo; }
-    // What the user is told when the store was moved aside (which folder keeps their data); empty otherwise.
+    // The folder the old store was last moved to, at this opening or at an earlier one whose
+    // message was never shown; empty when nothing was moved.
+    QString MovedAsideTo() const { return m_movedAside.empty() ? QString() : m_movedAside.back().folder; }
+    // What the user is told about every store moved aside and not yet told about (which folder
+    // keeps their data); empty otherwise.
     QString MovedAsideMessage() const;
+    // The user was shown MovedAsideMessage: later openings no longer repeat it.
+    void MovedAsideMessageShown();
 
     // Each clear replaces the object manager: entities loaded before must be dropped and reloaded.
     void ClearObjectManager();
@@ -80,9 +85,18 @@ private:
     QString ProbeExistingStore();
     void NewObjectManager();
     void MoveStoreAside(const QString& reason);
+    // The note beside the store that names the stores moved aside until the user was told: a
+    // crash between the move and the message must not leave the next start silent.
+    QString MovedAsideNoteName() const { return m_fileName + QStringLiteral(".moved-aside"); }
+    void ReadMovedAsideNote();
+    void WriteMovedAsideNote() const;
+
+    struct TMovedStore {
+        QString folder;
+        QString reason;
+    };
     int m_busyTimeoutMs;
-    QString m_movedAsideTo;
-    QString m_movedAsideReason;
+    std::vector<TMovedStore> m_movedAside;
     std::shared_ptr<db::SecretStore> m_secrets;
     std::shared_ptr<const db::Mapping> m_mapping;
     QString m_fileName;

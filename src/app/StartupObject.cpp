@@ -4,6 +4,7 @@
 #include "app/MessageService.h"
 #include "app/ObjectLoader.h"
 #include "app/PresentationController.h"
+#include "app/ServiceAddress.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Entities.h"
 #include "model/ReflectionHelper.h"
@@ -82,14 +83,16 @@ void TStartupObject::CreateFirstRunSettings()
     row->SetIsUserAndPasswordCorrect(false);
     row->SetSyncState(TBOBaseObject::Create<TFOSyncState>());
     row->SetUserData(TBOBaseObject::Create<TFOUserData>());
+    row->SetPortalURL(kDefaultServiceAddress);
     if (const auto config = ReadConfigFile()) {
-        row->SetDefaultURL(config->url);
-        row->SetPortalURL(config->url);
+        // A file without an address keeps the default one rather than leaving none.
+        if (!config->url.isEmpty()) {
+            row->SetDefaultURL(config->url);
+            row->SetPortalURL(config->url);
+        }
         row->SetUsername(config->name);
         row->SetPassword(config->pwd);
         row->SetCompany(config->company);
-    } else {
-        row->SetPortalURL(kDefaultServiceAddress);
     }
     db::ObjectManager& objects = environment.objectManager();
     objects.SaveOrUpdate(row);
@@ -110,9 +113,17 @@ std::optional<TFirstRunConfig> TStartupObject::ReadConfigFile() const
         trace::Write(QStringLiteral("Config file does not exist!"));
         return std::nullopt;
     }
-    const auto ini = TIniFile::Load(path);
-    if (!ini)
+    auto ignored = [&path](const QString& reason) -> std::optional<TFirstRunConfig> {
+        trace::Write(QStringLiteral("Config file ignored: ") + reason);
+        MessageService().ShowMessage(QStringLiteral("The configuration file %1 was ignored: %2. QIRA uses its default service "
+                                                    "address; enter your sign-in details on the Welcome screen.")
+                                         .arg(QDir::toNativeSeparators(path), reason));
         return std::nullopt;
+    };
+    QString reason;
+    const auto ini = TIniFile::Load(path, reason);
+    if (!ini)
+        return ignored(reason);
     const QString section = QStringLiteral("user");
     TFirstRunConfig config{ini->ReadString(section, QStringLiteral("url"), QString()),
                            ini->ReadString(section, QStringLiteral("name"), QString()),
@@ -120,6 +131,10 @@ std::optional<TFirstRunConfig> TStartupObject::ReadConfigFile() const
                            ini->ReadString(section, QStringLiteral("company"), QString())};
     trace::Write(QStringLiteral("url: ") + config.url);
     trace::Write(QStringLiteral("user: ") + config.name);
+    // The password goes to this address at the first synchronisation: never in clear to another host.
+    if (!config.url.isEmpty())
+        if (const QString problem = ServiceAddressProblem(config.url); !problem.isEmpty())
+            return ignored(problem);
     return config;
 }
 

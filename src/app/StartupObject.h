@@ -55,6 +55,8 @@ private:
     void Decide();
     bool LoadSettings();
     void CreateFirstRunSettings();
+    // Nothing without the file; nothing either, after telling the user it was ignored and why,
+    // when it is no small readable text file or names a service address the password must not go to.
     std::optional<TFirstRunConfig> ReadConfigFile() const;
 
     TStartupEnvironment environment;

@@ -6,11 +6,10 @@
 #include "model/json/AreaItemNotes.h"
 #include "model/json/USignableDocuments.h"
 #include "orm/CorvaneJsonSerializer.h"
+#include "platform/core/Base64.h"
 #include "platform/core/Trace.h"
 #include "platform/rtti/Registry.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <unordered_set>
 
 namespace {
@@ -35,15 +34,6 @@ std::unordered_set<const rtti::ClassInfo*> CaseFileClasses()
     return classes;
 }
 
-// The file name a reference gives inside the photos folder; empty when it names none.
-QString BarePhotoName(const QString& reference, const QString& photosFolder)
-{
-    const QFileInfo path(TAreaItemNoteHelper::GetPhotoPath(reference, photosFolder));
-    if (path.absolutePath() != QDir(photosFolder).absolutePath())
-        return QString();
-    return path.fileName();
-}
-
 void AddName(const QString& name, QStringList& names)
 {
     if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
@@ -63,7 +53,7 @@ bool IsCaseFileClass(const rtti::ClassInfo& cls)
     return classes.count(&cls) > 0;
 }
 
-void AddReferredPhotoNames(const TIBF_File& file, const QString& photosFolder, QStringList& names)
+void AddReferredPhotoNames(const TIBF_File& file, QStringList& names)
 {
     for (const NString& notes : {file.AreaItemNotes(), file.FileNotes(), file.AreaNotes()}) {
         TAreaItemNoteHelper helper;
@@ -74,7 +64,7 @@ void AddReferredPhotoNames(const TIBF_File& file, const QString& photosFolder, Q
             continue;
         }
         for (const TAreaItemPhotoNote* note : helper.GetPhotoNotes())
-            AddName(BarePhotoName(note->photoPath, photosFolder), names);
+            AddName(TPhotosEncodeDecode::PhotoFileName(note->photoPath), names);
     }
     const QString documents = file.SignableDocuments().GetValueOrDefault();
     if (documents.isEmpty())
@@ -84,7 +74,7 @@ void AddReferredPhotoNames(const TIBF_File& file, const QString& photosFolder, Q
         for (const auto& document : read->documents)
             if (document->isStoredAsPhotos || document->isPDF)
                 for (const QString& page : document->pages)
-                    AddName(BarePhotoName(page, photosFolder), names);
+                    AddName(TPhotosEncodeDecode::PhotoFileName(page), names);
     } catch (const std::exception& e) {
         trace::Write(QStringLiteral("Documents of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
     }

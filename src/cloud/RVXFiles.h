@@ -20,9 +20,9 @@ bool IsCaseFileClass(const rtti::ClassInfo& cls);
 
 // Appends the bare file names of the photos the file refers to, each once (letter case aside):
 // the photo notes of its items, of the file and of its areas, then the pages of its documents
-// stored as photos or as a PDF. A reference that names no file inside the photos folder, and
-// notes or documents that cannot be read, give none.
-void AddReferredPhotoNames(const TIBF_File& file, const QString& photosFolder, QStringList& names);
+// stored as photos or as a PDF. A reference that leaves no bare name, and notes or documents
+// that cannot be read, give none.
+void AddReferredPhotoNames(const TIBF_File& file, QStringList& names);
 
 class TRVXFiles {
 public:

@@ -245,20 +245,18 @@ void TRVXSyncThread::RunStages()
                 if (reconnects > 1)
                     break;
             }
-            if (!isSuccess) {
+            if (!isSuccess && !IsIgnorable(currentStage)) {
                 if (!stageError.isEmpty())
                     errorString = stageError;
-                if (IsIgnorable(currentStage)) {
-                    DoStageProgress(currentStage,
-                                    QStringLiteral("Operation Failed repeatedly. Issue can be ignored. Continuing..."),
-                                    false);
-                } else {
-                    DoStageProgress(currentStage, QStringLiteral("Finally failed. Cannot ignore this error."), false);
-                    started = false;
-                    DoStageEnd(lastStage, currentStage, false);
-                    return;
-                }
+                DoStageProgress(currentStage, QStringLiteral("Finally failed. Cannot ignore this error."), false);
+                started = false;
+                DoStageEnd(lastStage, currentStage, false);
+                return;
             }
+            if (!isSuccess)
+                DoStageProgress(currentStage, QStringLiteral("Operation Failed repeatedly. Issue can be ignored. Continuing..."), false);
+            // Passed, or failed where that may be ignored: the run keeps no error of this stage.
+            errorString.clear();
             lastStage = currentStage;
             started = false;
             DoStageEnd(lastStage, currentStage, isSuccess);
@@ -725,7 +723,7 @@ void TRVXSyncThread::GetPhotosStage()
     QStringList wanted;
     for (const auto& file : Store().FindAll<TIBF_File>())
         if (file->FileState() != TEnumFileState::Done)
-            AddReferredPhotoNames(*file, folder, wanted);
+            AddReferredPhotoNames(*file, wanted);
     const QStringList listed = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : listed)
         for (qsizetype i = 0; i < wanted.size(); ++i)
@@ -758,7 +756,7 @@ void TRVXSyncThread::PostPhotosStage()
     const QString folder = GetPhotosFolder();
     QStringList names;
     for (const auto& file : Store().FindAll<TIBF_File>())
-        AddReferredPhotoNames(*file, folder, names);
+        AddReferredPhotoNames(*file, names);
     TRVXPhotos photos(*tokenObj);
     const int count = int(names.size());
     for (int n = 1; n <= count; ++n) {

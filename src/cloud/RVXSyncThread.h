@@ -73,7 +73,9 @@ public:
     // The session while it exists (tests shorten its time-outs); null after the disconnect stage.
     TRVXToken* Session() const { return tokenObj.get(); }
 
-    // The error text of the last failed request, or the message of an exception that ended the run.
+    // The error text of the last failed request while a stage runs; after the run, the text of the
+    // stage that stopped it or the message of an exception that ended it, and empty when every
+    // stage passed or failed where that may be ignored.
     QString errorString;
     // The result of the last token request.
     bool isConnected = false;

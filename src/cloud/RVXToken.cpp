@@ -1,5 +1,6 @@
 #include "cloud/RVXToken.h"
 
+#include "app/ServiceAddress.h"
 #include "cloud/RVXAnswer.h"
 #include "cloud/RVXModels.h"
 #include "model/QIRASettings.h"
@@ -32,12 +33,11 @@ std::string Utf8(const QString& text)
 
 TRVXToken::TRVXToken(const QString& url) : baseURL(url), serviceURL(url + QStringLiteral("/rvx/v1/"))
 {
+    addressError = ServiceAddressProblem(url);
+    if (!addressError.isEmpty())
+        return;
     const QUrl address(url);
     const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || address.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
-        addressError = QStringLiteral("the service address is not an http or https address");
-        return;
-    }
     QString hostPort = scheme + QStringLiteral("://") + address.host(QUrl::FullyEncoded);
     if (address.port() > 0)
         hostPort += u':' + QString::number(address.port());

@@ -10,7 +10,6 @@
 #include "model/json/AreaItemNotes.h"
 #include "platform/core/Base64.h"
 
-#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <cmath>
@@ -117,19 +116,12 @@ void SetFromSums(ProposalResultProjectionToFile::FuelValues& values, const FuelS
             pair->value = sums.value(pair->energyType);
 }
 
-// The file URL of a photo note's picture. The reference may name a subfolder of the photos folder
-// (with either slash) but never a place beside or above it.
+// The file URL of a photo note's picture in the photos folder; empty when the reference names no file.
 QString PhotoUri(const QString& photoPath)
 {
-    QString rest = photoPath;
-    rest.remove(QStringLiteral("mobile://"));
-    rest.remove(QStringLiteral("portal://"));
-    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QStringList segments;
-    for (const QString& segment : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        if (segment != QLatin1String(".") && segment != QLatin1String(".."))
-            segments.append(segment);
-    QString path = GetPhotosFolder() + QLatin1Char('/') + segments.join(QLatin1Char('/'));
+    QString path = TAreaItemNoteHelper::GetPhotoPath(photoPath, GetPhotosFolder());
+    if (path.isEmpty())
+        return {};
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     while (path.startsWith(QLatin1Char('/')))
         path.remove(0, 1);
@@ -415,9 +407,12 @@ std::unique_ptr<ProposalResultProjectionToUniqueItem> TMeasuresEngine::ItemResul
         if (!texts.empty())
             r->existingNote = texts.front()->text;
         for (const TAreaItemPhotoNote* photo : notes.GetPhotoNotesForHash(v.originalItemHash)) {
+            const QString fileUri = PhotoUri(photo->photoPath);
+            if (fileUri.isEmpty())
+                continue;
             auto uri = std::make_unique<ProposalResultProjectionToUniqueItemPhotoURI>();
             uri->text = photo->text;
-            uri->uri = PhotoUri(photo->photoPath);
+            uri->uri = fileUri;
             r->existingPhotos.push_back(std::move(uri));
         }
     }

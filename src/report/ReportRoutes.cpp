@@ -212,8 +212,9 @@ void HandleGetConfigXML(const TRouteRequest&, TRouteResponse& response)
 void HandleGetPhoto(const TRouteRequest& request, TRouteResponse& response)
 {
     response.SetStatus(404);
+    // Only a bare name is served: a photo reference or a path names no file of the folder here.
     const QString name = request.Param("fileName");
-    if (!IsBareFileName(name))
+    if (name.isEmpty() || TPhotosEncodeDecode::PhotoFileName(name) != name)
         return;
     QFile file(QDir(GetPhotosFolder()).filePath(name));
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
@@ -312,7 +313,7 @@ void StorePostedPDF(const QString& identifier, const QString& documentType, cons
         if (found->pages.empty())
             throw EReportRouteError("the document has no pages");
         target = TAreaItemNoteHelper::GetPhotoPath(found->pages.front(), folder);
-        if (QFileInfo(target).fileName().isEmpty() || QFileInfo(target).isDir())
+        if (target.isEmpty() || QFileInfo(target).isDir())
             throw EReportRouteError("the document's page is no file name");
         found->lastChanged = TDateTime::Now();
     } else {
@@ -350,12 +351,6 @@ void HandlePostPDF(const TReportServices& services, TRouteRequest& request, TRou
     });
 }
 
-}
-
-bool IsBareFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 void DeclareReportRoutes(TReportRouter& router, const TReportServices& services)

@@ -19,6 +19,3 @@ struct TReportServices {
 
 // Declares every route of both groups in the order the report page relies on for matching.
 void DeclareReportRoutes(TReportRouter& router, const TReportServices& services);
-
-// A name that stays inside its folder: not empty, no folder part, not "." or "..", no NUL.
-bool IsBareFileName(const QString& name);

@@ -1,6 +1,7 @@
 // The INI reader of the first-run configuration: encodings, letter case, comments and odd lines.
 #include "app/IniFile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -57,11 +58,14 @@ TEST(IniFile, LoadsFromAFileAndReportsAnUnreadableOne)
     file.write("[user]\nurl=https://b.example\n");
     file.close();
 
-    auto ini = TIniFile::Load(path);
+    QString reason;
+    auto ini = TIniFile::Load(path, reason);
     ASSERT_TRUE(ini);
     EXPECT_EQ(ini->ReadString("user", "url", ""), "https://b.example");
-    EXPECT_FALSE(TIniFile::Load(dir.filePath("absent.xml")));
-    EXPECT_FALSE(TIniFile::Load(dir.path()));
+    EXPECT_FALSE(TIniFile::Load(dir.filePath("absent.xml"), reason));
+    EXPECT_EQ(reason, "it cannot be opened: No such file or directory");
+    EXPECT_FALSE(TIniFile::Load(dir.path(), reason));
+    EXPECT_EQ(reason, "it is not a regular file");
 }
 
 }

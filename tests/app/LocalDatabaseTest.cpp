@@ -328,11 +328,14 @@ TEST_F(LocalDatabaseTest, CatalogueItemIsFoundByIdAndCutByFieldPosition)
     SetCatalogItemReader(nullptr);
 }
 
-TEST_F(LocalDatabaseTest, ColumnDeclaredWithAnotherTypeIsDamageThatMovesTheStoreAside)
+// The update would add the missing column and only then find the type it cannot change: what
+// is moved aside must be the user's file as it was, not one the update already changed.
+TEST_F(LocalDatabaseTest, ColumnDeclaredWithAnotherTypeMovesTheUnchangedStoreAside)
 {
     OpenStore();
     const QString table = Manager().GetMapping()->Get(TFORecentlyUsedAreaItem::StaticClassInfo()).table.name;
     LocalDB.reset();
+    OnStoreFile("ALTER TABLE FOSETTINGS DROP COLUMN USAGE_COUNTER;");
     {
         // The table made again with TITLE declared INTEGER: its texts would read as 0.
         SQLite::Database database(StorePath().toStdString(), SQLite::OPEN_READWRITE);
@@ -346,13 +349,24 @@ TEST_F(LocalDatabaseTest, ColumnDeclaredWithAnotherTypeIsDamageThatMovesTheStore
         database.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, definitions.join(u", ")).toStdString());
     }
 
+    const QByteArray original = [this] {
+        QFile file(StorePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(original.isEmpty());
+
     OpenStore();
     EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Rebuilt);
     EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [&](const QString& t) {
         return t.startsWith(QStringLiteral("DB Schema Error: Column %1.TITLE is declared INTEGER instead of ").arg(table));
     }));
+    EXPECT_TRUE(traces.contains(QStringLiteral("DB Schema Action: Add column FOSETTINGS.USAGE_COUNTER")));
     EXPECT_FALSE(LocalDB->MovedAsideMessage().isEmpty());
-    EXPECT_EQ(Backups().size(), 1);
+    const QStringList backups = Backups();
+    ASSERT_EQ(backups.size(), 1);
+    QFile backup(BackupStore(backups[0]));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(backup.readAll() == original) << "the moved-aside store differs from the original";
 }
 
 TEST_F(LocalDatabaseTest, FailedSaveIsShownWithItsReasonAndTheNextSaveStoresTheOtherChanges)

@@ -3,7 +3,11 @@
 #include "app/AppFixture.h"
 #include "app/ObjectLoader.h"
 #include "app/ScriptedMessageService.h"
+#include "app/IniFile.h"
 #include "model/Entities.h"
+
+#include <QDir>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +63,9 @@ TEST(StartupDecision, FirstRunStoresASettingsRowFromTheConfigurationAndShowsWelc
         {"every key, with byte-order mark and letter case",
          QByteArray("\xEF\xBB\xBF[User]\r\nURL = https://d.example\r\nname=jdoe\r\npwd=s3cret\r\ncompany=Acme\r\n"),
          "https://d.example", "https://d.example", "jdoe", "s3cret", "Acme"},
-        {"without the section", QByteArray("[other]\nurl=https://e.example\n"), "", "", "", "", ""},
+        // A file without an address keeps the default one.
+        {"without the section", QByteArray("[other]\nurl=https://e.example\n"), TStartupObject::kDefaultServiceAddress, "", "", "", ""},
+        {"without the url", QByteArray("[user]\nname=jdoe\n"), TStartupObject::kDefaultServiceAddress, "", "jdoe", "", ""},
     };
     for (const FirstRunCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +87,120 @@ TEST(StartupDecision, FirstRunStoresASettingsRowFromTheConfigurationAndShowsWelc
         EXPECT_FALSE(row->SyncState()->IsFirstSyncDone());
         EXPECT_TRUE(row->UserData());
         EXPECT_EQ(StoredAnchors(), 0);
+    }
+}
+
+// The first-run settings of a start whose config.xml was ignored: the default address, no credentials.
+void ExpectDefaultFirstRunSettings()
+{
+    const auto row = StoredSettings();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->PortalURL(), TStartupObject::kDefaultServiceAddress);
+    EXPECT_EQ(row->DefaultURL(), "");
+    EXPECT_EQ(row->Username(), "");
+    EXPECT_EQ(row->Password(), "");
+}
+
+QString IgnoredText(const AppFixture& fixture, const QString& reason)
+{
+    return QStringLiteral("The configuration file %1 was ignored: %2. QIRA uses its default service address; enter your "
+                          "sign-in details on the Welcome screen.")
+        .arg(QDir::toNativeSeparators(fixture.documents.filePath(QStringLiteral("config.xml"))), reason);
+}
+
+// Whatever lies at config.xml, the first start reads at most a small regular file, never blocks
+// and never stores an empty address; what it cannot use it ignores and says so.
+TEST(StartupDecision, FirstRunIgnoresAConfigurationThatIsNoSmallTextFileAndSaysSo)
+{
+    QByteArray utf16WithoutMark;
+    for (const char c : QByteArray("[user]\nurl=https://u.example\nname=jdoe\n"))
+        utf16WithoutMark += QByteArray(1, c) + QByteArray(1, '\0');
+    QByteArray oversized("[user]\nurl=https://big.example\nname=jdoe\n");
+    while (oversized.size() <= TIniFile::kMaxFileBytes)
+        oversized += QByteArray(1023, ';') + '\n';
+    QByteArray binary;
+    for (int i = 0; i < 512; ++i)
+        binary += char((i * 37 + 11) % 256);
+    auto bytes = [](const QByteArray& content) {
+        return [content](const QString& path) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> place;
+        QString reason;
+    } cases[] = {
+        {"a FIFO", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         "it is not a regular file"},
+        {"a link to /dev/zero", [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+         "it is not a regular file"},
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, "it is not a regular file"},
+        {"larger than the limit", bytes(oversized), "it is larger than 256 KB"},
+        {"binary", bytes(binary), "it is not text (UTF-8, or UTF-16 with a byte-order mark)"},
+        {"UTF-16 without byte-order mark", bytes(utf16WithoutMark), "it is not text (UTF-8, or UTF-16 with a byte-order mark)"},
+        {"empty", bytes(QByteArray()), "it is empty"},
+        {"only blanks", bytes(" \r\n\t\n"), "it is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageService messages;
+        AppFixture fixture;
+        fixture.RegisterScreens({V::Welcome, V::Home});
+        c.place(fixture.documents.filePath(QStringLiteral("config.xml")));
+
+        fixture.App().Startup();
+
+        EXPECT_EQ(fixture.App().presentationController.CurrentView(), V::Welcome);
+        ExpectDefaultFirstRunSettings();
+        EXPECT_EQ(messages.messages, QStringList{IgnoredText(fixture, c.reason)});
+    }
+}
+
+// The password goes to the configured address at the first synchronisation: only https, or
+// plain http to this machine, is taken.
+TEST(StartupDecision, FirstRunTakesOnlyHttpsOrLocalHttpAddressesFromTheConfiguration)
+{
+    const QString plainHttp = QStringLiteral("the service address uses plain http to another machine, which would send the "
+                                             "password in clear; use an https address");
+    const QString notHttp = QStringLiteral("the service address is not an http or https address");
+    const struct {
+        QString url;
+        QString refusal;  // empty: taken
+    } cases[] = {
+        {"https://portal.example/qira", ""},
+        {"HTTPS://portal.example", ""},
+        {"http://localhost:8080", ""},
+        {"http://127.0.0.1:9000/", ""},
+        {"http://[::1]:9000", ""},
+        {"http://portal.example", plainHttp},
+        {"http://127.0.0.1.attacker.example", plainHttp},
+        {"http://localhost.attacker.example", plainHttp},
+        {"file:///etc/passwd", notHttp},
+        {"javascript:alert(1)", notHttp},
+        {"ftp://portal.example", notHttp},
+        {"https://", notHttp},
+        {"portal.example", notHttp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        ScriptedMessageService messages;
+        const QByteArray config = "[user]\nurl=" + c.url.toUtf8() + "\nname=jdoe\npwd=s3cret\n";
+        AppFixture fixture(&config);
+        fixture.RegisterScreens({V::Welcome, V::Home});
+
+        fixture.App().Startup();
+
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(messages.messages.isEmpty());
+            EXPECT_EQ(StoredSettings()->PortalURL(), c.url);
+            EXPECT_EQ(StoredSettings()->Username(), "jdoe");
+        } else {
+            ExpectDefaultFirstRunSettings();
+            EXPECT_EQ(messages.messages, QStringList{IgnoredText(fixture, c.refusal)});
+        }
     }
 }
 

@@ -150,6 +150,31 @@ TEST(StoreOpeningAppTest, GarbageStoreIsMovedAsideAndTheUserIsToldWhere)
     EXPECT_TRUE(messages.messages[0].contains(QDir::toNativeSeparators(backup)));
     EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("kept there")));
     EXPECT_EQ(FileBytes(backup + u'/' + ApplicationTitle() + QStringLiteral(".sdb")), garbage);
+    EXPECT_TRUE(TLocalDatabase(fixture.credentials).MovedAsideMessage().isEmpty()) << "told once";
+}
+
+TEST(StoreOpeningAppTest, ProgramKilledBetweenMovingTheStoreAsideAndItsMessageIsToldAtTheNextStart)
+{
+    ScriptedMessageService messages;
+    const QByteArray garbage(4096, 'g');
+    QStringList backupsOfTheKilledRun;
+    AppFixture fixture(nullptr, [&](const QString& documents) {
+        QDir().mkpath(documents + QStringLiteral("/QIRA"));
+        QFile file(documents + QStringLiteral("/QIRA/") + ApplicationTitle() + QStringLiteral(".sdb"));
+        file.open(QIODevice::WriteOnly);
+        file.write(garbage);
+        file.close();
+        // The store is moved aside as it opens; the program shows no message and is killed.
+        RunChildAndKill(documents, {}, QStringLiteral("opened"));
+        backupsOfTheKilledRun = QDir(documents + QStringLiteral("/QIRA")).entryList({ApplicationTitle() + QStringLiteral(".sdb.bak-*")}, QDir::Dirs);
+    });
+    ASSERT_EQ(backupsOfTheKilledRun.size(), 1);
+    const QString backup = fixture.documents.filePath(QStringLiteral("QIRA/") + backupsOfTheKilledRun[0]);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains(QDir::toNativeSeparators(backup))) << messages.messages[0].toStdString();
+    EXPECT_EQ(LocalDB->MovedAsideTo(), backup);
+    EXPECT_EQ(FileBytes(backup + u'/' + ApplicationTitle() + QStringLiteral(".sdb")), garbage);
+    EXPECT_TRUE(TLocalDatabase(fixture.credentials).MovedAsideMessage().isEmpty()) << "told once";
 }
 
 TEST_F(StoreOpeningTest, SecondInstanceOnTheSameDocumentsFolderEndsWithItsMessage)
@@ -159,22 +184,94 @@ TEST_F(StoreOpeningTest, SecondInstanceOnTheSameDocumentsFolderEndsWithItsMessag
     const QByteArray storeBefore = FileBytes(StorePath());
     ScriptedMessageService messages;
 
-    TInstanceLock running;
-    ASSERT_TRUE(ClaimSingleInstance(running));
-    EXPECT_TRUE(messages.messages.isEmpty());
     {
-        TInstanceLock second;
-        EXPECT_FALSE(ClaimSingleInstance(second));
+        TInstanceLock running;
+        ASSERT_TRUE(ClaimSingleInstance(running));
+        EXPECT_TRUE(messages.messages.isEmpty());
+        {
+            TInstanceLock second;
+            EXPECT_FALSE(ClaimSingleInstance(second));
+            EXPECT_EQ(messages.messages, QStringList{TInstanceLock::kAlreadyRunning});
+        }
+        EXPECT_EQ(FileBytes(StorePath()), storeBefore);
+        EXPECT_TRUE(Backups().isEmpty());
+
+        // Another documents folder is another instance's business.
+        QTemporaryDir otherDocuments;
+        SetDocumentsFolder(otherDocuments.path());
+        TInstanceLock elsewhere;
+        QString reason;
+        EXPECT_EQ(elsewhere.TryLock(reason), TInstanceLock::TResult::Taken);
+        SetDocumentsFolder(documents.path());
+    }
+    // The lock ends with its holder: the next start takes it.
+    TInstanceLock next;
+    EXPECT_TRUE(ClaimSingleInstance(next));
+}
+
+TEST_F(StoreOpeningTest, InstanceLockLeftByAKilledProgramIsTakenByTheNextStart)
+{
+    // Another process takes the lock, says so and waits to be killed.
+    ASSERT_TRUE(QDir().mkpath(documents.filePath(QStringLiteral("QIRA"))));
+    QProcess holder;
+    holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 9>\"$1\" && flock 9 && echo locked && exec sleep 600"),
+                                        QStringLiteral("sh"), documents.filePath(QStringLiteral("QIRA/QIRA.lock"))});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ScriptedMessageService messages;
+    {
+        TInstanceLock blocked;
+        EXPECT_FALSE(ClaimSingleInstance(blocked));
         EXPECT_EQ(messages.messages, QStringList{TInstanceLock::kAlreadyRunning});
     }
-    EXPECT_EQ(FileBytes(StorePath()), storeBefore);
-    EXPECT_TRUE(Backups().isEmpty());
+    holder.kill();
+    holder.waitForFinished(10000);
+    TInstanceLock after;
+    EXPECT_TRUE(ClaimSingleInstance(after));
+}
 
-    // Another documents folder is another instance's business.
-    QTemporaryDir otherDocuments;
-    SetDocumentsFolder(otherDocuments.path());
-    TInstanceLock elsewhere;
-    EXPECT_TRUE(elsewhere.TryLock());
+// A documents folder or lock file that cannot be used is no running copy: the user is told
+// the system's reason and the place, and nothing ends the program before that.
+TEST_F(StoreOpeningTest, UnusableDataFolderIsReportedWithItsReasonAndPlace)
+{
+    QFile regularFile(documents.filePath(QStringLiteral("a-file")));
+    ASSERT_TRUE(regularFile.open(QIODevice::WriteOnly));
+    regularFile.close();
+    struct Case {
+        const char* name;
+        QString documentsFolder;
+        std::function<void(const QString& appFolder)> arrange;
+        QString place;  // the path the message names
+        QString reason;
+    };
+    const QString longName = documents.filePath(QString(300, u'n'));
+    const QString full = documents.filePath(QStringLiteral("full"));
+    const QString blocked = documents.filePath(QStringLiteral("blocked"));
+    const Case cases[] = {
+        {"documents folder below a regular file", regularFile.fileName() + QStringLiteral("/Documents"), {},
+         regularFile.fileName() + QStringLiteral("/Documents/QIRA"), QStringLiteral("Not a directory")},
+        {"name over 255 characters", longName, {}, longName + QStringLiteral("/QIRA"), QStringLiteral("File name too long")},
+        {"full disk", full,
+         [](const QString& appFolder) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), appFolder + QStringLiteral("/QIRA.lock"))); },
+         full + QStringLiteral("/QIRA/QIRA.lock"), QStringLiteral("No space left on device")},
+        {"lock file that is a folder", blocked,
+         [](const QString& appFolder) { ASSERT_TRUE(QDir().mkpath(appFolder + QStringLiteral("/QIRA.lock"))); },
+         blocked + QStringLiteral("/QIRA/QIRA.lock"), QStringLiteral("Is a directory")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDocumentsFolder(c.documentsFolder);
+        if (c.arrange) {
+            ASSERT_TRUE(QDir().mkpath(c.documentsFolder + QStringLiteral("/QIRA")));
+            c.arrange(c.documentsFolder + QStringLiteral("/QIRA"));
+        }
+        ScriptedMessageService messages;
+        TInstanceLock lock;
+        EXPECT_FALSE(ClaimSingleInstance(lock));
+        ASSERT_EQ(messages.messages.size(), 1);
+        const QString& message = messages.messages[0];
+        EXPECT_TRUE(message.startsWith(QStringLiteral("QIRA cannot start: "))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(c.place) + QStringLiteral(": ") + c.reason)) << message.toStdString();
+    }
 }
 
 }

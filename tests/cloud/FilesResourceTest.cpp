@@ -5,6 +5,7 @@
 #include "cloud/RVXFileActivities.h"
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
+#include "model/json/AreaItemNotes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -40,6 +41,22 @@ QByteArray RealJpeg()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 90);
     return bytes;
+}
+
+// Downloaded notes and documents name photos by references the service wrote: only bare names
+// in the photos folder are fetched or sent, and a reference that leaves none is skipped.
+TEST(ReferredPhotoNames, AreBareNamesEachOnceAndNeverEmpty)
+{
+    TAreaItemNoteHelper notes;
+    for (const char* reference : {"portal://..\\..\\escape.jpg", "portal://..", "mobile://sub/dir/a.jpg", "portal://", "A.JPG"})
+        notes.AddPhotoNote("H", reference, "note");
+    auto file = TBOBaseObject::Create<TIBF_File>();
+    file->SetAreaItemNotes(notes.ToJson());
+    file->SetSignableDocuments(QStringLiteral(R"({"documents":[{"name":"Contract","isStoredAsPhotos":true,"pages":["../../page.jpg","."]}]})"));
+
+    QStringList names;
+    AddReferredPhotoNames(*file, names);
+    EXPECT_EQ(names, (QStringList{"escape.jpg", "a.jpg", "page.jpg"}));
 }
 
 TEST_F(FilesResourceTest, APhotoGoesUpAndComesBackByteForByte)

@@ -148,13 +148,24 @@ TEST_F(UpdateUserTest, SendsTheLocalExternalIdWithTheTokenInThePathAndClearsTheM
     EXPECT_EQ(service.Routes(), std::vector<std::string>{"GET Users/User"});
 }
 
-TEST(SessionAddress, AnAddressThatIsNotHttpFailsEveryRequestWithAText)
+TEST(SessionAddress, AnAddressThatIsNotHttpsOrLocalHttpFailsEveryRequestWithAText)
 {
-    TRVXToken session(QStringLiteral("ftp://example.org"));
-    int code = -1;
-    QString error;
-    EXPECT_FALSE(session.GetToken(QStringLiteral("u"), QStringLiteral("p"), code, error));
-    EXPECT_EQ(error, QStringLiteral("Exception: REST request failed: the service address is not an http or https address"));
+    const struct {
+        const char* address;
+        const char* problem;
+    } rows[] = {
+        {"ftp://example.org", "the service address is not an http or https address"},
+        // The password would travel in clear.
+        {"http://example.org", "the service address uses plain http to another machine, which would send the password in "
+                               "clear; use an https address"},
+    };
+    for (const auto& row : rows) {
+        TRVXToken session(QString::fromUtf8(row.address));
+        int code = -1;
+        QString error;
+        EXPECT_FALSE(session.GetToken(QStringLiteral("u"), QStringLiteral("p"), code, error));
+        EXPECT_EQ(error, QStringLiteral("Exception: REST request failed: ") + QString::fromUtf8(row.problem)) << row.address;
+    }
 }
 
 }

@@ -121,6 +121,19 @@ TEST_F(SyncFilesTest, AFileThatDoesNotArriveMergesNothing)
     EXPECT_TRUE(Uploads("PUT FileActivities/Activity").empty());
 }
 
+// The activity report may fail: the run goes on and ends without the report's error.
+TEST_F(SyncFilesTest, AnIgnoredActivityFailureLeavesNoErrorForTheRun)
+{
+    service.Fail("FileActivities/Activity", "500", 4);
+    const RecordedEvents events = Run(kDownload);
+    EXPECT_TRUE(events.lines.contains("progress PostDownloadActivities -: Exception: HTTP/1.1 500 Internal Server Error"))
+        << events.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(events.lines.contains(
+        "progress PostDownloadActivities -: Operation Failed repeatedly. Issue can be ignored. Continuing..."));
+    EXPECT_EQ(events.lines.last(), "end DisConnect after DisConnect ok");
+    EXPECT_TRUE(lastError.isEmpty()) << lastError.toStdString();
+}
+
 TEST_F(SyncFilesTest, APhotoAnswerThatIsNoPictureIsNotWritten)
 {
     service.SetPhoto("ITEM-1.jpg", "<html>not a picture</html>");

@@ -212,7 +212,7 @@ TEST(AreaItemNoteReferences, IsMobileIgnoresLetterCaseOfTheWholePrefix)
     EXPECT_FALSE(TAreaItemNoteHelper::IsMobile(" mobile://a.jpg"));
 }
 
-TEST(AreaItemNoteReferences, PhotoPathIsTheFileNameInThePhotosFolder)
+TEST(AreaItemNoteReferences, PhotoPathIsTheBareNameInThePhotosFolderOrNone)
 {
     const QString folder = "/home/ann/Documents/QIRA/Photos";
     const struct {
@@ -227,7 +227,10 @@ TEST(AreaItemNoteReferences, PhotoPathIsTheFileNameInThePhotosFolder)
         // References come from the cloud service too: none may lead out of the folder.
         {"portal://../../.ssh/id_rsa", "/home/ann/Documents/QIRA/Photos/id_rsa"},
         {"portal:///etc/passwd", "/home/ann/Documents/QIRA/Photos/passwd"},
-        {"portal://..", "/home/ann/Documents/QIRA/Photos"},
+        {"portal://..\\..\\win.ini", "/home/ann/Documents/QIRA/Photos/win.ini"},
+        // No name, no path: the folder itself is never the answer.
+        {"portal://..", ""},
+        {"portal://", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TAreaItemNoteHelper::GetPhotoPath(c.uri, folder), c.path) << c.uri;

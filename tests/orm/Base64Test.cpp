@@ -41,7 +41,18 @@ TEST(Base64, NamesPhotoFilesByTheirReferences)
         {QStringLiteral("mobile://{A}.jpg"), QStringLiteral("{A}.jpg"), true},
         {QStringLiteral("portal://{A}.jpg "), QStringLiteral("{A}.jpg"), false},
         {QStringLiteral("{A}.jpg"), QStringLiteral("{A}.jpg"), false},
-        {QStringLiteral("MOBILE://{A}.jpg"), QStringLiteral("MOBILE://{A}.jpg"), true},
+        {QStringLiteral("MOBILE://{A}.jpg"), QStringLiteral("{A}.jpg"), true},
+        // Folder parts go, after either separator; what names no file answers empty.
+        {QStringLiteral("portal://../../x.jpg"), QStringLiteral("x.jpg"), false},
+        {QStringLiteral("portal://..\\..\\x.jpg"), QStringLiteral("x.jpg"), false},
+        {QStringLiteral("mobile://sub/dir\\ x.jpg\t"), QStringLiteral("x.jpg"), true},
+        {QStringLiteral("/etc/passwd"), QStringLiteral("passwd"), false},
+        {QStringLiteral("portal://.."), QString(), false},
+        {QStringLiteral("portal://x/."), QString(), false},
+        {QStringLiteral("portal://x/"), QString(), false},
+        {QStringLiteral("portal://"), QString(), false},
+        {QStringLiteral(" "), QString(), false},
+        {QStringLiteral("x.jpg") + QChar(0) + QStringLiteral(".txt"), QString(), false},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(TPhotosEncodeDecode::PhotoFileName(row.uri), row.fileName) << qPrintable(row.uri);
@@ -50,6 +61,9 @@ TEST(Base64, NamesPhotoFilesByTheirReferences)
     QString uri = QStringLiteral("mobile://{A}.jpg");
     TPhotosEncodeDecode::SetToPortalURI(uri);
     EXPECT_EQ(uri, QStringLiteral("portal://{A}.jpg"));
+    TPhotosEncodeDecode::SetToPortalURI(uri);
+    EXPECT_EQ(uri, QStringLiteral("portal://{A}.jpg"));
+    uri = QStringLiteral("mobile://../Photos/{A}.jpg");
     TPhotosEncodeDecode::SetToPortalURI(uri);
     EXPECT_EQ(uri, QStringLiteral("portal://{A}.jpg"));
 }

@@ -2,11 +2,16 @@
 // unique items of the file, item lines and file totals (the worked exchange example, area counts,
 // re-counts, incentives, additional costs, controls, no utilities), and a result with non-finite
 // values written as valid JSON.
+#include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "model/Entities.h"
+#include "model/json/AreaItemNotes.h"
 #include "orm/AreaItemStrings.h"
 #include "proposal/MeasuresEngine.h"
 
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -159,6 +164,33 @@ TEST_F(ProjectionTest, WorkedExchangeExampleAndItsAreaCountThreeVariant)
         EXPECT_EQ(line.occurences[0]->recommendedCount, 10);
         EXPECT_EQ(line.occurences[0]->area, QStringLiteral("Area 1"));
     }
+}
+
+// Photo references come with downloaded files: each picture is the bare name in the photos
+// folder, and a reference that names no file gives no picture.
+TEST_F(ProjectionTest, PhotosOfAnItemAreBareNamesInThePhotosFolder)
+{
+    QTemporaryDir documents;
+    SetDocumentsFolder(documents.path());
+    const auto restoreFolder = qScopeGuard([] { SetDocumentsFolder(QString()); });
+    AddUtility(QStringLiteral("Electricity"), 0.10, 0.20);
+    const QString hash = AddItems(AddArea(1, 1), QStringLiteral("Lamp"), 10, 100, 3000, 1000)->AreaItemHashID();
+    TAreaItemNoteHelper notes;
+    notes.AddPhotoNote(hash, QStringLiteral("portal://../../x.jpg"), QStringLiteral("escaping"));
+    notes.AddPhotoNote(hash, QStringLiteral("portal://.."), QStringLiteral("no name"));
+    notes.AddPhotoNote(hash, QStringLiteral("mobile://sub\\y.jpg"), QStringLiteral("in a subfolder"));
+    file->SetAreaItemNotes(notes.ToJson());
+    engine.SetFile(file);
+    Transform(QStringLiteral("exchange"), hash, {{1, 10}});
+
+    const ProposalResultProjections& r = Project();
+    ASSERT_EQ(r.uniqueItemProjections.size(), 1u);
+    const auto& photos = r.uniqueItemProjections[0]->existingPhotos;
+    ASSERT_EQ(photos.size(), 2u);
+    const QString folder = QDir(documents.path()).filePath(QStringLiteral("QIRA/Photos")).mid(1);
+    EXPECT_EQ(photos[0]->uri, QStringLiteral("file://localhost/") + folder + QStringLiteral("/x.jpg"));
+    EXPECT_EQ(photos[0]->text, QStringLiteral("escaping"));
+    EXPECT_EQ(photos[1]->uri, QStringLiteral("file://localhost/") + folder + QStringLiteral("/y.jpg"));
 }
 
 TEST_F(ProjectionTest, RecountsDownAndUpCompareCountsPerArea)

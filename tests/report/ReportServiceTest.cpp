@@ -629,6 +629,11 @@ TEST_F(ReportServiceTest, APostedPDFNeverOverwritesPhotoPagesOrLeavesThePhotosFo
     escaping->documentType = QStringLiteral("c");
     escaping->pages = {QStringLiteral("portal://../../outside.pdf")};
     documents.documents.push_back(std::move(escaping));
+    auto nameless = std::make_unique<TSignableDocument>();
+    nameless->name = QStringLiteral("Nameless");
+    nameless->isPDF = true;
+    nameless->pages = {QStringLiteral("portal://..")};
+    documents.documents.push_back(std::move(nameless));
     file->SetSignableDocuments(jsonmodel::ToJson(documents));
     const QDir photos(GetPhotosFolder());
     QFile page(photos.filePath(QStringLiteral("PAGE.jpg")));
@@ -643,6 +648,10 @@ TEST_F(ReportServiceTest, APostedPDFNeverOverwritesPhotoPagesOrLeavesThePhotosFo
     ASSERT_EQ(SendWhileUIRuns({"POST", "/report/pdf", R"({"identifier":"Contract","documentType":"c","pdf":")" + pdf + "\"}"})->status, 200);
     EXPECT_FALSE(QFile::exists(QDir(GetAppDataFolder()).filePath(QStringLiteral("../outside.pdf"))));
     EXPECT_TRUE(QFile::exists(photos.filePath(QStringLiteral("outside.pdf"))));
+    // A page that names no file is refused, never written as the folder itself.
+    const QStringList before = photos.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(SendWhileUIRuns({"POST", "/report/pdf", R"({"identifier":"Nameless","documentType":"","pdf":")" + pdf + "\"}"})->status, 500);
+    EXPECT_EQ(photos.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 }

@@ -146,9 +146,6 @@ bool TAreaItemNoteHelper::IsMobile(const QString& uri)
 
 QString TAreaItemNoteHelper::GetPhotoPath(const QString& uri, const QString& photosFolder)
 {
-    QString name = TPhotosEncodeDecode::PhotoFileName(uri);
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        name.clear();
-    return QDir(photosFolder).filePath(name);
+    const QString name = TPhotosEncodeDecode::PhotoFileName(uri);
+    return name.isEmpty() ? QString() : QDir(photosFolder).filePath(name);
 }

@@ -100,8 +100,8 @@ public:
 
     // Whether the photo reference starts with "mobile://", ignoring letter case.
     static bool IsMobile(const QString& uri);
-    // The full path of the referenced photo file inside `photosFolder`. Only the reference's last
-    // name counts, so a reference from outside can never point beside or above the folder.
+    // The full path of the referenced photo file inside `photosFolder` (its bare name there, so a
+    // reference from outside can never point beside or above the folder); empty when it names none.
     static QString GetPhotoPath(const QString& uri, const QString& photosFolder);
 
 private:

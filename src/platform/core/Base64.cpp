@@ -1,5 +1,6 @@
 #include "platform/core/Base64.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -165,7 +166,12 @@ QString TPhotosEncodeDecode::PhotoFileName(const QString& uri)
     QString name = uri;
     name.remove(QStringLiteral("mobile://"));
     name.remove(QStringLiteral("portal://"));
-    return TrimBlanksAndControls(name);
+    // Only the last name counts, after either separator: whatever joins it with a folder stays
+    // inside that folder.
+    name = TrimBlanksAndControls(name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1));
+    if (name == u"." || name == u".." || name.contains(QChar(0)))
+        return {};
+    return name;
 }
 
 void TPhotosEncodeDecode::SetToPortalURI(QString& uri)

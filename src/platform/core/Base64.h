@@ -35,7 +35,9 @@ public:
 class TPhotosEncodeDecode : public TEncodeDecodeBase {
 public:
     static bool IsMobile(const QString& uri);
-    // The file name: every "mobile://" and "portal://" removed (case-sensitive), then trimmed.
+    // The bare file name: every "mobile://" and "portal://" removed (case-sensitive), every folder
+    // part before the last "/" or "\" dropped, then trimmed. Empty when that leaves no name ("",
+    // ".", "..", or a name holding a NUL): callers skip or refuse it, never join it with a folder.
     static QString PhotoFileName(const QString& uri);
     static void SetToPortalURI(QString& uri);
 };

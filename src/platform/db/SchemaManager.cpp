@@ -3,6 +3,7 @@
 #include "platform/core/Trace.h"
 #include "platform/db/ColumnValues.h"
 
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace db {
@@ -97,6 +98,7 @@ SchemaReport SchemaManager::Validate()
 void SchemaManager::Update()
 {
     std::lock_guard lock(m_connection->Mutex());
+    const auto forgetStatements = qScopeGuard([this] { m_connection->ForgetStatements(); });
     {
         SQLite::Transaction transaction(m_connection->Database());
         const QStringList tables = ExistingTables();
@@ -114,12 +116,13 @@ void SchemaManager::Update()
                     m_connection->Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quoted(table.name), column.Definition()));
         }
         ClearReferencesInto(created);
+        // Checked before the commit: a store that cannot be brought up to date is left exactly
+        // as it was (the rollback undoes what was added), so whoever keeps it keeps the original.
+        const SchemaReport after = Validate();
+        if (!after.IsValid())
+            throw std::runtime_error("the store still differs from the mapping: " + after.errors.join(u"; ").toStdString());
         transaction.commit();
     }
-    m_connection->ForgetStatements();
-    const SchemaReport after = Validate();
-    if (!after.IsValid())
-        throw std::runtime_error("the store still differs from the mapping: " + after.errors.join(u"; ").toStdString());
 }
 
 void SchemaManager::ClearReferencesInto(const QStringList& createdTables)

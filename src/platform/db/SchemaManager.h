@@ -26,8 +26,9 @@ public:
     void Build();
     SchemaReport Validate();
     // Adds the missing tables and columns in one transaction; rows already stored stay, and their
-    // references into a table created anew are cleared. Throws when the store still does not
-    // match the mapping afterwards (a column declared with a type of another kind cannot be changed).
+    // references into a table created anew are cleared. Throws, with the store left unchanged,
+    // when it would still not match the mapping (a column declared with a type of another kind
+    // cannot be changed).
     void Update();
     // Drops every mapped table with all its rows.
     void Destroy();

@@ -20,10 +20,9 @@
 
 namespace {
 
-const std::vector<S> kFullDownload = {S::rvxssConnect,          S::rvxssGetUser,     S::rvxssGetDefinitions,
-                                      S::rvxssGetAreaItems,     S::rvxssGetValueListItems, S::rvxssGetPrograms,
-                                      S::rvxssGetFiles,         S::rvxssGetPhotos,   S::rvxssGetLogos,
-                                      S::rvxssDisConnect};
+const std::vector<S> kFullDownload = {S::rvxssConnect,      S::rvxssGetUser,  S::rvxssGetDefinitions, S::rvxssGetAreaItems,
+                                      S::rvxssGetValueListItems, S::rvxssGetPrograms, S::rvxssGetFiles,
+                                      S::rvxssGetPhotos, S::rvxssGetLogos, S::rvxssDisConnect};
 const QUuid kProgramA(QStringLiteral("{7A1E2C3D-0001-4A5B-9C8D-112233445566}"));
 const QUuid kProgramB(QStringLiteral("{7A1E2C3D-0002-4A5B-9C8D-112233445566}"));
 const std::set<QString> kSampleClasses = {"TIBF_Lighting", "TIBF_LightingControl", "TIBF_Refrigeration"};

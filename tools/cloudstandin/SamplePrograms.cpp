@@ -245,102 +245,10 @@ ojson LookupTables()
 
 // ---- Report ----
 
-// The proposal report: reads the proposal's figures, its extra lines and the utility's logo from
-// the report service on this machine (its port can be given as "?port=" for a test page).
-const char* const kProposalReport = R"html(<!DOCTYPE html>
-<html>
-<head>
-<meta charset="utf-8">
-<title>Proposal</title>
-<style>
-body { font-family: sans-serif; margin: 24px; color: #222; }
-table { border-collapse: collapse; margin-bottom: 24px; }
-td, th { border-bottom: 1px solid #ccc; padding: 4px 12px; text-align: left; }
-#logo { float: right; max-height: 64px; }
-</style>
-</head>
-<body>
-<img id="logo" alt="">
-<h1 id="proposal">Proposal</h1>
-<p id="client"></p>
-<p id="assumptions"></p>
-<h2>Figures</h2>
-<table id="figures"></table>
-<h2>Recommended items</h2>
-<table id="items"><tr><th>Existing</th><th>Count</th><th>Recommended</th><th>Count</th><th>Price</th><th>Payback</th></tr></table>
-<h2>Extra lines</h2>
-<table id="extra"></table>
-<p id="status"></p>
-<script>
-const service = "http://127.0.0.1:" + (new URLSearchParams(location.search).get("port") || "31500");
-
-async function read(path) {
-    const answer = await fetch(service + path, { headers: { "Accept": "application/json" } });
-    if (!answer.ok)
-        throw new Error(path + " answered " + answer.status);
-    return answer.json();
-}
-
-const number = value => (typeof value === "number" && isFinite(value) ? value : 0);
-const money = value => number(value).toLocaleString("en-US", { style: "currency", currency: "USD" });
-const years = value => (typeof value === "number" && isFinite(value) ? value.toFixed(1) + " years" : "-");
-const total = line => (line ? number(line.totalCost) : 0);
-
-function show(id, text) {
-    document.getElementById(id).textContent = text;
-}
-
-function addRow(table, values) {
-    const row = document.createElement("tr");
-    for (const value of values) {
-        const cell = document.createElement("td");
-        cell.textContent = value;
-        row.appendChild(cell);
-    }
-    document.getElementById(table).appendChild(row);
-}
-
-async function showFigures() {
-    const result = await read("/report/resultProjections");
-    if (!result.fileProjection)
-        throw new Error("no proposal on show");
-    show("proposal", result.proposalName);
-    show("assumptions", result.proposalDescription);
-    if (result.clientInfo)
-        show("client", [result.clientInfo.Company, result.clientInfo.City].filter(Boolean).join(", "));
-    const file = result.fileProjection;
-    addRow("figures", ["Material", money(total(file.totalItemCost))]);
-    addRow("figures", ["Installation", money(total(file.totalInstallationCost))]);
-    addRow("figures", ["Incentives", money(total(file.incentiveAmount))]);
-    addRow("figures", ["Extra costs", money(total(file.proposalTotalAdditonalCosts))]);
-    addRow("figures", ["Savings per year", money(file.savingsPerYear)]);
-    addRow("figures", ["Simple payback", years(file.simplePaybackYears)]);
-    for (const item of result.uniqueItemProjections || [])
-        addRow("items", [item.originalName || "-", item.originalCount, item.name, item.count, money(item.totalPrice),
-                         years(item.simplePaybackYears)]);
-}
-
-async function showExtraLines() {
-    const proposal = await read("/report/proposal");
-    for (const cost of proposal.additionalCosts || [])
-        addRow("extra", [cost.title, money(cost.cost)]);
-    for (const saving of proposal.additionalProposalIncentives || [])
-        addRow("extra", [saving.title, money(-number(saving.amount))]);
-}
-
-async function showLogo() {
-    const logo = await read("/photos/logo/" + encodeURIComponent("Metro Power"));
-    document.getElementById("logo").src = "data:image/png;base64," + logo.photo.replace(/\s/g, "");
-}
-
-Promise.allSettled([showFigures(), showExtraLines(), showLogo()]).then(outcomes => {
-    show("status", outcomes.filter(o => o.status === "rejected").map(o => o.reason.message).join("; "));
-    document.body.dataset.ready = "true";
-});
-</script>
-</body>
-</html>
-)html";
+// The proposal report (ProposalReport.html, built in as text).
+const char* const kProposalReport =
+#include "cloudstandin/ProposalReport.inc"
+    ;
 
 ojson ToArray(const std::vector<std::string>& texts)
 {

@@ -162,8 +162,9 @@ TEST_F(CatalogueTest, PageHashAndCountsFollowTheRequestPattern)
 {
     TRVXAreaItems items(session);
     ASSERT_TRUE(items.GetAreaItemsCounts(error)) << error.toStdString();
-    ASSERT_EQ(items.areaItemsAndCounts.size(), 1u);
-    EXPECT_EQ(items.areaItemsAndCounts[0]->count, 1);
+    ASSERT_EQ(items.areaItemsAndCounts.size(), 3u);
+    EXPECT_EQ(items.areaItemsAndCounts[0]->typeName, "TIBF_Lighting");
+    EXPECT_EQ(items.areaItemsAndCounts[0]->count, 3);
 
     service.SetAnswer("AreaItems/AreaItemSearchAndPage?classIdentifier=Lamp Type", R"({"items":[{},{}]})");
     int count = -1;

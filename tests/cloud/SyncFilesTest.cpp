@@ -20,13 +20,6 @@ const std::vector<S> kUpload = {S::rvxssConnect, S::rvxssPostPhotos, S::rvxssPos
 
 class SyncFilesTest : public SyncJobTest {
 protected:
-    std::vector<std::shared_ptr<TIBF_File>> Files()
-    {
-        app.Objects().Clear();
-        app.App().StartupObject().ReloadSettings();
-        app.App().StartupObject().CheckAnchorObject();
-        return std::static_pointer_cast<TIBF_UserExtension>(app.App().StartupObject().AnchorObject())->TransferFiles().ToVector();
-    }
     std::shared_ptr<TIBF_File> FileOf(const QString& company)
     {
         for (const auto& file : Files())
@@ -97,11 +90,13 @@ TEST_F(SyncFilesTest, DownloadsTwoFilesWithTheirPhotosAndMergesThemInPlace)
 
     // A second download updates the same entities: no second copies, the list objects kept.
     const auto area = files[0]->Areas().At(0);
+    const size_t areas = app.Objects().FindAll<TIBF_Area>().size();
+    const size_t items = app.Objects().FindAll<TIBF_AreaItem>().size();
     service.ClearRequests();
     ExpectNoFailure(Run({S::rvxssConnect, S::rvxssGetFiles, S::rvxssGetPhotos}));
     EXPECT_EQ(Files().size(), 2u);
-    EXPECT_EQ(app.Objects().FindAll<TIBF_Area>().size(), 2u);
-    EXPECT_EQ(app.Objects().FindAll<TIBF_AreaItem>().size(), 2u);
+    EXPECT_EQ(app.Objects().FindAll<TIBF_Area>().size(), areas);
+    EXPECT_EQ(app.Objects().FindAll<TIBF_AreaItem>().size(), items);
     EXPECT_EQ(app.Objects().FindAll<TFOFileState>().size(), 2u);
     EXPECT_TRUE(Uploads("GET Photos/Photo").empty());
 }

@@ -164,6 +164,14 @@ protected:
         app.App().StartupObject().ReloadSettings();
         return lines;
     }
+    // The case files on the device, read afresh from the store.
+    std::vector<std::shared_ptr<TIBF_File>> Files()
+    {
+        app.Objects().Clear();
+        app.App().StartupObject().ReloadSettings();
+        app.App().StartupObject().CheckAnchorObject();
+        return std::static_pointer_cast<TIBF_UserExtension>(app.App().StartupObject().AnchorObject())->TransferFiles().ToVector();
+    }
     QByteArray Read(const QString& relative) const
     {
         QFile file(app.documents.filePath(relative));

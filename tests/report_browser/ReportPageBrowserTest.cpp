@@ -1,6 +1,7 @@
 // The report service as a real browser engine meets it: a page loaded from a local file (origin
 // "file://") reads the result projections and adds, changes and removes an extra cost line with
-// fetch(), and must see every answer the service gives.
+// fetch(), and must see every answer the service gives; the cloud stand-in's sample report shows
+// the proposal's figures, extra lines and logo it reads through the service.
 #include "app/CaseFileFixture.h"
 #include "proposal/MeasuresEngine.h"
 #include "report/RESTServiceModel.h"
@@ -56,13 +57,31 @@ protected:
         App().SetCurrentRESTData(model);
         TRouterOptions options;
         options.port = FreePort();
-        server = std::make_unique<TReportRESTServer>(options);
+        server = std::make_unique<TReportRESTServer>(options, [](const QString& utility) {
+            return utility == QStringLiteral("Metro Power") ? QByteArray("\x89PNG\r\n\x1a\nlogo") : QByteArray();
+        });
         server->StartServer();
     }
     void TearDown() override
     {
         server->StopServer();
         App().SetCurrentRESTData(nullptr);
+    }
+
+    // Loads the local page with the service's port as "?port=" and waits until it has loaded.
+    void Load(QWebEnginePage& page, const QString& path)
+    {
+        // As the proposals screen's browser must: without it a local page reaches no http address at
+        // all; the cross-origin rules still hold with it.
+        page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+        QUrl url = QUrl::fromLocalFile(path);
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("port"), QString::number(server->Router().Options().port));
+        url.setQuery(query);
+        bool loaded = false;
+        QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+        page.load(url);
+        ASSERT_TRUE(WaitFor([&] { return loaded; }, 60000));
     }
 
     TMeasuresEngine engine;
@@ -74,17 +93,7 @@ protected:
 TEST_F(ReportPageBrowserTest, APageFromALocalFileReadsAndWritesThroughTheService)
 {
     TRecordingPage page;
-    // As the proposals screen's browser must: without it a local page reaches no http address at
-    // all; the cross-origin rules still hold with it.
-    page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    QUrl url = QUrl::fromLocalFile(QStringLiteral(QIRA_REPORT_PAGE));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("port"), QString::number(server->Router().Options().port));
-    url.setQuery(query);
-    bool loaded = false;
-    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
-    page.load(url);
-    ASSERT_TRUE(WaitFor([&] { return loaded; }, 60000));
+    ASSERT_NO_FATAL_FAILURE(Load(page, QStringLiteral(QIRA_REPORT_PAGE)));
     ASSERT_TRUE(WaitFor([&] { return Evaluate(page, QStringLiteral("window.done")).toBool(); }, 60000));
 
     const auto answers = nlohmann::json::parse(
@@ -106,6 +115,43 @@ TEST_F(ReportPageBrowserTest, APageFromALocalFileReadsAndWritesThroughTheService
     EXPECT_EQ(read["additionalCosts"][0]["cost"], 5);
     EXPECT_EQ(read["additionalCosts"][0]["id"], nlohmann::json::parse(std::string(answers[1]["text"]))["id"]);
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+}
+
+TEST_F(ReportPageBrowserTest, TheSampleReportShowsTheProposalsFiguresReadThroughTheService)
+{
+    AdditionalCostItem* permit = engine.AddAddtionalProposalItem(proposal);
+    permit->title = QStringLiteral("Permit");
+    permit->cost = 250;
+    permit->marginPercent = 10;
+    engine.CalculateSavingsAndCost(proposal);
+
+    TRecordingPage page;
+    ASSERT_NO_FATAL_FAILURE(Load(page, QStringLiteral(QIRA_SAMPLE_REPORT)));
+    ASSERT_TRUE(WaitFor([&] { return Evaluate(page, QStringLiteral("document.body.dataset.ready === 'true'")).toBool(); },
+                        60000))
+        << page.console;
+    auto text = [&](const char* id) {
+        return Evaluate(page, QStringLiteral("document.getElementById('%1').textContent").arg(QLatin1String(id))).toString();
+    };
+    auto rows = [&](const char* table) {
+        return Evaluate(page, QStringLiteral("[...document.querySelectorAll('#%1 tr')].map(r => [...r.cells]"
+                                             ".map(c => c.textContent).join('=')).join('|')")
+                                  .arg(QLatin1String(table)))
+            .toString()
+            .split(u'|');
+    };
+    // Every read was answered: the page lists no failure.
+    EXPECT_EQ(text("status"), QString()) << page.console;
+    EXPECT_EQ(text("proposal"), QStringLiteral("Lights"));
+    EXPECT_EQ(text("assumptions"), QStringLiteral("Night only"));
+    // The figures come from the result projections (the extra cost with its margin), the extra
+    // lines from the proposal (the cost as entered).
+    const QStringList figures = rows("figures");
+    EXPECT_EQ(figures.size(), 6) << figures.join(u'\n').toStdString();
+    EXPECT_TRUE(figures.contains(QStringLiteral("Extra costs=$275.00"))) << figures.join(u'\n').toStdString();
+    EXPECT_EQ(rows("extra"), QStringList{QStringLiteral("Permit=$250.00")});
+    EXPECT_TRUE(Evaluate(page, QStringLiteral("document.getElementById('logo').src")).toString().startsWith(
+        QStringLiteral("data:image/png;base64,iVBORw0KGgpsb2dv")));
 }
 
 }

@@ -28,7 +28,8 @@ struct SampleData {
     std::map<std::string, std::string> photos;  // file name -> bytes (photos and logos)
 };
 
-// The generated sample: a user, definitions, value lists, a catalogue, two programs with logos.
+// The generated sample: a user, definitions, value lists, item classes and their catalogue, two
+// programs with measure library, funding sources, lookup tables, report and logos, two case files.
 SampleData MakeSampleData();
 
 struct Fault {

@@ -1,0 +1,122 @@
+// The open case files of the sample: a client, three areas holding existing items of every sample
+// class (so the inventory has something to show and every library measure qualifies somewhere),
+// photo notes, and a signed agreement stored as a PDF.
+#include "cloudstandin/SampleParts.h"
+
+#include <cstdio>
+
+namespace standin {
+
+namespace {
+
+ojson PhotoNote(const std::string& id, const std::string& hash, const std::string& name)
+{
+    return {{"id", id}, {"hash", hash}, {"text", "Photo " + name}, {"photoPath", "portal://" + name},
+            {"lastChangedDateTime", "2026-11-02T09:30:00.000Z"}, {"isReadOnly", false}};
+}
+
+ojson Notes(const ojson& photoNotes)
+{
+    return {{"photoNotes", photoNotes}, {"textNotes", ojson::array()}};
+}
+
+ojson Documents(const std::string& pdf)
+{
+    return {{"documents",
+             {{{"name", "Agreement"}, {"pages", {"portal://" + pdf}}, {"isSigned", true}, {"isStoredAsPhotos", false},
+               {"isPDF", true}, {"documentType", "agreement"}, {"lastChanged", "2026-11-02T10:00:00.000Z"}},
+              {{"name", "Draft"}, {"pages", {"portal://NOT-COLLECTED.jpg"}}, {"isSigned", false},
+               {"isStoredAsPhotos", false}, {"isPDF", false}, {"documentType", "draft"},
+               {"lastChanged", "2026-11-02T10:00:00.000Z"}}}}};
+}
+
+// An existing item of the file: a catalogue item as found on site, with its own id and count.
+struct SiteItem {
+    int key;  // graph "$id", and the last part of the entity id
+    const char* catalogueName;
+    int count;
+};
+
+struct SiteArea {
+    int key;
+    const char* name;
+    const char* areaType;
+    double width;
+    double depth;
+    std::vector<SiteItem> items;
+};
+
+// The first area's first item keeps the keys the photo note and earlier tests know it by.
+const std::vector<SiteArea>& SiteAreas()
+{
+    static const std::vector<SiteArea> areas = {
+        {4, "Kitchen", "Kitchen", 12, 15, {{5, "LED Troffer", 4}}},
+        {8, "Sales Floor", "Retail", 30, 20, {{9, "CFL Fixture", 12}, {10, "Wall Timer", 2}}},
+        {11, "Walk-in Cooler", "Storage", 8, 10, {{12, "Walk-in Cooler Unit", 1}}},
+    };
+    return areas;
+}
+
+}
+
+ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, const std::string& filePhoto,
+               const std::string& pdf)
+{
+    auto id = [n](int k) {
+        char text[40];
+        std::snprintf(text, sizeof text, "{F11E%04d-0000-4000-8000-%012d}", n, k);
+        return std::string(text);
+    };
+    auto hash = [n](int key) { return key == 5 ? "HASH-" + std::to_string(n) : "HASH-" + std::to_string(n) + "-" + std::to_string(key); };
+    ojson areas = ojson::array();
+    for (const SiteArea& site : SiteAreas()) {
+        ojson items = ojson::array();
+        for (const SiteItem& siteItem : site.items) {
+            SampleItem item = CatalogueItem(siteItem.catalogueName);
+            item.id = id(siteItem.key);
+            item.recommended = false;
+            ojson graph = ItemGraph(item, siteItem.key);
+            graph["ItemCount"] = siteItem.count;
+            graph["AreaItemHashID"] = hash(siteItem.key);
+            graph["Area"] = {{"$ref", site.key}};
+            items.push_back(graph);
+        }
+        areas.push_back({{"$typename", "IBF_Area"}, {"$id", site.key}, {"ID", id(site.key)}, {"Name", site.name},
+                         {"AreaType", site.areaType}, {"Width", site.width}, {"Depth", site.depth},
+                         {"File", {{"$ref", 1}}}, {"AreaItems", items}});
+    }
+    return {{"$typename", "IBF_File"},
+            {"$selfcontained", true},
+            {"$id", 1},
+            {"ID", id(1)},
+            {"FileType", "SiteAssessmentData"},
+            {"FileID", std::to_string(1000 + n)},
+            {"FileState", "InProgress"},
+            {"Program", {{"$typename", "IBF_Program"}, {"$id", 2}, {"ID", kProgramA}}},
+            {"ClientInfo", {{"$typename", "IBF_ClientInfo"}, {"$id", 3}, {"ID", id(3)}, {"Company", company},
+                            {"File", {{"$ref", 1}}}}},
+            {"Areas", areas},
+            {"AreaItemNotes", Notes(ojson::array({PhotoNote(id(6), hash(5), itemPhoto)})).dump()},
+            {"FileNotes", Notes(ojson::array({PhotoNote(id(7), "", filePhoto)})).dump()},
+            {"AreaNotes", "null"},
+            {"SignableDocuments", Documents(pdf).dump()}};
+}
+
+ojson FileDescriptor(const std::string& id, const std::string& company)
+{
+    size_t itemCount = 0;
+    for (const SiteArea& area : SiteAreas())
+        itemCount += area.items.size();
+    return {{"id", id},
+            {"fileInfo", {{"fileId", id}, {"fileType", "SiteAssessmentData"}, {"fileState", "InProgress"},
+                          {"lastUpdated", "2026-11-02T10:00:00Z"}, {"owner", {{"userID", kUserID}}},
+                          {"AssignedTo", ojson::array()}, {"VisibleTo", ojson::array()}}},
+            {"programID", kProgramA},
+            {"clientInfo", {{"company", company}, {"street", "1 Dock St"}, {"state", "MA"}, {"city", "Boston"}, {"zip", "02110"}}},
+            {"fileStatistics", {{"areaCount", SiteAreas().size()}, {"areaItemCount", itemCount}}},
+            {"utilities", ojson::array()},
+            {"proposals", ojson::array()},
+            {"documents", ojson::array()}};
+}
+
+}

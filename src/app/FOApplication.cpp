@@ -3,6 +3,7 @@
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
 #include "app/LocalDatabase.h"
+#include "app/ModifiedFileMarks.h"
 #include "app/MessageService.h"
 #include "app/ServiceWiring.h"
 #include "model/Entities.h"
@@ -114,6 +115,7 @@ void TFOApplication::InitializeMainView(QObject* view, IControllerMain* mainCont
     presentationController.controllerMain = mainController;
     LocalDB = std::make_unique<TLocalDatabase>(credentialStore);
     openedLocalDB = true;
+    LocalDB->SetWriteObserver([this](const std::vector<rtti::ObjectPtr>& written) { MarkFilesOfStoreWrites(written); });
     InstallStoreServices(LocalDB.get());
     if (const QString moved = LocalDB->MovedAsideMessage(); !moved.isEmpty()) {
         MessageService().ShowMessage(moved);
@@ -201,6 +203,17 @@ void TFOApplication::MarkCurrentFileAsChanged()
         return;
     if (const auto state = GetFileState(*currentFile))
         state->SetIsModified(true);
+}
+
+void TFOApplication::MarkFilesOfStoreWrites(const std::vector<rtti::ObjectPtr>& written)
+{
+    // The flags first: a synchronisation's worker thread stops here without touching the settings.
+    if (isSynchronizing || IsDeserializing() || rehashing)
+        return;
+    MarkFilesOfWrites(written, [this] {
+        const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(startupObject->AnchorObject());
+        return anchor ? anchor->TransferFiles().ToVector() : std::vector<std::shared_ptr<TIBF_File>>{};
+    });
 }
 
 void TFOApplication::RefreshAnchor()

@@ -208,6 +208,9 @@ public:
 private:
     // Rebuilds the program caches from the stored programs.
     void LoadProgramDefinitions();
+    // Every write of the store marks the files it touches as modified, except while synchronising,
+    // while an entity graph is read and while the files are rehashed (upkeep, not the user's change).
+    void MarkFilesOfStoreWrites(const std::vector<rtti::ObjectPtr>& written);
     void StampFileHistory(TIBF_File* file, TDateTime now);
     void StampAreaHistory(TIBF_Area* area, TDateTime now);
     // Takes the control links to the items that `doomed` accepts out of the file's control items
@@ -221,6 +224,7 @@ private:
     std::shared_ptr<TIBF_Program> currentProgram;
     int lastFileStageID = 0;
     bool openedLocalDB = false;
+    bool rehashing = false;
     mutable std::mutex restDataLock;
     std::shared_ptr<TRESTServiceModel> currentRESTData;
 };

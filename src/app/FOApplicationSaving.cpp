@@ -12,6 +12,7 @@
 #include "model/json/StageModels.h"
 #include "platform/core/Trace.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -217,6 +218,8 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
 
 void TFOApplication::RehashFiles()
 {
+    rehashing = true;
+    const auto done = qScopeGuard([this] { rehashing = false; });
     WithSearchIndexPaused([this] {
         db::ObjectManager& store = Store();
         const auto files = store.FindAll<TIBF_File>();

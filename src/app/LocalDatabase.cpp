@@ -249,6 +249,13 @@ void TLocalDatabase::NewObjectManager()
         m_objectManager->Clear();
     m_objectManager.reset();
     m_objectManager = std::make_unique<TCorvaneObjectManager>(m_connection, m_mapping, m_secrets);
+    m_objectManager->SetWriteObserver(m_writeObserver);
+}
+
+void TLocalDatabase::SetWriteObserver(db::ObjectManager::WriteObserver observer)
+{
+    m_writeObserver = std::move(observer);
+    m_objectManager->SetWriteObserver(m_writeObserver);
 }
 
 void TLocalDatabase::MoveStoreAside(const QString& reason)

@@ -70,6 +70,8 @@ public:
 
     // Each clear replaces the object manager: entities loaded before must be dropped and reloaded.
     void ClearObjectManager();
+    // Told of every write of this and of every later object manager (see db::ObjectManager).
+    void SetWriteObserver(db::ObjectManager::WriteObserver observer);
     // Removes every stored object of one entity class (foreign keys off; errors on single objects ignored).
     void ClearSpecificBOList(const rtti::ClassInfo& boClass);
     // Drops and rebuilds the whole schema: every stored row is gone.
@@ -103,6 +105,7 @@ private:
     std::shared_ptr<db::Connection> m_connection;
     std::unique_ptr<db::SchemaManager> m_databaseManager;
     std::unique_ptr<TCorvaneObjectManager> m_objectManager;
+    db::ObjectManager::WriteObserver m_writeObserver;
     TSchemaOutcome m_schemaOutcome = TSchemaOutcome::Valid;
 };
 

@@ -281,8 +281,25 @@ void TViewMain::keyReleaseEvent(QKeyEvent* event)
     RunGuarded([this] { application.presentationController.Back(); });
 }
 
+bool TViewMain::SynchronisationRunning()
+{
+    if (!application.isSynchronizing)
+        return false;
+    // The screen that drives a synchronisation refuses to be left while its job runs.
+    TViewControllerBaseImpl* current = application.presentationController.CurrentController();
+    bool running = false;
+    RunGuarded([&] { running = current && !current->CanLeaveView(); });
+    return running;
+}
+
 void TViewMain::closeEvent(QCloseEvent* event)
 {
+    // Leaving now would end the job halfway through writing the store and exchanging files.
+    if (SynchronisationRunning()) {
+        event->ignore();
+        MessageService().ShowMessage(QStringLiteral("Please wait until the synchronisation has finished."));
+        return;
+    }
     RunGuarded([this] { application.presentationController.Back(); });
     event->accept();
 }

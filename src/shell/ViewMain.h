@@ -55,6 +55,8 @@ private:
     void ForEachPart(const QString& partClass, const std::function<void(QWidget*)>& apply);
     void Timer1Timer();
     void RecordIdleTime();
+    // A synchronisation job is running: the synchronising screen is current and refuses to be left.
+    bool SynchronisationRunning();
 
     TFOApplication& application;
     std::unique_ptr<TVirtualKeyboard> ownKeyboard;

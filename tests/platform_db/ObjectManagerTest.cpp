@@ -640,3 +640,64 @@ TEST_F(ObjectManagerTest, TwoThreadsShareOneManager)
 }
 
 }
+
+TEST_F(ObjectManagerTest, WriteObserverHearsOfEveryWriteAndWhatItChangesJoinsThatTransaction)
+{
+    auto c = MakeCase();
+    auto settings = std::make_shared<TST_Settings>();
+    auto state = std::make_shared<TST_FileState>();
+    settings->FFileStates.Add(state);
+    manager->Save(c.anchor);
+    manager->Save(settings);
+    manager->Flush();
+
+    std::vector<QStringList> heard;
+    manager->SetWriteObserver([&](const std::vector<rtti::ObjectPtr>& written) {
+        QStringList classes;
+        for (const auto& object : written)
+            classes << object->GetClassInfo().name;
+        classes.sort();
+        heard.push_back(classes);
+        if (!state->FMarkedAsDone) {
+            state->FMarkedAsDone = true;
+            state->MarkChanged();
+        }
+    });
+    const auto storedState = [&] { return Scalar(QStringLiteral("SELECT MARKED_AS_DONE FROM ST_FILE_STATE")); };
+    const QString notDone = storedState();
+
+    c.items[0]->MarkChanged();  // written to, but equal to what is stored
+    manager->Flush();
+    EXPECT_TRUE(heard.empty());
+
+    c.items[0]->FName = QStringLiteral("renamed");
+    c.items[0]->MarkChanged();
+    auto added = std::make_shared<TST_Area>();
+    added->FName = QStringLiteral("Attic");
+    added->FFile.Set(c.file);
+    c.file->FAreas.Add(added);
+    manager->Flush();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], QStringList({"TST_Area", "TST_Item"}));
+    EXPECT_NE(storedState(), notDone);
+
+    // A removal: only what the observer changed goes with it; another pending change waits.
+    manager->SetWriteObserver(nullptr);
+    state->FMarkedAsDone = false;
+    state->MarkChanged();
+    manager->Flush();
+    ASSERT_EQ(storedState(), notDone);
+    manager->SetWriteObserver([&](const std::vector<rtti::ObjectPtr>& written) {
+        heard.push_back({written.front()->GetClassInfo().name});
+        state->FMarkedAsDone = true;
+        state->MarkChanged();
+    });
+    c.program->FName = QStringLiteral("pending");
+    c.program->MarkChanged();
+    manager->Remove(c.items[2]);
+    EXPECT_EQ(heard.back(), QStringList{"TST_Item"});
+    EXPECT_NE(storedState(), notDone);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM ST_PROGRAM")), "Program");
+    manager->Flush();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM ST_PROGRAM")), "pending");
+}

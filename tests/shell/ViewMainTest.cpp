@@ -26,7 +26,9 @@ using V = TViewEnum;
 class CountingScreen final : public TViewControllerBaseImpl {
 public:
     void PrepareView() override { ++prepared; }
+    bool CanLeaveView() override { return canLeave; }
     int prepared = 0;
+    bool canLeave = true;
 };
 
 // A Home frame with parts: two tool headers, and a search header nested in a side bar.
@@ -161,6 +163,33 @@ TEST_F(MainWindow, ClosingGoesBackOneViewFirst)
     ASSERT_TRUE(Navigation().PresentView(V::Home));
     EXPECT_TRUE(window->close());
     EXPECT_EQ(Navigation().CurrentView(), V::Welcome);
+}
+
+TEST_F(MainWindow, ClosingIsRefusedOnlyWhileASynchronisationRuns)
+{
+    struct Case {
+        bool synchronizing;
+        bool screenLetsGo;
+        bool closes;
+    };
+    const Case cases[] = {
+        {true, false, false},  // the job runs: leaving would break it off
+        {true, true, true},    // the synchronising screen's job has ended
+        {false, false, true},  // no synchronisation: closing goes on as always
+    };
+    window->show();
+    ASSERT_TRUE(StartupDone());
+    ASSERT_EQ(Navigation().CurrentView(), V::Welcome);
+    for (const Case& c : cases) {
+        ScriptedMessageService messages;
+        window->show();
+        application.isSynchronizing = c.synchronizing;
+        welcome.canLeave = c.screenLetsGo;
+        EXPECT_EQ(window->close(), c.closes);
+        EXPECT_EQ(window->isVisible(), !c.closes);
+        EXPECT_EQ(messages.messages, c.closes ? QStringList() : QStringList{"Please wait until the synchronisation has finished."});
+    }
+    application.isSynchronizing = false;
 }
 
 TEST_F(MainWindow, IdleStampFollowsTheEventLoop)

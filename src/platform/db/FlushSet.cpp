@@ -78,6 +78,8 @@ void ExamineAssociations(Core& core, const Entry& entry, FlushSet& changed)
 void CollectChanged(Core& core, FlushSet& changed)
 {
     std::unordered_set<const Object*> seen;
+    for (const Entry* entry : changed.entries)
+        seen.insert(entry->object.get());
     for (auto batch = core.marked.Take(); !batch.empty(); batch = core.marked.Take()) {
         const size_t first = changed.entries.size();
         for (Object* object : batch)

@@ -18,7 +18,8 @@ struct FlushSet {
 };
 
 // Takes the marked objects, batch by batch, until examining them marks no more: attaching what
-// they newly reach and completing list membership mark further objects.
+// they newly reach and completing list membership mark further objects. Entries already in
+// `changed` are kept and not taken twice.
 void CollectChanged(Core& core, FlushSet& changed);
 // A failed flush leaves what it took marked again, for the next one, except the refused entries:
 // they are examined again when they change (their list marks are kept for then).

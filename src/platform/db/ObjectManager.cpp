@@ -19,6 +19,30 @@ using rtti::ClassInfo;
 using rtti::Object;
 using rtti::Value;
 
+namespace {
+
+// Deletes the doomed objects together with what the write observer changes on hearing of them;
+// changes pending from before wait for their own flush.
+void RemoveTellingObserver(Core& core, const std::vector<ObjectPtr>& doomed)
+{
+    const std::vector<Object*> pending = core.marked.Take();
+    auto markAgain = [&] {
+        for (Object* object : pending)
+            if (core.EntryOf(*object))
+                core.marked.Add(*object);
+    };
+    try {
+        core.writeObserver(doomed);
+        FlushMarked(core, doomed, true);
+    } catch (...) {
+        markAgain();
+        throw;
+    }
+    markAgain();
+}
+
+}
+
 ObjectManager::ObjectManager(std::shared_ptr<Connection> connection, std::shared_ptr<const Mapping> mapping, std::shared_ptr<SecretStore> secrets)
     : m_core(std::make_shared<Core>())
 {
@@ -102,12 +126,22 @@ void ObjectManager::Remove(const ObjectPtr& object)
     std::vector<ObjectPtr> doomed;
     std::unordered_set<const Object*> visited;
     CollectRemovals(*m_core, target, doomed, visited);
+    if (m_core->writeObserver) {
+        RemoveTellingObserver(*m_core, doomed);
+        return;
+    }
     {
         SQLite::Transaction transaction(m_core->connection->Database());
         DeleteRemoved(*m_core, doomed);
         transaction.commit();
     }
     ForgetRemoved(*m_core, doomed);
+}
+
+void ObjectManager::SetWriteObserver(WriteObserver observer)
+{
+    auto lock = m_core->Lock();
+    m_core->writeObserver = std::move(observer);
 }
 
 void ObjectManager::Flush()

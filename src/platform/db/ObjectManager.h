@@ -7,6 +7,7 @@
 #include "platform/db/SecretStore.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -90,6 +91,13 @@ public:
     void Refresh(const ObjectPtr& object);
     // Forgets every managed instance.
     void Clear();
+
+    // Told of every write before it is made: the objects a flush inserts or updates, and those a
+    // flush or Remove deletes. What the observer changes in managed objects is written in the same
+    // transaction (by Remove only that, not other pending changes). Runs under the store's lock on
+    // the writing thread; an exception from it stops the write. Null for none.
+    using WriteObserver = std::function<void(const std::vector<ObjectPtr>& written)>;
+    void SetWriteObserver(WriteObserver observer);
 
     bool IsManaged(const rtti::Object& object) const;
     // The managed instance of a class and id, without loading; null when none.

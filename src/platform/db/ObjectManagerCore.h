@@ -44,6 +44,7 @@ struct ObjectManager::Core : std::enable_shared_from_this<Core> {
     QHash<const ClassMapping*, QHash<QUuid, const rtti::Object*>> byId;  // by root mapping
     QHash<const ClassMapping*, QSet<QUuid>> removedIds;                  // deleted here: never re-inserted by a cascade
     MarkedObjects marked;                                                // the change sink of every managed object
+    ObjectManager::WriteObserver writeObserver;
     // Objects whose values the store refused at a flush: not examined again until they change.
     std::unordered_set<const rtti::Object*> refused;
     quint64 nextSequence = 0;

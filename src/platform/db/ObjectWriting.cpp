@@ -145,6 +145,21 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
             WriteSecrets(core.secrets.get(), *p.entry);
 }
 
+// The objects the write will insert, update or delete: the examined ones that are new or differ
+// from their stored state, and the doomed ones.
+std::vector<ObjectPtr> PendingWrites(const FlushSet& changed, const std::vector<ObjectPtr>& doomed)
+{
+    std::unordered_set<const rtti::Object*> skipped;
+    for (const ObjectPtr& object : doomed)
+        skipped.insert(object.get());
+    std::vector<ObjectPtr> writes = doomed;
+    for (const Entry* entry : changed.entries)
+        if (!skipped.count(entry->object.get())
+            && (entry->state == EntryState::New || !entry->hasStored || Encode(ReadColumns(*entry, &changed.owners)) != entry->stored))
+            writes.push_back(entry->object);
+    return writes;
+}
+
 QString Describe(const std::vector<Entry*>& entries)
 {
     QStringList names;
@@ -161,11 +176,17 @@ FlushError::FlushError(const QString& text, std::vector<ObjectPtr> refused)
 {
 }
 
-void FlushMarked(Core& core, const std::vector<ObjectPtr>& doomed)
+void FlushMarked(Core& core, const std::vector<ObjectPtr>& doomed, bool observerTold)
 {
     FlushSet changed;
     try {
         CollectChanged(core, changed);
+        if (core.writeObserver && !observerTold) {
+            if (const auto writes = PendingWrites(changed, doomed); !writes.empty()) {
+                core.writeObserver(writes);
+                CollectChanged(core, changed);  // what the observer changed goes into this transaction
+            }
+        }
         WriteChanged(core, changed, doomed);
     } catch (const std::exception& e) {
         Remark(core, changed);

@@ -1,0 +1,160 @@
+#include "screens/common/SubControllerBase.h"
+
+#include "components/CorvaneButton.h"
+#include "screens/common/GuardedConnect.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <stdexcept>
+
+// Covers its parent whatever the parent's size, keeps the frame centred at its share of it, and
+// reports clicks beside the frame and the Escape key.
+class TGreyLayer final : public QWidget {
+public:
+    TGreyLayer(QWidget* parent, QSizeF frameShare) : QWidget(parent), share(frameShare)
+    {
+        setObjectName(QStringLiteral("background"));
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("#background { background-color: rgba(128, 128, 128, 128); }"));
+        setFocusPolicy(Qt::StrongFocus);
+        parent->installEventFilter(this);
+        setGeometry(parent->rect());
+    }
+
+    std::function<void()> onClick;
+    std::function<void()> onEscape;
+
+    void SetFrame(QWidget* value)
+    {
+        frame = value;
+        PlaceFrame();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void resizeEvent(QResizeEvent*) override { PlaceFrame(); }
+    void mousePressEvent(QMouseEvent* event) override { pressed = true; event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        const bool clicked = pressed && rect().contains(event->position().toPoint());
+        pressed = false;
+        if (clicked && onClick)
+            RunGuarded(onClick);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_Escape) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (onEscape)
+            RunGuarded(onEscape);
+    }
+
+private:
+    void PlaceFrame()
+    {
+        if (!frame)
+            return;
+        const QSize size(qRound(width() * share.width()), qRound(height() * share.height()));
+        frame->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    }
+
+    QWidget* frame = nullptr;
+    QSizeF share;
+    bool pressed = false;
+};
+
+TSubControllerBase::TSubControllerBase(QObject* owner) : QObject(owner) {}
+
+TSubControllerBase::~TSubControllerBase()
+{
+    // The layer belongs to the parent widget, which may have gone first; the frame goes with it.
+    delete layer.data();
+}
+
+QWidget* TSubControllerBase::background() const
+{
+    return layer.data();
+}
+
+void TSubControllerBase::Present(QWidget* parent)
+{
+    if (layer || closed)
+        throw std::logic_error("A dialog is presented once");
+    if (!parent)
+        throw std::invalid_argument("A dialog needs a parent to cover");
+    layer = new TGreyLayer(parent, frameShare);
+    view = new TSubViewFrame(layer);
+    layer->SetFrame(view);
+    view->btnCancel->setVisible(hasCancel);
+    connectGuarded(view->btnDone, &QPushButton::clicked, this, [this] { Done(); });
+    connectGuarded(view->btnCancel, &QPushButton::clicked, this, [this] { Cancel(); });
+    layer->onClick = [this] { LayerClicked(layerClick); };
+    layer->onEscape = [this] { EscapePressed(); };
+    FillView();
+    layer->raise();
+    layer->show();
+    layer->setFocus();
+}
+
+void TSubControllerBase::Done()
+{
+    Close(TDialogResult::Done);
+}
+
+void TSubControllerBase::Cancel()
+{
+    Close(TDialogResult::Cancel);
+}
+
+void TSubControllerBase::EscapePressed()
+{
+    LayerClicked(hasCancel ? TLayerClick::Cancel : layerClick);
+}
+
+void TSubControllerBase::LayerClicked(TLayerClick action)
+{
+    if (action == TLayerClick::Done)
+        Done();
+    else if (action == TLayerClick::Cancel)
+        Cancel();
+}
+
+void TSubControllerBase::Close(TDialogResult result)
+{
+    if (closed)
+        return;
+    // Disabled first, so that nothing reaches the dialog twice while it stores or closes.
+    closed = true;
+    if (view)
+        view->btnDone->setEnabled(false);
+    if (layer)
+        layer->setEnabled(false);
+    if (result == TDialogResult::Done) {
+        bool accepted = false;
+        RunGuarded([&] { accepted = Accept(); });
+        if (!accepted) {
+            closed = false;
+            if (layer)
+                layer->setEnabled(true);
+            if (view)
+                view->btnDone->setEnabled(true);
+            return;
+        }
+    }
+    // Freed after the handler has returned, also when the handler raised.
+    if (OnClose) {
+        const auto handler = OnClose;
+        RunGuarded([&] { handler(*this, result); });
+    }
+    deleteLater();
+}

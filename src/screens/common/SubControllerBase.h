@@ -1,0 +1,72 @@
+// The base of every dialog (sub-controller): Present covers the opening screen with a
+// half-transparent grey layer holding the dialog's frame; Done or Cancel closes it once and calls
+// OnClose with the result; afterwards the dialog frees itself, never inside its own OnClose.
+//
+// A dialog derives, builds its controls in FillView and stores its result in Accept; the screen
+// keeps it in a QPointer field (null again once it is freed):
+//     areaInfo = new TSubControllerLVAreaInfo(this);
+//     areaInfo->dto.area = area;
+//     areaInfo->OnClose = [this](TSubControllerBase&, TDialogResult result) {
+//         if (result == TDialogResult::Done)
+//             BuildAreaItemsList();
+//     };
+//     areaInfo->Present(view);
+#pragma once
+
+#include "screens/common/SubViewFrame.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <functional>
+
+class TGreyLayer;
+
+enum class TDialogResult { Done, Cancel };
+// What a click on the grey layer beside the frame does.
+enum class TLayerClick { Cancel, Done, Nothing };
+
+class TSubControllerBase : public QObject {
+    Q_OBJECT
+public:
+    // `owner` is the screen (or dialog) that opens it; when the owner goes first, so does the dialog.
+    explicit TSubControllerBase(QObject* owner);
+    ~TSubControllerBase() override;
+
+    // Called once when the dialog closes, with how it closed; may be unset. The dialog still exists
+    // while the handler runs (read its DTO there) and is freed after the handler has returned.
+    std::function<void(TSubControllerBase& sender, TDialogResult result)> OnClose;
+
+    // Covers the whole of `parent` with the grey layer holding the frame, centred at the dialog's
+    // share of the parent's size. Called once.
+    void Present(QWidget* parent);
+    // Checks and stores the input (Accept); when it is accepted, closes with Done.
+    void Done();
+    void Cancel();
+    bool IsClosed() const { return closed; }
+
+    // The grey layer and the frame on it, from Present until the dialog is freed.
+    QWidget* background() const;
+    TSubViewFrame* view = nullptr;
+
+protected:
+    // Builds the dialog's controls in view->content and fills them and the title from the DTO.
+    virtual void FillView() {}
+    // Done's own work: checks the input and stores the result (into the DTO or the store); false
+    // keeps the dialog open. Runs with the layer disabled, so no second click reaches the dialog.
+    virtual bool Accept() { return true; }
+
+    // Set in the constructor of a dialog that differs from the common case.
+    QSizeF frameShare{0.9, 0.9};
+    TLayerClick layerClick = TLayerClick::Cancel;
+    bool hasCancel = true;
+
+private:
+    void Close(TDialogResult result);
+    // Escape: Cancel where the dialog has a Cancel button, else what a click on the layer does.
+    void EscapePressed();
+    void LayerClicked(TLayerClick action);
+
+    QPointer<TGreyLayer> layer;
+    bool closed = false;
+};

@@ -1,0 +1,58 @@
+#include "screens/common/SubViewFrame.h"
+
+#include "components/CorvaneButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+TCorvaneButton* NewButton(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* button = new TCorvaneButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setFixedSize(TSubViewFrame::kButtonWidth, TSubViewFrame::kButtonHeight);
+    button->SetBackgroundColor(0xFFD3D3D3);
+    button->SetShowBorder(true);
+    button->SetShowFill(true);
+    return button;
+}
+
+}
+
+TSubViewFrame::TSubViewFrame(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Rectangle1"));
+    setStyleSheet(QStringLiteral("#Rectangle1 { background-color: #FFFABD; border: 1px solid white; }"));
+    // A click on the frame stays with the frame: only a click beside it reaches the grey layer.
+    setAttribute(Qt::WA_NoMousePropagation);
+
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setFixedHeight(kTitleHeight);
+    QFont titleFont = lblTitle->font();
+    titleFont.setPixelSize(18);
+    lblTitle->setFont(titleFont);
+    lblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    content = new QWidget(this);
+    content->setObjectName(QStringLiteral("content"));
+
+    auto* buttonRow = new QWidget(this);
+    buttonRow->setFixedHeight(kButtonRowHeight);
+    btnCancel = NewButton("btnCancel", QStringLiteral("Cancel"), buttonRow);
+    btnDone = NewButton("btnDone", QStringLiteral("Done"), buttonRow);
+    auto* buttons = new QHBoxLayout(buttonRow);
+    buttons->addStretch();
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnDone);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 0, 10, 0);
+    layout->setSpacing(0);
+    layout->addWidget(lblTitle);
+    layout->addWidget(content, 1);
+    layout->addWidget(buttonRow);
+}

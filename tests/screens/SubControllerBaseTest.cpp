@@ -1,0 +1,214 @@
+// The dialog base: the grey layer over the opening screen with the frame centred on it, the ways
+// a dialog closes (buttons, Escape, a click beside the frame), OnClose with the result, freeing
+// after closing, and slots that raise becoming messages.
+#include "app/ScriptedMessageService.h"
+#include "components/CorvaneButton.h"
+#include "screens/common/GuardedConnect.h"
+#include "screens/common/SubControllerBase.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <functional>
+#include <optional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// Turns the event loop (deferred deletions included) until the condition holds or a second passes.
+bool TurnsUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 1000)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// A dialog with a change flag whose Done accepts only valid input.
+class SampleDialog final : public TSubControllerBase {
+public:
+    SampleDialog(QObject* owner, TLayerClick click, bool withCancel) : TSubControllerBase(owner)
+    {
+        layerClick = click;
+        hasCancel = withCancel;
+    }
+    bool valid = true;
+    bool raiseOnAccept = false;
+    bool doChange = false;
+
+protected:
+    void FillView() override { view->lblTitle->setText(QStringLiteral("Sample")); }
+    bool Accept() override
+    {
+        if (raiseOnAccept)
+            throw std::runtime_error("The value could not be stored.");
+        doChange = valid;
+        return valid;
+    }
+};
+
+class DialogBase : public ::testing::Test {
+protected:
+    DialogBase()
+    {
+        screen->resize(800, 600);
+        screen->show();
+    }
+    ~DialogBase() override { delete screen.data(); }
+
+    SampleDialog* Open(TLayerClick click = TLayerClick::Cancel, bool withCancel = true)
+    {
+        auto* dialog = new SampleDialog(screen, click, withCancel);
+        dialog->OnClose = [this](TSubControllerBase& sender, TDialogResult result) {
+            results.push_back(result);
+            changedWhenClosed = static_cast<SampleDialog&>(sender).doChange;
+        };
+        dialog->Present(screen);
+        return dialog;
+    }
+    static void ClickAt(QWidget* widget, QPoint position) { QTest::mouseClick(widget, Qt::LeftButton, {}, position); }
+
+    QPointer<QWidget> screen = new QWidget;
+    ScriptedMessageService messages;
+    std::vector<TDialogResult> results;
+    bool changedWhenClosed = false;
+};
+
+TEST_F(DialogBase, GreyLayerCoversTheScreenAndHoldsTheFrameCentredWithTouchSizedButtons)
+{
+    SampleDialog* dialog = Open();
+    QWidget* layer = dialog->background();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_EQ(layer->geometry(), screen->rect());
+    EXPECT_EQ(dialog->view->geometry(), QRect(40, 30, 720, 540));
+    EXPECT_EQ(dialog->view->lblTitle->text(), "Sample");
+    for (QWidget* button : {static_cast<QWidget*>(dialog->view->btnDone), static_cast<QWidget*>(dialog->view->btnCancel)}) {
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_GE(button->height(), 40);
+        EXPECT_GE(button->width(), 40);
+    }
+
+    screen->resize(400, 1000);  // turning the device
+    EXPECT_EQ(layer->geometry(), screen->rect());
+    EXPECT_EQ(dialog->view->geometry(), QRect(20, 50, 360, 900));
+    EXPECT_THROW(dialog->Present(screen), std::logic_error);
+}
+
+TEST_F(DialogBase, EveryWayOutClosesOnceWithItsResultAndFreesTheDialogAfterOnClose)
+{
+    struct Case {
+        const char* way;
+        TLayerClick layerClick;
+        bool withCancel;
+        std::function<void(SampleDialog&)> act;
+        std::optional<TDialogResult> result;  // none: the dialog stays open
+    };
+    const QPoint beside(5, 5);
+    const std::vector<Case> cases = {
+        {"Done", TLayerClick::Cancel, true, [](SampleDialog& d) { QTest::mouseClick(d.view->btnDone, Qt::LeftButton); }, TDialogResult::Done},
+        {"Cancel", TLayerClick::Cancel, true, [](SampleDialog& d) { QTest::mouseClick(d.view->btnCancel, Qt::LeftButton); }, TDialogResult::Cancel},
+        {"Escape", TLayerClick::Done, true, [](SampleDialog& d) { QTest::keyClick(d.background(), Qt::Key_Escape); }, TDialogResult::Cancel},
+        {"Escape on a button", TLayerClick::Cancel, true, [](SampleDialog& d) { QTest::keyClick(d.view->btnDone, Qt::Key_Escape); }, TDialogResult::Cancel},
+        {"Escape without Cancel", TLayerClick::Done, false, [](SampleDialog& d) { QTest::keyClick(d.background(), Qt::Key_Escape); }, TDialogResult::Done},
+        {"Escape where nothing closes", TLayerClick::Nothing, false, [](SampleDialog& d) { QTest::keyClick(d.background(), Qt::Key_Escape); }, std::nullopt},
+        {"click beside, cancels", TLayerClick::Cancel, true, [&](SampleDialog& d) { ClickAt(d.background(), beside); }, TDialogResult::Cancel},
+        {"click beside, as Done", TLayerClick::Done, false, [&](SampleDialog& d) { ClickAt(d.background(), beside); }, TDialogResult::Done},
+        {"click beside, ignored", TLayerClick::Nothing, true, [&](SampleDialog& d) { ClickAt(d.background(), beside); }, std::nullopt},
+        {"click on the frame", TLayerClick::Cancel, true, [](SampleDialog& d) { ClickAt(d.view, QPoint(100, 100)); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        results.clear();
+        QPointer<SampleDialog> dialog = Open(c.layerClick, c.withCancel);
+        EXPECT_EQ(dialog->view->btnCancel->isVisibleTo(dialog->view), c.withCancel);
+        c.act(*dialog);
+        if (!c.result) {
+            EXPECT_TRUE(results.empty());
+            EXPECT_FALSE(dialog->IsClosed());
+            delete dialog.data();
+            continue;
+        }
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0], *c.result);
+        EXPECT_EQ(changedWhenClosed, *c.result == TDialogResult::Done);
+        // Still there right after OnClose, disabled, so nothing reaches it twice.
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_FALSE(dialog->background()->isEnabled());
+        dialog->Done();
+        dialog->Cancel();
+        EXPECT_EQ(results.size(), 1u);
+        QPointer<QWidget> layer = dialog->background();
+        EXPECT_TRUE(TurnsUntil([&] { return dialog.isNull(); }));
+        EXPECT_TRUE(layer.isNull());
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(DialogBase, DoneWithInvalidInputKeepsTheDialogOpenAndUsable)
+{
+    QPointer<SampleDialog> dialog = Open();
+    dialog->valid = false;
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(dialog->IsClosed());
+    EXPECT_TRUE(dialog->background()->isEnabled());
+    EXPECT_TRUE(dialog->view->btnDone->isEnabled());
+
+    dialog->valid = true;
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(results, std::vector<TDialogResult>{TDialogResult::Done});
+    EXPECT_TRUE(TurnsUntil([&] { return dialog.isNull(); }));
+}
+
+TEST_F(DialogBase, RaisingSlotsBecomeMessagesAndTheProgramGoesOn)
+{
+    // A slot of a screen.
+    TCorvaneButton button(screen);
+    int calls = 0;
+    connectGuarded(&button, &QPushButton::clicked, screen.data(), [&] {
+        ++calls;
+        throw std::runtime_error("The list could not be read.");
+    });
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(messages.messages, QStringList({"The list could not be read.", "The list could not be read."}));
+    messages.messages.clear();
+
+    // Done's own work raises: the dialog stays open and can still be cancelled.
+    QPointer<SampleDialog> dialog = Open();
+    dialog->raiseOnAccept = true;
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(messages.messages, QStringList{"The value could not be stored."});
+    EXPECT_FALSE(dialog->IsClosed());
+    QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
+    EXPECT_EQ(results, std::vector<TDialogResult>{TDialogResult::Cancel});
+    EXPECT_TRUE(TurnsUntil([&] { return dialog.isNull(); }));
+
+    // The opener's close handler raises: shown, and the dialog is freed all the same.
+    messages.messages.clear();
+    dialog = Open();
+    dialog->OnClose = [](TSubControllerBase&, TDialogResult) { throw std::runtime_error("The area could not be saved."); };
+    QTest::keyClick(dialog->background(), Qt::Key_Escape);
+    EXPECT_EQ(messages.messages, QStringList{"The area could not be saved."});
+    EXPECT_TRUE(TurnsUntil([&] { return dialog.isNull(); }));
+}
+
+TEST_F(DialogBase, AScreenThatGoesTakesItsOpenDialogWithIt)
+{
+    QPointer<SampleDialog> dialog = Open();
+    QPointer<QWidget> layer = dialog->background();
+    delete screen.data();
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(layer.isNull());
+    EXPECT_TRUE(results.empty());
+}
+
+}

@@ -139,3 +139,33 @@ TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAnd
 }
 
 }
+
+namespace {
+
+// Accepted before, but the password could not be read back (a keyring that lasts one run): neither
+// screen signs in with an empty password; Welcome waits for it, Synchronize asks for it.
+TEST_F(StartScreens, WithoutAReadablePasswordTheScreensAskForIt)
+{
+    StoreAcceptedCredentials();
+    Settings()->SetPassword(QString());
+    welcome->Controller().SetPassword(QString());
+    ASSERT_TRUE(Navigation().PresentView(TViewEnum::Welcome));
+    EXPECT_FALSE(welcome->Controller().IsRunning());
+    EXPECT_TRUE(welcome->edtPassword->isEnabled());
+    EXPECT_TRUE(welcome->edtPassword->text().isEmpty());
+
+    ASSERT_TRUE(Navigation().PresentView(TViewEnum::Synchronize));
+    EXPECT_FALSE(synchronize->rowPassword->isHidden());
+    QTest::mouseClick(synchronize->btnOk, Qt::LeftButton);
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("Enter your password to sign in.")});
+    EXPECT_FALSE(synchronize->Controller().IsRunning());
+    EXPECT_TRUE(synchronize->Controller().Lines().Log().isEmpty());
+
+    QTest::keyClicks(synchronize->edtPassword, QStringLiteral("typed-again"));
+    QTest::mouseClick(synchronize->btnOk, Qt::LeftButton);
+    EXPECT_TRUE(synchronize->Controller().IsRunning());
+    ASSERT_TRUE(WaitUntil([&] { return !synchronize->Controller().IsRunning(); }));
+    EXPECT_EQ(synchronize->Controller().Lines().Log().first(), "User: fieldtech");
+}
+
+}

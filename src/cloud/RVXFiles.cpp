@@ -137,10 +137,15 @@ bool TRVXFiles::Upload(TIBF_File& fileData, bool failedRoute, int& responseCode,
                                                             : QStringLiteral("Files/PostOrPutFile"))
                              + QStringLiteral("&id=") + TRVXToken::Encoded(fileID) + QStringLiteral("&markAsDone=")
                              + Flag(markAsDone) + QStringLiteral("&isFileChanged=") + Flag(isFileChanged);
-    // What the device created becomes known to the service with this upload.
-    if (!failedRoute)
-        ActivateNewlyCreatedObjects(&fileData);
-    const std::string body = TCorvaneJsonSerializer().ToJson(fileData.shared_from_this());
+    std::string body;
+    try {
+        // What the device created becomes known to the service with this upload.
+        if (!failedRoute)
+            ActivateNewlyCreatedObjects(&fileData);
+        body = TCorvaneJsonSerializer().ToJson(fileData.shared_from_this());
+    } catch (const std::exception& e) {
+        throw EFileNotSendable(e.what());
+    }
     const TRVXResponse answer = fSession.Send(TRVXMethod::Post, resource, {}, QByteArray::fromStdString(body));
     if (!answer.answered) {
         errorString = failedRoute ? rvx::FailureText(answer, TRVXFailureText::MessageAndBody)

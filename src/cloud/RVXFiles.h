@@ -6,6 +6,7 @@
 #include "cloud/RVXModel_FileDescriptor.h"
 
 #include <QStringList>
+#include <stdexcept>
 
 class TIBF_File;
 namespace rtti {
@@ -24,6 +25,13 @@ bool IsCaseFileClass(const rtti::ClassInfo& cls);
 // that cannot be read, give none.
 void AddReferredPhotoNames(const TIBF_File& file, QStringList& names);
 
+// The device cannot make a file's upload out of its data (a damaged text field of the file): the
+// file is not sent, and the service was not asked.
+class EFileNotSendable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class TRVXFiles {
 public:
     static constexpr qint64 kMaxFileAnswerBytes = 512LL * 1024 * 1024;
@@ -38,7 +46,8 @@ public:
     bool GetFile(const QString& fileID, int& responseCode, QString& errorString);
     // Sends the file's entity graph when it is marked done or changed; true without a request
     // otherwise. True also for a locked file (409, "File is locked"). `fileID`: the id the
-    // answer names ("ID"), else the file's own identity without braces.
+    // answer names ("ID"), else the file's own identity without braces. Throws EFileNotSendable
+    // when the file's upload cannot be made.
     bool PostOrPutFile(TIBF_File& fileData, int& responseCode, QString& errorString, QString& fileID);
     bool PutFailedFile(TIBF_File& fileData, int& responseCode, QString& errorString, QString& fileID);
 

@@ -215,6 +215,7 @@ void TRVXSyncThread::RunStage(TRVXSyncStage stage)
 void TRVXSyncThread::RunStages()
 {
     using S = TRVXSyncStage;
+    isCompleted = false;
     lastStage = S::rvxssNone;
     currentStage = S::rvxssNone;
     bool started = false;
@@ -261,6 +262,7 @@ void TRVXSyncThread::RunStages()
             started = false;
             DoStageEnd(lastStage, currentStage, isSuccess);
         }
+        isCompleted = true;
     } catch (const std::exception& e) {
         errorString = QString::fromUtf8(e.what());
     } catch (...) {
@@ -785,63 +787,81 @@ void TRVXSyncThread::PostFilesStage()
     fileTypes.clear();
     const auto transfer = Anchor()->TransferFiles().ToVector();
     std::vector<std::shared_ptr<TIBF_File>> sent;
-    std::vector<std::shared_ptr<TIBF_File>> locked;
-    TRVXFiles files(*tokenObj);
+    std::vector<std::shared_ptr<TIBF_File>> kept;
     const int count = int(transfer.size());
     for (int n = 1; n <= count; ++n) {
         TIBF_File& file = *transfer[size_t(n - 1)];
         const QString counter = Counter(n, count);
         DoStageProgress(currentStage, counter, isSuccess);
-        const QString typeName = FileTypeName(file);
-        QString fileID;
-        int code = 0;
-        errorString.clear();
-        isSuccess = files.PostOrPutFile(file, code, errorString, fileID);
-        if (!isSuccess) {
-            DoStageProgress(currentStage, errorString, false);
-            DoStageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
-            ConnectStage();
-            DoStageProgress(currentStage, counter, isSuccess);
-            errorString.clear();
-            fileID.clear();
-            code = 0;
-            isSuccess = files.PostOrPutFile(file, code, errorString, fileID);
-        }
-        if (!isSuccess) {
-            DoStageProgress(currentStage,
-                            QStringLiteral("Retry failed for fileID: ") + fileID
-                                + QStringLiteral(". Posting to FailedFile controller. Error was: ") + errorString,
-                            false);
-            errorString.clear();
-            fileID.clear();
-            code = 0;
-            isSuccess = files.PutFailedFile(file, code, errorString, fileID);
-            if (!isSuccess) {
-                DoStageProgress(currentStage,
-                                QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString, false);
+        try {
+            const TFileUpload outcome = PostFile(file, counter);
+            if (outcome == TFileUpload::Failed)
                 break;
-            }
-            if (code != 409) {
-                DoStageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true);
-                sent.push_back(transfer[size_t(n - 1)]);
+            if (outcome == TFileUpload::Kept) {
+                kept.push_back(transfer[size_t(n - 1)]);
                 continue;
             }
+            sent.push_back(transfer[size_t(n - 1)]);
+        } catch (const EFileNotSendable& e) {
+            // One file whose upload cannot be made stays on the device with its work; the
+            // others still go up.
+            isSuccess = true;
+            DoStageProgress(currentStage, CompanyOf(file) + QStringLiteral(": not sent: ") + QString::fromUtf8(e.what()),
+                            true);
+            kept.push_back(transfer[size_t(n - 1)]);
         }
-        if (!errorString.isEmpty())
-            DoStageProgress(currentStage, CompanyOf(file) + QStringLiteral(": ") + errorString, true);
-        // A locked file was not taken: it stays on the device with its changes and its marks,
-        // and the next synchronisation sends it again.
-        if (code == 409) {
-            locked.push_back(transfer[size_t(n - 1)]);
-            continue;
-        }
-        sent.push_back(transfer[size_t(n - 1)]);
-        fileIDs.append(fileID);
-        fileTypes.append(typeName);
     }
     if (isSuccess)
-        RemoveSentFiles(sent, locked);
+        RemoveSentFiles(sent, kept);
     Startup().CheckAnchorObject();
+}
+
+TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QString& counter)
+{
+    TRVXFiles files(*tokenObj);
+    const QString typeName = FileTypeName(file);
+    QString fileID;
+    int code = 0;
+    errorString.clear();
+    isSuccess = files.PostOrPutFile(file, code, errorString, fileID);
+    if (!isSuccess) {
+        DoStageProgress(currentStage, errorString, false);
+        DoStageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
+        ConnectStage();
+        DoStageProgress(currentStage, counter, isSuccess);
+        errorString.clear();
+        fileID.clear();
+        code = 0;
+        isSuccess = files.PostOrPutFile(file, code, errorString, fileID);
+    }
+    if (!isSuccess) {
+        DoStageProgress(currentStage,
+                        QStringLiteral("Retry failed for fileID: ") + fileID
+                            + QStringLiteral(". Posting to FailedFile controller. Error was: ") + errorString,
+                        false);
+        errorString.clear();
+        fileID.clear();
+        code = 0;
+        isSuccess = files.PutFailedFile(file, code, errorString, fileID);
+        if (!isSuccess) {
+            DoStageProgress(currentStage,
+                            QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString, false);
+            return TFileUpload::Failed;
+        }
+        if (code != 409) {
+            DoStageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true);
+            return TFileUpload::Sent;
+        }
+    }
+    if (!errorString.isEmpty())
+        DoStageProgress(currentStage, CompanyOf(file) + QStringLiteral(": ") + errorString, true);
+    // A locked file was not taken: it stays on the device with its changes and its marks,
+    // and the next synchronisation sends it again.
+    if (code == 409)
+        return TFileUpload::Kept;
+    fileIDs.append(fileID);
+    fileTypes.append(typeName);
+    return TFileUpload::Sent;
 }
 
 void TRVXSyncThread::RemoveSentFiles(const std::vector<std::shared_ptr<TIBF_File>>& sent,

@@ -79,6 +79,9 @@ public:
     QString errorString;
     // The result of the last token request.
     bool isConnected = false;
+    // Every stage of the list ran to its end (an ignorable stage may have failed); false after a
+    // stage that finally failed stopped the run, or an exception ended it. Read after OnDone.
+    bool isCompleted = false;
     // Per file: the id and the type's name, filled by the file stages for the activity stages.
     QStringList fileIDs;
     QStringList fileTypes;
@@ -111,6 +114,10 @@ private:
     void GetPhotosStage();
     void PostPhotosStage();
     void PostFilesStage();
+    enum class TFileUpload { Sent, Kept, Failed };
+    // One file of the upload stage: sent (also through the failed-file route), kept on the device
+    // (locked by the service), or failed (the stage fails).
+    TFileUpload PostFile(TIBF_File& file, const QString& counter);
     void PostActivitiesStage(qint32 activity);
 
     // Merges the downloaded entity graphs into the local store, each file in one transaction.

@@ -1,7 +1,8 @@
 // Case files through the synchronisation job against the stand-in: two files downloaded with
 // their photos and merged, local edits uploaded (done, or only changed), the failed-file route
-// after a refused upload, a locked file kept with its edits and sent on the next run, and a
-// downloaded file naming a class that does not belong to a case file refused.
+// after a refused upload, a locked file kept with its edits and sent on the next run, a file whose
+// upload cannot be made kept while the others go up, and a downloaded file naming a class that does
+// not belong to a case file refused.
 #include "SyncJobFixture.h"
 
 #include "cloud/RVXFileActivities.h"
@@ -279,6 +280,34 @@ TEST_F(SyncFilesTest, ALockedFileKeepsItsEditsAndIsSentOnTheNextRun)
     EXPECT_EQ(ItemName(uploads[0]), "Locked edit");
     EXPECT_EQ(uploads[0]["params"]["markAsDone"], "true");
     EXPECT_TRUE(Files().empty());
+}
+
+// A file whose upload cannot be made on the device (a damaged history text) is reported and kept
+// with its work; the other file still goes up and the run goes on.
+TEST_F(SyncFilesTest, AFileThatCannotBeMadeIntoItsUploadStaysAndTheOthersGoUp)
+{
+    Run(kDownload);
+    auto bakery = FileOf(QStringLiteral("Harbor Bakery"));
+    EditItem(bakery, QStringLiteral("Damaged edit"));
+    app.App().SetCurrentFile(bakery);
+    bakery->Areas().At(0)->SetHistory(NString(QStringLiteral("{damaged")));
+    app.App().SaveAnchor();
+    app.App().SetCurrentFile(nullptr);
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Sent edit"));
+    service.ClearRequests();
+
+    const RecordedEvents events = Run(kUpload);
+    ExpectNoFailure(events);
+    EXPECT_FALSE(events.Matching(QStringLiteral("progress PostFiles ok: Harbor Bakery: not sent: ")).isEmpty())
+        << events.lines.join(u'\n').toStdString();
+    const auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(ItemName(uploads[0]), "Sent edit");
+    const auto files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0]->ClientInfo()->Company(), "Harbor Bakery");
+    EXPECT_EQ(files[0]->Areas().At(0)->AreaItems().At(0)->Name(), "Damaged edit");
+    EXPECT_TRUE(IsFileModified(*files[0]));
 }
 
 // A downloaded graph may name only classes that belong to a case file: a reference that would

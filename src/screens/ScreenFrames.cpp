@@ -1,0 +1,20 @@
+#include "screens/ScreenFrames.h"
+
+#include "screens/start/ViewSynchronize.h"
+#include "screens/start/ViewWelcome.h"
+
+namespace {
+template <class Frame>
+TScreenFrameFactory FrameOf()
+{
+    return [](QWidget* parent) -> QWidget* { return new Frame(parent); };
+}
+}
+
+TScreenFrames ScreenFrames()
+{
+    return {
+        {TViewEnum::Welcome, FrameOf<TWelcome>()},
+        {TViewEnum::Synchronize, FrameOf<TSynchronize>()},
+    };
+}

@@ -1,0 +1,7 @@
+// The screens the main window shows on its tabs: one frame factory per view. A view without an
+// entry here still gets the window's plain frame.
+#pragma once
+
+#include "shell/ViewMain.h"
+
+TScreenFrames ScreenFrames();

@@ -1,0 +1,244 @@
+#include "screens/start/ControllerSynchronize.h"
+
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "app/SignInCredentials.h"
+#include "app/WaitMessage.h"
+#include "model/Entities.h"
+#include "model/json/JsonModel.h"
+#include "proposal/MeasuresEngine.h"
+#include "screens/start/SyncScreenSteps.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+QString FileName(const TIBF_File& file)
+{
+    const QString company = file.ClientInfo() ? file.ClientInfo()->Company() : QString();
+    return company.isEmpty() ? file.FileID() : company;
+}
+
+}
+
+TControllerSynchronize::~TControllerSynchronize()
+{
+    WaitForRunEnd(running);
+}
+
+const std::vector<TRVXSyncStage>& TControllerSynchronize::SyncNowStages()
+{
+    using S = TRVXSyncStage;
+    static const std::vector<S> stages = {
+        S::rvxssConnect,   S::rvxssGetUser,          S::rvxssPostPhotos,        S::rvxssPostFiles,
+        S::rvxssPostUploadActivities, S::rvxssGetDefinitions, S::rvxssGetPrograms, S::rvxssGetFiles,
+        S::rvxssPostDownloadActivities, S::rvxssGetPhotos, S::rvxssUpdateAreaItems, S::rvxssGetLogos,
+        S::rvxssUpdateUser, S::rvxssDisConnect};
+    return stages;
+}
+
+QString TControllerSynchronize::IntroductionText(int numberOfDoneFiles)
+{
+    static const std::array<const char*, 5> counted = {nullptr, "one", "two", "three", "four"};
+    QString opening;
+    if (numberOfDoneFiles <= 0) {
+        opening = QStringLiteral("There are no Done files to sync with Nimbrel.");
+    } else {
+        const QString count = numberOfDoneFiles < int(counted.size()) ? QString::fromLatin1(counted[size_t(numberOfDoneFiles)])
+                                                                      : QString::number(numberOfDoneFiles);
+        opening = QStringLiteral("You are about to sync %1 %2 marked as Done with Nimbrel, and back up all other files "
+                                 "that you are working on.")
+                      .arg(count, numberOfDoneFiles == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+    }
+    return opening + QStringLiteral("\n\nAfter successful synchronization, all Done files will be removed from this "
+                                    "device. The sync process will also download new files from Nimbrel that were "
+                                    "assigned to you.");
+}
+
+void TControllerSynchronize::RecomputeProposalResults(const std::shared_ptr<TIBF_File>& file)
+{
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    std::vector<QString> proposalIDs;
+    for (const auto& proposal : engine.GetProposals().items)
+        proposalIDs.push_back(proposal->id);
+    AllProposalResults results;
+    // The stored and uploaded results hold no non-finite number: the writer puts its sentinel there.
+    constexpr auto kNonFinite = jsonmodel::NonFiniteNumbers::AsSentinel;
+    for (const QString& id : proposalIDs) {
+        engine.CalculateViewItemDataForProposal(id);
+        engine.CalculateSavingsAndCost(id);
+        results.items.push_back(
+            jsonmodel::FromJson<ProposalResultProjections>(jsonmodel::ToJson(engine.ResultProjection(), kNonFinite)));
+    }
+    file->SetProposalResults(NString(jsonmodel::ToJson(results, kNonFinite)));
+}
+
+void TControllerSynchronize::PrepareView()
+{
+    completedCases.clear();
+    completionShown = false;
+    buttonsEnabled = true;
+    syncThread.reset();
+}
+
+void TControllerSynchronize::BeforeEnterView()
+{
+    FOApplication().isSynchronizing = true;
+    markersRunning = false;
+    completionShown = false;
+    buttonsEnabled = true;
+    lines.SetStageLine(QStringLiteral("Backing up in-progress files"));
+    emit Entered();
+    emit Changed();
+}
+
+void TControllerSynchronize::AfterEnterView()
+{
+    canLeave = true;
+    FOApplication().StartupObject().CheckAnchorObject();
+    lines.ClearLog();
+    StopSearchIndexLoad();
+    FillCompletedCases();
+    RecomputeAllProposalResults();
+    FOApplication().RehashFiles();
+    lines.ClearLines();
+    markersVisible = false;
+    needsPassword = !StoredSignInCredentials(*CurrentSettings());
+    introduction = IntroductionText(numberOfClosedFiles);
+    emit Changed();
+}
+
+void TControllerSynchronize::FillCompletedCases()
+{
+    completedCases.clear();
+    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(FOApplication().StartupObject().AnchorObject());
+    if (anchor)
+        completedCases = anchor->TransferFiles().ToVector();
+    const auto firstOpen = std::stable_partition(completedCases.begin(), completedCases.end(),
+                                                 [](const auto& file) { return IsFileReadOnly(*file); });
+    numberOfClosedFiles = int(firstOpen - completedCases.begin());
+}
+
+void TControllerSynchronize::RecomputeAllProposalResults()
+{
+    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(FOApplication().StartupObject().AnchorObject());
+    if (!anchor)
+        return;
+    // A file whose measures cannot be projected keeps the results it had; the others are renewed
+    // and every file still synchronises.
+    for (const auto& file : anchor->TransferFiles().ToVector()) {
+        try {
+            RecomputeProposalResults(file);
+        } catch (const std::exception& e) {
+            lines.AppendLog(FileName(*file) + QStringLiteral(": the proposal results could not be computed: ")
+                            + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void TControllerSynchronize::StartSync()
+{
+    if (running)
+        return;
+    const auto settings = CurrentSettings();
+    if (needsPassword) {
+        const QString refusal = SignInRefusal(settings->Username(), typedPassword);
+        if (!refusal.isEmpty()) {
+            MessageService().ShowMessage(refusal);
+            return;
+        }
+        settings->SetPassword(typedPassword);
+    }
+    buttonsEnabled = false;
+    canLeave = false;
+    completionShown = false;
+    lines.AppendRunHeader(settings->Username(), settings->PortalURL());
+    syncThread.reset();
+    syncThread = std::make_unique<TRVXSyncThread>(settings->PortalURL(), settings->Username(), settings->Password());
+    syncThread->SetEvents(this);
+    syncThread->SetStages(SyncNowStages());
+    running = true;
+    syncThread->Execute();
+    markersVisible = true;
+    markersRunning = true;
+    emit Changed();
+}
+
+void TControllerSynchronize::OnStageStart(TRVXSyncThread& sender, TRVXSyncStage, TRVXSyncStage currentStage, bool)
+{
+    RunGuarded([&] {
+        lines.StageStarted(sender, currentStage);
+        emit Changed();
+    });
+}
+
+void TControllerSynchronize::OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage, TRVXSyncStage currentStage,
+                                        bool isSuccess)
+{
+    RunGuarded([&] {
+        lines.StageEnded(sender, currentStage, isSuccess);
+        emit Changed();
+    });
+}
+
+void TControllerSynchronize::OnStageProgress(TRVXSyncThread&, TRVXSyncStage currentStage, const QString& message, bool)
+{
+    RunGuarded([&] {
+        lines.StageProgress(currentStage, message);
+        emit Changed();
+    });
+}
+
+void TControllerSynchronize::OnDone(TRVXSyncThread& sender)
+{
+    running = false;
+    RunGuarded([&] { SyncDone(sender); });
+    buttonsEnabled = true;
+    canLeave = true;
+    emit Changed();
+}
+
+void TControllerSynchronize::SyncDone(TRVXSyncThread& job)
+{
+    const auto settings = RecordRun(lines.LogText(), job.isCompleted);
+    needsPassword = !StoredSignInCredentials(*settings);
+    completionShown = true;
+    if (job.isCompleted) {
+        completionTitle = QStringLiteral("Sync Complete");
+        completionDetail = QStringLiteral("success");
+    } else {
+        completionTitle = QStringLiteral("Sync Failed");
+        completionDetail = QStringLiteral("Failed: ") + job.errorString;
+    }
+}
+
+void TControllerSynchronize::CancelClick()
+{
+    FOApplication().presentationController.BackWithWaitMessage(ApplicationWaitMessage());
+}
+
+void TControllerSynchronize::CloseWindowClick()
+{
+    FOApplication().RehashFiles();
+    CancelClick();
+}
+
+void TControllerSynchronize::CopyLogToClipboard()
+{
+    CopyToClipboard(lines.LogText());
+}
+
+void TControllerSynchronize::BeforeLeaveView()
+{
+    completedCases.clear();
+    // Freeing the job deletes a session token its run left open.
+    syncThread.reset();
+}
+
+void TControllerSynchronize::AfterLeaveView()
+{
+    FOApplication().UpdateAreaItemLookup();
+}

@@ -1,0 +1,97 @@
+// The Synchronize screen's decisions: fresh proposal results for every case file on entering, the
+// introduction by the number of files marked done, "Sync Now" with its fourteen stages, the step
+// lines and log, and the completion that tells whether the run succeeded.
+#pragma once
+
+#include "app/ViewControllerBaseImpl.h"
+#include "cloud/RVXSyncThread.h"
+#include "screens/start/SyncProgressLines.h"
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+class TIBF_File;
+
+class TControllerSynchronize final : public QObject, public TViewControllerBaseImpl, private ISyncJobEvents {
+    Q_OBJECT
+public:
+    // A run still going (the program is closing) is waited for: its worker writes the store and
+    // reports to this controller.
+    ~TControllerSynchronize() override;
+
+    void PrepareView() override;
+    void BeforeEnterView() override;
+    void AfterEnterView() override;
+    void BeforeLeaveView() override;
+    void AfterLeaveView() override;
+    bool CanLeaveView() override { return canLeave; }
+
+    // "Sync Now".
+    void StartSync();
+    // "Cancel": back to the screen before, behind the wait message.
+    void CancelClick();
+    // "Close This Window": the files are rehashed, then back as Cancel goes.
+    void CloseWindowClick();
+    void CopyLogToClipboard();
+    // The password the user typed where the stored one could not be read back (no lasting keyring).
+    void SetPassword(const QString& text) { typedPassword = text; }
+
+    const QString& Introduction() const { return introduction; }
+    // The transfer files, those marked done first; not owned.
+    const std::vector<std::shared_ptr<TIBF_File>>& CompletedCases() const { return completedCases; }
+    int NumberOfClosedFiles() const { return numberOfClosedFiles; }
+    bool MarkersVisible() const { return markersVisible; }
+    bool MarkersRunning() const { return markersRunning; }
+    bool ButtonsEnabled() const { return buttonsEnabled; }
+    // The completion panel replaces the introduction after a run.
+    bool CompletionShown() const { return completionShown; }
+    const QString& CompletionTitle() const { return completionTitle; }
+    const QString& CompletionDetail() const { return completionDetail; }
+    // The stored password could not be read back: the screen asks for it.
+    bool NeedsPassword() const { return needsPassword; }
+    bool IsRunning() const { return running; }
+    const TSyncProgressLines& Lines() const { return lines; }
+
+    // The stages of "Sync Now", in order.
+    static const std::vector<TRVXSyncStage>& SyncNowStages();
+    // What the screen says it is about to do, by the number of files marked done.
+    static QString IntroductionText(int numberOfDoneFiles);
+    // Writes the file's proposal results: every proposal's savings and cost projection, with
+    // non-finite numbers as the writer's sentinel. Throws when the file's measures cannot be projected.
+    static void RecomputeProposalResults(const std::shared_ptr<TIBF_File>& file);
+
+signals:
+    // Something the screen shows changed.
+    void Changed();
+    // The screen is being entered: its header shows the signed-in user.
+    void Entered();
+
+private:
+    void FillCompletedCases();
+    void RecomputeAllProposalResults();
+    void SyncDone(TRVXSyncThread& job);
+    void OnStageStart(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
+                      bool isSuccess) override;
+    void OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
+                    bool isSuccess) override;
+    void OnStageProgress(TRVXSyncThread& sender, TRVXSyncStage currentStage, const QString& message,
+                         bool isSuccess) override;
+    void OnDone(TRVXSyncThread& sender) override;
+
+    std::vector<std::shared_ptr<TIBF_File>> completedCases;
+    int numberOfClosedFiles = 0;
+    QString introduction;
+    QString completionTitle;
+    QString completionDetail;
+    QString typedPassword;
+    bool markersVisible = false;
+    bool markersRunning = false;
+    bool buttonsEnabled = true;
+    bool completionShown = false;
+    bool needsPassword = false;
+    bool running = false;
+    bool canLeave = true;
+    TSyncProgressLines lines;
+    std::unique_ptr<TRVXSyncThread> syncThread;
+};

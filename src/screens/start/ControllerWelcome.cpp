@@ -1,0 +1,233 @@
+#include "screens/start/ControllerWelcome.h"
+
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "app/SignInCredentials.h"
+#include "model/ClassMappingHelpers.h"
+#include "model/Entities.h"
+#include "screens/start/SyncScreenSteps.h"
+
+namespace {
+
+constexpr int kContinueDelayMs = 1000;
+
+bool IsTrue(const NBool& flag)
+{
+    return flag.GetValueOrDefault();
+}
+
+// The downloads without which the device cannot work; user data and logos may follow later.
+bool EssentialDownloadsDone(const TFOSyncState& state)
+{
+    return state.IsClassMappingsLoaded() && state.IsAreaItemsDownloaded() && state.IsProgramsDownloaded()
+           && state.IsFilesDownloaded() && state.IsPhotosDownloaded();
+}
+
+void RebuildMappings()
+{
+    ValueListClassMappings().Initialize();
+    AreaItemClassMappings().Initialize();
+}
+
+}
+
+TControllerWelcome::TControllerWelcome()
+{
+    delayTimer.setSingleShot(true);
+    delayTimer.setInterval(kContinueDelayMs);
+    connect(&delayTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { ContinueToHome(); }); });
+}
+
+TControllerWelcome::~TControllerWelcome()
+{
+    WaitForRunEnd(running);
+}
+
+std::vector<TRVXSyncStage> TControllerWelcome::FirstSyncStages(const TFOSyncState& state)
+{
+    using S = TRVXSyncStage;
+    std::vector<S> stages{S::rvxssConnect};
+    if (!IsTrue(state.IsUserLoaded()))
+        stages.push_back(S::rvxssGetUser);
+    if (!state.IsClassMappingsLoaded())
+        stages.push_back(S::rvxssGetDefinitions);
+    if (!state.IsProgramsDownloaded())
+        stages.push_back(S::rvxssGetPrograms);
+    if (!state.IsAreaItemsDownloaded())
+        stages.push_back(S::rvxssGetAreaItems);
+    if (!state.IsFilesDownloaded()) {
+        stages.push_back(S::rvxssGetFiles);
+        stages.push_back(S::rvxssPostDownloadActivities);
+    }
+    if (!state.IsPhotosDownloaded())
+        stages.push_back(S::rvxssGetPhotos);
+    if (!IsTrue(state.IsLogosDownloaded()))
+        stages.push_back(S::rvxssGetLogos);
+    stages.push_back(S::rvxssDisConnect);
+    return stages;
+}
+
+QString TControllerWelcome::GetFirstSyncFailureText(const TRVXSyncThread& job, const TFOSyncState& state)
+{
+    QString reason;
+    if (!job.isConnected)
+        reason = QStringLiteral("No Connection ") + job.errorString;
+    else if (!state.IsClassMappingsLoaded())
+        reason = QStringLiteral("Class Mappings not loaded");
+    else if (!state.IsAreaItemsDownloaded())
+        reason = QStringLiteral("Catalogs not loaded");
+    else if (!state.IsProgramsDownloaded())
+        reason = QStringLiteral("Programs not loaded");
+    else if (!state.IsFilesDownloaded())
+        reason = QStringLiteral("Files not loaded");
+    else if (!state.IsPhotosDownloaded())
+        reason = QStringLiteral("Photos not loaded");
+    return QStringLiteral("Failed: ") + reason;
+}
+
+void TControllerWelcome::BeforeEnterView()
+{
+    FOApplication().isSynchronizing = true;
+    delayTimer.stop();
+    canLeave = true;
+    const auto settings = CurrentSettings();
+    entries = {settings->Username(), settings->Password(), settings->PortalURL()};
+    company = settings->Company();
+    headerUserName = settings->Username();
+    entriesEnabled = true;
+    emit Entered();
+    emit EntriesReplaced();
+    emit Changed();
+}
+
+void TControllerWelcome::AfterEnterView()
+{
+    StopSearchIndexLoad();
+    // Credentials the service accepted before start the run at once, as long as the password
+    // could be read back; without a lasting keyring the user types it again.
+    if (StoredSignInCredentials(*CurrentSettings())) {
+        StartFirstSync();
+        return;
+    }
+    progressVisible = false;
+    emit Changed();
+}
+
+void TControllerWelcome::FinalizeAccountSetup()
+{
+    if (running)
+        return;
+    const bool credentialsGiven = SignInRefusal(entries.username, entries.password).isEmpty();
+    const bool addressGiven = !entries.serviceURL.trimmed().isEmpty();
+    if (!credentialsGiven)
+        MessageService().ShowMessage(QStringLiteral("Password or Username is missing!"));
+    if (!addressGiven)
+        MessageService().ShowMessage(QStringLiteral("Service URL is missing! Contact support!"));
+    if (!credentialsGiven || !addressGiven)
+        return;
+    const auto settings = ReloadSettingsRow();
+    settings->SetPassword(entries.password);
+    settings->SetPortalURL(entries.serviceURL);
+    settings->SetUsername(entries.username);
+    SaveSettingsRow(settings);
+    headerUserName = entries.username;
+    StartFirstSync();
+}
+
+void TControllerWelcome::StartFirstSync()
+{
+    entriesEnabled = false;
+    canLeave = false;
+    FOApplication().StartupObject().CheckAnchorObject();
+    const auto settings = ReloadSettingsRow();
+    lines.AppendRunHeader(settings->Username(), settings->PortalURL());
+    syncThread.reset();
+    syncThread = std::make_unique<TRVXSyncThread>(settings->PortalURL(), settings->Username(), settings->Password());
+    syncThread->SetEvents(this);
+    syncThread->SetStages(FirstSyncStages(*settings->SyncState()));
+    running = true;
+    syncThread->Execute();
+    progressVisible = true;
+    marksRunning = true;
+    emit Changed();
+}
+
+void TControllerWelcome::OnStageStart(TRVXSyncThread& sender, TRVXSyncStage, TRVXSyncStage currentStage, bool)
+{
+    RunGuarded([&] {
+        lines.StageStarted(sender, currentStage);
+        emit Changed();
+    });
+}
+
+void TControllerWelcome::OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage, TRVXSyncStage currentStage, bool isSuccess)
+{
+    RunGuarded([&] {
+        lines.StageEnded(sender, currentStage, isSuccess);
+        emit Changed();
+    });
+}
+
+void TControllerWelcome::OnStageProgress(TRVXSyncThread&, TRVXSyncStage currentStage, const QString& message, bool)
+{
+    RunGuarded([&] {
+        lines.StageProgress(currentStage, message);
+        emit Changed();
+    });
+}
+
+void TControllerWelcome::OnDone(TRVXSyncThread& sender)
+{
+    running = false;
+    RunGuarded([&] { FirstSyncDone(sender); });
+    emit Changed();
+}
+
+void TControllerWelcome::FirstSyncDone(TRVXSyncThread& job)
+{
+    const auto settings = RecordRun(lines.LogText(), job.isCompleted);
+    TFOSyncState& state = *settings->SyncState();
+    if (EssentialDownloadsDone(state) && !state.IsFirstSyncDone()) {
+        state.SetIsFirstSyncDone(true);
+        SaveSettingsRow(settings);
+        RebuildMappings();
+    }
+    if (state.IsFirstSyncDone()) {
+        lines.SetStageLine(QStringLiteral("Done..."));
+        FOApplication().UpdateAreaItemLookup();
+        delayTimer.start();
+        return;
+    }
+    entriesEnabled = true;
+    lines.SetStageLine(GetFirstSyncFailureText(job, state) + QStringLiteral("\r\nTry again or contact support."));
+}
+
+void TControllerWelcome::ContinueToHome()
+{
+    canLeave = true;
+    delayTimer.stop();
+    TFOApplication& application = FOApplication();
+    application.RefreshAnchor();
+    application.RehashFiles();
+    RebuildMappings();
+    application.presentationController.PresentView(TViewEnum::Home);
+}
+
+void TControllerWelcome::CopyLogToClipboard()
+{
+    CopyToClipboard(lines.LogText());
+}
+
+void TControllerWelcome::BeforeLeaveView()
+{
+    const auto settings = CurrentSettings();
+    settings->SetPassword(entries.password);
+    settings->SetUsername(entries.username);
+    SaveSettingsRow(settings);
+}
+
+void TControllerWelcome::AfterLeaveView()
+{
+    // Freeing the finished job deletes a session token its run left open.
+    syncThread.reset();
+}

@@ -1,0 +1,93 @@
+// The Welcome screen's decisions: first sign-in, the first synchronisation limited to the downloads
+// still missing, its step lines and log, Home one second after success, and no leaving in between.
+#pragma once
+
+#include "app/ViewControllerBaseImpl.h"
+#include "cloud/RVXSyncThread.h"
+#include "screens/start/SyncProgressLines.h"
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+class TFOSyncState;
+
+class TControllerWelcome final : public QObject, public TViewControllerBaseImpl, private ISyncJobEvents {
+    Q_OBJECT
+public:
+    TControllerWelcome();
+    // A run still going (the program is closing) is waited for: its worker writes the store and
+    // reports to this controller.
+    ~TControllerWelcome() override;
+
+    void BeforeEnterView() override;
+    void AfterEnterView() override;
+    void BeforeLeaveView() override;
+    void AfterLeaveView() override;
+    bool CanLeaveView() override { return canLeave; }
+
+    // What the user typed, as typed.
+    struct TEntries {
+        QString username;
+        QString password;
+        QString serviceURL;
+    };
+    const TEntries& Entries() const { return entries; }
+    void SetUsername(const QString& text) { entries.username = text; }
+    void SetPassword(const QString& text) { entries.password = text; }
+    void SetServiceURL(const QString& text) { entries.serviceURL = text; }
+
+    const QString& Company() const { return company; }
+    const QString& HeaderUserName() const { return headerUserName; }
+    // User name, password and the Finalize button take input (the service address always does).
+    bool EntriesEnabled() const { return entriesEnabled; }
+    bool ProgressVisible() const { return progressVisible; }
+    // The step marks pulse green from the first run on.
+    bool MarksRunning() const { return marksRunning; }
+    bool IsRunning() const { return running; }
+    const TSyncProgressLines& Lines() const { return lines; }
+
+    // "Finalize Account Setup".
+    void FinalizeAccountSetup();
+    void CopyLogToClipboard();
+    // Allows leaving and presents Home (one second after a successful run).
+    void ContinueToHome();
+
+    // The stages a first synchronisation runs: connect, the downloads whose flags are not set, and
+    // disconnect.
+    static std::vector<TRVXSyncStage> FirstSyncStages(const TFOSyncState& state);
+    // Why the first synchronisation is not done: no connection, or the first download missing.
+    static QString GetFirstSyncFailureText(const TRVXSyncThread& job, const TFOSyncState& state);
+
+signals:
+    // Something the screen shows changed.
+    void Changed();
+    // The entries were filled from the settings: the edits take them.
+    void EntriesReplaced();
+    // The screen is being entered: its header shows the signed-in user.
+    void Entered();
+
+private:
+    void StartFirstSync();
+    void FirstSyncDone(TRVXSyncThread& job);
+    void OnStageStart(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
+                      bool isSuccess) override;
+    void OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
+                    bool isSuccess) override;
+    void OnStageProgress(TRVXSyncThread& sender, TRVXSyncStage currentStage, const QString& message,
+                         bool isSuccess) override;
+    void OnDone(TRVXSyncThread& sender) override;
+
+    TEntries entries;
+    QString company;
+    QString headerUserName;
+    bool entriesEnabled = true;
+    bool progressVisible = false;
+    bool marksRunning = false;
+    bool running = false;
+    bool canLeave = true;
+    TSyncProgressLines lines;
+    QTimer delayTimer;
+    std::unique_ptr<TRVXSyncThread> syncThread;
+};

@@ -1,0 +1,100 @@
+#include "screens/start/SyncScreenParts.h"
+
+#include "app/BuildInfo.h"
+#include "components/CorvaneButton.h"
+#include "components/IconFont.h"
+#include "shell/PartColors.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+
+namespace {
+constexpr quint32 kWaitingGrey = 0xFFA9A9A9;
+constexpr quint32 kRunningGreen = 0xFF287D25;
+constexpr int kGlyphSize = 36;
+constexpr int kPulseMs = 2000;  // 1 s up to full opacity, 1 s back
+constexpr int kTouchHeight = 44;
+}
+
+QLabel* NewTextLabel(const QString& text, int pixelSize, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    return label;
+}
+
+TCorvaneButton* NewTouchButton(const QString& text, const QString& objectName)
+{
+    auto* button = new TCorvaneButton;
+    button->setText(text);
+    button->setObjectName(objectName);
+    button->setMinimumHeight(kTouchHeight);
+    button->setMinimumWidth(120);
+    return button;
+}
+
+QLabel* NewBuildLabel()
+{
+    auto* label = NewTextLabel(GetBuildString(), 12, Qt::AlignRight | Qt::AlignVCenter);
+    label->setObjectName(QStringLiteral("lblBuildNumber"));
+    return label;
+}
+
+TStepMark::TStepMark(QWidget* parent) : QLabel(parent)
+{
+    setFont(IconFont::Font(kGlyphSize));
+    setText(IconFont::Pictograms(QStringLiteral("C")));
+    setAlignment(Qt::AlignCenter);
+    setFixedSize(44, 44);
+    opacity = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(opacity);
+    pulse = new QPropertyAnimation(opacity, "opacity", this);
+    pulse->setDuration(kPulseMs);
+    pulse->setStartValue(0.5);
+    pulse->setKeyValueAt(0.5, 1.0);
+    pulse->setEndValue(0.5);
+    pulse->setLoopCount(-1);
+    SetRunning(false);
+}
+
+void TStepMark::SetRunning(bool running)
+{
+    if (colored && running == IsRunning())
+        return;
+    colored = true;
+    // The mark has no children: a rule without a selector colours only its glyph.
+    setStyleSheet(QStringLiteral("color: %1;").arg(CssColor(running ? kRunningGreen : kWaitingGrey)));
+    if (running) {
+        pulse->start();
+    } else {
+        pulse->stop();
+        opacity->setOpacity(1.0);
+    }
+}
+
+bool TStepMark::IsRunning() const
+{
+    return pulse->state() == QAbstractAnimation::Running;
+}
+
+TSyncLogMemo::TSyncLogMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setReadOnly(true);
+    setMinimumHeight(140);
+}
+
+void TSyncLogMemo::ShowLines(const TSyncProgressLines& lines)
+{
+    if (lines.LogGeneration() != generation) {
+        clear();
+        shown = 0;
+        generation = lines.LogGeneration();
+    }
+    const QStringList& log = lines.Log();
+    for (; shown < log.size(); ++shown)
+        appendPlainText(log[shown]);
+}

@@ -1,0 +1,66 @@
+#include "screens/start/SyncScreenSteps.h"
+
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "model/Entities.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <stdexcept>
+
+std::shared_ptr<TFOSettings> CurrentSettings()
+{
+    const auto& settings = FOApplication().StartupObject().Settings();
+    if (!settings)
+        throw std::runtime_error("The settings row is missing from the local store");
+    if (!settings->SyncState())
+        settings->SetSyncState(TBOBaseObject::Create<TFOSyncState>());
+    if (!settings->UserData())
+        settings->SetUserData(TBOBaseObject::Create<TFOUserData>());
+    return settings;
+}
+
+std::shared_ptr<TFOSettings> ReloadSettingsRow()
+{
+    FOApplication().StartupObject().ReloadSettings();
+    return CurrentSettings();
+}
+
+void SaveSettingsRow(const std::shared_ptr<TFOSettings>& settings)
+{
+    LocalDB->ObjectManager().SaveOrUpdate(settings);
+    LocalDB->ObjectManager().Flush();
+}
+
+void StopSearchIndexLoad()
+{
+    IAreaItemLookup* index = FOApplication().areaItemlookup.get();
+    if (index && index->IsThreadRunning())
+        index->TerminateThread();
+}
+
+std::shared_ptr<TFOSettings> RecordRun(const QString& log, bool succeeded)
+{
+    LocalDB->ClearObjectManager();
+    const auto settings = ReloadSettingsRow();
+    FOApplication().StartupObject().CheckAnchorObject();
+    FOApplication().RefreshAnchor();
+    if (succeeded)
+        settings->SetLastSync(TDateTime::Now());
+    settings->SetLastSyncLog(NString(log));
+    SaveSettingsRow(settings);
+    return settings;
+}
+
+void CopyToClipboard(const QString& text)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+void WaitForRunEnd(const bool& running)
+{
+    while (running)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}

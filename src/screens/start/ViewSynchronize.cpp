@@ -1,0 +1,175 @@
+#include "screens/start/ViewSynchronize.h"
+
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "components/CorvaneButton.h"
+#include "components/UCorvaneEdit.h"
+#include "screens/start/SyncScreenParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+constexpr int kColumnWidth = 720;
+
+// Connects the button to a controller operation, run guarded.
+void OnClick(QPushButton* button, QObject* context, const std::function<void()>& operation)
+{
+    QObject::connect(button, &QPushButton::clicked, context, [operation] { RunGuarded(operation); });
+}
+
+}
+
+TSynchronize::TSynchronize(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Synchronize"));
+    ToolHeaderSimple1 = new TToolHeaderSimple;
+    ToolHeaderSimple1->setObjectName(QStringLiteral("ToolHeaderSimple1"));
+    header = std::make_unique<TControllerPartToolHeaderSimple>(*ToolHeaderSimple1);
+
+    auto* column = new QWidget;
+    column->setMaximumWidth(kColumnWidth);
+    auto* content = new QVBoxLayout(column);
+    content->setContentsMargins(16, 16, 16, 16);
+    content->setSpacing(12);
+    content->addWidget(BuildStepLines());
+    content->addWidget(BuildPages());
+    content->addWidget(BuildPasswordRow());
+    content->addWidget(BuildButtons());
+    memStatus = new TSyncLogMemo;
+    memStatus->setObjectName(QStringLiteral("memStatus"));
+    content->addWidget(memStatus, 1);
+    btnCopyToClipboard = NewTouchButton(QStringLiteral("Copy sync log to clipboard"), QStringLiteral("btnCopyToClipboard"));
+    content->addWidget(btnCopyToClipboard);
+
+    auto* page = new QWidget;
+    auto* centred = new QHBoxLayout(page);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addWidget(column);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(ToolHeaderSimple1);
+    root->addWidget(scroll, 1);
+    root->addWidget(NewBuildLabel());
+
+    OnClick(btnOk, this, [this] { controller.StartSync(); });
+    OnClick(btnCancel, this, [this] { controller.CancelClick(); });
+    OnClick(btnCloseThisWindow, this, [this] { controller.CloseWindowClick(); });
+    OnClick(btnCopyToClipboard, this, [this] { controller.CopyLogToClipboard(); });
+    connect(edtPassword, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetPassword(text); });
+    connect(&controller, &TControllerSynchronize::Changed, this, [this] { Render(); });
+    connect(&controller, &TControllerSynchronize::Entered, this, [this] { header->Initialize(); });
+    FOApplication().presentationController.RegisterViewController(TViewEnum::Synchronize, &controller);
+    Render();
+}
+
+TSynchronize::~TSynchronize()
+{
+    // A run the closing overtakes reports to the controller until it ends; the frame no longer shows it.
+    disconnect(&controller, nullptr, this, nullptr);
+}
+
+QWidget* TSynchronize::BuildStepLines()
+{
+    auto* lines = new QWidget;
+    auto* layout = new QVBoxLayout(lines);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto addLine = [layout](TStepMark*& mark, QLabel*& text, const char* markName, const char* textName, int size) {
+        mark = new TStepMark;
+        mark->setObjectName(QLatin1String(markName));
+        text = NewTextLabel(QString(), size);
+        text->setObjectName(QLatin1String(textName));
+        auto* row = new QHBoxLayout;
+        row->addWidget(mark);
+        row->addWidget(text, 1);
+        layout->addLayout(row);
+    };
+    addLine(lblCircle1, lblStep, "lblCircle1", "lblStep", 18);
+    addLine(lblCircle2, lblProgress, "lblCircle2", "lblProgress", 16);
+    return lines;
+}
+
+QWidget* TSynchronize::BuildPages()
+{
+    tcStep = new QStackedWidget;
+    tcStep->setObjectName(QStringLiteral("tcStep"));
+    auto* taStep1 = new QWidget;
+    taStep1->setObjectName(QStringLiteral("taStep1"));
+    Memo1 = NewTextLabel(QString(), 16);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    (new QVBoxLayout(taStep1))->addWidget(Memo1);
+    auto* taStep2 = new QWidget;
+    taStep2->setObjectName(QStringLiteral("taStep2"));
+    Label1 = NewTextLabel(QString(), 24, Qt::AlignCenter);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    lblSuccess = NewTextLabel(QString(), 16, Qt::AlignCenter);
+    lblSuccess->setObjectName(QStringLiteral("lblSuccess"));
+    btnCloseThisWindow = NewTouchButton(QStringLiteral("Close This Window"), QStringLiteral("btnCloseThisWindow"));
+    auto* completion = new QVBoxLayout(taStep2);
+    completion->addWidget(Label1);
+    completion->addWidget(lblSuccess);
+    completion->addWidget(btnCloseThisWindow, 0, Qt::AlignCenter);
+    tcStep->addWidget(taStep1);
+    tcStep->addWidget(taStep2);
+    return tcStep;
+}
+
+QWidget* TSynchronize::BuildPasswordRow()
+{
+    rowPassword = new QWidget;
+    rowPassword->setObjectName(QStringLiteral("rowPassword"));
+    auto* edit = new TCorvaneEdit;
+    edit->setObjectName(QStringLiteral("edtPassword"));
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setMinimumHeight(40);
+    edtPassword = edit;
+    auto* row = new QHBoxLayout(rowPassword);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(NewTextLabel(QStringLiteral("Password"), 16));
+    row->addWidget(edtPassword, 1);
+    return rowPassword;
+}
+
+QWidget* TSynchronize::BuildButtons()
+{
+    auto* Layout1 = new QWidget;
+    Layout1->setObjectName(QStringLiteral("Layout1"));
+    btnOk = NewTouchButton(QStringLiteral("Sync Now"), QStringLiteral("btnOk"));
+    btnCancel = NewTouchButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"));
+    auto* row = new QHBoxLayout(Layout1);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    row->addWidget(btnCancel);
+    row->addWidget(btnOk);
+    return Layout1;
+}
+
+void TSynchronize::Render()
+{
+    const bool markers = controller.MarkersVisible();
+    lblCircle1->setVisible(markers);
+    lblCircle2->setVisible(markers);
+    lblCircle1->SetRunning(controller.MarkersRunning());
+    lblCircle2->SetRunning(controller.MarkersRunning());
+    lblStep->setText(controller.Lines().StepLine());
+    lblProgress->setText(controller.Lines().StageLine());
+    Memo1->setText(controller.Introduction());
+    tcStep->setCurrentIndex(controller.CompletionShown() ? 1 : 0);
+    Label1->setText(controller.CompletionTitle());
+    lblSuccess->setText(controller.CompletionDetail());
+    rowPassword->setVisible(controller.NeedsPassword());
+    btnOk->setEnabled(controller.ButtonsEnabled());
+    btnCancel->setEnabled(controller.ButtonsEnabled());
+    memStatus->ShowLines(controller.Lines());
+}

@@ -1,0 +1,54 @@
+// The Synchronize screen's frame: the step and stage lines with their marks, the introduction or
+// the completion panel, "Sync Now" and "Cancel", the log and its copy button; it shows what its
+// controller decides.
+#pragma once
+
+#include "screens/start/ControllerSynchronize.h"
+#include "shell/ToolHeaders.h"
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class TCorvaneButton;
+class TStepMark;
+class TSyncLogMemo;
+
+class TSynchronize : public QWidget {
+    Q_OBJECT
+public:
+    // Creates the controller and registers it under Synchronize.
+    explicit TSynchronize(QWidget* parent = nullptr);
+    ~TSynchronize() override;
+
+    TControllerSynchronize& Controller() { return controller; }
+
+    TToolHeaderSimple* ToolHeaderSimple1;
+    TStepMark* lblCircle1;
+    QLabel* lblStep;
+    TStepMark* lblCircle2;
+    QLabel* lblProgress;
+    QStackedWidget* tcStep;
+    QLabel* Memo1;
+    QLabel* Label1;
+    QLabel* lblSuccess;
+    TCorvaneButton* btnCloseThisWindow;
+    QWidget* rowPassword;
+    QLineEdit* edtPassword;
+    TCorvaneButton* btnOk;
+    TCorvaneButton* btnCancel;
+    TSyncLogMemo* memStatus;
+    TCorvaneButton* btnCopyToClipboard;
+
+private:
+    QWidget* BuildStepLines();
+    QWidget* BuildPages();
+    QWidget* BuildPasswordRow();
+    QWidget* BuildButtons();
+    void Render();
+
+    TControllerSynchronize controller;
+    std::unique_ptr<TControllerPartToolHeaderSimple> header;
+};

@@ -1,0 +1,174 @@
+#include "screens/start/ViewWelcome.h"
+
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "components/CorvaneButton.h"
+#include "components/UCorvaneEdit.h"
+#include "screens/start/SyncScreenParts.h"
+#include "shell/PartColors.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr quint32 kBackground = 0xFFE5F2E4;
+constexpr quint32 kHintGrey = 0xFF808080;
+constexpr int kColumnWidth = 640;
+
+QLineEdit* NewEdit(const QString& objectName, QLineEdit::EchoMode echo = QLineEdit::Normal)
+{
+    auto* edit = new TCorvaneEdit;
+    edit->setObjectName(objectName);
+    edit->setEchoMode(echo);
+    edit->setMinimumHeight(40);
+    return edit;
+}
+
+// A bordered panel of one fill colour.
+QWidget* NewPanel(const char* objectName, const QString& fill)
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QLatin1String(objectName));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#%1 { background-color: %2; border: 1px solid #B3B3B3; }")
+                             .arg(QLatin1String(objectName), fill));
+    return panel;
+}
+
+}
+
+TWelcome::TWelcome(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Welcome1"));  // the main window's name for it; the fill selects it
+    SetFill(this, kBackground);
+    ToolHeaderSimple1 = new TToolHeaderSimple;
+    ToolHeaderSimple1->setObjectName(QStringLiteral("ToolHeaderSimple1"));
+    header = std::make_unique<TControllerPartToolHeaderSimple>(*ToolHeaderSimple1);
+
+    auto* column = new QWidget;
+    column->setMaximumWidth(kColumnWidth);
+    auto* content = new QVBoxLayout(column);
+    content->setContentsMargins(16, 16, 16, 16);
+    content->setSpacing(12);
+    content->addWidget(NewTextLabel(QStringLiteral("Welcome to QIRA"), 30, Qt::AlignCenter));
+    content->addWidget(NewTextLabel(QStringLiteral("Your account is provided by"), 16, Qt::AlignCenter));
+    lblCompany = NewTextLabel(QString(), 18, Qt::AlignCenter);
+    lblCompany->setObjectName(QStringLiteral("lblCompany"));
+    content->addWidget(lblCompany);
+    content->addWidget(BuildCredentials());
+    content->addWidget(BuildProgressPanel());
+    memStatus = new TSyncLogMemo;
+    memStatus->setObjectName(QStringLiteral("memStatus"));
+    content->addWidget(memStatus, 1);
+    btnCopyToClipboard = NewTouchButton(QStringLiteral("Copy sync log to clipboard"), QStringLiteral("btnCopyToClipboard"));
+    content->addWidget(btnCopyToClipboard);
+
+    auto* page = new QWidget;
+    auto* centred = new QHBoxLayout(page);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addWidget(column);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    page->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(ToolHeaderSimple1);
+    root->addWidget(scroll, 1);
+    root->addWidget(NewBuildLabel());
+
+    connect(edtUsername, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetUsername(text); });
+    connect(edtPassword, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetPassword(text); });
+    connect(edtURL, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetServiceURL(text); });
+    connect(btnFinalizeAccountSetup, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { controller.FinalizeAccountSetup(); }); });
+    connect(btnCopyToClipboard, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { controller.CopyLogToClipboard(); }); });
+    connect(&controller, &TControllerWelcome::Changed, this, [this] { Render(); });
+    connect(&controller, &TControllerWelcome::EntriesReplaced, this, [this] { ShowEntries(); });
+    connect(&controller, &TControllerWelcome::Entered, this, [this] { header->Initialize(); });
+    FOApplication().presentationController.RegisterViewController(TViewEnum::Welcome, &controller);
+    Render();
+}
+
+TWelcome::~TWelcome()
+{
+    // A run the closing overtakes reports to the controller until it ends; the frame no longer shows it.
+    disconnect(&controller, nullptr, this, nullptr);
+}
+
+QWidget* TWelcome::BuildCredentials()
+{
+    QWidget* rectCredentials = NewPanel("rectCredentials", QStringLiteral("white"));
+    edtUsername = NewEdit(QStringLiteral("edtUsername"));
+    edtPassword = NewEdit(QStringLiteral("edtPassword"), QLineEdit::Password);
+    edtURL = NewEdit(QStringLiteral("edtURL"));
+    btnFinalizeAccountSetup = NewTouchButton(QStringLiteral("Finalize Account Setup"), QStringLiteral("btnFinalizeAccountSetup"));
+    QLabel* hint = NewTextLabel(QStringLiteral("Internet Connection Required"), 14, Qt::AlignCenter);
+    SetTextColor(hint, kHintGrey);
+    auto* grid = new QGridLayout(rectCredentials);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setVerticalSpacing(10);
+    grid->addWidget(NewTextLabel(QStringLiteral("Username"), 16), 0, 0);
+    grid->addWidget(edtUsername, 0, 1);
+    grid->addWidget(NewTextLabel(QStringLiteral("Password"), 16), 1, 0);
+    grid->addWidget(edtPassword, 1, 1);
+    grid->addWidget(btnFinalizeAccountSetup, 2, 0, 1, 2);
+    grid->addWidget(hint, 3, 0, 1, 2);
+    grid->addWidget(NewTextLabel(QStringLiteral("Service URL"), 16), 4, 0);
+    grid->addWidget(edtURL, 4, 1);
+    grid->setColumnStretch(1, 1);
+    return rectCredentials;
+}
+
+QWidget* TWelcome::BuildProgressPanel()
+{
+    rectProgressPanel = NewPanel("rectProgressPanel", QStringLiteral("#EEEEEE"));
+    auto* layout = new QVBoxLayout(rectProgressPanel);
+    layout->setContentsMargins(16, 8, 16, 8);
+    layout->addWidget(NewTextLabel(QStringLiteral("Finalizing account setup..."), 18));
+    auto addStep = [layout](TStepMark*& mark, QLabel*& text, const char* name) {
+        mark = new TStepMark;
+        text = NewTextLabel(QString(), 16);
+        text->setObjectName(QLatin1String(name));
+        auto* row = new QHBoxLayout;
+        row->addWidget(mark);
+        row->addWidget(text, 1);
+        layout->addLayout(row);
+    };
+    addStep(markStep1, lblStep1, "lblStep1");
+    addStep(markStep2, lblStep2, "lblStep2");
+    return rectProgressPanel;
+}
+
+void TWelcome::ShowEntries()
+{
+    const auto& entries = controller.Entries();
+    edtUsername->setText(entries.username);
+    edtPassword->setText(entries.password);
+    edtURL->setText(entries.serviceURL);
+}
+
+void TWelcome::Render()
+{
+    ToolHeaderSimple1->lblUserName->setText(controller.HeaderUserName());
+    lblCompany->setText(controller.Company());
+    const bool enabled = controller.EntriesEnabled();
+    edtUsername->setEnabled(enabled);
+    edtPassword->setEnabled(enabled);
+    btnFinalizeAccountSetup->setEnabled(enabled);
+    rectProgressPanel->setVisible(controller.ProgressVisible());
+    lblStep1->setText(controller.Lines().StepLine());
+    lblStep2->setText(controller.Lines().StageLine());
+    markStep1->SetRunning(controller.MarksRunning());
+    markStep2->SetRunning(controller.MarksRunning());
+    memStatus->ShowLines(controller.Lines());
+}

@@ -1,0 +1,48 @@
+// The Welcome screen's frame: credentials, the progress of the first synchronisation with its two
+// step lines and log, and the copy button; it shows what its controller decides.
+#pragma once
+
+#include "screens/start/ControllerWelcome.h"
+#include "shell/ToolHeaders.h"
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class TCorvaneButton;
+class TStepMark;
+class TSyncLogMemo;
+
+class TWelcome : public QWidget {
+    Q_OBJECT
+public:
+    // Creates the controller and registers it under Welcome.
+    explicit TWelcome(QWidget* parent = nullptr);
+    ~TWelcome() override;
+
+    TControllerWelcome& Controller() { return controller; }
+
+    TToolHeaderSimple* ToolHeaderSimple1;
+    QLabel* lblCompany;
+    QLineEdit* edtUsername;
+    QLineEdit* edtPassword;
+    QLineEdit* edtURL;
+    TCorvaneButton* btnFinalizeAccountSetup;
+    QWidget* rectProgressPanel;
+    QLabel* lblStep1;
+    QLabel* lblStep2;
+    TStepMark* markStep1;
+    TStepMark* markStep2;
+    TSyncLogMemo* memStatus;
+    TCorvaneButton* btnCopyToClipboard;
+
+private:
+    QWidget* BuildCredentials();
+    QWidget* BuildProgressPanel();
+    void Render();
+    void ShowEntries();
+
+    TControllerWelcome controller;
+    std::unique_ptr<TControllerPartToolHeaderSimple> header;
+};

@@ -1,0 +1,153 @@
+// The road a field technician takes, on the real main window with the real screens (built as the
+// program builds them, offscreen) against the cloud stand-in on a free port and a fresh documents
+// folder: small steps (type into an edit, click a button, wait for a screen) that later screens
+// extend.
+#pragma once
+
+#include "app/ScriptedMessageService.h"
+#include "cloud/StandIn.h"
+
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "components/StyleBook.h"
+#include "model/Entities.h"
+#include "platform/credentials/InMemoryCredentialStore.h"
+#include "proposal/ProposalExtensions.h"
+#include "proposal/SearchAreaItem.h"
+#include "screens/ScreenFrames.h"
+#include "shell/ViewMain.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// Long enough for a whole synchronisation under the sanitizers on a busy machine.
+constexpr int kRunTimeoutMs = 180000;
+
+class FieldDay : public ::testing::Test {
+protected:
+    FieldDay()
+    {
+        SetDocumentsFolder(documents.path());
+        application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
+        // No keyring on a test machine: secrets live for the run, as the program falls back.
+        application->credentialStore = std::make_shared<InMemoryCredentialStore>();
+        InstallMeasuresEngineExtensions(*application);
+        window = std::make_unique<TViewMain>(ScreenFrames());
+        StyleBook::Install(window.get());
+        window->show();
+    }
+    ~FieldDay() override
+    {
+        window.reset();
+        application.reset();
+        SetDocumentsFolder(QString());
+    }
+
+    TPresentationController& Navigation() { return application->presentationController; }
+    QWidget* CurrentScreen() const { return window->TCMain->currentWidget(); }
+
+    // The control of that name on the screen shown now (screens share names such as "memStatus").
+    template <class Control = QWidget>
+    Control* Find(const QString& objectName) const
+    {
+        return CurrentScreen()->findChild<Control*>(objectName);
+    }
+    // Replaces the edit's text by typing, as a user does.
+    bool TypeInto(const QString& objectName, const QString& text)
+    {
+        auto* edit = Find<QLineEdit>(objectName);
+        if (!edit || !edit->isEnabled())
+            return false;
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        return edit->text() == text;
+    }
+    // Clicks the button when it is there, shown and enabled.
+    bool Click(const QString& objectName)
+    {
+        auto* button = Find<QAbstractButton>(objectName);
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+    QString TextOf(const QString& objectName) const
+    {
+        if (auto* label = Find<QLabel>(objectName))
+            return label->text();
+        if (auto* memo = Find<QPlainTextEdit>(objectName))
+            return memo->toPlainText();
+        return QStringLiteral("<no control %1>").arg(objectName);
+    }
+    // The view is current and its page shown.
+    bool WaitForView(TViewEnum view, int timeoutMs = kRunTimeoutMs)
+    {
+        return QTest::qWaitFor([&] { return Navigation().CurrentView() == view && window->rectWaitMessage->isHidden(); },
+                               timeoutMs);
+    }
+    bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kRunTimeoutMs)
+    {
+        return QTest::qWaitFor(condition, timeoutMs);
+    }
+    std::shared_ptr<TFOSettings> Settings() const
+    {
+        LocalDB->ObjectManager().Clear();
+        application->StartupObject().ReloadSettings();
+        return application->StartupObject().Settings();
+    }
+    // The routes the stand-in answered since the last look, as "METHOD route".
+    std::vector<std::string> NewRoutes()
+    {
+        auto routes = service.Routes();
+        service.ClearRequests();
+        return routes;
+    }
+    static bool Holds(const std::vector<std::string>& routes, const std::string& route)
+    {
+        return std::find(routes.begin(), routes.end(), route) != routes.end();
+    }
+
+    // The first sign-in on Welcome: the service address, user and password typed, then Finalize.
+    bool SignIn(const QString& password)
+    {
+        return TypeInto(QStringLiteral("edtURL"), service.Address()) && TypeInto(QStringLiteral("edtUsername"), StandIn::User())
+               && TypeInto(QStringLiteral("edtPassword"), password) && Click(QStringLiteral("btnFinalizeAccountSetup"));
+    }
+    // Welcome has ended its run: the Finalize button takes input again, or the screen moved on.
+    bool WaitForWelcomeRunEnd()
+    {
+        return WaitFor([&] {
+            auto* finalize = Find<QAbstractButton>(QStringLiteral("btnFinalizeAccountSetup"));
+            return Navigation().CurrentView() != TViewEnum::Welcome || (finalize && finalize->isEnabled());
+        });
+    }
+    // Until Home's side bar is merged, the user's way to Synchronize is presented directly.
+    // TODO(home): click Home's sync button instead.
+    bool OpenSynchronize()
+    {
+        return Navigation().PresentView(TViewEnum::Synchronize) && WaitForView(TViewEnum::Synchronize);
+    }
+    bool WaitForSyncEnd()
+    {
+        return WaitFor([&] {
+            auto* syncNow = Find<QAbstractButton>(QStringLiteral("btnOk"));
+            auto* pages = Find<QStackedWidget>(QStringLiteral("tcStep"));
+            return syncNow && syncNow->isEnabled() && pages && pages->currentIndex() == 1;
+        });
+    }
+
+    StandIn service;
+    ScriptedMessageService messages;
+    QTemporaryDir documents;
+    std::unique_ptr<TFOApplication> application;
+    std::unique_ptr<TViewMain> window;
+};

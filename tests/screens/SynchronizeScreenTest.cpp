@@ -1,0 +1,171 @@
+// The Synchronize screen: the introduction counts the files marked done, every file gets fresh
+// proposal results (non-finite numbers as the sentinel; a file whose results fail is told and
+// skipped), a run whose connection fails shows and stores its log but no time, and the copy
+// button before a run copies nothing.
+#include "StartScreenFixture.h"
+
+#include "app/CaseHelpers.h"
+#include "model/json/JsonModel.h"
+#include "model/json/ProposalDTOs.h"
+#include "model/json/UMeasureResultDTOs.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+class SynchronizeScreen : public StartScreens {
+protected:
+    SynchronizeScreen()
+    {
+        StoreAcceptedCredentials();
+        app.App().StartupObject().CheckAnchorObject();
+    }
+    std::shared_ptr<TIBF_UserExtension> Anchor()
+    {
+        return std::static_pointer_cast<TIBF_UserExtension>(app.App().StartupObject().AnchorObject());
+    }
+    std::shared_ptr<TIBF_File> AddFile(const QString& company, bool done)
+    {
+        auto file = TBOBaseObject::Create<TIBF_File>();
+        file->SetFileID(company);
+        auto client = TBOBaseObject::Create<TIBF_ClientInfo>();
+        client->SetCompany(company);
+        file->SetClientInfo(client);
+        Anchor()->TransferFiles().Add(file);
+        app.App().SaveAnchor();
+        GetOrCreateFileState(*file);
+        if (done)
+            MarkFileAsDone(*file);
+        app.App().SaveAnchor();
+        return file;
+    }
+    void Enter() { ASSERT_TRUE(Navigation().PresentView(TViewEnum::Synchronize)); }
+};
+
+TEST_F(SynchronizeScreen, TheIntroductionCountsTheFilesMarkedDoneAndListsThemFirst)
+{
+    Enter();
+    EXPECT_TRUE(synchronize->Controller().CompletedCases().empty());
+    EXPECT_EQ(synchronize->Memo1->text().section(u'\n', 0, 0), "There are no Done files to sync with Nimbrel.");
+    EXPECT_TRUE(synchronize->Memo1->text().endsWith(
+        QStringLiteral("\n\nAfter successful synchronization, all Done files will be removed from this device. The sync "
+                       "process will also download new files from Nimbrel that were assigned to you.")));
+
+    for (int n = 0; n < 7; ++n)
+        AddFile(QStringLiteral("Site %1").arg(n), n != 0 && n != 3);  // sites 1, 2, 4, 5 and 6 are done
+    Enter();
+    const auto& cases = synchronize->Controller().CompletedCases();
+    ASSERT_EQ(cases.size(), 7u);
+    QStringList order;
+    for (const auto& file : cases)
+        order << file->FileID();
+    EXPECT_EQ(order.join(u' '), "Site 1 Site 2 Site 4 Site 5 Site 6 Site 0 Site 3");
+    EXPECT_EQ(synchronize->Memo1->text().section(u'\n', 0, 0),
+              "You are about to sync 5 files marked as Done with Nimbrel, and back up all other files that you are "
+              "working on.");
+}
+
+TEST(SynchronizeIntroduction, SmallNumbersAreWords)
+{
+    const QString tail = QStringLiteral(" marked as Done with Nimbrel, and back up all other files that you are working on.");
+    const std::pair<int, QString> cases[] = {{1, "one file"}, {2, "two files"}, {3, "three files"}, {4, "four files"},
+                                             {12, "12 files"}};
+    for (const auto& [count, words] : cases)
+        EXPECT_EQ(TControllerSynchronize::IntroductionText(count).section(u'\n', 0, 0),
+                  QStringLiteral("You are about to sync ") + words + tail);
+}
+
+TEST_F(SynchronizeScreen, EveryFileGetsFreshResultsAndAFileWhoseResultsFailIsToldAndSkipped)
+{
+    auto good = AddFile(QStringLiteral("Harbor Bakery"), true);
+    auto area = TBOBaseObject::Create<TIBF_Area>();
+    auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+    item->SetName(QStringLiteral("Lamp"));
+    item->SetItemCount(NInt(2));
+    area->AreaItems().Add(item);
+    good->Areas().Add(area);
+    Proposals proposals;
+    auto proposal = std::make_unique<Proposal>();
+    proposal->id = QStringLiteral("{P1}");
+    proposal->title = QStringLiteral("Relamp");
+    proposals.items.push_back(std::move(proposal));
+    good->SetFileProposals(NString(jsonmodel::ToJson(proposals)));
+    auto damaged = AddFile(QStringLiteral("Elm Street Laundry"), false);
+    damaged->SetFileProposals(NString(QStringLiteral("{damaged")));
+    damaged->SetProposalResults(NString(QStringLiteral("kept")));
+    app.App().SaveAnchor();
+
+    Enter();
+    const QString results = good->ProposalResults().GetValueOrDefault();
+    const auto parsed = nlohmann::json::parse(results.toStdString(), nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << results.toStdString();
+    ASSERT_EQ(parsed["items"].size(), 1u);
+    EXPECT_EQ(parsed["items"][0]["proposalName"], "Relamp");
+    // Nothing saved and nothing spent: the payback is 0 / 0, stored as the sentinel.
+    EXPECT_EQ(parsed["items"][0]["fileProjection"]["simplePaybackYears"], 999999999);
+    EXPECT_FALSE(results.contains(QStringLiteral("NAN")) || results.contains(QStringLiteral("INF")));
+    EXPECT_EQ(damaged->ProposalResults().GetValueOrDefault(), "kept");
+    EXPECT_TRUE(synchronize->memStatus->toPlainText().startsWith(
+        QStringLiteral("Elm Street Laundry: the proposal results could not be computed: ")))
+        << synchronize->memStatus->toPlainText().toStdString();
+    EXPECT_EQ(synchronize->Controller().NumberOfClosedFiles(), 1);
+}
+
+TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAndNoTime)
+{
+    Enter();
+    QTest::mouseClick(synchronize->btnCopyToClipboard, Qt::LeftButton);
+    EXPECT_EQ(Clipboard(), QString());
+
+    QTest::mouseClick(synchronize->btnOk, Qt::LeftButton);
+    EXPECT_FALSE(synchronize->btnOk->isEnabled());
+    EXPECT_FALSE(Navigation().Back());
+    ASSERT_TRUE(WaitUntil([&] { return synchronize->btnOk->isEnabled(); }));
+    const QStringList& log = synchronize->Controller().Lines().Log();
+    ASSERT_EQ(log.size(), 7) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log[0], "User: fieldtech");
+    EXPECT_EQ(log[1], QStringLiteral("URL: ") + unreachable);
+    EXPECT_TRUE(log[2].startsWith(QStringLiteral("Date: ")));
+    EXPECT_EQ(log[3], "Processing step 1 of 14");
+    EXPECT_EQ(log[4], "Connecting to server...");
+    EXPECT_EQ(log[5], "Stage connect: Finally failed. Cannot ignore this error.");
+    EXPECT_TRUE(log[6].startsWith(QStringLiteral("Failed: ")) && log[6].size() > 8) << log[6].toStdString();
+    EXPECT_EQ(synchronize->tcStep->currentIndex(), 1);
+    EXPECT_EQ(synchronize->Label1->text(), "Sync Failed");
+    EXPECT_EQ(synchronize->lblSuccess->text(), log[6]);
+    EXPECT_EQ(Settings()->LastSyncLog().GetValueOrDefault(), synchronize->Controller().Lines().LogText());
+    EXPECT_EQ(Settings()->LastSync(), TDateTime());
+    EXPECT_TRUE(synchronize->Controller().CanLeaveView());
+}
+
+}
+
+namespace {
+
+// Accepted before, but the password could not be read back (a keyring that lasts one run): neither
+// screen signs in with an empty password; Welcome waits for it, Synchronize asks for it.
+TEST_F(StartScreens, WithoutAReadablePasswordTheScreensAskForIt)
+{
+    StoreAcceptedCredentials();
+    Settings()->SetPassword(QString());
+    welcome->Controller().SetPassword(QString());
+    ASSERT_TRUE(Navigation().PresentView(TViewEnum::Welcome));
+    EXPECT_FALSE(welcome->Controller().IsRunning());
+    EXPECT_TRUE(welcome->edtPassword->isEnabled());
+    EXPECT_TRUE(welcome->edtPassword->text().isEmpty());
+
+    ASSERT_TRUE(Navigation().PresentView(TViewEnum::Synchronize));
+    EXPECT_FALSE(synchronize->rowPassword->isHidden());
+    QTest::mouseClick(synchronize->btnOk, Qt::LeftButton);
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("Enter your password to sign in.")});
+    EXPECT_FALSE(synchronize->Controller().IsRunning());
+    EXPECT_TRUE(synchronize->Controller().Lines().Log().isEmpty());
+
+    QTest::keyClicks(synchronize->edtPassword, QStringLiteral("typed-again"));
+    QTest::mouseClick(synchronize->btnOk, Qt::LeftButton);
+    EXPECT_TRUE(synchronize->Controller().IsRunning());
+    ASSERT_TRUE(WaitUntil([&] { return !synchronize->Controller().IsRunning(); }));
+    EXPECT_EQ(synchronize->Controller().Lines().Log().first(), "User: fieldtech");
+}
+
+}

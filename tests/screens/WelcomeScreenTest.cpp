@@ -1,0 +1,125 @@
+// The first sign-in: what an incomplete entry says, which stages a first synchronisation runs, a
+// start without a button press after an accepted sign-in, no leaving after a failed run, and the
+// log of every attempt on the clipboard; both screens large enough for fingers either way up.
+#include "StartScreenFixture.h"
+
+namespace {
+
+using S = TRVXSyncStage;
+
+TEST_F(StartScreens, WelcomeNamesWhatIsMissingAndStartsNothing)
+{
+    struct Case {
+        QString user, password, url;
+        QStringList said;
+    };
+    const QString credentials = QStringLiteral("Password or Username is missing!");
+    const QString address = QStringLiteral("Service URL is missing! Contact support!");
+    const Case cases[] = {
+        {QStringLiteral("fieldtech"), QString(), QStringLiteral("http://x"), {credentials}},
+        {QString(), QStringLiteral("pw"), QStringLiteral("http://x"), {credentials}},
+        {QStringLiteral("fieldtech"), QStringLiteral("pw"), QString(), {address}},
+        {QString(), QString(), QString(), {credentials, address}},
+    };
+    ASSERT_EQ(Navigation().CurrentView(), TViewEnum::Welcome);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said.join(u'|').toStdString());
+        messages.messages.clear();
+        for (auto [edit, text] : {std::pair{welcome->edtUsername, c.user}, {welcome->edtPassword, c.password},
+                                  {welcome->edtURL, c.url}}) {
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, text);
+        }
+        QTest::mouseClick(welcome->btnFinalizeAccountSetup, Qt::LeftButton);
+        EXPECT_EQ(messages.messages, c.said);
+        EXPECT_FALSE(welcome->Controller().IsRunning());
+        EXPECT_TRUE(welcome->btnFinalizeAccountSetup->isEnabled());
+        EXPECT_TRUE(welcome->memStatus->toPlainText().isEmpty());
+    }
+}
+
+TEST(WelcomeStages, OnlyTheDownloadsStillMissingRunBetweenConnectAndDisconnect)
+{
+    TFOSyncState fresh;
+    EXPECT_EQ(TControllerWelcome::FirstSyncStages(fresh),
+              (std::vector<S>{S::rvxssConnect, S::rvxssGetUser, S::rvxssGetDefinitions, S::rvxssGetPrograms,
+                              S::rvxssGetAreaItems, S::rvxssGetFiles, S::rvxssPostDownloadActivities,
+                              S::rvxssGetPhotos, S::rvxssGetLogos, S::rvxssDisConnect}));
+
+    // Only the photos failed; user data and logos are asked again until their flags are true.
+    TFOSyncState photosMissing;
+    photosMissing.SetIsClassMappingsLoaded(true);
+    photosMissing.SetIsProgramsDownloaded(true);
+    photosMissing.SetIsAreaItemsDownloaded(true);
+    photosMissing.SetIsFilesDownloaded(true);
+    EXPECT_EQ(TControllerWelcome::FirstSyncStages(photosMissing),
+              (std::vector<S>{S::rvxssConnect, S::rvxssGetUser, S::rvxssGetPhotos, S::rvxssGetLogos, S::rvxssDisConnect}));
+    photosMissing.SetIsUserLoaded(NBool(true));
+    photosMissing.SetIsLogosDownloaded(NBool(true));
+    EXPECT_EQ(TControllerWelcome::FirstSyncStages(photosMissing),
+              (std::vector<S>{S::rvxssConnect, S::rvxssGetPhotos, S::rvxssDisConnect}));
+}
+
+TEST_F(StartScreens, AcceptedCredentialsStartTheRunOnEnteringAndAFailedRunKeepsTheUserThere)
+{
+    StoreAcceptedCredentials();
+    ASSERT_TRUE(Navigation().PresentView(TViewEnum::Welcome));
+    // Started without a button press, the credentials locked.
+    EXPECT_TRUE(welcome->Controller().IsRunning());
+    EXPECT_FALSE(welcome->edtUsername->isEnabled());
+    EXPECT_FALSE(welcome->edtPassword->isEnabled());
+    EXPECT_FALSE(welcome->btnFinalizeAccountSetup->isEnabled());
+    EXPECT_TRUE(welcome->edtURL->isEnabled());
+    EXPECT_EQ(welcome->edtUsername->text(), "fieldtech");
+    EXPECT_FALSE(Navigation().PresentView(TViewEnum::Home));
+
+    ASSERT_TRUE(WaitUntil([&] { return welcome->btnFinalizeAccountSetup->isEnabled(); }));
+    EXPECT_TRUE(welcome->lblStep2->text().startsWith(QStringLiteral("Failed: No Connection ")));
+    EXPECT_FALSE(Navigation().PresentView(TViewEnum::Home));
+    EXPECT_EQ(Navigation().CurrentView(), TViewEnum::Welcome);
+    // The log is kept, the time is not: nothing was synchronised.
+    EXPECT_EQ(Settings()->LastSync(), TDateTime());
+    EXPECT_EQ(Settings()->LastSyncLog().GetValueOrDefault(), welcome->Controller().Lines().LogText());
+}
+
+TEST_F(StartScreens, CopyingTheLogTakesEveryLineOfEveryAttempt)
+{
+    QTest::keyClicks(welcome->edtUsername, QStringLiteral("fieldtech"));
+    QTest::keyClicks(welcome->edtPassword, QStringLiteral("pw"));
+    welcome->edtURL->selectAll();
+    QTest::keyClicks(welcome->edtURL, unreachable);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTest::mouseClick(welcome->btnFinalizeAccountSetup, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return !welcome->Controller().IsRunning(); }));
+    }
+    QTest::mouseClick(welcome->btnCopyToClipboard, Qt::LeftButton);
+    const QString copied = Clipboard();
+    EXPECT_EQ(copied.count(QStringLiteral("User: fieldtech\n")), 2);
+    EXPECT_EQ(copied.count(QStringLiteral("URL: ") + unreachable), 2);
+    EXPECT_EQ(copied.count(QStringLiteral("Processing step 1 of 10\n")), 2);
+    EXPECT_EQ(copied.trimmed(), welcome->memStatus->toPlainText().trimmed());
+}
+
+}
+
+namespace {
+
+// Every button and edit of both screens is large enough for a finger, upright and lying down.
+TEST_F(StartScreens, TouchTargetsAreLargeEnoughUprightAndLyingDown)
+{
+    for (QWidget* frame : {static_cast<QWidget*>(welcome.get()), static_cast<QWidget*>(synchronize.get())}) {
+        for (const QSize size : {QSize(768, 1024), QSize(1024, 768)}) {
+            frame->resize(size);
+            frame->show();
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(frame->objectName().toStdString() + " " + std::to_string(size.width()));
+            for (QWidget* control : frame->findChildren<QWidget*>())
+                if (control->isVisible() && (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control)))
+                    EXPECT_GE(control->height(), 40) << control->objectName().toStdString();
+            frame->hide();
+        }
+    }
+}
+
+}

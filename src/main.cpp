@@ -6,6 +6,7 @@
 #include "components/StyleBook.h"
 #include "proposal/ProposalExtensions.h"
 #include "proposal/SearchAreaItem.h"
+#include "screens/ScreenFrames.h"
 #include "shell/LayoutScale.h"
 #include "shell/MessageDialog.h"
 #include "shell/ViewMain.h"
@@ -45,7 +46,7 @@ int main(int argc, char* argv[])
     TFOApplication application(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
     InstallMeasuresEngineExtensions(application);
     try {
-        TViewMain window;
+        TViewMain window(ProgramScreenFrames());
         StyleBook::Install(&window);
         window.show();
         return app.exec();

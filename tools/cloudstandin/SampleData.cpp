@@ -167,7 +167,7 @@ ojson Notes(const ojson& photoNotes)
     return {{"photoNotes", photoNotes}, {"textNotes", ojson::array()}};
 }
 
-// A case file as entity-graph JSON: the file with its client, one area with one lighting item, a
+// A case file as entity-graph JSON: the file with its client and address, one area with one lighting item, a
 // photo note on the item, one on the file, and a signed agreement stored as a PDF.
 ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, const std::string& filePhoto,
                const std::string& pdf)
@@ -198,6 +198,7 @@ ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, 
             {"FileState", "InProgress"},
             {"Program", {{"$typename", "IBF_Program"}, {"$id", 2}, {"ID", kProgramA}}},
             {"ClientInfo", {{"$typename", "IBF_ClientInfo"}, {"$id", 3}, {"ID", id(3)}, {"Company", company},
+                            {"StreetAddress1", "1 Dock St"}, {"City", "Boston"}, {"Zip", "02110"}, {"State", "MA"},
                             {"File", {{"$ref", 1}}}}},
             {"Areas", {area}},
             {"AreaItemNotes", Notes(ojson::array({PhotoNote(id(6), "HASH-" + std::to_string(n), itemPhoto)})).dump()},

@@ -4,6 +4,8 @@
 #include "app/MessageService.h"
 #include "components/CaseHelpersLooks.h"
 #include "components/FOListView.h"
+#include "components/IconFont.h"
+#include "components/MultiDetailAppearanceU.h"
 #include "components/PartNavigationHeader.h"
 #include "shell/PartColors.h"
 #include "shell/SearchHeaders.h"
@@ -13,8 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kTouchTarget = 44;
-
 std::unique_ptr<TFOActionButtonInstanceData> RowButton(const QString& caption, const QString& glyph,
                                                        TAlphaColor glyphColor, bool visible)
 {
@@ -71,9 +71,9 @@ THome::THome(QWidget* parent) : QWidget(parent)
     filterBar = new TSearchHeader(this);
     edtSearch = filterBar->edtSearch;
     edtSearch->setPlaceholderText(QStringLiteral("Filter Files"));
-    edtSearch->setMinimumHeight(kTouchTarget - 4);
     btnClear = filterBar->btnClear;
-    btnClear->setFixedSize(kTouchTarget, kTouchTarget - 4);
+    filterBar->btnSearchIcon->setText(IconFont::Pictograms(QStringLiteral("u")));
+    filterBar->btnSearchIcon->setFont(IconFont::Font(18));
     lblFileCount = filterBar->lblCount;
     filterBar->lblAdditionalCount->hide();
 
@@ -124,6 +124,14 @@ THome::~THome() = default;
 void THome::SetUpList()
 {
     THomeListViewSetup setup(*FOListView1, 0xFFFFFFFF, 0xFFDCECFF);
+    // A client name or address too long for the row ends in an ellipsis instead of a cut letter.
+    for (TFOItemAppearance* appearance : {FOListView1->ItemAppearance(), FOListView1->ItemEditAppearance()}) {
+        auto& rows = static_cast<TFOPresetItemObjects&>(*appearance);
+        rows.BeginUpdate();
+        for (TFOObjectAppearance* text : {rows.Text, rows.MultiDetail1, rows.MultiDetail2, rows.TextBottom})
+            text->Trimming = TTextTrimming::Character;
+        rows.EndUpdate();
+    }
 }
 
 void THome::ShowFiles(const std::vector<THomeRow>& rows)

@@ -38,9 +38,9 @@ QString DateTimeText(TDateTime value)
     return value.Time() == QTime(0, 0) ? date : date + u' ' + LongTimeText(value);
 }
 
-void SetStateTag(THomeRow& row, const TIBF_File& file)
+void SetStateTag(THomeRow& row, const TIBF_File& file, const TFOFileState* state)
 {
-    if (IsFileReadOnly(file)) {
+    if (IsFileReadOnly(file, state)) {
         row.stateTag = QStringLiteral("DONE");
         row.stateTagColor = 0xFF808080;
     } else if (file.FileState() == TEnumFileState::New) {
@@ -62,9 +62,8 @@ QString AssessmentTag(const TIBF_File& file)
     return date.days != 0 ? prefix + DateTimeText(date) : prefix + QStringLiteral("not assigned");
 }
 
-bool IsNewAndLocal(const TIBF_File& file)
+bool IsNewAndLocal(const TFOFileState* state)
 {
-    const auto state = GetFileState(file);
     return state && state->IsNewAndLocal().GetValueOrDefault();
 }
 
@@ -158,7 +157,10 @@ void TControllerHome::IntializeLookupList()
     TFOApplication& application = FOApplication();
     std::vector<std::shared_ptr<TIBF_File>> files;
     application.WithSearchIndexPaused([&] {
-        application.StartupObject().CheckAnchorObject();
+        // The anchor the start-up object holds is the one synchronisation adds files to; its whole
+        // graph is read from the store only when none is held yet.
+        if (!Anchor())
+            application.StartupObject().CheckAnchorObject();
         files = Anchor()->TransferFiles().ToVector();
     });
     // Rows, search texts and directions all read the client: a file without one gets an empty one.
@@ -176,7 +178,9 @@ void TControllerHome::IntializeLookupList()
         return left->LastModifiedDate().days > right->LastModifiedDate().days;
     });
     itemLookup.SetItems(files);
-    doneCount = int(std::count_if(files.begin(), files.end(), [](const auto& file) { return IsFileReadOnly(*file); }));
+    const TFileStateLookup states;
+    doneCount = int(std::count_if(files.begin(), files.end(),
+                                  [&](const auto& file) { return IsFileReadOnly(*file, states.Find(*file).get()); }));
     view.SideBarHome1->ShowBadge(doneCount);
 }
 
@@ -184,8 +188,9 @@ void TControllerHome::FillFileList()
 {
     rows.clear();
     rows.reserve(itemLookup.FilteredList().size());
+    const TFileStateLookup states;
     for (const TItemLookupEntry& entry : itemLookup.FilteredList())
-        rows.push_back(RowOf(std::static_pointer_cast<TIBF_File>(entry.object)));
+        rows.push_back(RowOf(std::static_pointer_cast<TIBF_File>(entry.object), states));
     view.ShowFiles(rows);
     const auto& settings = FOApplication().StartupObject().Settings();
     const TDateTime lastSync = settings ? settings->LastSync() : TDateTime();
@@ -197,8 +202,9 @@ void TControllerHome::UpdateFileCount()
     view.ShowFileCount(FileCountTexts(itemLookup.TotalCount(), itemLookup.FilterCount()));
 }
 
-THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file) const
+THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states) const
 {
+    const auto state = states.Find(*file);
     const auto client = file->ClientInfo();
     THomeRow row;
     row.file = file;
@@ -206,9 +212,9 @@ THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file) const
     row.street = client->StreetAddress1();
     row.cityAndZip = client->City() + QStringLiteral(", ") + client->Zip();
     row.summary = GetFileSummary(file);
-    SetStateTag(row, *file);
+    SetStateTag(row, *file, state.get());
     row.assessmentTag = AssessmentTag(*file);
-    row.canDelete = IsNewAndLocal(*file);
+    row.canDelete = IsNewAndLocal(state.get());
     return row;
 }
 
@@ -249,7 +255,7 @@ void TControllerHome::DoOnButtonClick(int row, const QString& buttonName)
         delayTimerLeave.start();
     } else if (buttonName == kDirectionsButton) {
         OpenDirections(*file->ClientInfo());
-    } else if (buttonName == kDeleteButton && IsNewAndLocal(*file)) {
+    } else if (buttonName == kDeleteButton && IsNewAndLocal(GetFileState(*file).get())) {
         // The answer deletes the file asked about, whatever became current meanwhile.
         MessageService().Confirm(QStringLiteral("Do you want to delete the file and all its content?"),
                                  [this, asked = file](bool yes) {

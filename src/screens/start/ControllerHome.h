@@ -12,6 +12,7 @@
 #include <vector>
 
 class TControllerPartToolHeaderSimple;
+class TFileStateLookup;
 class THome;
 class TIBF_File;
 
@@ -75,7 +76,7 @@ public:
     static constexpr int kNewFileDelayMs = 1;
 
 private:
-    THomeRow RowOf(const std::shared_ptr<TIBF_File>& file) const;
+    THomeRow RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states) const;
     QString GetFileSummary(const std::shared_ptr<TIBF_File>& file) const;
     void OpenSelectedFile();
     void DeleteCurrentFile();

@@ -210,10 +210,31 @@ std::shared_ptr<TFOFileState> RemoveFileState(const TIBF_File& file)
 
 bool IsFileReadOnly(const TIBF_File& file)
 {
-    if (file.FileState() == TEnumFileState::Done)
-        return true;
-    auto state = GetFileState(file);
-    return state && state->MarkedAsDone();
+    return IsFileReadOnly(file, GetFileState(file).get());
+}
+
+bool IsFileReadOnly(const TIBF_File& file, const TFOFileState* state)
+{
+    return file.FileState() == TEnumFileState::Done || (state && state->MarkedAsDone());
+}
+
+TFileStateLookup::TFileStateLookup()
+{
+    const auto settings = SettingsRow();
+    if (!settings)
+        return;
+    for (const auto& state : settings->FileStates().ToVector()) {
+        const NGuid& oid = state->FileOid();
+        if (!oid.HasValue())
+            throw std::logic_error("a file state without FileOid");
+        if (!states.contains(oid.Value()))  // the first state of a file counts, as in GetFileState
+            states.insert(oid.Value(), state);
+    }
+}
+
+std::shared_ptr<TFOFileState> TFileStateLookup::Find(const TIBF_File& file) const
+{
+    return states.value(FileIdentity(file));
 }
 
 bool IsFileModified(const TIBF_File& file)

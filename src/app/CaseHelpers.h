@@ -2,7 +2,9 @@
 // local file states kept in the settings row, and the strings of a value list.
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QUuid>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -38,6 +40,19 @@ std::shared_ptr<TFOFileState> GetOrCreateFileState(const TIBF_File& file);
 // Takes the file's state out of the list without saving; null when it has none.
 std::shared_ptr<TFOFileState> RemoveFileState(const TIBF_File& file);
 bool IsFileReadOnly(const TIBF_File& file);
+// The same with the file's state already found (null: it has none).
+bool IsFileReadOnly(const TIBF_File& file, const TFOFileState* state);
+
+// The file states of the current settings row by file, read in one pass for callers that ask about
+// many files at once; finds what GetFileState finds.
+class TFileStateLookup {
+public:
+    TFileStateLookup();
+    std::shared_ptr<TFOFileState> Find(const TIBF_File& file) const;
+
+private:
+    QHash<QUuid, std::shared_ptr<TFOFileState>> states;
+};
 bool IsFileModified(const TIBF_File& file);
 void MarkFileAsDone(const TIBF_File& file);
 void UnmarkFileAsDone(const TIBF_File& file);

@@ -1,5 +1,6 @@
 #include "screens/ScreenFrames.h"
 
+#include "screens/start/Home.h"
 #include "screens/start/ViewSynchronize.h"
 #include "screens/start/ViewWelcome.h"
 
@@ -15,6 +16,7 @@ TScreenFrames ScreenFrames()
 {
     return {
         {TViewEnum::Welcome, FrameOf<TWelcome>()},
+        {TViewEnum::Home, FrameOf<THome>()},
         {TViewEnum::Synchronize, FrameOf<TSynchronize>()},
     };
 }

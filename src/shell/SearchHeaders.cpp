@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 
 namespace {
+constexpr int kTouchTarget = 40;
+
 QFont SizedFont(const QWidget* widget, int pixelSize)
 {
     QFont font = widget->font();
@@ -40,7 +42,12 @@ TSearchHeader::TSearchHeader(QWidget* parent) : QWidget(parent)
     faded->setOpacity(0.6);
     btnClear->setGraphicsEffect(faded);
     btnClear->hide();
+    // The bar is 48 high: the edit and the clear button take all of it but thin margins, so both
+    // stay touch targets of at least 40 px.
+    edtSearch->setMinimumHeight(kTouchTarget);
+    btnClear->setMinimumSize(kTouchTarget, kTouchTarget);
     auto* searchRow = new QHBoxLayout(searchBox);
+    searchRow->setContentsMargins(6, 0, 0, 0);
     searchRow->addWidget(btnSearchIcon);
     searchRow->addWidget(edtSearch, 1);
     searchRow->addWidget(btnClear);
@@ -48,6 +55,7 @@ TSearchHeader::TSearchHeader(QWidget* parent) : QWidget(parent)
     chbAdditional = new QCheckBox(Rectangle1);
     chbAdditional->hide();
     auto* row = new QHBoxLayout(Rectangle1);
+    row->setContentsMargins(9, 3, 9, 3);
     row->addWidget(lblCount);
     row->addWidget(lblAdditionalCount);
     row->addStretch();

@@ -1,0 +1,121 @@
+// The home screen over a store of 50 and of 500 case files: reading the file list (anchor,
+// newest-first order, search texts, done badge) and filling the list rows (summaries, tags,
+// buttons). The larger store may take at most 12 times as long as the smaller one.
+#include "GeneratedCaseData.h"
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "model/json/StageModels.h"
+#include "screens/start/Home.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kItemsPerFile = 12;
+
+class NoWindow final : public IControllerMain {
+public:
+    void GotoView(TViewEnum) override {}
+    void ShowWaitMessage(const QString&) override {}
+    void HideWaitMessage() override {}
+    void ResetControlMover() override {}
+};
+
+// A store of `fileCount` files, each with its client, a stage, an area of items, two to-dos and a
+// file state, and the home screen on it.
+class HomeOnStore {
+public:
+    explicit HomeOnStore(int fileCount)
+    {
+        SetDocumentsFolder(documents.path());
+        application.InitializeMainView(nullptr, &window);
+        auto settings = TBOBaseObject::Create<TFOSettings>();
+        settings->SetUserID(QStringLiteral("U-1"));
+        LocalDB->ObjectManager().Save(settings);
+        LocalDB->ObjectManager().Flush();
+        application.StartupObject().ReloadSettings();
+        application.StartupObject().CheckAnchorObject();
+        auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+        int made = 0;
+        for (int f = 0; f < fileCount; ++f) {
+            auto file = TBOBaseObject::Create<TIBF_File>();
+            file->SetFileID(QString::number(1000 + f));
+            file->SetLastModifiedDate(TDateTime{46000.0 + (f * 7919 % fileCount)});
+            JSONModel_FileConfigItems config;
+            config.GetEnsuredStage(1);
+            file->SetConfiguration(config.ToString());
+            auto client = TBOBaseObject::Create<TIBF_ClientInfo>();
+            client->SetCompany(QStringLiteral("Client %1").arg(f));
+            client->SetStreetAddress1(QStringLiteral("%1 Main Street").arg(f + 1));
+            client->SetCity(QStringLiteral("Springfield"));
+            client->SetZip(QStringLiteral("%1").arg(10000 + f));
+            client->Set_File(file);
+            file->SetClientInfo(client);
+            for (const bool completed : {false, true}) {
+                auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
+                toDo->SetCompleted(completed);
+                toDo->SetBacklink(file);
+                file->ToDo().Add(toDo);
+            }
+            AddGeneratedArea(file, 0, kItemsPerFile, made, Ids::LeftToTheStore);
+            anchor->TransferFiles().Add(file);
+        }
+        application.SaveAnchor();  // file states refer to the ids the store gives
+        for (int f = 0; f < fileCount; ++f)
+            GetOrCreateFileState(*anchor->TransferFiles().At(f))->SetMarkedAsDone(f % 5 == 0);
+        application.SaveAnchor();
+        home = std::make_unique<THome>();
+        home->resize(1024, 768);
+        application.presentationController.InitializeControllers();
+        home->SetUpList();
+        home->show();
+    }
+    ~HomeOnStore()
+    {
+        home.reset();
+        LocalDB.reset();
+        SetDocumentsFolder(QString());
+    }
+
+    TControllerHome& Controller() { return home->Controller(); }
+
+private:
+    QTemporaryDir documents;
+    NoWindow window;
+    TFOApplication application;
+    std::unique_ptr<THome> home;
+};
+
+void BM_ReadHomeFileList(benchmark::State& state)
+{
+    HomeOnStore store(int(state.range(0)));
+    for (auto _ : state)
+        store.Controller().IntializeLookupList();
+    state.counters["files"] = double(state.range(0));
+}
+BENCHMARK(BM_ReadHomeFileList)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_FillHomeFileList(benchmark::State& state)
+{
+    HomeOnStore store(int(state.range(0)));
+    store.Controller().IntializeLookupList();
+    for (auto _ : state)
+        store.Controller().FillFileList();
+    state.counters["files"] = double(state.range(0));
+}
+BENCHMARK(BM_FillHomeFileList)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

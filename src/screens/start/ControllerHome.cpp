@@ -1,0 +1,308 @@
+#include "screens/start/ControllerHome.h"
+
+#include "app/CaseHelpers.h"
+#include "app/CaseLookups.h"
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "components/FOListView.h"
+#include "model/Entities.h"
+#include "model/json/StageModels.h"
+#include "proposal/MeasuresEngine.h"
+#include "screens/start/Home.h"
+#include "screens/start/OpenViewUrl.h"
+#include "shell/ToolHeaders.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QScopeGuard>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The program's date and time forms.
+QString ShortDateText(TDateTime value)
+{
+    return QLocale::c().toString(value.Date(), QStringLiteral("M/d/yyyy"));
+}
+
+QString LongTimeText(TDateTime value)
+{
+    return QLocale::c().toString(value.Time(), QStringLiteral("h:mm:ss AP"));
+}
+
+// The short date, followed by the long time unless the value is exactly midnight.
+QString DateTimeText(TDateTime value)
+{
+    const QString date = ShortDateText(value);
+    return value.Time() == QTime(0, 0) ? date : date + u' ' + LongTimeText(value);
+}
+
+void SetStateTag(THomeRow& row, const TIBF_File& file, const TFOFileState* state)
+{
+    if (IsFileReadOnly(file, state)) {
+        row.stateTag = QStringLiteral("DONE");
+        row.stateTagColor = 0xFF808080;
+    } else if (file.FileState() == TEnumFileState::New) {
+        row.stateTag = QStringLiteral("NEW");
+        row.stateTagColor = 0xFFF5A623;
+    } else {
+        row.stateTag = QStringLiteral("IN PROGRESS");
+        row.stateTagColor = 0xFF7D9FC6;
+    }
+}
+
+// The assessment date of the file's last stage.
+QString AssessmentTag(const TIBF_File& file)
+{
+    const auto config = JSONModel_FileConfigItems::FromString(file.Configuration().GetValueOrDefault());
+    const auto* last = config->GetLast();
+    const TDateTime date = config->GetEnsuredStage(last ? last->stageID : 0)->assessmentDateTime;
+    const QString prefix = QStringLiteral("  Site Assessment Date: ");
+    return date.days != 0 ? prefix + DateTimeText(date) : prefix + QStringLiteral("not assigned");
+}
+
+bool IsNewAndLocal(const TFOFileState* state)
+{
+    return state && state->IsNewAndLocal().GetValueOrDefault();
+}
+
+// Company, street, city and zip, each followed by a blank, the empty ones left out.
+QString FileToSearchText(const TIBF_File& file)
+{
+    const auto client = file.ClientInfo();
+    QString text;
+    for (const QString& part : {client->Company(), client->StreetAddress1(), client->City(), client->Zip()})
+        if (!part.isEmpty())
+            text += part + u' ';
+    return text;
+}
+
+std::shared_ptr<TIBF_UserExtension> Anchor()
+{
+    return std::dynamic_pointer_cast<TIBF_UserExtension>(FOApplication().StartupObject().AnchorObject());
+}
+
+}
+
+THomeFileCount FileCountTexts(int total, int filtered)
+{
+    if (total == 0)
+        return {QStringLiteral("0 Files"), QStringLiteral("No files are downloaded.")};
+    if (filtered == total)
+        return {(total == 1 ? QStringLiteral("%1 File") : QStringLiteral("%1 Files")).arg(total), QString()};
+    return {QStringLiteral("Showing %1 of %2 Files").arg(filtered).arg(total),
+            filtered == 0 ? QStringLiteral("No files match your criteria.") : QString()};
+}
+
+TControllerHome::TControllerHome(THome& view) : view(view)
+{
+    itemLookup.OnItemLookupObjectToString = [](const std::shared_ptr<void>& object) {
+        return FileToSearchText(*std::static_pointer_cast<TIBF_File>(object));
+    };
+    const auto oneShot = [](QTimer& timer, int intervalMs, auto handler) {
+        timer.setSingleShot(true);
+        timer.setInterval(intervalMs);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [handler] { RunGuarded(handler); });
+    };
+    oneShot(delayTimer, kNewFileDelayMs, [this] { PresentNewFileClientInfo(); });
+    oneShot(delayDeleteTimer, kDeleteDelayMs, [this] { DeleteCurrentFile(); });
+    oneShot(delayTimerLeave, kLeaveDelayMs, [this] { OpenSelectedFile(); });
+}
+
+TControllerHome::~TControllerHome() = default;
+
+void TControllerHome::PrepareView()
+{
+    cpToolHeaderSimple = std::make_unique<TControllerPartToolHeaderSimple>(*view.ToolHeaderSimple1);
+}
+
+void TControllerHome::BeforeEnterView()
+{
+    TFOApplication& application = FOApplication();
+    application.SetCurrentFile(nullptr);
+    application.isSynchronizing = false;
+    cpToolHeaderSimple->Initialize();
+    view.SetUpList();
+    IntializeLookupList();
+}
+
+void TControllerHome::AfterEnterView()
+{
+    // The filter the user left in the edit applies again to the files read now.
+    itemLookup.Filter(view.edtSearch->text());
+    FillFileList();
+    UpdateFileCount();
+    view.FOListView1->setEnabled(true);
+}
+
+void TControllerHome::BeforeLeaveView()
+{
+    itemLookup.Filter(QString());
+}
+
+void TControllerHome::AfterLeaveView()
+{
+    rows.clear();
+    view.ShowFiles(rows);
+}
+
+void TControllerHome::BackFromModalView(const std::any&)
+{
+    delayTimer.start();
+}
+
+void TControllerHome::IntializeLookupList()
+{
+    TFOApplication& application = FOApplication();
+    std::vector<std::shared_ptr<TIBF_File>> files;
+    application.WithSearchIndexPaused([&] {
+        // The anchor the start-up object holds is the one synchronisation adds files to; its whole
+        // graph is read from the store only when none is held yet.
+        if (!Anchor())
+            application.StartupObject().CheckAnchorObject();
+        files = Anchor()->TransferFiles().ToVector();
+    });
+    // Rows, search texts and directions all read the client: a file without one gets an empty one.
+    bool gaveClients = false;
+    for (const auto& file : files)
+        if (!file->ClientInfo()) {
+            auto client = TBOBaseObject::Create<TIBF_ClientInfo>();
+            client->Set_File(file);
+            file->SetClientInfo(client);
+            gaveClients = true;
+        }
+    if (gaveClients)
+        application.SaveAnchor();
+    std::stable_sort(files.begin(), files.end(), [](const auto& left, const auto& right) {
+        return left->LastModifiedDate().days > right->LastModifiedDate().days;
+    });
+    itemLookup.SetItems(files);
+    const TFileStateLookup states;
+    doneCount = int(std::count_if(files.begin(), files.end(),
+                                  [&](const auto& file) { return IsFileReadOnly(*file, states.Find(*file).get()); }));
+    view.SideBarHome1->ShowBadge(doneCount);
+}
+
+void TControllerHome::FillFileList()
+{
+    rows.clear();
+    rows.reserve(itemLookup.FilteredList().size());
+    const TFileStateLookup states;
+    for (const TItemLookupEntry& entry : itemLookup.FilteredList())
+        rows.push_back(RowOf(std::static_pointer_cast<TIBF_File>(entry.object), states));
+    view.ShowFiles(rows);
+    const auto& settings = FOApplication().StartupObject().Settings();
+    const TDateTime lastSync = settings ? settings->LastSync() : TDateTime();
+    view.SideBarHome1->ShowLastSync(ShortDateText(lastSync), LongTimeText(lastSync));
+}
+
+void TControllerHome::UpdateFileCount()
+{
+    view.ShowFileCount(FileCountTexts(itemLookup.TotalCount(), itemLookup.FilterCount()));
+}
+
+THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states) const
+{
+    const auto state = states.Find(*file);
+    const auto client = file->ClientInfo();
+    THomeRow row;
+    row.file = file;
+    row.company = client->Company();
+    row.street = client->StreetAddress1();
+    row.cityAndZip = client->City() + QStringLiteral(", ") + client->Zip();
+    row.summary = GetFileSummary(file);
+    SetStateTag(row, *file, state.get());
+    row.assessmentTag = AssessmentTag(*file);
+    row.canDelete = IsNewAndLocal(state.get());
+    return row;
+}
+
+QString TControllerHome::GetFileSummary(const std::shared_ptr<TIBF_File>& file) const
+{
+    const TFOApplication& application = FOApplication();
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    const auto toDos = file->ToDo().ToVector();
+    const auto openToDos = std::count_if(toDos.begin(), toDos.end(), [](const auto& toDo) { return !toDo->Completed(); });
+    return QStringLiteral("%1 Items    %2 Areas    %3 Measures  %4 Proposals    %5 Notes    %6 Open To Dos")
+        .arg(application.GetAreaItemCount(*file))
+        .arg(application.GetAreaCount(*file))
+        .arg(engine.GetMeasures().items.size())
+        .arg(engine.GetProposals().items.size())
+        .arg(GetFileNoteCount(file.get()))
+        .arg(openToDos);
+}
+
+void TControllerHome::FilterChanged(const QString& text)
+{
+    itemLookup.Filter(text);
+    FillFileList();
+    UpdateFileCount();
+}
+
+void TControllerHome::DoOnButtonClick(int row, const QString& buttonName)
+{
+    if (row < 0 || row >= int(rows.size()))
+        return;
+    TFOApplication& application = FOApplication();
+    application.SetCurrentFile(rows[size_t(row)].file);
+    const auto& file = application.CurrentFile();
+    if (buttonName == kViewFileButton) {
+        if (!file)
+            return;
+        view.FOListView1->setEnabled(false);
+        delayTimerLeave.start();
+    } else if (buttonName == kDirectionsButton) {
+        OpenDirections(*file->ClientInfo());
+    } else if (buttonName == kDeleteButton && IsNewAndLocal(GetFileState(*file).get())) {
+        // The answer deletes the file asked about, whatever became current meanwhile.
+        MessageService().Confirm(QStringLiteral("Do you want to delete the file and all its content?"),
+                                 [this, asked = file](bool yes) {
+                                     if (!yes)
+                                         return;
+                                     fileToDelete = asked;
+                                     delayDeleteTimer.start();
+                                 });
+    }
+}
+
+void TControllerHome::OpenSelectedFile()
+{
+    // A refused or failed switch leaves the user on Home with a list that answers again.
+    auto enableList = qScopeGuard([this] { view.FOListView1->setEnabled(true); });
+    if (FOApplication().presentationController.PresentView(TViewEnum::CaseData))
+        enableList.dismiss();
+}
+
+void TControllerHome::DeleteCurrentFile()
+{
+    TFOApplication& application = FOApplication();
+    const auto doomed = std::exchange(fileToDelete, nullptr);
+    view.edtSearch->clear();
+    application.RemoveFile(doomed);
+    application.SetCurrentFile(nullptr);
+    IntializeLookupList();
+    FillFileList();
+    UpdateFileCount();
+}
+
+void TControllerHome::PresentNewFileClientInfo()
+{
+    FOApplication().presentationController.PresentViewWithInsert(TViewEnum::ClientInfo, TViewEnum::CaseData);
+}
+
+void TControllerHome::SyncClicked()
+{
+    FOApplication().presentationController.PresentView(TViewEnum::Synchronize);
+}
+
+void TControllerHome::AccountClicked()
+{
+    FOApplication().presentationController.PresentView(TViewEnum::Account);
+}
+
+void TControllerHome::NewFileClicked()
+{
+    FOApplication().presentationController.PresentView(TViewEnum::NewFileWithProgram);
+}

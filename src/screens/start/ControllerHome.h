@@ -1,0 +1,94 @@
+// The home screen's decisions: which case files of the device it lists, newest first, under the
+// word filter; what each row shows; the file count, the done badge and the last synchronisation;
+// and what the row and side-bar buttons do.
+#pragma once
+
+#include "app/ItemLookup.h"
+#include "app/ViewControllerBaseImpl.h"
+#include "components/ControlTypes.h"
+
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+class TControllerPartToolHeaderSimple;
+class TFileStateLookup;
+class THome;
+class TIBF_File;
+
+// What one row of the file list shows of its file.
+struct THomeRow {
+    std::shared_ptr<TIBF_File> file;
+    QString company;
+    QString street;
+    QString cityAndZip;
+    QString summary;
+    QString stateTag;
+    TAlphaColor stateTagColor = 0;
+    QString assessmentTag;
+    bool canDelete = false;  // created on the device and never sent
+};
+
+// The count label's text and the information strip's (an empty strip text hides the strip).
+struct THomeFileCount {
+    QString label;
+    QString info;
+};
+THomeFileCount FileCountTexts(int total, int filtered);
+
+// The names of the row buttons.
+inline const QString kDeleteButton = QStringLiteral("ButtonMiddleLeft");
+inline const QString kDirectionsButton = QStringLiteral("ButtonMiddleRight");
+inline const QString kViewFileButton = QStringLiteral("ButtonRight");
+
+class TControllerHome final : public TViewControllerBaseImpl {
+public:
+    explicit TControllerHome(THome& view);
+    ~TControllerHome() override;
+
+    void PrepareView() override;
+    void BeforeEnterView() override;
+    void AfterEnterView() override;
+    void BeforeLeaveView() override;
+    void AfterLeaveView() override;
+    bool CanGoBackView() override { return false; }
+    void BackFromModalView(const std::any& returnValue) override;
+
+    // What the frame reports.
+    void FilterChanged(const QString& text);
+    void DoOnButtonClick(int row, const QString& buttonName);
+    void SyncClicked();
+    void AccountClicked();
+    void NewFileClicked();
+
+    // Reads the anchor's transfer files, newest first, into the lookup while a search-index load
+    // is paused, and counts the files waiting for upload as done.
+    void IntializeLookupList();
+    // The rows of the filtered files, shown in the list, and the last synchronisation.
+    void FillFileList();
+    void UpdateFileCount();
+
+    const std::vector<THomeRow>& Rows() const { return rows; }
+    int DoneCount() const { return doneCount; }
+
+    static constexpr int kLeaveDelayMs = 100;
+    static constexpr int kDeleteDelayMs = 10;
+    static constexpr int kNewFileDelayMs = 1;
+
+private:
+    THomeRow RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states) const;
+    QString GetFileSummary(const std::shared_ptr<TIBF_File>& file) const;
+    void OpenSelectedFile();
+    void DeleteCurrentFile();
+    void PresentNewFileClientInfo();
+
+    THome& view;
+    std::unique_ptr<TControllerPartToolHeaderSimple> cpToolHeaderSimple;
+    TItemLookup itemLookup;
+    std::vector<THomeRow> rows;
+    int doneCount = 0;
+    std::shared_ptr<TIBF_File> fileToDelete;
+    QTimer delayTimer;
+    QTimer delayDeleteTimer;
+    QTimer delayTimerLeave;
+};

@@ -1,0 +1,153 @@
+#include "screens/start/Home.h"
+
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "components/CaseHelpersLooks.h"
+#include "components/FOListView.h"
+#include "components/IconFont.h"
+#include "components/MultiDetailAppearanceU.h"
+#include "components/PartNavigationHeader.h"
+#include "shell/PartColors.h"
+#include "shell/SearchHeaders.h"
+#include "shell/ToolHeaders.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+std::unique_ptr<TFOActionButtonInstanceData> RowButton(const QString& caption, const QString& glyph,
+                                                       TAlphaColor glyphColor, bool visible)
+{
+    auto button = std::make_unique<TFOActionButtonInstanceData>();
+    button->Visible = visible;
+    button->Text = caption;
+    button->BackgroundGlyph = QStringLiteral("C");
+    button->BackgroundGlyphColor = 0xFFEEEEEE;
+    button->ForegroundGlyph = glyph;
+    button->ForegroundGlyphColor = glyphColor;
+    return button;
+}
+
+std::unique_ptr<TFOTagInstanceDataTag> Tag(const QString& text, TAlphaColor textColor, TAlphaColor background)
+{
+    auto tag = std::make_unique<TFOTagInstanceDataTag>();
+    tag->Text = text;
+    tag->TextColor = textColor;
+    tag->BackgroundColor = background;
+    tag->align = TTextAlign::Leading;
+    return tag;
+}
+
+void FillRow(TFOListViewItem& item, const THomeRow& row)
+{
+    item.Text = row.company;
+    item.SetData(QStringLiteral("det1"), row.street);
+    item.SetData(QStringLiteral("det2"), row.cityAndZip);
+    item.SetData(QStringLiteral("TextBottom"), row.summary);
+    auto tags = std::make_unique<TFOTagList>();
+    tags->push_back(Tag(row.stateTag, 0xFFFFFFFF, row.stateTagColor));
+    tags->push_back(Tag(row.assessmentTag, 0xFF000000, 0));
+    item.SetData(QStringLiteral("TagObject"), std::move(tags));
+    auto background = std::make_unique<TFOBackgroundInstanceData>();
+    background->Color = background->SelectedColor = 0xFFFFFFFF;
+    background->borderColor = background->borderSelectedColor = 0xFFB3B3B3;
+    background->borderSides = Qt::BottomEdge;
+    item.SetData(QStringLiteral("Background"), std::move(background));
+    item.SetData(kDeleteButton, RowButton(QStringLiteral("Delete"), QStringLiteral("t"), 0xFFBF4343, row.canDelete));
+    item.SetData(kDirectionsButton, RowButton(QStringLiteral("Directions"), QStringLiteral("I"), 0xFF000000, true));
+    item.SetData(kViewFileButton, RowButton(QStringLiteral("View File"), QStringLiteral("w"), 0xFF000000, true));
+}
+}
+
+THome::THome(QWidget* parent) : QWidget(parent)
+{
+    ToolHeaderSimple1 = new TToolHeaderSimple(this);
+    NavigationHeader1 = new TNavigationHeader(this);
+    NavigationHeader1->lblTitle->setText(QStringLiteral("Home"));
+    NavigationHeader1->lblSubTitle->setText(QStringLiteral("All Files Currently Loaded on The Device"));
+    NavigationHeader1->btnLeft->hide();
+    NavigationHeader1->btnRight->hide();
+
+    filterBar = new TSearchHeader(this);
+    edtSearch = filterBar->edtSearch;
+    edtSearch->setPlaceholderText(QStringLiteral("Filter Files"));
+    btnClear = filterBar->btnClear;
+    filterBar->btnSearchIcon->setText(IconFont::Pictograms(QStringLiteral("u")));
+    filterBar->btnSearchIcon->setFont(IconFont::Font(18));
+    lblFileCount = filterBar->lblCount;
+    filterBar->lblAdditionalCount->hide();
+
+    SearchInfoHeader1 = new TSearchInfoHeader(this);
+    SetFill(SearchInfoHeader1, 0xFFFFFFFF);
+    QFont italic = SearchInfoHeader1->lblText->font();
+    italic.setItalic(true);
+    SearchInfoHeader1->lblText->setFont(italic);
+    SearchInfoHeader1->hide();
+
+    FOListView1 = new TFOListView(this);
+    SideBarHome1 = new TSideBarHome(this);
+
+    auto* content = new QVBoxLayout;
+    content->setSpacing(0);
+    content->addWidget(NavigationHeader1);
+    content->addWidget(filterBar);
+    content->addWidget(SearchInfoHeader1);
+    content->addWidget(FOListView1, 1);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->addLayout(content, 1);
+    body->addWidget(SideBarHome1);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->addWidget(ToolHeaderSimple1);
+    frame->addLayout(body, 1);
+
+    controller = std::make_unique<TControllerHome>(*this);
+    FOApplication().presentationController.RegisterViewController(TViewEnum::Home, controller.get());
+
+    TControllerHome* home = controller.get();
+    filterBar->OnChange = [this, home](QObject*) { home->FilterChanged(edtSearch->text()); };
+    FOListView1->OnButtonClick = [home](TFOListView*, TFOListViewItem* item, TFOListItemActionButton* button) {
+        RunGuarded([&] { home->DoOnButtonClick(item->Index(), button->Name()); });
+    };
+    const auto onClick = [this](QPushButton* button, void (TControllerHome::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { RunGuarded([&] { (controller.get()->*handler)(); }); });
+    };
+    onClick(SideBarHome1->btnSync, &TControllerHome::SyncClicked);
+    onClick(SideBarHome1->btnAccount, &TControllerHome::AccountClicked);
+    onClick(SideBarHome1->btnNewFile, &TControllerHome::NewFileClicked);
+}
+
+THome::~THome() = default;
+
+void THome::SetUpList()
+{
+    THomeListViewSetup setup(*FOListView1, 0xFFFFFFFF, 0xFFDCECFF);
+    // A client name or address too long for the row ends in an ellipsis instead of a cut letter.
+    for (TFOItemAppearance* appearance : {FOListView1->ItemAppearance(), FOListView1->ItemEditAppearance()}) {
+        auto& rows = static_cast<TFOPresetItemObjects&>(*appearance);
+        rows.BeginUpdate();
+        for (TFOObjectAppearance* text : {rows.Text, rows.MultiDetail1, rows.MultiDetail2, rows.TextBottom})
+            text->Trimming = TTextTrimming::Character;
+        rows.EndUpdate();
+    }
+}
+
+void THome::ShowFiles(const std::vector<THomeRow>& rows)
+{
+    FOListView1->BeginUpdate();
+    FOListView1->Items().Clear();
+    for (const THomeRow& row : rows)
+        FillRow(*FOListView1->Items().Add(), row);
+    FOListView1->EndUpdate();
+}
+
+void THome::ShowFileCount(const THomeFileCount& count)
+{
+    lblFileCount->setText(count.label);
+    SearchInfoHeader1->lblText->setText(count.info);
+    SearchInfoHeader1->SetIsLargeHeight(false);
+    SearchInfoHeader1->setVisible(!count.info.isEmpty());
+    btnClear->setVisible(!edtSearch->text().isEmpty());
+}

@@ -1,0 +1,46 @@
+// The home screen: the case files on the device with a filter bar and the side bar. The frame
+// shows what its controller decides and hands it the user's touches.
+#pragma once
+
+#include "screens/start/ControllerHome.h"
+#include "screens/start/SideBarHome.h"
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TFOListView;
+class TNavigationHeader;
+class TSearchHeader;
+class TSearchInfoHeader;
+class TToolHeaderSimple;
+
+class THome : public QWidget {
+    Q_OBJECT
+public:
+    // Registers the controller under Home.
+    explicit THome(QWidget* parent = nullptr);
+    ~THome() override;
+
+    TControllerHome& Controller() { return *controller; }
+
+    // The home rows' look, set on every entry.
+    void SetUpList();
+    void ShowFiles(const std::vector<THomeRow>& rows);
+    void ShowFileCount(const THomeFileCount& count);
+
+    TToolHeaderSimple* ToolHeaderSimple1;
+    TNavigationHeader* NavigationHeader1;
+    TSearchHeader* filterBar;
+    QLineEdit* edtSearch;
+    QPushButton* btnClear;
+    QLabel* lblFileCount;
+    TSearchInfoHeader* SearchInfoHeader1;
+    TFOListView* FOListView1;
+    TSideBarHome* SideBarHome1;
+
+private:
+    std::unique_ptr<TControllerHome> controller;
+};

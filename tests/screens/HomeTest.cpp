@@ -1,0 +1,351 @@
+// The home screen on real widgets: the files newest first with their rows, the counts and the word
+// filter, the done badge, Delete only for new local files, directions and opening a file.
+#include "app/AppFixture.h"
+#include "app/ScriptedMessageService.h"
+#include "components/FOListView.h"
+#include "model/Entities.h"
+#include "model/json/StageModels.h"
+#include "screens/start/Home.h"
+#include "screens/start/OpenViewUrl.h"
+#include "shell/SearchHeaders.h"
+#include "support/WaitFor.h"
+
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using V = TViewEnum;
+
+// A file of the device as a test describes it; what is not said is a downloaded file in progress.
+struct FileSpec {
+    explicit FileSpec(QString company, double modifiedDay = 46000) : company(std::move(company)), modifiedDay(modifiedDay) {}
+    FileSpec& At(QString streetText, QString cityText, QString zipText)
+    {
+        street = std::move(streetText);
+        city = std::move(cityText);
+        zip = std::move(zipText);
+        return *this;
+    }
+    FileSpec& InState(TEnumFileState value)
+    {
+        state = value;
+        return *this;
+    }
+    FileSpec& MarkedAsDone()
+    {
+        markedAsDone = true;
+        return *this;
+    }
+    FileSpec& NewAndLocal()
+    {
+        newAndLocal = true;
+        return *this;
+    }
+    FileSpec& AssessedOn(TDateTime value)
+    {
+        assessment = value;
+        return *this;
+    }
+
+    QString company;
+    double modifiedDay;
+    QString street;
+    QString city;
+    QString zip;
+    TEnumFileState state = TEnumFileState::InProgress;
+    bool markedAsDone = false;
+    bool newAndLocal = false;
+    TDateTime assessment;
+};
+
+class HomeScreen : public ::testing::Test {
+protected:
+    HomeScreen()
+    {
+        fixture.RegisterScreens({V::CaseData, V::ClientInfo, V::Synchronize, V::Account, V::NewFileWithProgram});
+        home = std::make_unique<THome>();
+        home->resize(1024, 768);
+        auto settings = TBOBaseObject::Create<TFOSettings>();
+        settings->SetUserID(QStringLiteral("U-7"));
+        settings->SetUsername(QStringLiteral("fieldtech"));
+        settings->SetLastSync(TDateTime::FromQDateTime(QDateTime(QDate(2026, 12, 3), QTime(14, 5, 9))));
+        fixture.Objects().Save(settings);
+        fixture.Objects().Flush();
+        App().StartupObject().ReloadSettings();
+        App().StartupObject().CheckAnchorObject();
+        App().presentationController.InitializeControllers();
+        home->show();
+    }
+    ~HomeScreen() override { SetUrlOpener({}); }
+
+    TFOApplication& App() { return fixture.App(); }
+    TPresentationController& Navigation() { return App().presentationController; }
+    std::shared_ptr<TIBF_UserExtension> Anchor()
+    {
+        return std::dynamic_pointer_cast<TIBF_UserExtension>(App().StartupObject().AnchorObject());
+    }
+    TFOListView& List() { return *home->FOListView1; }
+
+    std::shared_ptr<TIBF_File> AddFile(const FileSpec& spec)
+    {
+        auto file = TBOBaseObject::Create<TIBF_File>();
+        file->SetFileState(spec.state);
+        file->SetLastModifiedDate(TDateTime{spec.modifiedDay});
+        JSONModel_FileConfigItems config;
+        config.GetEnsuredStage(1)->assessmentDateTime = spec.assessment;
+        file->SetConfiguration(config.ToString());
+        auto client = TBOBaseObject::Create<TIBF_ClientInfo>();
+        client->SetCompany(spec.company);
+        client->SetStreetAddress1(spec.street);
+        client->SetCity(spec.city);
+        client->SetZip(spec.zip);
+        client->SetState(QStringLiteral("MN"));
+        client->Set_File(file);
+        file->SetClientInfo(client);
+        Anchor()->TransferFiles().Add(file);
+        App().SaveAnchor();  // the file state refers to the id the store gives
+        auto state = GetOrCreateFileState(*file);
+        state->SetMarkedAsDone(spec.markedAsDone);
+        state->SetIsNewAndLocal(spec.newAndLocal);
+        App().SaveAnchor();
+        return file;
+    }
+    void EnterHome() { ASSERT_TRUE(Navigation().PresentView(V::Home)); }
+
+    QStringList Companies()
+    {
+        QStringList names;
+        for (int row = 0; row < List().Items().Count(); ++row)
+            names << List().Items()[row]->Text;
+        return names;
+    }
+    QStringList TagTexts(int row)
+    {
+        QStringList texts;
+        for (const auto& tag : *List().Items()[row]->TagData(QStringLiteral("TagObject")))
+            texts << static_cast<const TFOTagInstanceDataTag&>(*tag).Text;
+        return texts;
+    }
+    void Tap(int row, const QString& button)
+    {
+        List().EnsureObjectLayout();
+        const QRectF where = List().ObjectRect(row, button);
+        ASSERT_FALSE(where.isEmpty()) << button.toStdString();
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
+    }
+    bool InfoStripShows(const QString& text)
+    {
+        return home->SearchInfoHeader1->isVisible() && home->SearchInfoHeader1->lblText->text() == text;
+    }
+
+    AppFixture fixture;
+    ScriptedMessageService messages;
+    std::unique_ptr<THome> home;
+};
+
+TEST_F(HomeScreen, ListsTheFilesNewestFirstWithTheirStateAndAssessmentDate)
+{
+    const TDateTime assessed = TDateTime::FromQDateTime(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
+    AddFile(FileSpec(QStringLiteral("Old Mill"), 46000).At(QStringLiteral("1 Mill Rd"), QStringLiteral("Albany"), QStringLiteral("12207")));
+    AddFile(FileSpec(QStringLiteral("New Depot"), 46010).InState(TEnumFileState::New));
+    AddFile(FileSpec(QStringLiteral("Done Bakery"), 46005)
+                .At(QStringLiteral("5 Oven St"), QStringLiteral("Troy"), QStringLiteral("12180"))
+                .InState(TEnumFileState::New)
+                .MarkedAsDone()
+                .AssessedOn(assessed));
+    EnterHome();
+
+    EXPECT_EQ(Companies(), QStringList({"New Depot", "Done Bakery", "Old Mill"}));
+    EXPECT_EQ(List().Items()[0]->DataText(QStringLiteral("det2")), QStringLiteral(", "));
+    EXPECT_EQ(List().Items()[2]->DataText(QStringLiteral("det1")), QStringLiteral("1 Mill Rd"));
+    EXPECT_EQ(List().Items()[2]->DataText(QStringLiteral("det2")), QStringLiteral("Albany, 12207"));
+    EXPECT_EQ(TagTexts(0), QStringList({"NEW", "  Site Assessment Date: not assigned"}));
+    // Marked as done on the device wins over the file's own state.
+    EXPECT_EQ(TagTexts(1), QStringList({"DONE", "  Site Assessment Date: 11/20/2026 9:30:00 AM"}));
+    EXPECT_EQ(TagTexts(2).first(), QStringLiteral("IN PROGRESS"));
+    EXPECT_EQ(List().Items()[2]->DataText(QStringLiteral("TextBottom")),
+              QStringLiteral("0 Items    0 Areas    0 Measures  0 Proposals    0 Notes    0 Open To Dos"));
+
+    EXPECT_TRUE(home->SideBarHome1->badge->isVisible());
+    EXPECT_EQ(home->SideBarHome1->lblBadgeText->text(), QStringLiteral("1"));
+    EXPECT_EQ(home->SideBarHome1->lblLastSyncDate->text(), QStringLiteral("12/3/2026"));
+    EXPECT_EQ(home->SideBarHome1->lblLastSyncTime->text(), QStringLiteral("2:05:09 PM"));
+    EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("3 Files"));
+    EXPECT_FALSE(home->SearchInfoHeader1->isVisible());
+}
+
+TEST_F(HomeScreen, SummaryCountsOnlyOpenToDos)
+{
+    const auto file = AddFile(FileSpec(QStringLiteral("Harbor Bakery")));
+    for (const bool completed : {false, true, false}) {
+        auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
+        toDo->SetCompleted(completed);
+        toDo->SetBacklink(file);
+        file->ToDo().Add(toDo);
+    }
+    App().SaveAnchor();
+    EnterHome();
+    EXPECT_TRUE(List().Items()[0]->DataText(QStringLiteral("TextBottom")).endsWith(QStringLiteral("    2 Open To Dos")));
+}
+
+TEST_F(HomeScreen, WithoutFilesTheStripSaysSoAndTheBadgeIsHidden)
+{
+    EnterHome();
+    EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("0 Files"));
+    EXPECT_TRUE(InfoStripShows(QStringLiteral("No files are downloaded.")));
+    EXPECT_FALSE(home->SideBarHome1->badge->isVisible());
+    EXPECT_EQ(List().Items().Count(), 0);
+}
+
+TEST_F(HomeScreen, TheFilterMatchesEveryWordInAnyOrderAndCaseAndTellsTheCounts)
+{
+    AddFile(FileSpec(QStringLiteral("Harbor Bakery")).At(QStringLiteral("1 Dock Street"), QStringLiteral("Boston"), QStringLiteral("02110")));
+    EnterHome();
+    EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("1 File"));
+    EXPECT_FALSE(home->btnClear->isVisible());
+
+    home->edtSearch->setText(QStringLiteral("nothing"));
+    EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("Showing 0 of 1 Files"));
+    EXPECT_TRUE(InfoStripShows(QStringLiteral("No files match your criteria.")));
+    EXPECT_TRUE(home->btnClear->isVisible());
+
+    AddFile(FileSpec(QStringLiteral("Elm Laundry")).At(QStringLiteral("9 Harbor Way"), QStringLiteral("Salem"), QStringLiteral("01970")));
+    home->edtSearch->clear();
+    EnterHome();
+    // One word in the company, the other in the street, in the other order and another case.
+    home->edtSearch->setText(QStringLiteral("DOCK harbor"));
+    EXPECT_EQ(Companies(), QStringList({"Harbor Bakery"}));
+    EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("Showing 1 of 2 Files"));
+    EXPECT_FALSE(home->SearchInfoHeader1->isVisible());
+
+    QTest::mouseClick(home->btnClear, Qt::LeftButton);
+    EXPECT_TRUE(home->edtSearch->text().isEmpty());
+    EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("2 Files"));
+    EXPECT_FALSE(home->btnClear->isVisible());
+}
+
+TEST_F(HomeScreen, AFilterLeftInTheEditStillAppliesWhenHomeIsEnteredAgain)
+{
+    AddFile(FileSpec(QStringLiteral("Harbor Bakery")));
+    AddFile(FileSpec(QStringLiteral("Elm Laundry")));
+    EnterHome();
+    home->edtSearch->setText(QStringLiteral("elm"));
+    ASSERT_TRUE(Navigation().PresentView(V::Account));
+    EXPECT_EQ(List().Items().Count(), 0);
+    EnterHome();
+    EXPECT_EQ(Companies(), QStringList({"Elm Laundry"}));
+    EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("Showing 1 of 2 Files"));
+}
+
+TEST_F(HomeScreen, ADownloadedFileOffersNoDelete)
+{
+    AddFile(FileSpec(QStringLiteral("Harbor Bakery")));
+    EnterHome();
+    EXPECT_FALSE(List().Items()[0]->ButtonData(kDeleteButton)->Visible);
+    Tap(0, kDeleteButton);  // the hidden button's place still takes the tap
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(Anchor()->TransferFiles().Count(), 1);
+}
+
+TEST_F(HomeScreen, ANewLocalFileIsDeletedOnlyAfterConfirmation)
+{
+    AddFile(FileSpec(QStringLiteral("Harbor Bakery"), 46000));
+    const auto local = AddFile(FileSpec(QStringLiteral("Fresh Start"), 46001).InState(TEnumFileState::New).NewAndLocal());
+    EnterHome();
+    ASSERT_EQ(Companies().first(), QStringLiteral("Fresh Start"));
+    EXPECT_TRUE(List().Items()[0]->ButtonData(kDeleteButton)->Visible);
+
+    messages.answers = {false};
+    Tap(0, kDeleteButton);
+    EXPECT_EQ(messages.questions, QStringList({"Do you want to delete the file and all its content?"}));
+    // A cancelled delete never comes, also not after the delete's delay.
+    bool delayPassed = false;
+    QTimer::singleShot(3 * TControllerHome::kDeleteDelayMs, [&] { delayPassed = true; });
+    ASSERT_TRUE(WaitFor([&] { return delayPassed; }));
+    EXPECT_EQ(Anchor()->TransferFiles().Count(), 2);
+
+    home->edtSearch->setText(QStringLiteral("fresh"));
+    messages.answers = {true};
+    Tap(0, kDeleteButton);
+    ASSERT_TRUE(WaitFor([&] { return Companies() == QStringList({"Harbor Bakery"}); }));
+    EXPECT_TRUE(home->edtSearch->text().isEmpty());
+    EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("1 File"));
+    EXPECT_EQ(App().CurrentFile(), nullptr);
+    EXPECT_EQ(GetFileState(*local), nullptr);
+    EXPECT_EQ(fixture.Objects().Count(TIBF_File::StaticClassInfo()), 1);
+}
+
+TEST_F(HomeScreen, DirectionsOpenTheMapsQueryWithTheAddressEncoded)
+{
+    AddFile(FileSpec(QStringLiteral("Harbor Bakery"))
+                .At(QStringLiteral("12 Elm St #4 & 5+6"), QStringLiteral("Café Town"), QStringLiteral("55101")));
+    EnterHome();
+    QList<QUrl> opened;
+    SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    Tap(0, kDirectionsButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toEncoded(),
+              QByteArray("https://maps.google.com/?q=12%20Elm%20St%20%234%20%26%205%2B6+Caf%C3%A9%20Town+55101+MN"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    SetUrlOpener([](const QUrl&) { return false; });
+    Tap(0, kDirectionsButton);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("The link could not be opened: https://maps.google.com/")));
+}
+
+TEST_F(HomeScreen, ViewFileOpensTheFileOverviewOnTheRowsFile)
+{
+    AddFile(FileSpec(QStringLiteral("Harbor Bakery"), 46000));
+    const auto newest = AddFile(FileSpec(QStringLiteral("Elm Laundry"), 46001));
+    EnterHome();
+    Tap(0, kViewFileButton);
+    EXPECT_FALSE(List().isEnabled());  // no second tap while the switch waits
+    ASSERT_TRUE(WaitFor([&] { return Navigation().CurrentView() == V::CaseData; }));
+    EXPECT_EQ(App().CurrentFile(), newest);
+
+    // Back on Home every file context ends, and Back goes nowhere.
+    App().isSynchronizing = true;
+    EnterHome();
+    EXPECT_EQ(App().CurrentFile(), nullptr);
+    EXPECT_FALSE(App().isSynchronizing);
+    EXPECT_TRUE(List().isEnabled());
+    EXPECT_FALSE(Navigation().Back());
+    EXPECT_EQ(Navigation().CurrentView(), V::Home);
+}
+
+TEST_F(HomeScreen, SideBarButtonsAndTheReturnFromTheNewFileScreen)
+{
+    EnterHome();
+    QTest::mouseClick(home->SideBarHome1->btnSync, Qt::LeftButton);
+    EXPECT_EQ(Navigation().CurrentView(), V::Synchronize);
+    EnterHome();
+    QTest::mouseClick(home->SideBarHome1->btnAccount, Qt::LeftButton);
+    EXPECT_EQ(Navigation().CurrentView(), V::Account);
+    EnterHome();
+    EXPECT_FALSE(home->SideBarHome1->btnNewFile->isVisible());
+    home->SideBarHome1->btnNewFile->click();
+    ASSERT_EQ(Navigation().CurrentView(), V::NewFileWithProgram);
+    ASSERT_TRUE(Navigation().BackFromModalView(std::any()));
+    // The new file's client information comes next, with its overview beneath it.
+    ASSERT_TRUE(WaitFor([&] { return Navigation().CurrentView() == V::ClientInfo; }));
+    EXPECT_EQ(Navigation().ViewStack().back(), V::CaseData);
+}
+
+TEST_F(HomeScreen, AFileWithoutClientInformationGetsAnEmptyOneThatIsStored)
+{
+    auto file = TBOBaseObject::Create<TIBF_File>();
+    Anchor()->TransferFiles().Add(file);
+    App().SaveAnchor();
+    EnterHome();
+    ASSERT_NE(file->ClientInfo(), nullptr);
+    EXPECT_EQ(List().Items()[0]->DataText(QStringLiteral("det2")), QStringLiteral(", "));
+    EXPECT_EQ(fixture.Objects().Count(TIBF_ClientInfo::StaticClassInfo()), 1);
+}
+
+}

@@ -1,0 +1,213 @@
+// Renders every built screen through the real main window to PNG files, offscreen, at 768 x 1024
+// and 1024 x 768, so that a reviewer can look at them: qira_screen_shots [folder] (default:
+// screen-shots). The data is the cloud stand-in's: the tool starts it, signs in with the first-run
+// configuration, synchronises into a fresh store in a temporary documents folder and starts again.
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "app/MessageService.h"
+#include "cloud/RVXSyncThread.h"
+#include "components/IconFont.h"
+#include "components/StyleBook.h"
+#include "model/Entities.h"
+#include "platform/credentials/InMemoryCredentialStore.h"
+#include "proposal/ProposalExtensions.h"
+#include "screens/ScreenFrames.h"
+#include "shell/ViewMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A screen to render: the file name, its view, and what must be made current before it is shown.
+struct ScreenShot {
+    const char* name;
+    TViewEnum view;
+    std::function<void(TFOApplication&)> setup;
+};
+
+// The first of the synchronised files, as Home lists them (newest first).
+std::shared_ptr<TIBF_File> FirstFile(TFOApplication& application)
+{
+    application.StartupObject().CheckAnchorObject();
+    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+    return anchor->TransferFiles().At(0);
+}
+
+// Adding a screen is one line here.
+const std::vector<ScreenShot> kScreenShots = {
+    {"home", TViewEnum::Home, {}},
+    {"home-file-done", TViewEnum::Home, [](TFOApplication& app) { MarkFileAsDone(*FirstFile(app)); }},
+};
+
+const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}};
+
+const QString kUser = QStringLiteral("fieldtech");
+const QString kPassword = QStringLiteral("field-pass");
+
+// Messages the program would show go to the console; questions are answered no.
+class ConsoleMessages final : public IMessageService {
+public:
+    void ShowMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    void Confirm(const QString& question, std::function<void(bool)> answered) override
+    {
+        std::fprintf(stderr, "question (answered no): %s\n", qPrintable(question));
+        answered(false);
+    }
+};
+
+class SyncDone final : public ISyncJobEvents {
+public:
+    void OnStageStart(TRVXSyncThread&, TRVXSyncStage, TRVXSyncStage, bool) override {}
+    void OnStageEnd(TRVXSyncThread& job, TRVXSyncStage, TRVXSyncStage stage, bool ok) override
+    {
+        if (!ok)
+            std::fprintf(stderr, "sync stage %d failed: %s\n", int(stage), qPrintable(job.errorString));
+    }
+    void OnStageProgress(TRVXSyncThread&, TRVXSyncStage, const QString&, bool) override {}
+    void OnDone(TRVXSyncThread&) override { done = true; }
+    bool done = false;
+};
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// The stand-in on a free loopback port; its address, or empty when it did not start.
+QString StartStandIn(QProcess& process)
+{
+    process.setProgram(QStringLiteral(QIRA_CLOUD_STANDIN));
+    process.setArguments({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                          QStringLiteral("0"), QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword});
+    process.start();
+    if (!process.waitForStarted(5000) || !process.waitForReadyRead(5000))
+        return QString();
+    const QByteArray line = process.readLine().trimmed();
+    return QString::fromLatin1(line.mid(line.indexOf("http://")));
+}
+
+// Every download stage, as a first synchronisation with files runs them.
+bool Synchronise(const TFOSettings& settings)
+{
+    using S = TRVXSyncStage;
+    SyncDone events;
+    TRVXSyncThread job(settings.PortalURL(), settings.Username(), settings.Password());
+    job.SetEvents(&events);
+    job.SetStages({S::rvxssConnect, S::rvxssGetUser, S::rvxssGetDefinitions, S::rvxssGetAreaItems,
+                   S::rvxssGetValueListItems, S::rvxssGetPrograms, S::rvxssGetFiles, S::rvxssGetPhotos,
+                   S::rvxssGetLogos, S::rvxssDisConnect});
+    job.Execute();
+    return WaitUntil([&] { return events.done; }, 60000) && job.errorString.isEmpty();
+}
+
+bool Save(QWidget& window, const QString& folder, const QString& name)
+{
+    QApplication::processEvents();
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    const QPixmap shot = window.grab();
+    if (!shot.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s %dx%d\n", qPrintable(path), shot.width(), shot.height());
+    return true;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screen-shots");
+    QDir().mkpath(folder);
+    if (!IconFont::Available())
+        std::fprintf(stderr, "the icon font is missing: glyph letters are drawn as letters\n");
+
+    QTemporaryDir documents;
+    SetDocumentsFolder(documents.path());
+    QProcess standIn;
+    const QString address = StartStandIn(standIn);
+    if (address.isEmpty()) {
+        std::fprintf(stderr, "the cloud stand-in did not start\n");
+        return 1;
+    }
+    QFile config(documents.filePath(QStringLiteral("config.xml")));
+    config.open(QIODevice::WriteOnly);
+    config.write(QStringLiteral("[user]\nurl=%1\nname=%2\npwd=%3\n").arg(address, kUser, kPassword).toUtf8());
+    config.close();
+
+    ConsoleMessages messages;
+    InstallMessageService(&messages);
+    int failures = 0;
+    {
+        TFOApplication application;
+        application.credentialStore = std::make_shared<InMemoryCredentialStore>();
+        InstallMeasuresEngineExtensions(application);
+        TViewMain window(ScreenFrames());
+        StyleBook::Install(&window);
+        window.show();
+        // The first start makes the settings row from the configuration and shows Welcome.
+        if (!WaitUntil([&] { return !window.rectSplash->isVisible(); }, 10000) ||
+            !Synchronise(*application.StartupObject().Settings())) {
+            std::fprintf(stderr, "the synchronisation with the stand-in failed\n");
+            return 1;
+        }
+        // What the job stored is read afresh, as on the next start.
+        LocalDB->ObjectManager().Clear();
+        application.StartupObject().ReloadSettings();
+        auto settings = application.StartupObject().Settings();
+        settings->SetIsUserAndPasswordCorrect(true);
+        settings->SyncState()->SetIsFirstSyncDone(true);
+        settings->SetLastSync(TDateTime::Now());
+        application.SaveAnchor();
+        application.StartupForAccountChange();  // now signed in and synchronised: Home
+
+        for (const ScreenShot& screen : kScreenShots) {
+            if (screen.setup)
+                screen.setup(application);
+            application.presentationController.ClearStack();
+            if (!application.presentationController.PresentView(screen.view)) {
+                std::fprintf(stderr, "%s could not be presented\n", screen.name);
+                ++failures;
+                continue;
+            }
+            for (const QSize& size : kWindowSizes) {
+                window.resize(size);
+                const QString name = QStringLiteral("%1-%2x%3").arg(QLatin1String(screen.name)).arg(size.width()).arg(size.height());
+                failures += Save(window, folder, name) ? 0 : 1;
+            }
+        }
+    }
+    InstallMessageService(nullptr);
+    standIn.kill();
+    standIn.waitForFinished(5000);
+    SetDocumentsFolder(QString());
+    return failures == 0 ? 0 : 1;
+}
+
+// Qt keeps the flick gesture recognizer of each list view until its gesture manager goes, after the
+// sanitizer's leak check in a debug build.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QScroller::grabGesture\n";
+}

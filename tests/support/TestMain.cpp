@@ -2,6 +2,15 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// Leaks the sanitizer reports that are not ours: glibc keeps the message of a failed dlopen (the
+// keychain's probe for a secret service) in a per-thread buffer, and Qt keeps the flick gesture
+// recognizer of every scrolling list until its gesture manager goes, after the leak check has run.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:_dlerror_run\n"
+           "leak:QScroller::grabGesture\n";
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));

@@ -47,6 +47,7 @@ std::shared_ptr<TIBF_File> FirstFile(TFOApplication& application)
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
     {"home-file-done", TViewEnum::Home, [](TFOApplication& app) { MarkFileAsDone(*FirstFile(app)); }},
+    {"synchronize", TViewEnum::Synchronize, {}},
 };
 
 const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}};
@@ -131,6 +132,18 @@ bool Save(QWidget& window, const QString& folder, const QString& name)
     return true;
 }
 
+// The screen on show at each window size; answers the number of pictures that could not be written.
+int SaveAtEverySize(QWidget& window, const QString& folder, const char* screen)
+{
+    int failures = 0;
+    for (const QSize& size : kWindowSizes) {
+        window.resize(size);
+        const QString name = QStringLiteral("%1-%2x%3").arg(QLatin1String(screen)).arg(size.width()).arg(size.height());
+        failures += Save(window, folder, name) ? 0 : 1;
+    }
+    return failures;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -167,8 +180,12 @@ int main(int argc, char** argv)
         StyleBook::Install(&window);
         window.show();
         // The first start makes the settings row from the configuration and shows Welcome.
-        if (!WaitUntil([&] { return !window.rectSplash->isVisible(); }, 10000) ||
-            !Synchronise(*application.StartupObject().Settings())) {
+        if (!WaitUntil([&] { return !window.rectSplash->isVisible(); }, 10000)) {
+            std::fprintf(stderr, "the program did not start\n");
+            return 1;
+        }
+        failures += SaveAtEverySize(window, folder, "welcome");
+        if (!Synchronise(*application.StartupObject().Settings())) {
             std::fprintf(stderr, "the synchronisation with the stand-in failed\n");
             return 1;
         }
@@ -191,11 +208,7 @@ int main(int argc, char** argv)
                 ++failures;
                 continue;
             }
-            for (const QSize& size : kWindowSizes) {
-                window.resize(size);
-                const QString name = QStringLiteral("%1-%2x%3").arg(QLatin1String(screen.name)).arg(size.width()).arg(size.height());
-                failures += Save(window, folder, name) ? 0 : 1;
-            }
+            failures += SaveAtEverySize(window, folder, screen.name);
         }
     }
     InstallMessageService(nullptr);

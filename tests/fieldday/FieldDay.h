@@ -131,10 +131,10 @@ protected:
         });
     }
     // Until Home's side bar is merged, the user's way to Synchronize is presented directly.
-    // TODO(home): click Home's sync button instead.
+    // From Home, as the user goes: the side bar's Sync button.
     bool OpenSynchronize()
     {
-        return Navigation().PresentView(TViewEnum::Synchronize) && WaitForView(TViewEnum::Synchronize);
+        return WaitForView(TViewEnum::Home) && Click(QStringLiteral("btnSync")) && WaitForView(TViewEnum::Synchronize);
     }
     bool WaitForSyncEnd()
     {

@@ -33,6 +33,13 @@ TEST_F(FieldDay, FirstSignInSynchronisesAndLeadsHomeThenSynchronizeRunsAgain)
         EXPECT_TRUE(Holds(firstRun, route)) << route;
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
 
+    // Home lists the stand-in's two case files; the filter narrows them and gives them back.
+    EXPECT_EQ(TextOf(QStringLiteral("lblFileCount")), "2 Files");
+    ASSERT_TRUE(TypeInto(QStringLiteral("edtSearch"), QStringLiteral("laundry elm")));
+    EXPECT_EQ(TextOf(QStringLiteral("lblFileCount")), "Showing 1 of 2 Files");
+    ASSERT_TRUE(TypeInto(QStringLiteral("edtSearch"), QString()));
+    EXPECT_EQ(TextOf(QStringLiteral("lblFileCount")), "2 Files");
+
     ASSERT_TRUE(OpenSynchronize());
     EXPECT_EQ(TextOf(QStringLiteral("Memo1")).section(u'\n', 0, 0), "There are no Done files to sync with Nimbrel.");
     EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).isEmpty());

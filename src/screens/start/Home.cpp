@@ -70,11 +70,13 @@ THome::THome(QWidget* parent) : QWidget(parent)
 
     filterBar = new TSearchHeader(this);
     edtSearch = filterBar->edtSearch;
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setPlaceholderText(QStringLiteral("Filter Files"));
     btnClear = filterBar->btnClear;
     filterBar->btnSearchIcon->setText(IconFont::Pictograms(QStringLiteral("u")));
     filterBar->btnSearchIcon->setFont(IconFont::Font(18));
     lblFileCount = filterBar->lblCount;
+    lblFileCount->setObjectName(QStringLiteral("lblFileCount"));
     filterBar->lblAdditionalCount->hide();
 
     SearchInfoHeader1 = new TSearchInfoHeader(this);

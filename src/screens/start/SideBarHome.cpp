@@ -11,9 +11,10 @@ constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 80;
 constexpr int kBadgeSize = 30;
 
-TCorvaneImageButton* NewButton(const QString& caption, const QString& glyph, QWidget* parent)
+TCorvaneImageButton* NewButton(const QString& name, const QString& caption, const QString& glyph, QWidget* parent)
 {
     auto* button = new TCorvaneImageButton(parent);
+    button->setObjectName(name);
     button->setText(caption);
     StyleSidebarImageButton(*button);
     button->SetForegoundGlyph(glyph);
@@ -35,9 +36,9 @@ QLabel* NewWhiteLabel(QWidget* parent, int pixelSize)
 
 TSideBarHome::TSideBarHome(QWidget* parent) : TSidebar(parent)
 {
-    btnAccount = NewButton(QStringLiteral("Account"), QStringLiteral("a"), rectBackground);
-    btnSync = NewButton(QStringLiteral("Sync"), QStringLiteral("s"), rectBackground);
-    btnNewFile = NewButton(QStringLiteral("New File"), QStringLiteral("b"), rectBackground);
+    btnAccount = NewButton(QStringLiteral("btnAccount"), QStringLiteral("Account"), QStringLiteral("a"), rectBackground);
+    btnSync = NewButton(QStringLiteral("btnSync"), QStringLiteral("Sync"), QStringLiteral("s"), rectBackground);
+    btnNewFile = NewButton(QStringLiteral("btnNewFile"), QStringLiteral("New File"), QStringLiteral("b"), rectBackground);
     btnNewFile->hide();  // new files are not made on the device yet
 
     // The badge sits on the Sync button's upper right corner and lets touches through to it.

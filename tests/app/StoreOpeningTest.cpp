@@ -6,9 +6,8 @@
 
 #include "app/InstanceLock.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QProcess>
-#include <QThread>
 
 namespace {
 
@@ -22,38 +21,69 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Runs the crash child on the documents folder until it prints a line starting with `killAt`,
-// waits `killDelayMs`, then kills it with SIGKILL. Answers the last count the child reported as
-// committed (the count it found when it opened the store, before its first commit).
-qint64 RunChildAndKill(const QString& documents, const QStringList& stop, const QString& killAt, int killDelayMs = 0)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(STORE_CRASH_CHILD), QStringList{documents, QString::number(kBatch)} + stop);
-    EXPECT_TRUE(child.waitForStarted(10000));
-    qint64 committed = -1;
-    auto readLines = [&]() {
-        while (child.canReadLine()) {
-            const QStringList parts = QString::fromLatin1(child.readLine()).trimmed().split(u' ');
-            if (parts.size() == 2 && (parts[0] == QStringLiteral("opened") || parts[0] == QStringLiteral("committed")))
-                committed = parts[1].toLongLong();
-            if (parts[0] == killAt)
-                return true;
+// The crash child on a documents folder: the test reads what it says line by line, tells a paced
+// child to start its next batch, and kills it with SIGKILL where it chooses.
+class CrashChild {
+public:
+    CrashChild(const QString& documents, const QStringList& mode)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(STORE_CRASH_CHILD), QStringList{documents, QString::number(kBatch)} + mode);
+        EXPECT_TRUE(process.waitForStarted(60000));
+    }
+    ~CrashChild() { Kill(); }
+
+    // Reads the child's lines until one starts with `word`; false if the child ended first (or hangs).
+    bool ReadUntil(const QString& word)
+    {
+        const QDeadlineTimer hung(std::chrono::minutes(5));
+        for (;;) {
+            while (process.canReadLine())
+                if (ReadLine() == word)
+                    return true;
+            if (process.state() != QProcess::Running || hung.hasExpired())
+                return false;
+            process.waitForReadyRead(1000);
         }
-        return false;
-    };
-    QElapsedTimer waited;
-    waited.start();
-    bool reached = false;
-    while (!reached && child.state() == QProcess::Running && waited.elapsed() < 60000)
-        reached = (child.waitForReadyRead(200) || child.canReadLine()) && readLines();
-    EXPECT_TRUE(reached) << "the child never printed " << killAt.toStdString();
-    if (killDelayMs > 0)
-        QThread::msleep(killDelayMs);
-    child.kill();
-    child.waitForFinished(10000);
-    readLines();  // what it committed until the kill
-    return committed;
+    }
+    void Go()
+    {
+        process.write("go\n");
+        process.waitForBytesWritten(60000);
+    }
+    // Kills the child and answers the last count it reported as committed (the count it found when
+    // it opened the store, before its first commit).
+    qint64 Kill()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(60000);
+        }
+        while (process.canReadLine())  // what it committed until the kill
+            ReadLine();
+        return committed;
+    }
+
+private:
+    QString ReadLine()
+    {
+        const QStringList parts = QString::fromLatin1(process.readLine()).trimmed().split(u' ');
+        if (parts.size() == 2 && (parts[0] == QStringLiteral("opened") || parts[0] == QStringLiteral("committed")))
+            committed = parts[1].toLongLong();
+        return parts[0];
+    }
+
+    QProcess process;
+    qint64 committed = -1;
+};
+
+// Runs the crash child until it prints a line starting with `killAt`, where it has stopped for
+// good, and kills it there. Answers the last count it reported as committed.
+qint64 RunChildAndKill(const QString& documents, const QStringList& stop, const QString& killAt)
+{
+    CrashChild child(documents, stop);
+    EXPECT_TRUE(child.ReadUntil(killAt)) << "the child never printed " << killAt.toStdString();
+    return child.Kill();
 }
 
 TEST_F(StoreOpeningTest, KilledWhileSavingTheStoreOpensWithTheLastCommit)
@@ -86,9 +116,19 @@ TEST_F(StoreOpeningTest, KilledWhileSavingTheStoreOpensWithTheLastCommit)
     }
     EXPECT_GT(expected, 0);
 
-    // Killed at whatever point it had reached: every batch is there completely or not at all.
+    // Killed inside a batch, at whatever point its flush had reached: every batch is there completely
+    // or not at all. The child starts a batch only when told to, so the one under way is the only
+    // one that can be stored without having been reported.
     const qint64 before = expected;
-    const qint64 reported = RunChildAndKill(documents.path(), {}, QStringLiteral("committed"), 40);
+    qint64 reported = -1;
+    {
+        CrashChild child(documents.path(), {QStringLiteral("paced")});
+        child.Go();
+        ASSERT_TRUE(child.ReadUntil(QStringLiteral("committed")));
+        child.Go();
+        ASSERT_TRUE(child.ReadUntil(QStringLiteral("flushing")));
+        reported = child.Kill();
+    }
     OpenStore(1000);
     const qint64 stored = Manager().Count(TFORecentlyUsedAreaItem::StaticClassInfo());
     EXPECT_GE(stored, reported);

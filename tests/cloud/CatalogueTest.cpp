@@ -73,7 +73,7 @@ TEST_F(CatalogueTest, FailedDownloadsLeaveTheCatalogueAsItWas)
 {
     EarlierCatalogue();
     const QStringList before = AllFiles();
-    session.SetTimeoutMs(400);
+    session.SetTimeoutMs(StandIn::kClientTimeoutMs);
     for (const char* fault : {"401", "404", "500", "close", "slow", "empty"}) {
         SCOPED_TRACE(fault);
         service.Fail("AreaItems/AreaItemsForUserAsZIP", fault);

@@ -64,7 +64,7 @@ TEST_F(SessionTest, EmptyPasswordIsRefusedWithoutAskingTheService)
 TEST_F(SessionTest, FaultsGiveTheTextsOfTheRequestPattern)
 {
     ASSERT_TRUE(SignIn());
-    session.SetTimeoutMs(400);
+    session.SetTimeoutMs(StandIn::kClientTimeoutMs);
     struct Case {
         std::string fault;
         QString expected;  // start of the error text

@@ -16,7 +16,7 @@ public:
         process.setProgram(QStringLiteral(QIRA_CLOUD_STANDIN));
         process.setArguments({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0")});
         process.start();
-        if (!process.waitForStarted(5000) || !process.waitForReadyRead(5000))
+        if (!process.waitForStarted(60000) || !process.waitForReadyRead(60000))
             throw std::runtime_error("the cloud stand-in did not start");
         const QByteArray line = process.readLine().trimmed();
         port = line.mid(line.lastIndexOf(':') + 1).toInt();
@@ -25,16 +25,21 @@ public:
     ~StandIn()
     {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(60000);
     }
 
     QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
     static QString User() { return QStringLiteral("fieldtech"); }
     static QString Password() { return QStringLiteral("field-pass"); }
 
+    // The client time-out of tests that meet the "slow" fault: ample for any ordinary answer on a
+    // loaded machine, and half the delay of a slow answer, which starts only once the request has
+    // arrived, so the client gives up on that one however slowly the machine runs.
+    static constexpr int kClientTimeoutMs = 3000;
+
     // The route answers `times` times with the fault: "500", "close", "slow", "401", "400", "404",
     // "409", "wrongkind", "empty".
-    void Fail(const std::string& route, const std::string& kind, int times = 1, int delayMs = 1500)
+    void Fail(const std::string& route, const std::string& kind, int times = 1, int delayMs = 2 * kClientTimeoutMs)
     {
         httplib::Params params{{"route", route}, {"kind", kind}, {"times", std::to_string(times)},
                                {"delayMs", std::to_string(delayMs)}};

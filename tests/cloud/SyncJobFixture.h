@@ -108,18 +108,17 @@ protected:
     std::shared_ptr<TFOSettings> Settings() { return app.App().StartupObject().Settings(); }
 
     // Runs the stages to OnDone and answers the events.
-    RecordedEvents Run(const std::vector<S>& stages, int timeoutMs = 1000,
-                       const std::function<void(TRVXSyncThread&)>& afterDone = {})
+    RecordedEvents Run(const std::vector<S>& stages, const std::function<void(TRVXSyncThread&)>& afterDone = {})
     {
         RecordedEvents events;
         {
             const auto settings = Settings();
             TRVXSyncThread job(settings->PortalURL(), settings->Username(), settings->Password());
-            job.Session()->SetTimeoutMs(timeoutMs);
+            job.Session()->SetTimeoutMs(StandIn::kClientTimeoutMs);
             job.SetEvents(&events);
             job.SetStages(stages);
             job.Execute();
-            EXPECT_TRUE(WaitFor([&] { return events.done > 0; }, 30000));
+            EXPECT_TRUE(WaitFor([&] { return events.done > 0; }));
             lastError = job.errorString;
             if (afterDone)
                 afterDone(job);

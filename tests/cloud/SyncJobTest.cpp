@@ -73,8 +73,8 @@ TEST_P(SyncJobFaultTest, EachRouteIsRetriedAfterRenewingTheSession)
     for (const auto& routes : groups) {
         SCOPED_TRACE(routes.front());
         for (const auto& route : routes)
-            service.Fail(route, fault, 1, 700);
-        const RecordedEvents events = Run(kFirstSync, 250);
+            service.Fail(route, fault);
+        const RecordedEvents events = Run(kFirstSync);
         EXPECT_EQ(events.Matching(QStringLiteral("progress")).filter(QStringLiteral("Renew token")).size(),
                   routes.size())
             << events.lines.join(u'\n').toStdString();
@@ -158,7 +158,7 @@ TEST_F(SyncJobTest, IgnorableStagesFailWithoutStoppingTheRun)
     EXPECT_TRUE(lastError.startsWith(QStringLiteral("Exception: HTTP/1.1 500")));
     service.ClearFaults();
     events = Run({S::rvxssConnect, S::rvxssDisConnect, S::rvxssDisConnect, S::rvxssRehashFiles},
-                 1000, [&](TRVXSyncThread& job) { EXPECT_EQ(job.CurrentStageIndex(), 4); });
+                 [&](TRVXSyncThread& job) { EXPECT_EQ(job.CurrentStageIndex(), 4); });
     // The second disconnect has no session left: reported, ignored, and the run goes on.
     EXPECT_TRUE(events.lines.contains(
         "progress DisConnect -: Operation Failed repeatedly. Issue can be ignored. Continuing..."));

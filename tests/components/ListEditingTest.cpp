@@ -4,6 +4,7 @@
 #include "components/FOListView.h"
 #include "components/MultiDetailAppearanceU.h"
 #include "FilledList.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QTest>
@@ -15,7 +16,7 @@ protected:
     void SetEditMode(bool on)
     {
         view.SetEditMode(on);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view.EditModeProgress() == (on ? 1 : 0); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.EditModeProgress() == (on ? 1 : 0); }, kPatienceMs));
     }
 
     void Swipe(int row, int dx, int dy)

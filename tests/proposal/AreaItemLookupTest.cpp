@@ -226,23 +226,23 @@ TEST_F(AreaItemLookupTest, BadLinesAreSkippedAndTraced)
     EXPECT_EQ(traces.last(), "TAreaItemLookup.Initialize: end");
 }
 
-// A load that holds still until resumed: paused right after it starts. The pause is honoured
-// between two lines, so a load that won the race and ended first is simply started again.
+// A load that holds still until resumed: asked to pause by the trace of its start, on its own
+// thread, so it holds before its first line however the threads are scheduled.
 class PausedLoad : public AreaItemLookupTest {
 protected:
     void StartPaused(const QByteArray& content)
     {
         folder.Write(content);
         lookup = std::make_unique<TAreaItemLookup>(environment);
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            lookup->Initialize();
-            lookup->Pause();
-            ASSERT_TRUE(WaitFor([&] { return lookup->IsPaused() || lookup->IsListAvailable(); }));
-            if (lookup->IsPaused())
-                break;
-            ASSERT_TRUE(WaitFor([&] { return !lookup->IsThreadRunning(); }));
-        }
-        ASSERT_TRUE(lookup->IsPaused());
+        TAreaItemLookup* starting = lookup.get();
+        trace::SetSink([starting](const QString& text) {
+            if (text == QStringLiteral("TAreaItemLookup.Initialize: start"))
+                starting->Pause();
+        });
+        lookup->Initialize();
+        const bool paused = WaitFor([&] { return lookup->IsPaused(); });
+        trace::SetSink(nullptr);
+        ASSERT_TRUE(paused);
         EXPECT_TRUE(lookup->IsThreadRunning());
         EXPECT_FALSE(lookup->IsListAvailable());
     }

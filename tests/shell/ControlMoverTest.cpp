@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -64,6 +65,13 @@ protected:
         emit keyboard.KeyboardShown(QRect(form.mapToGlobal(QPoint(0, 1024 - kKeyboardHeight)), QSize(768, kKeyboardHeight)));
     }
     QWidget* Layout() const { return parts.layoutScaling; }
+    // Whether a slide of the control is under way: the mover animates its position.
+    static bool Sliding(QWidget* control)
+    {
+        const auto slides = control->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly);
+        return std::any_of(slides.begin(), slides.end(),
+                           [](QPropertyAnimation* slide) { return slide->state() == QAbstractAnimation::Running; });
+    }
 
     TClientAlignedHost form;
     TMainViewParts parts;
@@ -80,11 +88,12 @@ TEST_F(ControlMover, EditBehindTheKeyboardSlidesTheLayoutUpOnceAndBack)
     ShowKeyboardFor(edit);
     EXPECT_TRUE(controller->KeyboardVisible());
     const int shift = 900 + 30 - (1024 - kKeyboardHeight) + 30 + 2;
-    ASSERT_TRUE(WaitFor([&] { return Layout()->y() == -shift; }));
+    ASSERT_TRUE(WaitFor([&] { return !Sliding(Layout()); }));
+    EXPECT_EQ(Layout()->y(), -shift);
     EXPECT_FALSE(IsClientAligned(Layout()));
 
     ShowKeyboardFor(edit);  // the same edit again: nothing more moves
-    WaitFor([] { return false; }, 150);
+    EXPECT_FALSE(Sliding(Layout()));
     EXPECT_EQ(Layout()->y(), -shift);
 
     emit keyboard.KeyboardHidden();
@@ -104,7 +113,7 @@ TEST_F(ControlMover, EditClearOfTheKeyboardByTheMarginDoesNotMove)
         SCOPED_TRACE(c.editTop);
         QLineEdit* edit = Edit(plainScreen, c.editTop);
         ShowKeyboardFor(edit);
-        WaitFor([&] { return Layout()->y() == -c.expectedShift; });
+        ASSERT_TRUE(WaitFor([&] { return !Sliding(Layout()); }));
         EXPECT_EQ(Layout()->y(), -c.expectedShift);
         emit keyboard.KeyboardHidden();
         delete edit;
@@ -138,9 +147,10 @@ TEST_F(ControlMover, MarginGrowsAsTheLayoutIsScaledDown)
     QLineEdit* edit = Edit(plainScreen, 900);
     ShowKeyboardFor(edit);
     const int shift = 900 + 30 - (1024 - kKeyboardHeight) + 60 + 2;
-    const bool moved = WaitFor([&] { return Layout()->y() == -shift; });
+    const bool slid = WaitFor([&] { return !Sliding(Layout()); });
     SetLayoutScale(1.0);
-    EXPECT_TRUE(moved) << Layout()->y();
+    ASSERT_TRUE(slid);
+    EXPECT_EQ(Layout()->y(), -shift);
 }
 
 TEST_F(ControlMover, CaretLineOfAMemoDecidesTheShift)
@@ -150,7 +160,7 @@ TEST_F(ControlMover, CaretLineOfAMemoDecidesTheShift)
     memo->show();
     ShowKeyboardFor(memo);
     ASSERT_EQ(form.focusWidget(), memo);
-    WaitFor([] { return false; }, 150);
+    ASSERT_TRUE(WaitFor([&] { return !Sliding(Layout()); }));
     EXPECT_EQ(Layout()->y(), 0);
 }
 
@@ -163,7 +173,7 @@ TEST_F(ControlMover, ViewSwitchPutsMovedControlsBackAtOnce)
     EXPECT_EQ(Layout()->y(), 0);
     EXPECT_TRUE(IsClientAligned(Layout()));
     EXPECT_FALSE(controller->KeyboardVisible());
-    WaitFor([] { return false; }, 150);  // a slide still running must not move it again
+    EXPECT_FALSE(Sliding(Layout())) << "a slide still running would move it again";
     EXPECT_EQ(Layout()->y(), 0);
 }
 
@@ -177,7 +187,7 @@ TEST_F(ControlMover, EditInAScrollAreaScrollsItIntoView)
     const int expectedScroll = (2000 - scrollScreen->height()) + 30 - (maxTop - editTop);
     EXPECT_EQ(scrollScreen->verticalScrollBar()->value(), expectedScroll);
     EXPECT_LT(scrolledEdit->mapTo(&form, QPoint(0, 0)).y() + 30, 1024 - kKeyboardHeight);
-    WaitFor([] { return false; }, 150);
+    ASSERT_TRUE(WaitFor([&] { return !Sliding(parts.TCMain); }));
     EXPECT_EQ(parts.TCMain->y(), 0);
 
     emit keyboard.KeyboardHidden();

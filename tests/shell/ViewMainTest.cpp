@@ -69,7 +69,7 @@ protected:
     QWidget* CurrentTab() { return window->TCMain->currentWidget(); }
     bool StartupDone()
     {
-        return WaitFor([&] { return !window->rectSplash->isVisible(); }, 3000);
+        return WaitFor([&] { return !window->rectSplash->isVisible(); });
     }
     void ReleaseKey(int key)
     {
@@ -102,7 +102,7 @@ TEST_F(MainWindow, SplashWithTheBuildLabelCoversTheStartUpThatEndsOnWelcome)
 
     window->hide();
     window->show();  // shown again: the start-up does not run twice
-    WaitFor([] { return false; }, 1300);
+    ASSERT_TRUE(LetTimersDueWithinFire(1300));  // a start-up timer armed again would have fired
     EXPECT_EQ(welcome.prepared, 1);
 }
 

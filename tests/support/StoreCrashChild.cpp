@@ -1,9 +1,11 @@
 // A program the store's crash test starts and kills: it opens the local store of a documents
 // folder and saves batches of items in a loop, one flush per batch, saying on stdout what it
-// committed. Asked to, it stops for good right after a commit or inside a flush (with the rows
-// written and part of them already in the store file), where the test kills it.
+// committed and when a flush begins. Asked to, it stops for good right after a commit or inside a
+// flush (with the rows written and part of them already in the store file), where the test kills
+// it. Paced, it starts each batch only on a line read from stdin, so however slowly the machine
+// runs, no batch but the one under way goes unreported when the test kills it.
 //
-//   store_crash_child <documents folder> <batch size> [after <batch> | inside <batch>]
+//   store_crash_child <documents folder> <batch size> [after <batch> | inside <batch> | paced]
 #include "app/CaseHelpers.h"
 #include "app/LocalDatabase.h"
 #include "model/Entities.h"
@@ -21,6 +23,13 @@ void Say(const char* what, qint64 value)
 {
     std::printf("%s %lld\n", what, static_cast<long long>(value));
     std::fflush(stdout);
+}
+
+// Waits for the test's word to start the next batch; false once the test has closed stdin.
+bool WaitForGo()
+{
+    char line[16];
+    return std::fgets(line, sizeof line, stdin) != nullptr;
 }
 
 [[noreturn]] void WaitToBeKilled()
@@ -55,6 +64,7 @@ int main(int argc, char* argv[])
     const int stopBatch = args.value(4).toInt();
     if (stopMode == QStringLiteral("inside"))
         insideBatch = stopBatch;
+    const bool paced = stopMode == QStringLiteral("paced");
 
     RegisterModelClasses();
     TLocalDatabase store(std::make_shared<InMemoryCredentialStore>());
@@ -69,12 +79,15 @@ int main(int argc, char* argv[])
     Say("opened", committed);
     const QString content(2000, u'x');
     for (currentBatch = 1;; ++currentBatch) {
+        if (paced && !WaitForGo())
+            return 0;
         for (int i = 0; i < batchSize; ++i) {
             auto item = std::make_shared<TFORecentlyUsedAreaItem>();
             item->SetTitle(QStringLiteral("batch %1 item %2").arg(currentBatch).arg(i));
             item->SetJSONContent(content);
             objects.Save(item);
         }
+        Say("flushing", currentBatch);
         objects.Flush();
         committed += batchSize;
         Say("committed", committed);

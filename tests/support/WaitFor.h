@@ -5,9 +5,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000)
+// How long a test waits for a condition before it calls the code under test hung: the wait ends as
+// soon as the condition holds, so the limit only has to outlast a loaded machine running sanitizers.
+constexpr int kPatienceMs = 60000;
+
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kPatienceMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -18,4 +23,15 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000
         QThread::msleep(1);
     }
     return true;
+}
+
+// Runs the event loop until every timer started so far that falls due within `ms` has fired,
+// however slowly the machine runs: due timers fire in the order they fall due, so a timer started
+// now with that interval fires after all of them.
+inline bool LetTimersDueWithinFire(int ms)
+{
+    QObject context;  // ends the timer with the wait
+    bool fired = false;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &context, [&] { fired = true; });
+    return WaitFor([&] { return fired; }, ms + kPatienceMs);
 }

@@ -31,7 +31,8 @@ QString EnsuredFolder(const QString& relativePath)
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
     if (error)
-        throw std::runtime_error("cannot create the folder " + QDir::toNativeSeparators(path).toStdString() + ": " + error.message());
+        throw std::runtime_error("cannot create the folder " + QDir::toNativeSeparators(path).toStdString() + ": "
+                                 + SystemErrorText(error.value()).toStdString());
     return path;
 }
 
@@ -138,6 +139,11 @@ QStringList ValueListFromFile(const QString& classIdentifier)
     return values;
 }
 
+}
+
+QString SystemErrorText(int error)
+{
+    return QString::fromStdString(std::error_code(error, std::generic_category()).message());
 }
 
 QString DocumentsFolder()

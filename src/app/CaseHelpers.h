@@ -21,6 +21,9 @@ QString DocumentsFolder();
 // An empty path returns to the default.
 void SetDocumentsFolder(const QString& path);
 
+// The system's text for an error number (errno), as the folder errors below give it.
+QString SystemErrorText(int error);
+
 // Each returns the full path and creates the folder with its missing parents; throws, naming the
 // folder and the system's reason, when it cannot be created.
 QString GetAppDataFolder();    // "QIRA"

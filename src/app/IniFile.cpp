@@ -1,20 +1,16 @@
 #include "app/IniFile.h"
 
+#include "app/CaseHelpers.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
-
-QString SystemText(int error)
-{
-    return QString::fromStdString(std::error_code(error, std::generic_category()).message());
-}
 
 // The bytes of a regular file of at most maxBytes; opened without blocking, so a FIFO put in its
 // place never stops the caller.
@@ -22,7 +18,7 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, 
 {
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        reason = QStringLiteral("it cannot be opened: ") + SystemText(errno);
+        reason = QStringLiteral("it cannot be opened: ") + SystemErrorText(errno);
         return std::nullopt;
     }
     QFile file;

@@ -9,7 +9,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <system_error>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -18,7 +17,7 @@ namespace {
 
 QString SystemReason(const QString& what, const QString& path, int error)
 {
-    return QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path), QString::fromStdString(std::error_code(error, std::generic_category()).message()));
+    return QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path), SystemErrorText(error));
 }
 
 }

@@ -117,17 +117,15 @@ TEST_F(SyncFilesTest, AFileThatDoesNotArriveMergesNothing)
     EXPECT_TRUE(Uploads("PUT FileActivities/Activity").empty());
 }
 
-// The activity report may fail: the run goes on and ends without the report's error.
-TEST_F(SyncFilesTest, AnIgnoredActivityFailureLeavesNoErrorForTheRun)
+// The activity report may fail without stopping anything: the run ends as a success, so it
+// must not carry the report's error text either.
+TEST_F(SyncFilesTest, AnActivityAnswered500LeavesNoErrorForASuccessfulRun)
 {
     service.Fail("FileActivities/Activity", "500", 4);
     const RecordedEvents events = Run(kDownload);
-    EXPECT_TRUE(events.lines.contains("progress PostDownloadActivities -: Exception: HTTP/1.1 500 Internal Server Error"))
-        << events.lines.join(u'\n').toStdString();
-    EXPECT_TRUE(events.lines.contains(
-        "progress PostDownloadActivities -: Operation Failed repeatedly. Issue can be ignored. Continuing..."));
-    EXPECT_EQ(events.lines.last(), "end DisConnect after DisConnect ok");
-    EXPECT_TRUE(lastError.isEmpty()) << lastError.toStdString();
+    EXPECT_EQ(Uploads("PUT FileActivities/Activity").size(), 2u);
+    EXPECT_TRUE(events.lines.contains("end PostDownloadActivities after PostDownloadActivities ok")) << events.lines.join(u'\n').toStdString();
+    ExpectNoFailure(events);
 }
 
 TEST_F(SyncFilesTest, APhotoAnswerThatIsNoPictureIsNotWritten)

@@ -63,6 +63,34 @@ bool IsAscii(QStringView text)
     return true;
 }
 
+// Exact equality with an ASCII constant, compiled inline: operand types and variable prefixes are
+// checked at every node of every evaluation, where a library call per check cost more than the
+// arithmetic of the tree.
+bool IsExactly(QStringView text, QLatin1StringView ascii)
+{
+    if (text.size() != ascii.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].unicode() != ascii[i].unicode())
+            return false;
+    return true;
+}
+
+bool StartsWithExactly(QStringView text, QLatin1StringView prefix)
+{
+    return text.size() >= prefix.size() && IsExactly(text.first(prefix.size()), prefix);
+}
+
+// ASCII texts of the same length equal once ASCII letters are lower-cased.
+bool AsciiEqualIgnoringCase(QStringView a, QStringView b)
+{
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (lower(a[i].unicode()) != lower(b[i].unicode()))
+            return false;
+    return true;
+}
+
 // Whether lower-casing by the user's locale treats ASCII letters as plain ASCII does: every
 // locale but the Turkic ones, whose capital I lower-cases to a dotless i.
 bool LocaleLowersAsciiPlainly()
@@ -76,7 +104,7 @@ bool LocaleLowersAsciiPlainly()
 bool EqualLowerCased(const QString& a, const QString& b, bool asciiPlain)
 {
     if (asciiPlain && IsAscii(a) && IsAscii(b))
-        return a.compare(b, Qt::CaseInsensitive) == 0;
+        return a.size() == b.size() && AsciiEqualIgnoringCase(a, b);
     return Lower(a) == Lower(b);
 }
 
@@ -173,7 +201,7 @@ struct TExpressionEngine::Operators {
     class PassOperand {
     public:
         PassOperand(TExpressionEngine& e, const Operand* operand)
-            : e(e), operand(operand), isLiteral(operand && operand->_type == LiteralType)
+            : e(e), operand(operand), isLiteral(operand && IsExactly(operand->_type, LiteralType))
         {
         }
         const TResult& As(TResultDatatype type)
@@ -408,25 +436,29 @@ TResult TExpressionEngine::GetOperandValue(const Operand* operand, TResultDataty
     if (!operand)
         return ErrorText("Operator not assigned");
     const QString& type = operand->_type;
-    if (type == VariableType) {
+    if (IsExactly(type, VariableType)) {
         if (const TResult* value = FindVariable(operand->_variable))
             return *value;
         return TResult::Error(QStringLiteral("Property not found ") + operand->_variable);
     }
-    if (type == LiteralType)
+    if (IsExactly(type, LiteralType))
         return LiteralValue(operand->_literal, required);
-    if (type == ExpressionType)
+    if (IsExactly(type, ExpressionType))
         return EvaluateExpression(operand->_expression.get());
     return ErrorText("Invalid operand type");
 }
 
-TResult TExpressionEngine::LiteralValue(const QString& literal, TResultDatatype required, bool describeError) const
+TResult TExpressionEngine::LiteralValue(const QString& literal, TResultDatatype required, bool describeError)
 {
     switch (required) {
     case rdtDouble: {
-        double value = 0;
-        if (numfmt::ParseDouble(literal, value))
-            return TResult::Double(value);
+        LiteralNumber& number = literalNumbers[literal.constData()];
+        if (number.text.constData() != literal.constData() || number.text.size() != literal.size()) {
+            double value = 0;
+            number = {literal, numfmt::ParseDouble(literal, value) ? std::optional(value) : std::nullopt};
+        }
+        if (number.value)
+            return TResult::Double(*number.value);
         return TResult::String(literal);
     }
     case rdtBoolean:
@@ -463,10 +495,10 @@ TResult* TExpressionEngine::FindVariable(const QString& name)
         const auto found = dictionary->find(name);
         return found == dictionary->end() ? nullptr : &*found;
     };
-    if (name.startsWith(FilePrefix))
+    if (StartsWithExactly(name, FilePrefix))
         if (TResult* found = find(&fileData))
             return found;
-    if (name.startsWith(AreaPrefix))
+    if (StartsWithExactly(name, AreaPrefix))
         if (TResult* found = find(areaData))
             return found;
     return find(areaItemData);

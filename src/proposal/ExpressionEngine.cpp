@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string_view>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 TResult TResult::Double(double value)
@@ -63,22 +64,19 @@ bool IsAscii(QStringView text)
     return true;
 }
 
-// Exact equality with an ASCII constant, compiled inline: operand types and variable prefixes are
-// checked at every node of every evaluation, where a library call per check cost more than the
-// arithmetic of the tree.
-bool IsExactly(QStringView text, QLatin1StringView ascii)
+// Exact equality with a constant text and a prefix test, compiled inline into a comparison of a
+// few machine words: operand types and variable prefixes are checked at every node of every
+// evaluation, where a library call per check cost more than the arithmetic of the tree.
+template <size_t N>
+bool StartsWithExactly(QStringView text, const char16_t (&prefix)[N])
 {
-    if (text.size() != ascii.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i].unicode() != ascii[i].unicode())
-            return false;
-    return true;
+    return text.size() >= qsizetype(N - 1) && std::memcmp(text.utf16(), prefix, (N - 1) * sizeof(char16_t)) == 0;
 }
 
-bool StartsWithExactly(QStringView text, QLatin1StringView prefix)
+template <size_t N>
+bool IsExactly(QStringView text, const char16_t (&constant)[N])
 {
-    return text.size() >= prefix.size() && IsExactly(text.first(prefix.size()), prefix);
+    return text.size() == qsizetype(N - 1) && StartsWithExactly(text, constant);
 }
 
 // ASCII texts of the same length equal once ASCII letters are lower-cased.
@@ -108,11 +106,11 @@ bool EqualLowerCased(const QString& a, const QString& b, bool asciiPlain)
     return Lower(a) == Lower(b);
 }
 
-constexpr QLatin1StringView VariableType("variable");
-constexpr QLatin1StringView FilePrefix("File.");
-constexpr QLatin1StringView AreaPrefix("Area.");
-constexpr QLatin1StringView LiteralType("literal");
-constexpr QLatin1StringView ExpressionType("expression");
+constexpr char16_t VariableType[] = u"variable";
+constexpr char16_t FilePrefix[] = u"File.";
+constexpr char16_t AreaPrefix[] = u"Area.";
+constexpr char16_t LiteralType[] = u"literal";
+constexpr char16_t ExpressionType[] = u"expression";
 
 // x to an integral power by squaring and multiplying; a negative power as 1 / x^n.
 double IntPower(double base, std::int64_t exponent)
@@ -149,13 +147,13 @@ double Power(double base, double exponent)
 struct TExpressionEngine::Operators {
     using Function = TResult (*)(TExpressionEngine&, const Expression&);
 
-    // An operator text of up to four ASCII characters packed into one number with its length, so
-    // the table is a switch over numbers instead of a string lookup for every node.
-    static constexpr quint64 Key(std::string_view text)
+    // An operator text of up to four characters packed into one number, so that the table is a
+    // switch over numbers per text length instead of a string lookup for every node.
+    static constexpr quint64 Key(std::u16string_view text)
     {
-        quint64 key = quint64(text.size()) << 32;
-        for (char c : text)
-            key = (key & ~0xffffffffull) | ((key << 8) & 0xffffffffull) | quint8(c);
+        quint64 key = 0;
+        for (char16_t c : text)
+            key = key << 16 | c;
         return key;
     }
 
@@ -164,34 +162,44 @@ struct TExpressionEngine::Operators {
     {
         if (op.isEmpty() || op.size() > 4)
             return nullptr;
-        quint64 key = quint64(op.size()) << 32;
-        for (QChar c : op) {
-            if (c.unicode() > 0x7f)
-                return nullptr;
-            key = (key & ~0xffffffffull) | ((key << 8) & 0xffffffffull) | quint8(c.unicode());
+        const quint64 key = Key(std::u16string_view(QStringView(op).utf16(), size_t(op.size())));
+        switch (op.size()) {
+        case 1:
+            switch (key) {
+            case Key(u">"): return &Greater;
+            case Key(u"<"): return &Less;
+            case Key(u"+"): return &Add;
+            case Key(u"-"): return &Subtract;
+            case Key(u"*"): return &Multiply;
+            case Key(u"/"): return &Divide;
+            case Key(u"^"): return &Raise;
+            case Key(u"="): return &Assign;
+            case Key(u"?"): return &Choose;
+            }
+            break;
+        case 2:
+            switch (key) {
+            case Key(u"or"): return &Or;
+            case Key(u"=="): return &Equals;
+            case Key(u"<>"): return &NotEqual;
+            case Key(u">="): return &GreaterOrEqual;
+            case Key(u"<="): return &LessOrEqual;
+            }
+            break;
+        case 3:
+            switch (key) {
+            case Key(u"and"): return &And;
+            case Key(u"not"): return &Not;
+            case Key(u"tl1"): return &TableLookup;
+            case Key(u"tl2"): return &TableLookupDual;
+            }
+            break;
+        case 4:
+            if (key == Key(u"sqrt"))
+                return &Sqrt;
+            break;
         }
-        switch (key) {
-        case Key("and"): return &And;
-        case Key("or"): return &Or;
-        case Key("not"): return &Not;
-        case Key("=="): return &Equals;
-        case Key("<>"): return &NotEqual;
-        case Key(">"): return &Greater;
-        case Key("<"): return &Less;
-        case Key(">="): return &GreaterOrEqual;
-        case Key("<="): return &LessOrEqual;
-        case Key("+"): return &Add;
-        case Key("-"): return &Subtract;
-        case Key("*"): return &Multiply;
-        case Key("/"): return &Divide;
-        case Key("sqrt"): return &Sqrt;
-        case Key("^"): return &Raise;
-        case Key("="): return &Assign;
-        case Key("?"): return &Choose;
-        case Key("tl1"): return &TableLookup;
-        case Key("tl2"): return &TableLookupDual;
-        default: return nullptr;
-        }
+        return nullptr;
     }
 
     // An operand of an operator that resolves it in up to three passes: a variable or a nested tree
@@ -566,11 +574,11 @@ QString OperandText(const Operand* operand, int depth)
 {
     if (!operand)
         return QStringLiteral("[Invalid operand : null]");
-    if (operand->_type == VariableType)
+    if (IsExactly(operand->_type, VariableType))
         return operand->_variable;
-    if (operand->_type == LiteralType)
+    if (IsExactly(operand->_type, LiteralType))
         return u'"' + operand->_literal + u'"';
-    if (operand->_type == ExpressionType) {
+    if (IsExactly(operand->_type, ExpressionType)) {
         if (!operand->_expression)
             return QStringLiteral("Invalid expression: null]");
         return ExpressionText(operand->_expression.get(), depth + 1);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string_view>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 TResult TResult::Double(double value)
@@ -63,6 +64,31 @@ bool IsAscii(QStringView text)
     return true;
 }
 
+// Exact equality with a constant text and a prefix test, compiled inline into a comparison of a
+// few machine words: operand types and variable prefixes are checked at every node of every
+// evaluation, where a library call per check cost more than the arithmetic of the tree.
+template <size_t N>
+bool StartsWithExactly(QStringView text, const char16_t (&prefix)[N])
+{
+    return text.size() >= qsizetype(N - 1) && std::memcmp(text.utf16(), prefix, (N - 1) * sizeof(char16_t)) == 0;
+}
+
+template <size_t N>
+bool IsExactly(QStringView text, const char16_t (&constant)[N])
+{
+    return text.size() == qsizetype(N - 1) && StartsWithExactly(text, constant);
+}
+
+// ASCII texts of the same length equal once ASCII letters are lower-cased.
+bool AsciiEqualIgnoringCase(QStringView a, QStringView b)
+{
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (lower(a[i].unicode()) != lower(b[i].unicode()))
+            return false;
+    return true;
+}
+
 // Whether lower-casing by the user's locale treats ASCII letters as plain ASCII does: every
 // locale but the Turkic ones, whose capital I lower-cases to a dotless i.
 bool LocaleLowersAsciiPlainly()
@@ -76,15 +102,15 @@ bool LocaleLowersAsciiPlainly()
 bool EqualLowerCased(const QString& a, const QString& b, bool asciiPlain)
 {
     if (asciiPlain && IsAscii(a) && IsAscii(b))
-        return a.compare(b, Qt::CaseInsensitive) == 0;
+        return a.size() == b.size() && AsciiEqualIgnoringCase(a, b);
     return Lower(a) == Lower(b);
 }
 
-constexpr QLatin1StringView VariableType("variable");
-constexpr QLatin1StringView FilePrefix("File.");
-constexpr QLatin1StringView AreaPrefix("Area.");
-constexpr QLatin1StringView LiteralType("literal");
-constexpr QLatin1StringView ExpressionType("expression");
+constexpr char16_t VariableType[] = u"variable";
+constexpr char16_t FilePrefix[] = u"File.";
+constexpr char16_t AreaPrefix[] = u"Area.";
+constexpr char16_t LiteralType[] = u"literal";
+constexpr char16_t ExpressionType[] = u"expression";
 
 // x to an integral power by squaring and multiplying; a negative power as 1 / x^n.
 double IntPower(double base, std::int64_t exponent)
@@ -121,13 +147,13 @@ double Power(double base, double exponent)
 struct TExpressionEngine::Operators {
     using Function = TResult (*)(TExpressionEngine&, const Expression&);
 
-    // An operator text of up to four ASCII characters packed into one number with its length, so
-    // the table is a switch over numbers instead of a string lookup for every node.
-    static constexpr quint64 Key(std::string_view text)
+    // An operator text of up to four characters packed into one number, so that the table is a
+    // switch over numbers per text length instead of a string lookup for every node.
+    static constexpr quint64 Key(std::u16string_view text)
     {
-        quint64 key = quint64(text.size()) << 32;
-        for (char c : text)
-            key = (key & ~0xffffffffull) | ((key << 8) & 0xffffffffull) | quint8(c);
+        quint64 key = 0;
+        for (char16_t c : text)
+            key = key << 16 | c;
         return key;
     }
 
@@ -136,34 +162,44 @@ struct TExpressionEngine::Operators {
     {
         if (op.isEmpty() || op.size() > 4)
             return nullptr;
-        quint64 key = quint64(op.size()) << 32;
-        for (QChar c : op) {
-            if (c.unicode() > 0x7f)
-                return nullptr;
-            key = (key & ~0xffffffffull) | ((key << 8) & 0xffffffffull) | quint8(c.unicode());
+        const quint64 key = Key(std::u16string_view(QStringView(op).utf16(), size_t(op.size())));
+        switch (op.size()) {
+        case 1:
+            switch (key) {
+            case Key(u">"): return &Greater;
+            case Key(u"<"): return &Less;
+            case Key(u"+"): return &Add;
+            case Key(u"-"): return &Subtract;
+            case Key(u"*"): return &Multiply;
+            case Key(u"/"): return &Divide;
+            case Key(u"^"): return &Raise;
+            case Key(u"="): return &Assign;
+            case Key(u"?"): return &Choose;
+            }
+            break;
+        case 2:
+            switch (key) {
+            case Key(u"or"): return &Or;
+            case Key(u"=="): return &Equals;
+            case Key(u"<>"): return &NotEqual;
+            case Key(u">="): return &GreaterOrEqual;
+            case Key(u"<="): return &LessOrEqual;
+            }
+            break;
+        case 3:
+            switch (key) {
+            case Key(u"and"): return &And;
+            case Key(u"not"): return &Not;
+            case Key(u"tl1"): return &TableLookup;
+            case Key(u"tl2"): return &TableLookupDual;
+            }
+            break;
+        case 4:
+            if (key == Key(u"sqrt"))
+                return &Sqrt;
+            break;
         }
-        switch (key) {
-        case Key("and"): return &And;
-        case Key("or"): return &Or;
-        case Key("not"): return &Not;
-        case Key("=="): return &Equals;
-        case Key("<>"): return &NotEqual;
-        case Key(">"): return &Greater;
-        case Key("<"): return &Less;
-        case Key(">="): return &GreaterOrEqual;
-        case Key("<="): return &LessOrEqual;
-        case Key("+"): return &Add;
-        case Key("-"): return &Subtract;
-        case Key("*"): return &Multiply;
-        case Key("/"): return &Divide;
-        case Key("sqrt"): return &Sqrt;
-        case Key("^"): return &Raise;
-        case Key("="): return &Assign;
-        case Key("?"): return &Choose;
-        case Key("tl1"): return &TableLookup;
-        case Key("tl2"): return &TableLookupDual;
-        default: return nullptr;
-        }
+        return nullptr;
     }
 
     // An operand of an operator that resolves it in up to three passes: a variable or a nested tree
@@ -173,7 +209,7 @@ struct TExpressionEngine::Operators {
     class PassOperand {
     public:
         PassOperand(TExpressionEngine& e, const Operand* operand)
-            : e(e), operand(operand), isLiteral(operand && operand->_type == LiteralType)
+            : e(e), operand(operand), isLiteral(operand && IsExactly(operand->_type, LiteralType))
         {
         }
         const TResult& As(TResultDatatype type)
@@ -408,25 +444,29 @@ TResult TExpressionEngine::GetOperandValue(const Operand* operand, TResultDataty
     if (!operand)
         return ErrorText("Operator not assigned");
     const QString& type = operand->_type;
-    if (type == VariableType) {
+    if (IsExactly(type, VariableType)) {
         if (const TResult* value = FindVariable(operand->_variable))
             return *value;
         return TResult::Error(QStringLiteral("Property not found ") + operand->_variable);
     }
-    if (type == LiteralType)
+    if (IsExactly(type, LiteralType))
         return LiteralValue(operand->_literal, required);
-    if (type == ExpressionType)
+    if (IsExactly(type, ExpressionType))
         return EvaluateExpression(operand->_expression.get());
     return ErrorText("Invalid operand type");
 }
 
-TResult TExpressionEngine::LiteralValue(const QString& literal, TResultDatatype required, bool describeError) const
+TResult TExpressionEngine::LiteralValue(const QString& literal, TResultDatatype required, bool describeError)
 {
     switch (required) {
     case rdtDouble: {
-        double value = 0;
-        if (numfmt::ParseDouble(literal, value))
-            return TResult::Double(value);
+        LiteralNumber& number = literalNumbers[literal.constData()];
+        if (number.text.constData() != literal.constData() || number.text.size() != literal.size()) {
+            double value = 0;
+            number = {literal, numfmt::ParseDouble(literal, value) ? std::optional(value) : std::nullopt};
+        }
+        if (number.value)
+            return TResult::Double(*number.value);
         return TResult::String(literal);
     }
     case rdtBoolean:
@@ -463,10 +503,10 @@ TResult* TExpressionEngine::FindVariable(const QString& name)
         const auto found = dictionary->find(name);
         return found == dictionary->end() ? nullptr : &*found;
     };
-    if (name.startsWith(FilePrefix))
+    if (StartsWithExactly(name, FilePrefix))
         if (TResult* found = find(&fileData))
             return found;
-    if (name.startsWith(AreaPrefix))
+    if (StartsWithExactly(name, AreaPrefix))
         if (TResult* found = find(areaData))
             return found;
     return find(areaItemData);
@@ -534,11 +574,11 @@ QString OperandText(const Operand* operand, int depth)
 {
     if (!operand)
         return QStringLiteral("[Invalid operand : null]");
-    if (operand->_type == VariableType)
+    if (IsExactly(operand->_type, VariableType))
         return operand->_variable;
-    if (operand->_type == LiteralType)
+    if (IsExactly(operand->_type, LiteralType))
         return u'"' + operand->_literal + u'"';
-    if (operand->_type == ExpressionType) {
+    if (IsExactly(operand->_type, ExpressionType)) {
         if (!operand->_expression)
             return QStringLiteral("Invalid expression: null]");
         return ExpressionText(operand->_expression.get(), depth + 1);

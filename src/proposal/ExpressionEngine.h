@@ -126,7 +126,7 @@ private:
     TResult GetOperandValue(const Operand* operand, TResultDatatype required);
     // A literal read as the required type; describeError false leaves the error text of a failed
     // reading empty, for callers that never show it.
-    TResult LiteralValue(const QString& literal, TResultDatatype required, bool describeError = true) const;
+    TResult LiteralValue(const QString& literal, TResultDatatype required, bool describeError = true);
 
     void AddVariable(TVariableDictionary& dictionary, const QString& name, const TResult& value);
     // The variables of the object's class mapping under the prefix; false when the mapping is not valid.
@@ -156,6 +156,15 @@ private:
     // Dictionaries built for one call (local evaluation, a block run).
     TVariableDictionary localAreaData;
     TVariableDictionary localItemData;
+    // A literal text read as a number (none when it is no number). Trees are evaluated over and over,
+    // so each literal is parsed once per engine, found by the address of its characters: the entry
+    // keeps a copy of the text, and characters that a copy shares are never changed or freed, so an
+    // address with the same length always holds the same text.
+    struct LiteralNumber {
+        QString text;
+        std::optional<double> value;
+    };
+    std::unordered_map<const QChar*, LiteralNumber> literalNumbers;
     std::shared_ptr<const TProgramLookupTables> programLookupTables;
     QString identifierForDuplicatesNotAllowedException;
     bool isFileDataImported = false;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -62,6 +63,17 @@ public:
         return items;
     }
 
+    // The areas as sites without an item.
+    const std::vector<Site>& AreaSites()
+    {
+        if (!areaSitesRead)
+            for (const auto& area : Areas())
+                if (area)
+                    areaSites.push_back({area.get(), nullptr});
+        areaSitesRead = true;
+        return areaSites;
+    }
+
     const std::vector<Site>& ItemsOfClass(const ClassMatcher& matcher)
     {
         if (!classesIndexed)
@@ -77,9 +89,11 @@ private:
     const TIBF_File* file;
     bool areasRead = false;
     bool itemsRead = false;
+    bool areaSitesRead = false;
     bool classesIndexed = false;
     std::vector<std::shared_ptr<TIBF_Area>> areas;
     std::vector<Site> items;
+    std::vector<Site> areaSites;
     std::vector<std::shared_ptr<TIBF_AreaItem>> kept;
     QHash<QString, std::vector<Site>> byClass;
 };
@@ -128,8 +142,31 @@ std::optional<bool> QualifyDirectly(TScopeKind kind, const QString& scope, bool 
     return std::nullopt;
 }
 
-bool QualifyAgainstInventory(const Measure& m, TExpressionEngine& engine, FileInventory& inventory, Outcome out,
-                             const TIBF_Area* testArea, const TIBF_AreaItem* testItem, bool usePost)
+// A test that looks for the first site of the whole file where the condition holds: level 1 is
+// set by the first site visited (a class or no scope) or by a hit only (the area scope).
+struct FileScan {
+    const std::vector<Site>* sites;
+    bool visitSetsLevel1;
+
+    bool Finish(Outcome out, bool hit) const
+    {
+        if (hit)
+            return out.Succeed();
+        out.level1 = visitSetsLevel1 && !sites->empty();
+        return false;
+    }
+};
+
+// Either the outcome of a test, or the scan of the whole file that decides it.
+struct Qualification {
+    bool qualified = false;
+    std::optional<FileScan> scan;
+};
+
+Qualification Decided(bool qualified) { return {qualified, std::nullopt}; }
+
+Qualification QualifyOrScan(const Measure& m, TExpressionEngine& engine, FileInventory& inventory, Outcome out,
+                            const TIBF_Area* testArea, const TIBF_AreaItem* testItem, bool usePost)
 {
     out.level1 = out.level2 = false;
     const Expression* tree = usePost ? m.postConditionParseTree.get() : m.preConditionParseTree.get();
@@ -145,17 +182,14 @@ bool QualifyAgainstInventory(const Measure& m, TExpressionEngine& engine, FileIn
 
     const TScopeKind kind = TMeasuresEngine::GetScopeKind(scope);
     if (const auto direct = QualifyDirectly(kind, scope, tree != nullptr, out, itemArea, testItem, holds))
-        return *direct;
+        return Decided(*direct);
     switch (kind) {
     case TScopeKind::File:
-        return false;
+        return Decided(false);
     case TScopeKind::Area:
         if (testArea)
-            return holds(testArea, nullptr) ? out.Succeed() : false;
-        for (const auto& area : inventory.Areas())
-            if (area && holds(area.get(), nullptr))
-                return out.Succeed();
-        return false;
+            return Decided(holds(testArea, nullptr) && out.Succeed());
+        return {false, FileScan{&inventory.AreaSites(), false}};
     case TScopeKind::Class: {
         const ClassMatcher matcher(scope);
         if (testArea) {
@@ -163,40 +197,49 @@ bool QualifyAgainstInventory(const Measure& m, TExpressionEngine& engine, FileIn
                 if (!item || !matcher.Matches(item->ClassIdentifier()))
                     continue;
                 if (!tree)
-                    return out.Succeed();
+                    return Decided(out.Succeed());
                 out.level1 = true;
                 if (holds(testArea, item.get()))
-                    return out.Decide(true);
+                    return Decided(out.Decide(true));
             }
-            return false;
+            return Decided(false);
         }
         const std::vector<Site>& sites = inventory.ItemsOfClass(matcher);
         if (sites.empty())
-            return false;
+            return Decided(false);
         if (!tree)
-            return out.Succeed();
-        out.level1 = true;
-        for (const Site& site : sites)
-            if (holds(site.area, site.item))
-                return out.Decide(true);
-        return false;
+            return Decided(out.Succeed());
+        return {false, FileScan{&sites, true}};
     }
     case TScopeKind::None:
         if (testArea) {
             for (const auto& item : testArea->AreaItems().ToVector())
                 if (item && holds(testArea, item.get()))
-                    return out.Succeed();
-            return false;
+                    return Decided(out.Succeed());
+            return Decided(false);
         }
         // Over the whole file every visited item counts for level 1, whether or not it holds.
-        for (const Site& site : inventory.Items()) {
-            out.level1 = true;
-            if (holds(site.area, site.item))
-                return out.Decide(true);
-        }
-        return false;
+        return {false, FileScan{&inventory.Items(), true}};
     }
-    return false;
+    return Decided(false);
+}
+
+const Expression* TreeOf(const Measure& m, bool usePost)
+{
+    return usePost ? m.postConditionParseTree.get() : m.preConditionParseTree.get();
+}
+
+bool QualifyAgainstInventory(const Measure& m, TExpressionEngine& engine, FileInventory& inventory, Outcome out,
+                             const TIBF_Area* testArea, const TIBF_AreaItem* testItem, bool usePost)
+{
+    const Qualification q = QualifyOrScan(m, engine, inventory, out, testArea, testItem, usePost);
+    if (!q.scan)
+        return q.qualified;
+    const Expression* tree = TreeOf(m, usePost);
+    for (const Site& site : *q.scan->sites)
+        if (Holds(engine.CalculateExpression(tree, site.area, site.item)))
+            return q.scan->Finish(out, true);
+    return q.scan->Finish(out, false);
 }
 
 void QualifyEach(const std::vector<Measure*>& testMeasures, TExpressionEngine& engine, FileInventory& inventory,
@@ -205,16 +248,56 @@ void QualifyEach(const std::vector<Measure*>& testMeasures, TExpressionEngine& e
 {
     qualifiedMeasures.clear();
     qualificationResults.clear();
+    // The scans of the whole file run site by site for all their measures at once: each measure still
+    // meets the sites in order and stops at its first hit (evaluation has no side effects), but the
+    // variables of a site are read from memory once for all measures instead of once per measure,
+    // which keeps the run linear when the file's variables outgrow the processor's caches.
+    struct Pending {
+        size_t index;
+        const Expression* tree;
+        FileScan scan;
+    };
+    std::vector<Pending> pending;
+    std::vector<char> qualified;
     for (Measure* m : testMeasures) {
         if (!m)
             continue;
         auto result = std::make_unique<TMeasureQualificationResult>();
         result->measureID = m->id;
-        if (QualifyAgainstInventory(*m, engine, inventory, {result->level1Qualified, result->level2Qualified},
-                                    testArea, testItem, false))
-            qualifiedMeasures.push_back(m);
+        const Qualification q = QualifyOrScan(*m, engine, inventory, {result->level1Qualified, result->level2Qualified},
+                                              testArea, testItem, false);
+        if (q.scan)
+            pending.push_back({qualified.size(), TreeOf(*m, false), *q.scan});
+        qualified.push_back(q.qualified);
         qualificationResults.push_back(std::move(result));
     }
+    std::vector<char> hit(qualified.size(), false);
+    std::vector<const std::vector<Site>*> siteLists;
+    for (const Pending& p : pending)
+        if (std::find(siteLists.begin(), siteLists.end(), p.scan.sites) == siteLists.end())
+            siteLists.push_back(p.scan.sites);
+    for (const std::vector<Site>* sites : siteLists) {
+        std::vector<const Pending*> open;
+        for (const Pending& p : pending)
+            if (p.scan.sites == sites)
+                open.push_back(&p);
+        for (const Site& site : *sites) {
+            if (open.empty())
+                break;
+            std::erase_if(open, [&](const Pending* p) {
+                hit[p->index] = Holds(engine.CalculateExpression(p->tree, site.area, site.item));
+                return bool(hit[p->index]);
+            });
+        }
+    }
+    for (const Pending& p : pending) {
+        TMeasureQualificationResult& result = *qualificationResults[p.index];
+        qualified[p.index] = p.scan.Finish({result.level1Qualified, result.level2Qualified}, hit[p.index]);
+    }
+    size_t index = 0;
+    for (Measure* m : testMeasures)
+        if (m && qualified[index++])
+            qualifiedMeasures.push_back(m);
 }
 
 bool IsRecommendation(const TProposalViewItemData& record)

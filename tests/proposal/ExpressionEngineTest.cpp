@@ -152,6 +152,23 @@ TEST_F(ExpressionEngineTest, ResultTextUsesTheOneNumberFormat)
     EXPECT_EQ(TExpressionEngine::ResultToString(TResult::Error("bad")), "bad");
 }
 
+TEST_F(ExpressionEngineTest, ALiteralChangedBetweenEvaluationsIsReadAnew)
+{
+    // The engine reads each literal as a number once; a tree edited in place must not answer with
+    // the reading of its former text.
+    auto sum = N("+", L("5"), L("1"));
+    QString& literal = sum->_operand1->_literal;
+    EXPECT_EQ(TExpressionEngine::ResultToString(Evaluate(sum.get())), "6");
+    literal[0] = u'7';
+    EXPECT_EQ(TExpressionEngine::ResultToString(Evaluate(sum.get())), "8");
+    literal.append(u'0');
+    EXPECT_EQ(TExpressionEngine::ResultToString(Evaluate(sum.get())), "71");
+    literal.chop(2);
+    EXPECT_EQ(Evaluate(sum.get()).dataType, rdtError) << "an empty literal is no number";
+    literal = QStringLiteral("x");
+    EXPECT_EQ(TExpressionEngine::ResultToString(Evaluate(sum.get())), "Invalid datatype in operator add");
+}
+
 TEST_F(ExpressionEngineTest, DisplayFormOfConditions)
 {
     EXPECT_EQ(TExpressionEngine::ExpressionToString(nullptr), "true");

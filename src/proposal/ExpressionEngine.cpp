@@ -522,14 +522,29 @@ QStringList TExpressionEngine::VariableNames() const
     return names;
 }
 
+TVariableDictionary* TExpressionEngine::PreparedDictionaries::Find(const QUuid& id)
+{
+    if (last && id == lastId)
+        return last;
+    const auto found = byId.find(id);
+    if (found == byId.end())
+        return nullptr;
+    lastId = id;
+    last = &found->second;
+    return last;
+}
+
+void TExpressionEngine::PreparedDictionaries::clear()
+{
+    byId.clear();
+    last = nullptr;
+}
+
 TResult TExpressionEngine::CalculateExpression(const Expression* ex, const rtti::Object* theArea,
                                                const rtti::Object* theAreaItem)
 {
-    const auto prepared = [](PreparedDictionaries& dictionaries, const rtti::Object* object) -> TVariableDictionary* {
-        if (!object)
-            return nullptr;
-        const auto found = dictionaries.find(rtti::ObjectId(*object));
-        return found == dictionaries.end() ? nullptr : &found->second;
+    const auto prepared = [](PreparedDictionaries& dictionaries, const rtti::Object* object) {
+        return object ? dictionaries.Find(rtti::ObjectId(*object)) : nullptr;
     };
     areaData = prepared(areasData, theArea);
     areaItemData = prepared(areaItemsData, theAreaItem);

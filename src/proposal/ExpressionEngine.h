@@ -119,7 +119,22 @@ private:
     struct UuidHash {
         size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
     };
-    using PreparedDictionaries = std::unordered_map<QUuid, TVariableDictionary, UuidHash>;
+    // The prepared dictionaries of areas or of items by object ID. Conditions are evaluated many in
+    // a row for one area and item, so the last dictionary found is remembered and reached again
+    // without hashing the ID. Entries are only ever removed all at once, so the remembered one stays
+    // valid until clear.
+    class PreparedDictionaries {
+    public:
+        TVariableDictionary& operator[](const QUuid& id) { return byId[id]; }
+        // Null when no dictionary was prepared for the ID.
+        TVariableDictionary* Find(const QUuid& id);
+        void clear();
+
+    private:
+        std::unordered_map<QUuid, TVariableDictionary, UuidHash> byId;
+        QUuid lastId;
+        TVariableDictionary* last = nullptr;
+    };
 
     TResult EvaluateExpression(const Expression* ex);
     // An operand resolved with a required type (which only shapes literals).

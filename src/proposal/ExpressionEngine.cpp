@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <cmath>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -445,7 +447,7 @@ TResult TExpressionEngine::GetOperandValue(const Operand* operand, TResultDataty
         return ErrorText("Operator not assigned");
     const QString& type = operand->_type;
     if (IsExactly(type, VariableType)) {
-        if (const TResult* value = FindVariable(operand->_variable))
+        if (const TResult* value = std::as_const(*this).FindVariable(operand->_variable))
             return *value;
         return TResult::Error(QStringLiteral("Property not found ") + operand->_variable);
     }
@@ -488,28 +490,37 @@ TResult TExpressionEngine::LiteralValue(const QString& literal, TResultDatatype 
     return ErrorText("Required data type Error is not supported.");
 }
 
-const TResult* TExpressionEngine::FindVariable(const QString& name) const
+// File variables all start with "File." and area variables with "Area.", so a name without the
+// prefix skips that dictionary: the same first hit, fewer lookups. Engine is the engine itself or
+// its const view: a reader looks up without detaching (conditions read variables at every node), a
+// writer detaches the dictionary it is about to write into.
+template <class Engine>
+auto TExpressionEngine::FindVariableIn(Engine& engine, const QString& name)
 {
-    return const_cast<TExpressionEngine*>(this)->FindVariable(name);
-}
-
-TResult* TExpressionEngine::FindVariable(const QString& name)
-{
-    // File variables all start with "File." and area variables with "Area.", so a name without
-    // the prefix skips that dictionary: the same first hit, fewer lookups.
-    const auto find = [&name](TVariableDictionary* dictionary) -> TResult* {
+    using Dictionary = std::conditional_t<std::is_const_v<Engine>, const TVariableDictionary, TVariableDictionary>;
+    const auto find = [&name](Dictionary* dictionary) -> decltype(&*dictionary->find(name)) {
         if (!dictionary)
             return nullptr;
         const auto found = dictionary->find(name);
         return found == dictionary->end() ? nullptr : &*found;
     };
     if (StartsWithExactly(name, FilePrefix))
-        if (TResult* found = find(&fileData))
+        if (const auto found = find(&engine.fileData))
             return found;
     if (StartsWithExactly(name, AreaPrefix))
-        if (TResult* found = find(areaData))
+        if (const auto found = find(engine.areaData))
             return found;
-    return find(areaItemData);
+    return find(engine.areaItemData);
+}
+
+const TResult* TExpressionEngine::FindVariable(const QString& name) const
+{
+    return FindVariableIn(*this, name);
+}
+
+TResult* TExpressionEngine::FindVariable(const QString& name)
+{
+    return FindVariableIn(*this, name);
 }
 
 QStringList TExpressionEngine::VariableNames() const

@@ -143,6 +143,10 @@ private:
     // reading empty, for callers that never show it.
     TResult LiteralValue(const QString& literal, TResultDatatype required, bool describeError = true);
 
+    // FindVariable for the engine or its const view (see there).
+    template <class Engine>
+    static auto FindVariableIn(Engine& engine, const QString& name);
+
     void AddVariable(TVariableDictionary& dictionary, const QString& name, const TResult& value);
     // The variables of the object's class mapping under the prefix; false when the mapping is not valid.
     bool AddMappedVariables(TVariableDictionary& dictionary, const TBOBaseObject& object, const QString& prefix);

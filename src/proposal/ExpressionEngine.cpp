@@ -14,38 +14,6 @@
 #include <cstring>
 #include <limits>
 
-TResult TResult::Double(double value)
-{
-    TResult r;
-    r.dataType = rdtDouble;
-    r.valueDouble = value;
-    return r;
-}
-
-TResult TResult::Boolean(bool value)
-{
-    TResult r;
-    r.dataType = rdtBoolean;
-    r.valueBoolean = value;
-    return r;
-}
-
-TResult TResult::String(QString value)
-{
-    TResult r;
-    r.dataType = rdtString;
-    r.valueString = std::move(value);
-    return r;
-}
-
-TResult TResult::Error(QString text)
-{
-    TResult r;
-    r.dataType = rdtError;
-    r.valueError = std::move(text);
-    return r;
-}
-
 namespace {
 
 TResult ErrorText(const char* text)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -45,10 +46,35 @@ struct TResult {
     QString valueString;
     QString valueError;
 
-    static TResult Double(double value);
-    static TResult Boolean(bool value);
-    static TResult String(QString value);
-    static TResult Error(QString text);
+    // Inline: every node of every evaluation makes one, and a call cost more than the filling.
+    static TResult Double(double value)
+    {
+        TResult r;
+        r.dataType = rdtDouble;
+        r.valueDouble = value;
+        return r;
+    }
+    static TResult Boolean(bool value)
+    {
+        TResult r;
+        r.dataType = rdtBoolean;
+        r.valueBoolean = value;
+        return r;
+    }
+    static TResult String(QString value)
+    {
+        TResult r;
+        r.dataType = rdtString;
+        r.valueString = std::move(value);
+        return r;
+    }
+    static TResult Error(QString text)
+    {
+        TResult r;
+        r.dataType = rdtError;
+        r.valueError = std::move(text);
+        return r;
+    }
 };
 
 using TVariableDictionary = QHash<QString, TResult>;

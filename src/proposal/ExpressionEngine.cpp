@@ -192,6 +192,9 @@ struct TExpressionEngine::Operators {
                 resolved = e.GetOperandValue(operand, type);
             return *resolved;
         }
+        // Whether the pass of that type can give an operand of that type: a literal may be read as
+        // any, a variable or a nested tree only as the type it has.
+        bool MayBe(TResultDatatype type) { return isLiteral || As(type).dataType == type; }
 
     private:
         TExpressionEngine& e;
@@ -223,29 +226,34 @@ struct TExpressionEngine::Operators {
     }
 
     // "==" and "<>": as numbers, else as truth values, else as texts. A variable keeps its stored
-    // type in every pass; a literal is read anew as each type.
+    // type in every pass; a literal is read anew as each type. A pass that cannot match for a
+    // variable's type is skipped without reading the literal: most comparisons are of a text
+    // variable with a text, where reading the text as a number and a truth value was most of the work.
     static TResult Compare(TExpressionEngine& e, const Expression& ex, bool equal, const char* error)
     {
         PassOperand op1(e, ex._operand1.get());
         PassOperand op2(e, ex._operand2.get());
-        {
+        const auto mayMatch = [&](TResultDatatype type) { return op1.MayBe(type) && op2.MayBe(type); };
+        if (mayMatch(rdtDouble)) {
             const TResult& a = op1.As(rdtDouble);
             const TResult& b = op2.As(rdtDouble);
             if (a.dataType == rdtDouble && b.dataType == rdtDouble)
                 return TResult::Boolean(equal ? a.valueDouble == b.valueDouble : a.valueDouble != b.valueDouble);
         }
-        {
+        if (mayMatch(rdtBoolean)) {
             const TResult& a = op1.As(rdtBoolean);
             const TResult& b = op2.As(rdtBoolean);
             if (a.dataType == rdtBoolean && b.dataType == rdtBoolean)
                 return TResult::Boolean((a.valueBoolean == b.valueBoolean) == equal);
         }
-        const TResult& a = op1.As(rdtString);
-        const TResult& b = op2.As(rdtString);
-        if (a.dataType == rdtString && b.dataType == rdtString)
-            // Equality ignores letter case, inequality does not.
-            return TResult::Boolean(equal ? EqualLowerCased(a.valueString, b.valueString, e.asciiLowerCasing)
-                                          : a.valueString != b.valueString);
+        if (mayMatch(rdtString)) {
+            const TResult& a = op1.As(rdtString);
+            const TResult& b = op2.As(rdtString);
+            if (a.dataType == rdtString && b.dataType == rdtString)
+                // Equality ignores letter case, inequality does not.
+                return TResult::Boolean(equal ? EqualLowerCased(a.valueString, b.valueString, e.asciiLowerCasing)
+                                              : a.valueString != b.valueString);
+        }
         return ErrorText(error);
     }
 

@@ -8,41 +8,11 @@
 #include <QLocale>
 #include <cmath>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-
-TResult TResult::Double(double value)
-{
-    TResult r;
-    r.dataType = rdtDouble;
-    r.valueDouble = value;
-    return r;
-}
-
-TResult TResult::Boolean(bool value)
-{
-    TResult r;
-    r.dataType = rdtBoolean;
-    r.valueBoolean = value;
-    return r;
-}
-
-TResult TResult::String(QString value)
-{
-    TResult r;
-    r.dataType = rdtString;
-    r.valueString = std::move(value);
-    return r;
-}
-
-TResult TResult::Error(QString text)
-{
-    TResult r;
-    r.dataType = rdtError;
-    r.valueError = std::move(text);
-    return r;
-}
 
 namespace {
 
@@ -222,6 +192,9 @@ struct TExpressionEngine::Operators {
                 resolved = e.GetOperandValue(operand, type);
             return *resolved;
         }
+        // Whether the pass of that type can give an operand of that type: a literal may be read as
+        // any, a variable or a nested tree only as the type it has.
+        bool MayBe(TResultDatatype type) { return isLiteral || As(type).dataType == type; }
 
     private:
         TExpressionEngine& e;
@@ -253,29 +226,34 @@ struct TExpressionEngine::Operators {
     }
 
     // "==" and "<>": as numbers, else as truth values, else as texts. A variable keeps its stored
-    // type in every pass; a literal is read anew as each type.
+    // type in every pass; a literal is read anew as each type. A pass that cannot match for a
+    // variable's type is skipped without reading the literal: most comparisons are of a text
+    // variable with a text, where reading the text as a number and a truth value was most of the work.
     static TResult Compare(TExpressionEngine& e, const Expression& ex, bool equal, const char* error)
     {
         PassOperand op1(e, ex._operand1.get());
         PassOperand op2(e, ex._operand2.get());
-        {
+        const auto mayMatch = [&](TResultDatatype type) { return op1.MayBe(type) && op2.MayBe(type); };
+        if (mayMatch(rdtDouble)) {
             const TResult& a = op1.As(rdtDouble);
             const TResult& b = op2.As(rdtDouble);
             if (a.dataType == rdtDouble && b.dataType == rdtDouble)
                 return TResult::Boolean(equal ? a.valueDouble == b.valueDouble : a.valueDouble != b.valueDouble);
         }
-        {
+        if (mayMatch(rdtBoolean)) {
             const TResult& a = op1.As(rdtBoolean);
             const TResult& b = op2.As(rdtBoolean);
             if (a.dataType == rdtBoolean && b.dataType == rdtBoolean)
                 return TResult::Boolean((a.valueBoolean == b.valueBoolean) == equal);
         }
-        const TResult& a = op1.As(rdtString);
-        const TResult& b = op2.As(rdtString);
-        if (a.dataType == rdtString && b.dataType == rdtString)
-            // Equality ignores letter case, inequality does not.
-            return TResult::Boolean(equal ? EqualLowerCased(a.valueString, b.valueString, e.asciiLowerCasing)
-                                          : a.valueString != b.valueString);
+        if (mayMatch(rdtString)) {
+            const TResult& a = op1.As(rdtString);
+            const TResult& b = op2.As(rdtString);
+            if (a.dataType == rdtString && b.dataType == rdtString)
+                // Equality ignores letter case, inequality does not.
+                return TResult::Boolean(equal ? EqualLowerCased(a.valueString, b.valueString, e.asciiLowerCasing)
+                                              : a.valueString != b.valueString);
+        }
         return ErrorText(error);
     }
 
@@ -445,7 +423,7 @@ TResult TExpressionEngine::GetOperandValue(const Operand* operand, TResultDataty
         return ErrorText("Operator not assigned");
     const QString& type = operand->_type;
     if (IsExactly(type, VariableType)) {
-        if (const TResult* value = FindVariable(operand->_variable))
+        if (const TResult* value = std::as_const(*this).FindVariable(operand->_variable))
             return *value;
         return TResult::Error(QStringLiteral("Property not found ") + operand->_variable);
     }
@@ -488,28 +466,37 @@ TResult TExpressionEngine::LiteralValue(const QString& literal, TResultDatatype 
     return ErrorText("Required data type Error is not supported.");
 }
 
-const TResult* TExpressionEngine::FindVariable(const QString& name) const
+// File variables all start with "File." and area variables with "Area.", so a name without the
+// prefix skips that dictionary: the same first hit, fewer lookups. Engine is the engine itself or
+// its const view: a reader looks up without detaching (conditions read variables at every node), a
+// writer detaches the dictionary it is about to write into.
+template <class Engine>
+auto TExpressionEngine::FindVariableIn(Engine& engine, const QString& name)
 {
-    return const_cast<TExpressionEngine*>(this)->FindVariable(name);
-}
-
-TResult* TExpressionEngine::FindVariable(const QString& name)
-{
-    // File variables all start with "File." and area variables with "Area.", so a name without
-    // the prefix skips that dictionary: the same first hit, fewer lookups.
-    const auto find = [&name](TVariableDictionary* dictionary) -> TResult* {
+    using Dictionary = std::conditional_t<std::is_const_v<Engine>, const TVariableDictionary, TVariableDictionary>;
+    const auto find = [&name](Dictionary* dictionary) -> decltype(&*dictionary->find(name)) {
         if (!dictionary)
             return nullptr;
         const auto found = dictionary->find(name);
         return found == dictionary->end() ? nullptr : &*found;
     };
     if (StartsWithExactly(name, FilePrefix))
-        if (TResult* found = find(&fileData))
+        if (const auto found = find(&engine.fileData))
             return found;
     if (StartsWithExactly(name, AreaPrefix))
-        if (TResult* found = find(areaData))
+        if (const auto found = find(engine.areaData))
             return found;
-    return find(areaItemData);
+    return find(engine.areaItemData);
+}
+
+const TResult* TExpressionEngine::FindVariable(const QString& name) const
+{
+    return FindVariableIn(*this, name);
+}
+
+TResult* TExpressionEngine::FindVariable(const QString& name)
+{
+    return FindVariableIn(*this, name);
 }
 
 QStringList TExpressionEngine::VariableNames() const
@@ -522,14 +509,29 @@ QStringList TExpressionEngine::VariableNames() const
     return names;
 }
 
+TVariableDictionary* TExpressionEngine::PreparedDictionaries::Find(const QUuid& id)
+{
+    if (last && id == lastId)
+        return last;
+    const auto found = byId.find(id);
+    if (found == byId.end())
+        return nullptr;
+    lastId = id;
+    last = &found->second;
+    return last;
+}
+
+void TExpressionEngine::PreparedDictionaries::clear()
+{
+    byId.clear();
+    last = nullptr;
+}
+
 TResult TExpressionEngine::CalculateExpression(const Expression* ex, const rtti::Object* theArea,
                                                const rtti::Object* theAreaItem)
 {
-    const auto prepared = [](PreparedDictionaries& dictionaries, const rtti::Object* object) -> TVariableDictionary* {
-        if (!object)
-            return nullptr;
-        const auto found = dictionaries.find(rtti::ObjectId(*object));
-        return found == dictionaries.end() ? nullptr : &found->second;
+    const auto prepared = [](PreparedDictionaries& dictionaries, const rtti::Object* object) {
+        return object ? dictionaries.Find(rtti::ObjectId(*object)) : nullptr;
     };
     areaData = prepared(areasData, theArea);
     areaItemData = prepared(areaItemsData, theAreaItem);

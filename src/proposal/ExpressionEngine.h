@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -45,10 +46,35 @@ struct TResult {
     QString valueString;
     QString valueError;
 
-    static TResult Double(double value);
-    static TResult Boolean(bool value);
-    static TResult String(QString value);
-    static TResult Error(QString text);
+    // Inline: every node of every evaluation makes one, and a call cost more than the filling.
+    static TResult Double(double value)
+    {
+        TResult r;
+        r.dataType = rdtDouble;
+        r.valueDouble = value;
+        return r;
+    }
+    static TResult Boolean(bool value)
+    {
+        TResult r;
+        r.dataType = rdtBoolean;
+        r.valueBoolean = value;
+        return r;
+    }
+    static TResult String(QString value)
+    {
+        TResult r;
+        r.dataType = rdtString;
+        r.valueString = std::move(value);
+        return r;
+    }
+    static TResult Error(QString text)
+    {
+        TResult r;
+        r.dataType = rdtError;
+        r.valueError = std::move(text);
+        return r;
+    }
 };
 
 using TVariableDictionary = QHash<QString, TResult>;
@@ -119,7 +145,22 @@ private:
     struct UuidHash {
         size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
     };
-    using PreparedDictionaries = std::unordered_map<QUuid, TVariableDictionary, UuidHash>;
+    // The prepared dictionaries of areas or of items by object ID. Conditions are evaluated many in
+    // a row for one area and item, so the last dictionary found is remembered and reached again
+    // without hashing the ID. Entries are only ever removed all at once, so the remembered one stays
+    // valid until clear.
+    class PreparedDictionaries {
+    public:
+        TVariableDictionary& operator[](const QUuid& id) { return byId[id]; }
+        // Null when no dictionary was prepared for the ID.
+        TVariableDictionary* Find(const QUuid& id);
+        void clear();
+
+    private:
+        std::unordered_map<QUuid, TVariableDictionary, UuidHash> byId;
+        QUuid lastId;
+        TVariableDictionary* last = nullptr;
+    };
 
     TResult EvaluateExpression(const Expression* ex);
     // An operand resolved with a required type (which only shapes literals).
@@ -127,6 +168,10 @@ private:
     // A literal read as the required type; describeError false leaves the error text of a failed
     // reading empty, for callers that never show it.
     TResult LiteralValue(const QString& literal, TResultDatatype required, bool describeError = true);
+
+    // FindVariable for the engine or its const view (see there).
+    template <class Engine>
+    static auto FindVariableIn(Engine& engine, const QString& name);
 
     void AddVariable(TVariableDictionary& dictionary, const QString& name, const TResult& value);
     // The variables of the object's class mapping under the prefix; false when the mapping is not valid.

@@ -68,6 +68,8 @@ TEST_F(ExpressionEngineTest, OperatorTable)
         {"<> equal texts", [] { return N("<>", L("Abc"), L("Abc")); }, rdtBoolean, "false"},
         {"== truth words", [] { return N("==", L("true"), L("TRUE")); }, rdtBoolean, "true"},
         {"<> truth words", [] { return N("<>", L("true"), L("TRUE")); }, rdtBoolean, "false"},
+        {"== truth variable with a truth word", [] { return N("==", V("On"), L("TRUE")); }, rdtBoolean, "true"},
+        {"== truth tree with a truth word", [] { return N("==", Sub(N("not", V("On"))), L("false")); }, rdtBoolean, "true"},
         {"<> error", [] { return N("<>", V("Wattage"), L("x")); }, rdtError, "Invalid datatype in operator not equal"},
         {">", [] { return N(">", V("Wattage"), L("9.5")); }, rdtBoolean, "true"},
         {"> error", [] { return N(">", V("Label"), L("1")); }, rdtError, "Invalid datatype in operator greater than"},

@@ -19,4 +19,7 @@ public:
     virtual bool CanGoBackView() { return true; }
     // This screen was returned to from a modal one, which hands over what it produced.
     virtual void BackFromModalView(const std::any& returnValue) {}
+    // True while this screen's work must not be cut off by closing the program (a synchronisation
+    // job writing the store and exchanging files).
+    virtual bool IsRunning() const { return false; }
 };

@@ -285,11 +285,10 @@ bool TViewMain::SynchronisationRunning()
 {
     if (!application.isSynchronizing)
         return false;
-    // The screen that drives a synchronisation refuses to be left while its job runs.
+    // Only a job at work counts: a screen that keeps the user after a failed run still lets the
+    // program close.
     TViewControllerBaseImpl* current = application.presentationController.CurrentController();
-    bool running = false;
-    RunGuarded([&] { running = current && !current->CanLeaveView(); });
-    return running;
+    return current && current->IsRunning();
 }
 
 void TViewMain::closeEvent(QCloseEvent* event)

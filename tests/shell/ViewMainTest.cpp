@@ -27,8 +27,10 @@ class CountingScreen final : public TViewControllerBaseImpl {
 public:
     void PrepareView() override { ++prepared; }
     bool CanLeaveView() override { return canLeave; }
+    bool IsRunning() const override { return running; }
     int prepared = 0;
     bool canLeave = true;
+    bool running = false;
 };
 
 // A Home frame with parts: two tool headers, and a search header nested in a side bar.
@@ -169,12 +171,12 @@ TEST_F(MainWindow, ClosingIsRefusedOnlyWhileASynchronisationRuns)
 {
     struct Case {
         bool synchronizing;
-        bool screenLetsGo;
+        bool jobRuns;
         bool closes;
     };
     const Case cases[] = {
-        {true, false, false},  // the job runs: leaving would break it off
-        {true, true, true},    // the synchronising screen's job has ended
+        {true, true, false},   // the job runs: leaving would break it off
+        {true, false, true},   // the job has ended, even where the screen keeps the user after a failure
         {false, false, true},  // no synchronisation: closing goes on as always
     };
     window->show();
@@ -184,12 +186,15 @@ TEST_F(MainWindow, ClosingIsRefusedOnlyWhileASynchronisationRuns)
         ScriptedMessageService messages;
         window->show();
         application.isSynchronizing = c.synchronizing;
-        welcome.canLeave = c.screenLetsGo;
+        welcome.canLeave = false;
+        welcome.running = c.jobRuns;
         EXPECT_EQ(window->close(), c.closes);
         EXPECT_EQ(window->isVisible(), !c.closes);
         EXPECT_EQ(messages.messages, c.closes ? QStringList() : QStringList{"Please wait until the synchronisation has finished."});
     }
     application.isSynchronizing = false;
+    welcome.canLeave = true;
+    welcome.running = false;
 }
 
 TEST_F(MainWindow, IdleStampFollowsTheEventLoop)

@@ -156,12 +156,21 @@ void TControllerSynchronize::StartSync()
     canLeave = false;
     completionShown = false;
     lines.AppendRunHeader(settings->Username(), settings->PortalURL());
-    syncThread.reset();
-    syncThread = std::make_unique<TRVXSyncThread>(settings->PortalURL(), settings->Username(), settings->Password());
-    syncThread->SetEvents(this);
-    syncThread->SetStages(SyncNowStages());
+    try {
+        syncThread.reset();
+        syncThread = std::make_unique<TRVXSyncThread>(settings->PortalURL(), settings->Username(), settings->Password());
+        syncThread->SetEvents(this);
+        syncThread->SetStages(SyncNowStages());
+        syncThread->Execute();
+    } catch (...) {
+        // No run started: the screen stays usable.
+        buttonsEnabled = true;
+        canLeave = true;
+        emit Changed();
+        throw;
+    }
+    // The job's events reach this thread only after this returns, so its end cannot come first.
     running = true;
-    syncThread->Execute();
     markersVisible = true;
     markersRunning = true;
     emit Changed();

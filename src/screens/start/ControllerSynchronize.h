@@ -50,7 +50,7 @@ public:
     const QString& CompletionDetail() const { return completionDetail; }
     // The stored password could not be read back: the screen asks for it.
     bool NeedsPassword() const { return needsPassword; }
-    bool IsRunning() const { return running; }
+    bool IsRunning() const override { return running; }
     const TSyncProgressLines& Lines() const { return lines; }
 
     // The stages of "Sync Now", in order.

@@ -138,15 +138,23 @@ void TControllerWelcome::StartFirstSync()
 {
     entriesEnabled = false;
     canLeave = false;
-    FOApplication().StartupObject().CheckAnchorObject();
-    const auto settings = ReloadSettingsRow();
-    lines.AppendRunHeader(settings->Username(), settings->PortalURL());
-    syncThread.reset();
-    syncThread = std::make_unique<TRVXSyncThread>(settings->PortalURL(), settings->Username(), settings->Password());
-    syncThread->SetEvents(this);
-    syncThread->SetStages(FirstSyncStages(*settings->SyncState()));
+    try {
+        FOApplication().StartupObject().CheckAnchorObject();
+        const auto settings = ReloadSettingsRow();
+        lines.AppendRunHeader(settings->Username(), settings->PortalURL());
+        syncThread.reset();
+        syncThread = std::make_unique<TRVXSyncThread>(settings->PortalURL(), settings->Username(), settings->Password());
+        syncThread->SetEvents(this);
+        syncThread->SetStages(FirstSyncStages(*settings->SyncState()));
+        syncThread->Execute();
+    } catch (...) {
+        // No run started: the entries stay open for another try.
+        entriesEnabled = true;
+        emit Changed();
+        throw;
+    }
+    // The job's events reach this thread only after this returns, so its end cannot come first.
     running = true;
-    syncThread->Execute();
     progressVisible = true;
     marksRunning = true;
     emit Changed();
@@ -179,7 +187,9 @@ void TControllerWelcome::OnStageProgress(TRVXSyncThread&, TRVXSyncStage currentS
 void TControllerWelcome::OnDone(TRVXSyncThread& sender)
 {
     running = false;
-    RunGuarded([&] { FirstSyncDone(sender); });
+    // A run whose results could not be recorded counts as failed: the user can try again.
+    if (!RunGuarded([&] { FirstSyncDone(sender); }))
+        entriesEnabled = true;
     emit Changed();
 }
 

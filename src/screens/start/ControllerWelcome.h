@@ -45,7 +45,7 @@ public:
     bool ProgressVisible() const { return progressVisible; }
     // The step marks pulse green from the first run on.
     bool MarksRunning() const { return marksRunning; }
-    bool IsRunning() const { return running; }
+    bool IsRunning() const override { return running; }
     const TSyncProgressLines& Lines() const { return lines; }
 
     // "Finalize Account Setup".

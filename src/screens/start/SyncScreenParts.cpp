@@ -6,6 +6,9 @@
 #include "shell/PartColors.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QPropertyAnimation>
 
 namespace {
@@ -97,4 +100,32 @@ void TSyncLogMemo::ShowLines(const TSyncProgressLines& lines)
     const QStringList& log = lines.Log();
     for (; shown < log.size(); ++shown)
         appendPlainText(log[shown]);
+}
+
+QVBoxLayout* LayOutCentredColumn(QWidget& frame, QWidget* header, int columnWidth)
+{
+    auto* column = new QWidget;
+    column->setMaximumWidth(columnWidth);
+    auto* content = new QVBoxLayout(column);
+    content->setContentsMargins(16, 16, 16, 16);
+    content->setSpacing(12);
+
+    auto* page = new QWidget;
+    auto* centred = new QHBoxLayout(page);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addWidget(column);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    page->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+
+    auto* root = new QVBoxLayout(&frame);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(header);
+    root->addWidget(scroll, 1);
+    root->addWidget(NewBuildLabel());
+    return content;
 }

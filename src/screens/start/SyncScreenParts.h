@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 
 class QGraphicsOpacityEffect;
+class QVBoxLayout;
 class QPropertyAnimation;
 class TCorvaneButton;
 
@@ -17,6 +18,10 @@ QLabel* NewTextLabel(const QString& text, int pixelSize, Qt::Alignment alignment
 TCorvaneButton* NewTouchButton(const QString& text, const QString& objectName);
 // The build label at the foot of a screen.
 QLabel* NewBuildLabel();
+// Lays the frame out as both screens are: the header on top, a column of at most columnWidth
+// centred in a scroll area that lets the frame's fill show through, the build label at the foot.
+// Answers the column's layout, for the screen's own parts.
+QVBoxLayout* LayOutCentredColumn(QWidget& frame, QWidget* header, int columnWidth);
 
 class TStepMark : public QLabel {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "app/MessageService.h"
 #include "components/CorvaneButton.h"
 #include "components/UCorvaneEdit.h"
+#include "screens/common/GuardedConnect.h"
 #include "screens/start/SyncScreenParts.h"
 
 #include <QHBoxLayout>
@@ -17,12 +18,6 @@ namespace {
 
 constexpr int kColumnWidth = 720;
 
-// Connects the button to a controller operation, run guarded.
-void OnClick(QPushButton* button, QObject* context, const std::function<void()>& operation)
-{
-    QObject::connect(button, &QPushButton::clicked, context, [operation] { RunGuarded(operation); });
-}
-
 }
 
 TSynchronize::TSynchronize(QWidget* parent) : QWidget(parent)
@@ -32,11 +27,7 @@ TSynchronize::TSynchronize(QWidget* parent) : QWidget(parent)
     ToolHeaderSimple1->setObjectName(QStringLiteral("ToolHeaderSimple1"));
     header = std::make_unique<TControllerPartToolHeaderSimple>(*ToolHeaderSimple1);
 
-    auto* column = new QWidget;
-    column->setMaximumWidth(kColumnWidth);
-    auto* content = new QVBoxLayout(column);
-    content->setContentsMargins(16, 16, 16, 16);
-    content->setSpacing(12);
+    QVBoxLayout* content = LayOutCentredColumn(*this, ToolHeaderSimple1, kColumnWidth);
     content->addWidget(BuildStepLines());
     content->addWidget(BuildPages());
     content->addWidget(BuildPasswordRow());
@@ -47,26 +38,10 @@ TSynchronize::TSynchronize(QWidget* parent) : QWidget(parent)
     btnCopyToClipboard = NewTouchButton(QStringLiteral("Copy sync log to clipboard"), QStringLiteral("btnCopyToClipboard"));
     content->addWidget(btnCopyToClipboard);
 
-    auto* page = new QWidget;
-    auto* centred = new QHBoxLayout(page);
-    centred->setContentsMargins(0, 0, 0, 0);
-    centred->addWidget(column);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(ToolHeaderSimple1);
-    root->addWidget(scroll, 1);
-    root->addWidget(NewBuildLabel());
-
-    OnClick(btnOk, this, [this] { controller.StartSync(); });
-    OnClick(btnCancel, this, [this] { controller.CancelClick(); });
-    OnClick(btnCloseThisWindow, this, [this] { controller.CloseWindowClick(); });
-    OnClick(btnCopyToClipboard, this, [this] { controller.CopyLogToClipboard(); });
+    connectGuarded(btnOk, &QPushButton::clicked, this, [this] { controller.StartSync(); });
+    connectGuarded(btnCancel, &QPushButton::clicked, this, [this] { controller.CancelClick(); });
+    connectGuarded(btnCloseThisWindow, &QPushButton::clicked, this, [this] { controller.CloseWindowClick(); });
+    connectGuarded(btnCopyToClipboard, &QPushButton::clicked, this, [this] { controller.CopyLogToClipboard(); });
     connect(edtPassword, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetPassword(text); });
     connect(&controller, &TControllerSynchronize::Changed, this, [this] { Render(); });
     connect(&controller, &TControllerSynchronize::Entered, this, [this] { header->Initialize(); });

@@ -4,6 +4,7 @@
 #include "app/MessageService.h"
 #include "components/CorvaneButton.h"
 #include "components/UCorvaneEdit.h"
+#include "screens/common/GuardedConnect.h"
 #include "screens/start/SyncScreenParts.h"
 #include "shell/PartColors.h"
 
@@ -49,11 +50,7 @@ TWelcome::TWelcome(QWidget* parent) : QWidget(parent)
     ToolHeaderSimple1->setObjectName(QStringLiteral("ToolHeaderSimple1"));
     header = std::make_unique<TControllerPartToolHeaderSimple>(*ToolHeaderSimple1);
 
-    auto* column = new QWidget;
-    column->setMaximumWidth(kColumnWidth);
-    auto* content = new QVBoxLayout(column);
-    content->setContentsMargins(16, 16, 16, 16);
-    content->setSpacing(12);
+    QVBoxLayout* content = LayOutCentredColumn(*this, ToolHeaderSimple1, kColumnWidth);
     content->addWidget(NewTextLabel(QStringLiteral("Welcome to QIRA"), 30, Qt::AlignCenter));
     content->addWidget(NewTextLabel(QStringLiteral("Your account is provided by"), 16, Qt::AlignCenter));
     lblCompany = NewTextLabel(QString(), 18, Qt::AlignCenter);
@@ -67,31 +64,11 @@ TWelcome::TWelcome(QWidget* parent) : QWidget(parent)
     btnCopyToClipboard = NewTouchButton(QStringLiteral("Copy sync log to clipboard"), QStringLiteral("btnCopyToClipboard"));
     content->addWidget(btnCopyToClipboard);
 
-    auto* page = new QWidget;
-    auto* centred = new QHBoxLayout(page);
-    centred->setContentsMargins(0, 0, 0, 0);
-    centred->addWidget(column);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
-    page->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(ToolHeaderSimple1);
-    root->addWidget(scroll, 1);
-    root->addWidget(NewBuildLabel());
-
     connect(edtUsername, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetUsername(text); });
     connect(edtPassword, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetPassword(text); });
     connect(edtURL, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetServiceURL(text); });
-    connect(btnFinalizeAccountSetup, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { controller.FinalizeAccountSetup(); }); });
-    connect(btnCopyToClipboard, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { controller.CopyLogToClipboard(); }); });
+    connectGuarded(btnFinalizeAccountSetup, &QPushButton::clicked, this, [this] { controller.FinalizeAccountSetup(); });
+    connectGuarded(btnCopyToClipboard, &QPushButton::clicked, this, [this] { controller.CopyLogToClipboard(); });
     connect(&controller, &TControllerWelcome::Changed, this, [this] { Render(); });
     connect(&controller, &TControllerWelcome::EntriesReplaced, this, [this] { ShowEntries(); });
     connect(&controller, &TControllerWelcome::Entered, this, [this] { header->Initialize(); });

@@ -190,6 +190,21 @@ TEST_F(HomeScreen, SummaryCountsOnlyOpenToDos)
     EXPECT_TRUE(List().Items()[0]->DataText(QStringLiteral("TextBottom")).endsWith(QStringLiteral("    2 Open To Dos")));
 }
 
+TEST_F(HomeScreen, AFileWhoseDataCannotBeReadKeepsItsRowAndTheOthersShow)
+{
+    AddFile(FileSpec(QStringLiteral("Harbor Bakery"), 46000));
+    const auto broken = AddFile(FileSpec(QStringLiteral("Broken Mill"), 46001));
+    broken->SetConfiguration(QStringLiteral("{not json"));
+    broken->SetFileMeasures(QStringLiteral("[oops"));
+    App().SaveAnchor();
+    EnterHome();
+    ASSERT_EQ(List().Items().Count(), 2);
+    EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("2 Files"));
+    EXPECT_TRUE(home->FOListView1->isEnabled());
+    EXPECT_FALSE(messages.messages.isEmpty());
+    EXPECT_TRUE(List().Items()[1]->DataText(QStringLiteral("TextBottom")).endsWith(QStringLiteral("Open To Dos")));
+}
+
 TEST_F(HomeScreen, WithoutFilesTheStripSaysSoAndTheBadgeIsHidden)
 {
     EnterHome();

@@ -211,9 +211,11 @@ THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TF
     row.company = client->Company();
     row.street = client->StreetAddress1();
     row.cityAndZip = client->City() + QStringLiteral(", ") + client->Zip();
-    row.summary = GetFileSummary(file);
+    // A file whose measures or stage data cannot be read still gets its row, so the other files
+    // show and the list stays usable; the reason is told.
+    RunGuarded([&] { row.summary = GetFileSummary(file); });
     SetStateTag(row, *file, state.get());
-    row.assessmentTag = AssessmentTag(*file);
+    RunGuarded([&] { row.assessmentTag = AssessmentTag(*file); });
     row.canDelete = IsNewAndLocal(state.get());
     return row;
 }

@@ -12,6 +12,7 @@
 #include "platform/db/ObjectManager.h"
 
 #include <QCoreApplication>
+#include <stdexcept>
 #include <QDir>
 #include <QFileInfo>
 
@@ -156,6 +157,17 @@ bool TStartupObject::CheckAnchorObject()
 void TStartupObject::ReloadSettings()
 {
     settings = environment.objectManager().FindFirst<TFOSettings>();
+}
+
+std::shared_ptr<TFOSettings> TStartupObject::CompleteSettings()
+{
+    if (!settings)
+        throw std::runtime_error("The settings row is missing from the local store");
+    if (!settings->SyncState())
+        settings->SetSyncState(TBOBaseObject::Create<TFOSyncState>());
+    if (!settings->UserData())
+        settings->SetUserData(TBOBaseObject::Create<TFOUserData>());
+    return settings;
 }
 
 void TStartupObject::ClearForAccountChange()

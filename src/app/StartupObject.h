@@ -46,6 +46,9 @@ public:
     void ClearForAccountChange();
 
     const std::shared_ptr<TFOSettings>& Settings() const { return settings; }
+    // The cached settings row with its sync state and user data, made when missing; throws when the
+    // store has no settings row.
+    std::shared_ptr<TFOSettings> CompleteSettings();
     const rtti::ObjectPtr& AnchorObject() const { return anchorObject; }
 
     // The service address of a first run without "config.xml".

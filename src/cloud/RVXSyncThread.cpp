@@ -52,14 +52,7 @@ TCorvaneObjectManager& Store()
 std::shared_ptr<TFOSettings> ReloadedSettings()
 {
     Startup().ReloadSettings();
-    const auto& settings = Startup().Settings();
-    if (!settings)
-        throw std::runtime_error("The settings row is missing from the local store");
-    if (!settings->SyncState())
-        settings->SetSyncState(TBOBaseObject::Create<TFOSyncState>());
-    if (!settings->UserData())
-        settings->SetUserData(TBOBaseObject::Create<TFOUserData>());
-    return settings;
+    return Startup().CompleteSettings();
 }
 
 void SaveSettings(const std::shared_ptr<TFOSettings>& settings)

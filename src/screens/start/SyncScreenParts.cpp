@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QPropertyAnimation>
+#include <algorithm>
 
 namespace {
 constexpr quint32 kWaitingGrey = 0xFFA9A9A9;
@@ -36,7 +37,8 @@ TCorvaneButton* NewTouchButton(const QString& text, const QString& objectName)
     button->setText(text);
     button->setObjectName(objectName);
     button->setMinimumHeight(kTouchHeight);
-    button->setMinimumWidth(120);
+    // The button draws its own caption, so its width must leave room for the whole text.
+    button->setMinimumWidth(std::max(120, button->fontMetrics().horizontalAdvance(text) + 48));
     return button;
 }
 

@@ -7,18 +7,10 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <stdexcept>
 
 std::shared_ptr<TFOSettings> CurrentSettings()
 {
-    const auto& settings = FOApplication().StartupObject().Settings();
-    if (!settings)
-        throw std::runtime_error("The settings row is missing from the local store");
-    if (!settings->SyncState())
-        settings->SetSyncState(TBOBaseObject::Create<TFOSyncState>());
-    if (!settings->UserData())
-        settings->SetUserData(TBOBaseObject::Create<TFOUserData>());
-    return settings;
+    return FOApplication().StartupObject().CompleteSettings();
 }
 
 std::shared_ptr<TFOSettings> ReloadSettingsRow()

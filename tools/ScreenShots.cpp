@@ -13,6 +13,8 @@
 #include "platform/credentials/InMemoryCredentialStore.h"
 #include "proposal/ProposalExtensions.h"
 #include "screens/ScreenFrames.h"
+#include "screens/notes/NotesSummary.h"
+#include "screens/notes/SubControllerPhotos.h"
 #include "shell/ViewMain.h"
 
 #include <QApplication>
@@ -43,11 +45,30 @@ std::shared_ptr<TIBF_File> FirstFile(TFOApplication& application)
     return anchor->TransferFiles().At(0);
 }
 
+// The first file's notes, for the notes summary.
+void OpenNotesOfFirstFile(TFOApplication& application)
+{
+    application.SetCurrentFile(FirstFile(application));
+    application.currentNoteTarget = TNoteTarget::AllInFileTarget;
+}
+
+// The photos of the first file's first item, over the notes summary, its first photo chosen.
+void OpenItemPhotosOfFirstFile(TFOApplication& application)
+{
+    OpenNotesOfFirstFile(application);
+    const auto item = application.CurrentFile()->Areas().At(0)->AreaItems().At(0);
+    auto* notes = application.MainView->findChild<TMeasuresAndNotes*>();
+    auto* photos = TSubControllerAreaItemPhotos::Open(notes, {item->AreaItemHashID(), item->Name()});
+    photos->CellClick(TSubControllerPhotosBase::NoteColumn, 0);
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
     {"home-file-done", TViewEnum::Home, [](TFOApplication& app) { MarkFileAsDone(*FirstFile(app)); }},
     {"synchronize", TViewEnum::Synchronize, {}},
+    {"notes-summary", TViewEnum::MeasuresAndNotes, OpenNotesOfFirstFile},
+    {"notes-item-photos", TViewEnum::MeasuresAndNotes, OpenItemPhotosOfFirstFile},
 };
 
 const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}};

@@ -1,5 +1,8 @@
 #include "screens/ScreenFrames.h"
 
+#include "screens/notes/NotePhoto.h"
+#include "screens/notes/NotesSummary.h"
+#include "screens/notes/PhotoDevice.h"
 #include "screens/start/Home.h"
 #include "screens/start/ViewSynchronize.h"
 #include "screens/start/ViewWelcome.h"
@@ -18,5 +21,8 @@ TScreenFrames ScreenFrames()
         {TViewEnum::Welcome, FrameOf<TWelcome>()},
         {TViewEnum::Home, FrameOf<THome>()},
         {TViewEnum::Synchronize, FrameOf<TSynchronize>()},
+        {TViewEnum::MeasuresAndNotes, FrameOf<TMeasuresAndNotes>()},
+        {TViewEnum::NotePhoto, FrameOf<TNotePhoto>()},
+        {TViewEnum::PhotoDevice, FrameOf<TPhotoDevice>()},
     };
 }

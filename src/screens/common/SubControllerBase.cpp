@@ -151,6 +151,8 @@ void TSubControllerBase::Close(TDialogResult result)
             return;
         }
     }
+    if (result == TDialogResult::Cancel)
+        RunGuarded([&] { Discard(); });
     // Freed after the handler has returned, also when the handler raised.
     if (OnClose) {
         const auto handler = OnClose;

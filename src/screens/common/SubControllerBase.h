@@ -55,6 +55,8 @@ protected:
     // Done's own work: checks the input and stores the result (into the DTO or the store); false
     // keeps the dialog open. Runs with the layer disabled, so no second click reaches the dialog.
     virtual bool Accept() { return true; }
+    // Cancel's own work: throws away what the dialog made while it was open.
+    virtual void Discard() {}
 
     // Set in the constructor of a dialog that differs from the common case.
     QSizeF frameShare{0.9, 0.9};

@@ -1,0 +1,226 @@
+#include "screens/notes/ControllerNotesSummary.h"
+
+#include "app/CaseLookups.h"
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "app/WaitMessage.h"
+#include "model/Entities.h"
+#include "model/json/AreaItemNotes.h"
+#include "proposal/MeasuresEngine.h"
+#include "screens/notes/NotesSummary.h"
+#include "screens/notes/SubControllerPhotoNote.h"
+#include "screens/notes/SubControllerTextNote.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using T = TControllerNotesSummaryDTOType;
+
+QString NameOfTarget(const TIBF_File& file, TNotesTargetType target, const QString& hash)
+{
+    if (target == TNotesTargetType::nttFile)
+        return QStringLiteral("File");
+    if (target == TNotesTargetType::nttAreaItem) {
+        if (const auto item = FindAreaItemByHash(&file, hash))
+            return item->Name();
+    } else if (const auto area = FindAreaByCompareID(&file, hash)) {
+        return area->Name();
+    }
+    return QStringLiteral("Item was removed");
+}
+
+// The photo notes, then the text notes, of one notes text.
+void CollectStore(const TIBF_File& file, TNotesTargetType store, std::vector<TNotesSummaryRow>& rows)
+{
+    TAreaItemNoteHelper notes;
+    notes.FromJson(NotesText(file, store));
+    for (const TAreaItemPhotoNote* note : notes.GetPhotoNotes()) {
+        auto row = std::make_shared<TControllerNotesSummaryDTO>();
+        row->noteType = T::typeJSONNotePhoto;
+        row->jsonID = note->id;
+        row->photoPath = note->photoPath;
+        row->Text = note->text;
+        row->areaItemName = NameOfTarget(file, store, note->hash);
+        row->target = store;
+        row->lastChangedTime = note->lastChangedDateTime;
+        row->isReadOnly = note->isReadOnly;
+        rows.push_back(std::move(row));
+    }
+    for (const TAreaItemTextNote* note : notes.GetTextNotes()) {
+        auto row = std::make_shared<TControllerNotesSummaryDTO>();
+        row->noteType = T::typeJSONNoteText;
+        row->jsonID = note->id;
+        row->Text = note->text;
+        row->areaItemName = NameOfTarget(file, store, note->hash);
+        row->target = store;
+        row->lastChangedTime = note->lastChangedDateTime;
+        row->isReadOnly = true;
+        rows.push_back(std::move(row));
+    }
+}
+
+}
+
+std::vector<TNotesSummaryRow> CollectNotes(const TIBF_File& file, const TMeasuresEngine& me)
+{
+    std::vector<TNotesSummaryRow> rows;
+    for (TNotesTargetType store : {TNotesTargetType::nttAreaItem, TNotesTargetType::nttFile, TNotesTargetType::nttArea})
+        CollectStore(file, store, rows);
+    for (const TRecommendedNoteInfo& info : me.GetRecommendedNotes()) {
+        auto row = std::make_shared<TControllerNotesSummaryDTO>();
+        row->noteType = T::typeRecommendedNoteText;
+        row->Text = info.note;
+        row->areaItemName = info.recommendedItemName;
+        row->measureID = info.measureID;
+        row->transformationID = info.transformationID;
+        row->target = TNotesTargetType::nttRecommendedItem;
+        row->isReadOnly = true;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QString NoteDetailText(const TControllerNotesSummaryDTO& row)
+{
+    if (row.noteType == T::typeRecommendedNoteText)
+        return QStringLiteral("On recommended item: %1").arg(row.areaItemName);
+    return QStringLiteral("On item: %1, last update: %2").arg(row.areaItemName, ShortDateText(row.lastChangedTime));
+}
+
+bool CanViewNote(const TControllerNotesSummaryDTO& row)
+{
+    return row.noteType == T::typeRecommendedNoteText || !row.isReadOnly;
+}
+
+TNotesSummaryCount NotesCountTexts(int total, int filtered)
+{
+    if (total == 0)
+        return {QStringLiteral("0 Items"), QStringLiteral("There are no notes in this file..")};
+    if (filtered == total)
+        return {(total == 1 ? QStringLiteral("%1 note") : QStringLiteral("%1 notes")).arg(total), QString()};
+    return {QStringLiteral("Showing %1 of %2 notes").arg(filtered).arg(total),
+            filtered == 0 ? QStringLiteral("No notes match your criteria.") : QString()};
+}
+
+TControllerNotesSummary::TControllerNotesSummary(TMeasuresAndNotes& view) : view(view) {}
+
+TControllerNotesSummary::~TControllerNotesSummary()
+{
+    delete tempSubController.data();
+}
+
+void TControllerNotesSummary::PrepareView()
+{
+    itemLookup.OnItemLookupObjectToString = [](const std::shared_ptr<void>& object) {
+        return std::static_pointer_cast<TControllerNotesSummaryDTO>(object)->Text;
+    };
+}
+
+void TControllerNotesSummary::BeforeEnterView()
+{
+    view.ShowTitle();
+    view.SetUpList();
+    me = std::make_unique<TMeasuresEngine>();
+    me->SetFile(FOApplication().CurrentFile());
+    CollectRows();
+}
+
+void TControllerNotesSummary::AfterEnterView()
+{
+    // The filter the user left in the edit applies again to the notes read now.
+    itemLookup.Filter(view.edtSearch->text());
+    FillList();
+}
+
+void TControllerNotesSummary::BeforeLeaveView()
+{
+    notes.clear();
+    itemLookup.Clear();
+    me.reset();
+}
+
+void TControllerNotesSummary::AfterLeaveView()
+{
+    itemLookup.Filter(QString());
+    view.ShowNotes({});
+}
+
+void TControllerNotesSummary::BackFromModalView(const std::any&)
+{
+    GetPhotosFolder();
+}
+
+void TControllerNotesSummary::CollectRows()
+{
+    notes.clear();
+    const auto& file = FOApplication().CurrentFile();
+    if (file && FOApplication().currentNoteTarget == TNoteTarget::AllInFileTarget)
+        notes = CollectNotes(*file, *me);
+    itemLookup.SetItems(notes);
+}
+
+std::vector<TNotesSummaryRow> TControllerNotesSummary::FilteredRows() const
+{
+    std::vector<TNotesSummaryRow> rows;
+    for (const TItemLookupEntry& entry : itemLookup.FilteredList())
+        rows.push_back(std::static_pointer_cast<TControllerNotesSummaryDTO>(entry.object));
+    return rows;
+}
+
+void TControllerNotesSummary::FillList()
+{
+    view.ShowNotes(FilteredRows());
+    view.ShowCount(NotesCountTexts(itemLookup.TotalCount(), itemLookup.FilterCount()));
+}
+
+void TControllerNotesSummary::FilterChanged(const QString& text)
+{
+    itemLookup.Filter(text);
+    FillList();
+}
+
+void TControllerNotesSummary::BackClicked()
+{
+    FOApplication().presentationController.BackWithWaitMessage(ApplicationWaitMessage());
+}
+
+void TControllerNotesSummary::DoOnButtonClick(int index, const QString& buttonName)
+{
+    const auto rows = FilteredRows();
+    if (buttonName != kViewNoteButton || index < 0 || index >= int(rows.size()) || tempSubController)
+        return;
+    const TControllerNotesSummaryDTO& row = *rows[size_t(index)];
+    if (!CanViewNote(row))
+        return;
+    if (row.noteType == T::typeJSONNotePhoto) {
+        TSubControllerPhotoNoteDTO dto;
+        dto.text = row.Text;
+        dto.photoPath = row.photoPath;
+        dto.target = row.target;
+        dto.jsonID = row.jsonID;
+        dto.isReadOnly = row.isReadOnly;
+        tempSubController = TSubControllerPhotoNote::Open(&view, dto, [this](const auto& closed, TDialogResult) {
+            DialogClosed(closed.isChanged);
+        });
+    } else if (row.noteType == T::typeRecommendedNoteText) {
+        TSubControllerTextNoteDTO dto;
+        dto.text = row.Text;
+        dto.target = TNotesTargetType::nttRecommendedItem;
+        dto.me = me.get();
+        dto.measureID = row.measureID;
+        dto.tranformationID = row.transformationID;
+        tempSubController = TSubControllerTextNote::Open(&view, dto, [this](const auto& closed, TDialogResult) {
+            DialogClosed(closed.isChanged);
+        });
+    }
+}
+
+void TControllerNotesSummary::DialogClosed(bool changed)
+{
+    if (!changed || !me)
+        return;
+    CollectRows();
+    itemLookup.Filter(view.edtSearch->text());
+    FillList();
+}

@@ -1,0 +1,47 @@
+// The photo view of a note: a photo with a caption memo under the tool header and a Close button
+// that goes back. Nothing fills it yet and no screen leads to it; it is registered for the view.
+#pragma once
+
+#include "app/ViewControllerBaseImpl.h"
+
+#include <QObject>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class TControllerPartToolHeader;
+class TCorvaneButton;
+class TNotePhoto;
+class TPhotoView;
+class TToolHeader;
+
+class TControllerNotePhoto final : public TViewControllerBaseImpl {
+public:
+    explicit TControllerNotePhoto(TNotePhoto& view) : view(view) {}
+    ~TControllerNotePhoto() override;
+    void PrepareView() override;
+    void BeforeEnterView() override;
+
+private:
+    TNotePhoto& view;
+    std::unique_ptr<TControllerPartToolHeader> cpToolHeader;
+    QObject life;
+};
+
+class TNotePhoto : public QWidget {
+    Q_OBJECT
+public:
+    // Registers the controller under NotePhoto.
+    explicit TNotePhoto(QWidget* parent = nullptr);
+    ~TNotePhoto() override;
+
+    TToolHeader* ToolHeader1;
+    TCorvaneButton* btnClose;
+    TPhotoView* imgPhoto;
+    QPlainTextEdit* memPhoto;
+    QLabel* lblBuildNumber;
+
+private:
+    std::unique_ptr<TControllerNotePhoto> controller;
+};

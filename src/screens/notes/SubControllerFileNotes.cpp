@@ -1,0 +1,189 @@
+#include "screens/notes/SubControllerFileNotes.h"
+
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "components/ControlTypes.h"
+#include "model/Entities.h"
+#include "screens/common/GuardedConnect.h"
+#include "screens/notes/NoteStores.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNewNote = QStringLiteral("New Note");
+const QString kDeleteMark = QStringLiteral("\u2716");
+const QString kAddMark = QStringLiteral("\u271A");
+
+QTableWidgetItem* Cell(const QString& text, TAlphaColor color = 0xFF000000)
+{
+    auto* cell = new QTableWidgetItem(text);
+    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    cell->setForeground(QColor::fromRgba(color));
+    return cell;
+}
+
+}
+
+TSubControllerFileNotes::TSubControllerFileNotes(QObject* owner) : TSubControllerBase(owner)
+{
+    deferTimer.setSingleShot(true);
+    deferTimer.setInterval(10);
+    connectGuarded(&deferTimer, &QTimer::timeout, this, [this] { RebuildGrid(rowToSelect); });
+}
+
+TSubControllerFileNotes::~TSubControllerFileNotes() = default;
+
+void TSubControllerFileNotes::FillView()
+{
+    view->lblTitle->setText(QStringLiteral("Notes for %1").arg(dto.title));
+    sgNotes = new QTableWidget(0, 4, view->content);
+    sgNotes->setObjectName(QStringLiteral("sgNotes"));
+    sgNotes->setHorizontalHeaderLabels({QString(), QStringLiteral("Note"), QStringLiteral("Updated"), QStringLiteral("Read Only")});
+    sgNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgNotes->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgNotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgNotes->verticalHeader()->hide();
+    sgNotes->verticalHeader()->setDefaultSectionSize(40);
+    sgNotes->setColumnWidth(GlyphColumn, 40);
+    sgNotes->setColumnWidth(DateColumn, 100);
+    sgNotes->setColumnWidth(ReadOnlyColumn, 80);
+    sgNotes->horizontalHeader()->setSectionResizeMode(TextColumn, QHeaderView::Stretch);
+    Memo1 = new QPlainTextEdit(view->content);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFixedHeight(120);
+    auto* layout = new QVBoxLayout(view->content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Notes"), view->content));
+    layout->addWidget(sgNotes, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Note"), view->content));
+    layout->addWidget(Memo1);
+
+    const auto& file = FOApplication().CurrentFile();
+    if (!file)
+        throw std::logic_error("no file is open");
+    if (file->FileNotes().GetValueOrDefault().compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+        file->SetFileNotes(QString());
+    noteHelper.FromJson(NotesText(*file, TNotesTargetType::nttFile));
+    textNotes = noteHelper.GetTextNotes();
+    RebuildGrid(-1);
+
+    attached = true;
+    connectGuarded(sgNotes, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (attached)
+            CellClick(column, row);
+    });
+    Memo1->installEventFilter(this);
+}
+
+bool TSubControllerFileNotes::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Memo1 && event->type() == QEvent::FocusOut && attached)
+        RunGuarded([this] { MemoExit(); });
+    return TSubControllerBase::eventFilter(watched, event);
+}
+
+TAreaItemTextNote& TSubControllerFileNotes::NoteAt(int row) const
+{
+    return IsStored(row) ? *textNotes[size_t(row)] : *textNotesAdded[size_t(row) - textNotes.size()];
+}
+
+void TSubControllerFileNotes::CellClick(int column, int row)
+{
+    const bool addRow = row == NoteCount();
+    if (row < 0 || row > NoteCount())
+        return;
+    if (column == GlyphColumn) {
+        if (addRow) {
+            AddNote(kNewNote);
+            Memo1->setPlainText(kNewNote);
+        } else if (IsStored(row)) {
+            MessageService().ShowMessage(QStringLiteral("This is a read-only note. It could not be edited."));
+            rowToSelect = -1;
+        } else {
+            textNotesAdded.erase(textNotesAdded.begin() + (row - int(textNotes.size())));
+            Memo1->clear();
+            rowToSelect = -1;
+        }
+        deferTimer.start();
+    } else if (column == TextColumn && !addRow) {
+        Memo1->setPlainText(NoteAt(row).text);
+    }
+}
+
+void TSubControllerFileNotes::MemoExit()
+{
+    const auto selected = sgNotes->selectionModel()->selectedRows();
+    const int row = selected.isEmpty() ? -1 : selected.first().row();
+    if (row >= 0 && row < NoteCount()) {
+        NoteAt(row).text = Memo1->toPlainText();
+        sgNotes->item(row, TextColumn)->setText(NoteAt(row).text);
+    } else if (!Memo1->toPlainText().isEmpty()) {
+        AddNote(Memo1->toPlainText());
+        RebuildGrid(rowToSelect);
+    }
+}
+
+void TSubControllerFileNotes::AddNote(const QString& text)
+{
+    auto note = std::make_unique<TAreaItemTextNote>();
+    note->text = text;
+    textNotesAdded.push_back(std::move(note));
+    rowToSelect = NoteCount() - 1;
+}
+
+void TSubControllerFileNotes::RebuildGrid(int select)
+{
+    deferTimer.stop();
+    sgNotes->setUpdatesEnabled(false);
+    sgNotes->clearContents();
+    sgNotes->setRowCount(NoteCount() + 1);
+    for (int row = 0; row < NoteCount(); ++row) {
+        const TAreaItemTextNote& note = NoteAt(row);
+        sgNotes->setItem(row, GlyphColumn, Cell(kDeleteMark, 0xFFBF4343));
+        sgNotes->setItem(row, TextColumn, Cell(note.text));
+        const bool stored = IsStored(row);
+        sgNotes->setItem(row, DateColumn, Cell(stored ? ShortDateText(note.lastChangedDateTime) : QString()));
+        sgNotes->setItem(row, ReadOnlyColumn, Cell(stored ? QStringLiteral("X") : QString()));
+    }
+    sgNotes->setItem(NoteCount(), GlyphColumn, Cell(kAddMark, 0xFF287D25));
+    sgNotes->setItem(NoteCount(), TextColumn, Cell(QString()));
+    sgNotes->clearSelection();
+    if (select >= 0 && select < NoteCount())
+        sgNotes->selectRow(select);
+    sgNotes->setUpdatesEnabled(true);
+}
+
+void TSubControllerFileNotes::Detach()
+{
+    attached = false;
+    deferTimer.stop();
+}
+
+bool TSubControllerFileNotes::Accept()
+{
+    // Text still being typed counts as if the memo had been left.
+    MemoExit();
+    Detach();
+    // A store that fails leaves the dialog as it was, so that Done can be tried again.
+    auto reattach = qScopeGuard([this] { attached = true; });
+    TAreaItemNoteHelper stored;
+    stored.FromJson(noteHelper.ToJson());
+    for (const auto& note : textNotesAdded)
+        stored.AddTextNote(note->hash, note->text);
+    SetNotesText(*FOApplication().CurrentFile(), TNotesTargetType::nttFile, stored.ToJson());
+    FOApplication().SaveAnchor();
+    reattach.dismiss();
+    return true;
+}
+
+void TSubControllerFileNotes::Discard()
+{
+    Detach();
+}

@@ -1,0 +1,312 @@
+#include "screens/notes/SubControllerPhotos.h"
+
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "app/MessageService.h"
+#include "components/CorvaneButton.h"
+#include "model/Entities.h"
+#include "platform/core/Base64.h"
+#include "screens/common/GuardedConnect.h"
+#include "screens/notes/Camera.h"
+#include "screens/notes/PhotoView.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QString kMobilePrefix = QStringLiteral("mobile://");
+const QString kNoCamera = QStringLiteral("No camera found!");
+const QString kTakePhoto = QStringLiteral("Take Photo");
+
+QTableWidgetItem* Cell(const QString& text, bool editable = false)
+{
+    auto* cell = new QTableWidgetItem(text);
+    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (editable ? Qt::ItemIsEditable : Qt::NoItemFlags));
+    return cell;
+}
+
+std::shared_ptr<TFOSettings> SettingsRow()
+{
+    return FOApplication().StartupObject().Settings();
+}
+
+}
+
+TSubControllerPhotosBase::TSubControllerPhotosBase(QObject* owner, TNotesTargetType store)
+    : TSubControllerBase(owner), store(store), camera(NewCamera())
+{
+    deferTimer.setSingleShot(true);
+    deferTimer.setInterval(10);
+    connectGuarded(&deferTimer, &QTimer::timeout, this, [this] { RefreshAfterNewPhoto(); });
+    connectGuarded(camera.get(), &TCamera::FrameArrived, this, [this](const QImage& frame) {
+        if (isTakingPhoto)
+            imgPhoto->SetImage(frame);
+    });
+    // A camera plugged in (or pulled out) while the dialog is open shows in the list at once.
+    connectGuarded(camera.get(), &TCamera::DevicesChanged, this, [this] {
+        if (attached && !isTakingPhoto)
+            FillCameraList();
+    });
+}
+
+TSubControllerPhotosBase::~TSubControllerPhotosBase()
+{
+    camera->Stop();
+}
+
+void TSubControllerPhotosBase::FillView()
+{
+    view->lblTitle->setText(QStringLiteral("Photos for %1").arg(Title()));
+    sgNotes = new QTableWidget(0, 4, view->content);
+    sgNotes->setObjectName(QStringLiteral("sgNotes"));
+    sgNotes->setHorizontalHeaderLabels({QString(), QStringLiteral("Note"), QStringLiteral("Updated"), QStringLiteral("Read Only")});
+    sgNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgNotes->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgNotes->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    sgNotes->verticalHeader()->hide();
+    sgNotes->verticalHeader()->setDefaultSectionSize(50);
+    sgNotes->setColumnWidth(GlyphColumn, 40);
+    sgNotes->setColumnWidth(DateColumn, 90);
+    sgNotes->setColumnWidth(ReadOnlyColumn, 80);
+    sgNotes->horizontalHeader()->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
+    imgPhoto = new TPhotoView(view->content);
+    imgPhoto->setObjectName(QStringLiteral("imgPhoto"));
+    btnTakePhoto = new TCorvaneButton(view->content);
+    btnTakePhoto->setObjectName(QStringLiteral("btnTakePhoto"));
+    btnTakePhoto->setText(kTakePhoto);
+    btnTakePhoto->setMinimumSize(180, 40);
+    cbCamera = new QComboBox(view->content);
+    cbCamera->setObjectName(QStringLiteral("cbCamera"));
+    cbCamera->setMinimumWidth(200);
+
+    auto* cameraRow = new QHBoxLayout;
+    cameraRow->addWidget(new QLabel(QStringLiteral("Camera"), view->content));
+    cameraRow->addWidget(cbCamera, 1);
+    cameraRow->addWidget(btnTakePhoto);
+    auto* photoSide = new QVBoxLayout;
+    photoSide->addWidget(imgPhoto, 1);
+    photoSide->addLayout(cameraRow);
+    auto* layout = new QHBoxLayout(view->content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sgNotes, 1);
+    layout->addLayout(photoSide, 1);
+
+    const auto& file = FOApplication().CurrentFile();
+    if (!file)
+        throw std::logic_error("no file is open");
+    noteHelper.FromJson(NotesText(*file, store));
+    photoNotes = ItemHash() ? noteHelper.GetPhotoNotesForHash(*ItemHash()) : noteHelper.GetPhotoNotes();
+    FillGrid();
+
+    attached = true;
+    connectGuarded(sgNotes, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (attached)
+            CellClick(column, row);
+    });
+    connectGuarded(sgNotes, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (attached && !filling)
+            NoteEdited(row, column);
+    });
+    connectGuarded(btnTakePhoto, &QPushButton::clicked, this, [this] { ToggleTakePhoto(); });
+    FillCameraList();
+    // Another camera chosen: the next Take Photo starts that one, not the paused one.
+    connectGuarded(cbCamera, &QComboBox::activated, this, [this] {
+        if (camera->IsPaused())
+            camera->Stop();
+    });
+}
+
+TAreaItemPhotoNote& TSubControllerPhotosBase::NoteAt(int row) const
+{
+    return IsStored(row) ? *photoNotes[size_t(row)] : *photoNotesAdded[size_t(row) - photoNotes.size()];
+}
+
+void TSubControllerPhotosBase::FillGrid()
+{
+    filling = true;
+    sgNotes->setUpdatesEnabled(false);
+    sgNotes->clearContents();
+    sgNotes->setRowCount(RowCount());
+    const bool marksReadOnly = !ItemHash();
+    for (int row = 0; row < RowCount(); ++row) {
+        const TAreaItemPhotoNote& note = NoteAt(row);
+        auto* mark = Cell(QStringLiteral("\u2716"));
+        mark->setForeground(QColor(0xBF, 0x43, 0x43));
+        mark->setTextAlignment(Qt::AlignCenter);
+        sgNotes->setItem(row, GlyphColumn, mark);
+        const bool stored = IsStored(row);
+        const bool readOnlyMark = marksReadOnly && stored && note.isReadOnly;
+        sgNotes->setItem(row, NoteColumn, Cell(readOnlyMark ? QStringLiteral("(RO) ") + note.text : note.text, !ProtectsReadOnly(row)));
+        sgNotes->setItem(row, DateColumn, Cell(marksReadOnly && stored ? ShortDateText(note.lastChangedDateTime) : QString()));
+        sgNotes->setItem(row, ReadOnlyColumn, Cell(readOnlyMark ? QStringLiteral("X") : QString()));
+    }
+    sgNotes->setUpdatesEnabled(true);
+    filling = false;
+}
+
+void TSubControllerPhotosBase::NoteEdited(int row, int column)
+{
+    if (column != NoteColumn || row < 0 || row >= RowCount() || ProtectsReadOnly(row))
+        return;
+    NoteAt(row).text = sgNotes->item(row, column)->text();
+}
+
+void TSubControllerPhotosBase::FillCameraList()
+{
+    const QStringList devices = camera->Devices();
+    cbCamera->clear();
+    if (devices.isEmpty()) {
+        cbCamera->addItem(kNoCamera);
+        cbCamera->setCurrentIndex(0);
+        btnTakePhoto->setEnabled(false);
+        return;
+    }
+    cbCamera->addItems(devices);
+    const auto settings = SettingsRow();
+    const int saved = settings ? settings->CameraIndex().GetValueOrDefault() : 0;
+    cbCamera->setCurrentIndex(std::clamp(saved, 0, int(devices.size()) - 1));
+    btnTakePhoto->setEnabled(true);
+}
+
+void TSubControllerPhotosBase::CellClick(int column, int row)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    if (column == GlyphColumn) {
+        if (ProtectsReadOnly(row)) {
+            MessageService().ShowMessage(QStringLiteral("This is a read-only note. It could not be edited."));
+            return;
+        }
+        QPointer<TSubControllerPhotosBase> self(this);
+        const TAreaItemPhotoNote* asked = &NoteAt(row);
+        MessageService().Confirm(QStringLiteral("Do you want to delete the selected photo?"), [self, row, asked](bool yes) {
+            // The answer counts only for the row asked about, while the dialog is still open.
+            if (yes && self && self->attached && row < self->RowCount() && &self->NoteAt(row) == asked)
+                self->DeleteConfirmed(row);
+        });
+    } else if (column == NoteColumn) {
+        ShowPhotoOf(row);
+    }
+}
+
+void TSubControllerPhotosBase::ShowPhotoOf(int row)
+{
+    const QImage photo = LoadPhoto(NoteAt(row).photoPath);
+    if (!photo.isNull())
+        imgPhoto->SetImage(photo);
+}
+
+void TSubControllerPhotosBase::DeleteConfirmed(int row)
+{
+    if (IsStored(row)) {
+        photoNotesDeleted.push_back(photoNotes[size_t(row)]);
+        photoNotes.erase(photoNotes.begin() + row);
+    } else {
+        const auto added = photoNotesAdded.begin() + (row - int(photoNotes.size()));
+        DeletePhoto((*added)->photoPath);
+        photoNotesAdded.erase(added);
+    }
+    FillGrid();
+    sgNotes->clearSelection();
+    imgPhoto->Clear();
+}
+
+void TSubControllerPhotosBase::ToggleTakePhoto()
+{
+    if (isTakingPhoto) {
+        isTakingPhoto = false;
+        btnTakePhoto->setText(kTakePhoto);
+        camera->Pause();
+        cbCamera->setEnabled(true);
+        AddCapturedPhoto(imgPhoto->Image());
+        return;
+    }
+    // Only a frame of this run becomes the photo, never the photo shown before.
+    imgPhoto->Clear();
+    const bool running = camera->IsPaused() ? camera->Resume() : camera->Start(cbCamera->currentIndex());
+    isTakingPhoto = running;
+    btnTakePhoto->setText(running ? QStringLiteral("Done taking photo") : QStringLiteral("Camera not accessible!"));
+    cbCamera->setEnabled(!running);
+}
+
+void TSubControllerPhotosBase::AddCapturedPhoto(const QImage& picture)
+{
+    // Stopped before any frame arrived: there is no photo to keep.
+    if (picture.isNull())
+        return;
+    auto note = std::make_unique<TAreaItemPhotoNote>();
+    note->text = QStringLiteral("New photo %1").arg(RowCount() + 1);
+    note->photoPath = kMobilePrefix + SaveNewPhoto(picture);
+    note->hash = ItemHash().value_or(QString());
+    photoNotesAdded.push_back(std::move(note));
+    deferTimer.start();
+}
+
+void TSubControllerPhotosBase::RefreshAfterNewPhoto()
+{
+    deferTimer.stop();
+    FillGrid();
+    const int last = RowCount() - 1;
+    sgNotes->selectRow(last);
+    sgNotes->scrollToItem(sgNotes->item(last, NoteColumn));
+    ShowPhotoOf(last);
+}
+
+void TSubControllerPhotosBase::SaveCameraIndex(bool storeNow)
+{
+    // Without a camera the list holds only the notice: the choice made before stays.
+    const auto settings = SettingsRow();
+    if (!settings || camera->Devices().isEmpty())
+        return;
+    settings->SetCameraIndex(cbCamera->currentIndex());
+    if (storeNow && LocalDB) {
+        LocalDB->ObjectManager().SaveOrUpdate(settings);
+        LocalDB->ObjectManager().Flush();
+    }
+}
+
+void TSubControllerPhotosBase::Detach()
+{
+    attached = false;
+    deferTimer.stop();
+    imgPhoto->Clear();
+}
+
+bool TSubControllerPhotosBase::Accept()
+{
+    if (isTakingPhoto)
+        ToggleTakePhoto();
+    // Built on a copy, so that a store that fails leaves the dialog's notes as they were.
+    TAreaItemNoteHelper stored;
+    stored.FromJson(noteHelper.ToJson());
+    for (const TAreaItemPhotoNote* note : photoNotesDeleted)
+        stored.DeletePhotoNote(note->id);
+    for (const auto& note : photoNotesAdded)
+        stored.AddPhotoNote(note->hash, TPhotosEncodeDecode::PhotoFileName(note->photoPath), note->text);
+    SaveCameraIndex(false);
+    SetNotesText(*FOApplication().CurrentFile(), store, stored.ToJson());
+    FOApplication().SaveAnchor();
+    // The files of deleted photos go only once the notes without them are stored.
+    for (const TAreaItemPhotoNote* note : photoNotesDeleted)
+        DeletePhoto(note->photoPath);
+    photoNotesAdded.clear();
+    Detach();
+    return true;
+}
+
+void TSubControllerPhotosBase::Discard()
+{
+    Detach();
+    camera->Stop();
+    for (const auto& note : photoNotesAdded)
+        DeletePhoto(note->photoPath);
+    photoNotesAdded.clear();
+    SaveCameraIndex(true);
+}

@@ -1,0 +1,172 @@
+// The file notes dialog and the text-note and photo-note dialogs: adding, changing and refusing to
+// delete notes, what Done and Cancel store, and read-only or vanished notes.
+#include "NotesFixture.h"
+
+#include "screens/notes/PhotoView.h"
+#include "screens/notes/SubControllerFileNotes.h"
+#include "screens/notes/SubControllerPhotoNote.h"
+#include "screens/notes/SubControllerTextNote.h"
+
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+namespace {
+
+using Column = TSubControllerFileNotes::Column;
+
+class NoteDialogs : public NotesFixture {
+protected:
+    TSubControllerFileNotes* OpenFileNotes() { return TSubControllerFileNotes::Open(&parent, {QStringLiteral("Acme")}); }
+    static void Type(TSubControllerFileNotes& dialog, const QString& text)
+    {
+        dialog.Memo1->setFocus();
+        dialog.Memo1->selectAll();
+        QTest::keyClicks(dialog.Memo1, text);
+    }
+    static void LeaveMemo(TSubControllerFileNotes& dialog) { dialog.sgNotes->setFocus(); }
+    static QStringList Texts(const TAreaItemNoteHelper& notes)
+    {
+        QStringList texts;
+        for (const TAreaItemTextNote* note : notes.GetTextNotes())
+            texts << note->text;
+        return texts;
+    }
+};
+
+TEST_F(NoteDialogs, FileNotesOfNullOpenWithTheAddRowOnlyAndStoreAnEmptyText)
+{
+    file->SetFileNotes(QStringLiteral("NULL"));
+    App().SaveAnchor();
+    ClearModified();
+    auto* dialog = OpenFileNotes();
+    EXPECT_EQ(dialog->view->lblTitle->text(), "Notes for Acme");
+    EXPECT_EQ(dialog->sgNotes->rowCount(), 1);
+    EXPECT_EQ(file->FileNotes().GetValueOrDefault(), "");
+    App().SaveAnchor();
+    EXPECT_TRUE(Modified());
+    dialog->Cancel();
+}
+
+TEST_F(NoteDialogs, AddedNotesAreStoredOnceWithTheUserAndTextStillBeingTyped)
+{
+    file->SetFileNotes(Notes({}, {TextNote(QStringLiteral("T1"), QString(), QStringLiteral("gas meter outside"))}));
+    auto* dialog = OpenFileNotes();
+    ASSERT_EQ(dialog->sgNotes->rowCount(), 2);
+    EXPECT_EQ(dialog->sgNotes->item(0, Column::DateColumn)->text(), "3/4/2026");
+    EXPECT_EQ(dialog->sgNotes->item(0, Column::ReadOnlyColumn)->text(), "X");
+
+    // The add mark twice: two notes; the new one is selected, so what is typed goes into it.
+    dialog->CellClick(Column::GlyphColumn, 1);
+    dialog->CellClick(Column::GlyphColumn, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->sgNotes->rowCount() == 4; }));
+    EXPECT_EQ(dialog->Memo1->toPlainText(), "New Note");
+    Type(*dialog, QStringLiteral("dog on site"));
+    LeaveMemo(*dialog);
+    EXPECT_EQ(dialog->sgNotes->rowCount(), 4);
+    EXPECT_EQ(dialog->sgNotes->item(2, Column::TextColumn)->text(), "dog on site");
+
+    // A stored note is not deleted; an added one goes without a question.
+    dialog->CellClick(Column::GlyphColumn, 0);
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("This is a read-only note. It could not be edited.")});
+    dialog->CellClick(Column::GlyphColumn, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->sgNotes->rowCount() == 3; }));
+    EXPECT_TRUE(messages.questions.isEmpty());
+
+    // The stored note's text changes; text typed into nothing selected becomes one note, and Done
+    // takes it even though the memo was never left.
+    dialog->CellClick(Column::TextColumn, 0);
+    dialog->sgNotes->selectRow(0);
+    Type(*dialog, QStringLiteral("gas meter at the back"));
+    LeaveMemo(*dialog);
+    dialog->sgNotes->clearSelection();
+    Type(*dialog, QStringLiteral("ladder needed"));
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+
+    const auto stored = Stored(TNotesTargetType::nttFile);
+    EXPECT_EQ(Texts(*stored), (QStringList{"gas meter at the back", "dog on site", "ladder needed"}));
+    const auto notes = stored->GetTextNotes();
+    EXPECT_EQ(notes[0]->id, "T1");
+    EXPECT_EQ(notes[0]->userName, "Al Smith");
+    EXPECT_EQ(ShortDateText(notes[0]->lastChangedDateTime), "3/4/2026");
+    for (size_t n : {1u, 2u}) {
+        EXPECT_EQ(notes[n]->userID, "U-7");
+        EXPECT_EQ(notes[n]->userName, "Jo Doe");
+        EXPECT_FALSE(notes[n]->id.isEmpty());
+        EXPECT_NE(notes[n]->lastChangedDateTime, TDateTime());
+    }
+    EXPECT_TRUE(Modified());
+}
+
+TEST_F(NoteDialogs, CancelLeavesTheFileNotesAsTheyWere)
+{
+    const QString notes = Notes({}, {TextNote(QStringLiteral("T1"), QString(), QStringLiteral("kept"))});
+    file->SetFileNotes(notes);
+    auto* dialog = OpenFileNotes();
+    dialog->CellClick(Column::GlyphColumn, 1);
+    dialog->CellClick(Column::TextColumn, 0);
+    dialog->sgNotes->selectRow(0);
+    Type(*dialog, QStringLiteral("changed"));
+    LeaveMemo(*dialog);
+    QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
+    EXPECT_EQ(file->FileNotes().GetValueOrDefault(), notes);
+}
+
+TEST_F(NoteDialogs, TheTextAndPhotoNoteDialogsChangeOnlyTheText)
+{
+    StorePhoto(QStringLiteral("p.jpg"), Qt::red);
+    file->SetAreaNotes(Notes({PhotoNote(QStringLiteral("P1"), QStringLiteral("{A}"), QStringLiteral("portal://p.jpg"), QStringLiteral("roof"))},
+                             {TextNote(QStringLiteral("T1"), QStringLiteral("{A}"), QStringLiteral("attic"))}));
+    App().SaveAnchor();
+    ClearModified();
+    const auto before = Stored(TNotesTargetType::nttArea);
+
+    bool changed = false;
+    auto* photo = TSubControllerPhotoNote::Open(&parent, {TNotesTargetType::nttArea, QStringLiteral("roof"), QStringLiteral("portal://p.jpg"), false, QStringLiteral("P1"), false},
+                                                [&](const auto& dto, TDialogResult) { changed = dto.isChanged; });
+    EXPECT_EQ(photo->view->lblTitle->text(), "Photo Note");
+    EXPECT_FALSE(photo->imgPhoto->Image().isNull());
+    photo->Memo1->setPlainText(QStringLiteral("flat roof"));
+    photo->Done();
+    EXPECT_TRUE(changed);
+    TSubControllerTextNoteDTO text{TNotesTargetType::nttArea, QStringLiteral("attic"), false, QStringLiteral("T1")};
+    auto* textNote = TSubControllerTextNote::Open(&parent, text);
+    textNote->Memo1->setPlainText(QStringLiteral("cold attic"));
+    textNote->Done();
+
+    const auto after = Stored(TNotesTargetType::nttArea);
+    EXPECT_EQ(after->GetPhotoNoteByID(QStringLiteral("P1"))->text, "flat roof");
+    EXPECT_EQ(after->GetPhotoNoteByID(QStringLiteral("P1"))->photoPath, "portal://p.jpg");
+    EXPECT_EQ(after->GetTextNoteByID(QStringLiteral("T1"))->text, "cold attic");
+    EXPECT_EQ(after->GetTextNoteByID(QStringLiteral("T1"))->lastChangedDateTime, before->GetTextNoteByID(QStringLiteral("T1"))->lastChangedDateTime);
+    EXPECT_EQ(after->GetTextNoteByID(QStringLiteral("T1"))->userName, "Al Smith");
+    EXPECT_TRUE(Modified());
+}
+
+TEST_F(NoteDialogs, AReadOnlyOrVanishedNoteIsNotWrittenButTheDialogStillSavesAndCloses)
+{
+    const QString notes = Notes({PhotoNote(QStringLiteral("P1"), QString(), QStringLiteral("portal://missing.jpg"), QStringLiteral("roof"))});
+    file->SetFileNotes(notes);
+    struct Case {
+        bool readOnly;
+        QString id;
+        bool changed;
+    };
+    for (const Case& c : {Case{true, QStringLiteral("P1"), false}, Case{false, QStringLiteral("gone"), true}}) {
+        bool changed = !c.changed;
+        bool closed = false;
+        auto* dialog = TSubControllerPhotoNote::Open(&parent, {TNotesTargetType::nttFile, QStringLiteral("roof"), QStringLiteral("portal://missing.jpg"), false, c.id, c.readOnly},
+                                                     [&](const auto& dto, TDialogResult) {
+                                                         changed = dto.isChanged;
+                                                         closed = true;
+                                                     });
+        EXPECT_TRUE(dialog->imgPhoto->Image().isNull());
+        EXPECT_EQ(dialog->Memo1->isReadOnly(), c.readOnly);
+        dialog->Memo1->setPlainText(QStringLiteral("other"));
+        dialog->Done();
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(file->FileNotes().GetValueOrDefault(), notes);
+    }
+}
+
+}

@@ -1,0 +1,161 @@
+// The notes summary: every note of the file in its order with its detail line and View button, the
+// counts under the filter, and a photo note opened, recaptioned and shown anew; and the camera
+// preview screen with the test camera.
+#include "NotesFixture.h"
+
+#include "components/CorvaneButton.h"
+#include "components/FOListView.h"
+#include "screens/notes/NotesSummary.h"
+#include "screens/notes/PhotoDevice.h"
+#include "screens/notes/PhotoView.h"
+#include "screens/notes/SubControllerPhotoNote.h"
+#include "shell/SearchHeaders.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+using V = TViewEnum;
+
+class NotesSummary : public NotesFixture {
+protected:
+    void SetUp() override
+    {
+        NotesFixture::SetUp();
+        fixture.RegisterScreens({V::CaseData});
+        summary = std::make_unique<TMeasuresAndNotes>();
+        summary->resize(1024, 768);
+        summary->show();
+        App().presentationController.InitializeControllers();
+        App().presentationController.PresentView(V::CaseData);
+    }
+    void Enter()
+    {
+        App().currentNoteTarget = TNoteTarget::AllInFileTarget;
+        ASSERT_TRUE(App().presentationController.PresentView(V::MeasuresAndNotes));
+    }
+    QStringList Lines(const QString& objectName)
+    {
+        QStringList lines;
+        for (int n = 0; n < summary->FOListView1->Items().Count(); ++n)
+            lines << summary->FOListView1->Items()[n]->DataText(objectName);
+        return lines;
+    }
+    QString Count() const { return summary->SearchHeader1->lblCount->text(); }
+
+    std::unique_ptr<TMeasuresAndNotes> summary;
+};
+
+TEST_F(NotesSummary, AFileWithoutNotesSaysSo)
+{
+    Enter();
+    EXPECT_EQ(summary->NavigationHeader1->lblTitle->text(), "Notes Summary");
+    EXPECT_EQ(Count(), "0 Items");
+    EXPECT_FALSE(summary->lblNoSchedules->isHidden());
+    EXPECT_EQ(summary->lblNoSchedules->text(), "There are no notes in this file..");
+}
+
+TEST_F(NotesSummary, NotesComeInTheirOrderWithTheirLinesAndTheFilterCounts)
+{
+    auto area = file->Areas().At(0);
+    area->SetCompareID(QUuid(QStringLiteral("{11111111-2222-3333-4444-555555555555}")));
+    file->SetAreaItemNotes(Notes({PhotoNote(QStringLiteral("P1"), QStringLiteral("HASH-LAMP"), QStringLiteral("portal://a.jpg"), QStringLiteral("lamp photo"))},
+                                 {TextNote(QStringLiteral("T1"), QStringLiteral("HASH-GONE"), QStringLiteral("lamp text"))}));
+    file->SetFileNotes(Notes({PhotoNote(QStringLiteral("P2"), QString(), QStringLiteral("portal://b.jpg"), QStringLiteral("file photo"), true)},
+                             {TextNote(QStringLiteral("T2"), QString(), QStringLiteral("file text"))}));
+    file->SetAreaNotes(Notes({PhotoNote(QStringLiteral("P3"), QStringLiteral("{11111111-2222-3333-4444-555555555555}"), QStringLiteral("portal://c.jpg"), QStringLiteral("area photo"))}));
+    Enter();
+
+    QStringList texts;
+    for (const auto& row : summary->Controller().FilteredRows())
+        texts << row->Text;
+    EXPECT_EQ(texts, (QStringList{"lamp photo", "lamp text", "file photo", "file text", "area photo"}));
+    EXPECT_EQ(Lines(QStringLiteral("det2")),
+              (QStringList{"On item: Lamp, last update: 3/4/2026", "On item: Item was removed, last update: 3/4/2026",
+                           "On item: File, last update: 3/4/2026", "On item: File, last update: 3/4/2026",
+                           "On item: Boiler room, last update: 3/4/2026"}));
+    // Only photo notes that may be changed can be opened.
+    std::vector<bool> viewable;
+    for (const auto& row : summary->Controller().FilteredRows())
+        viewable.push_back(CanViewNote(*row));
+    EXPECT_EQ(viewable, (std::vector<bool>{true, false, false, false, true}));
+    EXPECT_EQ(Count(), "5 notes");
+
+    summary->edtSearch->setText(QStringLiteral("file"));
+    EXPECT_EQ(Count(), "Showing 2 of 5 notes");
+    EXPECT_TRUE(summary->lblNoSchedules->isHidden());
+    summary->edtSearch->setText(QStringLiteral("nothing like it"));
+    EXPECT_EQ(Count(), "Showing 0 of 5 notes");
+    EXPECT_EQ(summary->lblNoSchedules->text(), "No notes match your criteria.");
+    summary->edtSearch->clear();
+    EXPECT_EQ(summary->FOListView1->Items().Count(), 5);
+}
+
+TEST_F(NotesSummary, AChangedCaptionShowsAtOnceACancelledOneChangesNothing)
+{
+    file->SetAreaItemNotes(Notes({PhotoNote(QStringLiteral("P1"), QStringLiteral("HASH-LAMP"), QStringLiteral("portal://a.jpg"), QStringLiteral("lamp photo"))}));
+    Enter();
+    EXPECT_EQ(Count(), "1 note");
+    summary->Controller().DoOnButtonClick(0, kViewNoteButton);
+    auto* dialog = qobject_cast<TSubControllerPhotoNote*>(summary->Controller().OpenDialog());
+    ASSERT_TRUE(dialog);
+    dialog->Memo1->setPlainText(QStringLiteral("lamp label"));
+    dialog->Done();
+    EXPECT_EQ(summary->FOListView1->Items()[0]->Text, "lamp label");
+    EXPECT_EQ(Stored(TNotesTargetType::nttAreaItem)->GetPhotoNoteByID(QStringLiteral("P1"))->text, "lamp label");
+    EXPECT_TRUE(Modified());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !summary->Controller().OpenDialog(); }));
+    summary->Controller().DoOnButtonClick(0, kViewNoteButton);
+    dialog = qobject_cast<TSubControllerPhotoNote*>(summary->Controller().OpenDialog());
+    ASSERT_TRUE(dialog);
+    dialog->Memo1->setPlainText(QStringLiteral("never stored"));
+    dialog->Cancel();
+    EXPECT_EQ(summary->FOListView1->Items()[0]->Text, "lamp label");
+}
+
+class PhotoDeviceScreen : public NotesFixture {
+protected:
+    void SetUp() override
+    {
+        NotesFixture::SetUp();
+        fixture.RegisterScreens({V::CaseData});
+        screen = std::make_unique<TPhotoDevice>();
+        screen->show();
+        App().presentationController.InitializeControllers();
+        App().presentationController.PresentView(V::CaseData);
+    }
+    std::unique_ptr<TPhotoDevice> screen;
+};
+
+TEST_F(PhotoDeviceScreen, AddPhotoWaitsForAFrameThenHandsItOverAndGoesBack)
+{
+    cameras.devices = QStringList{QStringLiteral("Front")};
+    ASSERT_TRUE(App().presentationController.PresentView(V::PhotoDevice));
+    EXPECT_FALSE(screen->btnClose->isEnabled());
+    cameras.Feed(Qt::red);
+    ASSERT_TRUE(screen->btnClose->isEnabled());
+    QTest::mouseClick(screen->btnClose, Qt::LeftButton);
+    EXPECT_EQ(App().currentPhoto.pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(App().presentationController.CurrentView(), V::CaseData);
+    EXPECT_FALSE(screen->Controller().Camera().IsRunning());
+    EXPECT_TRUE(screen->imgPhoto->Image().isNull());
+}
+
+TEST_F(PhotoDeviceScreen, WithoutACameraItSaysSoAndACameraPluggedInLaterStarts)
+{
+    ASSERT_TRUE(App().presentationController.PresentView(V::PhotoDevice));
+    EXPECT_EQ(screen->imgPhoto->Placeholder(), "No camera found!");
+    cameras.PlugIn({QStringLiteral("Front")});
+    EXPECT_TRUE(screen->Controller().Camera().IsRunning());
+    // Leaving by the tool header stops the camera and keeps the photo the application held.
+    App().currentPhoto = QImage();
+    cameras.Feed(Qt::blue);
+    App().presentationController.Back();
+    EXPECT_FALSE(screen->Controller().Camera().IsRunning());
+    EXPECT_TRUE(App().currentPhoto.isNull());
+}
+
+}

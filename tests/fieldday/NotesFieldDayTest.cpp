@@ -14,8 +14,6 @@
 #include "components/CorvaneButton.h"
 #include <QLabel>
 #include "screens/notes/SubControllerPhotos.h"
-#include "screens/start/ControllerHome.h"
-#include "screens/start/Home.h"
 
 #include <QTableWidget>
 
@@ -39,9 +37,11 @@ TEST_F(FieldDay, NotesAndPhotosOfAFileAreListedAndUploadedAtTheNextSynchronisati
     ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
 
     // The first file of Home, opened as the user does.
-    auto* home = qobject_cast<THome*>(CurrentScreen());
-    ASSERT_TRUE(home);
-    home->Controller().DoOnButtonClick(0, kViewFileButton);
+    auto* files = CurrentScreen()->findChild<TFOListView*>();
+    ASSERT_TRUE(files && files->Items().Count() > 0);
+    auto* viewFile = dynamic_cast<TFOListItemActionButton*>(files->Items()[0]->FindObject(QStringLiteral("ButtonRight")));
+    ASSERT_TRUE(viewFile);
+    files->OnButtonClick(files, files->Items()[0], viewFile);
     ASSERT_TRUE(WaitForView(V::CaseData));
     const auto file = application->CurrentFile();
     ASSERT_TRUE(file);
@@ -72,7 +72,7 @@ TEST_F(FieldDay, NotesAndPhotosOfAFileAreListedAndUploadedAtTheNextSynchronisati
     application->currentNoteTarget = TNoteTarget::AllInFileTarget;
     ASSERT_TRUE(Navigation().PresentView(V::MeasuresAndNotes));
     ASSERT_TRUE(WaitForView(V::MeasuresAndNotes));
-    auto* list = Find<TFOListView>(QStringLiteral("FOListView1"));
+    auto* list = CurrentScreen()->findChild<TFOListView*>();
     ASSERT_TRUE(list);
     QStringList listed;
     for (int n = 0; n < list->Items().Count(); ++n)

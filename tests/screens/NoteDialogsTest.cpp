@@ -97,6 +97,15 @@ TEST_F(NoteDialogs, AddedNotesAreStoredOnceWithTheUserAndTextStillBeingTyped)
     EXPECT_TRUE(Modified());
 }
 
+TEST_F(NoteDialogs, DoneRightAfterTheAddMarkStoresTheTypedTextAsThatOneNote)
+{
+    auto* dialog = OpenFileNotes();
+    dialog->CellClick(Column::GlyphColumn, 0);
+    dialog->Memo1->setPlainText(QStringLiteral("meter room locked"));
+    dialog->Done();
+    EXPECT_EQ(Texts(*Stored(TNotesTargetType::nttFile)), QStringList{QStringLiteral("meter room locked")});
+}
+
 TEST_F(NoteDialogs, CancelLeavesTheFileNotesAsTheyWere)
 {
     const QString notes = Notes({}, {TextNote(QStringLiteral("T1"), QString(), QStringLiteral("kept"))});

@@ -140,7 +140,7 @@ TEST_F(PhotoDeviceScreen, AddPhotoWaitsForAFrameThenHandsItOverAndGoesBack)
     QTest::mouseClick(screen->btnClose, Qt::LeftButton);
     EXPECT_EQ(App().currentPhoto.pixelColor(1, 1), QColor(Qt::red));
     EXPECT_EQ(App().presentationController.CurrentView(), V::CaseData);
-    EXPECT_FALSE(screen->Controller().Camera().IsRunning());
+    EXPECT_FALSE(screen->Controller().Camera()->IsRunning());
     EXPECT_TRUE(screen->imgPhoto->Image().isNull());
 }
 
@@ -149,12 +149,12 @@ TEST_F(PhotoDeviceScreen, WithoutACameraItSaysSoAndACameraPluggedInLaterStarts)
     ASSERT_TRUE(App().presentationController.PresentView(V::PhotoDevice));
     EXPECT_EQ(screen->imgPhoto->Placeholder(), "No camera found!");
     cameras.PlugIn({QStringLiteral("Front")});
-    EXPECT_TRUE(screen->Controller().Camera().IsRunning());
+    EXPECT_TRUE(screen->Controller().Camera()->IsRunning());
     // Leaving by the tool header stops the camera and keeps the photo the application held.
     App().currentPhoto = QImage();
     cameras.Feed(Qt::blue);
     App().presentationController.Back();
-    EXPECT_FALSE(screen->Controller().Camera().IsRunning());
+    EXPECT_FALSE(screen->Controller().Camera()->IsRunning());
     EXPECT_TRUE(App().currentPhoto.isNull());
 }
 

@@ -12,7 +12,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 
-TControllerPhotoDevice::TControllerPhotoDevice(TPhotoDevice& view) : view(view), camera(NewCamera()) {}
+TControllerPhotoDevice::TControllerPhotoDevice(TPhotoDevice& view) : view(view) {}
 
 TControllerPhotoDevice::~TControllerPhotoDevice() = default;
 
@@ -24,12 +24,6 @@ void TControllerPhotoDevice::PrepareView()
         if (state != Qt::ApplicationActive)
             ApplicationInactive();
     });
-    connectGuarded(camera.get(), &TCamera::FrameArrived, &life, [this](const QImage& frame) { ShowFrame(frame); });
-    // A camera plugged in while the screen is shown starts at once.
-    connectGuarded(camera.get(), &TCamera::DevicesChanged, &life, [this] {
-        if (entered && !stoppedByApplication && !camera->IsRunning())
-            ActivateCamera();
-    });
 }
 
 void TControllerPhotoDevice::BeforeEnterView()
@@ -40,6 +34,16 @@ void TControllerPhotoDevice::BeforeEnterView()
 
 void TControllerPhotoDevice::AfterEnterView()
 {
+    // Made on the first visit, so that a run that never takes a photo never opens the camera.
+    if (!camera) {
+        camera = NewCamera();
+        connectGuarded(camera.get(), &TCamera::FrameArrived, &life, [this](const QImage& frame) { ShowFrame(frame); });
+        // A camera plugged in while the screen is shown starts at once.
+        connectGuarded(camera.get(), &TCamera::DevicesChanged, &life, [this] {
+            if (entered && !stoppedByApplication && !camera->IsRunning())
+                ActivateCamera();
+        });
+    }
     entered = true;
     stoppedByApplication = false;
     ActivateCamera();
@@ -68,13 +72,15 @@ void TControllerPhotoDevice::ActivateCamera()
 
 void TControllerPhotoDevice::DeactivateCamera()
 {
-    camera->Stop();
+    if (camera)
+        camera->Stop();
 }
 
 void TControllerPhotoDevice::ShowFrame(const QImage& frame)
 {
     if (!entered || !camera->IsRunning())
         return;
+    view.imgPhoto->SetPlaceholder(QString());
     view.imgPhoto->SetImage(frame);
     view.btnClose->setEnabled(true);
 }

@@ -27,7 +27,8 @@ public:
     void ShowFrame(const QImage& frame);
     void ApplicationInactive();
 
-    TCamera& Camera() { return *camera; }
+    // The camera, once the screen was entered.
+    TCamera* Camera() const { return camera.get(); }
 
 private:
     // Starts the chosen camera when there is one, else says there is none.

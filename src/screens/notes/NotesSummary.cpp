@@ -70,6 +70,7 @@ TMeasuresAndNotes::TMeasuresAndNotes(QWidget* parent) : QWidget(parent)
     lblNoSchedules->setStyleSheet(QStringLiteral("color: #808080; padding: 12px;"));
     lblNoSchedules->hide();
     FOListView1 = new TFOListView(this);
+    FOListView1->setObjectName(QStringLiteral("FOListView1"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

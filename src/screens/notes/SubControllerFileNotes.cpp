@@ -119,8 +119,7 @@ void TSubControllerFileNotes::CellClick(int column, int row)
 
 void TSubControllerFileNotes::MemoExit()
 {
-    const auto selected = sgNotes->selectionModel()->selectedRows();
-    const int row = selected.isEmpty() ? -1 : selected.first().row();
+    const int row = SelectedRow();
     if (row >= 0 && row < NoteCount()) {
         NoteAt(row).text = Memo1->toPlainText();
         sgNotes->item(row, TextColumn)->setText(NoteAt(row).text);
@@ -128,6 +127,15 @@ void TSubControllerFileNotes::MemoExit()
         AddNote(Memo1->toPlainText());
         RebuildGrid(rowToSelect);
     }
+}
+
+int TSubControllerFileNotes::SelectedRow() const
+{
+    // Until the grid is rebuilt, the note just added or the none left after a deletion counts.
+    if (deferTimer.isActive())
+        return rowToSelect;
+    const auto selected = sgNotes->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TSubControllerFileNotes::AddNote(const QString& text)

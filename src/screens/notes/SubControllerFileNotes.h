@@ -50,6 +50,7 @@ private:
     int NoteCount() const { return int(textNotes.size() + textNotesAdded.size()); }
     TAreaItemTextNote& NoteAt(int row) const;
     bool IsStored(int row) const { return row < int(textNotes.size()); }
+    int SelectedRow() const;
     // Appends a note of the visit and keeps it selected, so the memo's text goes into it.
     void AddNote(const QString& text);
     // Rows anew from the notes; the row `select` is selected afterwards (none for -1).

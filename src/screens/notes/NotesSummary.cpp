@@ -54,7 +54,7 @@ TMeasuresAndNotes::TMeasuresAndNotes(QWidget* parent) : QWidget(parent)
 {
     NavigationHeader1 = new TNavigationHeader(this);
     NavigationHeader1->btnRight->hide();
-    NavigationHeader1->btnLeft->SetForegroundColor(0xFF287D25);
+    NavigationHeader1->btnLeft->SetBackgroundGlyphColor(0xFF287D25);
     SearchHeader1 = new TSearchHeader(this);
     SetFill(SearchHeader1->Rectangle1, 0xFFFFFFFF);
     edtSearch = SearchHeader1->edtSearch;

@@ -11,6 +11,7 @@
 #include "screens/notes/PhotoView.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -81,10 +82,10 @@ void TSubControllerPhotosBase::FillView()
     btnTakePhoto = new TCorvaneButton(view->content);
     btnTakePhoto->setObjectName(QStringLiteral("btnTakePhoto"));
     btnTakePhoto->setText(kTakePhoto);
-    btnTakePhoto->setMinimumSize(180, 40);
+    btnTakePhoto->setMinimumSize(160, 40);
     cbCamera = new QComboBox(view->content);
     cbCamera->setObjectName(QStringLiteral("cbCamera"));
-    cbCamera->setMinimumWidth(200);
+    cbCamera->setMinimumWidth(150);
 
     auto* cameraRow = new QHBoxLayout;
     cameraRow->addWidget(new QLabel(QStringLiteral("Camera"), view->content));
@@ -93,10 +94,11 @@ void TSubControllerPhotosBase::FillView()
     auto* photoSide = new QVBoxLayout;
     photoSide->addWidget(imgPhoto, 1);
     photoSide->addLayout(cameraRow);
-    auto* layout = new QHBoxLayout(view->content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(sgNotes, 1);
-    layout->addLayout(photoSide, 1);
+    body = new QBoxLayout(QBoxLayout::LeftToRight, view->content);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(sgNotes, 1);
+    body->addLayout(photoSide, 1);
+    view->content->installEventFilter(this);
 
     const auto& file = FOApplication().CurrentFile();
     if (!file)
@@ -121,6 +123,14 @@ void TSubControllerPhotosBase::FillView()
         if (camera->IsPaused())
             camera->Stop();
     });
+}
+
+bool TSubControllerPhotosBase::eventFilter(QObject* watched, QEvent* event)
+{
+    // Upright the photo goes below the list, on its side beside it.
+    if (view && watched == view->content && event->type() == QEvent::Resize)
+        body->setDirection(view->content->width() >= view->content->height() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    return TSubControllerBase::eventFilter(watched, event);
 }
 
 TAreaItemPhotoNote& TSubControllerPhotosBase::NoteAt(int row) const

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QTableWidget;
 class TCamera;
@@ -55,6 +56,7 @@ protected:
     void FillView() override;
     bool Accept() override;
     void Discard() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int RowCount() const { return int(photoNotes.size() + photoNotesAdded.size()); }
@@ -74,6 +76,7 @@ private:
     const TNotesTargetType store;
     TAreaItemNoteHelper noteHelper;
     std::unique_ptr<TCamera> camera;
+    QBoxLayout* body = nullptr;
     QTimer deferTimer;
     bool attached = false;
     bool filling = false;

@@ -3,6 +3,11 @@
 #include "screens/start/Home.h"
 #include "screens/start/ViewSynchronize.h"
 #include "screens/start/ViewWelcome.h"
+#include "screens/schedules/NewOperatingSchedule.h"
+#include "screens/schedules/OperatingSchedules.h"
+#include "screens/schedules/ViewEditOperatingSchedule.h"
+#include "screens/schedules/TieredCostScreens.h"
+#include "screens/newfile/NewFileWithProgram.h"
 
 namespace {
 template <class Frame>
@@ -18,5 +23,11 @@ TScreenFrames ScreenFrames()
         {TViewEnum::Welcome, FrameOf<TWelcome>()},
         {TViewEnum::Home, FrameOf<THome>()},
         {TViewEnum::Synchronize, FrameOf<TSynchronize>()},
+        {TViewEnum::OperatingSchedules, FrameOf<TOperatingSchedules>()},
+        {TViewEnum::NewOperatingSchedule, FrameOf<TNewOperatingSchedule>()},
+        {TViewEnum::ViewEditOperatingSchedule, FrameOf<TViewEditOperatingSchedule>()},
+        {TViewEnum::NewTieredCost, FrameOf<TNewTieredCost>()},
+        {TViewEnum::ViewEditTieredCost, FrameOf<TViewEditTieredCost>()},
+        {TViewEnum::NewFileWithProgram, FrameOf<TNewFileWithProgram>()},
     };
 }

@@ -43,11 +43,20 @@ std::shared_ptr<TIBF_File> FirstFile(TFOApplication& application)
     return anchor->TransferFiles().At(0);
 }
 
-// The first file, made current, with three operating schedules (once), "Office" the default.
+// The last of the synchronised files (the first is marked done above), made current.
+std::shared_ptr<TIBF_File> OpenLastFile(TFOApplication& application)
+{
+    FirstFile(application);
+    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+    const auto file = anchor->TransferFiles().At(anchor->TransferFiles().Count() - 1);
+    application.SetCurrentFile(file);
+    return file;
+}
+
+// The last file, current, with three operating schedules (added once), "Office" the default.
 std::shared_ptr<TIBF_File> FileWithSchedules(TFOApplication& application)
 {
-    const auto file = FirstFile(application);
-    application.SetCurrentFile(file);
+    const auto file = OpenLastFile(application);
     if (file->Operating_Schedules().IsEmpty()) {
         for (const auto& [name, hours] : {std::pair{"Office", 2600.0}, {"Warehouse", 8760.0}, {"Night Lighting", 4380.0}}) {
             auto schedule = TBOBaseObject::Create<TIBF_OperatingSchedule>();
@@ -63,7 +72,7 @@ std::shared_ptr<TIBF_File> FileWithSchedules(TFOApplication& application)
     return file;
 }
 
-// The first file's first utility (made once) with one price band, both handed over.
+// That file's first utility (made once) with one price band, both handed over.
 void UtilityWithBand(TFOApplication& application)
 {
     const auto file = FileWithSchedules(application);
@@ -90,7 +99,7 @@ const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
     {"home-file-done", TViewEnum::Home, [](TFOApplication& app) { MarkFileAsDone(*FirstFile(app)); }},
     {"synchronize", TViewEnum::Synchronize, {}},
-    {"operating-schedules-empty", TViewEnum::OperatingSchedules, [](TFOApplication& app) { app.SetCurrentFile(FirstFile(app)); }},
+    {"operating-schedules-empty", TViewEnum::OperatingSchedules, [](TFOApplication& app) { OpenLastFile(app); }},
     {"operating-schedules", TViewEnum::OperatingSchedules, [](TFOApplication& app) { FileWithSchedules(app); }},
     {"view-edit-operating-schedule", TViewEnum::ViewEditOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
     {"new-tiered-cost", TViewEnum::NewTieredCost, [](TFOApplication& app) { UtilityWithBand(app); }},

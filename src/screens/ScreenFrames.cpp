@@ -23,7 +23,7 @@ TScreenFrames ScreenFrames()
         {TViewEnum::Welcome, FrameOf<TWelcome>()},
         {TViewEnum::Home, FrameOf<THome>()},
         {TViewEnum::Synchronize, FrameOf<TSynchronize>()},
-        {TViewEnum::OperatingSchedules, FrameOf<TOperatingSchedules>()},
+        {TViewEnum::OperatingSchedules, FrameOf<TOperatingSchedulesScreen>()},
         {TViewEnum::NewOperatingSchedule, FrameOf<TNewOperatingSchedule>()},
         {TViewEnum::ViewEditOperatingSchedule, FrameOf<TViewEditOperatingSchedule>()},
         {TViewEnum::NewTieredCost, FrameOf<TNewTieredCost>()},

@@ -6,19 +6,21 @@
 #include "app/OperatingScheduleSelection.h"
 #include "components/FOListView.h"
 #include "orm/CorvaneJsonDeserializer.h"
-#include "screens/schedules/ControllerOperatingSchedules.h"
-#include "screens/start/ControllerHome.h"
 
 namespace {
 
 using V = TViewEnum;
 
+// The row buttons tapped on the way, by their object names.
+const QString kViewFile = QStringLiteral("ButtonRight");          // on Home
+const QString kMakeDefault = QStringLiteral("ButtonMiddleRight");  // on the operating schedules
+
 class FieldDaySchedules : public FieldDay {
 protected:
-    // Taps a row's object of the list of that name on the screen shown now.
-    bool TapRow(const QString& listName, int row, const QString& object)
+    // Taps a row's object of the list on the screen shown now (each shows one list).
+    bool TapRow(int row, const QString& object)
     {
-        auto* list = Find<TFOListView>(listName);
+        auto* list = Find<TFOListView>(QString());
         if (!list || row >= list->Items().Count())
             return false;
         list->EnsureObjectLayout();
@@ -28,10 +30,10 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
         return true;
     }
-    QStringList RowTexts(const QString& listName) const
+    QStringList RowTexts() const
     {
         QStringList texts;
-        if (auto* list = Find<TFOListView>(listName))
+        if (auto* list = Find<TFOListView>(QString()))
             for (int row = 0; row < list->Items().Count(); ++row)
                 texts << list->Items()[row]->Text;
         return texts;
@@ -55,9 +57,9 @@ TEST_F(FieldDaySchedules, ANewDefaultScheduleReachesTheServiceAtTheNextSynchroni
     ASSERT_TRUE(WaitForView(V::Welcome, 10000));
     ASSERT_TRUE(SignIn(StandIn::Password()));
     ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
-    const QString company = RowTexts(QStringLiteral("FOListView1")).value(0);
+    const QString company = RowTexts().value(0);
     ASSERT_FALSE(company.isEmpty());
-    ASSERT_TRUE(TapRow(QStringLiteral("FOListView1"), 0, kViewFileButton));
+    ASSERT_TRUE(TapRow(0, kViewFile));
     ASSERT_TRUE(WaitForView(V::CaseData));
     const auto file = application->CurrentFile();
     ASSERT_TRUE(file);
@@ -66,18 +68,18 @@ TEST_F(FieldDaySchedules, ANewDefaultScheduleReachesTheServiceAtTheNextSynchroni
     // Until the file overview and its schedules tile are merged, the schedules are presented directly.
     ASSERT_TRUE(Navigation().PresentView(V::OperatingSchedules));
     ASSERT_TRUE(WaitForView(V::OperatingSchedules));
-    const int before = RowTexts(QStringLiteral("FOListView1")).size();
+    const int before = RowTexts().size();
     ASSERT_TRUE(Click(QStringLiteral("btnAdd")));
     ASSERT_TRUE(WaitForView(V::NewOperatingSchedule));
     ASSERT_TRUE(TypeInto(QStringLiteral("edtScheduleName"), QStringLiteral("Office")));
     ASSERT_TRUE(TypeInto(QStringLiteral("edtHoursPerYear"), QStringLiteral("2600")));
     ASSERT_TRUE(Click(QStringLiteral("btnContinue")));
     ASSERT_TRUE(WaitForView(V::OperatingSchedules)) << messages.messages.join(u'\n').toStdString();
-    const QStringList rows = RowTexts(QStringLiteral("FOListView1"));
+    const QStringList rows = RowTexts();
     ASSERT_EQ(rows.size(), before + 1);
     ASSERT_EQ(rows.last(), "Office");
-    ASSERT_TRUE(TapRow(QStringLiteral("FOListView1"), before, kMakeDefaultButton));
-    ASSERT_TRUE(WaitFor([&] { return RowTexts(QStringLiteral("FOListView1")).last() == "Office [Default]"; }));
+    ASSERT_TRUE(TapRow(before, kMakeDefault));
+    ASSERT_TRUE(WaitFor([&] { return RowTexts().last() == "Office [Default]"; }));
 
     ASSERT_TRUE(Click(QStringLiteral("btnSwitchCase")));  // All Files
     ASSERT_TRUE(OpenSynchronize());

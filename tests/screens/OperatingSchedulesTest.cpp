@@ -22,7 +22,7 @@ class OperatingSchedulesScreen : public ScheduleScreens {
 protected:
     OperatingSchedulesScreen()
     {
-        list = std::make_unique<TOperatingSchedules>();
+        list = std::make_unique<TOperatingSchedulesScreen>();
         newSchedule = std::make_unique<TNewOperatingSchedule>();
         viewEdit = std::make_unique<TViewEditOperatingSchedule>();
         list->resize(1024, 768);
@@ -61,7 +61,7 @@ protected:
         QTest::mouseClick(newSchedule->btnContinue, Qt::LeftButton);
     }
 
-    std::unique_ptr<TOperatingSchedules> list;
+    std::unique_ptr<TOperatingSchedulesScreen> list;
     std::unique_ptr<TNewOperatingSchedule> newSchedule;
     std::unique_ptr<TViewEditOperatingSchedule> viewEdit;
 };

@@ -19,7 +19,7 @@ namespace {
 
 constexpr TAlphaColor kCreateGreen = 0xFF2CAB13;
 constexpr TAlphaColor kCancelRed = 0xFFBF4343;
-constexpr int kColumnWidth = 680;
+constexpr int kColumnWidth = 760;
 
 QLabel* SectionLabel(const QString& text)
 {
@@ -30,9 +30,18 @@ QLabel* SectionLabel(const QString& text)
     return label;
 }
 
+// The controls' text at a size a finger can aim at.
+void SetPixelSize(QWidget* control, int pixelSize)
+{
+    QFont font = control->font();
+    font.setPixelSize(pixelSize);
+    control->setFont(font);
+}
+
 QRadioButton* NewRadio(const QString& text, const char* objectName)
 {
     auto* radio = new QRadioButton(text);
+    SetPixelSize(radio, 14);
     radio->setObjectName(QLatin1String(objectName));
     radio->setMinimumHeight(36);
     return radio;
@@ -42,6 +51,7 @@ QRadioButton* NewRadio(const QString& text, const char* objectName)
 
 TNewFileWithProgram::TNewFileWithProgram(QWidget* parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("NewFileWithProgram1"));  // the main window's name for it; the fill selects it
     SetFill(this, 0xFF4D4D4D);
     ToolHeaderSimple1 = new TToolHeaderSimple;
     ToolHeaderSimple1->setObjectName(QStringLiteral("ToolHeaderSimple1"));
@@ -62,6 +72,7 @@ TNewFileWithProgram::TNewFileWithProgram(QWidget* parent) : QWidget(parent)
     cbProgram = new QComboBox;
     cbProgram->setObjectName(QStringLiteral("cbProgram"));
     cbProgram->setMinimumHeight(40);
+    SetPixelSize(cbProgram, 16);
     content->addWidget(cbProgram);
     lblDescription = NewTextLabel(QString(), 14);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
@@ -104,7 +115,9 @@ TNewFileWithProgram::TNewFileWithProgram(QWidget* parent) : QWidget(parent)
         15));
     lbFundingSources = new QListWidget;
     lbFundingSources->setObjectName(QStringLiteral("lbFundingSources"));
-    lbFundingSources->setMinimumHeight(120);
+    lbFundingSources->setMinimumHeight(100);
+    SetPixelSize(lbFundingSources, 16);
+    lbFundingSources->setStyleSheet(QStringLiteral("QListWidget::item { min-height: 40px; }"));
     content->addWidget(lbFundingSources);
 
     btnCancel = NewTouchButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"));

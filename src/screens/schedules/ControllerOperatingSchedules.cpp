@@ -19,7 +19,7 @@ const std::shared_ptr<TIBF_File>& CurrentFile()
 }
 }
 
-TControllerOperatingSchedules::TControllerOperatingSchedules(TOperatingSchedules& view) : view(view)
+TControllerOperatingSchedules::TControllerOperatingSchedules(TOperatingSchedulesScreen& view) : view(view)
 {
     itemLookup.OnItemLookupObjectToString = [](const std::shared_ptr<void>& object) {
         return ScheduleSearchText(*std::static_pointer_cast<TIBF_OperatingSchedule>(object));

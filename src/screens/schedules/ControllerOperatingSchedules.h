@@ -12,7 +12,7 @@
 #include <vector>
 
 class TControllerPartToolHeader;
-class TOperatingSchedules;
+class TOperatingSchedulesScreen;
 
 // The names of the row objects.
 inline const QString kScheduleCheckbox = QStringLiteral("Checkbox");
@@ -21,7 +21,7 @@ inline const QString kEditScheduleButton = QStringLiteral("ButtonRight");
 
 class TControllerOperatingSchedules final : public TViewControllerBaseImpl {
 public:
-    explicit TControllerOperatingSchedules(TOperatingSchedules& view);
+    explicit TControllerOperatingSchedules(TOperatingSchedulesScreen& view);
     ~TControllerOperatingSchedules() override;
 
     void PrepareView() override;
@@ -47,7 +47,7 @@ private:
     void Rebuild();
     void UpdateCounts();
 
-    TOperatingSchedules& view;
+    TOperatingSchedulesScreen& view;
     std::unique_ptr<TControllerPartToolHeader> cpToolHeader;
     TItemLookup itemLookup;
     std::vector<TScheduleRow> rows;

@@ -26,6 +26,9 @@ TCorvaneEdit* AddLabelledEdit(QVBoxLayout& column, const QString& label, const Q
     auto* edit = new TCorvaneEdit;
     edit->setObjectName(objectName);
     edit->setMinimumHeight(40);
+    QFont font = edit->font();
+    font.setPixelSize(16);
+    edit->setFont(font);
     column.addWidget(edit);
     return edit;
 }
@@ -79,8 +82,10 @@ void TPlainDetail::SetLook(TAlphaColor fill, TAlphaColor border, const QString& 
     lblIcon->setText(IconFont::Pictograms(iconGlyph));
 }
 
-TNewEntryPage::TNewEntryPage(const QString& caption, const QString& note, QWidget* parent) : QWidget(parent)
+TNewEntryPage::TNewEntryPage(const QString& frameName, const QString& caption, const QString& note, QWidget* parent)
+    : QWidget(parent)
 {
+    setObjectName(frameName);
     SetFill(this, kPageGrey);
     ToolHeader1 = NewToolHeader();
     QVBoxLayout* column = LayOutCentredColumn(*this, ToolHeader1, kColumnWidth);
@@ -139,8 +144,9 @@ void TNewEntryPage::ShowError(const QString& text)
     layoutError->show();
 }
 
-TEditEntryPage::TEditEntryPage(QWidget* parent) : QWidget(parent)
+TEditEntryPage::TEditEntryPage(const QString& frameName, QWidget* parent) : QWidget(parent)
 {
+    setObjectName(frameName);
     SetFill(this, kPageGrey);
     ToolHeader1 = NewToolHeader(this);
     NavigationHeader1 = new TNavigationHeader(this);

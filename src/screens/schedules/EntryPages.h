@@ -35,7 +35,8 @@ public:
 class TNewEntryPage : public QWidget {
     Q_OBJECT
 public:
-    TNewEntryPage(const QString& caption, const QString& note, QWidget* parent = nullptr);
+    // `frameName`: the main window's name for the frame, which its fill selects.
+    TNewEntryPage(const QString& frameName, const QString& caption, const QString& note, QWidget* parent = nullptr);
 
     // A labelled edit below the ones added before.
     TCorvaneEdit* AddField(const QString& label, const QString& objectName);
@@ -56,7 +57,7 @@ private:
 class TEditEntryPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TEditEntryPage(QWidget* parent = nullptr);
+    explicit TEditEntryPage(const QString& frameName, QWidget* parent = nullptr);
 
     TCorvaneEdit* AddField(const QString& label, const QString& objectName);
 

@@ -6,7 +6,7 @@
 #include "screens/common/GuardedConnect.h"
 
 TNewOperatingSchedule::TNewOperatingSchedule(QWidget* parent)
-    : TNewEntryPage(QStringLiteral("New Operating Schedule"), QStringLiteral("This Creates a New Operating Schedule in the File"),
+    : TNewEntryPage(QStringLiteral("NewOperatingSchedule1"), QStringLiteral("New Operating Schedule"), QStringLiteral("This Creates a New Operating Schedule in the File"),
                     parent)
 {
     edtScheduleName = AddField(QStringLiteral("Schedule Name"), QStringLiteral("edtScheduleName"));

@@ -4,6 +4,7 @@
 #include "components/CaseHelpersLooks.h"
 #include "components/FOListView.h"
 #include "components/IconFont.h"
+#include "components/MultiDetailAppearanceU.h"
 #include "components/PartNavigationHeader.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/common/SideBarAddRemove.h"
@@ -58,7 +59,7 @@ void FillRow(TFOListViewItem& item, const TScheduleRow& row)
 
 }
 
-TOperatingSchedules::TOperatingSchedules(QWidget* parent) : QWidget(parent)
+TOperatingSchedulesScreen::TOperatingSchedulesScreen(QWidget* parent) : QWidget(parent)
 {
     ToolHeader1 = NewToolHeader(this);
     NavigationHeader1 = new TNavigationHeader(this);
@@ -86,7 +87,7 @@ TOperatingSchedules::TOperatingSchedules(QWidget* parent) : QWidget(parent)
     italic.setItalic(true);
     italic.setPixelSize(15);
     lblNoSchedules->setFont(italic);
-    SetTextColor(lblNoSchedules, 0xFF5F5F5F);
+    lblNoSchedules->setStyleSheet(QStringLiteral("#lblNoSchedules { color: %1; background-color: white; }").arg(CssColor(0xFF5F5F5F)));
 
     FOListView1 = new TFOListView(this);
     FOListView1->setObjectName(QStringLiteral("FOListView1"));
@@ -127,32 +128,39 @@ TOperatingSchedules::TOperatingSchedules(QWidget* parent) : QWidget(parent)
     connectGuarded(SideBarAddRemove1->btnRemove, &QPushButton::clicked, this, [schedules] { schedules->RemoveClicked(); });
 }
 
-TOperatingSchedules::~TOperatingSchedules() = default;
+TOperatingSchedulesScreen::~TOperatingSchedulesScreen() = default;
 
-void TOperatingSchedules::ShowClientTitle()
+void TOperatingSchedulesScreen::ShowClientTitle()
 {
     ::ShowClientTitle(*NavigationHeader1);
 }
 
-void TOperatingSchedules::SetUpList()
+void TOperatingSchedulesScreen::SetUpList()
 {
     using B = TGenericListViewSetupButton;
     TGenericListViewSetup(*FOListView1, 0xFFFFFFFF, 0xFFDCECFF, B::Checkbox | B::ActionButtonMiddleRight | B::ActionButtonRight);
+    // "Make Default" needs more room under its button than the common 60.
+    for (TFOItemAppearance* appearance : {FOListView1->ItemAppearance(), FOListView1->ItemEditAppearance()}) {
+        auto& rows = static_cast<TFOPresetItemObjects&>(*appearance);
+        rows.BeginUpdate();
+        rows.ActionButtonMiddleRight->Width = 84;
+        rows.EndUpdate();
+    }
 }
 
-void TOperatingSchedules::SetEditingAllowed(bool allowed)
+void TOperatingSchedulesScreen::SetEditingAllowed(bool allowed)
 {
     SideBarAddRemove1->btnNotesAndMeasures->setEnabled(allowed);
     SideBarAddRemove1->btnAdd->setEnabled(allowed);
     SideBarAddRemove1->btnRemove->setEnabled(allowed);
 }
 
-QString TOperatingSchedules::FilterText() const
+QString TOperatingSchedulesScreen::FilterText() const
 {
     return TSearchHeader1->edtSearch->text();
 }
 
-void TOperatingSchedules::ShowRows(const std::vector<TScheduleRow>& rows)
+void TOperatingSchedulesScreen::ShowRows(const std::vector<TScheduleRow>& rows)
 {
     FOListView1->BeginUpdate();
     FOListView1->SetItemIndex(-1);
@@ -162,13 +170,13 @@ void TOperatingSchedules::ShowRows(const std::vector<TScheduleRow>& rows)
     FOListView1->EndUpdate();
 }
 
-void TOperatingSchedules::ShowTick(int row, bool ticked)
+void TOperatingSchedulesScreen::ShowTick(int row, bool ticked)
 {
     FOListView1->Items()[row]->SetData(kScheduleCheckbox, TickBox(ticked));
     FOListView1->viewport()->update();
 }
 
-void TOperatingSchedules::ShowCounts(const TScheduleCountTexts& counts)
+void TOperatingSchedulesScreen::ShowCounts(const TScheduleCountTexts& counts)
 {
     TSearchHeader1->lblCount->setText(counts.count);
     TSearchHeader1->lblAdditionalCount->clear();
@@ -176,7 +184,7 @@ void TOperatingSchedules::ShowCounts(const TScheduleCountTexts& counts)
     lblNoSchedules->setVisible(counts.noticeVisible);
 }
 
-void TOperatingSchedules::SetRemoveEnabled(bool enabled)
+void TOperatingSchedulesScreen::SetRemoveEnabled(bool enabled)
 {
     SideBarAddRemove1->btnRemove->setEnabled(enabled);
 }

@@ -16,12 +16,13 @@ class TSearchHeader;
 class TSideBarAddRemove;
 class TToolHeader;
 
-class TOperatingSchedules : public QWidget {
+// (Named apart from the schedule selection's TOperatingSchedules, the list type every editor uses.)
+class TOperatingSchedulesScreen : public QWidget {
     Q_OBJECT
 public:
     // Registers the controller under OperatingSchedules.
-    explicit TOperatingSchedules(QWidget* parent = nullptr);
-    ~TOperatingSchedules() override;
+    explicit TOperatingSchedulesScreen(QWidget* parent = nullptr);
+    ~TOperatingSchedulesScreen() override;
 
     TControllerOperatingSchedules& Controller() { return *controller; }
 

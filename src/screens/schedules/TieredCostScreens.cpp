@@ -9,7 +9,7 @@
 #include "screens/common/GuardedConnect.h"
 
 TNewTieredCost::TNewTieredCost(QWidget* parent)
-    : TNewEntryPage(QStringLiteral("New Tiered Cost"), QStringLiteral("This Creates a New Tiered Cost"), parent)
+    : TNewEntryPage(QStringLiteral("NewTieredCost1"), QStringLiteral("New Tiered Cost"), QStringLiteral("This Creates a New Tiered Cost"), parent)
 {
     edtName = AddField(QStringLiteral("Name"), QStringLiteral("edtName"));
     edtMaxUnits = AddField(QStringLiteral("Max Units"), QStringLiteral("edtMaxUnits"));
@@ -32,7 +32,7 @@ void TNewTieredCost::Clear()
         edit->clear();
 }
 
-TViewEditTieredCost::TViewEditTieredCost(QWidget* parent) : TEditEntryPage(parent)
+TViewEditTieredCost::TViewEditTieredCost(QWidget* parent) : TEditEntryPage(QStringLiteral("ViewEditTieredCost1"), parent)
 {
     edtName = AddField(QStringLiteral("Name"), QStringLiteral("edtName"));
     edtCostPerUnit = AddField(QStringLiteral("Cost Per Unit"), QStringLiteral("edtCostPerUnit"));
@@ -41,6 +41,7 @@ TViewEditTieredCost::TViewEditTieredCost(QWidget* parent) : TEditEntryPage(paren
         number->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     NavigationHeader1->btnLeft->SetBackgroundGlyphColor(0xFF287D25);
     ContentHeader1->lblTitle->setText(QStringLiteral("View/Edit a Tiered Cost"));
+    ContentHeader1->lblSubTitle->hide();
     ContentHeader1->SetIconGlyph(QStringLiteral("q"));
     ContentHeader1->SetBackgroundFill(0xFFFFFABD);
 

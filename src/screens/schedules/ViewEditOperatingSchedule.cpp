@@ -7,14 +7,15 @@
 #include "components/UCorvaneEdit.h"
 #include "screens/common/GuardedConnect.h"
 
-TViewEditOperatingSchedule::TViewEditOperatingSchedule(QWidget* parent) : TEditEntryPage(parent)
+TViewEditOperatingSchedule::TViewEditOperatingSchedule(QWidget* parent)
+    : TEditEntryPage(QStringLiteral("ViewEditOperatingSchedule1"), parent)
 {
     edtScheduleName = AddField(QStringLiteral("Schedule Name"), QStringLiteral("edtScheduleName"));
     edtHoursPerYear = AddField(QStringLiteral("Hours Per Year"), QStringLiteral("edtHoursPerYear"));
     edtHoursPerYear->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     NavigationHeader1->btnLeft->SetBackgroundGlyphColor(0xFF287D25);
     ContentHeader1->lblTitle->setText(QStringLiteral("View/Edit an Operating Schedule"));
-    ContentHeader1->lblSubTitle->clear();
+    ContentHeader1->lblSubTitle->hide();  // no subtitle: the title sits beside the icon
     ContentHeader1->SetIconGlyph(QStringLiteral("D"));
     ContentHeader1->SetBackgroundFill(0xFFFFFABD);
 

@@ -8,6 +8,7 @@
 #include "components/UCorvaneEdit.h"
 #include "model/json/StageModels.h"
 #include "screens/newfile/NewFileWithProgram.h"
+#include "screens/start/Home.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -17,8 +18,10 @@ namespace {
 
 class NewFileScreen : public ScheduleScreens {
 protected:
-    NewFileScreen()
+    // The real Home opens the screen and answers its return; what Home opens next is a stand-in.
+    NewFileScreen() : ScheduleScreens({V::CaseData, V::ClientInfo})
     {
+        home = std::make_unique<THome>();
         screen = std::make_unique<TNewFileWithProgram>();
         screen->resize(1024, 768);
         screen->show();
@@ -45,11 +48,12 @@ protected:
             App().programCaches.Load(fixture.Objects().FindAll<TIBF_Program>());
         return program;
     }
-    // Home's hidden New File button presents the screen; Home is where it returns to.
+    // Home's side bar New File button (hidden, so pressed the way a program can) presents the screen.
     void Enter()
     {
         ASSERT_TRUE(Navigation().PresentView(V::Home));
-        ASSERT_TRUE(Navigation().PresentView(V::NewFileWithProgram));
+        home->SideBarHome1->btnNewFile->click();
+        ASSERT_EQ(Navigation().CurrentView(), V::NewFileWithProgram);
     }
     QStringList Allocations() const
     {
@@ -64,6 +68,7 @@ protected:
         return Anchor()->TransferFiles().Count() == 1 ? Anchor()->TransferFiles().At(0) : nullptr;
     }
 
+    std::unique_ptr<THome> home;
     std::unique_ptr<TNewFileWithProgram> screen;
 };
 
@@ -142,10 +147,11 @@ TEST_F(NewFileScreen, CreateFileMakesACurrentNewLocalFileAndReturnsToHome)
     EXPECT_EQ(history->GetEnsuredStage(1)->fullName, "Field Tech");
     ASSERT_TRUE(GetFileState(*file));
     EXPECT_TRUE(GetFileState(*file)->IsNewAndLocal().GetValueOrDefault());
-    // The modal return hands Home the new file; the screen is ready for another.
-    EXPECT_EQ(Navigation().CurrentView(), V::Home);
-    EXPECT_EQ(fixture.screens[V::Home].entered, 1);
     EXPECT_EQ(screen->cbProgram->count(), 0);
+    // Home answers the modal return with the new file's client information, its overview beneath.
+    ASSERT_TRUE(WaitForView(V::ClientInfo));
+    EXPECT_EQ(Navigation().ViewStack().back(), V::CaseData);
+    EXPECT_EQ(App().CurrentFile(), file);
 
     fixture.Objects().Clear();
     App().StartupObject().CheckAnchorObject();

@@ -1,6 +1,6 @@
 // The operating schedule and tiered cost screens on real widgets (offscreen) over an application
 // with a store of its own and one stored case file made current, as the file overview leaves it;
-// the overview and Home are recording stand-ins.
+// the screens around them (by default the overview and Home) are recording stand-ins.
 #pragma once
 
 #include "app/AppFixture.h"
@@ -16,9 +16,9 @@ class ScheduleScreens : public ::testing::Test {
 protected:
     using V = TViewEnum;
 
-    ScheduleScreens()
+    explicit ScheduleScreens(std::initializer_list<TViewEnum> standIns = {V::Home, V::CaseData})
     {
-        fixture.RegisterScreens({V::Home, V::CaseData});
+        fixture.RegisterScreens(standIns);
         auto settings = TBOBaseObject::Create<TFOSettings>();
         settings->SetUsername(QStringLiteral("fieldtech"));
         fixture.Objects().Save(settings);

@@ -62,6 +62,57 @@ void OpenItemPhotosOfFirstFile(TFOApplication& application)
     photos->CellClick(TSubControllerPhotosBase::NoteColumn, 0);
 }
 
+// The last of the synchronised files (the first is marked done above), made current.
+std::shared_ptr<TIBF_File> OpenLastFile(TFOApplication& application)
+{
+    FirstFile(application);
+    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+    const auto file = anchor->TransferFiles().At(anchor->TransferFiles().Count() - 1);
+    application.SetCurrentFile(file);
+    return file;
+}
+
+// The last file, current, with three operating schedules (added once), "Office" the default.
+std::shared_ptr<TIBF_File> FileWithSchedules(TFOApplication& application)
+{
+    const auto file = OpenLastFile(application);
+    if (file->Operating_Schedules().IsEmpty()) {
+        for (const auto& [name, hours] : {std::pair{"Office", 2600.0}, {"Warehouse", 8760.0}, {"Night Lighting", 4380.0}}) {
+            auto schedule = TBOBaseObject::Create<TIBF_OperatingSchedule>();
+            schedule->SetName(QString::fromLatin1(name));
+            schedule->SetHoursPerYear(hours);
+            schedule->Set_File(file);
+            file->Operating_Schedules().Add(schedule);
+        }
+        file->SetDefault_Operating_Schedule(2600.0);
+        application.SaveAnchor();
+    }
+    application.currentOperatingSchedule = file->Operating_Schedules().At(0);
+    return file;
+}
+
+// That file's first utility (made once) with one price band, both handed over.
+void UtilityWithBand(TFOApplication& application)
+{
+    const auto file = FileWithSchedules(application);
+    if (file->Utilities().IsEmpty()) {
+        auto utility = TBOBaseObject::Create<TIBF_Utility>();
+        utility->SetName(QStringLiteral("City Power"));
+        utility->SetFuelType(QStringLiteral("Electric"));
+        utility->Set_File(file);
+        auto band = TBOBaseObject::Create<TIBF_TieredCost>();
+        band->SetName(QStringLiteral("First 500 kWh"));
+        band->SetMaxUnit(500.0);
+        band->SetCostPerUnit(0.125);
+        band->SetUtility(utility);
+        utility->TieredCosts().Add(band);
+        file->Utilities().Add(utility);
+        application.SaveAnchor();
+    }
+    application.currentUtility = file->Utilities().At(0);
+    application.currentTieredCost = application.currentUtility->TieredCosts().At(0);
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
@@ -69,6 +120,14 @@ const std::vector<ScreenShot> kScreenShots = {
     {"synchronize", TViewEnum::Synchronize, {}},
     {"notes-summary", TViewEnum::MeasuresAndNotes, OpenNotesOfFirstFile},
     {"notes-item-photos", TViewEnum::MeasuresAndNotes, OpenItemPhotosOfFirstFile},
+    {"operating-schedules-empty", TViewEnum::OperatingSchedules, [](TFOApplication& app) { OpenLastFile(app); }},
+    {"operating-schedules", TViewEnum::OperatingSchedules, [](TFOApplication& app) { FileWithSchedules(app); }},
+    {"view-edit-operating-schedule", TViewEnum::ViewEditOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
+    {"new-tiered-cost", TViewEnum::NewTieredCost, [](TFOApplication& app) { UtilityWithBand(app); }},
+    {"view-edit-tiered-cost", TViewEnum::ViewEditTieredCost, [](TFOApplication& app) { UtilityWithBand(app); }},
+    {"new-file-with-program", TViewEnum::NewFileWithProgram, {}},
+    // Last: without hours typed it keeps the user (and so the shots) on it.
+    {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };
 
 const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}};

@@ -6,6 +6,11 @@
 #include "screens/start/Home.h"
 #include "screens/start/ViewSynchronize.h"
 #include "screens/start/ViewWelcome.h"
+#include "screens/schedules/NewOperatingSchedule.h"
+#include "screens/schedules/OperatingSchedules.h"
+#include "screens/schedules/ViewEditOperatingSchedule.h"
+#include "screens/schedules/TieredCostScreens.h"
+#include "screens/newfile/NewFileWithProgram.h"
 
 namespace {
 template <class Frame>
@@ -24,5 +29,11 @@ TScreenFrames ScreenFrames()
         {TViewEnum::MeasuresAndNotes, FrameOf<TMeasuresAndNotes>()},
         {TViewEnum::NotePhoto, FrameOf<TNotePhoto>()},
         {TViewEnum::PhotoDevice, FrameOf<TPhotoDevice>()},
+        {TViewEnum::OperatingSchedules, FrameOf<TOperatingSchedulesScreen>()},
+        {TViewEnum::NewOperatingSchedule, FrameOf<TNewOperatingSchedule>()},
+        {TViewEnum::ViewEditOperatingSchedule, FrameOf<TViewEditOperatingSchedule>()},
+        {TViewEnum::NewTieredCost, FrameOf<TNewTieredCost>()},
+        {TViewEnum::ViewEditTieredCost, FrameOf<TViewEditTieredCost>()},
+        {TViewEnum::NewFileWithProgram, FrameOf<TNewFileWithProgram>()},
     };
 }

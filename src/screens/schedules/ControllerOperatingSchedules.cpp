@@ -1,0 +1,135 @@
+#include "screens/schedules/ControllerOperatingSchedules.h"
+
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "model/Entities.h"
+#include "screens/schedules/OperatingSchedules.h"
+#include "screens/common/BackOrHome.h"
+#include "shell/ToolHeaders.h"
+
+#include <algorithm>
+
+namespace {
+const std::shared_ptr<TIBF_File>& CurrentFile()
+{
+    const auto& file = FOApplication().CurrentFile();
+    if (!file)
+        throw std::logic_error("The operating schedules need a current file");
+    return file;
+}
+}
+
+TControllerOperatingSchedules::TControllerOperatingSchedules(TOperatingSchedulesScreen& view) : view(view)
+{
+    itemLookup.OnItemLookupObjectToString = [](const std::shared_ptr<void>& object) {
+        return ScheduleSearchText(*std::static_pointer_cast<TIBF_OperatingSchedule>(object));
+    };
+    deferTimer.setSingleShot(true);
+    deferTimer.setInterval(kDeferMs);
+    QObject::connect(&deferTimer, &QTimer::timeout, &deferTimer, [this] { RunGuarded([this] { Rebuild(); }); });
+}
+
+TControllerOperatingSchedules::~TControllerOperatingSchedules() = default;
+
+void TControllerOperatingSchedules::PrepareView()
+{
+    cpToolHeader = std::make_unique<TControllerPartToolHeader>(*view.ToolHeader1);
+}
+
+void TControllerOperatingSchedules::BeforeEnterView()
+{
+    cpToolHeader->Initialize();
+    view.ShowClientTitle();
+    view.SetUpList();
+    view.SetEditingAllowed(!FOApplication().IsCurrentFileReadOnly());
+    ReloadLookup();
+}
+
+void TControllerOperatingSchedules::AfterEnterView()
+{
+    Rebuild();
+}
+
+void TControllerOperatingSchedules::AfterLeaveView()
+{
+    deferTimer.stop();
+    itemLookup.Filter(QString());
+}
+
+void TControllerOperatingSchedules::ReloadLookup()
+{
+    itemLookup.SetItems(CurrentFile()->Operating_Schedules().ToVector());
+    // The filter the strip still shows applies to the schedules read now.
+    itemLookup.Filter(view.FilterText());
+}
+
+void TControllerOperatingSchedules::Rebuild()
+{
+    UpdateCounts();
+    const auto& file = CurrentFile();
+    rows.clear();
+    for (const TItemLookupEntry& entry : itemLookup.FilteredList())
+        rows.push_back(ScheduleRow(std::static_pointer_cast<TIBF_OperatingSchedule>(entry.object), *file));
+    view.ShowRows(rows);
+    view.SetRemoveEnabled(AnyTicked());
+}
+
+void TControllerOperatingSchedules::UpdateCounts()
+{
+    view.ShowCounts(ScheduleCountTexts(itemLookup.TotalCount(), itemLookup.FilterCount()));
+}
+
+bool TControllerOperatingSchedules::AnyTicked() const
+{
+    return std::any_of(rows.begin(), rows.end(), [](const TScheduleRow& row) { return row.ticked; });
+}
+
+void TControllerOperatingSchedules::FilterChanged(const QString& text)
+{
+    itemLookup.Filter(text);
+    Rebuild();
+}
+
+void TControllerOperatingSchedules::RowButtonClicked(int row, const QString& objectName)
+{
+    if (row < 0 || row >= int(rows.size()))
+        return;
+    TScheduleRow& clicked = rows[size_t(row)];
+    TFOApplication& application = FOApplication();
+    if (objectName == kMakeDefaultButton) {
+        application.currentOperatingSchedule = clicked.schedule;
+        MakeDefaultOperatingSchedule(CurrentFile(), *clicked.schedule);
+        UpdateCounts();
+        deferTimer.start();  // the mark moves once the tap has finished
+    } else if (objectName == kEditScheduleButton) {
+        application.currentOperatingSchedule = clicked.schedule;
+        application.presentationController.PresentView(TViewEnum::ViewEditOperatingSchedule);
+    } else if (objectName == kScheduleCheckbox) {
+        clicked.ticked = !clicked.ticked;
+        view.ShowTick(row, clicked.ticked);
+        view.SetRemoveEnabled(AnyTicked());
+    }
+}
+
+void TControllerOperatingSchedules::AddClicked()
+{
+    FOApplication().presentationController.PresentView(TViewEnum::NewOperatingSchedule);
+}
+
+void TControllerOperatingSchedules::RemoveClicked()
+{
+    FOApplication().currentOperatingSchedule = nullptr;
+    // The ticked rows are rows of the list as filtered: only the schedules they show go.
+    TScheduleList doomed;
+    for (const TScheduleRow& row : rows)
+        if (row.ticked)
+            doomed.push_back(row.schedule);
+    RemoveOperatingSchedules(CurrentFile(), doomed);
+    ReloadLookup();
+    Rebuild();
+}
+
+void TControllerOperatingSchedules::BackClicked()
+{
+    BackOrHome();
+}

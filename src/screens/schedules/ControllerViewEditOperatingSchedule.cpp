@@ -1,0 +1,61 @@
+#include "screens/schedules/ControllerViewEditOperatingSchedule.h"
+
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "app/OperatingScheduleSelection.h"
+#include "components/UCorvaneEdit.h"
+#include "model/Entities.h"
+#include "screens/schedules/OperatingScheduleChanges.h"
+#include "screens/schedules/ViewEditOperatingSchedule.h"
+#include "screens/common/BackOrHome.h"
+#include "shell/ToolHeaders.h"
+
+TControllerViewEditOperatingSchedule::TControllerViewEditOperatingSchedule(TViewEditOperatingSchedule& view) : view(view) {}
+
+TControllerViewEditOperatingSchedule::~TControllerViewEditOperatingSchedule() = default;
+
+void TControllerViewEditOperatingSchedule::PrepareView()
+{
+    cpToolHeader = std::make_unique<TControllerPartToolHeader>(*view.ToolHeader1);
+}
+
+void TControllerViewEditOperatingSchedule::BeforeEnterView()
+{
+    cpToolHeader->Initialize();
+    view.ShowClientTitle();
+}
+
+void TControllerViewEditOperatingSchedule::AfterEnterView()
+{
+    const auto& schedule = FOApplication().currentOperatingSchedule;
+    view.ShowSchedule(schedule ? schedule->Name() : QString(), schedule ? HoursText(schedule->HoursPerYear()) : QString());
+}
+
+bool TControllerViewEditOperatingSchedule::CanLeaveView()
+{
+    return SaveAndAsk(view.edtScheduleName->text(), view.edtHoursPerYear->text());
+}
+
+bool TControllerViewEditOperatingSchedule::SaveAndAsk(const QString& name, const QString& hoursText)
+{
+    TFOApplication& application = FOApplication();
+    const auto schedule = application.currentOperatingSchedule;
+    const auto file = application.CurrentFile();
+    if (!schedule || !file)
+        return true;  // nothing is shown, so nothing is saved
+    if (TOperatingScheduleUXHelper::ShowNotAValidValueMessage(hoursText))
+        return false;
+    const double newHours = StrToNullableFloat(hoursText).Value();
+    const double oldHours = SaveOperatingSchedule(file, *schedule, name, newHours);
+    if (newHours != oldHours)
+        MessageService().Confirm(HoursChangedQuestion(oldHours, newHours), [file, oldHours, newHours](bool yes) {
+            if (yes)
+                RunGuarded([&] { ApplyHoursToItems(file, oldHours, newHours); });
+        });
+    return true;
+}
+
+void TControllerViewEditOperatingSchedule::BackClicked()
+{
+    BackOrHome();
+}

@@ -1,0 +1,38 @@
+#include "screens/schedules/ViewEditOperatingSchedule.h"
+
+#include "app/FOApplication.h"
+#include "components/CaseHelpersLooks.h"
+#include "components/ContentHeader.h"
+#include "components/PartNavigationHeader.h"
+#include "components/UCorvaneEdit.h"
+#include "screens/common/GuardedConnect.h"
+
+TViewEditOperatingSchedule::TViewEditOperatingSchedule(QWidget* parent)
+    : TEditEntryPage(QStringLiteral("ViewEditOperatingSchedule1"), parent)
+{
+    edtScheduleName = AddField(QStringLiteral("Schedule Name"), QStringLiteral("edtScheduleName"));
+    edtHoursPerYear = AddField(QStringLiteral("Hours Per Year"), QStringLiteral("edtHoursPerYear"));
+    edtHoursPerYear->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    NavigationHeader1->btnLeft->SetBackgroundGlyphColor(0xFF287D25);
+    ContentHeader1->lblTitle->setText(QStringLiteral("View/Edit an Operating Schedule"));
+    ContentHeader1->lblSubTitle->hide();  // no subtitle: the title sits beside the icon
+    ContentHeader1->SetIconGlyph(QStringLiteral("D"));
+    ContentHeader1->SetBackgroundFill(0xFFFFFABD);
+
+    controller = std::make_unique<TControllerViewEditOperatingSchedule>(*this);
+    FOApplication().presentationController.RegisterViewController(TViewEnum::ViewEditOperatingSchedule, controller.get());
+    connectGuarded(NavigationHeader1->btnLeft, &QPushButton::clicked, this, [this] { controller->BackClicked(); });
+}
+
+TViewEditOperatingSchedule::~TViewEditOperatingSchedule() = default;
+
+void TViewEditOperatingSchedule::ShowClientTitle()
+{
+    ::ShowClientTitle(*NavigationHeader1);
+}
+
+void TViewEditOperatingSchedule::ShowSchedule(const QString& name, const QString& hours)
+{
+    edtScheduleName->setText(name);
+    edtHoursPerYear->setText(hours);
+}

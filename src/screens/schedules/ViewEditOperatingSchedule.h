@@ -1,0 +1,26 @@
+// View/Edit an Operating Schedule: the current schedule's name and hours per year, saved on leaving.
+#pragma once
+
+#include "screens/schedules/ControllerViewEditOperatingSchedule.h"
+#include "screens/schedules/EntryPages.h"
+
+#include <memory>
+
+class TViewEditOperatingSchedule : public TEditEntryPage {
+    Q_OBJECT
+public:
+    // Registers the controller under ViewEditOperatingSchedule.
+    explicit TViewEditOperatingSchedule(QWidget* parent = nullptr);
+    ~TViewEditOperatingSchedule() override;
+
+    TControllerViewEditOperatingSchedule& Controller() { return *controller; }
+
+    void ShowClientTitle();
+    void ShowSchedule(const QString& name, const QString& hours);
+
+    TCorvaneEdit* edtScheduleName;
+    TCorvaneEdit* edtHoursPerYear;
+
+private:
+    std::unique_ptr<TControllerViewEditOperatingSchedule> controller;
+};

@@ -1,0 +1,104 @@
+// The technician opens a downloaded file, adds an operating schedule "Office" of 2600 hours through
+// the schedule screens, makes it the file's default, goes Home and synchronises: the file the
+// stand-in receives, read back as a case file, holds the schedule and the default.
+#include "FieldDay.h"
+
+#include "app/OperatingScheduleSelection.h"
+#include "components/FOListView.h"
+#include "orm/CorvaneJsonDeserializer.h"
+
+namespace {
+
+using V = TViewEnum;
+
+// The row buttons tapped on the way, by their object names.
+const QString kViewFile = QStringLiteral("ButtonRight");          // on Home
+const QString kMakeDefault = QStringLiteral("ButtonMiddleRight");  // on the operating schedules
+
+class FieldDaySchedules : public FieldDay {
+protected:
+    // Taps a row's object of the list on the screen shown now (each shows one list).
+    bool TapRow(int row, const QString& object)
+    {
+        auto* list = Find<TFOListView>(QString());
+        if (!list || row >= list->Items().Count())
+            return false;
+        list->EnsureObjectLayout();
+        const QRectF where = list->ObjectRect(row, object);
+        if (where.isEmpty())
+            return false;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
+        return true;
+    }
+    QStringList RowTexts() const
+    {
+        QStringList texts;
+        if (auto* list = Find<TFOListView>(QString()))
+            for (int row = 0; row < list->Items().Count(); ++row)
+                texts << list->Items()[row]->Text;
+        return texts;
+    }
+    // A case file as the service received it, read into entities of its own.
+    static std::shared_ptr<TIBF_File> ReadUpload(const nlohmann::json& upload)
+    {
+        TCorvaneJsonDeserializer reader;
+        reader.OnFindObject = [](const rtti::ClassInfo& cls, const QString& id) {
+            rtti::ObjectPtr object = cls.factory();
+            if (const QUuid identity = QUuid::fromString(id); !identity.isNull())
+                cls.IdMember()->store(*object, rtti::Value(identity));
+            return object;
+        };
+        return std::dynamic_pointer_cast<TIBF_File>(reader.FromJson(upload["body"].get<std::string>()));
+    }
+};
+
+TEST_F(FieldDaySchedules, ANewDefaultScheduleReachesTheServiceAtTheNextSynchronisation)
+{
+    ASSERT_TRUE(WaitForView(V::Welcome, 10000));
+    ASSERT_TRUE(SignIn(StandIn::Password()));
+    ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    const QString company = RowTexts().value(0);
+    ASSERT_FALSE(company.isEmpty());
+    ASSERT_TRUE(TapRow(0, kViewFile));
+    ASSERT_TRUE(WaitForView(V::CaseData));
+    const auto file = application->CurrentFile();
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->ClientInfo()->Company(), company);
+
+    // Until the file overview and its schedules tile are merged, the schedules are presented directly.
+    ASSERT_TRUE(Navigation().PresentView(V::OperatingSchedules));
+    ASSERT_TRUE(WaitForView(V::OperatingSchedules));
+    const int before = RowTexts().size();
+    ASSERT_TRUE(Click(QStringLiteral("btnAdd")));
+    ASSERT_TRUE(WaitForView(V::NewOperatingSchedule));
+    ASSERT_TRUE(TypeInto(QStringLiteral("edtScheduleName"), QStringLiteral("Office")));
+    ASSERT_TRUE(TypeInto(QStringLiteral("edtHoursPerYear"), QStringLiteral("2600")));
+    ASSERT_TRUE(Click(QStringLiteral("btnContinue")));
+    ASSERT_TRUE(WaitForView(V::OperatingSchedules)) << messages.messages.join(u'\n').toStdString();
+    const QStringList rows = RowTexts();
+    ASSERT_EQ(rows.size(), before + 1);
+    ASSERT_EQ(rows.last(), "Office");
+    ASSERT_TRUE(TapRow(before, kMakeDefault));
+    ASSERT_TRUE(WaitFor([&] { return RowTexts().last() == "Office [Default]"; }));
+
+    ASSERT_TRUE(Click(QStringLiteral("btnSwitchCase")));  // All Files
+    ASSERT_TRUE(OpenSynchronize());
+    NewRoutes();
+    ASSERT_TRUE(Click(QStringLiteral("btnOk")));
+    ASSERT_TRUE(WaitForSyncEnd()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Complete");
+
+    std::shared_ptr<TIBF_File> sent;
+    for (const auto& upload : service.Received("POST Files/PostOrPutFile"))
+        if (auto read = ReadUpload(upload); read && read->ClientInfo() && read->ClientInfo()->Company() == company)
+            sent = read;
+    ASSERT_TRUE(sent) << "the file was not uploaded";
+    EXPECT_EQ(sent->Default_Operating_Schedule(), NDouble(2600));
+    QStringList schedules;
+    for (const auto& schedule : sent->Operating_Schedules().ToVector())
+        schedules << schedule->Name() + u' ' + NullableFloatToStr(schedule->HoursPerYear());
+    EXPECT_TRUE(schedules.contains(QStringLiteral("Office 2600"))) << schedules.join(u',').toStdString();
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
+}
+
+}

@@ -168,8 +168,14 @@ bool TPresentationController::BackViewWithThreeInserts(std::optional<TViewEnum> 
 
 bool TPresentationController::Home()
 {
+    // The history goes only once the screen has let the user leave: a screen that refuses keeps
+    // its way back.
+    const TViewEnum previous = currentView;
+    if (!Switch(TViewEnum::Home))
+        return false;
     ClearStack();
-    return PresentView(TViewEnum::Home);
+    Push(previous);
+    return true;
 }
 
 bool TPresentationController::BackFromModalView(const std::any& returnValue)

@@ -116,9 +116,9 @@ void Matching(const QStringList& words, const TSearchItemList& from, TSearchItem
     }
 }
 
-TItemLookupFilterItem EntryFor(const QString& t, const TSearchItemList& from)
+TAreaItemLookup::TItemLookupFilterItem EntryFor(const QString& t, const TSearchItemList& from)
 {
-    TItemLookupFilterItem entry{t, {}};
+    TAreaItemLookup::TItemLookupFilterItem entry{t, {}};
     // Room for every item at once: a result grown step by step through ever larger blocks costs
     // fresh memory pages on each keystroke, more than the search itself.
     entry.items.reserve(from.size());

@@ -24,12 +24,6 @@ public:
     EAreaItemLookupUnavailable();
 };
 
-// One level of the text filter: the text and the items it matched.
-struct TItemLookupFilterItem {
-    QString filter;
-    TSearchItemList items;
-};
-
 // Where the lookup finds what it filters by.
 struct TAreaItemLookupEnvironment {
     // The index file; "searchIndex.csv" in the CSV folder when unset.
@@ -43,6 +37,13 @@ struct TAreaItemLookupEnvironment {
 
 class TAreaItemLookup final : public IAreaItemLookup {
 public:
+    // One level of the text filter: the text and the items it matched. Nested, because the case
+    // utilities' own filter level has the same name and another shape.
+    struct TItemLookupFilterItem {
+        QString filter;
+        TSearchItemList items;
+    };
+
     explicit TAreaItemLookup(TAreaItemLookupEnvironment environment = {});
     // Stops a load that still runs.
     ~TAreaItemLookup() override;

@@ -192,7 +192,7 @@ TEST_F(Navigation, ScreenThatWillNotLeaveBlocksEverySwitchAwayFromIt)
          {V::None, V::Welcome, V::Home, V::CaseData, V::Account}},
         {"BackViewWithTwoInserts", [](auto& n) { return n.BackViewWithTwoInserts(V::Account, V::ClientInfo); },
          {V::None, V::Welcome, V::Home, V::CaseData, V::ClientInfo, V::Account}},
-        {"Home", [](auto& n) { return n.Home(); }, {}},
+        {"Home", [](auto& n) { return n.Home(); }, {V::None, V::Welcome, V::Home, V::CaseData}},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "screens/ScreenFrames.h"
 
+#include "screens/inventory/ListViewDisplay.h"
 #include "screens/start/Home.h"
 #include "screens/start/ViewSynchronize.h"
 #include "screens/start/ViewWelcome.h"
@@ -18,5 +19,6 @@ TScreenFrames ScreenFrames()
         {TViewEnum::Welcome, FrameOf<TWelcome>()},
         {TViewEnum::Home, FrameOf<THome>()},
         {TViewEnum::Synchronize, FrameOf<TSynchronize>()},
+        {TViewEnum::ListViewDisplay, FrameOf<TListViewDisplay>()},
     };
 }

@@ -179,7 +179,7 @@ protected:
     void TapMenu(const QString& title)
     {
         for (auto* row : screen->layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>())
-            if (row->lblTitle->text() == title) {
+            if (row->isVisible() && row->lblTitle->text() == title) {
                 QTest::mouseClick(row, Qt::LeftButton);
                 return;
             }

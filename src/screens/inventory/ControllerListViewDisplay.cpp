@@ -530,8 +530,11 @@ void TControllerListViewDisplay::ShowMoreMenu(const std::vector<TMoreMenuEntry>&
     view.rectMoreMenu->setGeometry(view.rect());
     view.rectMoreMenu->show();
     view.rectMoreMenu->raise();
-    for (const TMoreMenuEntry& entry : entries)
-        rows->addWidget(new TfrmMoreMenuEntry(entry, view.layMoreMenuItems));
+    for (const TMoreMenuEntry& entry : entries) {
+        auto* row = new TfrmMoreMenuEntry(entry, view.layMoreMenuItems);
+        rows->addWidget(row);
+        row->show();
+    }
     const int height = int(entries.size()) * TfrmMoreMenuEntry::kRowHeight;
     view.layMoreMenuItems->setGeometry(0, view.height() - height, view.width(), height);
     view.layMoreMenuItems->show();

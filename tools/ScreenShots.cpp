@@ -13,6 +13,8 @@
 #include "platform/credentials/InMemoryCredentialStore.h"
 #include "proposal/ProposalExtensions.h"
 #include "screens/ScreenFrames.h"
+#include "components/Switch.h"
+#include "screens/inventory/ListViewDisplay.h"
 #include "shell/ViewMain.h"
 
 #include <QApplication>
@@ -43,14 +45,24 @@ std::shared_ptr<TIBF_File> FirstFile(TFOApplication& application)
     return anchor->TransferFiles().At(0);
 }
 
+// The first file's inventory, by items or by areas.
+void ShowInventory(TFOApplication& application, bool byArea)
+{
+    application.SetCurrentFile(FirstFile(application));
+    if (auto* inventory = qobject_cast<QWidget*>(application.MainView.data())->findChild<TListViewDisplay*>())
+        inventory->swAllShowArea->SetIsChecked(byArea);
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
     {"home-file-done", TViewEnum::Home, [](TFOApplication& app) { MarkFileAsDone(*FirstFile(app)); }},
     {"synchronize", TViewEnum::Synchronize, {}},
+    {"inventory", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, false); }},
+    {"inventory-areas", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, true); }},
 };
 
-const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}};
+const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}, {480, 854}};
 
 const QString kUser = QStringLiteral("fieldtech");
 const QString kPassword = QStringLiteral("field-pass");

@@ -320,11 +320,16 @@ TEST_F(InventoryScreen, RecommendationsShowAsOptionsAssociatesAndTheirOwnList)
     EXPECT_EQ(Det1(1), QStringLiteral("-- Associated Item --"));
     EXPECT_EQ(ButtonOf(0, "ButtonMiddleLeft").ForegroundGlyph, QStringLiteral("12"));
 
-    // The switches keep their states into the next visit in this layout.
+    // The switches keep their states into the next visit in this layout, also when the screen is
+    // presented again over itself.
     Leave();
     Enter();
     EXPECT_FALSE(screen->swAllShowExisting->IsChecked());
     EXPECT_TRUE(screen->swAllShowRecommended->IsChecked());
+    EXPECT_EQ(Titles().size(), 3);
+    Enter();
+    EXPECT_EQ(Titles().size(), 3);
+    Switch(screen->swAllShowArea, true);
     EXPECT_EQ(Titles().size(), 3);
 }
 

@@ -138,6 +138,7 @@ void TControllerListViewDisplay::PrepareView()
 
 void TControllerListViewDisplay::BeforeEnterView()
 {
+    ++visit;
     ShowClientTitle(*view.NavigationHeader1);
     view.NavigationHeader1->lblTitle->setText(QStringLiteral("Items"));
     view.rectMoreMenu->hide();
@@ -208,6 +209,7 @@ void TControllerListViewDisplay::ApplyLayout()
 
 void TControllerListViewDisplay::BeforeLeaveView()
 {
+    leavingVisit = visit;
     DeferCloseItemCountDialog();
     if (!measureEngine)
         return;
@@ -221,6 +223,9 @@ void TControllerListViewDisplay::BeforeLeaveView()
 
 void TControllerListViewDisplay::AfterLeaveView()
 {
+    // Presented again over itself: what the screen holds now belongs to the new visit.
+    if (visit != leavingVisit)
+        return;
     catalogueWatch.stop();
     if (itemCountDialog)
         delete itemCountDialog.data();

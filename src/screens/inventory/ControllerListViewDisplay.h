@@ -122,4 +122,6 @@ private:
     QString dialogAreaIDForDelete;
     std::shared_ptr<void> selectionObject;
     QTimer catalogueWatch;
+    int visit = 0;
+    int leavingVisit = 0;
 };

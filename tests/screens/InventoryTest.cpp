@@ -329,8 +329,14 @@ TEST_F(InventoryScreen, RecommendationsShowAsOptionsAssociatesAndTheirOwnList)
     EXPECT_EQ(Titles().size(), 3);
     Enter();
     EXPECT_EQ(Titles().size(), 3);
+    // By areas, the recommendations stay ready behind: a filter and back find them by title.
     Switch(screen->swAllShowArea, true);
     EXPECT_EQ(Titles().size(), 3);
+    Leave();
+    Enter();
+    Switch(screen->swAllShowArea, false);
+    Filter(QStringLiteral("tube"));
+    EXPECT_EQ(Titles(), QStringList{QStringLiteral("LED Tube")});
 }
 
 TEST_F(InventoryScreen, InstallMarkingByHistoryShowsPercentagesAndHidesWhatIsDone)

@@ -4,6 +4,7 @@
 #include "app/CaseLookups.h"
 #include "app/UniqueItems.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -80,7 +81,22 @@ void AddRecommendations(TExistingAndRecommendedDTOs& out, const TFileItemWithOpt
     }
 }
 
-void AddUngrouped(TExistingAndRecommendedDTOs& out, const TUniqueAreaItem& group)
+// The compare id text of each area, made once per area: a file's items share few areas.
+class AreaIds {
+public:
+    const QString& Of(const TIBF_Area* area)
+    {
+        auto found = ids.find(area);
+        if (found == ids.end())
+            found = ids.insert(area, area ? CompareIDText(*area) : QString());
+        return *found;
+    }
+
+private:
+    QHash<const TIBF_Area*, QString> ids;
+};
+
+void AddUngrouped(TExistingAndRecommendedDTOs& out, const TUniqueAreaItem& group, AreaIds& areaIds)
 {
     const auto& first = group.areaItems.front();
     auto entry = std::make_shared<TExistingAndRecommendedDTO>();
@@ -91,7 +107,7 @@ void AddUngrouped(TExistingAndRecommendedDTOs& out, const TUniqueAreaItem& group
     entry->isExistingItem = true;
     for (const auto& item : group.areaItems) {
         const auto area = item->Area();
-        entry->occurenceAreas.push_back(area ? CompareIDText(*area) : QString());
+        entry->occurenceAreas.push_back(areaIds.Of(area.get()));
         const int areaCount = area ? std::max(area->AreaCount().GetValueOrDefault(), 1) : 1;
         entry->occurenceCount.push_back(std::max(item->ItemCount().GetValueOrDefault(), 1) * areaCount);
     }
@@ -115,9 +131,10 @@ TExistingAndRecommendedDTOs BuildExistingAndRecommendedDTOs(const TFileItemsAndO
         if (showRecommended)
             AddRecommendations(out, *item);
     }
+    AreaIds areaIds;
     for (const TUniqueAreaItem& group : uniqueFileItems.Items)
         if (!group.areaItems.empty() && !hashes.contains(group.hash)) {
-            AddUngrouped(out, group);
+            AddUngrouped(out, group, areaIds);
             hashes.insert(group.hash);
         }
     return out;

@@ -224,6 +224,19 @@ void AreaProgress(const TAllItemsContext& context, const TIBF_Area& area, int& i
     }
 }
 
+// The area's items counted for the stage, each by its count (0 or none counts 1). The lookup holds
+// areas that are not deleted, so each item is asked about itself only, not about its area again.
+int CountableItems(const TIBF_Area& area, const TAllItemsContext& context)
+{
+    int count = 0;
+    for (const auto& item : area.AreaItems().ToVector())
+        if (item && IsAreaItemItselfCountedForStage(*item, context.file.FileType(), context.modes.lastStageID)) {
+            const int itemCount = item->ItemCount().GetValueOrDefault();
+            count += itemCount == 0 ? 1 : itemCount;
+        }
+    return count;
+}
+
 void FillAreas(TFOListView& list, const TItemLookup& lookup, const TAllItemsContext& context)
 {
     const TInstallMarking marking = context.modes.InstallMarking();
@@ -245,8 +258,9 @@ void FillAreas(TFOListView& list, const TItemLookup& lookup, const TAllItemsCont
         const QString multiplier = area.Name() == kWholeBuilding
                                        ? QString()
                                        : QStringLiteral("%1x").arg(std::max(area.AreaCount().GetValueOrDefault(), 1));
-        row.SetData(QStringLiteral("ButtonLeft"), Button(multiplier, QStringLiteral("v")));
-        const int count = GetCountableItemCountInArea(&area, context.file.FileType(), context.modes.lastStageID);
+        // The count reads on a pale picture of the area.
+        row.SetData(QStringLiteral("ButtonLeft"), Button(multiplier, QStringLiteral("v"), true, 0xFFEEEEEE, 0xFFD0D0D0));
+        const int count = CountableItems(area, context);
         row.SetData(QStringLiteral("ButtonMiddleLeft"), Button(QStringLiteral("Items"), QString::number(count)));
         row.SetData(QStringLiteral("ButtonMiddleRight"), Button(QStringLiteral("More..."), QStringLiteral("#")));
         row.SetData(QStringLiteral("ButtonRight"), Button(QString(), QString(), false, kReplaceGreen, 0xFF000000));

@@ -48,6 +48,7 @@ void StyleRoundButton(TCorvaneImageButton& button, const QString& glyph)
     button.SetForegoundGlyph(glyph);
     button.SetForegroundGlyphSize(48);
     button.SetForegroundColor(0xFFFFFFFF);
+    button.SetBackgroundColor(0x00000000);  // round: the glyphs alone, no square behind them
 }
 
 }
@@ -70,8 +71,8 @@ TControllerListViewDisplay::TControllerListViewDisplay(TListViewDisplay& view) :
     // The lookup holds the objects of the shape shown: items by their names, recommendations by
     // their titles, areas by their names.
     itemLookupAllItems.OnItemLookupObjectToString = lookupText([this](void* object) {
-        return CurrentShape() == TAllItemsShape::Recommended ? static_cast<TFileTransformationItem*>(object)->title
-                                                             : static_cast<TExistingAndRecommendedDTO*>(object)->name;
+        return allItemsAreTransformations ? static_cast<TFileTransformationItem*>(object)->title
+                                          : static_cast<TExistingAndRecommendedDTO*>(object)->name;
     });
     itemLookupAllAreas.OnItemLookupObjectToString = lookupText([](void* object) { return static_cast<TIBF_Area*>(object)->Name(); });
 }
@@ -289,12 +290,14 @@ void TControllerListViewDisplay::BuildExistingAndRecommendedDTOs(bool showExisti
         std::vector<std::shared_ptr<void>> objects;
         for (const auto& item : fileTransformationItems->items)
             objects.emplace_back(fileTransformationItems, item.get());  // shares the collection's life
+        allItemsAreTransformations = true;
         itemLookupAllItems.SetObjects(objects);
         return;
     }
     existingAndRecommendedDTOs.clear();
     fileOptionItems = measureEngine->CollectItemsAndReplacementOptionsForFile(false, QString(), true);
     existingAndRecommendedDTOs = ::BuildExistingAndRecommendedDTOs(*fileOptionItems, *uniqueFileItems, showRecommended);
+    allItemsAreTransformations = false;
     itemLookupAllItems.SetItems(existingAndRecommendedDTOs);
 }
 

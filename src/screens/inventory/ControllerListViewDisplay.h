@@ -111,6 +111,7 @@ private:
     std::shared_ptr<TFileTransformationItems> fileTransformationItems;
     TExistingAndRecommendedDTOs existingAndRecommendedDTOs;
     TItemLookup itemLookupAllItems;
+    bool allItemsAreTransformations = false;  // what the lookup holds: recommendations, or item entries
     TItemLookup itemLookupAllAreas;
     QPointer<TfrmItemCount> itemCountDialog;
     QTimer deferredCloseTimer;

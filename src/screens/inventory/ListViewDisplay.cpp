@@ -4,6 +4,7 @@
 #include "components/CaseHelpersLooks.h"
 #include "components/CorvaneButton.h"
 #include "components/FOListView.h"
+#include "components/IconFont.h"
 #include "components/PartNavigationHeader.h"
 #include "components/Switch.h"
 #include "screens/common/GuardedConnect.h"
@@ -105,9 +106,17 @@ TListViewDisplay::TListViewDisplay(QWidget* parent) : QWidget(parent)
     SearchHeader1->chbAdditional->setObjectName(QStringLiteral("chbAdditional"));
     SearchHeader1->lblCount->hide();
     SearchHeader1->lblAdditionalCount->hide();
+    SearchHeader1->btnSearchIcon->setText(IconFont::Pictograms(QStringLiteral("u")));
+    SearchHeader1->btnSearchIcon->setFont(IconFont::Font(18));
     btnAllItemsChecklist = TextButton(QStringLiteral("Checklist"), 73, SearchHeader1->Rectangle1, "btnAllItemsChecklist");
-    if (auto* row = qobject_cast<QHBoxLayout*>(SearchHeader1->Rectangle1->layout()))
+    // The item counter sits at the end of the filter row, where it has room at every width.
+    lblAllItemCount = Caption(QString(), SearchHeader1->Rectangle1, "lblAllItemCount", 15);
+    lblAllItemCount->setMinimumWidth(95);
+    lblAllItemCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (auto* row = qobject_cast<QHBoxLayout*>(SearchHeader1->Rectangle1->layout())) {
         row->insertWidget(0, btnAllItemsChecklist);
+        row->addWidget(lblAllItemCount);
+    }
 
     auto* switchRow = new QWidget(taAllItems);
     Text3 = Caption(QStringLiteral("Area"), switchRow, "Text3");
@@ -116,18 +125,15 @@ TListViewDisplay::TListViewDisplay(QWidget* parent) : QWidget(parent)
     swAllShowExisting = Named(new TSwitch(switchRow), "swAllShowExisting");
     lblRecommendedItems = Caption(QStringLiteral("Recommended Item"), switchRow, "lblRecommendedItems");
     swAllShowRecommended = Named(new TSwitch(switchRow), "swAllShowRecommended");
-    lblAllItemCount = Caption(QString(), switchRow, "lblAllItemCount", 15);
-    lblAllItemCount->setMinimumWidth(95);
-    lblAllItemCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblInstallationProgress = Caption(QString(), switchRow, "lblInstallationProgress", 12);
+    lblInstallationProgress = Caption(QString(), taAllItems, "lblInstallationProgress", 12);
+    lblInstallationProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblInstallationProgress->setContentsMargins(9, 0, 9, 4);
     auto* switches = new QHBoxLayout(switchRow);
     switches->setContentsMargins(9, 4, 9, 4);
     for (QWidget* control : std::initializer_list<QWidget*>{Text3, swAllShowArea, lblExistingItems, swAllShowExisting,
                                                             lblRecommendedItems, swAllShowRecommended})
         switches->addWidget(control);
     switches->addStretch(1);
-    switches->addWidget(lblInstallationProgress);
-    switches->addWidget(lblAllItemCount);
 
     SearchInfoHeader1 = Named(new TSearchInfoHeader(taAllItems), "SearchInfoHeader1");
     lvAllItems = Named(new TFOListView(taAllItems), "lvAllItems");
@@ -143,6 +149,7 @@ TListViewDisplay::TListViewDisplay(QWidget* parent) : QWidget(parent)
     allLayout->setSpacing(0);
     allLayout->addWidget(SearchHeader1);
     allLayout->addWidget(switchRow);
+    allLayout->addWidget(lblInstallationProgress);
     allLayout->addWidget(SearchInfoHeader1);
     allLayout->addWidget(lvAllItems, 1);
     allPage->corner = btnAllItemsAdd;

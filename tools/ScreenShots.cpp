@@ -15,6 +15,8 @@
 #include "screens/ScreenFrames.h"
 #include "screens/notes/NotesSummary.h"
 #include "screens/notes/SubControllerPhotos.h"
+#include "components/Switch.h"
+#include "screens/inventory/ListViewDisplay.h"
 #include "shell/ViewMain.h"
 
 #include <QApplication>
@@ -113,6 +115,14 @@ void UtilityWithBand(TFOApplication& application)
     application.currentTieredCost = application.currentUtility->TieredCosts().At(0);
 }
 
+// The first file's inventory, by items or by areas.
+void ShowInventory(TFOApplication& application, bool byArea)
+{
+    application.SetCurrentFile(FirstFile(application));
+    if (auto* inventory = qobject_cast<QWidget*>(application.MainView.data())->findChild<TListViewDisplay*>())
+        inventory->swAllShowArea->SetIsChecked(byArea);
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
@@ -126,11 +136,13 @@ const std::vector<ScreenShot> kScreenShots = {
     {"new-tiered-cost", TViewEnum::NewTieredCost, [](TFOApplication& app) { UtilityWithBand(app); }},
     {"view-edit-tiered-cost", TViewEnum::ViewEditTieredCost, [](TFOApplication& app) { UtilityWithBand(app); }},
     {"new-file-with-program", TViewEnum::NewFileWithProgram, {}},
+    {"inventory", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, false); }},
+    {"inventory-areas", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, true); }},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };
 
-const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}};
+const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}, {480, 854}};
 
 const QString kUser = QStringLiteral("fieldtech");
 const QString kPassword = QStringLiteral("field-pass");

@@ -795,6 +795,8 @@ void TFOListView::mouseReleaseEvent(QMouseEvent* event)
         break;
     }
     QListView::mouseReleaseEvent(event);
+    if (OnItemClick && IsItemRow(row) && indexAt(point).row() == row && (point - pressPoint).manhattanLength() < kSwipeDistance)
+        OnItemClick(this, items[row]);
     // A mostly horizontal leftward swipe that starts on a row offers that row's Delete button.
     const QPoint moved = point - pressPoint;
     if (canSwipeDelete && !editMode && IsItemRow(row) && moved.x() <= -kSwipeDistance && 2 * std::abs(moved.y()) < -moved.x())

@@ -40,6 +40,8 @@ public:
     QPixmap Bitmap;
     // Ticked by the check-box glyph in edit mode.
     bool Checked = false;
+    // The screen's own number for the row (where its data sits), kept with the row.
+    int Tag = 0;
 
     TFOListItemPurpose Purpose() const { return purpose; }
     void SetPurpose(TFOListItemPurpose value);
@@ -191,6 +193,8 @@ public:
 
     // A tap on a row button: the view, the row and the button object.
     std::function<void(TFOListView*, TFOListViewItem*, TFOListItemActionButton*)> OnButtonClick;
+    // A tap on a row outside its buttons (the row is selected by then).
+    std::function<void(TFOListView*, TFOListViewItem*)> OnItemClick;
     // Raised by a button object appearance's click: relays to OnButtonClick.
     void RaiseButtonClick(TFOListItemActionButton* button);
 

@@ -94,11 +94,16 @@ TFOMultiDetailItemAppearance::TFOMultiDetailItemAppearance(const QString& classN
     const TTextAlign trailing = TTextAlign::Trailing;
     const TTextAlign leading = TTextAlign::Leading;
     Background = NewBackground(90);
-    NewText(QStringLiteral("Text"), 81, trailing, leading);
+    constexpr qreal titleTop = 81;
+    constexpr qreal detailTop = 43;
+    NewText(QStringLiteral("Text"), titleTop, trailing, leading);
+    // A long title wraps, but only down to the first detail line: it ends where that line begins.
+    Text->Height = titleTop - detailTop;
+    Text->PlaceOffset.setY(-detailTop);
     Text->WordWrap = true;
     Text->Trimming = TTextTrimming::Character;
     Text->MarkDefaults();
-    MultiDetail1 = NewText(QStringLiteral("det1"), 43, trailing, leading);
+    MultiDetail1 = NewText(QStringLiteral("det1"), detailTop, trailing, leading);
     MultiDetail2 = NewText(QStringLiteral("det2"), 29, trailing, leading);
     for (TFOObjectAppearance* detail : {MultiDetail1, MultiDetail2}) {
         detail->Trimming = TTextTrimming::Character;

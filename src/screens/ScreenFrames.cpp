@@ -3,6 +3,7 @@
 #include "screens/notes/NotePhoto.h"
 #include "screens/notes/NotesSummary.h"
 #include "screens/notes/PhotoDevice.h"
+#include "screens/inventory/ListViewDisplay.h"
 #include "screens/start/Home.h"
 #include "screens/start/ViewSynchronize.h"
 #include "screens/start/ViewWelcome.h"
@@ -35,5 +36,6 @@ TScreenFrames ScreenFrames()
         {TViewEnum::NewTieredCost, FrameOf<TNewTieredCost>()},
         {TViewEnum::ViewEditTieredCost, FrameOf<TViewEditTieredCost>()},
         {TViewEnum::NewFileWithProgram, FrameOf<TNewFileWithProgram>()},
+        {TViewEnum::ListViewDisplay, FrameOf<TListViewDisplay>()},
     };
 }

@@ -1,0 +1,157 @@
+#include "screens/inventory/AllItemsData.h"
+
+#include "model/Entities.h"
+#include "app/CaseLookups.h"
+#include "app/UniqueItems.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+bool IsRecommendation(TProposalViewItemType type)
+{
+    return type == TProposalViewItemType::added || type == TProposalViewItemType::exchanged;
+}
+
+void AddExisting(TExistingAndRecommendedDTOs& out, const TFileItemWithOptions& item)
+{
+    auto entry = std::make_shared<TExistingAndRecommendedDTO>();
+    entry->name = item.areaItemTitle;
+    entry->mainDetail = item.areaItemDetail;
+    entry->itemHash = item.areaItemHash;
+    entry->itemCount = item.GetTotalExistingInstanceCount();
+    entry->optionCount = int(item.similarityGroup->items.size());
+    entry->isExistingItem = true;
+    entry->hasRecommendation = entry->optionCount > 0;
+    entry->optionItem = &item;
+    for (const auto& instance : item.similarityInstances) {
+        const auto& first = instance->items.empty() ? nullptr : instance->items.front().get();
+        entry->occurenceAreas.push_back(instance->areaID);
+        entry->occurenceCount.push_back(first ? first->areaMultiplicity * first->existingItemCount : 0);
+    }
+    out.push_back(std::move(entry));
+}
+
+void AddRecommendations(TExistingAndRecommendedDTOs& out, const TFileItemWithOptions& item)
+{
+    const auto& options = item.similarityGroup->items;
+    const int optionCount = int(options.size());
+    const bool noExisting = item.GetExistingInstanceCount() == 0;
+    for (int j = 0; j < optionCount; ++j) {
+        const TOptionalFileReplacementSimilarityItem& option = *options[size_t(j)];
+        if (!IsRecommendation(option.itemType))
+            continue;
+        auto entry = std::make_shared<TExistingAndRecommendedDTO>();
+        entry->name = option.title;
+        entry->itemHash = item.areaItemHash;
+        entry->optionIndex = j;
+        entry->optionCount = optionCount;
+        entry->isAddedItem = noExisting;
+        entry->itemCount = item.GetTotalInstanceCount(j);
+        entry->optionItem = &item;
+        for (const auto& instance : item.similarityInstances) {
+            const auto* at = size_t(j) < instance->items.size() ? instance->items[size_t(j)].get() : nullptr;
+            entry->occurenceAreas.push_back(instance->areaID);
+            entry->occurenceCount.push_back(at ? at->areaMultiplicity * at->count : 0);
+        }
+        out.push_back(std::move(entry));
+        for (int l = 0; l < int(option.associatedItems.size()); ++l) {
+            const TAssociationSimilarityItem& associated = *option.associatedItems[size_t(l)];
+            auto assoc = std::make_shared<TExistingAndRecommendedDTO>();
+            assoc->name = associated.title;
+            assoc->itemHash = item.areaItemHash;
+            assoc->isAssociatedItem = true;
+            assoc->optionCount = 1;
+            assoc->optionIndex = j;
+            assoc->associationIndex = l;
+            assoc->itemCount = item.GetAssociateTotalInstanceCount(j, associated.measureID, associated.transformationID);
+            assoc->optionItem = &item;
+            for (const auto& instance : item.similarityInstances) {
+                const int count = item.GetAssociateInstanceCountForArea(instance->areaID, j, associated.measureID,
+                                                                        associated.transformationID);
+                if (count > 0) {
+                    assoc->occurenceAreas.push_back(instance->areaID);
+                    assoc->occurenceCount.push_back(count);
+                }
+            }
+            out.push_back(std::move(assoc));
+        }
+    }
+}
+
+// The compare id text of each area, made once per area: a file's items share few areas.
+class AreaIds {
+public:
+    const QString& Of(const TIBF_Area* area)
+    {
+        auto found = ids.find(area);
+        if (found == ids.end())
+            found = ids.insert(area, area ? CompareIDText(*area) : QString());
+        return *found;
+    }
+
+private:
+    QHash<const TIBF_Area*, QString> ids;
+};
+
+void AddUngrouped(TExistingAndRecommendedDTOs& out, const TUniqueAreaItem& group, AreaIds& areaIds)
+{
+    const auto& first = group.areaItems.front();
+    auto entry = std::make_shared<TExistingAndRecommendedDTO>();
+    entry->name = first->Name();
+    entry->mainDetail = GetAreaItemDetailPair(first.get()).first;
+    entry->itemCount = group.GetCount();
+    entry->itemHash = group.hash;
+    entry->isExistingItem = true;
+    for (const auto& item : group.areaItems) {
+        const auto area = item->Area();
+        entry->occurenceAreas.push_back(areaIds.Of(area.get()));
+        const int areaCount = area ? std::max(area->AreaCount().GetValueOrDefault(), 1) : 1;
+        entry->occurenceCount.push_back(std::max(item->ItemCount().GetValueOrDefault(), 1) * areaCount);
+    }
+    out.push_back(std::move(entry));
+}
+
+}
+
+TExistingAndRecommendedDTOs BuildExistingAndRecommendedDTOs(const TFileItemsAndOptionsForProposal& fileOptionItems,
+                                                            const TUniqueFileItems& uniqueFileItems,
+                                                            bool showRecommended)
+{
+    TExistingAndRecommendedDTOs out;
+    // Which hashes have an entry: a set, so a file of many items is not searched row by row.
+    QSet<QString> hashes;
+    for (const auto& item : fileOptionItems.itemsAndOptions) {
+        if (item->GetExistingInstanceCount() > 0) {
+            AddExisting(out, *item);
+            hashes.insert(item->areaItemHash);
+        }
+        if (showRecommended)
+            AddRecommendations(out, *item);
+    }
+    AreaIds areaIds;
+    for (const TUniqueAreaItem& group : uniqueFileItems.Items)
+        if (!group.areaItems.empty() && !hashes.contains(group.hash)) {
+            AddUngrouped(out, group, areaIds);
+            hashes.insert(group.hash);
+        }
+    return out;
+}
+
+TTransformationRef TransformationOf(const TExistingAndRecommendedDTO& entry)
+{
+    if (entry.isExistingItem || !entry.optionItem)
+        return {};
+    const auto& options = entry.optionItem->similarityGroup->items;
+    if (entry.optionIndex < 0 || size_t(entry.optionIndex) >= options.size())
+        return {};
+    const TOptionalFileReplacementSimilarityItem& option = *options[size_t(entry.optionIndex)];
+    if (!entry.isAssociatedItem)
+        return {option.measureID, option.transformationID};
+    if (entry.associationIndex < 0 || size_t(entry.associationIndex) >= option.associatedItems.size())
+        return {};
+    const auto& associated = *option.associatedItems[size_t(entry.associationIndex)];
+    return {associated.measureID, associated.transformationID};
+}

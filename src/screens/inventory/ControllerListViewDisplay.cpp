@@ -1,0 +1,759 @@
+#include "screens/inventory/ControllerListViewDisplay.h"
+
+#include "model/Entities.h"
+#include "app/CaseLookups.h"
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "app/UniqueItems.h"
+#include "components/CaseHelpersLooks.h"
+#include "components/CorvaneButton.h"
+#include "components/FOListView.h"
+#include "components/PartNavigationHeader.h"
+#include "components/Switch.h"
+#include "proposal/MeasuresEngine.h"
+#include "screens/common/GuardedConnect.h"
+#include "screens/inventory/CatalogueSearch.h"
+#include "screens/inventory/ListViewDisplay.h"
+#include "screens/inventory/PartItemCount.h"
+#include "screens/inventory/SubControllerNotBuilt.h"
+#include "shell/PartColors.h"
+#include "shell/SearchHeaders.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <algorithm>
+
+namespace {
+
+using B = TGenericListViewSetupButton;
+constexpr TAlphaColor kTagLine = 0xFFFFFFFF;
+constexpr TAlphaColor kTagLineSelected = 0xFFDCECFF;
+constexpr TAlphaColor kActionGreen = 0xFF287D25;
+constexpr int kCatalogueWatchMs = 250;
+
+void StyleRoundButton(TCorvaneImageButton& button, const QString& glyph)
+{
+    StyleActionImageButton(button);
+    button.setText(QString());
+    button.SetTextColor(0xFFFFFFFF);
+    button.SetBackgroundGlyphColor(0xFFFFFFFF);
+    button.SetBackgroundGlyphSize(72);
+    button.SetMiddleGlyph(QStringLiteral("C"));
+    button.SetMiddleGlyphSize(64);
+    button.SetMiddleGlyphColor(kActionGreen);
+    button.SetForegoundGlyph(glyph);
+    button.SetForegroundGlyphSize(48);
+    button.SetForegroundColor(0xFFFFFFFF);
+    button.SetBackgroundColor(0x00000000);  // round: the glyphs alone, no square behind them
+}
+
+}
+
+TControllerListViewDisplay::TControllerListViewDisplay(TListViewDisplay& view) : view(view)
+{
+    deferredCloseTimer.setSingleShot(true);
+    deferredCloseTimer.setInterval(kDeferredCloseMs);
+    QObject::connect(&deferredCloseTimer, &QTimer::timeout, [this] {
+        RunGuarded([this] {
+            if (const auto handler = std::exchange(deferredCloseHandler, nullptr))
+                handler();
+        });
+    });
+    catalogueWatch.setInterval(kCatalogueWatchMs);
+    QObject::connect(&catalogueWatch, &QTimer::timeout, [this] { RunGuarded([this] { WatchCatalogueLoad(); }); });
+    const auto lookupText = [](auto member) {
+        return [member](const std::shared_ptr<void>& object) { return member(object.get()); };
+    };
+    // The lookup holds the objects of the shape shown: items by their names, recommendations by
+    // their titles, areas by their names.
+    itemLookupAllItems.OnItemLookupObjectToString = lookupText([this](void* object) {
+        return allItemsAreTransformations ? static_cast<TFileTransformationItem*>(object)->title
+                                          : static_cast<TExistingAndRecommendedDTO*>(object)->name;
+    });
+    itemLookupAllAreas.OnItemLookupObjectToString = lookupText([](void* object) { return static_cast<TIBF_Area*>(object)->Name(); });
+}
+
+TControllerListViewDisplay::~TControllerListViewDisplay() = default;
+
+// ---- Life cycle
+
+void TControllerListViewDisplay::PrepareView()
+{
+    TNavigationHeader& header = *view.NavigationHeader1;
+    header.btnLeft->SetBackgroundGlyphColor(kActionGreen);
+    connectGuarded(header.btnLeft, &QPushButton::clicked, &view, [this] { DoNavigateBack(); });
+
+    TSearchHeader& filter = *view.SearchHeader1;
+    filter.edtSearch->setPlaceholderText(QStringLiteral("Filter Items"));
+    filter.Rectangle1->setStyleSheet(
+        QStringLiteral("#Rectangle1 { background: white; border: 1px solid %1; }").arg(CssColor(0xFFB3B3B3)));
+    filter.OnChange = [this](QObject*) { BuildAllItemsList(); };
+    filter.chbAdditional->hide();
+    filter.chbAdditional->setText(QStringLiteral("Group by area"));
+    QObject::connect(filter.chbAdditional, &QCheckBox::toggled, &view, [this] { RunGuarded([this] { BuildAllItemsList(); }); });
+    view.SearchInfoHeader1->hide();
+    SetFill(view.SearchInfoHeader1, 0xFFFFFFFF);
+    QFont italic = view.SearchInfoHeader1->lblText->font();
+    italic.setItalic(true);
+    view.SearchInfoHeader1->lblText->setFont(italic);
+
+    for (TFOListView* list : {view.lvAddItemsInArea, view.lvAddItemsSearch})
+        TGenericListViewSetup(*list, kTagLine, kTagLineSelected, B::ActionButtonMiddleLeft | B::ActionButtonMiddleRight | B::ActionButtonRight);
+    for (TFOListView* list : {view.lvAllItems, view.lvAddItemsInArea, view.lvAddItemsSearch}) {
+        list->SetItemHeight(80);
+        list->SetItemEditHeight(80);
+    }
+    view.lvAllItems->OnButtonClick = [this](TFOListView*, TFOListViewItem* row, TFOListItemActionButton* button) {
+        RunGuarded([&] { DoOnAllItemsButtonClick(*row, button->Name()); });
+    };
+    view.lvAllItems->OnItemClick = [this](TFOListView*, TFOListViewItem*) { RunGuarded([this] { DoOnAllItemsItemClick(); }); };
+
+    StyleRoundButton(*view.btnAllItemsAdd, QStringLiteral("c"));
+    StyleRoundButton(*view.btnAddItemsBack, QStringLiteral("T"));
+    connectGuarded(view.btnAllItemsAdd, &QPushButton::clicked, &view, [this] { DoShowAddItems(); });
+    connectGuarded(view.btnAddItemsBack, &QPushButton::clicked, &view, [this] { DoBackToAllItems(); });
+    for (TCorvaneButton* checklist : {view.btnAllItemsChecklist, view.btnAddItemChecklist})
+        connectGuarded(checklist, &QPushButton::clicked, &view, [this] { DoShowExitChecklist(); });
+    view.tcMode->setCurrentWidget(view.taAllItems);
+    StyleActionImageButton(*view.btnAddAreaMore);
+    view.btnAddAreaMore->SetForegoundGlyph(QStringLiteral("#"));
+    view.btnAddAreaMore->SetForegroundGlyphSize(24);
+
+    view.swAllShowArea->SetIsChecked(false);
+    view.swAllShowExisting->SetIsChecked(true);
+    view.swAllShowRecommended->SetIsChecked(false);
+    for (TSwitch* toggle : {view.swAllShowArea, view.swAllShowExisting, view.swAllShowRecommended})
+        toggle->OnSwitch = [this](TSwitch*) { RunGuarded([this] { DoAllItemsSwitchChange(); }); };
+
+    view.lbAreas->hide();
+    view.layAddItemsAreaItems->setFixedHeight(TListViewDisplay::kAreaListHeight);
+    view.btnUpDown->setText(QStringLiteral("Down"));
+    connectGuarded(view.btnUpDown, &QPushButton::clicked, &view, [this] { DoToggleAreaListHeight(); });
+    connectGuarded(view.btnDialogOk, &QPushButton::clicked, &view, [this] { DoDeleteAreaOk(); });
+    connectGuarded(view.btnDialogCancel, &QPushButton::clicked, &view, [this] { DoDeleteAreaCancel(); });
+}
+
+void TControllerListViewDisplay::BeforeEnterView()
+{
+    ++visit;
+    ShowClientTitle(*view.NavigationHeader1);
+    view.NavigationHeader1->lblTitle->setText(QStringLiteral("Items"));
+    view.rectMoreMenu->hide();
+    TFOApplication& application = FOApplication();
+    file = application.CurrentFile();
+    if (!file)
+        throw std::logic_error("the inventory needs a current file");
+    measureEngine = std::make_unique<TMeasuresEngine>();
+    measureEngine->SetFile(file);
+    application.currentProposalIndex = -1;
+    // The switches' signals stay quiet while the screen sets them.
+    view.SearchHeader1->edtSearch->blockSignals(true);
+    view.SearchHeader1->edtSearch->clear();
+    view.SearchHeader1->edtSearch->blockSignals(false);
+    view.SearchHeader1->btnClear->hide();
+    view.edtAddAdrea->clear();
+    view.tcMode->setCurrentWidget(view.taAllItems);
+    HideMoreMenu();
+}
+
+void TControllerListViewDisplay::AfterEnterView()
+{
+    TFOApplication& application = FOApplication();
+    modes = ModesOfFile(*file, application.CurrentProgram().get());
+    // The layout chooses the switches before the list is built in their shape.
+    ApplyLayout();
+    RefreshAllItems();
+    ClearCatalogueFilter();
+    WatchCatalogueLoad();
+    if (application.currentListViewStartup.mode == TListViewStartupMode::Area) {
+        DoShowAddItems();
+        view.edtAddAdrea->setText(application.currentListViewStartup.areaName);
+    }
+}
+
+void TControllerListViewDisplay::ApplyLayout()
+{
+    const TInventoryLayout layout = modes.Layout();
+    const bool installer = layout == TInventoryLayout::Installer || layout == TInventoryLayout::InstallerWithoutMeasures;
+    const bool itemSwitches = layout == TInventoryLayout::Installer || layout == TInventoryLayout::AssessmentWithRecommendations;
+    const QSignalBlocker quietExisting(view.swAllShowExisting);
+    const QSignalBlocker quietRecommended(view.swAllShowRecommended);
+    if (layout != TInventoryLayout::AssessmentWithRecommendations) {
+        view.swAllShowRecommended->SetIsChecked(layout == TInventoryLayout::Installer);
+        view.swAllShowExisting->SetIsChecked(true);
+    }
+    view.swAllShowArea->show();
+    view.Text3->show();
+    for (QWidget* control : std::initializer_list<QWidget*>{view.swAllShowExisting, view.swAllShowRecommended,
+                                                            view.lblExistingItems, view.lblRecommendedItems, view.btnAddAdditionalItem})
+        control->setVisible(itemSwitches);
+    const bool areaOff = !view.swAllShowArea->IsChecked();
+    view.swAllShowExisting->setEnabled(areaOff);
+    view.swAllShowRecommended->setEnabled(areaOff);
+    QCheckBox* hide = view.SearchHeader1->chbAdditional;
+    hide->setText(modes.HideCheckBoxCaption());
+    hide->setFixedWidth(180);
+    hide->setVisible(installer);
+    view.lblInstallationProgress->setVisible(installer);
+
+    TGenericListViewSetupButtons areaButtons = B::ActionButtonMiddleLeft | B::ActionButtonRight;
+    if (installer)
+        areaButtons |= B::Checkbox;
+    if (itemSwitches)
+        areaButtons |= B::ActionButtonMiddleRight;
+    TGenericListViewSetup(*view.lvAddItemsInArea, kTagLine, kTagLineSelected, areaButtons);
+}
+
+void TControllerListViewDisplay::BeforeLeaveView()
+{
+    leavingVisit = visit;
+    DeferCloseItemCountDialog();
+    if (!measureEngine)
+        return;
+    for (const auto& proposal : measureEngine->GetProposals().items)
+        measureEngine->EqualizeProposalMeasures(proposal->id);
+    measureEngine->UpdateFile();
+    TFOApplication& application = FOApplication();
+    application.UpdateHash(file.get(), false, true);
+    application.SaveAnchor();
+}
+
+void TControllerListViewDisplay::AfterLeaveView()
+{
+    // Presented again over itself: what the screen holds now belongs to the new visit.
+    if (visit != leavingVisit)
+        return;
+    catalogueWatch.stop();
+    if (itemCountDialog)
+        delete itemCountDialog.data();
+    HideMoreMenu();
+    for (TFOListView* list : {view.lvAddItemsInArea, view.lvAddItemsSearch, view.lvAllItems}) {
+        list->BeginUpdate();
+        list->SetItemIndex(-1);
+        list->Items().Clear();
+        list->EndUpdate();
+    }
+    itemLookupAllItems.Clear();
+    itemLookupAllAreas.Clear();
+    existingAndRecommendedDTOs.clear();
+    fileOptionItems.reset();
+    fileTransformationItems.reset();
+    uniqueFileItems.reset();
+    measureEngine.reset();
+    selectionObject.reset();
+    areaForDelete.reset();
+    file.reset();
+    FOApplication().currentListViewStartup.mode = TListViewStartupMode::Default;
+}
+
+void TControllerListViewDisplay::WatchCatalogueLoad()
+{
+    // Search works on the loaded catalogue only; until then the screen says so and keeps working.
+    const bool loading = IsCatalogueLoading();
+    view.SearchInfoHeader1->lblText->setText(QStringLiteral("The catalogue is loading; search will be available shortly."));
+    view.SearchInfoHeader1->setVisible(loading);
+    if (loading && !catalogueWatch.isActive())
+        catalogueWatch.start();
+    else if (!loading)
+        catalogueWatch.stop();
+}
+
+// ---- All-Items data and list
+
+void TControllerListViewDisplay::RefreshAllItems()
+{
+    // The lookups point into the collections: they go first.
+    itemLookupAllItems.Clear();
+    existingAndRecommendedDTOs.clear();
+    view.SearchHeader1->edtSearch->blockSignals(true);
+    view.SearchHeader1->edtSearch->clear();
+    view.SearchHeader1->edtSearch->blockSignals(false);
+    view.SearchHeader1->btnClear->hide();
+    // The engine's collection is made once, by the step that needs it.
+    uniqueFileItems = std::make_unique<TUniqueFileItems>(file.get(), true);
+    BuildExistingAndRecommendedDTOs(view.swAllShowExisting->IsChecked(), view.swAllShowRecommended->IsChecked());
+    FillAllAreasLookup();
+    BuildAllItemsList();
+}
+
+void TControllerListViewDisplay::BuildExistingAndRecommendedDTOs(bool showExisting, bool showRecommended)
+{
+    itemLookupAllItems.Clear();
+    if (!showExisting && !showRecommended)
+        showExisting = true;
+    if (showRecommended && !showExisting) {
+        fileTransformationItems = measureEngine->CollectTransformationItemsForFile(false, QString());
+        std::vector<std::shared_ptr<void>> objects;
+        for (const auto& item : fileTransformationItems->items)
+            objects.emplace_back(fileTransformationItems, item.get());  // shares the collection's life
+        allItemsAreTransformations = true;
+        itemLookupAllItems.SetObjects(objects);
+        return;
+    }
+    existingAndRecommendedDTOs.clear();
+    fileOptionItems = measureEngine->CollectItemsAndReplacementOptionsForFile(false, QString(), true);
+    existingAndRecommendedDTOs = ::BuildExistingAndRecommendedDTOs(*fileOptionItems, *uniqueFileItems, showRecommended);
+    allItemsAreTransformations = false;
+    itemLookupAllItems.SetItems(existingAndRecommendedDTOs);
+}
+
+void TControllerListViewDisplay::FillAllAreasLookup()
+{
+    std::vector<std::shared_ptr<TIBF_Area>> areas;
+    for (const auto& area : file->Areas().ToVector())
+        if (area && IsAreaNotDeleted(*area))
+            areas.push_back(area);
+    itemLookupAllAreas.SetItems(areas);
+}
+
+TAllItemsShape TControllerListViewDisplay::CurrentShape() const
+{
+    return ShapeOf(view.swAllShowArea->IsChecked(), view.swAllShowExisting->IsChecked(), view.swAllShowRecommended->IsChecked());
+}
+
+void TControllerListViewDisplay::BuildAllItemsList()
+{
+    if (!measureEngine)
+        return;
+    const TAllItemsShape shape = CurrentShape();
+    if (shape == TAllItemsShape::Areas)
+        TGenericListViewSetup(*view.lvAllItems, kTagLine, kTagLineSelected,
+                              B::ActionButtonLeft | B::ActionButtonMiddleLeft | B::ActionButtonMiddleRight | B::ActionButtonRight);
+    else if (shape != TAllItemsShape::Recommended)
+        TGenericListViewSetup(*view.lvAllItems, kTagLine, kTagLineSelected,
+                              B::ActionButtonMiddleLeft | B::ActionButtonMiddleRight | B::ActionButtonRight);
+    TItemLookup& lookup = shape == TAllItemsShape::Areas ? itemLookupAllAreas : itemLookupAllItems;
+    lookup.Filter(view.SearchHeader1->edtSearch->text());
+    const TAllItemsContext context{modes, *measureEngine, *file, view.SearchHeader1->chbAdditional->isVisible()
+                                                                     && view.SearchHeader1->chbAdditional->isChecked()};
+    const TAllItemsListOutcome outcome = FillAllItemsList(*view.lvAllItems, shape, lookup, context);
+    view.lblAllItemCount->setText(outcome.countText);
+    view.lblAllItemsNoItems->setText(outcome.emptyText);
+    view.lblAllItemsNoItems->setVisible(!outcome.emptyText.isEmpty());
+    if (outcome.progress)
+        view.lblInstallationProgress->setText(*outcome.progress);
+}
+
+void TControllerListViewDisplay::DoAllItemsSwitchChange()
+{
+    const bool areaOff = !view.swAllShowArea->IsChecked();
+    view.swAllShowExisting->setEnabled(areaOff);
+    view.swAllShowRecommended->setEnabled(areaOff);
+    if (!measureEngine)
+        return;  // set before the screen is entered: the list is built on entering
+    if (!areaOff)
+        FillAllAreasLookup();
+    else
+        BuildExistingAndRecommendedDTOs(view.swAllShowExisting->IsChecked(), view.swAllShowRecommended->IsChecked());
+    BuildAllItemsList();
+    DeferCloseItemCountDialog();
+}
+
+std::shared_ptr<void> TControllerListViewDisplay::RowObject(const TFOListViewItem* row) const
+{
+    if (!row)
+        return nullptr;
+    const TItemLookup& lookup = CurrentShape() == TAllItemsShape::Areas ? itemLookupAllAreas : itemLookupAllItems;
+    const auto& entries = lookup.FilteredList();
+    return row->Tag >= 0 && size_t(row->Tag) < entries.size() ? entries[size_t(row->Tag)].object : nullptr;
+}
+
+std::shared_ptr<void> TControllerListViewDisplay::SelectedObject() const
+{
+    return RowObject(view.lvAllItems->Selected());
+}
+
+void TControllerListViewDisplay::SaveAllItemsSelection()
+{
+    selectionObject = SelectedObject();
+}
+
+void TControllerListViewDisplay::RestoreAllItemsSelection()
+{
+    // By object, not by position: the rebuilt list may hold other rows before it.
+    TFOListView& list = *view.lvAllItems;
+    int found = -1;
+    for (int i = 0; i < list.Items().Count() && found < 0 && selectionObject; ++i)
+        if (RowObject(list.Items()[i]) == selectionObject)
+            found = i;
+    list.SetItemIndex(found);
+    selectionObject.reset();
+}
+
+// ---- Row buttons
+
+void TControllerListViewDisplay::DoOnAllItemsButtonClick(TFOListViewItem& row, const QString& buttonName)
+{
+    const TAllItemsShape shape = CurrentShape();
+    const auto object = RowObject(&row);
+    if (!object)
+        return;
+    // The row whose button was pressed becomes the selected row: its More menu acts on it.
+    view.lvAllItems->SetItemIndex(row.Index());
+    if (buttonName == QLatin1String("ButtonMiddleRight")) {
+        ShowMoreMenuFor(row, shape);
+        return;
+    }
+    if (shape == TAllItemsShape::Areas) {
+        const auto area = std::static_pointer_cast<TIBF_Area>(object);
+        if (buttonName == QLatin1String("ButtonLeft")) {
+            ShowItemCountDialog(*view.lvAllItems, row, [this] { DoAllItemsAreaCountDone(); },
+                                std::max(area->AreaCount().GetValueOrDefault(), 1));
+        } else if (buttonName == QLatin1String("ButtonMiddleLeft")) {
+            DoShowAddItems();
+            view.edtAddAdrea->setText(row.Text);
+        }
+        return;
+    }
+    if (buttonName == QLatin1String("ButtonMiddleLeft")) {
+        PresentNotBuilt(QStringLiteral("Areas"), nullptr);
+    } else if (buttonName == QLatin1String("ButtonRight") && shape != TAllItemsShape::Recommended) {
+        const auto& entry = *std::static_pointer_cast<TExistingAndRecommendedDTO>(object);
+        const bool offered = shape == TAllItemsShape::Mixed ? entry.isExistingItem : modes.OffersRecommendations();
+        if (offered)
+            PresentNotBuilt(QStringLiteral("Recommendations"), [this] { RefreshAllItems(); });
+    }
+}
+
+void TControllerListViewDisplay::DoOnAllItemsItemClick()
+{
+    DeferCloseItemCountDialog();
+}
+
+void TControllerListViewDisplay::ShowMoreMenuFor(TFOListViewItem& row, TAllItemsShape shape)
+{
+    std::vector<TMoreMenuEntry> entries{{true, QStringLiteral("c"), row.Text, nullptr}};
+    const auto command = [&](const char* icon, const char* title, void (TControllerListViewDisplay::*action)()) {
+        entries.push_back({false, QLatin1String(icon), QLatin1String(title), [this, action] { (this->*action)(); }});
+    };
+    using C = TControllerListViewDisplay;
+    switch (shape) {
+    case TAllItemsShape::Areas:
+        command("q", "Area Info", &C::DoAllItemsShowAreaInfo);
+        command("t", "Remove", &C::DoAllItemsRemoveArea);
+        break;
+    case TAllItemsShape::Existing:
+        command("q", "Item Info", &C::DoAllItemsShowItemInfo);
+        command("t", "Remove", &C::DoAllItemsRemoveItem);
+        command("z", "Photos...", &C::DoAllItemsShowPhotos);
+        break;
+    case TAllItemsShape::Recommended:
+        command("q", "Recommended Info", &C::DoAllItemsShowTransformationInfo);
+        command("t", "Remove", &C::DoAllItemsRemoveRecommendedItem);
+        break;
+    case TAllItemsShape::Mixed:
+        if (std::static_pointer_cast<TExistingAndRecommendedDTO>(RowObject(&row))->isExistingItem)
+            command("q", "Item Info", &C::DoAllItemsShowItemInfo);
+        else
+            command("W", "Recommended Info", &C::DoAllItemsShowRecommendedInfo);
+        break;
+    }
+    ShowMoreMenu(entries);
+}
+
+// ---- Count popup, More menu, deferred closing
+
+void TControllerListViewDisplay::ShowItemCountDialog(TFOListView& list, TFOListViewItem& row, std::function<void()> onDone,
+                                                     int startCount)
+{
+    if (itemCountDialog)
+        delete itemCountDialog.data();
+    auto* popup = new TfrmItemCount(list.viewport());
+    itemCountDialog = popup;
+    const QRect rowRect = list.visualRect(list.model()->index(row.Index(), 0));
+    popup->setFixedWidth(rowRect.width());
+    popup->edtCount->setText(QString::number(std::clamp(startCount, 0, TfrmItemCount::kMaxCount)));
+    const int height = TfrmItemCount::kDesignHeight;
+    const int top = list.viewport()->height() >= height + rowRect.bottom() ? rowRect.bottom() + 1 : rowRect.top() - height;
+    popup->move(rowRect.left(), top);
+    connectGuarded(popup->btnDone, &QPushButton::clicked, popup, [popup, onDone] {
+        // One add per popup, however quickly Done is tapped again.
+        popup->btnDone->setEnabled(false);
+        popup->btnEdit->setEnabled(false);
+        onDone();
+    });
+    popup->btnEdit->hide();
+    popup->show();
+    popup->raise();
+}
+
+void TControllerListViewDisplay::DeferCloseItemCountDialog()
+{
+    if (!itemCountDialog)
+        return;
+    ArmDeferredClose([this] {
+        if (itemCountDialog) {
+            view.btnAddItemsBack->show();
+            delete itemCountDialog.data();
+        }
+        FOApplication().presentationController.ResetControlMover();
+    });
+}
+
+void TControllerListViewDisplay::ArmDeferredClose(std::function<void()> handler)
+{
+    // One pending close at a time: arming again replaces the pending one.
+    deferredCloseHandler = std::move(handler);
+    deferredCloseTimer.start();
+}
+
+void TControllerListViewDisplay::DeferCloseSubController()
+{
+    // The dialog base frees the dialog itself once its OnClose has returned; what is left here is
+    // forgetting it and giving the presentation its control mover back.
+    ArmDeferredClose([this] {
+        tempSubControllerUsesARC = nullptr;
+        FOApplication().presentationController.ResetControlMover();
+    });
+}
+
+void TControllerListViewDisplay::PresentDialog(TSubControllerBase* dialog, std::function<void()> onClose)
+{
+    tempSubControllerUsesARC = dialog;
+    dialog->OnClose = [this, onClose = std::move(onClose)](TSubControllerBase&, TDialogResult) {
+        if (onClose)
+            onClose();
+        DeferCloseSubController();
+    };
+    dialog->Present(&view);
+}
+
+void TControllerListViewDisplay::PresentNotBuilt(const QString& title, std::function<void()> onClose)
+{
+    PresentDialog(new TSubControllerNotBuilt(&view, title), std::move(onClose));
+}
+
+void TControllerListViewDisplay::ShowMoreMenu(const std::vector<TMoreMenuEntry>& entries)
+{
+    QLayout* rows = view.layMoreMenuItems->layout();
+    while (QLayoutItem* item = rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    view.rectDialog->hide();
+    view.rectMoreMenu->setGeometry(view.rect());
+    view.rectMoreMenu->show();
+    view.rectMoreMenu->raise();
+    for (const TMoreMenuEntry& entry : entries) {
+        auto* row = new TfrmMoreMenuEntry(entry, view.layMoreMenuItems);
+        rows->addWidget(row);
+        row->show();
+    }
+    const int height = int(entries.size()) * TfrmMoreMenuEntry::kRowHeight;
+    view.layMoreMenuItems->setGeometry(0, view.height() - height, view.width(), height);
+    view.layMoreMenuItems->show();
+}
+
+void TControllerListViewDisplay::HideMoreMenu()
+{
+    view.rectMoreMenu->hide();
+    view.rectDialog->hide();
+}
+
+// ---- More-menu commands
+
+void TControllerListViewDisplay::DoAllItemsShowAreaInfo()
+{
+    if (!SelectedObject())
+        return;
+    PresentNotBuilt(QStringLiteral("Area Info"), [this] {
+        SaveAllItemsSelection();
+        RefreshAllItems();
+        RestoreAllItemsSelection();
+        // The menu closes with the dialog: left open over a rebuilt list it could act on another row.
+        HideMoreMenu();
+    });
+}
+
+void TControllerListViewDisplay::DoAllItemsShowItemInfo()
+{
+    if (!SelectedObject())
+        return;
+    PresentNotBuilt(QStringLiteral("Item Info"), [this] {
+        SaveAllItemsSelection();
+        RefreshAllItems();
+        RestoreAllItemsSelection();
+        HideMoreMenu();
+    });
+}
+
+void TControllerListViewDisplay::DoAllItemsShowPhotos()
+{
+    if (!SelectedObject())
+        return;
+    PresentNotBuilt(QStringLiteral("Photos"), nullptr);
+}
+
+void TControllerListViewDisplay::DoAllItemsShowTransformationInfo()
+{
+    if (!SelectedObject())
+        return;
+    PresentNotBuilt(QStringLiteral("Recommended Info"), [this] { HideMoreMenu(); });
+}
+
+void TControllerListViewDisplay::DoAllItemsShowRecommendedInfo()
+{
+    const auto entry = Selected<TExistingAndRecommendedDTO>();
+    if (!entry || entry->isExistingItem)
+        return;
+    PresentNotBuilt(QStringLiteral("Recommended Info"), [this] { HideMoreMenu(); });
+}
+
+void TControllerListViewDisplay::DoShowExitChecklist()
+{
+    PresentNotBuilt(QStringLiteral("Checklist"), nullptr);
+}
+
+// ---- Removals
+
+void TControllerListViewDisplay::DoAllItemsRemoveItem()
+{
+    const auto entry = Selected<TExistingAndRecommendedDTO>();
+    if (!entry)
+        return;
+    MessageService().Confirm(QStringLiteral("Do you want to delete this Item?"), [this, entry](bool yes) {
+        if (yes && measureEngine) {
+            RemoveItemObjects(*entry);
+            RefreshAllItems();
+        }
+        HideMoreMenu();
+    });
+}
+
+void TControllerListViewDisplay::RemoveItemObjects(const TExistingAndRecommendedDTO& entry)
+{
+    // The row's own items: the group of identical items the row stands for. Looking them up by the
+    // areas' compare ids would find the first of several copies of an area, or a deleted one.
+    std::vector<std::shared_ptr<TIBF_AreaItem>> doomed;
+    for (const TUniqueAreaItem& group : uniqueFileItems->Items)
+        if (group.hash == entry.itemHash)
+            doomed.insert(doomed.end(), group.areaItems.begin(), group.areaItems.end());
+    TFOApplication& application = FOApplication();
+    for (const auto& item : doomed)
+        application.RemoveAreaItem(file, item);
+    measureEngine->RemoveOccurencesForHashInAllTransformations(entry.itemHash, entry.occurenceAreas);
+}
+
+void TControllerListViewDisplay::DoAllItemsRemoveRecommendedItem()
+{
+    const auto entry = Selected<TFileTransformationItem>();
+    if (!entry)
+        return;
+    MessageService().Confirm(QStringLiteral("Do you want to delete this Item?"), [this, entry](bool yes) {
+        if (yes && measureEngine) {
+            RemoveTransformationWithAssociates(entry->measureID, entry->transformationID);
+            RefreshAllItems();
+        }
+        HideMoreMenu();
+    });
+}
+
+void TControllerListViewDisplay::RemoveTransformationWithAssociates(const QString& measureID, const QString& transformationID)
+{
+    // The items that accompany the recommendation go with it: left behind they would accompany nothing.
+    std::vector<std::pair<QString, QString>> associates;
+    for (const auto& measure : measureEngine->GetMeasures().items)
+        for (const auto& transformation : measure->transformations)
+            if (transformation->operation == QLatin1String("associated") && transformation->filter
+                && transformation->filter->transformationID == transformationID)
+                associates.emplace_back(transformation->id, measure->id);
+    measureEngine->DeleteTransformation(transformationID, measureID);
+    for (const auto& [id, owner] : associates)
+        measureEngine->DeleteTransformation(id, owner);
+}
+
+void TControllerListViewDisplay::DoAllItemsRemoveArea()
+{
+    const auto area = Selected<TIBF_Area>();
+    if (!area)
+        return;
+    areaForDelete = area;
+    dialogAreaIDForDelete = CompareIDText(*area);
+    ShowInViewDialog(QStringLiteral("Delete Area"), QStringLiteral("Do you want to delete this Area and all its content?"));
+}
+
+void TControllerListViewDisplay::ShowInViewDialog(const QString& title, const QString& text)
+{
+    view.lblDialogTitle->setText(title);
+    view.lblDialogText->setText(text);
+    view.layMoreMenuItems->hide();
+    view.rectMoreMenu->show();
+    view.rectMoreMenu->raise();
+    view.rectDialog->show();
+    view.rectDialog->raise();
+}
+
+void TControllerListViewDisplay::DoDeleteAreaOk()
+{
+    const auto area = std::exchange(areaForDelete, nullptr);
+    if (area && measureEngine) {
+        FOApplication().RemoveArea(file, area);
+        // Copies of an area share their compare id and with it their targets: those stay while a
+        // copy is left.
+        bool copyLeft = false;
+        for (const auto& other : file->Areas().ToVector())
+            copyLeft = copyLeft || (other && other != area && CompareIDText(*other) == dialogAreaIDForDelete && IsAreaNotDeleted(*other));
+        if (!copyLeft)
+            measureEngine->RemoveOccurenceInAllTransformations(dialogAreaIDForDelete);
+        RefreshAllItems();
+    }
+    HideMoreMenu();
+}
+
+void TControllerListViewDisplay::DoDeleteAreaCancel()
+{
+    areaForDelete.reset();
+    HideMoreMenu();
+}
+
+void TControllerListViewDisplay::DoAllItemsAreaCountDone()
+{
+    if (itemCountDialog) {
+        itemCountDialog->btnDone->setEnabled(false);
+        itemCountDialog->btnEdit->setEnabled(false);
+        if (const auto area = Selected<TIBF_Area>()) {
+            area->SetAreaCount(NInt(std::max(itemCountDialog->Count(1), 1)));
+            RefreshAllItems();
+        }
+    }
+    DeferCloseItemCountDialog();
+}
+
+// ---- The frame's other controls
+
+void TControllerListViewDisplay::DoShowAddItems()
+{
+    view.tcMode->setCurrentWidget(view.taAddItems);
+    view.NavigationHeader1->lblTitle->setText(QStringLiteral("Area and Item"));
+    view.edtAddAdrea->clear();
+}
+
+void TControllerListViewDisplay::DoBackToAllItems()
+{
+    view.tcMode->setCurrentWidget(view.taAllItems);
+    view.NavigationHeader1->lblTitle->setText(QStringLiteral("Items"));
+    RefreshAllItems();
+    DeferCloseItemCountDialog();
+    FOApplication().presentationController.ResetControlMover();
+}
+
+void TControllerListViewDisplay::DoNavigateBack()
+{
+    FOApplication().presentationController.BackWithWaitMessage(QStringLiteral("Processing...\r\nThis may take a few moments."));
+}
+
+void TControllerListViewDisplay::DoToggleAreaListHeight()
+{
+    QWidget& area = *view.layAddItemsAreaItems;
+    if (area.height() != TListViewDisplay::kAreaListHeight) {
+        area.setFixedHeight(TListViewDisplay::kAreaListHeight);
+        view.btnUpDown->setText(QStringLiteral("Down"));
+    } else {
+        area.setFixedHeight(std::max(view.tcMode->height() - view.rectAddItemSearchCatalogHeader->height() - 200, 0));
+        view.btnUpDown->setText(QStringLiteral("Up"));
+    }
+}

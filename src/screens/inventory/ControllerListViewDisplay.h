@@ -1,0 +1,128 @@
+// The inventory screen's decisions: the mode flags and layout of the file on every enter, the
+// All-Items data and list in the shape the switches choose, the row buttons with their count
+// popup, More menus and dialogs, the removals, and storing the file when the screen is left.
+#pragma once
+
+#include "app/ItemLookup.h"
+#include "app/ViewControllerBaseImpl.h"
+#include "screens/inventory/AllItemsData.h"
+#include "screens/inventory/AllItemsLists.h"
+#include "screens/inventory/InventoryModes.h"
+#include "screens/common/SubControllerBase.h"
+#include "screens/inventory/PartItemCount.h"
+#include "screens/inventory/PartMoreMenuEntry.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+class TFOListView;
+class TFOListViewItem;
+class TIBF_Area;
+class TIBF_File;
+class TListViewDisplay;
+class TMeasuresEngine;
+struct TUniqueFileItems;
+
+class TControllerListViewDisplay final : public TViewControllerBaseImpl {
+public:
+    explicit TControllerListViewDisplay(TListViewDisplay& view);
+    ~TControllerListViewDisplay() override;
+
+    void PrepareView() override;
+    void BeforeEnterView() override;
+    void AfterEnterView() override;
+    void BeforeLeaveView() override;
+    void AfterLeaveView() override;
+
+    // The All-Items data and list.
+    void RefreshAllItems();
+    void BuildAllItemsList();
+    void DoAllItemsSwitchChange();
+    TAllItemsShape CurrentShape() const;
+    // The data object of a row of the All-Items list (through its tag); null for none.
+    std::shared_ptr<void> RowObject(const TFOListViewItem* row) const;
+    // Keeps the selected row's object while a dialog rebuilds the list, and selects its row again.
+    void SaveAllItemsSelection();
+    void RestoreAllItemsSelection();
+
+    // Row buttons and taps.
+    void DoOnAllItemsButtonClick(TFOListViewItem& row, const QString& buttonName);
+    void DoOnAllItemsItemClick();
+
+    // Count popup, More menu and the deferred closing of both and of dialogs.
+    void ShowItemCountDialog(TFOListView& list, TFOListViewItem& row, std::function<void()> onDone, int startCount);
+    void DeferCloseItemCountDialog();
+    TfrmItemCount* ItemCountDialog() const { return itemCountDialog; }
+    void ShowMoreMenu(const std::vector<TMoreMenuEntry>& entries);
+    void HideMoreMenu();
+    TSubControllerBase* OpenDialog() const { return tempSubControllerUsesARC; }
+    static constexpr int kDeferredCloseMs = 10;
+
+    // More-menu commands of the All-Items rows.
+    void DoAllItemsShowAreaInfo();
+    void DoAllItemsShowItemInfo();
+    void DoAllItemsShowPhotos();
+    void DoAllItemsShowTransformationInfo();
+    void DoAllItemsShowRecommendedInfo();
+    void DoAllItemsRemoveItem();
+    void DoAllItemsRemoveRecommendedItem();
+    void DoAllItemsRemoveArea();
+    void DoDeleteAreaOk();
+    void DoDeleteAreaCancel();
+    void DoAllItemsAreaCountDone();
+
+    // The frame's other controls.
+    void DoShowAddItems();
+    void DoBackToAllItems();
+    void DoNavigateBack();
+    void DoShowExitChecklist();
+    void DoToggleAreaListHeight();
+
+    const TInventoryModes& Modes() const { return modes; }
+    TInventoryLayout Layout() const { return modes.Layout(); }
+    TMeasuresEngine* Engine() const { return measureEngine.get(); }
+
+private:
+    void ApplyLayout();
+    void BuildExistingAndRecommendedDTOs(bool showExisting, bool showRecommended);
+    void FillAllAreasLookup();
+    std::shared_ptr<void> SelectedObject() const;
+    template <class T>
+    std::shared_ptr<T> Selected() const { return std::static_pointer_cast<T>(SelectedObject()); }
+    void ShowMoreMenuFor(TFOListViewItem& row, TAllItemsShape shape);
+    // Opens a dialog of the screen on the frame; `onClose` runs when it closes.
+    void PresentDialog(TSubControllerBase* dialog, std::function<void()> onClose);
+    void PresentNotBuilt(const QString& title, std::function<void()> onClose);
+    void DeferCloseSubController();
+    void ArmDeferredClose(std::function<void()> handler);
+    void ShowInViewDialog(const QString& title, const QString& text);
+    void WatchCatalogueLoad();
+    void RemoveItemObjects(const TExistingAndRecommendedDTO& entry);
+    void RemoveTransformationWithAssociates(const QString& measureID, const QString& transformationID);
+
+    TListViewDisplay& view;
+    std::unique_ptr<TMeasuresEngine> measureEngine;
+    std::shared_ptr<TIBF_File> file;
+    TInventoryModes modes;
+    std::unique_ptr<TUniqueFileItems> uniqueFileItems;
+    std::shared_ptr<TFileItemsAndOptionsForProposal> fileOptionItems;
+    std::shared_ptr<TFileTransformationItems> fileTransformationItems;
+    TExistingAndRecommendedDTOs existingAndRecommendedDTOs;
+    TItemLookup itemLookupAllItems;
+    bool allItemsAreTransformations = false;  // what the lookup holds: recommendations, or item entries
+    TItemLookup itemLookupAllAreas;
+    QPointer<TfrmItemCount> itemCountDialog;
+    QTimer deferredCloseTimer;
+    std::function<void()> deferredCloseHandler;
+    QPointer<TSubControllerBase> tempSubControllerUsesARC;
+    // The area the in-frame dialog asks about: the row's own object, since copies of an area share
+    // their compare id.
+    std::shared_ptr<TIBF_Area> areaForDelete;
+    QString dialogAreaIDForDelete;
+    std::shared_ptr<void> selectionObject;
+    QTimer catalogueWatch;
+    int visit = 0;
+    int leavingVisit = 0;
+};

@@ -1,0 +1,72 @@
+#include "screens/inventory/PartItemCount.h"
+
+#include "components/CorvaneButton.h"
+#include "screens/common/GuardedConnect.h"
+#include "shell/PartColors.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <algorithm>
+
+TfrmItemCount::TfrmItemCount(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("frmItemCount"));
+    SetFill(this, 0xFFBDBDBD);
+    setFixedHeight(kDesignHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 10, 4, 10);
+    row->setSpacing(0);
+    const auto stepButton = [&](const char* name, int step) {
+        auto* button = new TCorvaneButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setText(step > 0 ? QStringLiteral("+%1").arg(step) : QString::number(step));
+        button->setFixedSize(40, 40);
+        button->SetBackgroundColor(0xFFE0E0E0);
+        button->SetShowBorder(true);
+        button->SetShowFill(true);
+        row->addSpacing(20);
+        row->addWidget(button);
+        connectGuarded(button, &QPushButton::clicked, this, [this, step] { CorvaneButton1Click(step); });
+        return button;
+    };
+    CorvaneButton1 = stepButton("CorvaneButton1", -10);
+    CorvaneButton3 = stepButton("CorvaneButton3", -1);
+    edtCount = new QLineEdit(QStringLiteral("1"), this);
+    edtCount->setObjectName(QStringLiteral("edtCount"));
+    edtCount->setFixedSize(100, 40);
+    edtCount->setMaxLength(kMaxDigits);
+    edtCount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtCount));
+    edtCount->setInputMethodHints(Qt::ImhDigitsOnly);
+    QFont font = edtCount->font();
+    font.setPixelSize(14);
+    edtCount->setFont(font);
+    row->addSpacing(20);
+    row->addWidget(edtCount);
+    CorvaneButton2 = stepButton("CorvaneButton2", 1);
+    CorvaneButton4 = stepButton("CorvaneButton4", 10);
+    row->addStretch(1);
+    btnDone = new TCorvaneButton(this);
+    btnDone->setObjectName(QStringLiteral("btnDone"));
+    btnDone->setText(QStringLiteral("Done"));
+    btnDone->setFixedSize(64, 40);
+    btnEdit = new TCorvaneButton(this);
+    btnEdit->setObjectName(QStringLiteral("btnEdit"));
+    btnEdit->setText(QStringLiteral("Edit..."));
+    btnEdit->setFixedSize(40, 40);
+    btnEdit->hide();
+    row->addWidget(btnDone);
+    row->addWidget(btnEdit);
+}
+
+int TfrmItemCount::Count(int fallback) const
+{
+    bool ok = false;
+    const int value = edtCount->text().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void TfrmItemCount::CorvaneButton1Click(int step)
+{
+    edtCount->setText(QString::number(std::clamp(Count(0) + step, 0, kMaxCount)));
+}

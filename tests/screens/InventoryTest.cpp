@@ -1,0 +1,529 @@
+// The inventory screen on real widgets: the layout each file type and stage selects, the All-Items
+// list in its four shapes with its texts, colours and counters, the area count popup, the More
+// menus, the removals (each acting on the row's own object), and the file stored on leaving.
+#include "app/AppFixture.h"
+#include "app/CaseLookups.h"
+#include "app/ScriptedMessageService.h"
+#include "components/CorvaneButton.h"
+#include "components/FOListView.h"
+#include "components/PartNavigationHeader.h"
+#include "components/Switch.h"
+#include "model/AreaItem.h"
+#include "model/Entities.h"
+#include "model/Program.h"
+#include "model/json/StageModels.h"
+#include "orm/AreaItemStrings.h"
+#include "proposal/MeasuresEngine.h"
+#include "screens/inventory/ListViewDisplay.h"
+#include "screens/inventory/PartItemCount.h"
+#include "screens/inventory/PartMoreMenuEntry.h"
+#include "shell/SearchHeaders.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using V = TViewEnum;
+using FT = TEnumFileType;
+
+QUuid CompareId(int n) { return QUuid(QStringLiteral("{C0A2E000-0000-4000-8000-%1}").arg(n, 12, 10, QLatin1Char('0'))); }
+
+class InventoryScreen : public ::testing::Test {
+protected:
+    InventoryScreen()
+    {
+        fixture.RegisterScreens({V::CaseData, V::Home});
+        screen = std::make_unique<TListViewDisplay>();
+        screen->resize(768, 1024);
+        auto settings = TBOBaseObject::Create<TFOSettings>();
+        settings->SetUserID(QStringLiteral("U-7"));
+        settings->SetUsername(QStringLiteral("fieldtech"));
+        fixture.Objects().Save(settings);
+        fixture.Objects().Flush();
+        App().StartupObject().ReloadSettings();
+        App().StartupObject().CheckAnchorObject();
+        App().presentationController.InitializeControllers();
+        screen->show();
+    }
+
+    TFOApplication& App() { return fixture.App(); }
+    TControllerListViewDisplay& Controller() { return screen->Controller(); }
+    TFOListView& List() { return *screen->lvAllItems; }
+
+    // A file of the type with the sample's three areas: an LED troffer x4 in the kitchen, CFL
+    // fixtures x12 and wall timers x2 on the sales floor, a cooler unit in the walk-in cooler.
+    std::shared_ptr<TIBF_File> AddFile(FT type, bool recommendations = true, bool forceInstaller = false)
+    {
+        file = TBOBaseObject::Create<TIBF_File>();
+        file->SetFileType(type);
+        JSONModel_FileConfigItems config;
+        config.GetEnsuredStage(1)->isForceInstallerMode = forceInstaller;
+        file->SetConfiguration(config.ToString());
+        auto client = TBOBaseObject::Create<TIBF_ClientInfo>();
+        client->SetCompany(QStringLiteral("Harbor Bakery"));
+        client->Set_File(file);
+        file->SetClientInfo(client);
+        program = TBOBaseObject::Create<TIBF_Program>();
+        program->SetUsesRecommendations(NBool(recommendations));
+        file->Set_Program(program);
+        Anchor()->TransferFiles().Add(file);
+        App().SetCurrentFile(file);
+        App().SetCurrentProgram(program);
+        kitchen = AddArea(QStringLiteral("Kitchen"), 1);
+        AddItem(kitchen, QStringLiteral("LED Troffer"), 4, QStringLiteral("HASH-LED"));
+        sales = AddArea(QStringLiteral("Sales Floor"), 2);
+        AddItem(sales, QStringLiteral("CFL Fixture"), 12, QStringLiteral("HASH-CFL"));
+        AddItem(sales, QStringLiteral("Wall Timer"), 2, QStringLiteral("HASH-TIMER"));
+        cooler = AddArea(QStringLiteral("Walk-in Cooler"), 3);
+        AddItem(cooler, QStringLiteral("Walk-in Cooler Unit"), 1, QStringLiteral("HASH-COOLER"));
+        App().SaveAnchor();
+        return file;
+    }
+    std::shared_ptr<TIBF_Area> AddArea(const QString& name, int compareId, NInt areaCount = {})
+    {
+        auto area = TBOBaseObject::Create<TIBF_Area>();
+        area->SetName(name);
+        area->SetCompareID(CompareId(compareId));
+        area->SetAreaCount(areaCount);
+        area->Set_File(file);
+        file->Areas().Add(area);
+        return area;
+    }
+    std::shared_ptr<TIBF_AreaItem> AddItem(const std::shared_ptr<TIBF_Area>& area, const QString& name, int count,
+                                           const QString& hash, JSONModel_AreaItemHistoryItemState state = {})
+    {
+        auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+        item->SetName(name);
+        item->SetClassIdentifier(QStringLiteral("Lighting"));
+        item->SetItemCount(NInt(count));
+        item->SetAreaItemHashID(hash);
+        JSONModel_AreaItemHistoryItems history;
+        history.GetEnsuredStage(1)->state = state;
+        item->SetHistory(history.ToString());
+        item->SetArea(area);
+        area->AreaItems().Add(item);
+        return item;
+    }
+    std::shared_ptr<TIBF_UserExtension> Anchor()
+    {
+        return std::dynamic_pointer_cast<TIBF_UserExtension>(App().StartupObject().AnchorObject());
+    }
+    static QString ItemText(const QString& name)
+    {
+        auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+        item->SetName(name);
+        item->SetClassIdentifier(QStringLiteral("Lighting"));
+        return SerializeAreaItemToBase64(item);
+    }
+    // Measures written into the file: CFL fixtures exchanged for LED panels (with a driver each)
+    // or LED tubes, and a sensor added in the kitchen.
+    void RecommendForCfl()
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        Measure lighting;
+        lighting.title = QStringLiteral("Lighting");
+        measure = engine.AddMeasure(lighting, false);
+        const QString sales = QStringLiteral("{C0A2E000-0000-4000-8000-000000000002}");
+        panel = engine.AppendExchangeItem(QStringLiteral("HASH-CFL"), ItemText(QStringLiteral("LED Panel")), measure);
+        engine.AppendAreaTargetCount(panel, measure, sales, 12);
+        driver = engine.AppendAssociateItem(panel, ItemText(QStringLiteral("Driver")), measure);
+        engine.AppendAreaTargetCount(driver, measure, sales, 12);
+        tube = engine.AppendExchangeItem(QStringLiteral("HASH-CFL"), ItemText(QStringLiteral("LED Tube")), measure);
+        engine.AppendAreaTargetCount(tube, measure, sales, 12);
+        engine.UpdateFile();
+        App().SaveAnchor();
+    }
+
+    void Enter() { ASSERT_TRUE(App().presentationController.PresentView(V::ListViewDisplay)); }
+    void Leave() { ASSERT_TRUE(App().presentationController.PresentView(V::Home)); }
+
+    QStringList Titles()
+    {
+        QStringList titles;
+        for (int row = 0; row < List().Items().Count(); ++row)
+            titles << List().Items()[row]->Text;
+        return titles;
+    }
+    QString Det1(int row) { return List().Items()[row]->DataText(QStringLiteral("det1")); }
+    TFOActionButtonInstanceData& ButtonOf(int row, const char* name)
+    {
+        return *List().Items()[row]->ButtonData(QLatin1String(name));
+    }
+    TAlphaColor ColorOf(int row) { return List().Items()[row]->BackgroundData(QStringLiteral("Background"))->Color; }
+    int RowOf(const QString& title) { return int(Titles().indexOf(title)); }
+    void Tap(int row, const QString& button)
+    {
+        List().EnsureObjectLayout();
+        const QRectF where = List().ObjectRect(row, button);
+        ASSERT_FALSE(where.isEmpty()) << button.toStdString();
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
+    }
+    void Switch(TSwitch* toggle, bool on)
+    {
+        if (toggle->IsChecked() != on)
+            QTest::mouseClick(toggle, Qt::LeftButton);
+        ASSERT_EQ(toggle->IsChecked(), on);
+    }
+    QStringList MenuTitles()
+    {
+        QStringList titles;
+        for (auto* row : screen->layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>())
+            titles << row->lblTitle->text();
+        return titles;
+    }
+    void TapMenu(const QString& title)
+    {
+        for (auto* row : screen->layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>())
+            if (row->isVisible() && row->lblTitle->text() == title) {
+                QTest::mouseClick(row, Qt::LeftButton);
+                return;
+            }
+        FAIL() << "no menu entry " << title.toStdString();
+    }
+    void Filter(const QString& text)
+    {
+        screen->SearchHeader1->edtSearch->setText(text);  // the header rebuilds the list on every change
+    }
+    QString CountText() const { return screen->lblAllItemCount->text(); }
+
+    AppFixture fixture;
+    ScriptedMessageService messages;
+    std::unique_ptr<TListViewDisplay> screen;
+    std::shared_ptr<TIBF_File> file;
+    std::shared_ptr<TIBF_Program> program;
+    std::shared_ptr<TIBF_Area> kitchen, sales, cooler;
+    QString measure, panel, driver, tube;
+};
+
+TEST_F(InventoryScreen, EachFileTypeAndStageGetsItsLayoutAndCaptions)
+{
+    struct Case {
+        FT type;
+        bool recommendations;
+        bool force;
+        TInventoryLayout layout;
+        QString hideCaption;
+    };
+    using L = TInventoryLayout;
+    const Case cases[] = {
+        {FT::SiteAssessmentData, true, false, L::AssessmentWithRecommendations, QStringLiteral("Hide Installed Items")},
+        {FT::SiteAssessmentData, true, true, L::Installer, QStringLiteral("Hide Installed Items")},
+        {FT::SiteAssessmentDataNoTransformations, false, true, L::InstallerWithoutMeasures, QStringLiteral("Hide Installed Items")},
+        {FT::CallbackNoTransformations, false, false, L::InstallerWithoutMeasures, QStringLiteral("Hide Installed Callback Items")},
+        {FT::VerificationData, true, false, L::Installer, QStringLiteral("Hide Inspected Items")},
+        {FT::ConsolidatedProposalData, false, false, L::Assessment, QStringLiteral("Hide Installed Items")},
+        {FT::AcceptedProposalData, true, false, L::AssessmentWithRecommendations, QStringLiteral("Hide Installed Items")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        AddFile(c.type, c.recommendations, c.force);
+        Enter();
+        EXPECT_EQ(Controller().Layout(), c.layout);
+        const bool installer = c.layout == L::Installer || c.layout == L::InstallerWithoutMeasures;
+        const bool itemSwitches = c.layout == L::Installer || c.layout == L::AssessmentWithRecommendations;
+        EXPECT_EQ(screen->NavigationHeader1->lblTitle->text(), QStringLiteral("Items"));
+        EXPECT_EQ(screen->NavigationHeader1->lblSubTitle->text(), QStringLiteral("Harbor Bakery"));
+        EXPECT_TRUE(screen->swAllShowArea->isVisible());
+        EXPECT_EQ(screen->swAllShowExisting->isVisible(), itemSwitches);
+        EXPECT_EQ(screen->lblRecommendedItems->isVisible(), itemSwitches);
+        EXPECT_EQ(!screen->btnAddAdditionalItem->isHidden(), itemSwitches);
+        EXPECT_EQ(screen->SearchHeader1->chbAdditional->isVisible(), installer);
+        EXPECT_EQ(screen->SearchHeader1->chbAdditional->text(), c.hideCaption);
+        EXPECT_EQ(screen->lblInstallationProgress->isVisible(), installer);
+        if (c.layout != L::AssessmentWithRecommendations)
+            EXPECT_EQ(screen->swAllShowRecommended->IsChecked(), c.layout == L::Installer);
+        Leave();
+    }
+}
+
+TEST_F(InventoryScreen, TheShapesShowTheirTextsCountsAndEmptyTexts)
+{
+    AddFile(FT::SiteAssessmentData, false);
+    cooler->SetAreaCount(NInt(3));
+    AddArea(QStringLiteral("Whole Building (No Area)"), 9);
+    Enter();
+    // Existing items: one row per identical-item group, the count over the file.
+    EXPECT_EQ(CountText(), QStringLiteral("4 Items"));
+    EXPECT_EQ(Titles().size(), 4);
+    const int cfl = RowOf(QStringLiteral("CFL Fixture"));
+    ASSERT_GE(cfl, 0);
+    EXPECT_EQ(ButtonOf(cfl, "ButtonMiddleLeft").ForegroundGlyph, QStringLiteral("12"));
+    EXPECT_EQ(ButtonOf(cfl, "ButtonMiddleRight").Text, QStringLiteral("More..."));
+    EXPECT_EQ(ButtonOf(RowOf(QStringLiteral("Walk-in Cooler Unit")), "ButtonMiddleLeft").ForegroundGlyph, QStringLiteral("3"));
+    EXPECT_EQ(List().Items()[cfl]->ButtonData(QStringLiteral("ButtonRight")), nullptr);  // no recommendations here
+    EXPECT_EQ(ColorOf(0), kRowColorEven);
+    EXPECT_EQ(ColorOf(1), kRowColorOdd);
+    EXPECT_FALSE(screen->lblAllItemsNoItems->isVisible());
+
+    // The filter narrows; the tag of a row is where its entry sits in the filtered list.
+    Filter(QStringLiteral("cfl"));
+    EXPECT_EQ(Titles(), QStringList{QStringLiteral("CFL Fixture")});
+    EXPECT_EQ(CountText(), QStringLiteral("1 Items"));
+    Filter(QString());
+
+    Switch(screen->swAllShowArea, true);
+    EXPECT_FALSE(screen->swAllShowExisting->isEnabled());
+    EXPECT_EQ(Titles(), QStringList({"Kitchen", "Sales Floor", "Walk-in Cooler", "Whole Building (No Area)"}));
+    EXPECT_EQ(CountText(), QStringLiteral("4 Items"));
+    EXPECT_EQ(ButtonOf(0, "ButtonLeft").Text, QStringLiteral("1x"));
+    EXPECT_EQ(ButtonOf(2, "ButtonLeft").Text, QStringLiteral("3x"));
+    EXPECT_EQ(ButtonOf(3, "ButtonLeft").Text, QString());
+    EXPECT_EQ(ButtonOf(1, "ButtonMiddleLeft").ForegroundGlyph, QStringLiteral("14"));
+    EXPECT_EQ(ColorOf(0), kRowColorSelected);  // no install marking: every area row alike
+    Leave();
+
+    // A file without items says so over the empty list.
+    file = nullptr;
+    auto empty = TBOBaseObject::Create<TIBF_File>();
+    empty->SetFileType(FT::SiteAssessmentData);
+    Anchor()->TransferFiles().Add(empty);
+    App().SetCurrentFile(empty);
+    Enter();
+    EXPECT_EQ(screen->lblAllItemsNoItems->text(), QStringLiteral("No areas have been added to this file yet."));
+    Switch(screen->swAllShowArea, false);
+    EXPECT_TRUE(screen->lblAllItemsNoItems->isVisible());
+    EXPECT_EQ(screen->lblAllItemsNoItems->text(), QStringLiteral("No items have been added to this file yet."));
+    EXPECT_EQ(CountText(), QStringLiteral("0 Items"));
+}
+
+TEST_F(InventoryScreen, RecommendationsShowAsOptionsAssociatesAndTheirOwnList)
+{
+    AddFile(FT::SiteAssessmentData, true);
+    RecommendForCfl();
+    Enter();
+    Switch(screen->swAllShowArea, false);
+    Switch(screen->swAllShowExisting, true);
+    Switch(screen->swAllShowRecommended, true);
+    const int cfl = RowOf(QStringLiteral("CFL Fixture"));
+    ASSERT_GE(cfl, 0);
+    ASSERT_GE(List().Items().Count(), cfl + 4);
+    EXPECT_EQ(Det1(cfl), QStringLiteral("Existing item"));
+    EXPECT_EQ(ColorOf(cfl), 0xFF6CD468u);
+    EXPECT_EQ(List().Items()[cfl + 1]->Text, QStringLiteral("LED Panel"));
+    EXPECT_EQ(Det1(cfl + 1), QStringLiteral("Recommended item (option 1 of 2)"));
+    EXPECT_EQ(ColorOf(cfl + 1), 0xCD6CD468u);
+    EXPECT_EQ(List().Items()[cfl + 2]->Text, QStringLiteral("      Driver"));
+    EXPECT_EQ(Det1(cfl + 2), QStringLiteral("      -- Associated --"));
+    EXPECT_EQ(Det1(cfl + 3), QStringLiteral("Recommended item (option 2 of 2)"));
+    EXPECT_EQ(ColorOf(cfl + 3), 0x9B6CD468u);
+    EXPECT_TRUE(ButtonOf(cfl, "ButtonRight").Visible);
+    EXPECT_EQ(List().Items()[cfl + 1]->ButtonData(QStringLiteral("ButtonRight")), nullptr);
+
+    Switch(screen->swAllShowExisting, false);
+    EXPECT_EQ(Titles(), QStringList({"LED Panel", "Driver", "LED Tube"}));
+    EXPECT_EQ(Det1(0), QStringLiteral("Recommended Item"));
+    EXPECT_EQ(Det1(1), QStringLiteral("-- Associated Item --"));
+    EXPECT_EQ(ButtonOf(0, "ButtonMiddleLeft").ForegroundGlyph, QStringLiteral("12"));
+
+    // The switches keep their states into the next visit in this layout, also when the screen is
+    // presented again over itself.
+    Leave();
+    Enter();
+    EXPECT_FALSE(screen->swAllShowExisting->IsChecked());
+    EXPECT_TRUE(screen->swAllShowRecommended->IsChecked());
+    EXPECT_EQ(Titles().size(), 3);
+    Enter();
+    EXPECT_EQ(Titles().size(), 3);
+    // By areas, the recommendations stay ready behind: a filter and back find them by title.
+    Switch(screen->swAllShowArea, true);
+    EXPECT_EQ(Titles().size(), 3);
+    Leave();
+    Enter();
+    Switch(screen->swAllShowArea, false);
+    Filter(QStringLiteral("tube"));
+    EXPECT_EQ(Titles(), QStringList{QStringLiteral("LED Tube")});
+}
+
+TEST_F(InventoryScreen, InstallMarkingByHistoryShowsPercentagesAndHidesWhatIsDone)
+{
+    AddFile(FT::InstallationDataNoTransformations, false);
+    // A second group of CFL fixtures: 12 installed (the first group), 4 not yet, of 16 in all.
+    AddItem(kitchen, QStringLiteral("CFL Fixture"), 4, QStringLiteral("HASH-CFL"), JSONModel_AreaItemHistoryItemState::hisNotInstalled);
+    for (const auto& item : sales->AreaItems().ToVector()) {
+        JSONModel_AreaItemHistoryItems history;
+        history.GetEnsuredStage(1)->state = item->Name() == QLatin1String("CFL Fixture")
+                                                ? JSONModel_AreaItemHistoryItemState::hisInstalled
+                                                : JSONModel_AreaItemHistoryItemState::hisInstallFailed;
+        item->SetHistory(history.ToString());
+    }
+    App().SaveAnchor();
+    Enter();
+    const int cfl = RowOf(QStringLiteral("CFL Fixture"));
+    ASSERT_GE(cfl, 0);
+    EXPECT_EQ(Det1(cfl), QStringLiteral("Recommended item (75.00% installed)"));
+    EXPECT_EQ(ColorOf(cfl), 0xFFFFEBBCu);
+    // A failed install counts as finished.
+    EXPECT_EQ(Det1(RowOf(QStringLiteral("Wall Timer"))), QStringLiteral("Recommended item (100.00% installed)"));
+    EXPECT_EQ(Det1(RowOf(QStringLiteral("LED Troffer"))), QStringLiteral("Recommended item (0.00% installed)"));
+    EXPECT_EQ(screen->lblInstallationProgress->text(), QStringLiteral("14 / 23\r\n (60.87% complete)"));
+
+    QTest::mouseClick(screen->SearchHeader1->chbAdditional, Qt::LeftButton);
+    EXPECT_EQ(RowOf(QStringLiteral("Wall Timer")), -1);
+    EXPECT_EQ(CountText(), QStringLiteral("4 Items"));  // hidden rows still count
+
+    // An area without items shows 0 %, not a division fault.
+    QTest::mouseClick(screen->SearchHeader1->chbAdditional, Qt::LeftButton);
+    AddArea(QStringLiteral("Attic"), 7);
+    Switch(screen->swAllShowArea, true);
+    EXPECT_EQ(Det1(RowOf(QStringLiteral("Attic"))), QStringLiteral("Recommended items (0.00% installed)"));
+    EXPECT_EQ(Det1(RowOf(QStringLiteral("Sales Floor"))), QStringLiteral("Recommended items (100.00% installed)"));
+}
+
+TEST_F(InventoryScreen, TheAreaCountPopupStepsCapsAndStoresTheCount)
+{
+    AddFile(FT::SiteAssessmentData, false);
+    Enter();
+    Switch(screen->swAllShowArea, true);
+    Tap(2, QStringLiteral("ButtonLeft"));
+    TfrmItemCount* popup = Controller().ItemCountDialog();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->edtCount->text(), QStringLiteral("1"));
+    EXPECT_FALSE(popup->btnEdit->isVisible());
+    popup->edtCount->setText(QStringLiteral("7"));
+    QTest::mouseClick(popup->CorvaneButton1, Qt::LeftButton);
+    EXPECT_EQ(popup->edtCount->text(), QStringLiteral("0"));
+    popup->edtCount->setText(QStringLiteral("abc"));
+    QTest::mouseClick(popup->CorvaneButton4, Qt::LeftButton);
+    EXPECT_EQ(popup->edtCount->text(), QStringLiteral("10"));
+    // Four digits at most, so counts times area counts stay far from overflowing.
+    popup->edtCount->clear();
+    QTest::keyClicks(popup->edtCount, QStringLiteral("123456"));
+    EXPECT_EQ(popup->edtCount->text(), QStringLiteral("1234"));
+    popup->edtCount->setText(QStringLiteral("9999"));
+    QTest::mouseClick(popup->CorvaneButton4, Qt::LeftButton);
+    EXPECT_EQ(popup->edtCount->text(), QStringLiteral("9999"));
+
+    popup->edtCount->setText(QStringLiteral("2"));
+    QTest::mouseClick(popup->btnDone, Qt::LeftButton);
+    EXPECT_EQ(cooler->AreaCount().GetValueOrDefault(), 2);
+    EXPECT_EQ(ButtonOf(2, "ButtonLeft").Text, QStringLiteral("2x"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controller().ItemCountDialog() == nullptr; }));
+
+    // "0" counts as 1; leaving with a popup open closes it.
+    Tap(0, QStringLiteral("ButtonLeft"));
+    Controller().ItemCountDialog()->edtCount->setText(QStringLiteral("0"));
+    QTest::mouseClick(Controller().ItemCountDialog()->btnDone, Qt::LeftButton);
+    EXPECT_EQ(kitchen->AreaCount().GetValueOrDefault(), 1);
+    Tap(1, QStringLiteral("ButtonLeft"));
+    ASSERT_NE(Controller().ItemCountDialog(), nullptr);
+    Leave();
+    EXPECT_EQ(Controller().ItemCountDialog(), nullptr);
+}
+
+TEST_F(InventoryScreen, MoreMenuRemovalAsksAndActsOnlyOnOk)
+{
+    AddFile(FT::SiteAssessmentData, false);
+    Enter();
+    const int cfl = RowOf(QStringLiteral("CFL Fixture"));
+    Tap(cfl, QStringLiteral("ButtonMiddleRight"));
+    EXPECT_TRUE(screen->rectMoreMenu->isVisible());
+    EXPECT_EQ(MenuTitles(), QStringList({"CFL Fixture", "Item Info", "Remove", "Photos..."}));
+    EXPECT_EQ(screen->layMoreMenuItems->height(), 4 * TfrmMoreMenuEntry::kRowHeight);
+
+    messages.answers = {false};
+    TapMenu(QStringLiteral("Remove"));
+    EXPECT_EQ(messages.questions, QStringList{QStringLiteral("Do you want to delete this Item?")});
+    EXPECT_FALSE(screen->rectMoreMenu->isVisible());
+    EXPECT_NE(RowOf(QStringLiteral("CFL Fixture")), -1);
+
+    Tap(RowOf(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonMiddleRight"));
+    messages.answers = {true};
+    TapMenu(QStringLiteral("Remove"));
+    EXPECT_EQ(RowOf(QStringLiteral("CFL Fixture")), -1);
+    EXPECT_EQ(CountText(), QStringLiteral("3 Items"));
+    // The fixtures went to the service with the file: they stay, marked deleted; the timer is untouched.
+    for (const auto& item : sales->AreaItems().ToVector())
+        EXPECT_EQ(IsAreaItemDeleted(*item), item->Name() == QLatin1String("CFL Fixture")) << item->Name().toStdString();
+
+    // Area Info: a dialog not built yet opens; closing it closes the menu and keeps the row chosen.
+    Switch(screen->swAllShowArea, true);
+    Tap(1, QStringLiteral("ButtonMiddleRight"));
+    EXPECT_EQ(MenuTitles(), QStringList({"Sales Floor", "Area Info", "Remove"}));
+    TapMenu(QStringLiteral("Area Info"));
+    ASSERT_NE(Controller().OpenDialog(), nullptr);
+    Controller().OpenDialog()->Done();
+    EXPECT_FALSE(screen->rectMoreMenu->isVisible());
+    EXPECT_EQ(List().ItemIndex(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controller().OpenDialog() == nullptr; }));
+}
+
+TEST_F(InventoryScreen, RemovingACopyOfAnAreaRemovesThatCopyAndKeepsTheSharedTargets)
+{
+    AddFile(FT::SiteAssessmentData, true);
+    RecommendForCfl();
+    // A copy of the sales floor: the same compare id, its own items.
+    auto copy = AddArea(QStringLiteral("Sales Floor 2"), 2);
+    AddItem(copy, QStringLiteral("CFL Fixture"), 12, QStringLiteral("HASH-CFL"));
+    App().SaveAnchor();
+    Enter();
+    Switch(screen->swAllShowArea, true);
+    const int copyRow = RowOf(QStringLiteral("Sales Floor 2"));
+    Tap(copyRow, QStringLiteral("ButtonMiddleRight"));
+    TapMenu(QStringLiteral("Remove"));
+    EXPECT_TRUE(screen->rectDialog->isVisible());
+    EXPECT_EQ(screen->lblDialogText->text(), QStringLiteral("Do you want to delete this Area and all its content?"));
+    QTest::mouseClick(screen->btnDialogCancel, Qt::LeftButton);
+    EXPECT_FALSE(screen->rectMoreMenu->isVisible());
+    EXPECT_EQ(Titles().size(), 4);
+
+    Tap(copyRow, QStringLiteral("ButtonMiddleRight"));
+    TapMenu(QStringLiteral("Remove"));
+    QTest::mouseClick(screen->btnDialogOk, Qt::LeftButton);
+    EXPECT_EQ(Titles(), QStringList({"Kitchen", "Sales Floor", "Walk-in Cooler"}));
+    const TransformationV1* exchange = Controller().Engine()->GetTransformation(measure, panel);
+    ASSERT_NE(exchange, nullptr);
+    EXPECT_EQ(exchange->actionV1->targets.size(), 1u);  // the sales floor still holds its panels
+
+    Tap(RowOf(QStringLiteral("Sales Floor")), QStringLiteral("ButtonMiddleRight"));
+    TapMenu(QStringLiteral("Remove"));
+    QTest::mouseClick(screen->btnDialogOk, Qt::LeftButton);
+    EXPECT_EQ(Titles(), QStringList({"Kitchen", "Walk-in Cooler"}));
+    EXPECT_EQ(Controller().Engine()->GetTransformation(measure, panel), nullptr);
+}
+
+TEST_F(InventoryScreen, RemovingARecommendedItemTakesItsAssociatesAndLeavingStoresTheMeasures)
+{
+    AddFile(FT::SiteAssessmentData, true);
+    RecommendForCfl();
+    Enter();
+    Switch(screen->swAllShowExisting, false);
+    Switch(screen->swAllShowRecommended, true);
+    Tap(RowOf(QStringLiteral("LED Panel")), QStringLiteral("ButtonMiddleRight"));
+    EXPECT_EQ(MenuTitles(), QStringList({"LED Panel", "Recommended Info", "Remove"}));
+    messages.answers = {true};
+    TapMenu(QStringLiteral("Remove"));
+    EXPECT_EQ(Titles(), QStringList{QStringLiteral("LED Tube")});
+    EXPECT_NE(Controller().Engine()->GetMeasure(measure), nullptr);  // the measure stays
+
+    Leave();
+    TMeasuresEngine reread;
+    reread.SetFile(file);
+    EXPECT_EQ(reread.GetTransformation(measure, panel), nullptr);
+    EXPECT_EQ(reread.GetTransformation(measure, driver), nullptr);
+    EXPECT_NE(reread.GetTransformation(measure, tube), nullptr);
+}
+
+TEST_F(InventoryScreen, ALongTitleStaysAboveTheDetailLinesAtAnyWidth)
+{
+    AddFile(FT::InstallationDataNoTransformations, false);
+    AddItem(kitchen, QStringLiteral("Very long fixture name that goes on and on across the whole row and further still"), 1,
+            QStringLiteral("HASH-LONG"));
+    App().SaveAnchor();
+    for (const int width : {768, 480}) {
+        screen->resize(width, 1024);
+        Enter();
+        const int row = RowOf(QStringLiteral("Very long fixture name that goes on and on across the whole row and further still"));
+        ASSERT_GE(row, 0);
+        List().EnsureObjectLayout();
+        EXPECT_LE(List().ObjectRect(row, QStringLiteral("Text")).bottom(), List().ObjectRect(row, QStringLiteral("det1")).top())
+            << width;
+        Leave();
+    }
+}
+
+}

@@ -31,7 +31,7 @@ TEST_F(ResourcesTest, DefinitionsAreReadInAnswerOrder)
 
     TRVXAreaItemTypes modules(session);
     ASSERT_TRUE(modules.GetAreaItemTypes(code, error)) << error.toStdString();
-    ASSERT_EQ(modules.data.size(), 2u);
+    ASSERT_EQ(modules.data.size(), 3u);  // lighting, refrigeration, and the client and building records
     EXPECT_EQ(modules.data[1]->MappingModule, "Refrigeration");
     ASSERT_EQ(modules.data[0]->ClassMappings.size(), 2u);
     EXPECT_TRUE(modules.data[0]->ClassMappings[0]->Properties[0]->AllowManualVLEntries);

@@ -101,7 +101,9 @@ TEST_F(ResourcesTest, ProgramPartsBecomeTheEntitysTexts)
     EXPECT_EQ(program->Logos().Value(),
               R"({"items":[{"utilityName":"Metro Power","logoFilename":"metro-power.png"},)"
               R"({"utilityName":"City Gas","logoFilename":"city-gas.png"}]})");
-    EXPECT_EQ(program->ValueListValues(), R"({"items":[{"ValueListTypeName":"LampType","Values":["LED","CFL"]}]})");
+    EXPECT_EQ(program->ValueListValues(),
+              R"({"items":[{"ValueListTypeName":"LampType","Values":["LED","CFL"]},)"
+              R"({"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","Values":["North Grid Power","Lakeside Electric"]}]})");
     EXPECT_TRUE(program->FundingSources().Value().contains(QStringLiteral(R"("materialTaxPercentage":"7.5")")));
     EXPECT_EQ(program->BuildingInfoClassIDForNewFiles(), NString(QString()));
     EXPECT_TRUE(program->SExpressionsClientInfoForNewFiles(5).HasValue());

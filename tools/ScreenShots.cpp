@@ -13,6 +13,7 @@
 #include "platform/credentials/InMemoryCredentialStore.h"
 #include "proposal/ProposalExtensions.h"
 #include "screens/ScreenFrames.h"
+#include "screens/clientbuilding/BuildingInfo.h"
 #include "shell/ViewMain.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@ struct ScreenShot {
     const char* name;
     TViewEnum view;
     std::function<void(TFOApplication&)> setup;
+    // What is done on the screen once it is shown (a dialog opened), when anything.
+    std::function<void(QWidget& window)> shown = {};
 };
 
 // The first of the synchronised files, as Home lists them (newest first).
@@ -43,11 +46,37 @@ std::shared_ptr<TIBF_File> FirstFile(TFOApplication& application)
     return anchor->TransferFiles().At(0);
 }
 
+// The second synchronised file (the first is marked done above) made current, with a utility
+// whose unit cost is not set yet.
+void OpenFileWithUtility(TFOApplication& application)
+{
+    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+    const auto file = anchor->TransferFiles().At(1);
+    if (file->Utilities().IsEmpty()) {
+        auto utility = TBOBaseObject::Create<TIBF_Utility>();
+        utility->SetFuelType(QStringLiteral("Electricity"));
+        utility->SetName(QStringLiteral("North Grid Power"));
+        utility->SetAccountNumber(QStringLiteral("4471-002"));
+        utility->Set_File(file);
+        file->Utilities().Add(utility);
+        application.SaveAnchor();
+    }
+    application.SetCurrentFile(file);
+}
+
+void OpenUtilityDialog(QWidget& window)
+{
+    window.findChild<TBuildingInfo*>()->Controller().DoOnButtonClick(0, kEditUtilityButton);
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
     {"home-file-done", TViewEnum::Home, [](TFOApplication& app) { MarkFileAsDone(*FirstFile(app)); }},
     {"synchronize", TViewEnum::Synchronize, {}},
+    {"client-info", TViewEnum::ClientInfo, OpenFileWithUtility},
+    {"building-info", TViewEnum::BuildingInfo, OpenFileWithUtility},
+    {"utility-dialog", TViewEnum::BuildingInfo, OpenFileWithUtility, OpenUtilityDialog},
 };
 
 const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}};
@@ -208,6 +237,8 @@ int main(int argc, char** argv)
                 ++failures;
                 continue;
             }
+            if (screen.shown)
+                screen.shown(window);
             failures += SaveAtEverySize(window, folder, screen.name);
         }
     }

@@ -215,6 +215,7 @@ TEST_F(ClientBuildingScreens, TheClientIsEditedInTheGeneratedEditorAndStoredOnLe
     ASSERT_TRUE(phone);
     auto* phoneEdit = qobject_cast<QLineEdit*>(phone->editor);
     ASSERT_TRUE(phoneEdit);
+    EXPECT_TRUE(phoneEdit->isVisible());  // built on the shown page, the lines still show
     QTest::keyClicks(phoneEdit, QStringLiteral("555-0100"));
     Leave();
     EXPECT_EQ(clientInfo->layGeneratedContent->findChildren<QLineEdit*>().size(), 0);  // the editor went with the visit

@@ -12,8 +12,12 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+
+// The room the generated editor leaves below its last line.
+constexpr int kKeyboardRoom = 550;
 
 std::unique_ptr<TFOActionButtonInstanceData> EditButton()
 {
@@ -99,6 +103,7 @@ TBuildingInfo::TBuildingInfo(QWidget* parent) : QWidget(parent)
     lvUtilities->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     utilities->addWidget(lvUtilities);
     pageLayout->addWidget(layUtilities);
+    pageLayout->addSpacing(kKeyboardRoom);
     pageLayout->addStretch(1);
     VertScrollBox1->setWidget(page);
 
@@ -136,6 +141,11 @@ void TBuildingInfo::ShowUtilities(const std::vector<TUtilityRowTexts>& rows)
         FillRow(*lvUtilities->Items().Add(), row);
     lvUtilities->EndUpdate();
     lvUtilities->setFixedHeight(int(rows.size()) * lvUtilities->ItemHeight());
+}
+
+void TBuildingInfo::FitEditorAboveUtilities()
+{
+    layGeneratedContent->setFixedHeight(std::max(0, layGeneratedContent->minimumHeight() - kKeyboardRoom));
 }
 
 void TBuildingInfo::OfferFuelTypes(const QStringList& fuelTypes)

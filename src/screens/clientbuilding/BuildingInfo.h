@@ -26,6 +26,9 @@ public:
 
     // The rows in the carriers' order; the list takes the room of all of them, so only the page scrolls.
     void ShowUtilities(const std::vector<TUtilityRowTexts>& rows);
+    // The editor leaves room below its last line for the on-screen keyboard; here the utilities
+    // follow it, and the room goes to the end of the page instead.
+    void FitEditorAboveUtilities();
     // The chooser offers these fuel types, in this order.
     void OfferFuelTypes(const QStringList& fuelTypes);
 

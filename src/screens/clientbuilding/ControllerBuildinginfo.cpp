@@ -8,6 +8,7 @@
 #include "components/PartNavigationHeader.h"
 #include "model/Entities.h"
 #include "screens/clientbuilding/BuildingInfo.h"
+#include "screens/clientbuilding/EditorHost.h"
 
 #include <algorithm>
 
@@ -92,7 +93,8 @@ void TControllerBuildinginfo::CreateBuildingEditor()
         shownBuildingInfo = TBOBaseObject::Create<TIBF_BuildingInfo>();
     generatedViewController = std::make_unique<TDefaultViewController>();
     generatedViewController->SetBusinessObject(shownBuildingInfo.get(), false, nullptr);
-    CreateViewInHost(*generatedViewController, view.layGeneratedContent, nullptr, readOnly, !readOnly);
+    HostEditor(*generatedViewController, view.layGeneratedContent, readOnly);
+    view.FitEditorAboveUtilities();
 }
 
 void TControllerBuildinginfo::FillList()

@@ -6,6 +6,7 @@
 #include "components/PartNavigationHeader.h"
 #include "model/Entities.h"
 #include "screens/clientbuilding/ClientInfo.h"
+#include "screens/clientbuilding/EditorHost.h"
 
 TControllerClientInfo::TControllerClientInfo(TClientInfo& view) : view(view) {}
 
@@ -24,7 +25,7 @@ void TControllerClientInfo::AfterEnterView()
 {
     generatedViewController = std::make_unique<TDefaultViewController>();
     generatedViewController->SetBusinessObject(client.get(), false, nullptr);
-    CreateViewInHost(*generatedViewController, view.layGeneratedContent, nullptr, readOnly, !readOnly);
+    HostEditor(*generatedViewController, view.layGeneratedContent, readOnly);
 }
 
 void TControllerClientInfo::BeforeLeaveView()

@@ -166,7 +166,10 @@ QWidget* TSubControllerEditUtility::BuildData()
     auto* vendorLayout = new QVBoxLayout(vendorEditors);
     vendorLayout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* editor : {static_cast<QWidget*>(edtVendor), static_cast<QWidget*>(cbVendor), static_cast<QWidget*>(ceVendor)})
+    {
+        editor->setMinimumHeight(kEditHeight);
         vendorLayout->addWidget(editor);
+    }
     edtVendor->setVisible(vendorEditor == TVendorEditor::Free);
     ceVendor->setVisible(vendorEditor == TVendorEditor::ChooseOrType);
     cbVendor->setVisible(vendorEditor == TVendorEditor::ChooseOnly);

@@ -160,7 +160,6 @@ void TControllerBuildinginfo::PresentDialog(TControllerUtilityDTO& row)
 void TControllerBuildinginfo::SaveUtilities()
 {
     TIBF_File& file = CurrentFile();
-    const auto fileRef = FOApplication().CurrentFile();
     for (const auto& row : utilityDTOs) {
         std::shared_ptr<TIBF_Utility> utility = row->utility;
         if (!utility) {
@@ -169,7 +168,7 @@ void TControllerBuildinginfo::SaveUtilities()
                 continue;
             utility = TBOBaseObject::Create<TIBF_Utility>();
             utility->SetFuelType(row->fuelType);
-            utility->Set_File(fileRef);
+            utility->Set_File(FOApplication().CurrentFile());
             file.Utilities().Add(utility);
             row->utility = utility;
         }

@@ -17,6 +17,7 @@
 #include "screens/notes/SubControllerPhotos.h"
 #include "components/Switch.h"
 #include "screens/inventory/ListViewDisplay.h"
+#include "screens/clientbuilding/BuildingInfo.h"
 #include "shell/ViewMain.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@ struct ScreenShot {
     const char* name;
     TViewEnum view;
     std::function<void(TFOApplication&)> setup;
+    // What is done on the screen once it is shown (a dialog opened), when anything.
+    std::function<void(QWidget& window)> shown = {};
 };
 
 // The first of the synchronised files, as Home lists them (newest first).
@@ -123,6 +126,29 @@ void ShowInventory(TFOApplication& application, bool byArea)
         inventory->swAllShowArea->SetIsChecked(byArea);
 }
 
+// The second synchronised file (the first is marked done above) made current, with a utility
+// whose unit cost is not set yet.
+void OpenFileWithUtility(TFOApplication& application)
+{
+    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+    const auto file = anchor->TransferFiles().At(1);
+    if (file->Utilities().IsEmpty()) {
+        auto utility = TBOBaseObject::Create<TIBF_Utility>();
+        utility->SetFuelType(QStringLiteral("Electricity"));
+        utility->SetName(QStringLiteral("North Grid Power"));
+        utility->SetAccountNumber(QStringLiteral("4471-002"));
+        utility->Set_File(file);
+        file->Utilities().Add(utility);
+        application.SaveAnchor();
+    }
+    application.SetCurrentFile(file);
+}
+
+void OpenUtilityDialog(QWidget& window)
+{
+    window.findChild<TBuildingInfo*>()->Controller().DoOnButtonClick(0, kEditUtilityButton);
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
@@ -138,6 +164,9 @@ const std::vector<ScreenShot> kScreenShots = {
     {"new-file-with-program", TViewEnum::NewFileWithProgram, {}},
     {"inventory", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, false); }},
     {"inventory-areas", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, true); }},
+    {"client-info", TViewEnum::ClientInfo, OpenFileWithUtility},
+    {"building-info", TViewEnum::BuildingInfo, OpenFileWithUtility},
+    {"utility-dialog", TViewEnum::BuildingInfo, OpenFileWithUtility, OpenUtilityDialog},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };
@@ -300,6 +329,8 @@ int main(int argc, char** argv)
                 ++failures;
                 continue;
             }
+            if (screen.shown)
+                screen.shown(window);
             failures += SaveAtEverySize(window, folder, screen.name);
         }
     }

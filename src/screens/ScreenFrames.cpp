@@ -4,6 +4,8 @@
 #include "screens/notes/NotesSummary.h"
 #include "screens/notes/PhotoDevice.h"
 #include "screens/inventory/ListViewDisplay.h"
+#include "screens/clientbuilding/BuildingInfo.h"
+#include "screens/clientbuilding/ClientInfo.h"
 #include "screens/start/Home.h"
 #include "screens/start/ViewSynchronize.h"
 #include "screens/start/ViewWelcome.h"
@@ -37,5 +39,7 @@ TScreenFrames ScreenFrames()
         {TViewEnum::ViewEditTieredCost, FrameOf<TViewEditTieredCost>()},
         {TViewEnum::NewFileWithProgram, FrameOf<TNewFileWithProgram>()},
         {TViewEnum::ListViewDisplay, FrameOf<TListViewDisplay>()},
+        {TViewEnum::ClientInfo, FrameOf<TClientInfo>()},
+        {TViewEnum::BuildingInfo, FrameOf<TBuildingInfo>()},
     };
 }

@@ -31,7 +31,7 @@ TEST_F(ResourcesTest, DefinitionsAreReadInAnswerOrder)
 
     TRVXAreaItemTypes modules(session);
     ASSERT_TRUE(modules.GetAreaItemTypes(code, error)) << error.toStdString();
-    ASSERT_EQ(modules.data.size(), 2u);
+    ASSERT_EQ(modules.data.size(), 3u);  // lighting, refrigeration, and the client and building records
     EXPECT_EQ(modules.data[1]->MappingModule, "Refrigeration");
     ASSERT_EQ(modules.data[0]->ClassMappings.size(), 2u);
     EXPECT_TRUE(modules.data[0]->ClassMappings[0]->Properties[0]->AllowManualVLEntries);
@@ -101,7 +101,9 @@ TEST_F(ResourcesTest, ProgramPartsBecomeTheEntitysTexts)
     EXPECT_EQ(program->Logos().Value(),
               R"({"items":[{"utilityName":"Metro Power","logoFilename":"metro-power.png"},)"
               R"({"utilityName":"City Gas","logoFilename":"city-gas.png"}]})");
-    EXPECT_EQ(program->ValueListValues(), R"({"items":[{"ValueListTypeName":"LampType","Values":["LED","CFL"]}]})");
+    EXPECT_EQ(program->ValueListValues(),
+              R"({"items":[{"ValueListTypeName":"LampType","Values":["LED","CFL"]},)"
+              R"({"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","Values":["North Grid Power","Lakeside Electric"]}]})");
     EXPECT_TRUE(program->FundingSources().Value().contains(QStringLiteral(R"("materialTaxPercentage":"7.5")")));
     EXPECT_EQ(program->BuildingInfoClassIDForNewFiles(), NString(QString()));
     EXPECT_TRUE(program->SExpressionsClientInfoForNewFiles(5).HasValue());

@@ -33,7 +33,7 @@ TEST_F(SyncJobTest, FirstSynchronisationOfANewDeviceAndASecondRunThatChangesNoth
     EXPECT_EQ(Read(QStringLiteral("QIRA/CSV/FixtureCount.csv")), "12\r\n");
     EXPECT_TRUE(Read(QStringLiteral("QIRA/CSV/TIBF_Lighting.csv")).startsWith("{A0000000-"));
     EXPECT_EQ(app.Objects().FindAll<TIBF_Program>().size(), 2u);
-    EXPECT_EQ(app.Objects().FindAll<TIBF_AreaItemClassMapping>().size(), 3u);
+    EXPECT_EQ(app.Objects().FindAll<TIBF_AreaItemClassMapping>().size(), 5u);  // three item classes, client and building
     EXPECT_TRUE(Read(QStringLiteral("QIRA/LOGOS/metro-power.png")).endsWith("metro-power"));
     EXPECT_TRUE(Read(QStringLiteral("QIRA/LOGOS/associations.json")).contains("Metro Power"));
     EXPECT_EQ(searchIndex->loads, 1);

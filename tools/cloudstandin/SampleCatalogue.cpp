@@ -142,6 +142,34 @@ ojson MappingGroups()
                                                    {"IsControl", cls.isControl},
                                                    {"Properties", properties}});
     }
+    // The client and building records of a case file, as the client and building screens edit them.
+    const auto siteMapping = [](const char* targetType, const char* classIdentifier,
+                                const std::vector<SampleProperty>& mapped) {
+        ojson properties = ojson::array();
+        for (const auto& property : mapped)
+            properties.push_back(PropertyDefinition(property));
+        return ojson{{"TargetType", targetType}, {"ClassIdentifier", classIdentifier}, {"DisplayGroups", ""},
+                     {"IsControl", false}, {"Properties", properties}};
+    };
+    modules.push_back(
+        {{"MappingModule", "Site"},
+         {"ClassMappings",
+          {siteMapping("IBF_ClientInfo", kSiteClient,
+                       {{"Company", "Company", "String", "Contact", ""},
+                        {"First Name", "FirstName", "String", "Contact", ""},
+                        {"Last Name", "LastName", "String", "Contact", ""},
+                        {"Cell Phone", "PhoneCell", "String", "Contact", ""},
+                        {"Business Phone", "PhoneBusiness", "String", "Contact", ""},
+                        {"Primary Email", "EmailPrimary", "String", "Contact", ""},
+                        {"Street Address 1", "StreetAddress1", "String", "Address", ""},
+                        {"City", "City", "String", "Address", ""},
+                        {"State", "State", "String", "Address", ""},
+                        {"Zip", "Zip", "String", "Address", ""}}),
+           siteMapping("IBF_BuildingInfo", kSiteBuilding,
+                       {{"Building Type", "BuildingType", "String", "General", ""},
+                        {"Facility Label", "FacilityLabel", "String", "General", ""},
+                        {"Total Area", "TotalArea", "Double", "General", ""},
+                        {"Year Built", "YearBuilt", "Int32", "General", ""}})}}});
     return modules;
 }
 

@@ -22,6 +22,9 @@ inline constexpr char kUserID[] = "{5C0FFEE0-1111-4222-8333-944455556666}";
 inline constexpr char kLighting[] = "TIBF_Lighting";
 inline constexpr char kLightingControl[] = "TIBF_LightingControl";
 inline constexpr char kRefrigeration[] = "TIBF_Refrigeration";
+// The classes of the client and building records the file screens edit.
+inline constexpr char kSiteClient[] = "SiteClient";
+inline constexpr char kSiteBuilding[] = "SiteBuilding";
 
 // ---- Pictures and documents ----
 

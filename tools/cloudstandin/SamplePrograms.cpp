@@ -270,6 +270,11 @@ ojson Program(const std::string& title, bool withReports, const ojson& logos)
                               {"areaItemProperties", ojson::array()}};
     program["valueListValues"] = {{"items", {{{"ValueListTypeName", "LampType"}, {"Values", {"LED", "CFL"}}}}}};
     program["valueListOverrideManualEntries"] = {{"items", {{{"ValueListTypeName", "LampType"}, {"value", true}}}}};
+    // The electricity vendors a utility is chosen from; no other vendor may be typed.
+    program["valueListValues"]["items"].push_back(
+        {{"ValueListTypeName", "IBF_VL_FuelProvider_Electricity"}, {"Values", {"North Grid Power", "Lakeside Electric"}}});
+    program["valueListOverrideManualEntries"]["items"].push_back(
+        {{"ValueListTypeName", "IBF_VL_FuelProvider_Electricity"}, {"value", false}});
     program["measures"] = MeasureLibrary();
     program["isMultiFamily"] = false;
     program["fundingSources"] = FundingSources();
@@ -278,6 +283,8 @@ ojson Program(const std::string& title, bool withReports, const ojson& logos)
         reports.push_back({{"id", "R-1"}, {"title", "Proposal"}, {"content", CompressedReport(kProposalReport)}});
     program["reports"] = {{"reports", reports}};
     program["classIdentifiers"] = {{"items", ToArray(ClassIdentifiers())}};
+    program["classIdentifiers"]["items"].push_back(kSiteClient);
+    program["classIdentifiers"]["items"].push_back(kSiteBuilding);
     program["signableDocuments"] = {{"documents", ojson::array()}};
     program["useFundingSourceFilteringForExistingItems"] = false;
     program["UsesRecommendations"] = true;

@@ -1,0 +1,157 @@
+#include "screens/clientbuilding/BuildingInfo.h"
+
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "app/WaitMessage.h"
+#include "components/CorvaneButton.h"
+#include "components/FOListView.h"
+#include "components/PartNavigationHeader.h"
+#include "screens/common/GuardedConnect.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The room the generated editor leaves below its last line.
+constexpr int kKeyboardRoom = 550;
+
+std::unique_ptr<TFOActionButtonInstanceData> EditButton()
+{
+    auto button = std::make_unique<TFOActionButtonInstanceData>();
+    button->Visible = true;
+    button->Text = QStringLiteral("Edit...");
+    button->BackgroundGlyph = QStringLiteral("C");
+    button->ForegroundGlyph = QStringLiteral("#");
+    button->BackgroundGlyphColor = 0xFFEEEEEE;
+    button->ForegroundGlyphColor = 0xFF000000;
+    return button;
+}
+
+void FillRow(TFOListViewItem& item, const TUtilityRowTexts& row)
+{
+    item.Text = row.text;
+    item.SetData(QStringLiteral("det1"), row.accountLine);
+    if (!row.missing.isEmpty())
+        item.SetData(QStringLiteral("det2"), row.missing);
+    auto background = std::make_unique<TFOBackgroundInstanceData>();
+    background->Color = 0;
+    background->SelectedColor = 0xFFFFFABD;
+    background->borderColor = background->borderSelectedColor = 0xFFB3B3B3;
+    background->borderSides = Qt::BottomEdge;
+    item.SetData(QStringLiteral("Background"), std::move(background));
+    item.SetData(kEditUtilityButton, EditButton());
+}
+
+}
+
+TBuildingInfo::TBuildingInfo(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BuildingInfo"));
+    NavigationHeader1 = new TNavigationHeader(this);
+    NavigationHeader1->setFixedHeight(64);
+    NavigationHeader1->btnRight->hide();
+    NavigationHeader1->btnLeft->SetBackgroundGlyphColor(0xFF287D25);
+
+    VertScrollBox1 = new QScrollArea(this);
+    VertScrollBox1->setObjectName(QStringLiteral("VertScrollBox1"));
+    VertScrollBox1->setWidgetResizable(true);
+    VertScrollBox1->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    layGeneratedContent = new QWidget(page);
+    layGeneratedContent->setObjectName(QStringLiteral("layGeneratedContent"));
+    pageLayout->addWidget(layGeneratedContent);
+
+    layUtilities = new QWidget(page);
+    layUtilities->setObjectName(QStringLiteral("layUtilities"));
+    auto* utilities = new QVBoxLayout(layUtilities);
+    utilities->setContentsMargins(10, 0, 10, 0);
+    utilities->setSpacing(0);
+    lblUtilityBills = new QLabel(QStringLiteral("Utility Bills"), layUtilities);
+    lblUtilityBills->setObjectName(QStringLiteral("lblUtilityBills"));
+    QFont captionFont = lblUtilityBills->font();
+    captionFont.setPointSize(16);
+    lblUtilityBills->setFont(captionFont);
+    lblUtilityBills->setStyleSheet(QStringLiteral("color: #B3B3B3;"));
+    utilities->addWidget(lblUtilityBills);
+    btnAddUtility = new TCorvaneImageButton(layUtilities);
+    btnAddUtility->setObjectName(QStringLiteral("btnAddUtility"));
+    btnAddUtility->setFixedSize(52, 52);
+    btnAddUtility->setText(QString());
+    btnAddUtility->SetTextColor(0xFFFFFFFF);
+    btnAddUtility->SetBackgroundColor(0xFFFFFFFF);
+    btnAddUtility->SetBackgroundGlyphColor(0xFFFFFFFF);
+    btnAddUtility->SetForegroundColor(0xFFFFFFFF);
+    btnAddUtility->SetBackgroundGlyphSize(48);
+    btnAddUtility->SetMiddleGlyph(QStringLiteral("C"));
+    btnAddUtility->SetMiddleGlyphSize(32);
+    btnAddUtility->SetMiddleGlyphColor(0xFF287D25);
+    btnAddUtility->SetForegoundGlyph(QStringLiteral("c"));
+    btnAddUtility->SetForegroundGlyphSize(32);
+    utilities->addWidget(btnAddUtility);
+    fuelTypePicker = new QMenu(this);
+    fuelTypePicker->setObjectName(QStringLiteral("fuelTypePicker"));
+    fuelTypePicker->setStyleSheet(QStringLiteral("QMenu::item { min-width: 200px; min-height: 40px; padding: 0 10px; }"));
+    lvUtilities = new TFOListView(layUtilities);
+    lvUtilities->setObjectName(QStringLiteral("lvUtilities"));
+    lvUtilities->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    utilities->addWidget(lvUtilities);
+    pageLayout->addWidget(layUtilities);
+    pageLayout->addSpacing(kKeyboardRoom);
+    pageLayout->addStretch(1);
+    VertScrollBox1->setWidget(page);
+
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->addWidget(NavigationHeader1);
+    frame->addWidget(VertScrollBox1, 1);
+
+    controller = std::make_unique<TControllerBuildinginfo>(*this);
+    FOApplication().presentationController.RegisterViewController(TViewEnum::BuildingInfo, controller.get());
+
+    TControllerBuildinginfo* building = controller.get();
+    connectGuarded(NavigationHeader1->btnLeft, &QPushButton::clicked, this,
+                   [] { FOApplication().presentationController.BackWithWaitMessage(ApplicationWaitMessage()); });
+    connectGuarded(btnAddUtility, &QPushButton::clicked, this, [this] {
+        if (!fuelTypePicker->actions().isEmpty())
+            fuelTypePicker->popup(btnAddUtility->mapToGlobal(QPoint(0, btnAddUtility->height())));
+    });
+    connectGuarded(fuelTypePicker, &QMenu::triggered, this,
+                   [building](QAction* chosen) { building->AddUtility(chosen->text()); });
+    lvUtilities->OnButtonClick = [building](TFOListView*, TFOListViewItem* item, TFOListItemActionButton* button) {
+        RunGuarded([&] { building->DoOnButtonClick(item->Index(), button->Name()); });
+    };
+}
+
+TBuildingInfo::~TBuildingInfo() = default;
+
+void TBuildingInfo::ShowUtilities(const std::vector<TUtilityRowTexts>& rows)
+{
+    lvUtilities->BeginUpdate();
+    lvUtilities->SetItemIndex(-1);
+    lvUtilities->Items().Clear();
+    for (const TUtilityRowTexts& row : rows)
+        FillRow(*lvUtilities->Items().Add(), row);
+    lvUtilities->EndUpdate();
+    lvUtilities->setFixedHeight(int(rows.size()) * lvUtilities->ItemHeight());
+}
+
+void TBuildingInfo::FitEditorAboveUtilities()
+{
+    layGeneratedContent->setFixedHeight(std::max(0, layGeneratedContent->minimumHeight() - kKeyboardRoom));
+}
+
+void TBuildingInfo::OfferFuelTypes(const QStringList& fuelTypes)
+{
+    fuelTypePicker->clear();
+    for (const QString& fuelType : fuelTypes)
+        fuelTypePicker->addAction(fuelType);
+    btnAddUtility->setEnabled(!fuelTypes.isEmpty());
+}

@@ -1,0 +1,193 @@
+#include "screens/clientbuilding/ControllerBuildinginfo.h"
+
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "components/CaseHelpersLooks.h"
+#include "components/DefaultViewController.h"
+#include "components/PartNavigationHeader.h"
+#include "model/Entities.h"
+#include "screens/clientbuilding/BuildingInfo.h"
+#include "screens/clientbuilding/EditorHost.h"
+
+#include <algorithm>
+
+namespace {
+
+TIBF_File& CurrentFile()
+{
+    const auto& file = FOApplication().CurrentFile();
+    if (!file)
+        throw std::logic_error("The building information needs a current file");
+    return *file;
+}
+
+}
+
+TControllerBuildinginfo::TControllerBuildinginfo(TBuildingInfo& view) : view(view) {}
+
+TControllerBuildinginfo::~TControllerBuildinginfo()
+{
+    delete tempSubController.data();
+}
+
+void TControllerBuildinginfo::PrepareView()
+{
+    TGenericListViewSetup(*view.lvUtilities, 0xFFFFFFFF, 0xFFDCECFF, TGenericListViewSetupButton::ActionButtonRight);
+}
+
+void TControllerBuildinginfo::BeforeEnterView()
+{
+    utilityDTOs.clear();
+    readOnly = FOApplication().IsCurrentFileReadOnly();
+    ShowClientTitle(*view.NavigationHeader1);
+    view.NavigationHeader1->lblTitle->setText(QStringLiteral("Building Info"));
+}
+
+void TControllerBuildinginfo::AfterEnterView()
+{
+    LoadUtilities();
+    CreateBuildingEditor();
+}
+
+void TControllerBuildinginfo::BeforeLeaveView()
+{
+    delete tempSubController.data();
+    if (readOnly)
+        return;
+    TFOApplication& application = FOApplication();
+    TIBF_File& file = CurrentFile();
+    SaveUtilities();
+    // A file without building record gets the one shown once the user has filled something in.
+    if (!file.BuildingInfo() && generatedViewController && generatedViewController->IsBOChanged())
+        file.SetBuildingInfo(shownBuildingInfo);
+    application.UpdateHash(&file, false, true);
+    application.SaveAnchor();
+}
+
+void TControllerBuildinginfo::AfterLeaveView()
+{
+    if (generatedViewController) {
+        generatedViewController->FreeView();
+        generatedViewController.reset();
+    }
+    shownBuildingInfo.reset();
+    utilityDTOs.clear();
+    view.ShowUtilities({});
+}
+
+void TControllerBuildinginfo::LoadUtilities()
+{
+    utilityDTOs.clear();
+    for (const auto& utility : CurrentFile().Utilities().ToVector())
+        utilityDTOs.push_back(TControllerUtilityDTO::FromUtility(utility));
+    FillList();
+    FillPicker();
+}
+
+void TControllerBuildinginfo::CreateBuildingEditor()
+{
+    TIBF_File& file = CurrentFile();
+    shownBuildingInfo = file.BuildingInfo();
+    if (!shownBuildingInfo)
+        shownBuildingInfo = TBOBaseObject::Create<TIBF_BuildingInfo>();
+    generatedViewController = std::make_unique<TDefaultViewController>();
+    generatedViewController->SetBusinessObject(shownBuildingInfo.get(), false, nullptr);
+    HostEditor(*generatedViewController, view.layGeneratedContent, readOnly);
+    view.FitEditorAboveUtilities();
+}
+
+void TControllerBuildinginfo::FillList()
+{
+    std::vector<TUtilityRowTexts> rows;
+    rows.reserve(utilityDTOs.size());
+    for (const auto& row : utilityDTOs)
+        rows.push_back(UtilityRowTexts(*row));
+    view.ShowUtilities(rows);
+}
+
+QStringList TControllerBuildinginfo::OfferedFuelTypes() const
+{
+    const auto program = FOApplication().CurrentFile() ? FOApplication().CurrentFile()->_Program() : nullptr;
+    JSONBuildingInfoFlags flags = JSONBuildingInfoFlags::FromProgramText(QString());
+    try {
+        if (program)
+            flags = JSONBuildingInfoFlags::FromProgramText(program->BuildingInfoFlags().GetValueOrDefault());
+    } catch (const jsonmodel::JsonModelError&) {
+        // Flags that cannot be read restrict nothing: the user can still record every utility.
+    }
+    std::vector<QString> used;
+    for (const auto& row : utilityDTOs)
+        used.push_back(row->fuelType);
+    return ::OfferedFuelTypes(flags, used);
+}
+
+void TControllerBuildinginfo::FillPicker()
+{
+    view.OfferFuelTypes(readOnly ? QStringList() : OfferedFuelTypes());
+}
+
+void TControllerBuildinginfo::AddUtility(const QString& fuelType)
+{
+    if (readOnly || OpenDialog() || !OfferedFuelTypes().contains(fuelType))
+        return;
+    utilityDTOs.push_back(TControllerUtilityDTO::ForFuelType(fuelType));
+    FillList();
+    FillPicker();
+    PresentDialog(*utilityDTOs.back());
+}
+
+void TControllerBuildinginfo::DoOnButtonClick(int row, const QString& buttonName)
+{
+    if (buttonName != kEditUtilityButton || row < 0 || row >= int(utilityDTOs.size()) || OpenDialog())
+        return;
+    PresentDialog(*utilityDTOs[size_t(row)]);
+}
+
+TSubControllerEditUtility* TControllerBuildinginfo::OpenDialog() const
+{
+    return tempSubController && !tempSubController->IsClosed() ? tempSubController.data() : nullptr;
+}
+
+void TControllerBuildinginfo::PresentDialog(TControllerUtilityDTO& row)
+{
+    tempSubController = new TSubControllerEditUtility(&view, row, readOnly);
+    // The dialog frees itself after this handler; the rows show what Done copied.
+    tempSubController->OnClose = [this](TSubControllerBase&, TDialogResult) { FillList(); };
+    tempSubController->Present(&view);
+}
+
+void TControllerBuildinginfo::SaveUtilities()
+{
+    TIBF_File& file = CurrentFile();
+    for (const auto& row : utilityDTOs) {
+        std::shared_ptr<TIBF_Utility> utility = row->utility;
+        if (!utility) {
+            // A row added and left without vendor would be removed again at once: it is never made.
+            if (row->providerName.isEmpty())
+                continue;
+            utility = TBOBaseObject::Create<TIBF_Utility>();
+            utility->SetFuelType(row->fuelType);
+            utility->Set_File(FOApplication().CurrentFile());
+            file.Utilities().Add(utility);
+            row->utility = utility;
+        }
+        WriteUtilityRow(*row, *utility);
+    }
+    // Clearing the vendor is how the user deletes a utility.
+    std::vector<std::shared_ptr<TIBF_Utility>> removed;
+    for (const auto& utility : file.Utilities().ToVector())
+        if (utility->Name().isEmpty()) {
+            file.Utilities().Remove(utility);
+            removed.push_back(utility);
+        }
+    if (removed.empty())
+        return;
+    FOApplication().UpdateHash(&file, true, true);
+    FOApplication().SaveAnchor();
+    FOApplication().WithSearchIndexPaused([&] {
+        for (const auto& utility : removed)
+            if (LocalDB && LocalDB->ObjectManager().IsManaged(*utility))
+                LocalDB->ObjectManager().Remove(utility);
+    });
+}

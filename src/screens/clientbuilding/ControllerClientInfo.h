@@ -1,0 +1,36 @@
+// The client information screen's decisions: the current file's client in the generated editor,
+// built afresh on every entry (in view mode for a read-only file), and on leaving a company name
+// for a nameless client and the file stored. A read-only file is shown and never changed.
+#pragma once
+
+#include "app/ViewControllerBaseImpl.h"
+
+#include <QString>
+#include <memory>
+
+class TClientInfo;
+class TDefaultViewController;
+class TIBF_ClientInfo;
+
+// The company a client without one is stored under.
+inline const QString kUnnamedClient = QStringLiteral("Unnamed Client");
+
+class TControllerClientInfo final : public TViewControllerBaseImpl {
+public:
+    explicit TControllerClientInfo(TClientInfo& view);
+    ~TControllerClientInfo() override;
+
+    void BeforeEnterView() override;
+    void AfterEnterView() override;
+    void BeforeLeaveView() override;
+    void AfterLeaveView() override;
+
+    // The editor while the screen is shown.
+    TDefaultViewController* Editor() const { return generatedViewController.get(); }
+
+private:
+    TClientInfo& view;
+    std::shared_ptr<TIBF_ClientInfo> client;
+    std::unique_ptr<TDefaultViewController> generatedViewController;
+    bool readOnly = false;
+};

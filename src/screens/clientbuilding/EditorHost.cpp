@@ -1,0 +1,14 @@
+#include "screens/clientbuilding/EditorHost.h"
+
+#include "components/DefaultViewController.h"
+
+#include <QScopeGuard>
+#include <QWidget>
+
+void HostEditor(TViewControllerBase& editor, QWidget* container, bool readOnly)
+{
+    const bool shown = !container->isHidden();
+    container->hide();
+    const auto showAgain = qScopeGuard([&] { container->setVisible(shown); });
+    CreateViewInHost(editor, container, nullptr, readOnly, !readOnly);
+}

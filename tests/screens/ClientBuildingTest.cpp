@@ -1,0 +1,467 @@
+// The client and building information screens and the utility dialog on real widgets (offscreen),
+// presented directly on a current file: the client edited through the generated editor and a
+// nameless client stored as "Unnamed Client"; utility rows added, edited and removed, each row
+// writing into its own utility even when two share a fuel; a Done whose amount is no number
+// changing nothing; a vendor missing from a choose-only list kept; a visit without edits leaving
+// the file unmodified; and a read-only file shown but never changed.
+#include "app/AppFixture.h"
+#include "app/ScriptedMessageService.h"
+#include "components/DefaultViewController.h"
+#include "components/DetailViewLayoutGenerator.h"
+#include "components/FOListView.h"
+#include "components/PartNavigationHeader.h"
+#include "model/ClassMappingHelpers.h"
+#include "model/Entities.h"
+#include "screens/clientbuilding/BuildingInfo.h"
+#include "screens/clientbuilding/ClientInfo.h"
+#include "support/WaitFor.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using V = TViewEnum;
+
+const QString kElectricityVendors =
+    QStringLiteral(R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","Values":["North Grid Power","Lakeside Electric"]},)"
+                   R"({"ValueListTypeName":"IBF_VL_FuelProvider_Gas","Values":["City Gas"]}]})");
+// Electricity is chosen only; gas may also be typed.
+const QString kVendorOverrides =
+    QStringLiteral(R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","value":false},)"
+                   R"({"ValueListTypeName":"IBF_VL_FuelProvider_Gas","value":true}]})");
+
+struct UtilitySpec {
+    QString fuelType;
+    QString vendor;
+    NDouble unitCost;
+};
+
+class ClientBuildingScreens : public ::testing::Test {
+protected:
+    ClientBuildingScreens()
+    {
+        fixture.RegisterScreens({V::CaseData});
+        DefineClientMapping();
+        clientInfo = std::make_unique<TClientInfo>();
+        buildingInfo = std::make_unique<TBuildingInfo>();
+        for (QWidget* frame : {static_cast<QWidget*>(clientInfo.get()), static_cast<QWidget*>(buildingInfo.get())}) {
+            frame->resize(1024, 768);
+            frame->show();
+        }
+        auto settings = TBOBaseObject::Create<TFOSettings>();
+        settings->SetUserID(QStringLiteral("U-7"));
+        fixture.Objects().Save(settings);
+        fixture.Objects().Flush();
+        App().StartupObject().ReloadSettings();
+        App().StartupObject().CheckAnchorObject();
+        App().presentationController.InitializeControllers();
+
+        program = TBOBaseObject::Create<TIBF_Program>();
+        program->SetTitle(QStringLiteral("Small Business"));
+        program->SetValueListValues(kElectricityVendors);
+        program->SetValueListOverrideManualEntries(kVendorOverrides);
+        file = TBOBaseObject::Create<TIBF_File>();
+        file->Set_Program(program);
+        auto client = TBOBaseObject::Create<TIBF_ClientInfo>();
+        client->SetClassIdentifier(QStringLiteral("SiteClient"));
+        client->SetCompany(QStringLiteral("Harbor Bakery"));
+        client->Set_File(file);
+        file->SetClientInfo(client);
+        Anchor()->TransferFiles().Add(file);
+        App().SaveAnchor();
+        GetOrCreateFileState(*file);
+    }
+    ~ClientBuildingScreens() override
+    {
+        buildingInfo.reset();
+        clientInfo.reset();
+        InstallClassMappingDefinitions(nullptr);
+        AreaItemClassMappings().Initialize();
+    }
+
+    // The client's class: its company and cell phone.
+    void DefineClientMapping()
+    {
+        auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
+        module->SetMappingModule(QStringLiteral("Site"));
+        auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
+        mapping->SetClassIdentifier(QStringLiteral("SiteClient"));
+        mapping->SetTargetType(QStringLiteral("IBF_ClientInfo"));
+        for (const auto& [name, column] : {std::pair{"Company", "Company"}, std::pair{"Cell Phone", "PhoneCell"}}) {
+            auto property = TBOBaseObject::Create<TIBF_MappingProperty>();
+            property->SetName(QString::fromUtf8(name));
+            property->SetColumnName(QString::fromUtf8(column));
+            mapping->Properties().Add(property);
+        }
+        module->ClassMappings().Add(mapping);
+        fixture.Objects().Save(module);
+        fixture.Objects().Flush();
+        AreaItemClassMappings().Initialize();
+    }
+
+    TFOApplication& App() { return fixture.App(); }
+    TPresentationController& Navigation() { return App().presentationController; }
+    std::shared_ptr<TIBF_UserExtension> Anchor()
+    {
+        return std::dynamic_pointer_cast<TIBF_UserExtension>(App().StartupObject().AnchorObject());
+    }
+
+    std::shared_ptr<TIBF_Utility> AddUtility(const UtilitySpec& spec)
+    {
+        auto utility = TBOBaseObject::Create<TIBF_Utility>();
+        utility->SetFuelType(spec.fuelType);
+        utility->SetName(spec.vendor);
+        utility->SetUnitCost(spec.unitCost);
+        utility->Set_File(file);
+        file->Utilities().Add(utility);
+        App().SaveAnchor();
+        return utility;
+    }
+    // The file as the synchronisation left it: stored and not modified.
+    void StoredUnmodified()
+    {
+        App().SaveAnchor();
+        GetFileState(*file)->SetIsModified(false);
+        App().SaveAnchor();
+    }
+    void MarkReadOnly()
+    {
+        MarkFileAsDone(*file);
+        StoredUnmodified();
+    }
+    void Present(V view)
+    {
+        App().SetCurrentFile(file);
+        ASSERT_TRUE(Navigation().PresentView(view));
+    }
+    void Leave() { ASSERT_TRUE(Navigation().PresentView(V::CaseData)); }
+
+    TControllerBuildinginfo& Building() { return buildingInfo->Controller(); }
+    TFOListView& Rows() { return *buildingInfo->lvUtilities; }
+    QString RowText(int row) { return Rows().Items()[row]->Text; }
+    QString Missing(int row) { return Rows().Items()[row]->DataText(QStringLiteral("det2")); }
+    // Taps the row's Edit button and answers the dialog it opens.
+    TSubControllerEditUtility& EditRow(int row)
+    {
+        Rows().EnsureObjectLayout();
+        const QRectF where = Rows().ObjectRect(row, kEditUtilityButton);
+        EXPECT_FALSE(where.isEmpty());
+        QTest::mouseClick(Rows().viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
+        EXPECT_NE(Building().OpenDialog(), nullptr);
+        return *Building().OpenDialog();
+    }
+    // Chooses the fuel type in the add button's chooser, as the user does.
+    void ChooseFuel(const QString& fuelType)
+    {
+        QTest::mouseClick(buildingInfo->btnAddUtility, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return buildingInfo->fuelTypePicker->isVisible(); }));
+        for (QAction* action : buildingInfo->fuelTypePicker->actions())
+            if (action->text() == fuelType) {
+                action->trigger();
+                buildingInfo->fuelTypePicker->hide();
+                return;
+            }
+        FAIL() << "not offered: " << fuelType.toStdString();
+    }
+    QStringList Offered()
+    {
+        QStringList offered;
+        for (QAction* action : buildingInfo->fuelTypePicker->actions())
+            offered << action->text();
+        return offered;
+    }
+    static QLineEdit* Amount(TSubControllerEditUtility& dialog, const QString& name)
+    {
+        return dialog.amountEdits[size_t(AmountEditNames().indexOf(name))];
+    }
+    static void Retype(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    bool DialogClosed()
+    {
+        return QTest::qWaitFor([&] { return Building().OpenDialog() == nullptr; }, kPatienceMs);
+    }
+    std::shared_ptr<TIBF_Utility> Stored(const std::shared_ptr<TIBF_Utility>& utility)
+    {
+        return fixture.Objects().Find<TIBF_Utility>(utility->ID());
+    }
+
+    AppFixture fixture;
+    ScriptedMessageService messages;
+    std::unique_ptr<TClientInfo> clientInfo;
+    std::unique_ptr<TBuildingInfo> buildingInfo;
+    std::shared_ptr<TIBF_Program> program;
+    std::shared_ptr<TIBF_File> file;
+};
+
+TEST_F(ClientBuildingScreens, TheClientIsEditedInTheGeneratedEditorAndStoredOnLeaving)
+{
+    StoredUnmodified();
+    Present(V::ClientInfo);
+    EXPECT_EQ(clientInfo->NavigationHeader1->lblTitle->text(), QStringLiteral("Client info"));
+    EXPECT_EQ(clientInfo->NavigationHeader1->lblSubTitle->text(), QStringLiteral("Harbor Bakery"));
+    EXPECT_TRUE(clientInfo->layGeneratedContent->isEnabled());
+    TBOEditorAdapterBinding* phone =
+        clientInfo->Controller().Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(QStringLiteral("Cell Phone"));
+    ASSERT_TRUE(phone);
+    auto* phoneEdit = qobject_cast<QLineEdit*>(phone->editor);
+    ASSERT_TRUE(phoneEdit);
+    EXPECT_TRUE(phoneEdit->isVisible());  // built on the shown page, the lines still show
+    QTest::keyClicks(phoneEdit, QStringLiteral("555-0100"));
+    Leave();
+    EXPECT_EQ(clientInfo->layGeneratedContent->findChildren<QLineEdit*>().size(), 0);  // the editor went with the visit
+    EXPECT_TRUE(IsFileModified(*file));
+    fixture.Objects().Clear();
+    const auto stored = fixture.Objects().Find<TIBF_ClientInfo>(file->ClientInfo()->ID());
+    EXPECT_EQ(stored->PhoneCell(), QStringLiteral("555-0100"));
+    EXPECT_EQ(stored->Company(), QStringLiteral("Harbor Bakery"));
+
+    // Every visit builds its own editor.
+    App().SetCurrentFile(file);
+    Present(V::ClientInfo);
+    EXPECT_EQ(clientInfo->Controller().Editor()->GetBO(), file->ClientInfo().get());
+}
+
+TEST_F(ClientBuildingScreens, AClientWithoutCompanyIsStoredAsUnnamedClientAndAVisitWithoutEditsChangesNothing)
+{
+    file->ClientInfo()->SetCompany(QString());
+    StoredUnmodified();
+    Present(V::ClientInfo);
+    EXPECT_TRUE(clientInfo->NavigationHeader1->lblSubTitle->text().isEmpty());
+    Leave();
+    EXPECT_EQ(file->ClientInfo()->Company(), kUnnamedClient);
+    EXPECT_TRUE(IsFileModified(*file));
+
+    StoredUnmodified();
+    Present(V::ClientInfo);
+    Leave();
+    Present(V::BuildingInfo);
+    Leave();
+    EXPECT_FALSE(IsFileModified(*file));
+}
+
+TEST_F(ClientBuildingScreens, AReadOnlyFileIsShownButNeverChanged)
+{
+    file->ClientInfo()->SetCompany(QString());
+    const auto gas = AddUtility({QStringLiteral("Gas"), QString(), 0.9});  // no vendor: would be swept
+    MarkReadOnly();
+    Present(V::ClientInfo);
+    EXPECT_FALSE(clientInfo->layGeneratedContent->isEnabled());
+    Leave();
+    EXPECT_TRUE(file->ClientInfo()->Company().isEmpty());
+
+    Present(V::BuildingInfo);
+    EXPECT_FALSE(buildingInfo->layGeneratedContent->isEnabled());
+    EXPECT_FALSE(buildingInfo->btnAddUtility->isEnabled());
+    ASSERT_EQ(Rows().Items().Count(), 1);
+    TSubControllerEditUtility& dialog = EditRow(0);
+    EXPECT_FALSE(dialog.view->btnDone->isVisible());
+    EXPECT_TRUE(Amount(dialog, QStringLiteral("EdtUnitCost"))->isReadOnly());
+    EXPECT_EQ(Amount(dialog, QStringLiteral("EdtUnitCost"))->text(), QStringLiteral("0.9"));
+    dialog.Done();  // refused: the dialog stays
+    EXPECT_FALSE(dialog.IsClosed());
+    dialog.Cancel();
+    ASSERT_TRUE(DialogClosed());
+    Building().AddUtility(QStringLiteral("Electricity"));
+    EXPECT_EQ(Rows().Items().Count(), 1);
+    Leave();
+
+    EXPECT_EQ(file->Utilities().Count(), 1);
+    EXPECT_NE(Stored(gas), nullptr);
+    EXPECT_EQ(file->BuildingInfo(), nullptr);
+    EXPECT_FALSE(IsFileModified(*file));
+}
+
+TEST_F(ClientBuildingScreens, AnAddedUtilityShowsWhatIsMissingUntilTheDialogSetsItAndIsStoredOnLeaving)
+{
+    AddUtility({QStringLiteral("Water"), QStringLiteral("City Water"), 2.5});
+    StoredUnmodified();
+    Present(V::BuildingInfo);
+    EXPECT_EQ(buildingInfo->NavigationHeader1->lblTitle->text(), QStringLiteral("Building Info"));
+    EXPECT_EQ(Offered(), QStringList({"Electricity", "Oil", "Gas", "Propane", "Other"}));
+    ASSERT_EQ(Rows().Items().Count(), 1);
+    EXPECT_EQ(RowText(0), QStringLiteral("Water Vendor: City Water"));
+    EXPECT_TRUE(Missing(0).isEmpty());
+
+    ChooseFuel(QStringLiteral("Electricity"));
+    ASSERT_EQ(Rows().Items().Count(), 2);
+    EXPECT_EQ(Missing(1), QStringLiteral("UNIT COST NOT SET! VENDOR NOT SET!"));
+    EXPECT_FALSE(Offered().contains(QStringLiteral("Electricity")));
+    TSubControllerEditUtility* dialog = Building().OpenDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->view->lblTitle->text(), QStringLiteral("Edit Electricity Vendor"));
+    EXPECT_EQ(dialog->VendorEditor(), TVendorEditor::ChooseOnly);
+    EXPECT_EQ(dialog->edtDate->date(), TSubControllerEditUtility::NoDate());  // shown empty
+    EXPECT_EQ(Amount(*dialog, QStringLiteral("EdtDecUsage"))->text(), QStringLiteral("0"));
+    dialog->cbVendor->setCurrentIndex(1);
+    Retype(dialog->EdtAccount, QStringLiteral("A-77"));
+    Retype(Amount(*dialog, QStringLiteral("EdtUnitCost")), QStringLiteral("0.14"));
+    Retype(Amount(*dialog, QStringLiteral("edtFebCost")), QStringLiteral("120.5"));
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(DialogClosed());
+    EXPECT_EQ(RowText(1), QStringLiteral("Electricity Vendor: Lakeside Electric"));
+    EXPECT_EQ(Rows().Items()[1]->DataText(QStringLiteral("det1")), QStringLiteral("Account Number: A-77"));
+    EXPECT_TRUE(Missing(1).isEmpty());
+    EXPECT_TRUE(file->Utilities().Count() == 1);  // the file changes only when the screen is left
+
+    Leave();
+    ASSERT_EQ(file->Utilities().Count(), 2);
+    const auto electricity = file->Utilities().At(1);
+    EXPECT_EQ(electricity->FuelType(), QStringLiteral("Electricity"));
+    EXPECT_EQ(electricity->Name(), QStringLiteral("Lakeside Electric"));
+    EXPECT_EQ(electricity->AccountNumber(), NString(QStringLiteral("A-77")));
+    EXPECT_EQ(electricity->UnitCost(), NDouble(0.14));
+    EXPECT_EQ(electricity->CostPeak(), NDouble(0.0));  // a new utility stores every value
+    const auto data = UtilityDataFromJson(electricity->JSONData().GetValueOrDefault());
+    EXPECT_EQ(data.monthlyCosts[1], 120.5);
+    EXPECT_EQ(data.date, TDateTime{});
+    EXPECT_NE(Stored(electricity), nullptr);
+    EXPECT_EQ(file->BuildingInfo(), nullptr);  // an empty building record nobody filled in is not added
+    EXPECT_TRUE(IsFileModified(*file));
+}
+
+TEST_F(ClientBuildingScreens, ARowAddedAndCancelledLeavesNothingBehind)
+{
+    StoredUnmodified();
+    Present(V::BuildingInfo);
+    ChooseFuel(QStringLiteral("Oil"));
+    QTest::keyClick(Building().OpenDialog()->background(), Qt::Key_Escape);
+    ASSERT_TRUE(DialogClosed());
+    EXPECT_EQ(Missing(0), QStringLiteral("UNIT COST NOT SET! VENDOR NOT SET!"));
+    Leave();
+    EXPECT_EQ(file->Utilities().Count(), 0);
+    EXPECT_EQ(fixture.Objects().Count(TIBF_Utility::StaticClassInfo()), 0);
+}
+
+TEST_F(ClientBuildingScreens, TwoUtilitiesOfOneFuelEachKeepTheirOwnEditsAndTheEmptiedOneIsTheOneRemoved)
+{
+    const auto first = AddUtility({QStringLiteral("Gas"), QStringLiteral("City Gas"), 1.1});
+    const auto second = AddUtility({QStringLiteral("gas"), QStringLiteral("Valley Gas"), 1.2});
+    StoredUnmodified();
+    Present(V::BuildingInfo);
+    ASSERT_EQ(Rows().Items().Count(), 2);
+    EXPECT_FALSE(Offered().contains(QStringLiteral("Gas")));
+
+    TSubControllerEditUtility& typing = EditRow(0);
+    EXPECT_EQ(typing.VendorEditor(), TVendorEditor::ChooseOrType);
+    Retype(typing.ceVendor->lineEdit(), QStringLiteral("Bay Gas Co"));  // not in the list, typed
+    typing.Done();
+    ASSERT_TRUE(DialogClosed());
+
+    TSubControllerEditUtility& dialog = EditRow(1);
+    // The program's gas vendors are listed under "Gas": this row's fuel finds none, so the vendor is typed.
+    EXPECT_EQ(dialog.VendorEditor(), TVendorEditor::Free);
+    EXPECT_EQ(dialog.edtVendor->text(), QStringLiteral("Valley Gas"));
+    Retype(Amount(dialog, QStringLiteral("EdtUnitCost")), QStringLiteral("1.25"));
+    dialog.Done();
+    ASSERT_TRUE(DialogClosed());
+    Leave();
+    EXPECT_EQ(first->UnitCost(), NDouble(1.1));
+    EXPECT_EQ(first->Name(), QStringLiteral("Bay Gas Co"));
+    EXPECT_EQ(second->UnitCost(), NDouble(1.25));
+    EXPECT_EQ(second->Name(), QStringLiteral("Valley Gas"));
+
+    Present(V::BuildingInfo);
+    TSubControllerEditUtility& clearing = EditRow(1);
+    Retype(clearing.edtVendor, QString());
+    clearing.Done();
+    ASSERT_TRUE(DialogClosed());
+    Leave();
+    ASSERT_EQ(file->Utilities().Count(), 1);
+    EXPECT_EQ(file->Utilities().At(0), first);
+    fixture.Objects().Clear();
+    EXPECT_NE(Stored(first), nullptr);
+    EXPECT_EQ(Stored(second), nullptr);
+}
+
+TEST_F(ClientBuildingScreens, ADoneWithAnAmountThatIsNoNumberChangesNothingAndSaysWhy)
+{
+    const auto gas = AddUtility({QStringLiteral("Gas"), QStringLiteral("City Gas"), 1.1});
+    StoredUnmodified();
+    Present(V::BuildingInfo);
+    TSubControllerEditUtility& dialog = EditRow(0);
+    Retype(dialog.EdtAccount, QStringLiteral("NEW-1"));
+    Retype(Amount(dialog, QStringLiteral("EdtAnnualCost")), QStringLiteral("900"));
+    Retype(Amount(dialog, QStringLiteral("EdtUnitCost")), QStringLiteral("1.2.3"));
+    QTest::mouseClick(dialog.view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(messages.messages,
+              QStringList({"Number conversion has failed. Please check numbers and punctuation. Error was: "
+                           "'1.2.3' is not a valid floating point value"}));
+    EXPECT_FALSE(dialog.IsClosed());
+    EXPECT_TRUE(Building().Utilities()[0]->accountNumber.isEmpty());
+    EXPECT_EQ(Building().Utilities()[0]->annualCost, 0.0);
+
+    Retype(Amount(dialog, QStringLiteral("EdtUnitCost")), QString());  // empty is no number either
+    dialog.Done();
+    EXPECT_EQ(messages.messages.size(), 2);
+    dialog.Cancel();
+    ASSERT_TRUE(DialogClosed());
+    Leave();
+    EXPECT_FALSE(gas->AccountNumber().HasValue());
+    EXPECT_FALSE(gas->Cost().HasValue());
+    EXPECT_FALSE(IsFileModified(*file));
+}
+
+TEST_F(ClientBuildingScreens, AVendorMissingFromAChooseOnlyListIsKeptUntilAnotherIsChosen)
+{
+    const auto electricity = AddUtility({QStringLiteral("Electricity"), QStringLiteral("Old Power Co"), 0.2});
+    StoredUnmodified();
+    Present(V::BuildingInfo);
+    TSubControllerEditUtility& dialog = EditRow(0);
+    ASSERT_EQ(dialog.VendorEditor(), TVendorEditor::ChooseOnly);
+    EXPECT_TRUE(dialog.cbVendor->isVisible());
+    EXPECT_EQ(dialog.cbVendor->currentIndex(), -1);
+    dialog.Done();
+    ASSERT_TRUE(DialogClosed());
+    Leave();
+    EXPECT_EQ(electricity->Name(), QStringLiteral("Old Power Co"));
+    EXPECT_EQ(file->Utilities().Count(), 1);
+    EXPECT_FALSE(IsFileModified(*file));
+
+    Present(V::BuildingInfo);
+    TSubControllerEditUtility& choosing = EditRow(0);
+    choosing.cbVendor->setCurrentIndex(0);
+    choosing.Done();
+    ASSERT_TRUE(DialogClosed());
+    Leave();
+    EXPECT_EQ(electricity->Name(), QStringLiteral("North Grid Power"));
+}
+
+TEST(UtilityRows, FuelTypesOfferedFollowTheProgramsFlagsAndTheRowsThereAre)
+{
+    const struct {
+        const char* flags;
+        std::vector<QString> used;
+        QStringList offered;
+    } cases[] = {
+        {"", {}, {"Electricity", "Water", "Oil", "Gas", "Propane", "Other"}},
+        {"", {"WATER", "Other"}, {"Electricity", "Oil", "Gas", "Propane"}},
+        {R"({"useFuelTypeGas":true,"useFuelTypeElectricity":true})", {}, {"Electricity", "Gas"}},
+        {R"({"useFuelTypeGas":true})", {"gas"}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OfferedFuelTypes(JSONBuildingInfoFlags::FromProgramText(QString::fromUtf8(c.flags)), c.used), c.offered)
+            << c.flags;
+}
+
+TEST(UtilityRows, TheUtilityDataKeepsTwelveMonthsAndItsDateAsWritten)
+{
+    const auto data = UtilityDataFromJson(
+        QStringLiteral(R"({"date":"2026-03-01T00:00:00.000Z","monthlyCosts":[1,2],"monthlyUsages":[1,2,3,4,5,6,7,8,9,10,11,12,13]})"));
+    EXPECT_EQ(data.monthlyCosts, std::vector<double>({1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(data.monthlyUsages.size(), 12u);
+    EXPECT_EQ(data.monthlyUsages.back(), 12.0);
+    EXPECT_TRUE(UtilityDataToJson(data).startsWith(QStringLiteral(R"({"date":"2026-03-01T00:00:00.000Z","monthlyCosts":[1,2,0,)")));
+    EXPECT_EQ(UtilityDataFromJson(QString()), TJSONUtilityData());
+}
+
+}

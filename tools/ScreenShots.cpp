@@ -13,6 +13,7 @@
 #include "platform/credentials/InMemoryCredentialStore.h"
 #include "proposal/ProposalExtensions.h"
 #include "screens/ScreenFrames.h"
+#include "screens/casefile/ControllerCaseData.h"
 #include "shell/ViewMain.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -43,11 +45,37 @@ std::shared_ptr<TIBF_File> FirstFile(TFOApplication& application)
     return anchor->TransferFiles().At(0);
 }
 
+// The first file, open and current, as the overview shows it.
+void OpenFirstFile(TFOApplication& application)
+{
+    const auto file = FirstFile(application);
+    UnmarkFileAsDone(*file);
+    application.SetCurrentFile(file);
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
     {"home-file-done", TViewEnum::Home, [](TFOApplication& app) { MarkFileAsDone(*FirstFile(app)); }},
     {"synchronize", TViewEnum::Synchronize, {}},
+    {"case-data", TViewEnum::CaseData, [](TFOApplication& app) { OpenFirstFile(app); }},
+    {"assessment-date", TViewEnum::CaseData,
+     [](TFOApplication& app) {
+         OpenFirstFile(app);
+         // Opened once the overview is shown.
+         QTimer::singleShot(0, [&app] {
+             if (auto* overview = dynamic_cast<TControllerCaseData*>(app.presentationController.CurrentController()))
+                 overview->AssessmentDateClicked();
+         });
+     }},
+    {"case-complete", TViewEnum::CaseComplete,
+     [](TFOApplication& app) {
+         OpenFirstFile(app);
+         auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
+         toDo->SetTask(QStringLiteral("Photograph the boiler nameplate"));
+         toDo->SetBacklink(app.CurrentFile());
+         app.CurrentFile()->ToDo().Add(toDo);
+     }},
 };
 
 const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}};

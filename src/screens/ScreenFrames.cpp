@@ -1,5 +1,7 @@
 #include "screens/ScreenFrames.h"
 
+#include "screens/casefile/ViewCaseComplete.h"
+#include "screens/casefile/ViewCaseData.h"
 #include "screens/start/Home.h"
 #include "screens/start/ViewSynchronize.h"
 #include "screens/start/ViewWelcome.h"
@@ -18,5 +20,7 @@ TScreenFrames ScreenFrames()
         {TViewEnum::Welcome, FrameOf<TWelcome>()},
         {TViewEnum::Home, FrameOf<THome>()},
         {TViewEnum::Synchronize, FrameOf<TSynchronize>()},
+        {TViewEnum::CaseData, FrameOf<TCaseData>()},
+        {TViewEnum::CaseComplete, FrameOf<TCaseComplete>()},
     };
 }

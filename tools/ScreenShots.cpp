@@ -53,12 +53,27 @@ void OpenFirstFile(TFOApplication& application)
     application.SetCurrentFile(file);
 }
 
+void AddToDo(TFOApplication& application, const QString& task, bool completed)
+{
+    auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
+    toDo->SetTask(task);
+    toDo->SetCompleted(completed);
+    toDo->SetBacklink(application.CurrentFile());
+    application.CurrentFile()->ToDo().Add(toDo);
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
     {"home-file-done", TViewEnum::Home, [](TFOApplication& app) { MarkFileAsDone(*FirstFile(app)); }},
     {"synchronize", TViewEnum::Synchronize, {}},
-    {"case-data", TViewEnum::CaseData, [](TFOApplication& app) { OpenFirstFile(app); }},
+    {"case-data", TViewEnum::CaseData,
+     [](TFOApplication& app) {
+         OpenFirstFile(app);
+         AddToDo(app, QStringLiteral("Photograph the boiler nameplate and the gas meter, and ask the owner for last "
+                                     "winter's bills"), false);
+         AddToDo(app, QStringLiteral("Measure the cooler"), true);
+     }},
     {"assessment-date", TViewEnum::CaseData,
      [](TFOApplication& app) {
          OpenFirstFile(app);
@@ -68,14 +83,7 @@ const std::vector<ScreenShot> kScreenShots = {
                  overview->AssessmentDateClicked();
          });
      }},
-    {"case-complete", TViewEnum::CaseComplete,
-     [](TFOApplication& app) {
-         OpenFirstFile(app);
-         auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
-         toDo->SetTask(QStringLiteral("Photograph the boiler nameplate"));
-         toDo->SetBacklink(app.CurrentFile());
-         app.CurrentFile()->ToDo().Add(toDo);
-     }},
+    {"case-complete", TViewEnum::CaseComplete, [](TFOApplication& app) { OpenFirstFile(app); }},
 };
 
 const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}};

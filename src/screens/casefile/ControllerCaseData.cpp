@@ -111,7 +111,8 @@ TCaseDataShown TControllerCaseData::Decide(const std::shared_ptr<TIBF_File>& fil
     result.operatingSchedules.visible = shown.operatingSchedules.visible;
     if (program) {
         result.program = program->Title();
-        result.fundingSources = FundingSourcesText(*file);
+        // Funding sources that cannot be read leave the line empty; the reason is told.
+        RunGuarded([&] { result.fundingSources = FundingSourcesText(*file); });
         result.operatingSchedules.visible = !program->IsHideOperatingScheduleFunctionality().GetValueOrDefault();
     } else {
         result.program = result.fundingSources = kNoProgram;

@@ -86,8 +86,6 @@ public:
 
 private:
     TCaseDataShown Decide(const std::shared_ptr<TIBF_File>& file) const;
-    // The proposals tile and the installation total of the items tile, from the file's measures.
-    void DecideProposals(const std::shared_ptr<TIBF_File>& file, TCaseDataShown& result) const;
     void Present(TSubControllerBase* dialog);
     void ShowToDoList();
 

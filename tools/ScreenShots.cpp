@@ -18,6 +18,7 @@
 #include "components/Switch.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/clientbuilding/BuildingInfo.h"
+#include "screens/casefile/ViewCaseData.h"
 #include "shell/ViewMain.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -149,6 +151,23 @@ void OpenUtilityDialog(QWidget& window)
     window.findChild<TBuildingInfo*>()->Controller().DoOnButtonClick(0, kEditUtilityButton);
 }
 
+// The first file, open and current, as the overview shows it.
+void OpenFirstFile(TFOApplication& application)
+{
+    const auto file = FirstFile(application);
+    UnmarkFileAsDone(*file);
+    application.SetCurrentFile(file);
+}
+
+void AddToDo(TFOApplication& application, const QString& task, bool completed)
+{
+    auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
+    toDo->SetTask(task);
+    toDo->SetCompleted(completed);
+    toDo->SetBacklink(application.CurrentFile());
+    application.CurrentFile()->ToDo().Add(toDo);
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
@@ -167,6 +186,16 @@ const std::vector<ScreenShot> kScreenShots = {
     {"client-info", TViewEnum::ClientInfo, OpenFileWithUtility},
     {"building-info", TViewEnum::BuildingInfo, OpenFileWithUtility},
     {"utility-dialog", TViewEnum::BuildingInfo, OpenFileWithUtility, OpenUtilityDialog},
+    {"case-data", TViewEnum::CaseData,
+     [](TFOApplication& app) {
+         OpenFirstFile(app);
+         AddToDo(app, QStringLiteral("Photograph the boiler nameplate and the gas meter, and ask the owner for last "
+                                     "winter's bills"), false);
+         AddToDo(app, QStringLiteral("Measure the cooler"), true);
+     }},
+    {"assessment-date", TViewEnum::CaseData, OpenFirstFile,
+     [](QWidget& window) { window.findChild<TCaseData*>()->Controller().AssessmentDateClicked(); }},
+    {"case-complete", TViewEnum::CaseComplete, [](TFOApplication& app) { OpenFirstFile(app); }},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };

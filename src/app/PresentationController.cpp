@@ -33,6 +33,17 @@ void TPresentationController::RegisterViewController(TViewEnum view, TViewContro
         throw std::invalid_argument("Duplicate view registration: " + std::to_string(ViewNumber(view)));
 }
 
+void TPresentationController::RegisterPlaceholderController(TViewEnum view, TViewControllerBaseImpl* controller)
+{
+    RegisterViewController(view, controller);
+    placeholderViews.insert(view);
+}
+
+bool TPresentationController::IsViewBuilt(TViewEnum view) const
+{
+    return viewControllers.count(view) && !placeholderViews.count(view);
+}
+
 void TPresentationController::InitializeControllers()
 {
     for (auto& [view, controller] : viewControllers)

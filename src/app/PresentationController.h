@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 class TPresentationController {
@@ -20,6 +21,11 @@ public:
 
     // Registers a screen's controller (not owned); a second controller for one view raises.
     void RegisterViewController(TViewEnum view, TViewControllerBaseImpl* controller);
+    // Registers the controller of a frame that only stands in for a screen not built yet.
+    void RegisterPlaceholderController(TViewEnum view, TViewControllerBaseImpl* controller);
+    // Whether a screen of its own is registered for the view (a stand-in frame does not count):
+    // what leads to a view is offered only when this holds.
+    bool IsViewBuilt(TViewEnum view) const;
     // Runs PrepareView of every registered controller once.
     void InitializeControllers();
 
@@ -68,6 +74,7 @@ private:
     void Pop();
 
     std::map<TViewEnum, TViewControllerBaseImpl*> viewControllers;
+    std::set<TViewEnum> placeholderViews;
     TViewControllerBaseImpl* currentController = nullptr;
     TViewEnum currentView = TViewEnum::None;
     std::vector<TViewEnum> viewStack;

@@ -6,6 +6,8 @@
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/clientbuilding/ClientInfo.h"
+#include "screens/casefile/ViewCaseComplete.h"
+#include "screens/casefile/ViewCaseData.h"
 #include "screens/start/Home.h"
 #include "screens/start/ViewSynchronize.h"
 #include "screens/start/ViewWelcome.h"
@@ -41,5 +43,7 @@ TScreenFrames ScreenFrames()
         {TViewEnum::ListViewDisplay, FrameOf<TListViewDisplay>()},
         {TViewEnum::ClientInfo, FrameOf<TClientInfo>()},
         {TViewEnum::BuildingInfo, FrameOf<TBuildingInfo>()},
+        {TViewEnum::CaseData, FrameOf<TCaseData>()},
+        {TViewEnum::CaseComplete, FrameOf<TCaseComplete>()},
     };
 }

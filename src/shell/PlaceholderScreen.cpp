@@ -12,5 +12,5 @@ TPlaceholderScreen::TPlaceholderScreen(TViewEnum view, TPresentationController& 
     name->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(name);
-    navigation.RegisterViewController(view, &controller);
+    navigation.RegisterPlaceholderController(view, &controller);
 }

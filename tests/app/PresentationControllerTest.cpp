@@ -334,4 +334,15 @@ TEST_F(Navigation, EmptyStackIsReportedNotRead)
     EXPECT_EQ(log, Log{"ResetMover"});
 }
 
+TEST_F(Navigation, AViewCountsAsBuiltOnlyWithAScreenOfItsOwn)
+{
+    RecordingController standIn("StandIn", log);
+    navigation.RegisterPlaceholderController(V::Drawings, &standIn);
+    EXPECT_TRUE(navigation.IsViewBuilt(V::CaseData));
+    EXPECT_FALSE(navigation.IsViewBuilt(V::Drawings));      // only a stand-in frame
+    EXPECT_FALSE(navigation.IsViewBuilt(V::Attachments));   // nothing registered
+    EXPECT_THROW(navigation.RegisterPlaceholderController(V::Home, &standIn), std::invalid_argument);
+    EXPECT_TRUE(navigation.IsViewBuilt(V::Home));
+}
+
 }

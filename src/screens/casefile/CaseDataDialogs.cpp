@@ -1,0 +1,43 @@
+#include "screens/casefile/CaseDataDialogs.h"
+
+#include "model/Entities.h"
+#include "screens/notes/SubControllerFileNotes.h"
+#include "screens/notes/SubControllerPhotos.h"
+
+#include <map>
+
+namespace {
+QString CompanyOf(const TIBF_File& file)
+{
+    const auto client = file.ClientInfo();
+    return client ? client->Company() : QString();
+}
+
+// A notes dialog titled with the client's company.
+template <class Dialog>
+TSubControllerBase* TitledWithCompany(QObject* owner, const TIBF_File& file)
+{
+    auto* dialog = new Dialog(owner);
+    dialog->dto.title = CompanyOf(file);
+    return dialog;
+}
+
+// One entry per action; an empty opener leaves the action's button disabled. A dialog's title is
+// the client's company; the material list takes the file itself.
+const std::map<TCaseDataDialog, TCaseDataDialogOpener>& Openers()
+{
+    static const std::map<TCaseDataDialog, TCaseDataDialogOpener> openers = {
+        {TCaseDataDialog::FileNotes, TitledWithCompany<TSubControllerFileNotes>},
+        {TCaseDataDialog::FilePhotos, TitledWithCompany<TSubControllerFilePhotos>},
+        {TCaseDataDialog::MaterialList, {}},
+        {TCaseDataDialog::ExitCheckList, {}},
+    };
+    return openers;
+}
+}
+
+TCaseDataDialogOpener CaseDataDialogOpener(TCaseDataDialog dialog)
+{
+    const auto found = Openers().find(dialog);
+    return found != Openers().end() ? found->second : TCaseDataDialogOpener();
+}

@@ -1,0 +1,81 @@
+#include "screens/casefile/SubControllerAssessmentDateTime.h"
+
+#include "app/FOApplication.h"
+#include "model/Entities.h"
+#include "model/json/StageModels.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+QDateTime ShownDateTime(TDateTime value)
+{
+    if (value.days != 0)
+        return value.ToQDateTime();
+    const QDateTime now = QDateTime::currentDateTime();
+    return QDateTime(now.date(), QTime(now.time().hour(), 0));
+}
+
+template <class Edit>
+Edit* NewPicker(const QString& name, const QString& format, QWidget* parent)
+{
+    auto* edit = new Edit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(format);
+    edit->setMinimumHeight(40);
+    QFont font = edit->font();
+    font.setPixelSize(18);
+    edit->setFont(font);
+    return edit;
+}
+}
+
+TSubControllerAssessmentDateTime::TSubControllerAssessmentDateTime(QObject* owner) : TSubControllerBase(owner)
+{
+    frameShare = {0.5, 0.5};
+    hasCancel = false;
+}
+
+void TSubControllerAssessmentDateTime::FillView()
+{
+    view->lblTitle->setText(QStringLiteral("File Assessment Date"));
+    DateEdit1 = NewPicker<QDateEdit>(QStringLiteral("DateEdit1"), QStringLiteral("M/d/yyyy"), view->content);
+    DateEdit1->setCalendarPopup(true);
+    TimeEdit1 = NewPicker<QTimeEdit>(QStringLiteral("TimeEdit1"), QStringLiteral("h:mm AP"), view->content);
+    const QDateTime shown = ShownDateTime(dto.assessmentDateTime);
+    DateEdit1->setDate(shown.date());
+    TimeEdit1->setTime(shown.time());
+    auto* column = new QVBoxLayout(view->content);
+    column->setContentsMargins(20, 10, 20, 10);
+    column->addStretch();
+    column->addWidget(DateEdit1);
+    column->addWidget(TimeEdit1);
+    column->addStretch();
+}
+
+TDateTime TSubControllerAssessmentDateTime::PickedDateTime() const
+{
+    return TDateTime::FromQDateTime(QDateTime(DateEdit1->date(), TimeEdit1->time()));
+}
+
+bool TSubControllerAssessmentDateTime::Accept()
+{
+    TFOApplication& application = FOApplication();
+    // A file that became read-only meanwhile keeps its date.
+    if (!application.CurrentFile() || application.IsCurrentFileReadOnly())
+        return true;
+    StoreAssessmentDateTime(*application.CurrentFile(), PickedDateTime());
+    application.SaveAnchor();
+    return true;
+}
+
+void StoreAssessmentDateTime(TIBF_File& file, TDateTime value)
+{
+    // Read afresh from the file: whatever else the configuration holds now is kept as it is.
+    const auto config = JSONModel_FileConfigItems::FromString(file.Configuration().GetValueOrDefault());
+    config->GetEnsuredStage(config->GetLastStageID())->assessmentDateTime = value;
+    FOApplication().MarkCurrentFileAsChanged();
+    file.SetConfiguration(config->ToString());
+}

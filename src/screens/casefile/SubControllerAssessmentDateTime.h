@@ -1,0 +1,37 @@
+// The "File Assessment Date" dialog of the file overview: the user picks the date and time of the
+// site assessment; Done stores them in the stage entry of the file's last stage. Half the size of
+// the screen, without Cancel: a click beside it closes without storing.
+#pragma once
+
+#include "platform/core/DateTime.h"
+#include "screens/common/SubControllerBase.h"
+
+class QDateEdit;
+class QTimeEdit;
+class TIBF_File;
+
+struct TSubControllerAssessmentDateTimeDTO {
+    // Shown when the dialog opens; unset (0) shows the present day and hour instead.
+    TDateTime assessmentDateTime;
+};
+
+class TSubControllerAssessmentDateTime final : public TSubControllerBase {
+    Q_OBJECT
+public:
+    explicit TSubControllerAssessmentDateTime(QObject* owner);
+
+    TSubControllerAssessmentDateTimeDTO dto;
+    QDateEdit* DateEdit1 = nullptr;
+    QTimeEdit* TimeEdit1 = nullptr;
+
+    // The date and time the pickers show, as stored.
+    TDateTime PickedDateTime() const;
+
+protected:
+    void FillView() override;
+    bool Accept() override;
+};
+
+// Stores the assessment date-time in the stage entry of the file's last stage (an entry for stage 0
+// is made when the file has none) and marks the current file as changed; the caller saves.
+void StoreAssessmentDateTime(TIBF_File& file, TDateTime value);

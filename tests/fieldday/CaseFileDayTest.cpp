@@ -6,7 +6,6 @@
 
 #include "components/FOListView.h"
 #include "model/json/StageModels.h"
-#include "orm/CorvaneJsonDeserializer.h"
 
 #include <QDateEdit>
 #include <QTableView>
@@ -47,20 +46,6 @@ protected:
     {
         return WaitFor([&] { return !Find<QDateEdit>(QStringLiteral("DateEdit1")); }, 10000);
     }
-    // The case file the stand-in received last with that id, read with the entity-graph reader.
-    std::shared_ptr<TIBF_File> Uploaded(const std::string& id, std::string& markAsDone)
-    {
-        std::shared_ptr<TIBF_File> file;
-        for (const auto& request : service.Received("POST Files/PostOrPutFile")) {
-            if (request["params"].value("id", "") != id)
-                continue;
-            markAsDone = request["params"].value("markAsDone", "");
-            TCorvaneJsonDeserializer reader;
-            reader.OnFindObject = [](const rtti::ClassInfo& cls, const QString&) { return cls.factory(); };
-            file = std::dynamic_pointer_cast<TIBF_File>(reader.FromJson(request["body"].get<std::string>()));
-        }
-        return file;
-    }
 };
 
 TEST_F(CaseFileDay, TheChangesOfADayOnAFileReachTheServiceWithTheNextSynchronisation)
@@ -74,7 +59,6 @@ TEST_F(CaseFileDay, TheChangesOfADayOnAFileReachTheServiceWithTheNextSynchronisa
     ASSERT_TRUE(WaitForView(V::CaseData));
     const auto file = application->CurrentFile();
     ASSERT_TRUE(file);
-    const std::string fileID = file->ID().toString(QUuid::WithoutBraces).toUpper().toStdString();
     const QString company = file->ClientInfo()->Company();
     EXPECT_EQ(TextOf(QStringLiteral("lblTitle")), company);
 
@@ -121,7 +105,7 @@ TEST_F(CaseFileDay, TheChangesOfADayOnAFileReachTheServiceWithTheNextSynchronisa
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
 
     std::string markAsDone;
-    const auto uploaded = Uploaded(fileID, markAsDone);
+    const auto uploaded = UploadedFile(file->ID(), &markAsDone);
     ASSERT_TRUE(uploaded) << "the file was not uploaded";
     EXPECT_EQ(markAsDone, "true");
     EXPECT_EQ(uploaded->ClientInfo()->Company(), company);

@@ -12,6 +12,7 @@
 #include "app/LocalDatabase.h"
 #include "components/StyleBook.h"
 #include "model/Entities.h"
+#include "orm/CorvaneJsonDeserializer.h"
 #include "platform/credentials/InMemoryCredentialStore.h"
 #include "proposal/ProposalExtensions.h"
 #include "proposal/SearchAreaItem.h"
@@ -25,7 +26,9 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <gtest/gtest.h>
+#include <map>
 
 // Long enough for a whole synchronisation under the sanitizers on a busy machine.
 constexpr int kRunTimeoutMs = 180000;
@@ -130,7 +133,6 @@ protected:
             return Navigation().CurrentView() != TViewEnum::Welcome || (finalize && finalize->isEnabled());
         });
     }
-    // Until Home's side bar is merged, the user's way to Synchronize is presented directly.
     // From Home, as the user goes: the side bar's Sync button.
     bool OpenSynchronize()
     {
@@ -143,6 +145,39 @@ protected:
             auto* pages = Find<QStackedWidget>(QStringLiteral("tcStep"));
             return syncNow && syncNow->isEnabled() && pages && pages->currentIndex() == 1;
         });
+    }
+    // From any screen: Home, Synchronize, Sync Now, and the run ends complete.
+    bool SynchroniseFromHome()
+    {
+        return Navigation().Home() && OpenSynchronize() && Click(QStringLiteral("btnOk")) && WaitForSyncEnd()
+               && TextOf(QStringLiteral("Label1")) == QLatin1String("Sync Complete");
+    }
+    // The last upload of the file with that id, read back with the entity-graph reader into objects
+    // of its own (one object per class and id, so references resolve); its "markAsDone" parameter
+    // when asked for.
+    std::shared_ptr<TIBF_File> UploadedFile(const QUuid& fileID, std::string* markAsDone = nullptr)
+    {
+        std::shared_ptr<TIBF_File> uploaded;
+        for (const auto& request : service.Received("POST Files/PostOrPutFile")) {
+            std::map<std::pair<QString, QString>, rtti::ObjectPtr> objects;
+            TCorvaneJsonDeserializer reader;
+            reader.OnFindObject = [&](const rtti::ClassInfo& cls, const QString& id) {
+                auto& slot = objects[{cls.name, id}];
+                if (slot && !id.isEmpty())
+                    return slot;
+                slot = cls.factory();
+                if (const QUuid identity = QUuid::fromString(id); !identity.isNull())
+                    cls.IdMember()->store(*slot, rtti::Value(identity));
+                return slot;
+            };
+            auto file = std::dynamic_pointer_cast<TIBF_File>(reader.FromJson(request["body"].get<std::string>()));
+            if (!file || file->ID() != fileID)
+                continue;
+            uploaded = file;
+            if (markAsDone)
+                *markAsDone = request["params"].value("markAsDone", "");
+        }
+        return uploaded;
     }
 
     StandIn service;

@@ -5,7 +5,6 @@
 
 #include "app/OperatingScheduleSelection.h"
 #include "components/FOListView.h"
-#include "orm/CorvaneJsonDeserializer.h"
 
 namespace {
 
@@ -38,18 +37,6 @@ protected:
                 texts << list->Items()[row]->Text;
         return texts;
     }
-    // A case file as the service received it, read into entities of its own.
-    static std::shared_ptr<TIBF_File> ReadUpload(const nlohmann::json& upload)
-    {
-        TCorvaneJsonDeserializer reader;
-        reader.OnFindObject = [](const rtti::ClassInfo& cls, const QString& id) {
-            rtti::ObjectPtr object = cls.factory();
-            if (const QUuid identity = QUuid::fromString(id); !identity.isNull())
-                cls.IdMember()->store(*object, rtti::Value(identity));
-            return object;
-        };
-        return std::dynamic_pointer_cast<TIBF_File>(reader.FromJson(upload["body"].get<std::string>()));
-    }
 };
 
 TEST_F(FieldDaySchedules, ANewDefaultScheduleReachesTheServiceAtTheNextSynchronisation)
@@ -65,8 +52,8 @@ TEST_F(FieldDaySchedules, ANewDefaultScheduleReachesTheServiceAtTheNextSynchroni
     ASSERT_TRUE(file);
     ASSERT_EQ(file->ClientInfo()->Company(), company);
 
-    // Until the file overview and its schedules tile are merged, the schedules are presented directly.
-    ASSERT_TRUE(Navigation().PresentView(V::OperatingSchedules));
+    // The overview's schedules tile.
+    ASSERT_TRUE(Click(QStringLiteral("btnOperatingSchedules")));
     ASSERT_TRUE(WaitForView(V::OperatingSchedules));
     const int before = RowTexts().size();
     ASSERT_TRUE(Click(QStringLiteral("btnAdd")));
@@ -88,10 +75,7 @@ TEST_F(FieldDaySchedules, ANewDefaultScheduleReachesTheServiceAtTheNextSynchroni
     ASSERT_TRUE(WaitForSyncEnd()) << TextOf(QStringLiteral("memStatus")).toStdString();
     EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Complete");
 
-    std::shared_ptr<TIBF_File> sent;
-    for (const auto& upload : service.Received("POST Files/PostOrPutFile"))
-        if (auto read = ReadUpload(upload); read && read->ClientInfo() && read->ClientInfo()->Company() == company)
-            sent = read;
+    const auto sent = UploadedFile(file->ID());
     ASSERT_TRUE(sent) << "the file was not uploaded";
     EXPECT_EQ(sent->Default_Operating_Schedule(), NDouble(2600));
     QStringList schedules;

@@ -4,7 +4,6 @@
 #include "FieldDay.h"
 #include "FileScreenSteps.h"
 
-#include "orm/CorvaneJsonDeserializer.h"
 
 #include <map>
 
@@ -12,19 +11,6 @@ namespace {
 
 using V = TViewEnum;
 
-// The uploaded case file read back with the entity-graph reader into objects of its own.
-std::shared_ptr<TIBF_File> ReadUpload(const std::string& body)
-{
-    std::map<std::pair<QString, QString>, rtti::ObjectPtr> objects;
-    TCorvaneJsonDeserializer reader;
-    reader.OnFindObject = [&](const rtti::ClassInfo& cls, const QString& id) {
-        auto& slot = objects[{cls.name, id}];
-        if (!slot || id.isEmpty())
-            slot = cls.factory();
-        return slot;
-    };
-    return std::dynamic_pointer_cast<TIBF_File>(reader.FromJson(body));
-}
 
 TEST_F(FieldDay, TheClientsPhoneAndANewUtilityReachTheServiceWithTheNextSynchronisation)
 {
@@ -37,13 +23,13 @@ TEST_F(FieldDay, TheClientsPhoneAndANewUtilityReachTheServiceWithTheNextSynchron
     ASSERT_TRUE(file);
     const QString fileID = file->ID().toString(QUuid::WithBraces).toUpper();
 
-    // Until the file overview is merged, its tiles' screens are presented directly.
-    ASSERT_TRUE(Navigation().PresentView(V::ClientInfo));
+    // The overview's Client Info button and Building Info tile.
+    ASSERT_TRUE(Click(QStringLiteral("btnClientInfo")));
     ASSERT_TRUE(WaitForView(V::ClientInfo));
     ASSERT_TRUE(filescreens::ChangeClientPhone(CurrentScreen(), QStringLiteral("617-555-0142")));
     ASSERT_TRUE(WaitForView(V::CaseData));
 
-    ASSERT_TRUE(Navigation().PresentView(V::BuildingInfo));
+    ASSERT_TRUE(Click(QStringLiteral("btnBuildingInfo")));
     ASSERT_TRUE(WaitForView(V::BuildingInfo));
     ASSERT_TRUE(filescreens::AddUtility(CurrentScreen(), QStringLiteral("Electricity"), QStringLiteral("North Grid Power"),
                                         QStringLiteral("0.152")));
@@ -57,12 +43,7 @@ TEST_F(FieldDay, TheClientsPhoneAndANewUtilityReachTheServiceWithTheNextSynchron
     ASSERT_TRUE(WaitForSyncEnd()) << TextOf(QStringLiteral("memStatus")).toStdString();
     EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Complete");
 
-    std::shared_ptr<TIBF_File> uploaded;
-    for (const auto& upload : service.Received("POST Files/PostOrPutFile")) {
-        auto read = ReadUpload(upload["body"].get<std::string>());
-        if (read && read->ID() == file->ID())
-            uploaded = read;
-    }
+    const auto uploaded = UploadedFile(file->ID());
     ASSERT_TRUE(uploaded) << "no upload of " << fileID.toStdString();
     ASSERT_TRUE(uploaded->ClientInfo());
     EXPECT_EQ(uploaded->ClientInfo()->PhoneCell(), QStringLiteral("617-555-0142"));

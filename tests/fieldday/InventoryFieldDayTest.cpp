@@ -7,7 +7,6 @@
 #include "components/FOListView.h"
 #include "components/Switch.h"
 #include "model/AreaItem.h"
-#include "orm/CorvaneJsonDeserializer.h"
 #include "screens/inventory/PartItemCount.h"
 #include "screens/inventory/PartMoreMenuEntry.h"
 
@@ -76,7 +75,7 @@ protected:
             if (home->Items()[i]->Text == company)
                 row = i;
         return TapRow(*home, row, QStringLiteral("ButtonRight")) && WaitForView(V::CaseData)
-               && Navigation().PresentView(V::ListViewDisplay) && WaitForView(V::ListViewDisplay);
+               && Click(QStringLiteral("btnInventory")) && WaitForView(V::ListViewDisplay);
     }
     QString AreaButton(const QString& area)
     {
@@ -91,6 +90,7 @@ TEST_F(InventoryFieldDay, TheInventoryKeepsItsChangesAndTheNextSynchronisationUp
     ASSERT_TRUE(SignIn(StandIn::Password()));
     ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
     ASSERT_TRUE(OpenInventory(QStringLiteral("Harbor Bakery")));
+    const QUuid fileID = application->CurrentFile()->ID();
 
     // The existing items of the downloaded file, then with the (so far empty) recommendations.
     EXPECT_EQ(TextOf(QStringLiteral("lblAllItemCount")), "4 Items");
@@ -139,7 +139,7 @@ TEST_F(InventoryFieldDay, TheInventoryKeepsItsChangesAndTheNextSynchronisationUp
     // Back to the overview and in again: everything kept.
     ASSERT_TRUE(Click(QStringLiteral("btnLeft")));
     ASSERT_TRUE(WaitForView(V::CaseData));
-    ASSERT_TRUE(Navigation().PresentView(V::ListViewDisplay));
+    ASSERT_TRUE(Click(QStringLiteral("btnInventory")));
     ASSERT_TRUE(WaitForView(V::ListViewDisplay));
     EXPECT_EQ(Titles(QStringLiteral("lvAllItems")).size(), 3);
     EXPECT_FALSE(Titles(QStringLiteral("lvAllItems")).contains(QStringLiteral("Wall Timer")));
@@ -149,20 +149,8 @@ TEST_F(InventoryFieldDay, TheInventoryKeepsItsChangesAndTheNextSynchronisationUp
     ASSERT_TRUE(WaitForView(V::CaseData));
 
     // The next synchronisation uploads the file with both changes.
-    ASSERT_TRUE(Navigation().Home());
-    ASSERT_TRUE(OpenSynchronize());
-    service.ClearRequests();
-    ASSERT_TRUE(Click(QStringLiteral("btnOk")));
-    ASSERT_TRUE(WaitForSyncEnd()) << TextOf(QStringLiteral("memStatus")).toStdString();
-    EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Complete");
-    std::shared_ptr<TIBF_File> uploaded;
-    for (const auto& request : service.Received("POST Files/PostOrPutFile")) {
-        TCorvaneJsonDeserializer reader;
-        reader.OnFindObject = [](const rtti::ClassInfo& cls, const QString&) { return cls.factory(); };
-        auto file = std::dynamic_pointer_cast<TIBF_File>(reader.FromJson(request["body"].get<std::string>()));
-        if (file && file->ClientInfo() && file->ClientInfo()->Company() == QLatin1String("Harbor Bakery"))
-            uploaded = file;
-    }
+    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    const auto uploaded = UploadedFile(fileID);
     ASSERT_TRUE(uploaded) << "the changed file was not uploaded";
     std::map<QString, std::shared_ptr<TIBF_Area>> areas;
     for (const auto& area : uploaded->Areas().ToVector())

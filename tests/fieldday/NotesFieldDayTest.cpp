@@ -7,7 +7,6 @@
 
 #include "components/FOListView.h"
 #include "model/json/AreaItemNotes.h"
-#include "orm/CorvaneJsonDeserializer.h"
 #include "platform/core/Base64.h"
 #include "screens/notes/NoteStores.h"
 #include "screens/notes/SubControllerFileNotes.h"
@@ -21,12 +20,6 @@ namespace {
 
 using V = TViewEnum;
 
-std::shared_ptr<TIBF_File> ReadUploadedFile(const std::string& body)
-{
-    TCorvaneJsonDeserializer reader;
-    reader.OnFindObject = [](const rtti::ClassInfo& cls, const QString&) { return cls.factory(); };
-    return std::dynamic_pointer_cast<TIBF_File>(reader.FromJson(body));
-}
 
 TEST_F(FieldDay, NotesAndPhotosOfAFileAreListedAndUploadedAtTheNextSynchronisation)
 {
@@ -69,8 +62,7 @@ TEST_F(FieldDay, NotesAndPhotosOfAFileAreListedAndUploadedAtTheNextSynchronisati
     QTest::mouseClick(photos->view->btnDone, Qt::LeftButton);
 
     // The notes summary lists them.
-    application->currentNoteTarget = TNoteTarget::AllInFileTarget;
-    ASSERT_TRUE(Navigation().PresentView(V::MeasuresAndNotes));
+    ASSERT_TRUE(Click(QStringLiteral("btnReadNotes")));
     ASSERT_TRUE(WaitForView(V::MeasuresAndNotes));
     auto* list = CurrentScreen()->findChild<TFOListView*>();
     ASSERT_TRUE(list);
@@ -102,12 +94,7 @@ TEST_F(FieldDay, NotesAndPhotosOfAFileAreListedAndUploadedAtTheNextSynchronisati
     ASSERT_TRUE(WaitForSyncEnd()) << TextOf(QStringLiteral("memStatus")).toStdString();
     EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Complete");
 
-    std::shared_ptr<TIBF_File> uploaded;
-    for (const auto& request : service.Received("POST Files/PostOrPutFile")) {
-        auto candidate = ReadUploadedFile(request["body"].get<std::string>());
-        if (candidate && candidate->ID() == file->ID())
-            uploaded = candidate;
-    }
+    const auto uploaded = UploadedFile(file->ID());
     ASSERT_TRUE(uploaded) << "the changed file was not uploaded";
     TAreaItemNoteHelper uploadedFileNotes;
     uploadedFileNotes.FromJson(uploaded->FileNotes().GetValueOrDefault());

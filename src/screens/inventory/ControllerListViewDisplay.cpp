@@ -16,6 +16,7 @@
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
 #include "screens/inventory/SubControllerNotBuilt.h"
+#include "screens/notes/SubControllerPhotos.h"
 #include "shell/PartColors.h"
 #include "shell/SearchHeaders.h"
 
@@ -583,9 +584,12 @@ void TControllerListViewDisplay::DoAllItemsShowItemInfo()
 
 void TControllerListViewDisplay::DoAllItemsShowPhotos()
 {
-    if (!SelectedObject())
+    const auto entry = Selected<TExistingAndRecommendedDTO>();
+    if (!entry)
         return;
-    PresentNotBuilt(QStringLiteral("Photos"), nullptr);
+    auto* photos = new TSubControllerAreaItemPhotos(&view);
+    photos->dto = {entry->itemHash, entry->name};
+    PresentDialog(photos, [this] { HideMoreMenu(); });
 }
 
 void TControllerListViewDisplay::DoAllItemsShowTransformationInfo()

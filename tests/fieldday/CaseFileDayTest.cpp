@@ -1,8 +1,9 @@
-// A day on one case file: opened from Home by tapping it, the assessment date set, a to-do added
-// and ticked, the file marked done, undone and marked done again; the next synchronisation uploads
-// it, and the case file the stand-in received, read back with the entity-graph reader, holds every
-// one of these changes.
+// A day on one case file: opened from Home by tapping it, the assessment date set, the client's phone
+// changed, an electricity utility added, a to-do added and ticked, the file marked done, undone and
+// marked done again; the next synchronisation uploads it, and the case file the stand-in received,
+// read back with the entity-graph reader, holds every one of these changes.
 #include "FieldDay.h"
+#include "FileScreenSteps.h"
 
 #include "components/FOListView.h"
 #include "model/json/StageModels.h"
@@ -70,7 +71,16 @@ TEST_F(CaseFileDay, TheChangesOfADayOnAFileReachTheServiceWithTheNextSynchronisa
     ASSERT_TRUE(Click(QStringLiteral("btnDone")));
     ASSERT_TRUE(WaitForDialogClosed());
 
-    // >>> Client and building steps go here: change the client's phone, add an electricity utility.
+    // The overview's Client Info button and Building Info tile: the client's phone, an electricity utility.
+    ASSERT_TRUE(Click(QStringLiteral("btnClientInfo")));
+    ASSERT_TRUE(WaitForView(V::ClientInfo));
+    ASSERT_TRUE(filescreens::ChangeClientPhone(CurrentScreen(), QStringLiteral("617-555-0142")));
+    ASSERT_TRUE(WaitForView(V::CaseData));
+    ASSERT_TRUE(Click(QStringLiteral("btnBuildingInfo")));
+    ASSERT_TRUE(WaitForView(V::BuildingInfo));
+    ASSERT_TRUE(filescreens::AddUtility(CurrentScreen(), QStringLiteral("Electricity"), QStringLiteral("North Grid Power"),
+                                        QStringLiteral("0.152")));
+    ASSERT_TRUE(WaitForView(V::CaseData));
 
     // A to-do, added and ticked.
     ASSERT_TRUE(Click(QStringLiteral("btnAddToDoItem")));
@@ -109,6 +119,12 @@ TEST_F(CaseFileDay, TheChangesOfADayOnAFileReachTheServiceWithTheNextSynchronisa
     ASSERT_TRUE(uploaded) << "the file was not uploaded";
     EXPECT_EQ(markAsDone, "true");
     EXPECT_EQ(uploaded->ClientInfo()->Company(), company);
+    EXPECT_EQ(uploaded->ClientInfo()->PhoneCell(), QStringLiteral("617-555-0142"));
+    ASSERT_EQ(uploaded->Utilities().Count(), 1);
+    const auto electricity = uploaded->Utilities().At(0);
+    EXPECT_EQ(electricity->FuelType(), QStringLiteral("Electricity"));
+    EXPECT_EQ(electricity->Name(), QStringLiteral("North Grid Power"));
+    EXPECT_EQ(electricity->UnitCost(), NDouble(0.152));
     const auto config = JSONModel_FileConfigItems::FromString(uploaded->Configuration().GetValueOrDefault());
     ASSERT_TRUE(config->GetLast());
     EXPECT_EQ(config->GetLast()->assessmentDateTime,

@@ -5,6 +5,7 @@
 
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
+#include "screens/casefile/CaseDataDialogs.h"
 #include "screens/casefile/CaseFileTexts.h"
 #include "screens/casefile/SubControllerAssessmentDateTime.h"
 
@@ -191,9 +192,12 @@ TEST_F(OverviewScreen, WhatIsNotBuiltStaysVisibleAndDisabledAndWhatIsBuiltLeadsT
         EXPECT_FALSE(notBuilt->isEnabled()) << notBuilt->objectName().toStdString();
     }
     const auto* bar = overview->SideBarCaseData1;
-    for (const TCorvaneImageButton* dialog : {bar->btnNotesAndMeasures, bar->btnPhotoNotes}) {
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(dialog->isEnabled());
+    // A side-bar dialog is offered exactly when it can be opened.
+    const std::pair<const TCorvaneImageButton*, TCaseDataDialog> dialogs[] = {
+        {bar->btnNotesAndMeasures, TCaseDataDialog::FileNotes}, {bar->btnPhotoNotes, TCaseDataDialog::FilePhotos}};
+    for (const auto& [button, dialog] : dialogs) {
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->isEnabled(), bool(CaseDataDialogOpener(dialog))) << button->objectName().toStdString();
     }
     EXPECT_TRUE(bar->btnCaseComplete->isEnabled());
     EXPECT_TRUE(bar->btnOrphanChecklist->isEnabled());

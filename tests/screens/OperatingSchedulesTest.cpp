@@ -219,10 +219,9 @@ TEST_F(OperatingSchedulesScreen, LeavingNewWithoutHoursStaysUntilCancelWasPresse
     EXPECT_EQ(messages.messages, QStringList({"Hours per Year must not be empty"}));
     EXPECT_EQ(Navigation().CurrentView(), V::NewOperatingSchedule);
 
-    // The refused switch to Home forgot the way back: Cancel leads Home.
+    // The refused switch to Home keeps the way back: Cancel leads to the list again.
     QTest::mouseClick(newSchedule->btnCancel, Qt::LeftButton);
-    ASSERT_TRUE(WaitForView(V::Home));
-    EnterList();
+    ASSERT_TRUE(WaitForView(V::OperatingSchedules));
     EXPECT_TRUE(ScheduleNames().isEmpty());
     // Cancel of the earlier visit still lets this one go without hours.
     QTest::mouseClick(list->SideBarAddRemove1->btnAdd, Qt::LeftButton);

@@ -234,7 +234,15 @@ const std::vector<ScreenShot> kScreenShots = {
     {"account-service-mode", TViewEnum::Account, {},
      [](QWidget& window) { window.findChild<TAccount*>()->Controller().ShowServiceMode(); }},
     {"material-list", TViewEnum::CaseData, OpenInstallationFile,
-     [](QWidget& window) { window.findChild<TCaseData*>()->Controller().DialogClicked(TCaseDataDialog::MaterialList); }},
+     [](QWidget& window) {
+         // The overview may still hold a dialog an earlier shot left open.
+         TControllerCaseData& overview = window.findChild<TCaseData*>()->Controller();
+         if (TSubControllerBase* open = overview.OpenDialog()) {
+             open->Cancel();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }
+         overview.DialogClicked(TCaseDataDialog::MaterialList);
+     }},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };

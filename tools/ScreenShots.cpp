@@ -19,6 +19,8 @@
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/casefile/ViewCaseData.h"
+#include "screens/account/Account.h"
+#include "model/json/StageModels.h"
 #include "shell/ViewMain.h"
 
 #include <QApplication>
@@ -168,6 +170,38 @@ void AddToDo(TFOApplication& application, const QString& task, bool completed)
     application.CurrentFile()->ToDo().Add(toDo);
 }
 
+// The first file as an installation whose last stage brings materials, open and current.
+void OpenInstallationFile(TFOApplication& application)
+{
+    OpenFirstFile(application);
+    const auto file = application.CurrentFile();
+    file->SetFileType(TEnumFileType::InstallationData);
+    auto config = JSONModel_FileConfigItems::FromString(file->Configuration().GetValueOrDefault());
+    JSONModel_FileConfigItem* last = config->GetEnsuredStage(std::max(1, config->GetLastStageID()));
+    last->additionalMaterials = std::make_unique<JSONModel_AdditionalMaterials>();
+    const struct {
+        const char* name;
+        double quantity;
+        const char* unit;
+        const char* sku;
+    } materials[] = {{"LED Lamp 4ft T8 replacement, 18 W", 24, "pcs", "L-1804"},
+                     {"Occupancy sensor, ceiling mount", 3, "pcs", "S-220"},
+                     {"Wire nuts", 1.5, "box", "W-10"}};
+    for (const auto& m : materials) {
+        auto material = std::make_unique<JSONModel_AdditionalMaterial>();
+        material->name = QString::fromUtf8(m.name);
+        material->quantity = m.quantity;
+        material->funit = QString::fromUtf8(m.unit);
+        material->binLocation = QStringLiteral("B4");
+        material->sku = QString::fromUtf8(m.sku);
+        material->location = QStringLiteral("Van");
+        last->additionalMaterials->items.push_back(std::move(material));
+    }
+    file->SetConfiguration(config->ToString());
+    application.SaveAnchor();
+    application.SetCurrentFile(file);
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
@@ -196,6 +230,19 @@ const std::vector<ScreenShot> kScreenShots = {
     {"assessment-date", TViewEnum::CaseData, OpenFirstFile,
      [](QWidget& window) { window.findChild<TCaseData*>()->Controller().AssessmentDateClicked(); }},
     {"case-complete", TViewEnum::CaseComplete, [](TFOApplication& app) { OpenFirstFile(app); }},
+    {"account", TViewEnum::Account, {}},
+    {"account-service-mode", TViewEnum::Account, {},
+     [](QWidget& window) { window.findChild<TAccount*>()->Controller().ShowServiceMode(); }},
+    {"material-list", TViewEnum::CaseData, OpenInstallationFile,
+     [](QWidget& window) {
+         // The overview may still hold a dialog an earlier shot left open.
+         TControllerCaseData& overview = window.findChild<TCaseData*>()->Controller();
+         if (TSubControllerBase* open = overview.OpenDialog()) {
+             open->Cancel();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }
+         overview.DialogClicked(TCaseDataDialog::MaterialList);
+     }},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };

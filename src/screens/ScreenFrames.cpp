@@ -1,5 +1,6 @@
 #include "screens/ScreenFrames.h"
 
+#include "screens/account/Account.h"
 #include "screens/notes/NotePhoto.h"
 #include "screens/notes/NotesSummary.h"
 #include "screens/notes/PhotoDevice.h"
@@ -31,6 +32,7 @@ TScreenFrames ScreenFrames()
         {TViewEnum::Welcome, FrameOf<TWelcome>()},
         {TViewEnum::Home, FrameOf<THome>()},
         {TViewEnum::Synchronize, FrameOf<TSynchronize>()},
+        {TViewEnum::Account, FrameOf<TAccount>()},
         {TViewEnum::MeasuresAndNotes, FrameOf<TMeasuresAndNotes>()},
         {TViewEnum::NotePhoto, FrameOf<TNotePhoto>()},
         {TViewEnum::PhotoDevice, FrameOf<TPhotoDevice>()},

@@ -1,6 +1,7 @@
 #include "screens/casefile/CaseDataDialogs.h"
 
 #include "model/Entities.h"
+#include "screens/casefile/SubControllerMaterialList.h"
 #include "screens/notes/SubControllerFileNotes.h"
 #include "screens/notes/SubControllerPhotos.h"
 
@@ -29,7 +30,12 @@ const std::map<TCaseDataDialog, TCaseDataDialogOpener>& Openers()
     static const std::map<TCaseDataDialog, TCaseDataDialogOpener> openers = {
         {TCaseDataDialog::FileNotes, TitledWithCompany<TSubControllerFileNotes>},
         {TCaseDataDialog::FilePhotos, TitledWithCompany<TSubControllerFilePhotos>},
-        {TCaseDataDialog::MaterialList, {}},
+        {TCaseDataDialog::MaterialList,
+         [](QObject* owner, const TIBF_File& file) -> TSubControllerBase* {
+             auto* dialog = new TSubControllerMaterialList(owner);
+             dialog->dto.currentFile = std::const_pointer_cast<TIBF_File>(std::static_pointer_cast<const TIBF_File>(file.shared_from_this()));
+             return dialog;
+         }},
         {TCaseDataDialog::ExitCheckList, {}},
     };
     return openers;

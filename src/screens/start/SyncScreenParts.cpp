@@ -104,7 +104,7 @@ void TSyncLogMemo::ShowLines(const TSyncProgressLines& lines)
         appendPlainText(log[shown]);
 }
 
-QVBoxLayout* LayOutCentredColumn(QWidget& frame, QWidget* header, int columnWidth)
+QVBoxLayout* LayOutCentredColumn(QWidget& frame, QWidget* header, int columnWidth, QWidget* foot)
 {
     auto* column = new QWidget;
     column->setMaximumWidth(columnWidth);
@@ -128,6 +128,6 @@ QVBoxLayout* LayOutCentredColumn(QWidget& frame, QWidget* header, int columnWidt
     root->setSpacing(0);
     root->addWidget(header);
     root->addWidget(scroll, 1);
-    root->addWidget(NewBuildLabel());
+    root->addWidget(foot ? foot : NewBuildLabel());
     return content;
 }

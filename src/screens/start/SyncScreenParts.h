@@ -19,9 +19,9 @@ TCorvaneButton* NewTouchButton(const QString& text, const QString& objectName);
 // The build label at the foot of a screen.
 QLabel* NewBuildLabel();
 // Lays the frame out as both screens are: the header on top, a column of at most columnWidth
-// centred in a scroll area that lets the frame's fill show through, the build label at the foot.
-// Answers the column's layout, for the screen's own parts.
-QVBoxLayout* LayOutCentredColumn(QWidget& frame, QWidget* header, int columnWidth);
+// centred in a scroll area that lets the frame's fill show through, the foot (by default the build
+// label) at the bottom. Answers the column's layout, for the screen's own parts.
+QVBoxLayout* LayOutCentredColumn(QWidget& frame, QWidget* header, int columnWidth, QWidget* foot = nullptr);
 
 class TStepMark : public QLabel {
     Q_OBJECT

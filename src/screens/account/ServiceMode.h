@@ -1,0 +1,31 @@
+// Service mode: the device handed to another account. What the wipe would lose (the files with
+// work not yet sent and their photos), and the wipe itself: every case file, program and definition
+// of the store, the photos and catalogue files, and every trace of the previous user, leaving the
+// settings of an account that has not had its first synchronisation.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The access code of service mode when the configuration names none.
+inline const QString kDefaultServiceAccessCode = QStringLiteral("qzvk");
+// The access code of service mode, compared exactly: key "accesscode" of section "service" in the
+// device's configuration file ("config.xml" in the documents folder), else the default.
+QString ServiceAccessCode();
+
+// The work on the device the next synchronisation would send: files modified, marked done or
+// created here, and the photos those files refer to that are on the device.
+struct TUnsentWork {
+    QStringList files;  // the client's company (or the file number) of each file
+    int photos = 0;
+    bool IsEmpty() const { return files.isEmpty() && photos == 0; }
+    // The question that lists the work and asks whether the wipe may go on.
+    QString Question() const;
+};
+TUnsentWork FindUnsentWork();
+
+// Wipes the device for the account at `url`: the search index load stopped first, the photos and
+// catalogue folders emptied of files (a file that cannot be deleted stays), the store's case data
+// and definitions removed, the previous user's identity, external credentials and pending changes
+// reset, and the new address, user and password stored with every download to be done again.
+void EnterServiceMode(const QString& url, const QString& user, const QString& password);

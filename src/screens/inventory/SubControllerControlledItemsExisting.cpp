@@ -14,14 +14,17 @@ namespace {
 struct TExistingEntry final : TControlledEntry {
     std::shared_ptr<TIBF_AreaItem> itemLink;
     int controlledQty = 0;
+    // A count the file does not hold (a link or an item without one) stays empty until the user types one.
+    bool emptyCount = false;
 
-    QString ValueText() const override { return QString::number(controlledQty); }
+    QString ValueText() const override { return emptyCount ? QString() : QString::number(controlledQty); }
     bool SetValueText(const QString& text) override
     {
         bool ok = false;
         int quantity = text.trimmed().toInt(&ok);
         if (!ok)
             return false;
+        emptyCount = false;
         // Never more than the item holds, never less than one.
         quantity = std::min(quantity, itemLink->ItemCount().GetValueOrDefault());
         controlledQty = std::max(quantity, 1);
@@ -90,6 +93,7 @@ void TSubControllerControlledItemsExisting::FillView()
             entry->searchString = QStringLiteral("[%1] - %2").arg(area->Name(), item->Name());
             entry->inControlArea = area == controlArea;
             entry->controlledQty = link ? link->ControlledCount().GetValueOrDefault() : item->ItemCount().GetValueOrDefault();
+            entry->emptyCount = link ? !link->ControlledCount().HasValue() : !item->ItemCount().HasValue();
             entries.push_back(std::move(entry));
         }
     }
@@ -127,13 +131,15 @@ bool TSubControllerControlledItemsExisting::Accept()
         if (!existing.isControlled)
             continue;
         if (const auto link = LinkTo(control, *existing.itemLink)) {
-            link->SetControlledCount(NInt(existing.controlledQty));
+            if (!existing.emptyCount)
+                link->SetControlledCount(NInt(existing.controlledQty));
             continue;
         }
         auto link = TBOBaseObject::Create<TIBF_ControlAreaItem>();
         link->SetControl(dto.currentControlItem);
         link->SetAreaItemLinkID(existing.itemLink->ID());
-        link->SetControlledCount(NInt(existing.controlledQty));
+        if (!existing.emptyCount)
+            link->SetControlledCount(NInt(existing.controlledQty));
         control.ControlledItems().Add(link);
     }
     control.SetHistory(NString(aiHistory->ToString()));

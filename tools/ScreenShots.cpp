@@ -149,6 +149,7 @@ void OpenControlledItems(QWidget& window)
                 auto* dialog = new TSubControllerControlledItemsExisting(inventory);
                 dialog->dto = {file, item};
                 dialog->Present(inventory);
+                dialog->CellTapped(0, 0);
                 return;
             }
 }
@@ -208,7 +209,12 @@ const std::vector<ScreenShot> kScreenShots = {
     {"new-file-with-program", TViewEnum::NewFileWithProgram, {}},
     {"inventory", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, false); }},
     {"inventory-areas", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, true); }},
-    {"area-info", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, true); }, OpenAreaInfo},
+    {"area-info", TViewEnum::ListViewDisplay,
+     [](TFOApplication& app) {
+         OpenFirstFile(app);
+         ShowInventory(app, true);
+     },
+     OpenAreaInfo},
     {"controlled-items", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, false); }, OpenControlledItems},
     {"client-info", TViewEnum::ClientInfo, OpenFileWithUtility},
     {"building-info", TViewEnum::BuildingInfo, OpenFileWithUtility},

@@ -287,6 +287,12 @@ TEST_F(RowDialogs, AnExistingControlOffersLiveItemsAndKeepsEmptyCountsEmpty)
     deleted.itemState = JSONModel_AreaItemObjectState::iosDeleted;
     gone->SetHistory(NString(deleted.ToString()));
     auto noCount = AddItem(office, QStringLiteral("Exit Sign"), {}, QStringLiteral("HASH-EXIT"));
+    auto storage = AddArea(QStringLiteral("Old Storage"), 3);  // removed, with an area's own history
+    JSONModel_AreaHistoryItems storageHistory;
+    storageHistory.itemState = JSONModel_AreaItemObjectState::iosDeleted;
+    storageHistory.GetEnsuredStage(1);
+    storage->SetHistory(NString(storageHistory.ToString()));
+    AddItem(storage, QStringLiteral("Shelf Lamp"), 1, QStringLiteral("HASH-SHELF"));
     auto link = TBOBaseObject::Create<TIBF_ControlAreaItem>();
     link->SetControl(timer);
     link->SetAreaItemLinkID(cfl->ID());  // stored without a count
@@ -296,7 +302,7 @@ TEST_F(RowDialogs, AnExistingControlOffersLiveItemsAndKeepsEmptyCountsEmpty)
     auto* dialog = Open<TSubControllerControlledItemsExisting>(parent, {file, timer});
     EXPECT_EQ(dialog->view->lblTitle->text(), QStringLiteral("Controlled Items of [Kitchen] - Wall Timer"));
     QTableWidget& grid = *dialog->sgControlledItems;
-    ASSERT_EQ(grid.rowCount(), 3);  // not the timer itself, not the removed lamp
+    ASSERT_EQ(grid.rowCount(), 3);  // not the timer itself, nothing removed
     EXPECT_EQ(grid.item(0, 2)->text(), QStringLiteral("[Office] - CFL Fixture"));  // ticked first
     EXPECT_EQ(grid.item(0, 1)->text(), QString());
     EXPECT_EQ(grid.item(1, 2)->text(), QStringLiteral("[Kitchen] - LED Troffer"));  // then the control's area

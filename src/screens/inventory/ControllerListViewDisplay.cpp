@@ -566,11 +566,12 @@ void TControllerListViewDisplay::DoAllItemsShowAreaInfo()
         return;
     auto* dialog = new TSubControllerLVAreaInfo(&view);
     dialog->dto.area = area;
-    // The More menu stays open over the rebuilt list: the row keeps its area.
     PresentDialog(dialog, [this] {
         SaveAllItemsSelection();
         RefreshAllItems();
         RestoreAllItemsSelection();
+        // The menu closes with the dialog: its heading would still show the name before the edit.
+        HideMoreMenu();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
 
+#include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
 #include "model/AreaItem.h"
@@ -40,12 +41,6 @@ std::shared_ptr<TIBF_ControlAreaItem> LinkTo(const TIBF_AreaItem& control, const
     return nullptr;
 }
 
-bool IsDeleted(const NString& history)
-{
-    return JSONModel_AreaItemHistoryItems::FromString(history.GetValueOrDefault())->itemState
-           == JSONModel_AreaItemObjectState::iosDeleted;
-}
-
 }
 
 QStringList ControllableClasses(const QString& controlClassIdentifier)
@@ -79,10 +74,10 @@ void TSubControllerControlledItemsExisting::FillView()
     std::vector<std::shared_ptr<TControlledEntry>> entries;
     for (const auto& area : dto.currentFile->Areas().ToVector()) {
         // Deleted areas and items cannot be controlled: they are no longer in the building.
-        if (!area || IsDeleted(area->History()))
+        if (!area || !IsAreaNotDeleted(*area))
             continue;
         for (const auto& item : area->AreaItems().ToVector()) {
-            if (!item || item == dto.currentControlItem || IsDeleted(item->History()))
+            if (!item || item == dto.currentControlItem || IsAreaItemDeleted(*item))
                 continue;
             if (!classes.isEmpty() && !classes.contains(item->ClassIdentifier(), Qt::CaseInsensitive))
                 continue;

@@ -44,7 +44,7 @@ QLineEdit* Edit(const QString& name, QWidget* parent, const QString& accepted)
 QComboBox* Combo(const QString& name, QWidget* parent)
 {
     auto* box = Named(new QComboBox(parent), name);
-    box->setMinimumHeight(kRowHeight - 10);
+    box->setFixedHeight(kRowHeight - 10);
     return box;
 }
 

@@ -7,6 +7,7 @@
 #include "app/LocalDatabase.h"
 #include "app/MessageService.h"
 #include "cloud/RVXSyncThread.h"
+#include "components/FOListView.h"
 #include "components/IconFont.h"
 #include "components/StyleBook.h"
 #include "model/Entities.h"
@@ -17,6 +18,7 @@
 #include "screens/notes/SubControllerPhotos.h"
 #include "components/Switch.h"
 #include "screens/inventory/ListViewDisplay.h"
+#include "screens/inventory/SubControllerControlledItemsExisting.h"
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/casefile/ViewCaseData.h"
 #include "screens/account/Account.h"
@@ -130,6 +132,30 @@ void ShowInventory(TFOApplication& application, bool byArea)
         inventory->swAllShowArea->SetIsChecked(byArea);
 }
 
+// Area Info of the inventory's first area row.
+void OpenAreaInfo(QWidget& window)
+{
+    auto* inventory = window.findChild<TListViewDisplay*>();
+    inventory->lvAllItems->SetItemIndex(0);
+    inventory->Controller().DoAllItemsShowAreaInfo();
+}
+
+// The controlled items of the first file's wall timer, over the inventory.
+void OpenControlledItems(QWidget& window)
+{
+    auto* inventory = window.findChild<TListViewDisplay*>();
+    const auto file = FOApplication().CurrentFile();
+    for (const auto& area : file->Areas().ToVector())
+        for (const auto& item : area->AreaItems().ToVector())
+            if (item->Name() == QLatin1String("Wall Timer")) {
+                auto* dialog = new TSubControllerControlledItemsExisting(inventory);
+                dialog->dto = {file, item};
+                dialog->Present(inventory);
+                dialog->CellTapped(0, 0);
+                return;
+            }
+}
+
 // The second synchronised file (the first is marked done above) made current, with a utility
 // whose unit cost is not set yet.
 void OpenFileWithUtility(TFOApplication& application)
@@ -217,6 +243,13 @@ const std::vector<ScreenShot> kScreenShots = {
     {"new-file-with-program", TViewEnum::NewFileWithProgram, {}},
     {"inventory", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, false); }},
     {"inventory-areas", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, true); }},
+    {"area-info", TViewEnum::ListViewDisplay,
+     [](TFOApplication& app) {
+         OpenFirstFile(app);
+         ShowInventory(app, true);
+     },
+     OpenAreaInfo},
+    {"controlled-items", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, false); }, OpenControlledItems},
     {"client-info", TViewEnum::ClientInfo, OpenFileWithUtility},
     {"building-info", TViewEnum::BuildingInfo, OpenFileWithUtility},
     {"utility-dialog", TViewEnum::BuildingInfo, OpenFileWithUtility, OpenUtilityDialog},

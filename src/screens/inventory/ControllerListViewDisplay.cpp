@@ -15,6 +15,8 @@
 #include "screens/inventory/CatalogueSearch.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
+#include "screens/inventory/SubControllerAllItemsExistingAreas.h"
+#include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerNotBuilt.h"
 #include "screens/notes/SubControllerPhotos.h"
 #include "shell/PartColors.h"
@@ -411,7 +413,7 @@ void TControllerListViewDisplay::DoOnAllItemsButtonClick(TFOListViewItem& row, c
         return;
     }
     if (buttonName == QLatin1String("ButtonMiddleLeft")) {
-        PresentNotBuilt(QStringLiteral("Areas"), nullptr);
+        DoAllItemsShowAreas(object, shape);
     } else if (buttonName == QLatin1String("ButtonRight") && shape != TAllItemsShape::Recommended) {
         const auto& entry = *std::static_pointer_cast<TExistingAndRecommendedDTO>(object);
         const bool offered = shape == TAllItemsShape::Mixed ? entry.isExistingItem : modes.OffersRecommendations();
@@ -559,14 +561,50 @@ void TControllerListViewDisplay::HideMoreMenu()
 
 void TControllerListViewDisplay::DoAllItemsShowAreaInfo()
 {
-    if (!SelectedObject())
+    const auto area = Selected<TIBF_Area>();
+    if (!area)
         return;
-    PresentNotBuilt(QStringLiteral("Area Info"), [this] {
+    auto* dialog = new TSubControllerLVAreaInfo(&view);
+    dialog->dto.area = area;
+    PresentDialog(dialog, [this] {
         SaveAllItemsSelection();
         RefreshAllItems();
         RestoreAllItemsSelection();
-        // The menu closes with the dialog: left open over a rebuilt list it could act on another row.
+        // The menu closes with the dialog: its heading would still show the name before the edit.
         HideMoreMenu();
+    });
+}
+
+void TControllerListViewDisplay::DoAllItemsShowAreas(const std::shared_ptr<void>& object, TAllItemsShape shape)
+{
+    auto* dialog = new TSubControllerAllItemsExistingAreas(&view);
+    if (shape == TAllItemsShape::Recommended) {
+        const auto& entry = *std::static_pointer_cast<TFileTransformationItem>(object);
+        const TransformationV1* transformation = measureEngine->GetTransformation(entry.measureID, entry.transformationID);
+        if (!transformation || !transformation->actionV1 || transformation->actionV1->targets.empty()) {
+            delete dialog;
+            return;
+        }
+        dialog->dto.title = entry.title;
+        for (const auto& target : transformation->actionV1->targets) {
+            dialog->dto.areaIDs << target->areaCompareID;
+            dialog->dto.areaCounts.push_back(target->count);
+        }
+    } else {
+        const auto& entry = *std::static_pointer_cast<TExistingAndRecommendedDTO>(object);
+        dialog->dto.title = entry.name;
+        dialog->dto.itemHash = entry.itemHash;
+        for (const QString& id : entry.occurenceAreas)
+            dialog->dto.areaIDs << id;
+        dialog->dto.areaCounts = entry.occurenceCount;
+    }
+    PresentDialog(dialog, [this, dialog] {
+        const auto area = FindAreaByCompareID(file.get(), dialog->dto.returnAreaID);
+        if (dialog->dto.returnAreaID.isEmpty() || !area)
+            return;
+        DoShowAddItems();
+        view.edtAddAdrea->clear();
+        view.edtAddAdrea->setText(area->Name());
     });
 }
 

@@ -62,6 +62,8 @@ public:
 
     // More-menu commands of the All-Items rows.
     void DoAllItemsShowAreaInfo();
+    // The areas of a row's item ("ButtonMiddleLeft"); the chosen one opens on the Add-Items tab.
+    void DoAllItemsShowAreas(const std::shared_ptr<void>& object, TAllItemsShape shape);
     void DoAllItemsShowItemInfo();
     void DoAllItemsShowPhotos();
     void DoAllItemsShowTransformationInfo();

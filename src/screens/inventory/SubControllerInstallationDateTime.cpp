@@ -1,0 +1,55 @@
+#include "screens/inventory/SubControllerInstallationDateTime.h"
+
+#include "components/CorvaneButton.h"
+#include "screens/common/GuardedConnect.h"
+#include "screens/inventory/RowDialogParts.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+void TSubControllerInstallationDateTime::FillView()
+{
+    view->lblTitle->setText(QStringLiteral("Installation Date/Time for ") + dto.caption);
+    DEInstallationDate = new QDateEdit(view->content);
+    DEInstallationDate->setObjectName(QStringLiteral("DEInstallationDate"));
+    DEInstallationDate->setDisplayFormat(QStringLiteral("dddd, MMMM d, yyyy"));
+    DEInstallationDate->setCalendarPopup(true);
+    // Day 0 of the day count is a valid date to show: an item never marked opens on it.
+    DEInstallationDate->setMinimumDate(QDate(1899, 12, 30));
+    TEInstallationTime = new QTimeEdit(view->content);
+    TEInstallationTime->setObjectName(QStringLiteral("TEInstallationTime"));
+    TEInstallationTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    for (QWidget* edit : {static_cast<QWidget*>(DEInstallationDate), static_cast<QWidget*>(TEInstallationTime)}) {
+        edit->setMinimumHeight(43);
+        QFont font = edit->font();
+        font.setPixelSize(RowDialogParts::kFontSize);
+        edit->setFont(font);
+    }
+    DEInstallationDate->setDate(dto.installationDateTime.Date());
+    TEInstallationTime->setTime(dto.installationDateTime.Time());
+    btnNow = RowDialogParts::Button(QStringLiteral("btnNow"), QStringLiteral("Now"), view->content);
+    connectGuarded(btnNow, &QPushButton::clicked, this, [this] {
+        const QDateTime now = QDateTime::currentDateTime();
+        DEInstallationDate->setDate(now.date());
+        TEInstallationTime->setTime(now.time());
+    });
+    // The pickers wrap below each other on a narrow screen.
+    auto* column = new QVBoxLayout(view->content);
+    column->setContentsMargins(10, 10, 10, 10);
+    auto* row = new QHBoxLayout;
+    row->addWidget(DEInstallationDate, 3);
+    row->addWidget(TEInstallationTime, 2);
+    row->addWidget(btnNow);
+    column->addLayout(row);
+    column->addStretch();
+}
+
+bool TSubControllerInstallationDateTime::Accept()
+{
+    dto.doChange = true;
+    dto.installationDateTime = TDateTime::FromQDateTime(QDateTime(DEInstallationDate->date(), TEInstallationTime->time()));
+    return true;
+}

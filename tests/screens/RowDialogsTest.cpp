@@ -1,0 +1,393 @@
+// The inventory's row dialogs on real widgets: area info (names unique without regard to case, a
+// new area, the default schedule pushed to the items), the installation date text and dialog, the
+// operating schedule and installer times dialogs, and the two controlled-items grids.
+#include "RowDialogsFixture.h"
+
+#include "components/CorvaneButton.h"
+#include "screens/common/SubViewFrame.h"
+#include "screens/inventory/InstallationDateText.h"
+#include "screens/inventory/SubControllerControlledItemsExisting.h"
+#include "screens/inventory/SubControllerControlledItemsRecommended.h"
+#include "screens/inventory/SubControllerInstallationDateTime.h"
+#include "screens/inventory/SubControllerInstallerTimes.h"
+#include "screens/inventory/SubControllerLVAreaInfo.h"
+#include "screens/inventory/SubControllerOperatingSchedule.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <cmath>
+#include <map>
+
+namespace {
+
+template <class Dialog>
+Dialog* Open(QWidget& parent, typename Dialog::DTO dto, std::vector<TDialogResult>* results = nullptr)
+{
+    auto* dialog = new Dialog(&parent);
+    dialog->dto = std::move(dto);
+    if (results)
+        dialog->OnClose = [results](TSubControllerBase&, TDialogResult result) { results->push_back(result); };
+    dialog->Present(&parent);
+    return dialog;
+}
+
+void TapDone(TSubControllerBase& dialog) { QTest::mouseClick(dialog.view->btnDone, Qt::LeftButton); }
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// ---- Installation date text
+
+TEST(InstallationDateText, EachFormWritesAndReadsBack)
+{
+    const QDate day(2021, 10, 19);
+    const struct {
+        TDateTime value;
+        QString text;
+    } cases[] = {
+        {TDateTime{}, QString()},
+        {TDateTime::FromQDateTime(QDateTime(day, QTime(14, 5))), QStringLiteral("2021-10-19 14:05:00.000")},
+        {TDateTime::FromQDateTime(QDateTime(day, QTime(0, 0))), QStringLiteral("2021-10-19")},
+        {TDateTime::FromQDateTime(QDateTime(QDate(1899, 12, 30), QTime(8, 30, 15, 250))), QStringLiteral("08:30:15.250")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(InstallationDateTimeToText(c.value), c.text);
+        const auto read = InstallationDateTimeFromText(c.text);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_NEAR(read->days, c.value.days, 1e-9);
+    }
+    EXPECT_NEAR(InstallationDateTimeFromText(QStringLiteral("2021-10-19T14:05:00.000"))->days, cases[1].value.days, 1e-9);
+    EXPECT_FALSE(InstallationDateTimeFromText(QStringLiteral("19.10.2021")).has_value());
+}
+
+class RowDialogs : public RowDialogsFixture {};
+
+// ---- Area info
+
+TEST_F(RowDialogs, AreaNamesAreUniqueWithoutRegardToCase)
+{
+    AddFile();
+    const struct {
+        QString name;
+        bool accepted;
+    } cases[] = {
+        {QStringLiteral("Kitchen"), true},  // its own name
+        {QStringLiteral("office"), false},
+        {QStringLiteral("Office"), false},
+        {QStringLiteral("Back Office"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        messages.messages.clear();
+        std::vector<TDialogResult> results;
+        QPointer dialog = Open<TSubControllerLVAreaInfo>(parent, {kitchen, {}}, &results);
+        Type(dialog->edtAreaName, c.name);
+        TapDone(*dialog);
+        EXPECT_EQ(results.size(), c.accepted ? 1u : 0u);
+        EXPECT_EQ(messages.messages, c.accepted ? QStringList() : QStringList{TSubControllerLVAreaInfo::kNotUnique});
+        EXPECT_EQ(kitchen->Name(), c.accepted ? c.name : QStringLiteral("Kitchen"));
+        if (dialog)
+            dialog->Cancel();
+        QTRY_VERIFY(dialog.isNull());
+    }
+}
+
+TEST_F(RowDialogs, AreaInfoShowsTheAreaAndWritesItsFields)
+{
+    AddFile();
+    kitchen->SetWidth(NDouble(10));
+    kitchen->SetDepth(NDouble(20));
+    kitchen->SetAreaCount(NInt(0));
+    auto* dialog = Open<TSubControllerLVAreaInfo>(parent, {kitchen, {}});
+    EXPECT_EQ(dialog->view->lblTitle->text(), QStringLiteral("Area Info"));
+    EXPECT_EQ(dialog->lblSquareFootage->text(), QStringLiteral("200"));
+    EXPECT_EQ(dialog->lblAreaCount->text(), QStringLiteral("1"));
+    Type(dialog->edtWidth, QStringLiteral("1.2.3"));
+    Type(dialog->edtDepth, QStringLiteral("12.5"));
+    Type(dialog->edtHeight, QStringLiteral("x9"));  // only digits, "." and "-" are taken
+    TapDone(*dialog);
+    EXPECT_FALSE(kitchen->Width().HasValue());
+    EXPECT_EQ(kitchen->Depth().GetValueOrDefault(), 12.5);
+    EXPECT_EQ(kitchen->Height().GetValueOrDefault(), 9);
+    EXPECT_TRUE(IsModified());
+}
+
+TEST_F(RowDialogs, ANewAreaIsTheFilesLastAndCreatedInItsStage)
+{
+    AddFile();
+    std::vector<TDialogResult> results;
+    std::shared_ptr<TIBF_Area> made;
+    auto* dialog = Open<TSubControllerLVAreaInfo>(parent, {nullptr, QStringLiteral("Storage")}, &results);
+    dialog->OnClose = [&](TSubControllerBase&, TDialogResult) { made = dialog->dto.area; };
+    EXPECT_EQ(dialog->edtAreaName->text(), QStringLiteral("Storage"));
+    EXPECT_EQ(dialog->lblAreaCount->text(), QStringLiteral("1"));
+    Type(dialog->edtHoursPerYear, QStringLiteral("8760"));
+    TapDone(*dialog);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(file->Areas().ToVector().back(), made);
+    EXPECT_FALSE(made->CompareID().Value().isNull());
+    EXPECT_EQ(made->Default_Operating_Schedule().GetValueOrDefault(), 8760);
+    EXPECT_TRUE(messages.questions.isEmpty());  // a new area has no items to ask about
+    const auto history = JSONModel_AreaHistoryItems::FromString(made->History().GetValueOrDefault());
+    EXPECT_EQ(history->GetEnsuredStage(App().GetLastFileStageID())->state, JSONModel_AreaHistoryItemState::hisCreatedArea);
+
+    // Cancel on a new area makes none.
+    const auto before = file->Areas().ToVector().size();
+    auto* cancelled = Open<TSubControllerLVAreaInfo>(parent, {nullptr, QStringLiteral("Attic")});
+    cancelled->Cancel();
+    EXPECT_EQ(file->Areas().ToVector().size(), before);
+}
+
+TEST_F(RowDialogs, AChangedDefaultScheduleIsPushedToTheItemsThatUsedTheOldOne)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        AddFile();
+        kitchen->SetDefault_Operating_Schedule(NDouble(4000));
+        timer->SetOperating_Schedule(NDouble(2000));
+        messages.answers = {yes};
+        messages.questions.clear();
+        std::vector<TDialogResult> results;
+        auto* dialog = Open<TSubControllerLVAreaInfo>(parent, {kitchen, {}}, &results);
+        Type(dialog->edtHoursPerYear, QStringLiteral("8760"));
+        TapDone(*dialog);
+        ASSERT_EQ(messages.questions.size(), 1);
+        EXPECT_EQ(messages.questions[0],
+                  TSubControllerLVAreaInfo::ScheduleChangedQuestion(QStringLiteral("Manual Entry"), 4000,
+                                                                    QStringLiteral("Manual Entry"), 8760));
+        EXPECT_EQ(results, std::vector{TDialogResult::Done});
+        EXPECT_EQ(kitchen->Default_Operating_Schedule().GetValueOrDefault(), 8760);
+        EXPECT_EQ(troffer->Operating_Schedule().GetValueOrDefault(), yes ? 8760 : 4000);
+        EXPECT_EQ(timer->Operating_Schedule().GetValueOrDefault(), 2000);
+    }
+
+    // Clearing the hours removes the default without asking.
+    messages.questions.clear();
+    auto* cleared = Open<TSubControllerLVAreaInfo>(parent, {kitchen, {}});
+    cleared->edtHoursPerYear->clear();
+    TapDone(*cleared);
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_FALSE(kitchen->Default_Operating_Schedule().HasValue());
+}
+
+// ---- Installation date/time and operating schedule
+
+TEST_F(RowDialogs, InstallationTimeReturnsThePickedValueOnlyOnDone)
+{
+    AddFile();
+    TSubControllerInstallationDateTimeDTO result;
+    auto* dialog = Open<TSubControllerInstallationDateTime>(parent, {TDateTime{}, QStringLiteral("LED Panel"), false});
+    dialog->OnClose = [&](TSubControllerBase&, TDialogResult) { result = dialog->dto; };
+    EXPECT_EQ(dialog->view->lblTitle->text(), QStringLiteral("Installation Date/Time for LED Panel"));
+    EXPECT_EQ(dialog->DEInstallationDate->date(), QDate(1899, 12, 30));
+    const TDateTime before = TDateTime::Now();
+    QTest::mouseClick(dialog->btnNow, Qt::LeftButton);
+    TapDone(*dialog);
+    EXPECT_TRUE(result.doChange);
+    EXPECT_GE(result.installationDateTime.days, before.days - 1.0 / 86400);
+
+    auto* cancelled = Open<TSubControllerInstallationDateTime>(parent, {result.installationDateTime, {}, false});
+    cancelled->OnClose = [&](TSubControllerBase&, TDialogResult) { result = cancelled->dto; };
+    cancelled->DEInstallationDate->setDate(QDate(2001, 1, 1));
+    QTest::mouseClick(cancelled->background(), Qt::LeftButton, {}, QPoint(2, 2));  // beside the frame
+    EXPECT_FALSE(result.doChange);
+}
+
+TEST_F(RowDialogs, OperatingScheduleFollowsTheNamedSchedules)
+{
+    AddFile();
+    for (const auto& [name, hours] : {std::pair{"Office Hours", 3000.0}, std::pair{"Always On", 8760.0}}) {
+        auto schedule = TBOBaseObject::Create<TIBF_OperatingSchedule>();
+        schedule->SetName(QString::fromLatin1(name));
+        schedule->SetHoursPerYear(NDouble(hours));
+        file->Operating_Schedules().Add(schedule);
+    }
+    TSubControllerOperatingScheduleDTO result;
+    auto* dialog = Open<TSubControllerOperatingSchedule>(parent, {3000, 500, QStringLiteral("LED Troffer"), false});
+    dialog->OnClose = [&](TSubControllerBase&, TDialogResult) { result = dialog->dto; };
+    EXPECT_EQ(dialog->cbOperatingSchedules->currentText(), QStringLiteral("Office Hours"));
+    EXPECT_EQ(dialog->edtHoursPerYear->text(), QStringLiteral("3000"));
+    Type(dialog->edtHoursPerYear, QStringLiteral("8760"));
+    EXPECT_EQ(dialog->cbOperatingSchedules->currentText(), QStringLiteral("Always On"));
+    Type(dialog->edtHoursPerYear, QStringLiteral("1234"));
+    EXPECT_EQ(dialog->cbOperatingSchedules->currentText(), QStringLiteral("Manual Entry"));
+    dialog->edtPeakHoursPerYear->clear();
+    TapDone(*dialog);
+    EXPECT_TRUE(result.doChange);
+    EXPECT_EQ(result.operatingHoursPerYear, 1234);
+    EXPECT_EQ(result.operatingHoursPerYearInPeak, 0);
+}
+
+// ---- Installer times
+
+TEST_F(RowDialogs, InstallerTimesListTheUserAndTheInstallersAndStoreValidTimes)
+{
+    AddFile(FT::InstallationDataNoTransformations);
+    auto config = JSONModel_FileConfigItems::FromString(file->Configuration().GetValueOrDefault());
+    auto installers = std::make_unique<JSONModel_InstallerIDs>();
+    for (const auto& [fullName, name, id] : {std::tuple{"Ann Lee", "alee", "I-1"}, std::tuple{"", "bob", "I-2"}}) {
+        auto installer = std::make_unique<JSONModel_InstallerID>();
+        std::tie(installer->fullName, installer->name, installer->id) = std::tuple(QString::fromLatin1(fullName),
+                                                                                    QString::fromLatin1(name), QString::fromLatin1(id));
+        installers->items.push_back(std::move(installer));
+    }
+    config->GetEnsuredStage(config->GetLastStageID())->installerIDs = std::move(installers);
+    file->SetConfiguration(config->ToString());
+
+    std::vector<TDialogResult> results;
+    auto* dialog = Open<TSubControllerInstallerTimes>(parent, {file, troffer}, &results);
+    EXPECT_EQ(dialog->view->lblTitle->text(), QStringLiteral("Installer Times for LED Troffer @ Harbor Bakery"));
+    QTableWidget& grid = *dialog->sgItems;
+    ASSERT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.item(0, 0)->text(), QStringLiteral("Field Tech (fieldtech)"));
+    EXPECT_EQ(grid.item(1, 0)->text(), QStringLiteral("Ann Lee (alee)"));
+    EXPECT_EQ(grid.item(2, 0)->text(), QStringLiteral("bob"));
+    EXPECT_EQ(grid.item(0, 1)->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(dialog->InstallerDisplayName(QStringLiteral("X-9")), QStringLiteral("Unknown Installer"));
+
+    grid.item(0, 1)->setText(QStringLiteral("1,5"));
+    TapDone(*dialog);
+    EXPECT_TRUE(results.empty());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("The value 1,5 does not contain a valid time.")));
+
+    grid.item(0, 1)->setText(QStringLiteral("1.5"));
+    grid.item(0, 2)->setText(QStringLiteral("30"));
+    const TDateTime before = TDateTime::Now();
+    TapDone(*dialog);
+    EXPECT_EQ(results, std::vector{TDialogResult::Done});
+    const auto history = JSONModel_AreaItemHistoryItems::FromString(troffer->History().GetValueOrDefault());
+    const auto& records = history->GetEnsuredStage(App().GetLastFileStageID())->timeRecords;
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0]->userID, QStringLiteral("U-7"));
+    EXPECT_EQ(records[0]->duration, 1.5);
+    EXPECT_EQ(records[0]->durationMinutes, 30);
+    EXPECT_GE(records[0]->date.days, before.days - 1.0 / 86400);
+    EXPECT_EQ(records[1]->date.days, 0);  // untouched rows keep their date
+    EXPECT_TRUE(IsModified());
+}
+
+// ---- Controlled items
+
+TEST_F(RowDialogs, AnExistingControlOffersLiveItemsAndKeepsEmptyCountsEmpty)
+{
+    AddFile();
+    auto gone = AddItem(office, QStringLiteral("Removed Lamp"), 1, QStringLiteral("HASH-GONE"));
+    JSONModel_AreaItemHistoryItems deleted;
+    deleted.itemState = JSONModel_AreaItemObjectState::iosDeleted;
+    gone->SetHistory(NString(deleted.ToString()));
+    auto noCount = AddItem(office, QStringLiteral("Exit Sign"), {}, QStringLiteral("HASH-EXIT"));
+    auto storage = AddArea(QStringLiteral("Old Storage"), 3);  // removed, with an area's own history
+    JSONModel_AreaHistoryItems storageHistory;
+    storageHistory.itemState = JSONModel_AreaItemObjectState::iosDeleted;
+    storageHistory.GetEnsuredStage(1);
+    storage->SetHistory(NString(storageHistory.ToString()));
+    AddItem(storage, QStringLiteral("Shelf Lamp"), 1, QStringLiteral("HASH-SHELF"));
+    auto link = TBOBaseObject::Create<TIBF_ControlAreaItem>();
+    link->SetControl(timer);
+    link->SetAreaItemLinkID(cfl->ID());  // stored without a count
+    timer->ControlledItems().Add(link);
+    App().SaveAnchor();
+
+    auto* dialog = Open<TSubControllerControlledItemsExisting>(parent, {file, timer});
+    EXPECT_EQ(dialog->view->lblTitle->text(), QStringLiteral("Controlled Items of [Kitchen] - Wall Timer"));
+    QTableWidget& grid = *dialog->sgControlledItems;
+    ASSERT_EQ(grid.rowCount(), 3);  // not the timer itself, nothing removed
+    EXPECT_EQ(grid.item(0, 2)->text(), QStringLiteral("[Office] - CFL Fixture"));  // ticked first
+    EXPECT_EQ(grid.item(0, 1)->text(), QString());
+    EXPECT_EQ(grid.item(1, 2)->text(), QStringLiteral("[Kitchen] - LED Troffer"));  // then the control's area
+    EXPECT_EQ(grid.item(2, 2)->text(), QStringLiteral("[Office] - Exit Sign"));
+
+    // Quantities: never more than the item holds, never below one.
+    const struct {
+        QString typed;
+        QString kept;
+    } quantities[] = {{QStringLiteral("5"), QStringLiteral("2")}, {QStringLiteral("0"), QStringLiteral("1")},
+                      {QStringLiteral("-2"), QStringLiteral("1")}, {QStringLiteral("two"), QStringLiteral("1")}};
+    for (const auto& q : quantities) {
+        grid.item(1, 1)->setText(q.typed);
+        EXPECT_EQ(grid.item(1, 1)->text(), q.kept) << q.typed.toStdString();
+    }
+    dialog->CellTapped(1, 0);  // tick the troffers
+    dialog->CellTapped(2, 0);  // tick the exit sign without typing
+    dialog->edtSearch->setText(QStringLiteral("troffer"));
+    EXPECT_EQ(grid.rowCount(), 1);
+    TapDone(*dialog);
+
+    std::map<QUuid, NInt> counts;
+    for (const auto& stored : timer->ControlledItems().ToVector())
+        counts[stored->AreaItemLinkID()] = stored->ControlledCount();
+    ASSERT_EQ(counts.size(), 3u);  // hidden by the filter, still linked
+    EXPECT_FALSE(counts[cfl->ID()].HasValue());
+    EXPECT_EQ(counts[troffer->ID()].GetValueOrDefault(), 1);
+    EXPECT_FALSE(counts[noCount->ID()].HasValue());
+    EXPECT_TRUE(IsModified());
+}
+
+TEST_F(RowDialogs, ARecommendedControlRefusesPercentagesThatAreNotFinite)
+{
+    AddFile();
+    RecommendForTroffers();
+    const QString sensor = engine->AppendAddItem(ItemText(QStringLiteral("Occupancy Sensor"), 25), measure);
+    engine->AppendAreaTargetCount(sensor, measure, AreaID(1), 1);
+
+    TSubControllerControlledItemsRecommendedDTO dto;
+    dto.measureEngine = engine.get();
+    dto.currentFile = file;
+    dto.controlname = QStringLiteral("Occupancy Sensor");
+    dto.controlMeasureID = measure;
+    dto.controlTransformationID = sensor;
+    dto.controlAreaID = AreaID(1);
+    dto.controlAreaName = QStringLiteral("Kitchen");
+    dto.controlClassIdentifier = QStringLiteral("Control");
+    auto* dialog = Open<TSubControllerControlledItemsRecommended>(parent, dto);
+    QTableWidget& grid = *dialog->sgControlledItems;
+    QStringList names;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        names << grid.item(row, 2)->text();
+    // The troffers are offered as their panel recommendation, the sensor not at all.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("[Kitchen] - Driver"), QStringLiteral("[Kitchen] - LED Panel"),
+                                  QStringLiteral("[Office] - CFL Fixture")}));
+    const int panelRow = int(names.indexOf(QStringLiteral("[Kitchen] - LED Panel")));
+    EXPECT_EQ(grid.item(panelRow, 1)->text(), QStringLiteral("25"));  // the control's own default
+    const struct {
+        QString typed;
+        QString kept;
+    } percentages[] = {{QStringLiteral("150"), QStringLiteral("100")}, {QStringLiteral("-5"), QStringLiteral("0")},
+                       {QStringLiteral("nan"), QStringLiteral("0")},   {QStringLiteral("NAN"), QStringLiteral("0")},
+                       {QStringLiteral("inf"), QStringLiteral("0")},   {QStringLiteral("12.5"), QStringLiteral("12.5")}};
+    for (const auto& p : percentages) {
+        grid.item(panelRow, 1)->setText(p.typed);
+        EXPECT_EQ(grid.item(panelRow, 1)->text(), p.kept) << p.typed.toStdString();
+    }
+    EXPECT_EQ(messages.messages.size(), 3);
+    dialog->CellTapped(panelRow, 0);
+    dialog->CellTapped(int(names.indexOf(QStringLiteral("[Office] - CFL Fixture"))), 0);
+    TapDone(*dialog);
+
+    const AreaTarget* target = engine->GetOccurence(sensor, measure, AreaID(1));
+    ASSERT_EQ(target->controlTargets.size(), 2u);
+    const ControlTarget& onPanel = *target->controlTargets[0];
+    EXPECT_EQ(onPanel.filter->filterMode, QStringLiteral("transformation"));
+    EXPECT_EQ(onPanel.filter->transformationID, panel);
+    EXPECT_EQ(onPanel.controlSavingsPercentage, 12.5);
+    const ControlTarget& onCfl = *target->controlTargets[1];
+    EXPECT_EQ(onCfl.filter->filterMode, QStringLiteral("hash"));
+    EXPECT_EQ(onCfl.filter->filterHash, QStringLiteral("HASH-CFL"));
+    EXPECT_EQ(onCfl.areaCompareID, AreaID(2));
+    EXPECT_EQ(onCfl.controlSavingsPercentage, 25);
+    EXPECT_TRUE(std::isfinite(onPanel.controlSavingsPercentage));
+    EXPECT_TRUE(file->FileMeasures().GetValueOrDefault().contains(QStringLiteral("controlTargets")));
+}
+
+}

@@ -68,7 +68,12 @@ TEST_F(FieldDaySchedules, ANewDefaultScheduleReachesTheServiceAtTheNextSynchroni
     ASSERT_TRUE(TapRow(before, kMakeDefault));
     ASSERT_TRUE(WaitFor([&] { return RowTexts().last() == "Office [Default]"; }));
 
-    ASSERT_TRUE(Click(QStringLiteral("btnSwitchCase")));  // All Files
+    // The overview names it as the default.
+    ASSERT_TRUE(Click(QStringLiteral("btnLeft")));
+    ASSERT_TRUE(WaitForView(V::CaseData));
+    EXPECT_EQ(TextOf(QStringLiteral("lblOperatingScheduleDefault")), "Default: Office");
+
+    ASSERT_TRUE(Navigation().Home());
     ASSERT_TRUE(OpenSynchronize());
     NewRoutes();
     ASSERT_TRUE(Click(QStringLiteral("btnOk")));

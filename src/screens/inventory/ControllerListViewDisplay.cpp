@@ -12,9 +12,11 @@
 #include "components/Switch.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/inventory/AddItemsTab.h"
 #include "screens/inventory/CatalogueSearch.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
+#include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/SubControllerNotBuilt.h"
 #include "screens/notes/SubControllerPhotos.h"
 #include "shell/PartColors.h"
@@ -54,7 +56,8 @@ void StyleRoundButton(TCorvaneImageButton& button, const QString& glyph)
 
 }
 
-TControllerListViewDisplay::TControllerListViewDisplay(TListViewDisplay& view) : view(view)
+TControllerListViewDisplay::TControllerListViewDisplay(TListViewDisplay& view)
+    : view(view), addItems(std::make_unique<TAddItemsTab>(*this, view))
 {
     deferredCloseTimer.setSingleShot(true);
     deferredCloseTimer.setInterval(kDeferredCloseMs);
@@ -136,6 +139,7 @@ void TControllerListViewDisplay::PrepareView()
     connectGuarded(view.btnUpDown, &QPushButton::clicked, &view, [this] { DoToggleAreaListHeight(); });
     connectGuarded(view.btnDialogOk, &QPushButton::clicked, &view, [this] { DoDeleteAreaOk(); });
     connectGuarded(view.btnDialogCancel, &QPushButton::clicked, &view, [this] { DoDeleteAreaCancel(); });
+    addItems->Prepare();
 }
 
 void TControllerListViewDisplay::BeforeEnterView()
@@ -238,6 +242,7 @@ void TControllerListViewDisplay::AfterLeaveView()
         list->Items().Clear();
         list->EndUpdate();
     }
+    addItems->Clear();
     itemLookupAllItems.Clear();
     itemLookupAllAreas.Clear();
     existingAndRecommendedDTOs.clear();
@@ -416,7 +421,7 @@ void TControllerListViewDisplay::DoOnAllItemsButtonClick(TFOListViewItem& row, c
         const auto& entry = *std::static_pointer_cast<TExistingAndRecommendedDTO>(object);
         const bool offered = shape == TAllItemsShape::Mixed ? entry.isExistingItem : modes.OffersRecommendations();
         if (offered)
-            PresentNotBuilt(QStringLiteral("Recommendations"), [this] { RefreshAllItems(); });
+            DoAllItemsShowRecommendations(std::static_pointer_cast<TExistingAndRecommendedDTO>(object));
     }
 }
 
@@ -731,9 +736,20 @@ void TControllerListViewDisplay::DoAllItemsAreaCountDone()
 
 void TControllerListViewDisplay::DoShowAddItems()
 {
-    view.tcMode->setCurrentWidget(view.taAddItems);
-    view.NavigationHeader1->lblTitle->setText(QStringLiteral("Area and Item"));
     view.edtAddAdrea->clear();
+    addItems->DoShowAddItems();
+}
+
+void TControllerListViewDisplay::DoAllItemsShowRecommendations(const std::shared_ptr<TExistingAndRecommendedDTO>& entry)
+{
+    auto* dialog = new TSubControllerAllItemsExistingRecommend(&view);
+    dialog->dto.existingItem = entry;  // the dialog keeps the row's entry while the list is rebuilt
+    dialog->dto.measureEngine = measureEngine.get();
+    PresentDialog(dialog, [this] {
+        SaveAllItemsSelection();
+        RefreshAllItems();
+        RestoreAllItemsSelection();
+    });
 }
 
 void TControllerListViewDisplay::DoBackToAllItems()

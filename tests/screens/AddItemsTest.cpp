@@ -5,6 +5,7 @@
 #include "AddItemsFixture.h"
 
 #include "components/CorvaneButton.h"
+#include "screens/inventory/ItemReplacementList.h"
 #include "screens/inventory/PartMoreMenuEntry.h"
 #include "screens/inventory/RecommendationWriter.h"
 #include "screens/inventory/SearchRows.h"
@@ -430,6 +431,42 @@ TEST_F(AddItems, TheSearchListWaitsForATypingPauseCapsTheCatalogueAndSaysWhileIt
     Tab().DoOnSearchButtonClick(*SearchList().Items()[SearchList().Items().Count() - 1], QStringLiteral("ButtonMiddleRight"));
     EXPECT_EQ(Controller().ItemCountDialog(), nullptr);
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(AddItems, TheItemReplacementListOffersMeasuresThenTheClassCatalogueAndWritesTheChosenExchange)
+{
+    AddFile();
+    const auto kitchenCfl = AddItem(kitchen, QStringLiteral("CFL Fixture"), 3, QStringLiteral("HASH-CFL"));
+    RecommendForCfl();
+    WriteSampleCatalogue();
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    TItemReplacementList replace(engine);
+    TFOListView list;
+    replace.BuildReplacementTable(*kitchenCfl);
+    replace.FillRecommendationList(list, QString(), QStringLiteral("Lighting"));
+    const QStringList all = Titles(list);
+    // The measures' rows first (same hash, then used elsewhere), then the catalogue's recommended items.
+    EXPECT_EQ(all.mid(0, 2), (QStringList{QStringLiteral("LED Panel"), QStringLiteral("LED Tube")}));
+    EXPECT_TRUE(all.contains(kPanel));
+    EXPECT_FALSE(all.contains(kT12)) << "an existing catalogue item is no replacement";
+    EXPECT_EQ(list.Items()[0]->ButtonData(QStringLiteral("ButtonMiddleLeft"))->ForegroundGlyph, QStringLiteral("12"));
+    replace.FillRecommendationList(list, QStringLiteral("same"), QStringLiteral("Lighting"));
+    EXPECT_EQ(Titles(list).mid(0, 2), (QStringList{QStringLiteral("LED Panel"), QStringLiteral("LED Tube")}));
+    EXPECT_EQ(replace.Lookup().FilterCount(), 2);
+
+    replace.FillRecommendationList(list, QString(), QStringLiteral("Lighting"));
+    const int row = int(Titles(list).indexOf(kPanel));
+    EXPECT_FALSE(replace.DoRecommendationButtonClick(*list.Items()[row], QStringLiteral("ButtonMiddleLeft"), *kitchenCfl));
+    ASSERT_TRUE(replace.DoRecommendationButtonClick(*list.Items()[row], QStringLiteral("ButtonMiddleRight"), *kitchenCfl));
+    const auto measures = StoredMeasures();
+    const TransformationV1* written = StoredTransformation(*measures, kPanel);
+    ASSERT_TRUE(written) << "written and stored";
+    EXPECT_EQ(written->filter->filterHash, QStringLiteral("HASH-CFL"));
+    EXPECT_EQ(TargetCount(*written, AreaID(kitchen)), 3);
+    EXPECT_EQ(TargetCount(*written, AreaID(sales)), -1) << "only the item's own area";
+    EXPECT_EQ(written->actionV1->unitItemCost, 120);
+    EXPECT_EQ(written->actionV1->unitInstallationCost, 35);
 }
 
 }

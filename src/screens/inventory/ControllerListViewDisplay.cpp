@@ -262,10 +262,14 @@ void TControllerListViewDisplay::WatchCatalogueLoad()
     const bool loading = IsCatalogueLoading();
     view.SearchInfoHeader1->lblText->setText(QStringLiteral("The catalogue is loading; search will be available shortly."));
     view.SearchInfoHeader1->setVisible(loading);
-    if (loading && !catalogueWatch.isActive())
+    if (loading && !catalogueWatch.isActive()) {
         catalogueWatch.start();
-    else if (!loading)
+    } else if (!loading && catalogueWatch.isActive()) {
         catalogueWatch.stop();
+        // The search list said "loading": it shows the catalogue now.
+        if (view.tcMode->currentWidget() == view.taAddItems)
+            addItems->DoCatalogSearchChange();
+    }
 }
 
 // ---- All-Items data and list

@@ -19,6 +19,11 @@
 #include "components/Switch.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
+#include "components/FOListView.h"
+#include "model/AreaItem.h"
+#include "proposal/MeasuresEngine.h"
+#include "orm/AreaItemStrings.h"
+#include "app/CaseLookups.h"
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/casefile/ViewCaseData.h"
 #include "screens/account/Account.h"
@@ -26,6 +31,7 @@
 #include "shell/ViewMain.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -156,6 +162,69 @@ void OpenControlledItems(QWidget& window)
             }
 }
 
+// The first file's sales floor with a replacement of its CFL fixtures, an item accompanying it and
+// an additional sensor: every kind of row of an area's list.
+void RecommendOnSalesFloor(TFOApplication& application)
+{
+    const auto file = FirstFile(application);
+    application.SetCurrentFile(file);
+    std::shared_ptr<TIBF_Area> sales;
+    for (const auto& area : file->Areas().ToVector())
+        if (area->Name() == QLatin1String("Sales Floor"))
+            sales = area;
+    QString cflHash;
+    for (const auto& item : sales->AreaItems().ToVector())
+        if (item->Name() == QLatin1String("CFL Fixture"))
+            cflHash = item->AreaItemHashID();
+    const auto itemText = [](const QString& name) {
+        auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+        item->SetName(name);
+        item->SetClassIdentifier(QStringLiteral("TIBF_Lighting"));
+        return SerializeAreaItemToBase64(item);
+    };
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    for (const auto& existing : engine.GetMeasures().items)
+        if (existing->title == QLatin1String("Lighting"))
+            return;  // made for an earlier window size
+    Measure lighting;
+    lighting.title = QStringLiteral("Lighting");
+    const QString measure = engine.AddMeasure(lighting, false);
+    const QString salesID = CompareIDText(*sales);
+    const QString panel = engine.AppendExchangeItem(cflHash, itemText(QStringLiteral("LED Downlight")), measure);
+    engine.AppendAreaTargetCount(panel, measure, salesID, 12);
+    const QString tube = engine.AppendExchangeItem(cflHash, itemText(QStringLiteral("LED Tube T8")), measure);
+    engine.AppendAreaTargetCount(tube, measure, salesID, 12);
+    const QString driver = engine.AppendAssociateItem(panel, itemText(QStringLiteral("Dimming Driver")), measure);
+    engine.AppendAreaTargetCount(driver, measure, salesID, 12);
+    const QString sensor = engine.AppendAddItem(itemText(QStringLiteral("Occupancy Sensor")), measure);
+    engine.AppendAreaTargetCount(sensor, measure, salesID, 3);
+    engine.UpdateFile();
+    application.SaveAnchor();
+}
+
+TListViewDisplay& InventoryOf(QWidget& window) { return *window.findChild<TListViewDisplay*>(); }
+
+void ShowSalesFloorList(QWidget& window)
+{
+    TListViewDisplay& inventory = InventoryOf(window);
+    inventory.Controller().DoShowAddItems();
+    inventory.edtAddAdrea->setText(QStringLiteral("Sales Floor"));
+    inventory.Controller().DoToggleAreaListHeight();  // "Down": the whole area list
+}
+
+void ShowRecommendationsForCfl(QWidget& window)
+{
+    TListViewDisplay& inventory = InventoryOf(window);
+    inventory.swAllShowArea->SetIsChecked(false);
+    inventory.Controller().DoAllItemsSwitchChange();
+    for (int row = 0; row < inventory.lvAllItems->Items().Count(); ++row)
+        if (inventory.lvAllItems->Items()[row]->Text == QLatin1String("CFL Fixture")) {
+            inventory.Controller().DoOnAllItemsButtonClick(*inventory.lvAllItems->Items()[row], QStringLiteral("ButtonRight"));
+            return;
+        }
+}
+
 // The second synchronised file (the first is marked done above) made current, with a utility
 // whose unit cost is not set yet.
 void OpenFileWithUtility(TFOApplication& application)
@@ -276,6 +345,8 @@ const std::vector<ScreenShot> kScreenShots = {
          }
          overview.DialogClicked(TCaseDataDialog::MaterialList);
      }},
+    {"inventory-area-list", TViewEnum::ListViewDisplay, RecommendOnSalesFloor, ShowSalesFloorList},
+    {"recommendations-for", TViewEnum::ListViewDisplay, RecommendOnSalesFloor, ShowRecommendationsForCfl},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };

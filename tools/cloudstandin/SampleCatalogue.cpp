@@ -206,6 +206,11 @@ const std::vector<SampleItem>& CatalogueItems()
          {{"EquipmentType", "Walk-in cooler"}, {"CompressorHorsepower", 3}, {"HasStripCurtains", false}}},
         {CatalogueId(7), kRefrigeration, "Strip Curtain Kit", true, 180, 60,
          {{"EquipmentType", "Strip curtain"}, {"CompressorHorsepower", 0}, {"HasStripCurtains", true}}},
+        // Existing equipment that no sample file holds yet: what a technician finds and records.
+        {CatalogueId(8), kLightingControl, "Photocell", false, 0, 0, {{"SensorType", "Photocell"}, {"ControlledWattage", 150}}},
+        {CatalogueId(9), kLightingControl, "Time Clock", false, 0, 0, {{"SensorType", "Timer"}, {"ControlledWattage", 300}}},
+        {CatalogueId(10), kRefrigeration, "Reach-in Cooler", false, 0, 0,
+         {{"EquipmentType", "Reach-in cooler"}, {"CompressorHorsepower", 1}, {"HasStripCurtains", false}}},
     };
     return items;
 }

@@ -12,11 +12,13 @@
 #include "components/Switch.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/inventory/AddItemsTab.h"
 #include "screens/inventory/CatalogueSearch.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
 #include "screens/inventory/SubControllerAllItemsExistingAreas.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
+#include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/SubControllerNotBuilt.h"
 #include "screens/notes/SubControllerPhotos.h"
 #include "shell/PartColors.h"
@@ -56,7 +58,8 @@ void StyleRoundButton(TCorvaneImageButton& button, const QString& glyph)
 
 }
 
-TControllerListViewDisplay::TControllerListViewDisplay(TListViewDisplay& view) : view(view)
+TControllerListViewDisplay::TControllerListViewDisplay(TListViewDisplay& view)
+    : view(view), addItems(std::make_unique<TAddItemsTab>(*this, view))
 {
     deferredCloseTimer.setSingleShot(true);
     deferredCloseTimer.setInterval(kDeferredCloseMs);
@@ -138,6 +141,7 @@ void TControllerListViewDisplay::PrepareView()
     connectGuarded(view.btnUpDown, &QPushButton::clicked, &view, [this] { DoToggleAreaListHeight(); });
     connectGuarded(view.btnDialogOk, &QPushButton::clicked, &view, [this] { DoDeleteAreaOk(); });
     connectGuarded(view.btnDialogCancel, &QPushButton::clicked, &view, [this] { DoDeleteAreaCancel(); });
+    addItems->Prepare();
 }
 
 void TControllerListViewDisplay::BeforeEnterView()
@@ -240,6 +244,7 @@ void TControllerListViewDisplay::AfterLeaveView()
         list->Items().Clear();
         list->EndUpdate();
     }
+    addItems->Clear();
     itemLookupAllItems.Clear();
     itemLookupAllAreas.Clear();
     existingAndRecommendedDTOs.clear();
@@ -259,10 +264,14 @@ void TControllerListViewDisplay::WatchCatalogueLoad()
     const bool loading = IsCatalogueLoading();
     view.SearchInfoHeader1->lblText->setText(QStringLiteral("The catalogue is loading; search will be available shortly."));
     view.SearchInfoHeader1->setVisible(loading);
-    if (loading && !catalogueWatch.isActive())
+    if (loading && !catalogueWatch.isActive()) {
         catalogueWatch.start();
-    else if (!loading)
+    } else if (!loading && catalogueWatch.isActive()) {
         catalogueWatch.stop();
+        // The search list said "loading": it shows the catalogue now.
+        if (view.tcMode->currentWidget() == view.taAddItems)
+            addItems->DoCatalogSearchChange();
+    }
 }
 
 // ---- All-Items data and list
@@ -418,7 +427,7 @@ void TControllerListViewDisplay::DoOnAllItemsButtonClick(TFOListViewItem& row, c
         const auto& entry = *std::static_pointer_cast<TExistingAndRecommendedDTO>(object);
         const bool offered = shape == TAllItemsShape::Mixed ? entry.isExistingItem : modes.OffersRecommendations();
         if (offered)
-            PresentNotBuilt(QStringLiteral("Recommendations"), [this] { RefreshAllItems(); });
+            DoAllItemsShowRecommendations(std::static_pointer_cast<TExistingAndRecommendedDTO>(object));
     }
 }
 
@@ -769,9 +778,20 @@ void TControllerListViewDisplay::DoAllItemsAreaCountDone()
 
 void TControllerListViewDisplay::DoShowAddItems()
 {
-    view.tcMode->setCurrentWidget(view.taAddItems);
-    view.NavigationHeader1->lblTitle->setText(QStringLiteral("Area and Item"));
     view.edtAddAdrea->clear();
+    addItems->DoShowAddItems();
+}
+
+void TControllerListViewDisplay::DoAllItemsShowRecommendations(const std::shared_ptr<TExistingAndRecommendedDTO>& entry)
+{
+    auto* dialog = new TSubControllerAllItemsExistingRecommend(&view);
+    dialog->dto.existingItem = entry;  // the dialog keeps the row's entry while the list is rebuilt
+    dialog->dto.measureEngine = measureEngine.get();
+    PresentDialog(dialog, [this] {
+        SaveAllItemsSelection();
+        RefreshAllItems();
+        RestoreAllItemsSelection();
+    });
 }
 
 void TControllerListViewDisplay::DoBackToAllItems()

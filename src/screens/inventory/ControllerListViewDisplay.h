@@ -25,6 +25,8 @@ class TListViewDisplay;
 class TMeasuresEngine;
 struct TUniqueFileItems;
 
+class TAddItemsTab;
+
 class TControllerListViewDisplay final : public TViewControllerBaseImpl {
 public:
     explicit TControllerListViewDisplay(TListViewDisplay& view);
@@ -74,6 +76,8 @@ public:
     void DoDeleteAreaOk();
     void DoDeleteAreaCancel();
     void DoAllItemsAreaCountDone();
+    // The recommendations-for dialog of an existing item's row.
+    void DoAllItemsShowRecommendations(const std::shared_ptr<TExistingAndRecommendedDTO>& entry);
 
     // The frame's other controls.
     void DoShowAddItems();
@@ -85,8 +89,11 @@ public:
     const TInventoryModes& Modes() const { return modes; }
     TInventoryLayout Layout() const { return modes.Layout(); }
     TMeasuresEngine* Engine() const { return measureEngine.get(); }
+    // The Add-Items tab: the area, its list and what is added to it.
+    TAddItemsTab& AddItems() { return *addItems; }
 
 private:
+    friend class TAddItemsTab;
     void ApplyLayout();
     void BuildExistingAndRecommendedDTOs(bool showExisting, bool showRecommended);
     void FillAllAreasLookup();
@@ -127,4 +134,5 @@ private:
     QTimer catalogueWatch;
     int visit = 0;
     int leavingVisit = 0;
+    std::unique_ptr<TAddItemsTab> addItems;
 };

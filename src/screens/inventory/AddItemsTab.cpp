@@ -1,0 +1,780 @@
+#include "screens/inventory/AddItemsTab.h"
+
+#include "app/CaseLookups.h"
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "app/MessageService.h"
+#include "app/UniqueItems.h"
+#include "components/CorvaneButton.h"
+#include "components/FOListView.h"
+#include "components/PartNavigationHeader.h"
+#include "components/ValidationEngine.h"
+#include "model/AreaItem.h"
+#include "model/Entities.h"
+#include "model/ObjectCloner.h"
+#include "orm/AreaItemStrings.h"
+#include "proposal/ExpressionEngine.h"
+#include "proposal/FundingSourceHelper.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal/SearchAreaItem.h"
+#include "screens/common/GuardedConnect.h"
+#include "screens/inventory/AreaItemList.h"
+#include "screens/inventory/ControllerListViewDisplay.h"
+#include "screens/inventory/ListViewDisplay.h"
+#include "screens/inventory/PartItemCount.h"
+#include "screens/inventory/PartMoreMenuEntry.h"
+#include "screens/inventory/RecommendationWriter.h"
+#include "screens/inventory/SearchRows.h"
+#include "shell/PartColors.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+
+namespace {
+
+using M = TAddItemMode;
+using K = TFlattenedAreaItemsAndOptionsType;
+
+constexpr TAlphaColor kHeaderGrey = 0xFFE0E0E0;
+constexpr TAlphaColor kHeaderYellow = 0xFFFFFABD;
+constexpr int kPickerRowHeight = 40;
+constexpr int kPickerRows = 5;
+const QString kNoAreaText = QStringLiteral("Please enter an area name.\r\nAdding area items is disabled temporarily.");
+const QString kDuplicateText = QStringLiteral("The same item already exists in this Area.\r\nThe new item was renamed.");
+
+TAreaItemLookup* Catalogue() { return dynamic_cast<TAreaItemLookup*>(FOApplication().areaItemlookup.get()); }
+
+// Reports the focus of the watched edit.
+class FocusWatcher : public QObject {
+public:
+    FocusWatcher(QObject* parent, std::function<void(bool)> changed) : QObject(parent), changed(std::move(changed)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            const bool in = event->type() == QEvent::FocusIn;
+            RunGuarded([&] { changed(in); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool)> changed;
+};
+
+}
+
+TAddItemsTab::TAddItemsTab(TControllerListViewDisplay& owner, TListViewDisplay& view) : owner(owner), view(view)
+{
+    typingPause.setSingleShot(true);
+    typingPause.setInterval(kTypingPauseMs);
+    QObject::connect(&typingPause, &QTimer::timeout, [this] { RunGuarded([this] { DoCatalogSearchChange(); }); });
+    deferredAreaSearchBoxHideTimer.setSingleShot(true);
+    deferredAreaSearchBoxHideTimer.setInterval(TControllerListViewDisplay::kDeferredCloseMs);
+    QObject::connect(&deferredAreaSearchBoxHideTimer, &QTimer::timeout, [this] {
+        RunGuarded([this] {
+            if (!this->view.lbAreas->hasFocus())
+                this->view.lbAreas->hide();
+        });
+    });
+    addItemSearchLookup.OnItemLookupObjectToString = [this](const std::shared_ptr<void>& object) {
+        if (lookupHoldsCandidates)
+            return RecommendationSearchText(*static_cast<const TViewModelReplacementTableData*>(object.get()));
+        const auto& group = *static_cast<const TUniqueAreaItem*>(object.get());
+        return group.areaItems.empty() ? QString() : group.areaItems.front()->Name();
+    };
+}
+
+TAddItemsTab::~TAddItemsTab() = default;
+
+std::shared_ptr<TIBF_File> TAddItemsTab::File() const { return FOApplication().CurrentFile(); }
+
+void TAddItemsTab::Prepare()
+{
+    // The area field: typing, focus and the picker under it.
+    connectGuarded(view.edtAddAdrea, &QLineEdit::textChanged, &view, [this] {
+        if (view.tcMode->currentWidget() == view.taAddItems)
+            DoAreaNameChanged();
+    });
+    view.edtAddAdrea->installEventFilter(new FocusWatcher(view.edtAddAdrea, [this](bool in) {
+        if (in)
+            DoAreaEditEnter();
+        else
+            DoAreaEditExit();
+    }));
+    connectGuarded(view.lbAreas, &QListWidget::itemClicked, &view, [this] { DoAreaPicked(); });
+    view.lbAreas->setSortingEnabled(true);
+    // The search box redraws the list once the user pauses.
+    connectGuarded(view.edtAddSearchCatalog, &QLineEdit::textChanged, &view, [this] { typingPause.start(); });
+    view.lvAddItemsSearch->OnButtonClick = [this](TFOListView*, TFOListViewItem* row, TFOListItemActionButton* button) {
+        RunGuarded([&] { DoOnSearchButtonClick(*row, button->Name()); });
+    };
+    view.lvAddItemsInArea->OnButtonClick = [this](TFOListView*, TFOListViewItem* row, TFOListItemActionButton* button) {
+        RunGuarded([&] { DoOnAreaItemsButtonClick(*row, button->Name()); });
+    };
+    connectGuarded(view.btnAddAdditionalItem, &QPushButton::clicked, &view, [this] { DoToggleAddMeasureMode(); });
+    connectGuarded(view.btnAddAreaMore, &QPushButton::clicked, &view, [this] { DoShowAreaInfo(); });
+}
+
+void TAddItemsTab::Clear()
+{
+    typingPause.stop();
+    addItemSearchLookup.Clear();
+    candidates.clear();
+    uniqueFileItems.reset();
+    addItemModeData = {};
+    addItemData.reset();
+    automationDataRecommended.reset();
+    fundingSourceHelper.reset();
+    pendingItemInfo = false;
+    if (modeAddItemAddAdditionalRecommendation)
+        SetMeasureModeControls(false);
+    modeAddItemAddAdditionalRecommendation = false;
+}
+
+// ---- Opening the tab and the area
+
+void TAddItemsTab::DoShowAddItems()
+{
+    view.tcMode->setCurrentWidget(view.taAddItems);
+    fundingSourceHelper = std::make_unique<TFundingSourceHelper>();
+    if (const auto file = File())
+        fundingSourceHelper->SetFile(*file);
+    view.NavigationHeader1->lblTitle->setText(QStringLiteral("Area and Item"));
+    SetAddItemMode(M::aiModeAddExisting);
+    CheckAreaNameEntered();
+    DoAreaNameChanged();
+    FOApplication().presentationController.ResetControlMover();
+}
+
+void TAddItemsTab::CheckAreaNameEntered()
+{
+    const bool empty = view.edtAddAdrea->text().isEmpty();
+    view.lblNoArea->setText(kNoAreaText);
+    view.lblNoArea->setVisible(empty);
+    for (QWidget* control : std::initializer_list<QWidget*>{view.lvAddItemsSearch, view.btnAddAdditionalItem, view.btnAddAreaMore})
+        control->setEnabled(!empty);
+    if (empty && addItemModeData.mode != M::aiModeAddExisting)
+        SetAddItemMode(M::aiModeAddExisting);
+}
+
+std::shared_ptr<TIBF_Area> TAddItemsTab::FindAreaByName(const QString& name) const
+{
+    // Deleted areas are never matched: what is added under their name would vanish with them.
+    const auto file = File();
+    if (!file)
+        return nullptr;
+    const QString wanted = LowerWithUserLocale(name);
+    for (const auto& area : file->Areas().ToVector())
+        if (area && IsAreaNotDeleted(*area) && LowerWithUserLocale(area->Name()) == wanted)
+            return area;
+    return nullptr;
+}
+
+void TAddItemsTab::CollectArea(const std::shared_ptr<TIBF_Area>& area)
+{
+    TMeasuresEngine& engine = *owner.Engine();
+    addItemModeData.flattenedAreaItemCollection.clear();
+    addItemModeData.areaItemCollection = engine.CollectItemsAndReplacementOptionsForArea(CompareIDText(*area), false, QString());
+    addItemModeData.flattenedAreaItemCollection = engine.FlattenItemsAndReplacementOptionsForArea(*addItemModeData.areaItemCollection);
+}
+
+void TAddItemsTab::BuildAreaItemsList()
+{
+    CheckAreaNameEntered();
+    TFOListView& list = *view.lvAddItemsInArea;
+    list.BeginUpdate();
+    struct EndUpdate {
+        TFOListView& list;
+        ~EndUpdate() { list.EndUpdate(); }
+    } end{list};
+    list.SetItemIndex(-1);
+    list.Items().Clear();
+    TFOApplication& application = FOApplication();
+    application.currentArea = FindAreaByName(view.edtAddAdrea->text());
+    addItemModeData.currentArea = application.currentArea;
+    addItemModeData.areaItemExisting = nullptr;
+    if (!addItemModeData.currentArea || !owner.Engine())
+        return;
+    CollectArea(addItemModeData.currentArea);
+    FillAreaItemsList(list, addItemModeData.flattenedAreaItemCollection,
+                      {owner.Modes(), *owner.Engine(), CompareIDText(*addItemModeData.currentArea)});
+}
+
+void TAddItemsTab::DoAreaNameChanged()
+{
+    SetAddItemMode(M::aiModeAddExisting);
+    BuildAreaItemsList();
+    FillAreaPicker(view.edtAddAdrea->text());
+}
+
+void TAddItemsTab::FillAreaPicker(const QString& text)
+{
+    QListWidget& picker = *view.lbAreas;
+    picker.clear();
+    const QString wanted = LowerWithUserLocale(text);
+    if (const auto file = File())
+        for (const auto& area : file->Areas().ToVector())
+            if (area && IsAreaNotDeleted(*area) && LowerWithUserLocale(area->Name()).contains(wanted))
+                picker.addItem(area->Name());
+    const int rows = std::min(picker.count(), kPickerRows);
+    picker.setFixedHeight(rows * kPickerRowHeight + 2 * picker.frameWidth());
+    if (rows == 0)
+        picker.hide();
+}
+
+void TAddItemsTab::DoAreaEditEnter()
+{
+    QListWidget& picker = *view.lbAreas;
+    const QRect field = view.edtAddAdrea->geometry();
+    picker.move(view.edtAddAdrea->parentWidget()->mapTo(view.taAddItems, field.bottomLeft()));
+    picker.setFixedWidth(field.width());
+    picker.show();
+    picker.raise();
+    FillAreaPicker(view.edtAddAdrea->text());
+}
+
+void TAddItemsTab::DoAreaEditExit() { deferredAreaSearchBoxHideTimer.start(); }
+
+void TAddItemsTab::DoAreaPicked()
+{
+    QListWidgetItem* picked = view.lbAreas->currentItem();
+    if (!picked)
+        return;
+    {
+        const QSignalBlocker quiet(view.edtAddAdrea);
+        view.edtAddAdrea->setText(picked->text());
+    }
+    SetAddItemMode(M::aiModeAddExisting);
+    BuildAreaItemsList();
+    view.lbAreas->hide();
+}
+
+void TAddItemsTab::DoShowAreaInfo()
+{
+    owner.PresentNotBuilt(QStringLiteral("Area Info"), [this] {
+        SetAddItemMode(M::aiModeAddExisting);
+        BuildAreaItemsList();
+        FillAreaPicker(view.edtAddAdrea->text());
+    });
+}
+
+// ---- The search list
+
+QStringList TAddItemsTab::CollectListedNames() const
+{
+    QStringList names;
+    for (const TItemLookupEntry& entry : addItemSearchLookup.UnFilteredList()) {
+        if (lookupHoldsCandidates) {
+            names << static_cast<const TViewModelReplacementTableData*>(entry.object.get())->title;
+        } else {
+            const auto& group = *static_cast<const TUniqueAreaItem*>(entry.object.get());
+            if (!group.areaItems.empty())
+                names << group.areaItems.front()->Name();
+        }
+    }
+    return names;
+}
+
+void TAddItemsTab::FilterCatalogue(const QString& text)
+{
+    TAreaItemLookup* catalogue = Catalogue();
+    const auto file = File();
+    if (!catalogue || !file)
+        return;
+    const TInventoryModes& modes = owner.Modes();
+    const QString funding = file->SelectedFundingSources().GetValueOrDefault();
+    try {
+        if (addItemModeData.mode == M::aiModeAddExisting) {
+            const bool useFunding = modes.IsInstallationFile || modes.IsInstallationFileNoTransformations
+                                    || modes.UseFundingSourceFilter || modes.IsInspectionFile
+                                    || modes.IsInspectionFileNoTransformations;
+            catalogue->Filter(text, FOApplication().CurrentProgram(), true, false, QString(), CollectListedNames(),
+                              useFunding ? fundingSourceHelper.get() : nullptr, useFunding ? funding : QString());
+        } else {
+            const QString classIdentifier = addItemModeData.mode == M::aiModeRecommend && addItemModeData.areaItemExisting
+                                                ? addItemModeData.areaItemExisting->ClassIdentifier()
+                                                : QString();
+            catalogue->Filter(text, FOApplication().CurrentProgram(), false, true, classIdentifier, CollectListedNames(),
+                              fundingSourceHelper.get(), funding);
+        }
+    } catch (const EAreaItemLookupUnavailable&) {
+        // Drawn as the loading row by the list.
+    }
+}
+
+void TAddItemsTab::SetSearchTextQuietly(const QString& text)
+{
+    const QSignalBlocker quiet(view.edtAddSearchCatalog);
+    view.edtAddSearchCatalog->setText(text);
+    typingPause.stop();
+}
+
+void TAddItemsTab::SetAddItemMode(TAddItemMode mode)
+{
+    addItemModeData.mode = mode;
+    if (mode != M::aiModeAddExisting && mode != M::aiModeRecommend)
+        return;
+    const bool existing = mode == M::aiModeAddExisting;
+    view.btnAddItemsBack->setVisible(existing);
+    view.rectAddItemSearchCatalogHeader->setStyleSheet(
+        QStringLiteral("#rectAddItemSearchCatalogHeader { background-color: %1; border-top: 1px solid %2; border-bottom: 1px solid %2; }")
+            .arg(CssColor(existing ? kHeaderGrey : kHeaderYellow), CssColor(0xFFB3B3B3)));
+    SetSearchTextQuietly(QString());
+    FillReplacementSearchList(mode);
+    if (existing)
+        FillSearchListExisting();
+    else
+        FillSearchListRecommendation();
+}
+
+void TAddItemsTab::FillReplacementSearchList(TAddItemMode mode)
+{
+    const auto file = File();
+    if (!file || !owner.Engine())
+        return;
+    addItemSearchLookup.Clear();
+    candidates.clear();
+    if (mode == M::aiModeAddExisting) {
+        view.edtAddSearchCatalog->setPlaceholderText(QStringLiteral("Search Existing Item"));
+        uniqueFileItems = std::make_shared<TUniqueFileItems>(file.get(), true);
+        std::vector<std::shared_ptr<void>> groups;
+        for (TUniqueAreaItem& group : uniqueFileItems->Items)
+            groups.emplace_back(uniqueFileItems, &group);  // shares the groups' life
+        lookupHoldsCandidates = false;
+        addItemSearchLookup.SetObjects(groups);
+    } else {
+        view.edtAddSearchCatalog->setPlaceholderText(QStringLiteral("Search Measure"));
+        const auto& existing = addItemModeData.areaItemExisting;
+        candidates = existing ? CandidatesForItem(*owner.Engine(), *file, existing->AreaItemHashID(), existing.get(),
+                                                  addItemModeData.currentArea.get())
+                              : TReplacementRows();
+        lookupHoldsCandidates = true;
+        addItemSearchLookup.SetItems(candidates);
+    }
+    if (TAreaItemLookup* catalogue = Catalogue())
+        catalogue->ClearFilter();
+    FilterCatalogue(QString());
+}
+
+void TAddItemsTab::FillAdditionalMeasureSearchList()
+{
+    const auto file = File();
+    if (!file || !owner.Engine())
+        return;
+    view.edtAddSearchCatalog->setPlaceholderText(QStringLiteral("Search Measure"));
+    addItemSearchLookup.Clear();
+    candidates = CandidatesForArea(*owner.Engine(), *file, FOApplication().currentArea.get());
+    lookupHoldsCandidates = true;
+    addItemSearchLookup.SetItems(candidates);
+    if (TAreaItemLookup* catalogue = Catalogue())
+        catalogue->ClearFilter();
+    FilterCatalogue(QString());
+}
+
+void TAddItemsTab::FillSearchListExisting()
+{
+    FillSearchList(*view.lvAddItemsSearch, addItemSearchLookup,
+                   {TSearchListSpec::Kind::Existing, 200, QStringLiteral("This Area"), 0xFFEEEEEE, nullptr});
+}
+
+void TAddItemsTab::FillSearchListRecommendation()
+{
+    FillSearchList(*view.lvAddItemsSearch, addItemSearchLookup,
+                   {TSearchListSpec::Kind::Recommendation, 201, QStringLiteral("Replace"), 0xFF287D25, nullptr});
+}
+
+void TAddItemsTab::DoCatalogSearchChange()
+{
+    typingPause.stop();
+    const QString text = view.edtAddSearchCatalog->text();
+    addItemSearchLookup.Filter(text);
+    FilterCatalogue(text);
+    if (addItemModeData.mode == M::aiModeAddExisting)
+        FillSearchListExisting();
+    else
+        FillSearchListRecommendation();
+}
+
+void TAddItemsTab::DoOnSearchButtonClick(TFOListViewItem& row, const QString& buttonName)
+{
+    if (buttonName != QLatin1String("ButtonMiddleRight") || row.Tag < 0)
+        return;
+    const TItemLookupList& listed = addItemSearchLookup.FilteredList();
+    const bool lookupRow = size_t(row.Tag) < listed.size();
+    const auto entry = lookupRow ? nullptr : CatalogueEntryOfRow(row.Tag, addItemSearchLookup);
+    if (!lookupRow && !entry)
+        return;
+    if (addItemModeData.mode == M::aiModeAddExisting) {
+        auto chosen = std::make_unique<TViewModelNewItemOriginal>();
+        if (lookupRow) {
+            const auto& group = *static_cast<const TUniqueAreaItem*>(listed[size_t(row.Tag)].object.get());
+            chosen->itemType = TViewModelNewItemOriginalType::newItemOriginalFromFile;
+            chosen->reference = group.areaItems.empty() ? nullptr : group.areaItems.front();
+        } else {
+            chosen->itemType = TViewModelNewItemOriginalType::newItemOriginalFromCatalog;
+            chosen->id = entry->itemID.toString(QUuid::WithBraces).toUpper();
+            chosen->_className = entry->_className.toString();
+            chosen->name = entry->objectCaption.toString();
+        }
+        addItemData = std::move(chosen);
+        owner.ShowItemCountDialog(*view.lvAddItemsSearch, row, [this] { DoAddItemToArea(); }, 1);
+    } else {
+        addItemModeData.itemReplacement =
+            lookupRow ? std::static_pointer_cast<TViewModelReplacementTableData>(listed[size_t(row.Tag)].object)
+                      : CatalogueCandidate(*entry);
+        int start = 1;
+        if (addItemModeData.mode == M::aiModeRecommend && addItemModeData.areaItemExisting)
+            start = std::max(addItemModeData.areaItemExisting->ItemCount().GetValueOrDefault(), 1);
+        owner.ShowItemCountDialog(*view.lvAddItemsSearch, row, [this] { DoAddRecommendation(); }, start);
+    }
+    view.btnAddItemsBack->hide();
+}
+
+// ---- The measure modes
+
+void TAddItemsTab::SetMeasureModeControls(bool on)
+{
+    view.btnAddAdditionalItem->setText(on ? QStringLiteral("Cancel") : QStringLiteral("Add Measure"));
+    for (QWidget* control : std::initializer_list<QWidget*>{view.lvAddItemsInArea, view.edtAddAdrea, view.btnAddAreaMore,
+                                                            view.NavigationHeader1->btnLeft})
+        control->setEnabled(!on);
+    view.btnAddItemsBack->setVisible(!on);
+}
+
+void TAddItemsTab::EnterMeasureMode(TAddItemMode mode)
+{
+    SetMeasureModeControls(true);
+    addItemModeData.mode = mode;
+    FillAdditionalMeasureSearchList();
+    addItemSearchLookup.Filter(QString());
+    FillSearchListRecommendation();
+    SetSearchTextQuietly(QString());
+    modeAddItemAddAdditionalRecommendation = true;
+}
+
+void TAddItemsTab::LeaveMeasureMode()
+{
+    SetMeasureModeControls(false);
+    addItemModeData.mode = M::aiModeAddExisting;
+    modeAddItemAddAdditionalRecommendation = false;
+    addItemSearchLookup.Clear();
+    candidates.clear();
+    if (TAreaItemLookup* catalogue = Catalogue())
+        catalogue->ClearFilter();
+    SetSearchTextQuietly(QString());
+}
+
+void TAddItemsTab::DoToggleAddMeasureMode()
+{
+    if (!modeAddItemAddAdditionalRecommendation) {
+        EnterMeasureMode(M::aiModeRecommendAdditional);
+        return;
+    }
+    LeaveMeasureMode();
+    FillReplacementSearchList(M::aiModeAddExisting);
+    addItemSearchLookup.Filter(QString());
+    FillSearchListExisting();
+    owner.DeferCloseItemCountDialog();
+}
+
+// ---- Done of the count popup
+
+std::shared_ptr<TIBF_Area> TAddItemsTab::FindOrCreateArea(const QString& name)
+{
+    if (auto found = FindAreaByName(name))
+        return found;
+    const auto file = File();
+    auto area = TBOBaseObject::Create<TIBF_Area>();
+    area->SetCompareID(QUuid::createUuid());
+    area->SetName(name);
+    area->SetDefault_Operating_Schedule(NDouble(file->Default_Operating_Schedule().GetValueOrDefault()));
+    file->Areas().Add(area);
+    area->Set_File(file);
+    InitializeNewAreaHistory(*area, FOApplication().GetLastFileStageID());
+    return area;
+}
+
+bool TAddItemsTab::IsSameItemInArea(const TIBF_AreaItem& item, const TIBF_Area& area)
+{
+    for (const auto& other : area.AreaItems().ToVector())
+        if (other && other->AreaItemHashID() == item.AreaItemHashID() && other->ClassIdentifier() == item.ClassIdentifier())
+            return true;
+    return false;
+}
+
+void TAddItemsTab::RenameAreaItemUntilUnique(TIBF_AreaItem& item, const TIBF_Area& area)
+{
+    const QString base = item.Name();
+    for (int n = 1;; ++n) {
+        item.SetName(QStringLiteral("%1 - %2").arg(base).arg(n));
+        FOApplication().UpdateHash(&item, true, false);
+        if (!IsSameItemInArea(item, area))
+            return;
+    }
+}
+
+std::vector<std::pair<QString, QString>> TAddItemsTab::ReplacingTransformations(const QString& hash) const
+{
+    // Read before the copy joins the file: the copy, without targets yet, would count as an item
+    // of its own.
+    const auto options = owner.Engine()->CollectItemsAndReplacementOptionsForFile(false, QString(), true);
+    const TFileItemWithOptions* match = nullptr;
+    int matches = 0;
+    for (const auto& entry : options->itemsAndOptions)
+        if (entry->areaItemHash == hash) {
+            match = entry.get();
+            ++matches;
+        }
+    std::vector<std::pair<QString, QString>> replacing;
+    if (matches == 1)
+        for (const auto& replacement : match->similarityGroup->items)
+            replacing.emplace_back(replacement->transformationID, replacement->measureID);
+    return replacing;
+}
+
+void TAddItemsTab::CloseCountPopupThen(std::function<void()> then)
+{
+    owner.ArmDeferredClose([this, then = std::move(then)] {
+        if (owner.itemCountDialog) {
+            view.btnAddItemsBack->setVisible(!modeAddItemAddAdditionalRecommendation);
+            delete owner.itemCountDialog.data();
+        }
+        FOApplication().presentationController.ResetControlMover();
+        if (then)
+            then();
+    });
+}
+
+void TAddItemsTab::RefreshAfterAdd()
+{
+    BuildAreaItemsList();
+    FillReplacementSearchList(M::aiModeAddExisting);
+    const QString text = view.edtAddSearchCatalog->text();
+    addItemSearchLookup.Filter(text);
+    FilterCatalogue(text);
+    FillSearchListExisting();
+}
+
+void TAddItemsTab::DoAddItemToArea()
+{
+    TfrmItemCount* popup = owner.ItemCountDialog();
+    const int count = popup ? popup->Count(0) : 0;
+    const QString name = view.edtAddAdrea->text();
+    const auto file = File();
+    if (count < 1 || name.isEmpty() || !addItemData || !file) {
+        owner.DeferCloseItemCountDialog();
+        return;
+    }
+    TFOApplication& application = FOApplication();
+    const auto area = FindOrCreateArea(name);
+    double schedule = file->Default_Operating_Schedule().GetValueOrDefault();
+    if (area->Default_Operating_Schedule().HasValue())
+        schedule = area->Default_Operating_Schedule().Value();
+    std::shared_ptr<TIBF_AreaItem> newItem;
+    bool duplicate = false;
+    const bool fromCatalogue = addItemData->itemType == TViewModelNewItemOriginalType::newItemOriginalFromCatalog;
+    if (fromCatalogue) {
+        if (const auto item = FindCatalogItemInCsv(QUuid(addItemData->id), addItemData->_className)) {
+            application.UpdateHash(item.get(), true, false);
+            if (IsSameItemInArea(*item, *area)) {
+                MessageService().ShowMessage(kDuplicateText);
+                RenameAreaItemUntilUnique(*item, *area);
+                duplicate = true;
+            }
+            newItem = std::dynamic_pointer_cast<TIBF_AreaItem>(TObjectCloner::Clone(item.get()));
+        } else {
+            MessageService().ShowMessage(
+                QStringLiteral("\"%1\" is no longer in the catalogue.\r\nNothing was added.").arg(addItemData->name));
+        }
+    } else if (addItemData->itemType == TViewModelNewItemOriginalType::newItemOriginalFromFile && addItemData->reference) {
+        newItem = std::dynamic_pointer_cast<TIBF_AreaItem>(TObjectCloner::Clone(addItemData->reference.get()));
+        if (newItem && IsSameItemInArea(*addItemData->reference, *area)) {
+            MessageService().ShowMessage(kDuplicateText);
+            RenameAreaItemUntilUnique(*newItem, *area);
+            duplicate = true;
+        }
+    }
+    std::vector<std::pair<QString, QString>> replacing;
+    if (newItem && !fromCatalogue)
+        replacing = ReplacingTransformations(newItem->AreaItemHashID());
+    if (newItem) {
+        newItem->SetItemCount(NInt(count));
+        newItem->SetOperating_Schedule(NDouble(schedule));
+        newItem->SetMaterialCost(NDouble(0.0));
+        newItem->SetLaborCost(NDouble(0.0));
+        InitializeNewAreaItemHistory(*newItem, application.GetLastFileStageID());
+        area->AreaItems().Add(newItem);
+        newItem->SetArea(area);
+        TModifiedProperties modified;
+        TExpressionEngine::HandleOnItemAdd(file.get(), area.get(), newItem.get(), nullptr, modified);
+        application.UpdateHash(newItem.get(), true, true);
+        if (fromCatalogue) {
+            TValidation validation;
+            pendingItemInfo = duplicate || !validation.IsValidProperties(newItem.get(), false)
+                              || owner.Engine()->CheckProgramHasAutomaticReplacementItemsForAreaItem(newItem.get());
+        } else {
+            // The measures that replace the item replace its copy too.
+            for (const auto& [transformationID, measureID] : replacing)
+                owner.Engine()->AppendAreaTargetCount(transformationID, measureID, CompareIDText(*area), count);
+            owner.Engine()->UpdateFile();
+            pendingItemInfo = duplicate;
+        }
+    }
+    application.UpdateHash(area.get(), true, true);
+    application.UpdateHash(file.get(), true, true);
+    application.SaveAnchor();
+    addItemModeData.currentArea = area;
+    addItemModeData.areaItemExisting = newItem;
+    RefreshAfterAdd();
+    CloseCountPopupThen([this] {
+        if (std::exchange(pendingItemInfo, false))
+            owner.PresentNotBuilt(QStringLiteral("Item Info"), [this] { BuildAreaItemsList(); });
+    });
+}
+
+void TAddItemsTab::DoAddRecommendation()
+{
+    TfrmItemCount* popup = owner.ItemCountDialog();
+    const int count = popup ? popup->Count(0) : 0;
+    const auto file = File();
+    const auto replacement = addItemModeData.itemReplacement;
+    // A count below one would write a target of none while the row shows one: nothing is added.
+    if (count < 1 || !file || !replacement || !owner.Engine()) {
+        owner.DeferCloseItemCountDialog();
+        return;
+    }
+    TFOApplication& application = FOApplication();
+    TRecommendationWriter writer(*owner.Engine(), file);
+    automationDataRecommended.reset();
+    const QString name = view.edtAddAdrea->text();
+    switch (addItemModeData.mode) {
+    case M::aiModeRecommend:
+        if (!addItemModeData.currentArea || !addItemModeData.areaItemExisting)
+            break;
+        automationDataRecommended = writer.AddExchangeItem(*replacement, CompareIDText(*addItemModeData.currentArea), count,
+                                                           addItemModeData.areaItemExisting->AreaItemHashID());
+        break;
+    case M::aiModeRecommendAdditional: {
+        if (name.isEmpty())
+            break;
+        const bool exists = FindAreaByName(name) != nullptr;
+        const auto area = FindOrCreateArea(name);
+        if (!exists) {
+            CollectArea(area);
+            application.UpdateHash(area.get(), true, true);
+            application.UpdateHash(file.get(), true, true);
+            application.SaveAnchor();
+        }
+        application.currentArea = area;
+        automationDataRecommended =
+            writer.AddRecommendedItem(*replacement, CompareIDText(*area), count, addItemModeData.flattenedAreaItemCollection);
+        application.SaveAnchor();
+        LeaveMeasureMode();
+        break;
+    }
+    case M::aiModeAssociatedRecommendation: {
+        if (name.isEmpty())
+            break;
+        if (const auto area = FindAreaByName(name)) {
+            application.currentArea = area;
+            const TFlattenedAreaItemsAndOptions* selected = FlattenedRow(view.lvAddItemsInArea->ItemIndex());
+            if (selected && selected->itemLink && selected->optionIndex >= 0
+                && size_t(selected->optionIndex) < selected->itemLink->optionalReplacements.size()) {
+                const TOptionalReplacement& option = *selected->itemLink->optionalReplacements[size_t(selected->optionIndex)];
+                automationDataRecommended = writer.AddAssociatedItem(*replacement, CompareIDText(*area), count,
+                                                                     option.responsibleMeasureID, option.transformationID);
+                application.SaveAnchor();
+            }
+        }
+        LeaveMeasureMode();
+        break;
+    }
+    case M::aiModeAddExisting:
+        break;
+    }
+    if (automationDataRecommended) {
+        TValidation validation;
+        std::shared_ptr<TIBF_AreaItem> item;
+        try {
+            item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(automationDataRecommended->jsonString);
+        } catch (const std::exception&) {
+        }
+        if (!item || validation.IsValidProperties(item.get(), true))
+            automationDataRecommended.reset();
+    }
+    SetAddItemMode(M::aiModeAddExisting);
+    RefreshAfterAdd();
+    CloseCountPopupThen([this] {
+        if (std::exchange(automationDataRecommended, nullptr))
+            owner.PresentNotBuilt(QStringLiteral("Recommended Info"), [this] { BuildAreaItemsList(); });
+    });
+}
+
+// ---- The area list's rows
+
+const TFlattenedAreaItemsAndOptions* TAddItemsTab::FlattenedRow(int row) const
+{
+    const auto& rows = addItemModeData.flattenedAreaItemCollection;
+    return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)].get() : nullptr;
+}
+
+void TAddItemsTab::DoOnAreaItemsButtonClick(TFOListViewItem& row, const QString& buttonName)
+{
+    const int index = row.Index();
+    if (!FlattenedRow(index))
+        return;
+    if (buttonName == QLatin1String("ButtonMiddleLeft"))
+        AreaRowCountButton(index);
+    else if (buttonName == QLatin1String("ButtonMiddleRight"))
+        AreaRowReplace(index);
+    else if (buttonName == QLatin1String("ButtonRight"))
+        AreaRowMoreMenu(index);
+    else if (buttonName == QLatin1String("Checkbox"))
+        AreaRowInstalledToggle(index);
+}
+
+void TAddItemsTab::AreaRowCountButton(int) { owner.PresentNotBuilt(QStringLiteral("This Area"), [this] { BuildAreaItemsList(); }); }
+
+void TAddItemsTab::AreaRowInstalledToggle(int) { owner.PresentNotBuilt(QStringLiteral("Installed"), [this] { BuildAreaItemsList(); }); }
+
+void TAddItemsTab::AreaRowReplace(int row)
+{
+    const TFlattenedAreaItemsAndOptions* data = FlattenedRow(row);
+    if (!data || !data->itemLink || !data->itemLink->areaItem)
+        return;
+    // Tapping the marked Replace again goes back to adding items.
+    if (addItemModeData.mode == M::aiModeRecommend && addItemModeData.areaItemExisting == data->itemLink->areaItem) {
+        view.lvAddItemsInArea->SetItemIndex(-1);
+        SetAddItemMode(M::aiModeAddExisting);
+        return;
+    }
+    view.lvAddItemsInArea->SetItemIndex(row);
+    addItemModeData.areaItemExisting = data->itemLink->areaItem;
+    SetAddItemMode(M::aiModeRecommend);
+}
+
+void TAddItemsTab::AreaRowMoreMenu(int row)
+{
+    const TFlattenedAreaItemsAndOptions* data = FlattenedRow(row);
+    if (!data)
+        return;
+    view.lvAddItemsInArea->SetItemIndex(row);
+    std::vector<TMoreMenuEntry> entries{{true, QStringLiteral("c"), view.lvAddItemsInArea->Items()[row]->Text, nullptr}};
+    if (data->kind == K::isExistingWithRecommendation || data->kind == K::isAdded)
+        entries.push_back({false, QStringLiteral("c"), QStringLiteral("Add Associated Recommendation"),
+                           [this, row] { AreaRowAddAssociatedRecommendation(row); }});
+    owner.ShowMoreMenu(entries);
+}
+
+void TAddItemsTab::AreaRowAddAssociatedRecommendation(int row)
+{
+    owner.HideMoreMenu();
+    if (!FlattenedRow(row))
+        return;
+    view.lvAddItemsInArea->SetItemIndex(row);
+    EnterMeasureMode(M::aiModeAssociatedRecommendation);
+}

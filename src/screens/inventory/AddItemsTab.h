@@ -1,0 +1,122 @@
+// The Add-Items tab of the inventory: the area typed or picked, the area's list, the search list
+// under it (the file's own items and the catalogue, or replacement candidates and measures), and
+// what the count popup's Done adds: an existing item, a replacement, an additional measure or an
+// item accompanying a recommendation. The screen's controller owns it and hands it the tab's events.
+#pragma once
+
+#include "app/ItemLookup.h"
+#include "proposal/ItemOptions.h"
+#include "screens/inventory/AddItemsViewModels.h"
+#include "screens/inventory/ReplacementCandidates.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+class TControllerListViewDisplay;
+class TFOListViewItem;
+class TIBF_Area;
+class TIBF_AreaItem;
+class TIBF_File;
+class TFundingSourceHelper;
+class TListViewDisplay;
+struct TUniqueFileItems;
+
+struct TAddItemModeData {
+    TAddItemMode mode = TAddItemMode::aiModeAddExisting;
+    std::shared_ptr<TIBF_Area> currentArea;
+    std::unique_ptr<TAreaItemsAndOptions> areaItemCollection;
+    std::vector<std::unique_ptr<TFlattenedAreaItemsAndOptions>> flattenedAreaItemCollection;
+    std::shared_ptr<TIBF_AreaItem> areaItemExisting;
+    std::shared_ptr<TViewModelReplacementTableData> itemReplacement;
+};
+
+class TAddItemsTab {
+public:
+    TAddItemsTab(TControllerListViewDisplay& owner, TListViewDisplay& view);
+    ~TAddItemsTab();
+
+    // Once, from the screen's preparation: binds the tab's controls.
+    void Prepare();
+    // Forgets what the last visit held.
+    void Clear();
+
+    void DoShowAddItems();
+    void CheckAreaNameEntered();
+    void BuildAreaItemsList();
+    void DoAreaNameChanged();
+    void FillAreaPicker(const QString& text);
+    void DoAreaEditEnter();
+    void DoAreaEditExit();
+    void DoAreaPicked();
+    void DoShowAreaInfo();
+
+    void SetAddItemMode(TAddItemMode mode);
+    void FillReplacementSearchList(TAddItemMode mode);
+    void FillAdditionalMeasureSearchList();
+    void FillSearchListExisting();
+    void FillSearchListRecommendation();
+    // The typed search text: filters the lookup and the catalogue and redraws the list. Typing
+    // runs it once per pause, not per keystroke.
+    void DoCatalogSearchChange();
+    static constexpr int kTypingPauseMs = 200;
+    // Typed text waits for the pause before the list is redrawn.
+    bool IsSearchPending() const { return typingPause.isActive(); }
+
+    void DoOnSearchButtonClick(TFOListViewItem& row, const QString& buttonName);
+    void DoToggleAddMeasureMode();
+    void DoAddItemToArea();
+    void DoAddRecommendation();
+
+    // The area list's row actions, one method each, so the full row actions can take their place.
+    void DoOnAreaItemsButtonClick(TFOListViewItem& row, const QString& buttonName);
+    void AreaRowCountButton(int row);
+    void AreaRowInstalledToggle(int row);
+    void AreaRowReplace(int row);
+    void AreaRowMoreMenu(int row);
+    void AreaRowAddAssociatedRecommendation(int row);
+
+    // The live area whose name equals the text, letter case aside; null for none.
+    std::shared_ptr<TIBF_Area> FindAreaByName(const QString& name) const;
+    static bool IsSameItemInArea(const TIBF_AreaItem& item, const TIBF_Area& area);
+    static void RenameAreaItemUntilUnique(TIBF_AreaItem& item, const TIBF_Area& area);
+
+    const TAddItemModeData& ModeData() const { return addItemModeData; }
+    const TItemLookup& SearchLookup() const { return addItemSearchLookup; }
+    bool IsMeasureMode() const { return modeAddItemAddAdditionalRecommendation; }
+
+private:
+    std::shared_ptr<TIBF_File> File() const;
+    std::shared_ptr<TIBF_Area> FindOrCreateArea(const QString& name);
+    void FilterCatalogue(const QString& text);
+    void SetSearchTextQuietly(const QString& text);
+    void SetMeasureModeControls(bool on);
+    void EnterMeasureMode(TAddItemMode mode);
+    QStringList CollectListedNames() const;
+    void LeaveMeasureMode();
+    void RefreshAfterAdd();
+    void CollectArea(const std::shared_ptr<TIBF_Area>& area);
+    // Closes the count popup; `then` runs once it has gone.
+    void CloseCountPopupThen(std::function<void()> then);
+    // The (transformation, measure) ids that replace items of the hash, when one options entry of
+    // the file holds it.
+    std::vector<std::pair<QString, QString>> ReplacingTransformations(const QString& hash) const;
+    const TFlattenedAreaItemsAndOptions* FlattenedRow(int row) const;
+
+    TControllerListViewDisplay& owner;
+    TListViewDisplay& view;
+    TAddItemModeData addItemModeData;
+    std::unique_ptr<TViewModelNewItemOriginal> addItemData;
+    TItemLookup addItemSearchLookup;
+    bool lookupHoldsCandidates = false;
+    TReplacementRows candidates;  // the lookup's rows in the recommendation modes
+    std::shared_ptr<TUniqueFileItems> uniqueFileItems;
+    std::unique_ptr<TAutomationDataRecommended> automationDataRecommended;
+    bool pendingItemInfo = false;
+    bool modeAddItemAddAdditionalRecommendation = false;
+    std::unique_ptr<TFundingSourceHelper> fundingSourceHelper;
+    QTimer typingPause;
+    QTimer deferredAreaSearchBoxHideTimer;
+};

@@ -1,0 +1,472 @@
+// The inventory's Add-Items tab and the recommendations-for dialog on real widgets: the area list's
+// four row kinds, live areas matched by name without letter case, items added from the catalogue
+// and the file (duplicates renamed, counts below one and vanished catalogue entries refused),
+// recommendations written into the measures, and the dialog's additions and removals.
+#include "AddItemsFixture.h"
+
+#include "components/CorvaneButton.h"
+#include "screens/inventory/ItemReplacementList.h"
+#include "screens/inventory/PartMoreMenuEntry.h"
+#include "screens/inventory/RecommendationWriter.h"
+#include "screens/inventory/SearchRows.h"
+#include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+
+const QString kPanel = QStringLiteral("LED Panel 2x4");
+const QString kSensor = QStringLiteral("Occupancy Sensor");
+const QString kT12 = QStringLiteral("T12 Fixture");
+const QString kExit = QStringLiteral("Exit Sign");
+
+class AddItems : public AddItemsScreen {
+protected:
+    // The sales floor's CFL fixtures exchanged for LED panels (each with a driver) or LED tubes,
+    // and a sensor added there.
+    void RecommendForCfl(bool inKitchenToo = false)
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        Measure lighting;
+        lighting.title = QStringLiteral("Lighting");
+        measure = engine.AddMeasure(lighting, false);
+        panel = engine.AppendExchangeItem(QStringLiteral("HASH-CFL"), ItemText(QStringLiteral("LED Panel")), measure);
+        engine.AppendAreaTargetCount(panel, measure, AreaID(sales), 12);
+        const QString driver = engine.AppendAssociateItem(panel, ItemText(QStringLiteral("Driver")), measure);
+        engine.AppendAreaTargetCount(driver, measure, AreaID(sales), 12);
+        tube = engine.AppendExchangeItem(QStringLiteral("HASH-CFL"), ItemText(QStringLiteral("LED Tube")), measure);
+        engine.AppendAreaTargetCount(tube, measure, AreaID(sales), 12);
+        if (inKitchenToo)
+            for (const QString& t : {panel, tube})
+                engine.AppendAreaTargetCount(t, measure, AreaID(kitchen), 3);
+        const QString sensor = engine.AppendAddItem(ItemText(kSensor), measure);
+        engine.AppendAreaTargetCount(sensor, measure, AreaID(sales), 3);
+        engine.UpdateFile();
+        App().SaveAnchor();
+    }
+    void WriteSampleCatalogue(int extraEntries = 0)
+    {
+        WriteCatalogue({{kPanel, 120, 35, true}, {kSensor, 60, 20, true}, {kT12, 30, 10}, {kExit, 25, 5}}, extraEntries);
+    }
+    QString Det(int row, const char* name) { return AreaList().Items()[row]->DataText(QLatin1String(name)); }
+    TFOActionButtonInstanceData* AreaButton(int row, const char* name) { return AreaList().Items()[row]->ButtonData(QLatin1String(name)); }
+    // The transformations of the stored measures, by the name of their item.
+    const TransformationV1* StoredTransformation(const TMeasures& measures, const QString& itemName, const Measure** owner = nullptr)
+    {
+        for (const auto& m : measures.items)
+            for (const auto& t : m->transformations)
+                if (t->actionV1)
+                    if (const auto item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(t->actionV1->jsonObject);
+                        item && item->Name() == itemName) {
+                        if (owner)
+                            *owner = m.get();
+                        return t.get();
+                    }
+        return nullptr;
+    }
+    static int TargetCount(const TransformationV1& t, const QString& areaID)
+    {
+        for (const auto& target : t.actionV1->targets)
+            if (target->areaCompareID == areaID)
+                return target->count;
+        return -1;
+    }
+    void CloseOpenDialog()
+    {
+        ASSERT_TRUE(Controller().OpenDialog());
+        Controller().OpenDialog()->Done();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Controller().OpenDialog(); }));
+    }
+
+    QString measure, panel, tube;
+};
+
+TEST_F(AddItems, TheAreaListShowsEachRowKindWithItsTextsButtonsAndColours)
+{
+    AddFile();
+    sales->AreaItems().ToVector()[1]->SetItemCount(NInt(0));
+    RecommendForCfl();
+    Enter();
+    OpenArea(QStringLiteral("sales floor"));  // letter case aside
+    ASSERT_EQ(Titles(AreaList()), (QStringList{QStringLiteral("CFL Fixture"), QStringLiteral("      --Associated Measure--"),
+                                               QStringLiteral("Wall Timer"), QStringLiteral("--Additional Measure--")}));
+    EXPECT_EQ(Det(0, "det1"), QStringLiteral(" (+1 more options) -> LED Panel"));
+    EXPECT_EQ(Det(1, "det1"), QStringLiteral("      Driver"));
+    EXPECT_EQ(Det(2, "det2"), QStringLiteral("Operating schedule: 0 [hours/year]  /  "));
+    EXPECT_EQ(Det(3, "det1"), QStringLiteral("-> ") + kSensor);
+    EXPECT_EQ(AreaButton(0, "ButtonMiddleLeft")->ForegroundGlyph, QStringLiteral("12"));
+    EXPECT_EQ(AreaButton(2, "ButtonMiddleLeft")->ForegroundGlyph, QStringLiteral("1"));  // a count of 0 shows 1
+    const bool replace[] = {true, false, true, false};
+    const TAlphaColor colours[] = {0x9B6CD468, 0xFF6CD468, 0xFFFFFFFF, 0xFF6CD468};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(AreaButton(row, "ButtonMiddleRight")->Visible, replace[row]) << row;
+        EXPECT_EQ(AreaList().Items()[row]->BackgroundData(QStringLiteral("Background"))->Color, colours[row]) << row;
+        EXPECT_EQ(AreaButton(row, "Checkbox"), nullptr) << "an assessment marks nothing";
+    }
+    EXPECT_EQ(App().currentArea, sales);
+
+    screen->edtAddAdrea->setText(QStringLiteral("Sales Floor "));  // a trailing blank names another area
+    EXPECT_EQ(AreaList().Items().Count(), 0);
+    EXPECT_EQ(App().currentArea, nullptr);
+    screen->edtAddAdrea->clear();
+    EXPECT_TRUE(screen->lblNoArea->isVisible());
+    EXPECT_EQ(screen->lblNoArea->text(), QStringLiteral("Please enter an area name.\r\nAdding area items is disabled temporarily."));
+    EXPECT_FALSE(screen->lvAddItemsSearch->isEnabled());
+    EXPECT_FALSE(screen->btnAddAdditionalItem->isEnabled());
+}
+
+TEST_F(AddItems, InAnInstallationFileRecommendationsShowTheirTargetsMark)
+{
+    AddFile(TEnumFileType::InstallationData);
+    RecommendForCfl();
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        engine.GetOccurence(panel, measure, AreaID(sales))->availableIndicator = 2;
+        engine.UpdateFile();
+    }
+    Enter();
+    OpenArea(QStringLiteral("Sales Floor"));
+    ASSERT_EQ(AreaList().Items().Count(), 4);
+    EXPECT_EQ(AreaButton(0, "Checkbox")->ForegroundGlyph, QStringLiteral("%"));
+    EXPECT_EQ(AreaList().Items()[0]->BackgroundData(QStringLiteral("Background"))->Color, 0x9B6CD468u);  // marked: green
+    EXPECT_EQ(AreaButton(2, "Checkbox"), nullptr);  // an existing item without recommendation is not marked
+    EXPECT_EQ(AreaButton(3, "Checkbox")->ForegroundGlyph, QString());
+    EXPECT_EQ(AreaList().Items()[3]->BackgroundData(QStringLiteral("Background"))->Color, 0xFFFFD777u);  // not yet: yellow
+}
+
+TEST_F(AddItems, ItemsAddedUnderADeletedAreasNameGoToANewLiveArea)
+{
+    AddFile();
+    WriteSampleCatalogue();
+    const auto storage = AddArea(QStringLiteral("Storage"));
+    AddItem(storage, QStringLiteral("Shelf Light"), 1, QStringLiteral("HASH-SHELF"));
+    App().SaveAnchor();
+    App().RemoveArea(file, storage);
+    ASSERT_FALSE(IsAreaNotDeleted(*storage));
+    Enter();
+    OpenArea(QStringLiteral("storage"));
+    EXPECT_EQ(AreaList().Items().Count(), 0);
+    Tab().FillAreaPicker(QString());
+    QStringList offered;
+    for (int row = 0; row < screen->lbAreas->count(); ++row)
+        offered << screen->lbAreas->item(row)->text();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Kitchen"), QStringLiteral("Sales Floor")}));
+    AddFromSearch(kT12, 2);
+    std::shared_ptr<TIBF_Area> created;
+    for (const auto& area : file->Areas().ToVector())
+        if (area != storage && area->Name() == QStringLiteral("storage"))
+            created = area;
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(IsAreaNotDeleted(*created));
+    ASSERT_EQ(ItemsOf(created).size(), 1u);
+    EXPECT_EQ(ItemsOf(created)[0]->Name(), kT12);
+    EXPECT_EQ(storage->AreaItems().Count(), 1);
+    EXPECT_EQ(Titles(AreaList()), QStringList{kT12});
+}
+
+TEST_F(AddItems, CatalogueAndFileItemsAreAddedWithTheirCountRenamedWhenTheyRepeat)
+{
+    AddFile();
+    RecommendForCfl();
+    WriteSampleCatalogue();
+    Enter();
+    OpenArea(QStringLiteral("Kitchen"));
+    const QStringList listed = Titles(SearchList());
+    ASSERT_EQ(listed.size(), 5) << listed.join(u'|').toStdString();  // the file's three items, then the catalogue
+    EXPECT_EQ(listed.mid(3), (QStringList{kT12, kExit}));
+
+    AddFromSearch(kT12, 3);
+    ASSERT_EQ(ItemsOf(kitchen).size(), 2u);
+    const auto added = ItemsOf(kitchen)[1];
+    EXPECT_EQ(added->Name(), kT12);
+    EXPECT_EQ(added->ItemCount().GetValueOrDefault(), 3);
+    EXPECT_EQ(added->MaterialCost().GetValueOrDefault(), 0.0);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(Controller().OpenDialog(), nullptr);
+    EXPECT_EQ(Titles(AreaList()), (QStringList{QStringLiteral("LED Troffer"), kT12}));
+
+    AddFromSearch(kT12, 1);  // the same item again
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("The same item already exists in this Area.\r\nThe new item was renamed.")});
+    ASSERT_EQ(ItemsOf(kitchen).size(), 3u);
+    EXPECT_EQ(ItemsOf(kitchen)[2]->Name(), kT12 + QStringLiteral(" - 1"));
+    EXPECT_EQ(ItemsOf(kitchen)[1]->Name(), kT12);
+    CloseOpenDialog();  // the item info of a renamed item
+
+    // Counts below one, and a catalogue entry that is gone, add nothing.
+    messages.messages.clear();
+    AddFromSearch(kExit, 0);
+    EXPECT_EQ(ItemsOf(kitchen).size(), 3u);
+    QFile::remove(QDir(GetCSVFolder()).filePath(QStringLiteral("Lighting.csv")));
+    AddFromSearch(kExit, 2);
+    EXPECT_EQ(ItemsOf(kitchen).size(), 3u);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("no longer in the catalogue")));
+
+    // A file item copied into a new area takes the measures that replace it along.
+    screen->edtAddAdrea->setText(QStringLiteral("Back Office"));
+    AddFromSearch(QStringLiteral("CFL Fixture"), 5);
+    const auto office = Tab().FindAreaByName(QStringLiteral("back office"));
+    ASSERT_TRUE(office);
+    ASSERT_EQ(ItemsOf(office).size(), 1u);
+    EXPECT_EQ(ItemsOf(office)[0]->ItemCount().GetValueOrDefault(), 5);
+    const auto measures = StoredMeasures();
+    EXPECT_EQ(TargetCount(*StoredTransformation(*measures, QStringLiteral("LED Panel")), AreaID(office)), 5);
+    EXPECT_EQ(TargetCount(*StoredTransformation(*measures, QStringLiteral("LED Tube")), AreaID(office)), 5);
+}
+
+TEST_F(AddItems, ReplacementsAdditionalAndAssociatedRecommendationsBecomeMeasures)
+{
+    AddFile();
+    WriteSampleCatalogue();
+    Enter();
+    OpenArea(QStringLiteral("Kitchen"));
+    Tap(AreaList(), 0, QStringLiteral("ButtonMiddleRight"));  // Replace the troffer
+    EXPECT_EQ(Tab().ModeData().mode, TAddItemMode::aiModeRecommend);
+    EXPECT_EQ(screen->edtAddSearchCatalog->placeholderText(), QStringLiteral("Search Measure"));
+    ASSERT_EQ(Titles(SearchList()), (QStringList{kPanel, kSensor}));
+    Tap(SearchList(), 0, QStringLiteral("ButtonMiddleRight"));
+    ASSERT_TRUE(Controller().ItemCountDialog());
+    EXPECT_EQ(Controller().ItemCountDialog()->edtCount->text(), QStringLiteral("4"));  // the replaced item's count
+    Controller().ItemCountDialog()->edtCount->setText(QStringLiteral("0"));
+    QTest::mouseClick(Controller().ItemCountDialog()->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Controller().ItemCountDialog(); }));
+    EXPECT_TRUE(StoredMeasures()->items.empty()) << "a count of 0 writes no target";
+
+    AddFromSearch(kPanel, 4);
+    auto measures = StoredMeasures();
+    const Measure* collection = nullptr;
+    const TransformationV1* exchange = StoredTransformation(*measures, kPanel, &collection);
+    ASSERT_TRUE(exchange);
+    EXPECT_EQ(collection->usage, QStringLiteral("Collection"));
+    EXPECT_EQ(exchange->operation, QStringLiteral("exchange"));
+    EXPECT_EQ(exchange->filter->filterHash, QStringLiteral("HASH-LED"));
+    EXPECT_EQ(TargetCount(*exchange, AreaID(kitchen)), 4);
+    EXPECT_EQ(exchange->actionV1->unitItemCost, 120);
+    EXPECT_EQ(exchange->actionV1->unitInstallationCost, 35);
+    EXPECT_EQ(Tab().ModeData().mode, TAddItemMode::aiModeAddExisting);
+    EXPECT_EQ(Det(0, "det1"), QStringLiteral("-> ") + kPanel);
+
+    // Additional measures, the second of the same item renamed.
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(screen->btnAddAdditionalItem, Qt::LeftButton);
+        EXPECT_EQ(screen->btnAddAdditionalItem->text(), QStringLiteral("Cancel"));
+        EXPECT_FALSE(screen->edtAddAdrea->isEnabled());
+        AddFromSearch(kSensor, 2);
+        EXPECT_EQ(screen->btnAddAdditionalItem->text(), QStringLiteral("Add Measure"));
+        EXPECT_TRUE(screen->edtAddAdrea->isEnabled());
+    }
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("The same item already exists in this Area as an additional "
+                                                            "recommendation\r\nThe new item was renamed.")});
+    measures = StoredMeasures();
+    ASSERT_TRUE(StoredTransformation(*measures, kSensor));
+    ASSERT_TRUE(StoredTransformation(*measures, kSensor + QStringLiteral(" - 1")));
+    EXPECT_EQ(TargetCount(*StoredTransformation(*measures, kSensor), AreaID(kitchen)), 2);
+    EXPECT_EQ(measures->items.size(), 1u) << "one collection measure holds them all";
+
+    // An item accompanying the troffer's replacement, chosen from the row's More menu.
+    ASSERT_EQ(AreaList().Items()[0]->Text, QStringLiteral("LED Troffer"));
+    Tap(AreaList(), 0, QStringLiteral("ButtonRight"));
+    bool tapped = false;
+    for (auto* entry : screen->layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>())
+        if (entry->isVisible() && entry->lblTitle->text() == QStringLiteral("Add Associated Recommendation")) {
+            QTest::mouseClick(entry, Qt::LeftButton);
+            tapped = true;
+        }
+    ASSERT_TRUE(tapped);
+    EXPECT_EQ(Tab().ModeData().mode, TAddItemMode::aiModeAssociatedRecommendation);
+    AddFromSearch(kSensor, 2);
+    measures = StoredMeasures();
+    const TransformationV1* associated = nullptr;
+    for (const auto& t : measures->items[0]->transformations)
+        if (t->operation == QStringLiteral("associated"))
+            associated = t.get();
+    ASSERT_TRUE(associated);
+    EXPECT_EQ(associated->filter->transformationID, StoredTransformation(*measures, kPanel)->id);
+    EXPECT_EQ(TargetCount(*associated, AreaID(kitchen)), 2);
+    EXPECT_TRUE(Titles(AreaList()).contains(QStringLiteral("      --Associated Measure--")));
+}
+
+TEST_F(AddItems, WrittenRecommendationsTakeTheirItemAndMoneyFromTheRightPlace)
+{
+    AddFile();
+    RecommendForCfl();
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    // Two measures with automatic items: the row's index points into its own measure.
+    const auto withAutoItems = [&](const QString& title, const QStringList& names) {
+        Measure m;
+        m.title = title;
+        for (const QString& name : names) {
+            auto automatic = std::make_unique<AutomaticAreaItemReplacement>();
+            automatic->jsonObject = ItemText(name);
+            m.automaticAreaItems.push_back(std::move(automatic));
+        }
+        return engine.AddMeasure(m, false);
+    };
+    const QString own = withAutoItems(QStringLiteral("Own"), {QStringLiteral("Auto A0"), QStringLiteral("Auto A1")});
+    const QString given = withAutoItems(QStringLiteral("Given"), {QStringLiteral("Auto B0"), QStringLiteral("Auto B1")});
+    TRecommendationWriter writer(engine, file);
+    TViewModelReplacementTableData row;
+    row.itemType = TViewModelReplacementTableDataType::fromExistingMeasureAutoItem;
+    row.measureID = own;
+    row.autoItemIndex = 1;
+    const auto written = writer.AddAssociatedItem(row, AreaID(sales), 2, given, panel);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->measureID, given);
+    EXPECT_EQ(TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(written->jsonString)->Name(), QStringLiteral("Auto A1"));
+
+    // An existing exchange only gains targets: its prices, taxes and funding source stay.
+    engine.UpdateItemCosts(panel, 100, 40, 1, 2, 3, 150, 60, 7, 8, measure, QStringLiteral("Utility Rebate"));
+    engine.UpdateItemLifetime(panel, 15, measure);
+    AddItem(kitchen, QStringLiteral("CFL Fixture"), 3, QStringLiteral("HASH-CFL"));
+    TViewModelReplacementTableData same;
+    same.itemType = TViewModelReplacementTableDataType::fromExistingMeasureWithSameHash;
+    same.measureID = measure;
+    same.transformationID = panel;
+    ASSERT_TRUE(writer.ApplyToAreas(same, QStringLiteral("HASH-CFL"), {AreaID(sales), AreaID(kitchen)}));
+    const TransformationV1& kept = *engine.GetTransformation(measure, panel);
+    EXPECT_EQ(TargetCount(kept, AreaID(kitchen)), 3);
+    EXPECT_EQ(TargetCount(kept, AreaID(sales)), 12);
+    EXPECT_EQ(kept.actionV1->unitItemPrice, 150);
+    EXPECT_EQ(kept.actionV1->unitMaterialTax, 7);
+    EXPECT_EQ(kept.actionV1->selectedFundingSourceName, QStringLiteral("Utility Rebate"));
+    EXPECT_EQ(kept.actionV1->estimatedUnitLifetimeYears, 15);
+
+    // A new exchange takes the candidate's costs and lifetime.
+    TViewModelReplacementTableData elsewhere;
+    elsewhere.itemType = TViewModelReplacementTableDataType::fromUsedInOtherMeasure;
+    elsewhere.measureID = measure;
+    elsewhere.transformationID = tube;
+    elsewhere.UnitCost = 50;
+    elsewhere.InstallationCost = 10;
+    elsewhere.LifetimeYears = 12;
+    ASSERT_TRUE(writer.ApplyToAreas(elsewhere, QStringLiteral("HASH-LED"), {AreaID(kitchen)}));
+    const Measure* owner = nullptr;
+    const TransformationV1* fresh = nullptr;
+    for (const auto& m : engine.GetMeasures().items)
+        for (const auto& t : m->transformations)
+            if (t->filter && t->filter->filterHash == QStringLiteral("HASH-LED")) {
+                fresh = t.get();
+                owner = m.get();
+            }
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(owner->id, measure) << "the file's measure that serves as collection";
+    EXPECT_EQ(fresh->actionV1->unitItemCost, 50);
+    EXPECT_EQ(fresh->actionV1->unitInstallationCost, 10);
+    EXPECT_EQ(fresh->actionV1->estimatedUnitLifetimeYears, 12);
+    EXPECT_EQ(TargetCount(*fresh, AreaID(kitchen)), 4);
+}
+
+TEST_F(AddItems, TheRecommendationsForDialogAddsAndRemovesReplacementsInEveryArea)
+{
+    AddFile();
+    AddItem(kitchen, QStringLiteral("CFL Fixture"), 3, QStringLiteral("HASH-CFL"));
+    RecommendForCfl(true);
+    WriteSampleCatalogue();
+    Enter();
+    TFOListView& all = *screen->lvAllItems;
+    const int cfl = int(Titles(all).indexOf(QStringLiteral("CFL Fixture")));
+    ASSERT_GE(cfl, 0);
+    Tap(all, cfl, QStringLiteral("ButtonRight"));
+    auto* dialog = qobject_cast<TSubControllerAllItemsExistingRecommend*>(Controller().OpenDialog());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->view->lblTitle->text(), QStringLiteral("Recommendations for\r\nCFL Fixture"));
+    EXPECT_EQ(Titles(*dialog->lvOptions), (QStringList{QStringLiteral("LED Panel"), QStringLiteral("LED Tube")}));
+    const QStringList offered = Titles(*dialog->lvItems);
+    EXPECT_EQ(offered.mid(0, 2), (QStringList{QStringLiteral("LED Panel"), QStringLiteral("LED Tube")}));
+    EXPECT_TRUE(offered.contains(kPanel));
+
+    // Added and deleted again before Done: nothing.
+    Tap(*dialog->lvItems, int(offered.indexOf(kPanel)), QStringLiteral("ButtonMiddleRight"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->lvOptions->Items().Count() == 3; }));
+    Tap(*dialog->lvOptions, 2, QStringLiteral("ButtonMiddleRight"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->lvOptions->Items().Count() == 2; }));
+    // The tube goes, a catalogue panel comes.
+    Tap(*dialog->lvOptions, 1, QStringLiteral("ButtonMiddleRight"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Titles(*dialog->lvOptions) == QStringList{QStringLiteral("LED Panel")}; }));
+    EXPECT_EQ(StoredTransformation(*StoredMeasures(), kPanel), nullptr) << "nothing changes before Done";
+    Tap(*dialog->lvItems, int(Titles(*dialog->lvItems).indexOf(kPanel)), QStringLiteral("ButtonMiddleRight"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->lvOptions->Items().Count() == 2; }));
+    dialog->Done();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Controller().OpenDialog(); }));
+
+    const auto measures = StoredMeasures();
+    EXPECT_EQ(StoredTransformation(*measures, QStringLiteral("LED Tube")), nullptr);
+    ASSERT_TRUE(StoredTransformation(*measures, QStringLiteral("LED Panel")));
+    const TransformationV1* added = StoredTransformation(*measures, kPanel);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->filter->filterHash, QStringLiteral("HASH-CFL"));
+    EXPECT_EQ(TargetCount(*added, AreaID(kitchen)), 3);
+    EXPECT_EQ(TargetCount(*added, AreaID(sales)), 12);
+    EXPECT_EQ(added->actionV1->unitItemCost, 120);
+}
+
+TEST_F(AddItems, TheSearchListWaitsForATypingPauseCapsTheCatalogueAndSaysWhileItLoads)
+{
+    AddFile();
+    WriteSampleCatalogue(300);
+    Enter();
+    OpenArea(QStringLiteral("Kitchen"));
+    EXPECT_EQ(SearchList().Items().Count(), 3 + 200);
+    Tap(AreaList(), 0, QStringLiteral("ButtonMiddleRight"));
+    EXPECT_EQ(SearchList().Items().Count(), 201);
+    Tap(AreaList(), 0, QStringLiteral("ButtonMiddleRight"));  // the marked Replace again: back to adding
+    EXPECT_EQ(Tab().ModeData().mode, TAddItemMode::aiModeAddExisting);
+
+    screen->edtAddSearchCatalog->setText(QStringLiteral("tro"));
+    screen->edtAddSearchCatalog->setText(QStringLiteral("trof"));
+    EXPECT_EQ(SearchList().Items().Count(), 3 + 200) << "no redraw while typing";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Tab().IsSearchPending(); }));
+    EXPECT_EQ(Titles(SearchList()), QStringList{QStringLiteral("LED Troffer")});
+
+    // A catalogue not loaded yet: one row says so, and tapping it does nothing.
+    TAreaItemLookupEnvironment environment;
+    environment.indexFilePath = [this] { return indexFolder.Path(); };
+    App().areaItemlookup = std::make_unique<TAreaItemLookup>(environment);
+    Search(QString());
+    ASSERT_EQ(Titles(SearchList()).last(), CatalogueLoadingText());
+    Tab().DoOnSearchButtonClick(*SearchList().Items()[SearchList().Items().Count() - 1], QStringLiteral("ButtonMiddleRight"));
+    EXPECT_EQ(Controller().ItemCountDialog(), nullptr);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(AddItems, TheItemReplacementListOffersMeasuresThenTheClassCatalogueAndWritesTheChosenExchange)
+{
+    AddFile();
+    const auto kitchenCfl = AddItem(kitchen, QStringLiteral("CFL Fixture"), 3, QStringLiteral("HASH-CFL"));
+    RecommendForCfl();
+    WriteSampleCatalogue();
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    TItemReplacementList replace(engine);
+    TFOListView list;
+    replace.BuildReplacementTable(*kitchenCfl);
+    replace.FillRecommendationList(list, QString(), QStringLiteral("Lighting"));
+    const QStringList all = Titles(list);
+    // The measures' rows first (same hash, then used elsewhere), then the catalogue's recommended items.
+    EXPECT_EQ(all.mid(0, 2), (QStringList{QStringLiteral("LED Panel"), QStringLiteral("LED Tube")}));
+    EXPECT_TRUE(all.contains(kPanel));
+    EXPECT_FALSE(all.contains(kT12)) << "an existing catalogue item is no replacement";
+    EXPECT_EQ(list.Items()[0]->ButtonData(QStringLiteral("ButtonMiddleLeft"))->ForegroundGlyph, QStringLiteral("12"));
+    replace.FillRecommendationList(list, QStringLiteral("same"), QStringLiteral("Lighting"));
+    EXPECT_EQ(Titles(list).mid(0, 2), (QStringList{QStringLiteral("LED Panel"), QStringLiteral("LED Tube")}));
+    EXPECT_EQ(replace.Lookup().FilterCount(), 2);
+
+    replace.FillRecommendationList(list, QString(), QStringLiteral("Lighting"));
+    const int row = int(Titles(list).indexOf(kPanel));
+    EXPECT_FALSE(replace.DoRecommendationButtonClick(*list.Items()[row], QStringLiteral("ButtonMiddleLeft"), *kitchenCfl));
+    ASSERT_TRUE(replace.DoRecommendationButtonClick(*list.Items()[row], QStringLiteral("ButtonMiddleRight"), *kitchenCfl));
+    const auto measures = StoredMeasures();
+    const TransformationV1* written = StoredTransformation(*measures, kPanel);
+    ASSERT_TRUE(written) << "written and stored";
+    EXPECT_EQ(written->filter->filterHash, QStringLiteral("HASH-CFL"));
+    EXPECT_EQ(TargetCount(*written, AreaID(kitchen)), 3);
+    EXPECT_EQ(TargetCount(*written, AreaID(sales)), -1) << "only the item's own area";
+    EXPECT_EQ(written->actionV1->unitItemCost, 120);
+    EXPECT_EQ(written->actionV1->unitInstallationCost, 35);
+}
+
+}

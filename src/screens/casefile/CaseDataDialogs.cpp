@@ -1,6 +1,7 @@
 #include "screens/casefile/CaseDataDialogs.h"
 
 #include "model/Entities.h"
+#include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/notes/SubControllerFileNotes.h"
 #include "screens/notes/SubControllerPhotos.h"
 
@@ -30,7 +31,10 @@ const std::map<TCaseDataDialog, TCaseDataDialogOpener>& Openers()
         {TCaseDataDialog::FileNotes, TitledWithCompany<TSubControllerFileNotes>},
         {TCaseDataDialog::FilePhotos, TitledWithCompany<TSubControllerFilePhotos>},
         {TCaseDataDialog::MaterialList, {}},
-        {TCaseDataDialog::ExitCheckList, {}},
+        {TCaseDataDialog::ExitCheckList, [](QObject* owner, const TIBF_File&) -> TSubControllerBase* {
+             // Without the inventory's engine: the checklist makes and frees its own.
+             return new TSubControllerExitCheckList(owner);
+         }},
     };
     return openers;
 }

@@ -411,6 +411,40 @@ TEST_F(ExitChecklist, AnItemFixedFromTheChecklistLeavesItsListAndWithoutTheInven
     EXPECT_TRUE(FileModified());
 }
 
+TEST_F(ExitChecklist, ARecommendationFixedFromTheChecklistIsWrittenBackIntoItsMeasure)
+{
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    Measure collector;
+    const QString measure = engine.AddMeasure(collector, false);
+    auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+    led->SetName(QStringLiteral("LED Panel"));
+    led->SetClassIdentifier(QStringLiteral("Lighting"));  // no wattage yet: fails the validator
+    const QString exchange = engine.AppendExchangeItem(copies[0]->AreaItemHashID(), SerializeAreaItemToBase64(led), measure);
+    engine.AppendAreaTargetCount(exchange, measure, AreaIDs({0})[0], 12);
+    engine.UpdateFile();
+    App().SaveAnchor();
+
+    TSubControllerExitCheckList& checklist = *Open();
+    ASSERT_EQ(checklist.MissingDetailRows().size(), 1u);
+    EXPECT_EQ(checklist.MissingDetailRows()[0]->itemType, TControllerControllerExitChecklistDTOItemType::itRecommended);
+    checklist.tcExitChecklist->setCurrentWidget(checklist.TIMissingDetailData);
+    Tap(*checklist.lvMissingDetailData, 0, QStringLiteral("ButtonMiddleRight"));
+    auto* info = qobject_cast<TSubControllerRecommendedInfo*>(checklist.OpenSubDialog());
+    ASSERT_NE(info, nullptr);
+    Retype(info->Editor(), QStringLiteral("Wattage"), QStringLiteral("30"));
+    info->memNote->setPlainText(QStringLiteral("4000K"));
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+
+    EXPECT_TRUE(checklist.MissingDetailRows().empty());
+    TMeasuresEngine reread;
+    reread.SetFile(file);
+    const TransformationV1* stored = reread.GetTransformation(measure, exchange);
+    ASSERT_TRUE(stored && stored->actionV1);
+    EXPECT_EQ(stored->actionV1->note, "4000K");
+    EXPECT_EQ(TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(stored->actionV1->jsonObject)->F(1), NDouble(30.0));
+}
+
 TEST_F(ExitChecklist, AnEngineHandedOverIsUsedAndKept)
 {
     TMeasuresEngine engine;

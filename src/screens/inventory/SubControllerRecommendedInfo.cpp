@@ -54,8 +54,10 @@ void TSubControllerRecommendedInfo::FillView()
     layout->addWidget(noteRow);
     layout->addWidget(editorArea.whole, 1);
 
+    // A done or sent file is shown, never changed.
+    readOnly = FOApplication().IsCurrentFileReadOnly();
     generatedViewController->SetBusinessObject(item.get(), true, dto.existingItem.get());
-    HostEditor(*generatedViewController, layoutGeneratedContent, cbInventory, true, true);
+    HostEditor(*generatedViewController, layoutGeneratedContent, cbInventory, true, !readOnly);
 
     if (dto.isFlattened) {
         memNote->setPlainText(dto.originalNote);
@@ -63,12 +65,13 @@ void TSubControllerRecommendedInfo::FillView()
         lblNote->setText(QStringLiteral("Original Note"));
     } else {
         memNote->setPlainText(dto.note);
+        memNote->setReadOnly(readOnly);
     }
 }
 
 bool TSubControllerRecommendedInfo::Accept()
 {
-    if (auto* edited = dynamic_cast<TIBF_AreaItem*>(generatedViewController->GetBO())) {
+    if (auto* edited = dynamic_cast<TIBF_AreaItem*>(generatedViewController->GetBO()); edited && !readOnly) {
         TModifiedProperties changed;
         TExpressionEngine::HandleOnItemInfoClose(FOApplication().CurrentFile().get(), nullptr, edited, dto.existingItem.get(), changed);
         FOApplication().UpdateHash(edited, true, false);
@@ -76,7 +79,7 @@ bool TSubControllerRecommendedInfo::Accept()
     }
     generatedViewController->FreeView();
     generatedViewController.reset();
-    if (!dto.isFlattened)
+    if (!dto.isFlattened && !readOnly)
         dto.note = memNote->toPlainText();
     return true;
 }

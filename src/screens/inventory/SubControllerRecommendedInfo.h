@@ -50,6 +50,7 @@ protected:
 private:
     std::unique_ptr<TDefaultViewController> generatedViewController;
     std::shared_ptr<TIBF_AreaItem> item;
+    bool readOnly = false;
 };
 
 // Puts what the dialog returned back into its transformation of the engine's measures and writes

@@ -24,6 +24,8 @@
 #include "proposal/MeasuresEngine.h"
 #include "orm/AreaItemStrings.h"
 #include "app/CaseLookups.h"
+#include "screens/inventory/SubControllerExitCheckList.h"
+#include <QTabWidget>
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/casefile/ViewCaseData.h"
 #include "screens/account/Account.h"
@@ -243,6 +245,33 @@ void OpenFileWithUtility(TFOApplication& application)
     application.SetCurrentFile(file);
 }
 
+// The inventory of the first file, open again (an earlier shot marked it done).
+void ShowOpenInventory(TFOApplication& application)
+{
+    UnmarkFileAsDone(*FirstFile(application));
+    ShowInventory(application, false);
+}
+
+// The inventory's item info panel on the Wall Timer row, or its exit checklist on the tab with the
+// items that fail the program's validators.
+void OpenItemInfo(QWidget& window)
+{
+    auto* inventory = window.findChild<TListViewDisplay*>();
+    TFOListView& list = *inventory->lvAllItems;
+    for (int row = 0; row < list.Items().Count(); ++row)
+        if (list.Items()[row]->Text == QLatin1String("Wall Timer"))
+            list.SetItemIndex(row);
+    inventory->Controller().DoAllItemsShowItemInfo();
+}
+
+void OpenExitChecklist(QWidget& window)
+{
+    auto* inventory = window.findChild<TListViewDisplay*>();
+    inventory->Controller().DoShowExitChecklist();
+    if (auto* checklist = inventory->findChild<TSubControllerExitCheckList*>())
+        checklist->tcExitChecklist->setCurrentIndex(1);
+}
+
 void OpenUtilityDialog(QWidget& window)
 {
     window.findChild<TBuildingInfo*>()->Controller().DoOnButtonClick(0, kEditUtilityButton);
@@ -319,6 +348,8 @@ const std::vector<ScreenShot> kScreenShots = {
      },
      OpenAreaInfo},
     {"controlled-items", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, false); }, OpenControlledItems},
+    {"item-info", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenItemInfo},
+    {"exit-checklist", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenExitChecklist},
     {"client-info", TViewEnum::ClientInfo, OpenFileWithUtility},
     {"building-info", TViewEnum::BuildingInfo, OpenFileWithUtility},
     {"utility-dialog", TViewEnum::BuildingInfo, OpenFileWithUtility, OpenUtilityDialog},

@@ -5,6 +5,8 @@
 #include "screens/notes/NotesSummary.h"
 #include "screens/notes/PhotoDevice.h"
 #include "screens/inventory/ListViewDisplay.h"
+#include "screens/inventory/PopMeasureInfo.h"
+#include "screens/inventory/PopOverrideControlEnergyReduction.h"
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/clientbuilding/ClientInfo.h"
 #include "screens/casefile/ViewCaseComplete.h"
@@ -43,6 +45,8 @@ TScreenFrames ScreenFrames()
         {TViewEnum::ViewEditTieredCost, FrameOf<TViewEditTieredCost>()},
         {TViewEnum::NewFileWithProgram, FrameOf<TNewFileWithProgram>()},
         {TViewEnum::ListViewDisplay, FrameOf<TListViewDisplay>()},
+        {TViewEnum::PopOverrideControlEnergyReduction, FrameOf<TPopOverrideControlEnergyReduction>()},
+        {TViewEnum::PopMeasureInfo, FrameOf<TPopMeasureInfo>()},
         {TViewEnum::ClientInfo, FrameOf<TClientInfo>()},
         {TViewEnum::BuildingInfo, FrameOf<TBuildingInfo>()},
         {TViewEnum::CaseData, FrameOf<TCaseData>()},

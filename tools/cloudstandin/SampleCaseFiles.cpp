@@ -4,6 +4,7 @@
 #include "cloudstandin/SampleParts.h"
 
 #include <cstdio>
+#include <string>
 
 namespace standin {
 
@@ -35,7 +36,14 @@ struct SiteItem {
     int key;  // graph "$id", and the last part of the entity id
     const char* catalogueName;
     int count;
+    int sameAs = 0;  // the key of an identical item in another area: both share its hash
 };
+
+// Timers whose controlled wattage nobody has read yet: the program's validator asks for it.
+bool WattageNotRead(const SiteItem& item)
+{
+    return std::string(item.catalogueName) == "Wall Timer";
+}
 
 struct SiteArea {
     int key;
@@ -50,9 +58,9 @@ struct SiteArea {
 const std::vector<SiteArea>& SiteAreas()
 {
     static const std::vector<SiteArea> areas = {
-        {4, "Kitchen", "Kitchen", 12, 15, {{5, "LED Troffer", 4}}},
+        {4, "Kitchen", "Kitchen", 12, 15, {{5, "LED Troffer", 4}, {13, "Wall Timer", 1, 10}}},
         {8, "Sales Floor", "Retail", 30, 20, {{9, "CFL Fixture", 12}, {10, "Wall Timer", 2}}},
-        {11, "Walk-in Cooler", "Storage", 8, 10, {{12, "Walk-in Cooler Unit", 1}}},
+        {11, "Walk-in Cooler", "Storage", 8, 10, {{12, "Walk-in Cooler Unit", 1}, {14, "Wall Timer", 1, 10}}},
     };
     return areas;
 }
@@ -77,7 +85,9 @@ ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, 
             item.recommended = false;
             ojson graph = ItemGraph(item, siteItem.key);
             graph["ItemCount"] = siteItem.count;
-            graph["AreaItemHashID"] = hash(siteItem.key);
+            graph["AreaItemHashID"] = hash(siteItem.sameAs ? siteItem.sameAs : siteItem.key);
+            if (WattageNotRead(siteItem))
+                graph["F1"] = 0;  // the lighting controls' "ControlledWattage"
             graph["Area"] = {{"$ref", site.key}};
             items.push_back(graph);
         }

@@ -250,6 +250,21 @@ const char* const kProposalReport =
 #include "cloudstandin/ProposalReport.inc"
     ;
 
+// Every property of the lighting controls stays shown; a timer's controlled wattage must be read
+// on site before the technician leaves.
+ojson LightingControlProperties()
+{
+    const ojson aboveZero = {{"_operator", ">"},
+                             {"_operand1", {{"_type", "variable"}, {"_variable", "ControlledWattage"}}},
+                             {"_operand2", {{"_type", "literal"}, {"_literal", "0"}}}};
+    return ojson::array(
+        {{{"typeName", kLightingControl}, {"propertyName", "SensorType"}},
+         {{"typeName", kLightingControl}, {"propertyName", "Name"}},
+         {{"typeName", kLightingControl},
+          {"propertyName", "ControlledWattage"},
+          {"validator", {{"validateOnExisting", true}, {"validateOnRecommended", false}, {"validator", aboveZero}}}}});
+}
+
 ojson ToArray(const std::vector<std::string>& texts)
 {
     ojson array = ojson::array();
@@ -267,7 +282,7 @@ ojson Program(const std::string& title, bool withReports, const ojson& logos)
     program["description"] = title + " for small businesses";
     program["permissions"] = {{"moduleNames", ToArray(MappingModuleNames())},
                               {"areaItemTypes", ToArray(ClassIdentifiers())},
-                              {"areaItemProperties", ojson::array()}};
+                              {"areaItemProperties", LightingControlProperties()}};
     program["valueListValues"] = {{"items", {{{"ValueListTypeName", "LampType"}, {"Values", {"LED", "CFL"}}}}}};
     program["valueListOverrideManualEntries"] = {{"items", {{{"ValueListTypeName", "LampType"}, {"value", true}}}}};
     // The electricity vendors a utility is chosen from; no other vendor may be typed.

@@ -2,6 +2,7 @@
 
 #include "model/Entities.h"
 #include "screens/casefile/SubControllerMaterialList.h"
+#include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/notes/SubControllerFileNotes.h"
 #include "screens/notes/SubControllerPhotos.h"
 
@@ -36,7 +37,10 @@ const std::map<TCaseDataDialog, TCaseDataDialogOpener>& Openers()
              dialog->dto.currentFile = std::const_pointer_cast<TIBF_File>(std::static_pointer_cast<const TIBF_File>(file.shared_from_this()));
              return dialog;
          }},
-        {TCaseDataDialog::ExitCheckList, {}},
+        {TCaseDataDialog::ExitCheckList, [](QObject* owner, const TIBF_File&) -> TSubControllerBase* {
+             // Without the inventory's engine: the checklist makes and frees its own.
+             return new TSubControllerExitCheckList(owner);
+         }},
     };
     return openers;
 }

@@ -1,6 +1,7 @@
 // Hosting the generated detail editor on a screen page that is already shown.
 #pragma once
 
+class QComboBox;
 class QWidget;
 class TViewControllerBase;
 
@@ -8,3 +9,5 @@ class TViewControllerBase;
 // file). The container is hidden meanwhile: the editor sizes its groups from the lines it has
 // made, and a line made inside a shown container would stay hidden and count for nothing.
 void HostEditor(TViewControllerBase& editor, QWidget* container, bool readOnly);
+// The same with the editor's group combo box and view mode and enabled state set apart.
+void HostEditor(TViewControllerBase& editor, QWidget* container, QComboBox* inventoryComboBox, bool viewMode, bool enabled);

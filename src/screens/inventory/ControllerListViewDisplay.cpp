@@ -19,7 +19,10 @@
 #include "screens/inventory/SubControllerAllItemsExistingAreas.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
+#include "screens/inventory/SubControllerExitCheckList.h"
+#include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubControllerNotBuilt.h"
+#include "screens/inventory/SubControllerRecommendedInfo.h"
 #include "screens/notes/SubControllerPhotos.h"
 #include "shell/PartColors.h"
 #include "shell/SearchHeaders.h"
@@ -619,9 +622,15 @@ void TControllerListViewDisplay::DoAllItemsShowAreas(const std::shared_ptr<void>
 
 void TControllerListViewDisplay::DoAllItemsShowItemInfo()
 {
-    if (!SelectedObject())
+    const auto entry = Selected<TExistingAndRecommendedDTO>();
+    if (!entry)
         return;
-    PresentNotBuilt(QStringLiteral("Item Info"), [this] {
+    auto* info = new TSubControllerItemInfo(&view);
+    info->dto.areaIDs = entry->occurenceAreas;
+    info->dto.areaItemHash = entry->itemHash;
+    info->dto.measureEngine = measureEngine.get();
+    info->dto.isAllowRecommendation = false;
+    PresentDialog(info, [this] {
         SaveAllItemsSelection();
         RefreshAllItems();
         RestoreAllItemsSelection();
@@ -641,22 +650,42 @@ void TControllerListViewDisplay::DoAllItemsShowPhotos()
 
 void TControllerListViewDisplay::DoAllItemsShowTransformationInfo()
 {
-    if (!SelectedObject())
+    const auto entry = Selected<TFileTransformationItem>();
+    if (!entry || !measureEngine)
         return;
-    PresentNotBuilt(QStringLiteral("Recommended Info"), [this] { HideMoreMenu(); });
+    ShowRecommendedInfo(entry->measureID, entry->transformationID);
 }
 
 void TControllerListViewDisplay::DoAllItemsShowRecommendedInfo()
 {
     const auto entry = Selected<TExistingAndRecommendedDTO>();
-    if (!entry || entry->isExistingItem)
+    if (!entry || entry->isExistingItem || !measureEngine)
         return;
-    PresentNotBuilt(QStringLiteral("Recommended Info"), [this] { HideMoreMenu(); });
+    const TTransformationRef source = TransformationOf(*entry);
+    ShowRecommendedInfo(source.measureID, source.transformationID);
+}
+
+void TControllerListViewDisplay::ShowRecommendedInfo(const QString& measureID, const QString& transformationID)
+{
+    auto* info = new TSubControllerRecommendedInfo(&view);
+    info->dto = RecommendedInfoOf(*measureEngine, measureID, transformationID);
+    PresentDialog(info, [this, info] {
+        if (measureEngine && StoreRecommendedInfo(*measureEngine, info->dto)) {
+            ClearCatalogueFilter();
+            view.edtAddSearchCatalog->clear();
+            SaveAllItemsSelection();
+            RefreshAllItems();
+            RestoreAllItemsSelection();
+        }
+        HideMoreMenu();
+    });
 }
 
 void TControllerListViewDisplay::DoShowExitChecklist()
 {
-    PresentNotBuilt(QStringLiteral("Checklist"), nullptr);
+    auto* checklist = new TSubControllerExitCheckList(&view);
+    checklist->dto.measureEngine = measureEngine.get();
+    PresentDialog(checklist, nullptr);
 }
 
 // ---- Removals

@@ -104,6 +104,7 @@ private:
     // Opens a dialog of the screen on the frame; `onClose` runs when it closes.
     void PresentDialog(TSubControllerBase* dialog, std::function<void()> onClose);
     void PresentNotBuilt(const QString& title, std::function<void()> onClose);
+    void ShowRecommendedInfo(const QString& measureID, const QString& transformationID);
     void DeferCloseSubController();
     void ArmDeferredClose(std::function<void()> handler);
     void ShowInViewDialog(const QString& title, const QString& text);

@@ -1,0 +1,70 @@
+#include "screens/inventory/InventoryDialogParts.h"
+
+#include "components/CorvaneButton.h"
+#include "components/IconFont.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+TEditorArea BuildEditorArea(QWidget* parent)
+{
+    TEditorArea area;
+    area.whole = new QWidget(parent);
+    auto* chooserRow = new QWidget(area.whole);
+    chooserRow->setFixedHeight(50);
+    area.lblSearchIcon = new QLabel(chooserRow);
+    area.lblSearchIcon->setObjectName(QStringLiteral("lblSearchIcon"));
+    area.lblSearchIcon->setFont(IconFont::Font(24));
+    area.lblSearchIcon->setText(IconFont::Pictograms(QStringLiteral("u")));
+    area.lblSearchIcon->setFixedWidth(40);
+    area.cbInventory = new QComboBox(chooserRow);
+    area.cbInventory->setObjectName(QStringLiteral("cbInventory"));
+    area.cbInventory->setMinimumHeight(40);
+    auto* chooser = new QHBoxLayout(chooserRow);
+    chooser->setContentsMargins(0, 0, 0, 0);
+    chooser->addWidget(area.lblSearchIcon);
+    chooser->addWidget(area.cbInventory, 1);
+
+    area.VertScrollBox1 = new QScrollArea(area.whole);
+    area.VertScrollBox1->setObjectName(QStringLiteral("VertScrollBox1"));
+    area.VertScrollBox1->setWidgetResizable(true);
+    area.VertScrollBox1->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    area.layoutGeneratedContent = new QWidget(page);
+    area.layoutGeneratedContent->setObjectName(QStringLiteral("layoutGeneratedContent"));
+    pageLayout->addWidget(area.layoutGeneratedContent);
+    pageLayout->addStretch(1);
+    area.VertScrollBox1->setWidget(page);
+
+    auto* layout = new QVBoxLayout(area.whole);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(chooserRow);
+    layout->addWidget(area.VertScrollBox1, 1);
+    return area;
+}
+
+TCorvaneButton* NewDialogButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* button = new TCorvaneButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setMinimumSize(100, 40);
+    button->SetBackgroundColor(0xFFD3D3D3);
+    button->SetShowBorder(true);
+    button->SetShowFill(true);
+    return button;
+}
+
+QPlainTextEdit* NewMemo(const QString& name, QWidget* parent, int height)
+{
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setMinimumHeight(std::max(height, 40));
+    return memo;
+}

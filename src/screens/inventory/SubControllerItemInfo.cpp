@@ -1,0 +1,298 @@
+#include "screens/inventory/SubControllerItemInfo.h"
+
+#include "app/CaseLookups.h"
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "components/CorvaneButton.h"
+#include "components/DefaultViewController.h"
+#include "model/Entities.h"
+#include "model/MD5HashHelpers.h"
+#include "proposal/ExpressionEngine.h"
+#include "proposal/ItemOptions.h"
+#include "proposal/MeasuresEngine.h"
+#include "screens/clientbuilding/EditorHost.h"
+#include "screens/common/GuardedConnect.h"
+#include "screens/inventory/InventoryDialogParts.h"
+#include "shell/PartColors.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTimeZone>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QString kAddNote = QStringLiteral("Add Note");
+const QString kFinishNote = QStringLiteral("Done");
+
+// The note's time as the user reads it: stored in UTC, shown in local time.
+QString NoteTimeText(TDateTime utc)
+{
+    const QDateTime local = QDateTime(utc.Date(), utc.Time(), Qt::UTC).toLocalTime();
+    const QLocale locale;
+    return locale.toString(local.date(), QLocale::ShortFormat) + u' ' + locale.toString(local.time(), QLocale::LongFormat);
+}
+
+// Gives the copy the identity of the item and nothing else: its count, schedule, history,
+// configuration and controlled items stay those of its own area.
+void CopyIdentity(const TIBF_AreaItem& source, TIBF_AreaItem& copy)
+{
+    for (const rtti::MemberInfo* property : MD5HashHelpers::HashedProperties(source.GetClassInfo()))
+        property->write(copy, property->read(source));
+}
+
+}
+
+const QString TSubControllerItemInfo::kDuplicateMessage =
+    QStringLiteral("An item with the same name already exists in the area.\r\nPlease change the name of this item.");
+const QString TSubControllerItemInfo::kAllAreasQuestion = QStringLiteral("Do you want to make this change in all areas?");
+
+TSubControllerItemInfo::TSubControllerItemInfo(QObject* owner) : TSubControllerBase(owner)
+{
+    hasCancel = false;
+    layerClick = TLayerClick::Done;
+}
+
+TSubControllerItemInfo::~TSubControllerItemInfo()
+{
+    if (generatedViewController)
+        generatedViewController->FreeView();
+}
+
+void TSubControllerItemInfo::FillView()
+{
+    const auto& file = FOApplication().CurrentFile();
+    if (!file)
+        throw std::logic_error("Item info: no file is open");
+    generatedViewController = std::make_unique<TDefaultViewController>();
+    FindItem();
+    view->lblTitle->setText(QStringLiteral("Item info for ") + areaItemObject->Name());
+
+    TEditorArea editorArea = BuildEditorArea(view->content);
+    cbInventory = editorArea.cbInventory;
+    layoutGeneratedContent = editorArea.layoutGeneratedContent;
+
+    rectNotesBackground = new QWidget(view->content);
+    rectNotesBackground->setObjectName(QStringLiteral("rectNotesBackground"));
+    rectNotesBackground->setAttribute(Qt::WA_StyledBackground);
+    auto* lblNotes = new QLabel(QStringLiteral("Notes"), rectNotesBackground);
+    lblNotes->setObjectName(QStringLiteral("lblNotes"));
+    memNote = NewMemo(QStringLiteral("memNote"), rectNotesBackground, 90);
+    memNote->setMaximumHeight(150);  // the editor above gets the rest
+    btnAddNote = NewDialogButton(QStringLiteral("btnAddNote"), kAddNote, rectNotesBackground);
+    auto* notesHeader = new QHBoxLayout;
+    notesHeader->addWidget(lblNotes);
+    notesHeader->addStretch();
+    notesHeader->addWidget(btnAddNote);
+    auto* notes = new QVBoxLayout(rectNotesBackground);
+    notes->setContentsMargins(4, 4, 4, 4);
+    notes->addLayout(notesHeader);
+    notes->addWidget(memNote);
+
+    // The replacement list is not part of this panel yet: its button stays hidden.
+    btnRecommendations = NewDialogButton(QStringLiteral("btnRecommendations"), QStringLiteral("Replace"), view->content);
+    btnRecommendations->hide();
+
+    auto* layout = new QVBoxLayout(view->content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(editorArea.whole, 1);
+    layout->addWidget(rectNotesBackground);
+
+    // A notes text of "null" is no notes at all.
+    if (file->AreaItemNotes().GetValueOrDefault().compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+        file->SetAreaItemNotes(QString());
+    noteHelper.FromJson(file->AreaItemNotes().GetValueOrDefault());
+    ShowNotes();
+    connectGuarded(btnAddNote, &QPushButton::clicked, this, [this] {
+        if (writingNote)
+            DoFinishNote();
+        else
+            DoAddNote();
+    });
+
+    TFOApplication& application = FOApplication();
+    const bool fileReadOnly = application.IsCurrentFileReadOnly();
+    btnAddNote->setEnabled(!fileReadOnly);
+    HostEditor(*generatedViewController, layoutGeneratedContent, cbInventory, fileReadOnly, !fileReadOnly && !dto.isReadOnly);
+}
+
+void TSubControllerItemInfo::FindItem()
+{
+    const auto& file = FOApplication().CurrentFile();
+    if (dto.aiWithOptions) {
+        areaItemObject = dto.aiWithOptions->areaItem;
+        if (!areaItemObject)
+            throw std::logic_error("Item info: item not found");
+        originalHash = areaItemObject->AreaItemHashID();
+    } else {
+        const auto area = dto.areaIDs.empty() ? nullptr : FindAreaByCompareID(file.get(), dto.areaIDs.front());
+        const auto found = area ? GetAreaItemsByHash(area.get(), dto.areaItemHash) : decltype(GetAreaItemsByHash(nullptr, {})){};
+        if (found.empty())
+            throw std::logic_error("Item info: item not found");
+        areaItemObject = found.front();
+        originalHash = dto.areaItemHash;
+        // The item's copies, one per listed area (an area listed twice gives its copy twice).
+        for (const QString& areaID : dto.areaIDs)
+            if (const auto other = FindAreaByCompareID(file.get(), areaID))
+                if (const auto copies = GetAreaItemsByHash(other.get(), dto.areaItemHash); !copies.empty())
+                    affectedItems.push_back(copies.front());
+    }
+    generatedViewController->SetBusinessObject(areaItemObject.get(), false, nullptr);
+}
+
+// ---- Notes
+
+void TSubControllerItemInfo::ShowNotes()
+{
+    const auto notes = noteHelper.GetTextNotesForHash(originalHash);
+    QStringList lines;
+    for (auto it = notes.rbegin(); it != notes.rend(); ++it)
+        lines << QStringLiteral("%1 by %2:").arg(NoteTimeText((*it)->lastChangedDateTime), (*it)->userName) << (*it)->text;
+    memNote->setPlainText(lines.join(u'\n'));
+    memNote->setReadOnly(true);
+}
+
+void TSubControllerItemInfo::DoAddNote()
+{
+    writingNote = true;
+    memNote->setPlainText(QStringLiteral("New Note"));
+    btnAddNote->setText(kFinishNote);
+    memNote->setReadOnly(false);
+    rectNotesBackground->setStyleSheet(QStringLiteral("#rectNotesBackground { background-color: %1; }").arg(CssColor(0xFFFFD777)));
+    memNote->selectAll();
+    memNote->setFocus();
+}
+
+void TSubControllerItemInfo::DoFinishNote()
+{
+    if (!memNote->toPlainText().isEmpty())
+        noteHelper.AddTextNote(originalHash, memNote->toPlainText());
+    writingNote = false;
+    btnAddNote->setText(kAddNote);
+    rectNotesBackground->setStyleSheet(QString());
+    ShowNotes();
+}
+
+// ---- Done
+
+bool TSubControllerItemInfo::HasSameItemInArea() const
+{
+    const auto area = areaItemObject->Area();
+    if (!area)
+        return false;
+    for (const auto& other : area->AreaItems().ToVector())
+        if (other && other != areaItemObject && other->AreaItemHashID() == areaItemObject->AreaItemHashID()
+            && other->ClassIdentifier() == areaItemObject->ClassIdentifier())
+            return true;
+    return false;
+}
+
+bool TSubControllerItemInfo::Accept()
+{
+    if (answered) {
+        FinishDone();
+        return true;
+    }
+    if (questionOpen)  // the answer finishes Done
+        return false;
+    TFOApplication& application = FOApplication();
+    const auto& file = application.CurrentFile();
+    if (application.IsCurrentFileReadOnly()) {
+        // A done or sent file is shown, never changed: nothing is stamped or stored.
+        generatedViewController->FreeView();
+        generatedViewController.reset();
+        return true;
+    }
+    if (writingNote)
+        DoFinishNote();
+    TModifiedProperties changed;
+    TExpressionEngine::HandleOnItemInfoClose(file.get(), areaItemObject->Area().get(), areaItemObject.get(), nullptr, changed);
+    application.UpdateHash(areaItemObject.get(), true, true);
+    const QString newHash = areaItemObject->AreaItemHashID();
+    // Checked before anything is stored, so that a duplicate never reaches the store.
+    if (!dto.aiWithOptions && HasSameItemInArea()) {
+        MessageService().ShowMessage(kDuplicateMessage);
+        return false;
+    }
+    file->SetAreaItemNotes(noteHelper.ToJson());
+    application.UpdateAreaItemHistoryPropertyChanges(*areaItemObject);
+    application.SaveAnchor();
+
+    bool ask = false;
+    std::vector<std::shared_ptr<TIBF_AreaItem>> stillOld = GetFileAreaItemsByHash(file.get(), originalHash);
+    std::erase(stillOld, areaItemObject);
+    if (dto.aiWithOptions) {
+        if (dto.aiWithOptions->itemHash != newHash) {
+            affectedItems = stillOld;
+            if (!affectedItems.empty())
+                ask = true;
+            else if (dto.measureEngine)
+                dto.measureEngine->RemoveOccurencesForHashInAllTransformations(dto.aiWithOptions->itemHash, dto.areaIDs);
+        }
+    } else if (originalHash != newHash) {
+        // Asked only when the item also stands in areas the opener did not list.
+        ask = std::any_of(stillOld.begin(), stillOld.end(), [this](const auto& item) {
+            return std::find(affectedItems.begin(), affectedItems.end(), item) == affectedItems.end();
+        });
+        if (!ask)
+            ApplyTo(affectedItems, false);
+    }
+    if (ask) {
+        insideAccept = true;
+        questionOpen = true;
+        view->setEnabled(false);
+        MessageService().Confirm(kAllAreasQuestion, [this, stillOld](bool yes) {
+            questionOpen = false;
+            RunGuarded([&] { ApplyTo(yes ? stillOld : affectedItems, yes); });
+            answered = true;
+            if (!insideAccept)
+                Done();
+        });
+        insideAccept = false;
+        if (!answered)
+            return false;  // the answer finishes Done
+    }
+    FinishDone();
+    return true;
+}
+
+void TSubControllerItemInfo::ApplyTo(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies, bool allTransformations)
+{
+    TFOApplication& application = FOApplication();
+    const auto& file = application.CurrentFile();
+    const QString newHash = areaItemObject->AreaItemHashID();
+    for (const auto& copy : copies) {
+        if (!copy || copy == areaItemObject)
+            continue;
+        CopyIdentity(*areaItemObject, *copy);
+        application.UpdateHash(copy.get(), true, true);
+    }
+    TAreaItemNoteHelper notes;
+    notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
+    notes.ChangeNotesHash(originalHash, newHash);
+    file->SetAreaItemNotes(notes.ToJson());
+    if (dto.measureEngine && dto.areaItemHash != newHash) {
+        if (allTransformations)
+            dto.measureEngine->ChangeHashInAllTransformations(originalHash, newHash);
+        else
+            dto.measureEngine->ChangeHashInSpecificTransformations(originalHash, newHash, dto.areaIDs);
+    }
+}
+
+void TSubControllerItemInfo::FinishDone()
+{
+    TFOApplication& application = FOApplication();
+    // The item's own area is stamped, whichever area the inventory shows.
+    if (const auto area = areaItemObject->Area())
+        application.UpdateHash(area.get(), false, true);
+    application.UpdateHash(application.CurrentFile().get(), false, true);
+    application.SaveAnchor();
+    if (generatedViewController) {
+        generatedViewController->FreeView();
+        generatedViewController.reset();
+    }
+}

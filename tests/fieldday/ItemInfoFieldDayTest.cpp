@@ -1,0 +1,196 @@
+// A technician checks the wall timers before leaving the site: a note and a new name from the
+// item info panel reach the timers of all three areas (each keeping its own count), with the note
+// and the earlier recommendation; the exit checklist lists the timer's controlled wattage that
+// nobody has read, the technician fills it in from the checklist and the row goes away; the
+// overview's checklist then finds nothing missing, and the next synchronisation uploads it all.
+#include "FieldDay.h"
+
+#include "app/CaseLookups.h"
+#include "components/CorvaneButton.h"
+#include "components/DefaultViewController.h"
+#include "components/DetailViewLayoutGenerator.h"
+#include "components/FOListView.h"
+#include "model/AreaItem.h"
+#include "model/json/AreaItemNotes.h"
+#include "orm/AreaItemStrings.h"
+#include "proposal/MeasuresEngine.h"
+#include "screens/common/SubViewFrame.h"
+#include "screens/inventory/PartMoreMenuEntry.h"
+#include "screens/inventory/SubControllerExitCheckList.h"
+#include "screens/inventory/SubControllerItemInfo.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabWidget>
+
+namespace {
+
+using V = TViewEnum;
+
+class ItemInfoFieldDay : public FieldDay {
+protected:
+    QStringList Titles(TFOListView& list)
+    {
+        QStringList titles;
+        for (int row = 0; row < list.Items().Count(); ++row)
+            titles << list.Items()[row]->Text;
+        return titles;
+    }
+    bool TapRow(TFOListView& list, const QString& title, const QString& button)
+    {
+        const int row = int(Titles(list).indexOf(title));
+        list.EnsureObjectLayout();
+        const QRectF where = list.ObjectRect(row, button);
+        if (row < 0 || where.isEmpty())
+            return false;
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
+        return true;
+    }
+    bool TapMenu(const QString& title)
+    {
+        for (auto* row : Find(QStringLiteral("layMoreMenuItems"))->findChildren<TfrmMoreMenuEntry*>())
+            if (row->isVisible() && row->lblTitle->text() == title) {
+                QTest::mouseClick(row, Qt::LeftButton);
+                return true;
+            }
+        return false;
+    }
+    // The item's More menu on the All-Items list, then "Item Info".
+    TSubControllerItemInfo* OpenItemInfo(const QString& item)
+    {
+        if (!TapRow(*Find<TFOListView>(QStringLiteral("lvAllItems")), item, QStringLiteral("ButtonMiddleRight"))
+            || !TapMenu(QStringLiteral("Item Info")))
+            return nullptr;
+        return CurrentScreen()->findChild<TSubControllerItemInfo*>();
+    }
+    static bool Retype(TDefaultViewController* editor, const QString& property, const QString& text)
+    {
+        TBOEditorAdapterBinding* binding = editor ? editor->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(property) : nullptr;
+        auto* edit = binding ? qobject_cast<QLineEdit*>(binding->editor) : nullptr;
+        if (!edit || !edit->isEnabled()) {
+            ADD_FAILURE() << property.toStdString() << (edit ? " disabled" : " has no edit");
+            return false;
+        }
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        if (edit->text() != text)
+            ADD_FAILURE() << property.toStdString() << " reads " << edit->text().toStdString();
+        return edit->text() == text;
+    }
+    std::vector<std::shared_ptr<TIBF_AreaItem>> ItemsNamed(const TIBF_File& file, const QString& name)
+    {
+        std::vector<std::shared_ptr<TIBF_AreaItem>> found;
+        for (const auto& area : file.Areas().ToVector())
+            for (const auto& item : area->AreaItems().ToVector())
+                if (item->Name() == name)
+                    found.push_back(item);
+        return found;
+    }
+};
+
+TEST_F(ItemInfoFieldDay, TheTimersRenamedAndFixedFromTheChecklistTravelWithTheirNotesAndMeasures)
+{
+    ASSERT_TRUE(WaitForView(V::Welcome, 10000));
+    ASSERT_TRUE(SignIn(StandIn::Password()));
+    ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    auto* home = CurrentScreen()->findChild<TFOListView*>();
+    ASSERT_TRUE(home && TapRow(*home, QStringLiteral("Harbor Bakery"), QStringLiteral("ButtonRight")));
+    ASSERT_TRUE(WaitForView(V::CaseData));
+    const auto file = application->CurrentFile();
+    const QUuid fileID = file->ID();
+
+    // A recommendation made on an earlier visit: the timers become occupancy sensors.
+    const auto timers = ItemsNamed(*file, QStringLiteral("Wall Timer"));
+    ASSERT_EQ(timers.size(), 3u);
+    const QString oldHash = timers[0]->AreaItemHashID();
+    QString measureID, transformationID;
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        Measure collector;
+        collector.title = QStringLiteral("Lighting controls");
+        measureID = engine.AddMeasure(collector, false);
+        auto sensor = TBOBaseObject::Create<TIBF_AreaItem>();
+        sensor->SetName(QStringLiteral("Occupancy Sensor"));
+        sensor->SetClassIdentifier(QStringLiteral("TIBF_LightingControl"));
+        transformationID = engine.AppendExchangeItem(oldHash, SerializeAreaItemToBase64(sensor), measureID);
+        for (const auto& timer : timers)
+            engine.AppendAreaTargetCount(transformationID, measureID, CompareIDText(*timer->Area()), 1);
+        engine.UpdateFile();
+        application->SaveAnchor();
+    }
+
+    ASSERT_TRUE(Click(QStringLiteral("btnInventory")));
+    ASSERT_TRUE(WaitForView(V::ListViewDisplay));
+
+    // A note on the timers, then their new name: no question, all three areas listed.
+    QPointer<TSubControllerItemInfo> info = OpenItemInfo(QStringLiteral("Wall Timer"));
+    ASSERT_TRUE(info);
+    QTest::mouseClick(info->btnAddNote, Qt::LeftButton);
+    QTest::keyClicks(info->memNote, QStringLiteral("Timers run a 7-day program"));
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
+    info = OpenItemInfo(QStringLiteral("Wall Timer"));
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->memNote->toPlainText().contains(QStringLiteral("Timers run a 7-day program")));
+    ASSERT_TRUE(Retype(info->Editor(), QStringLiteral("Name"), QStringLiteral("Wall Timer 7-day")));
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_TRUE(Titles(*Find<TFOListView>(QStringLiteral("lvAllItems"))).contains(QStringLiteral("Wall Timer 7-day")));
+
+    // The checklist finds the wattage nobody read; it is filled in from there and the row goes.
+    ASSERT_TRUE(Click(QStringLiteral("btnAllItemsChecklist")));
+    QPointer<TSubControllerExitCheckList> checklist = CurrentScreen()->findChild<TSubControllerExitCheckList*>();
+    ASSERT_TRUE(checklist);
+    EXPECT_EQ(checklist->tcExitChecklist->tabText(1), "Missing Detail Data (1)");
+    checklist->tcExitChecklist->setCurrentIndex(1);
+    ASSERT_TRUE(TapRow(*checklist->lvMissingDetailData, QStringLiteral("Wall Timer 7-day"), QStringLiteral("ButtonMiddleRight")));
+    info = checklist->findChild<TSubControllerItemInfo*>();
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(Retype(info->Editor(), QStringLiteral("ControlledWattage"), QStringLiteral("150")));
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+    EXPECT_TRUE(Titles(*checklist->lvMissingDetailData).isEmpty());
+    EXPECT_EQ(checklist->tcExitChecklist->tabText(1), "Missing Detail Data (0)");
+    QTest::mouseClick(checklist->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return checklist.isNull(); }, 5000));
+
+    // Leaving the inventory stores the measures; the overview's own checklist finds nothing left.
+    ASSERT_TRUE(Click(QStringLiteral("btnLeft")));
+    ASSERT_TRUE(WaitForView(V::CaseData));
+    ASSERT_TRUE(Click(QStringLiteral("btnCreateMeasure")));
+    QPointer<QTabWidget> tabs = Find<QTabWidget>(QStringLiteral("tcExitChecklist"));
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->tabText(1), "Missing Detail Data (0)");
+    TSubViewFrame* frame = nullptr;
+    for (QWidget* up = tabs; up && !frame; up = up->parentWidget())
+        frame = qobject_cast<TSubViewFrame*>(up);
+    ASSERT_TRUE(frame);
+    QTest::mouseClick(frame->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return tabs.isNull(); }, 5000));
+
+    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    const auto uploaded = UploadedFile(fileID);
+    ASSERT_TRUE(uploaded) << "the changed file was not uploaded";
+    std::map<QString, int> counts;
+    QString newHash;
+    for (const auto& timer : ItemsNamed(*uploaded, QStringLiteral("Wall Timer 7-day"))) {
+        counts[timer->Area()->Name()] = timer->ItemCount().GetValueOrDefault();
+        newHash = timer->AreaItemHashID();
+        EXPECT_EQ(timer->F(1), NDouble(150.0));
+    }
+    EXPECT_EQ(counts, (std::map<QString, int>{{"Kitchen", 1}, {"Sales Floor", 2}, {"Walk-in Cooler", 1}}));
+    EXPECT_TRUE(ItemsNamed(*uploaded, QStringLiteral("Wall Timer")).empty());
+    ASSERT_FALSE(newHash.isEmpty());
+    EXPECT_NE(newHash, oldHash);
+    TAreaItemNoteHelper notes;
+    notes.FromJson(uploaded->AreaItemNotes().GetValueOrDefault());
+    ASSERT_EQ(notes.GetTextNotesForHash(newHash).size(), 1u);
+    EXPECT_EQ(notes.GetTextNotesForHash(newHash)[0]->text, "Timers run a 7-day program");
+    const QString measures = uploaded->FileMeasures().GetValueOrDefault();
+    EXPECT_TRUE(measures.contains(newHash));
+    EXPECT_FALSE(measures.contains(oldHash));
+}
+
+}

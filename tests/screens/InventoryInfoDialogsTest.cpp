@@ -1,0 +1,460 @@
+// The item info panel, the recommended-info and measure info dialogs and the exit checklist on
+// real widgets: an edited item's identity carried to its copies (and only its identity), its notes
+// and its measures; the duplicate check before anything is stored; the recommended item returned
+// encoded; the qualification texts; and the checklist's lists and the rows fixed from it.
+#include "InventoryInfoDialogsFixture.h"
+
+#include "components/FOListView.h"
+#include "model/json/AreaItemNotes.h"
+#include "orm/AreaItemStrings.h"
+#include "screens/inventory/SubControllerExitCheckList.h"
+#include "screens/inventory/SubControllerItemInfo.h"
+#include "screens/inventory/SubControllerMeasureInfo.h"
+#include "screens/inventory/SubControllerRecommendedInfo.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+// The measure of the file exchanging the CFL fixture, with a target in each of the three areas.
+struct Exchange {
+    QString measure, transformation;
+};
+
+class ItemInfoPanel : public InventoryInfoDialogs {
+protected:
+    Exchange RecommendForFixture(TMeasuresEngine& engine)
+    {
+        Measure collector;
+        collector.title = QStringLiteral("Lighting");
+        Exchange made;
+        made.measure = engine.AddMeasure(collector, false);
+        auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+        led->SetName(QStringLiteral("LED Panel"));
+        led->SetClassIdentifier(QStringLiteral("Lighting"));
+        made.transformation = engine.AppendExchangeItem(copies[0]->AreaItemHashID(), SerializeAreaItemToBase64(led), made.measure);
+        for (const QString& area : AreaIDs({0, 1, 2}))
+            engine.AppendAreaTargetCount(made.transformation, made.measure, area, 1);
+        return made;
+    }
+    TSubControllerItemInfo* Open(std::vector<QString> areaIDs, TMeasuresEngine* engine, const QString& hash = {})
+    {
+        auto* panel = new TSubControllerItemInfo(&host);
+        panel->dto.areaIDs = std::move(areaIDs);
+        panel->dto.areaItemHash = hash.isEmpty() ? copies[0]->AreaItemHashID() : hash;
+        panel->dto.measureEngine = engine;
+        panel->OnClose = [this](TSubControllerBase&, TDialogResult) { ++closed; };
+        panel->Present(&host);
+        return panel;
+    }
+    QString FilterHash(TMeasuresEngine& engine, const Exchange& made)
+    {
+        return engine.GetTransformation(made.measure, made.transformation)->filter->filterHash;
+    }
+    int closed = 0;
+};
+
+TEST_F(ItemInfoPanel, ARenameReachesEveryCopyWithItsNotesAndMeasuresButLeavesTheirOwnCounts)
+{
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    const Exchange made = RecommendForFixture(engine);
+    const QString oldHash = copies[0]->AreaItemHashID();
+    TAreaItemNoteHelper notes;
+    notes.AddTextNote(oldHash, QStringLiteral("Two lamps flicker"));
+    file->SetAreaItemNotes(notes.ToJson());
+    copies[1]->SetOperating_Schedule(2000.0);
+
+    QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0, 1, 2}), &engine);
+    EXPECT_EQ(panel->AffectedItems(), copies);
+    EXPECT_EQ(panel->view->lblTitle->text(), "Item info for CFL Fixture");
+    EXPECT_TRUE(panel->memNote->toPlainText().endsWith("Two lamps flicker"));
+    EXPECT_TRUE(panel->memNote->isReadOnly());
+    Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("CFL Fixture 2-lamp"));
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(messages.questions.isEmpty());  // every area was listed: nothing to ask
+    const QString newHash = copies[0]->AreaItemHashID();
+    EXPECT_NE(newHash, oldHash);
+    const std::vector<int> counts{12, 3, 5};
+    for (size_t i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(copies[i]->Name(), "CFL Fixture 2-lamp");
+        EXPECT_EQ(copies[i]->AreaItemHashID(), newHash);
+        EXPECT_EQ(copies[i]->ItemCount().GetValueOrDefault(), counts[i]);  // each area keeps its own count
+    }
+    EXPECT_EQ(copies[1]->Operating_Schedule(), NDouble(2000.0));
+    notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
+    EXPECT_EQ(notes.GetTextNotesForHash(newHash).size(), 1u);
+    EXPECT_TRUE(notes.GetTextNotesForHash(oldHash).empty());
+    EXPECT_EQ(FilterHash(engine, made), newHash);
+    EXPECT_TRUE(FileModified());
+    EXPECT_TRUE(App().GetAreaItemChanges(*copies[2]).empty());  // stored
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+}
+
+TEST_F(ItemInfoPanel, TheAllAreasQuestionComesOnlyForCopiesTheOpenerDidNotListAndItsAnswerDecidesTheirReach)
+{
+    const struct Case {
+        bool yes;
+        const char* secondName;
+    } cases[] = {{true, "T8 Fixture"}, {false, "CFL Fixture"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yes);
+        for (const auto& copy : copies) {
+            copy->SetName(QStringLiteral("CFL Fixture"));
+            App().UpdateHash(copy.get(), true, false);
+        }
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        const Exchange made = RecommendForFixture(engine);
+        messages.questions.clear();
+        messages.answers = {c.yes};
+        QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0}), &engine);
+        Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("T8 Fixture"));
+        ClickBeside(*panel);  // the same as Done
+        EXPECT_EQ(messages.questions, QStringList{TSubControllerItemInfo::kAllAreasQuestion});
+        EXPECT_EQ(copies[0]->Name(), "T8 Fixture");
+        EXPECT_EQ(copies[1]->Name(), c.secondName);
+        EXPECT_EQ(copies[1]->ItemCount().GetValueOrDefault(), 3);
+        if (c.yes) {  // every transformation of the old identity follows
+            EXPECT_EQ(FilterHash(engine, made), copies[0]->AreaItemHashID());
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+    }
+    EXPECT_EQ(closed, 2);
+}
+
+TEST_F(ItemInfoPanel, ADuplicateNameInTheAreaKeepsThePanelOpenAndReachesTheStoreOnlyOnceMended)
+{
+    AddItem(areas[0], QStringLiteral("LED Panel"), 2, 13.0);
+    App().SaveAnchor();
+    QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0, 1, 2}), nullptr);
+    Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("LED Panel"));
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+
+    EXPECT_EQ(messages.messages, QStringList{TSubControllerItemInfo::kDuplicateMessage});
+    EXPECT_EQ(closed, 0);
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_TRUE(panel->view->btnDone->isEnabled());
+    EXPECT_FALSE(App().GetAreaItemChanges(*copies[0]).empty());  // the duplicate was not stored
+    EXPECT_EQ(copies[1]->Name(), "CFL Fixture");
+
+    Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("LED Panel 4ft"));
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(copies[1]->Name(), "LED Panel 4ft");
+    EXPECT_TRUE(App().GetAreaItemChanges(*copies[0]).empty());
+}
+
+TEST_F(ItemInfoPanel, ANoteBeingWrittenIsKeptAtDoneAnEmptyOneIsNotAndNullNotesBecomeEmpty)
+{
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed);
+        file->SetAreaItemNotes(QStringLiteral("NULL"));
+        QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0}), nullptr);
+        EXPECT_EQ(file->AreaItemNotes().GetValueOrDefault(), QString());
+        QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
+        EXPECT_TRUE(panel->IsWritingNote());
+        EXPECT_EQ(panel->btnAddNote->text(), "Done");
+        EXPECT_FALSE(panel->memNote->isReadOnly());
+        if (typed)
+            QTest::keyClicks(panel->memNote, QStringLiteral("Ballast hums"));  // replaces the selected "New Note"
+        else
+            panel->memNote->clear();
+        QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+        TAreaItemNoteHelper notes;
+        notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
+        const auto kept = notes.GetTextNotesForHash(copies[0]->AreaItemHashID());
+        ASSERT_EQ(kept.size(), typed ? 1u : 0u);
+        if (typed) {
+            EXPECT_EQ(kept[0]->text, "Ballast hums");
+            EXPECT_EQ(kept[0]->userID, "U-7");
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+    }
+}
+
+TEST_F(ItemInfoPanel, AnItemMissingFromTheFirstListedAreaCannotBeOpened)
+{
+    auto* panel = new TSubControllerItemInfo(&host);
+    panel->dto.areaIDs = AreaIDs({0});
+    panel->dto.areaItemHash = QStringLiteral("NO-SUCH-HASH");
+    EXPECT_THROW(panel->Present(&host), std::logic_error);
+    delete panel;
+}
+
+// ---- Recommended info
+
+TEST_F(InventoryInfoDialogs, TheRecommendedItemComesBackEncodedWithItsEditsAndNoteOrWithTheNoteUntouchedWhenFlattened)
+{
+    auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+    led->SetName(QStringLiteral("LED Panel"));
+    led->SetClassIdentifier(QStringLiteral("Lighting"));
+    led->SetF(1, 40.0);
+    for (const bool flattened : {false, true}) {
+        SCOPED_TRACE(flattened);
+        auto* dialog = new TSubControllerRecommendedInfo(&host);
+        dialog->dto.jsonString = SerializeAreaItemToBase64(led);
+        dialog->dto.note = QStringLiteral("Use 4000K");
+        dialog->dto.isFlattened = flattened;
+        dialog->dto.originalNote = QStringLiteral("as sold");
+        TSubControllerRecommendedInfoDTO returned;
+        dialog->OnClose = [&](TSubControllerBase&, TDialogResult) { returned = dialog->dto; };
+        dialog->Present(&host);
+        EXPECT_EQ(dialog->view->lblTitle->text(), "Recommended Info for\r\nLED Panel");
+        EXPECT_EQ(dialog->lblNote->text(), flattened ? "Original Note" : "Note");
+        EXPECT_EQ(dialog->memNote->isReadOnly(), flattened);
+        EXPECT_EQ(dialog->memNote->toPlainText(), flattened ? "as sold" : "Use 4000K");
+        Retype(dialog->Editor(), QStringLiteral("Wattage"), QStringLiteral("36"));
+        if (!flattened)
+            dialog->memNote->setPlainText(QStringLiteral("Use 3500K"));
+        ClickBeside(*dialog);  // no Cancel: returns the edits as Done does
+
+        const auto back = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(returned.jsonString);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->Name(), "LED Panel");
+        EXPECT_EQ(back->F(1), NDouble(36.0));
+        EXPECT_FALSE(back->AreaItemHashID().isEmpty());
+        EXPECT_EQ(returned.note, flattened ? "Use 4000K" : "Use 3500K");
+    }
+}
+
+TEST_F(InventoryInfoDialogs, ReturnedRecommendationsAreWrittenIntoTheirTransformationUnlessItIsGone)
+{
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    Measure collector;
+    const QString measure = engine.AddMeasure(collector, false);
+    auto sensor = TBOBaseObject::Create<TIBF_AreaItem>();
+    sensor->SetName(QStringLiteral("Occupancy Sensor"));
+    const QString before = SerializeAreaItemToBase64(sensor);
+    const QString added = engine.AppendAddItem(before, measure);
+    TSubControllerRecommendedInfoDTO dto = RecommendedInfoOf(engine, measure, added);
+    EXPECT_EQ(dto.jsonString, before);
+    sensor->SetName(QStringLiteral("Dual Sensor"));
+    dto.jsonString = SerializeAreaItemToBase64(sensor);
+    dto.note = QStringLiteral("mount high");
+    EXPECT_TRUE(StoreRecommendedInfo(engine, dto));
+    EXPECT_TRUE(file->FileMeasures().GetValueOrDefault().contains("mount high"));
+    const TSubControllerRecommendedInfoDTO missing = RecommendedInfoOf(engine, measure, QStringLiteral("{GONE}"));
+    EXPECT_TRUE(missing.jsonString.isEmpty() && missing.measureID.isEmpty());
+    EXPECT_FALSE(StoreRecommendedInfo(engine, missing));
+}
+
+// ---- Measure info
+
+TEST_F(InventoryInfoDialogs, TheMeasureInfoTellsWhetherTheFileQualifies)
+{
+    const struct Case {
+        const char* json;
+        const char* pre;
+        const char* post;
+        const char* preScope;
+    } cases[] = {
+        {R"({"id":"{A}","title":"Relamp","preConditionScope":"Lighting","lifeTimeInYears":7.5})",
+         "Qualified items are present in the file.", "Measure is post qualified.", "Lighting"},
+        {R"({"id":"{B}","title":"Fan Upgrade","preConditionScope":"Fan"})", "There are no matching (Fan) items in the File.",
+         "Measure is not pre qualified.", "Fan"},
+        {R"({"id":"{C}","title":"Whole building"})", "Qualified items are present in the file.", "Measure is post qualified.",
+         "All Items"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto* dialog = new TSubControllerMeasureInfo(&host);
+        dialog->dto.currentMeasureJSON = QString::fromUtf8(c.json);
+        dialog->Present(&host);
+        EXPECT_EQ(dialog->fields.lblPreConditionResult->toPlainText(), c.pre);
+        EXPECT_EQ(dialog->fields.lblPostConditionResult->toPlainText(), c.post);
+        EXPECT_EQ(dialog->fields.lblPreConditionScope->text(), c.preScope);
+        EXPECT_EQ(dialog->fields.lblPostConditionScope->text(), "All Items");
+        EXPECT_TRUE(dialog->fields.edtName->isReadOnly() && dialog->fields.memComment->isReadOnly());
+        EXPECT_FALSE(dialog->fields.layMeasureTargetArea->isVisible());
+        dialog->Done();
+    }
+    auto* empty = new TSubControllerMeasureInfo(&host);
+    empty->dto.currentMeasureJSON = QStringLiteral("null");
+    int closedEmpty = 0;
+    empty->OnClose = [&](TSubControllerBase&, TDialogResult) { ++closedEmpty; };
+    empty->Present(&host);
+    EXPECT_FALSE(empty->view->btnDone->isEnabled());
+    EXPECT_EQ(empty->fields.edtName->text(), QString());
+    ClickBeside(*empty);
+    EXPECT_EQ(closedEmpty, 1);
+}
+
+// ---- Exit checklist
+
+class ExitChecklist : public InventoryInfoDialogs {
+protected:
+    TSubControllerExitCheckList* Open(TMeasuresEngine* engine = nullptr)
+    {
+        auto* checklist = new TSubControllerExitCheckList(&host);
+        checklist->dto.measureEngine = engine;
+        checklist->Present(&host);
+        return checklist;
+    }
+    static QStringList Texts(TFOListView& list, const QString& object = {})
+    {
+        QStringList texts;
+        for (int row = 0; row < list.Items().Count(); ++row)
+            texts << (object.isEmpty() ? list.Items()[row]->Text : list.Items()[row]->DataText(object));
+        return texts;
+    }
+    static void Tap(TFOListView& list, int row, const QString& button)
+    {
+        list.EnsureObjectLayout();
+        const QRectF where = list.ObjectRect(row, button);
+        ASSERT_FALSE(where.isEmpty()) << button.toStdString();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
+    }
+};
+
+TEST_F(ExitChecklist, ListsMissingClassesFailingItemsAndTheLibrarysQualification)
+{
+    copies[1]->SetF(1, 0.0);  // makes the sales floor's fixture a group of its own that fails
+    App().UpdateHash(copies[1].get(), true, false);
+    auto fan = TBOBaseObject::Create<TIBF_AreaItem>();
+    fan->SetName(QStringLiteral("fan coil"));
+    fan->SetClassIdentifier(QStringLiteral("FAN"));  // another letter case counts as present
+    fan->SetArea(areas[2]);
+    areas[2]->AreaItems().Add(fan);
+    App().UpdateHash(fan.get(), true, false);
+
+    TSubControllerExitCheckList& checklist = *Open();
+    EXPECT_TRUE(checklist.OwnsEngine());
+    EXPECT_TRUE(checklist.MissingBuildingObjects().isEmpty());
+    EXPECT_EQ(checklist.tcExitChecklist->tabText(0), "Missing Objects (0)");
+    EXPECT_EQ(checklist.tcExitChecklist->tabText(1), "Missing Detail Data (1)");
+    EXPECT_EQ(checklist.tcExitChecklist->currentIndex(), 0);
+    EXPECT_EQ(Texts(*checklist.lvMissingDetailData), QStringList{"CFL Fixture"});
+    EXPECT_EQ(checklist.lvMissingDetailData->Items()[0]->ButtonData(QStringLiteral("ButtonMiddleLeft"))->ForegroundGlyph, "3");
+
+    // The library sorted by title, each with its pre- and post-qualification.
+    TFOListView& measures = *checklist.lvQualificationDetails;
+    EXPECT_EQ(Texts(measures), QStringList({"Fan Upgrade", "Relamp"}));
+    EXPECT_EQ(Texts(measures, QStringLiteral("det1")),
+              QStringList({"F-1 / Qualified items are present in the file.", "L-1 / Qualified items are present in the file."}));
+    EXPECT_EQ(Texts(measures, QStringLiteral("det2"))[1],
+              "Lighting / Measure is post qualified.");
+    EXPECT_EQ(checklist.lblCountLine->text(), "Displaying 2 items available for the selected program.");
+    checklist.edtSearch->setText(QStringLiteral("hvac"));
+    EXPECT_EQ(Texts(measures), QStringList{"Fan Upgrade"});
+    EXPECT_EQ(checklist.lblCountLine->text(), "Displaying 1 of 2 items for the selected program.");
+
+    // Details opens the measure's info over the checklist.
+    Tap(measures, 0, QStringLiteral("ButtonRight"));
+    auto* info = qobject_cast<TSubControllerMeasureInfo*>(checklist.OpenSubDialog());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->fields.edtName->text(), "Fan Upgrade");
+    info->Done();
+    EXPECT_EQ(checklist.OpenSubDialog(), nullptr);
+}
+
+TEST_F(ExitChecklist, OnlyQualifiedMeasuresAreShownOnRequestAndTheSearchStartsAgain)
+{
+    TSubControllerExitCheckList& checklist = *Open();
+    EXPECT_EQ(checklist.MissingBuildingObjects(), QStringList{"Fan"});
+    EXPECT_EQ(checklist.sgMissingBuildingObjects->item(0, 0)->text(), "Fan");
+    checklist.edtSearch->setText(QStringLiteral("fan"));
+    QTest::mouseClick(checklist.chbApplicableMeasuresOnly, Qt::LeftButton);
+    EXPECT_EQ(checklist.edtSearch->text(), QString());
+    EXPECT_EQ(Texts(*checklist.lvQualificationDetails), QStringList{"Relamp"});
+    EXPECT_EQ(checklist.lvQualificationDetails->Items()[0]->ButtonData(QStringLiteral("ButtonLeft"))->ForegroundGlyphColor, 0x80287D25u);
+}
+
+TEST_F(ExitChecklist, AnItemFixedFromTheChecklistLeavesItsListAndWithoutTheInventoryItsChangesAreStored)
+{
+    for (const auto& copy : copies) {
+        copy->SetF(1, 0.0);
+        App().UpdateHash(copy.get(), true, false);
+    }
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    Measure collector;
+    const QString measure = engine.AddMeasure(collector, false);
+    auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+    led->SetName(QStringLiteral("LED Panel"));
+    led->SetClassIdentifier(QStringLiteral("Lighting"));
+    led->SetF(1, 40.0);
+    const QString exchange = engine.AppendExchangeItem(copies[0]->AreaItemHashID(), SerializeAreaItemToBase64(led), measure);
+    engine.AppendAreaTargetCount(exchange, measure, AreaIDs({0})[0], 12);
+    engine.UpdateFile();
+    App().SaveAnchor();
+    GetOrCreateFileState(*file)->SetIsModified(false);
+
+    TSubControllerExitCheckList& checklist = *Open();
+    ASSERT_EQ(Texts(*checklist.lvMissingDetailData), QStringList{"CFL Fixture"});
+    checklist.tcExitChecklist->setCurrentWidget(checklist.TIMissingDetailData);
+    Tap(*checklist.lvMissingDetailData, 0, QStringLiteral("ButtonMiddleRight"));
+    auto* info = qobject_cast<TSubControllerItemInfo*>(checklist.OpenSubDialog());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->AffectedItems().size(), 3u);
+    Retype(info->Editor(), QStringLiteral("Wattage"), QStringLiteral("26"));
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+
+    EXPECT_TRUE(Texts(*checklist.lvMissingDetailData).isEmpty());
+    EXPECT_EQ(checklist.tcExitChecklist->tabText(1), "Missing Detail Data (0)");
+    for (const auto& copy : copies)
+        EXPECT_EQ(copy->F(1), NDouble(26.0));
+    // The measure follows the new identity, written into the file and stored.
+    TMeasuresEngine reread;
+    reread.SetFile(file);
+    EXPECT_EQ(reread.GetTransformation(measure, exchange)->filter->filterHash, copies[0]->AreaItemHashID());
+    EXPECT_TRUE(App().GetAreaItemChanges(*copies[0]).empty());
+    EXPECT_TRUE(FileModified());
+}
+
+TEST_F(ExitChecklist, ARecommendationFixedFromTheChecklistIsWrittenBackIntoItsMeasure)
+{
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    Measure collector;
+    const QString measure = engine.AddMeasure(collector, false);
+    auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+    led->SetName(QStringLiteral("LED Panel"));
+    led->SetClassIdentifier(QStringLiteral("Lighting"));  // no wattage yet: fails the validator
+    const QString exchange = engine.AppendExchangeItem(copies[0]->AreaItemHashID(), SerializeAreaItemToBase64(led), measure);
+    engine.AppendAreaTargetCount(exchange, measure, AreaIDs({0})[0], 12);
+    engine.UpdateFile();
+    App().SaveAnchor();
+
+    TSubControllerExitCheckList& checklist = *Open();
+    ASSERT_EQ(checklist.MissingDetailRows().size(), 1u);
+    EXPECT_EQ(checklist.MissingDetailRows()[0]->itemType, TControllerControllerExitChecklistDTOItemType::itRecommended);
+    checklist.tcExitChecklist->setCurrentWidget(checklist.TIMissingDetailData);
+    Tap(*checklist.lvMissingDetailData, 0, QStringLiteral("ButtonMiddleRight"));
+    auto* info = qobject_cast<TSubControllerRecommendedInfo*>(checklist.OpenSubDialog());
+    ASSERT_NE(info, nullptr);
+    Retype(info->Editor(), QStringLiteral("Wattage"), QStringLiteral("30"));
+    info->memNote->setPlainText(QStringLiteral("4000K"));
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+
+    EXPECT_TRUE(checklist.MissingDetailRows().empty());
+    TMeasuresEngine reread;
+    reread.SetFile(file);
+    const TransformationV1* stored = reread.GetTransformation(measure, exchange);
+    ASSERT_TRUE(stored && stored->actionV1);
+    EXPECT_EQ(stored->actionV1->note, "4000K");
+    EXPECT_EQ(TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(stored->actionV1->jsonObject)->F(1), NDouble(30.0));
+}
+
+TEST_F(ExitChecklist, AnEngineHandedOverIsUsedAndKept)
+{
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    QPointer<TSubControllerExitCheckList> checklist = Open(&engine);
+    EXPECT_FALSE(checklist->OwnsEngine());
+    EXPECT_EQ(checklist->Engine(), &engine);
+    ClickBeside(*checklist);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checklist.isNull(); }));
+    EXPECT_NO_THROW(engine.GetMeasures());
+}
+
+}

@@ -19,6 +19,11 @@
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/casefile/ViewCaseData.h"
+#include "components/ImagePaintBox.h"
+#include "components/VectorPaintBox.h"
+#include "screens/documents/Attachments.h"
+#include "screens/drawings/Drawings.h"
+#include <QLineEdit>
 #include "shell/ViewMain.h"
 
 #include <QApplication>
@@ -168,6 +173,27 @@ void AddToDo(TFOApplication& application, const QString& task, bool completed)
     application.CurrentFile()->ToDo().Add(toDo);
 }
 
+// Opens the first file's document of that name from the documents screen's row.
+void ViewDocument(QWidget& window, const QString& name)
+{
+    auto* documents = window.findChild<TAttachments*>();
+    const auto rows = documents->Controller().FilteredDocuments();
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (rows[row]->name == name)
+            documents->Controller().DoOnButtonClick(int(row), kViewDocumentButton);
+}
+
+// A finger's zigzag across a canvas, as pointer input in control coordinates.
+template <class Canvas, class Point>
+void Signature(Canvas& canvas, QRect area)
+{
+    const int steps = 12;
+    canvas.MouseDown(Point{float(area.left()), float(area.bottom())});
+    for (int n = 1; n <= steps; ++n)
+        canvas.MouseMove(Point{float(area.left() + area.width() * n / steps), float(n % 2 ? area.top() : area.bottom())});
+    canvas.MouseUp(Point{float(area.right()), float(area.bottom())});
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
@@ -196,6 +222,30 @@ const std::vector<ScreenShot> kScreenShots = {
     {"assessment-date", TViewEnum::CaseData, OpenFirstFile,
      [](QWidget& window) { window.findChild<TCaseData*>()->Controller().AssessmentDateClicked(); }},
     {"case-complete", TViewEnum::CaseComplete, [](TFOApplication& app) { OpenFirstFile(app); }},
+    {"documents", TViewEnum::Attachments, OpenFirstFile},
+    {"document-signing", TViewEnum::Attachments, OpenFirstFile,
+     [](QWidget& window) {
+         ViewDocument(window, QStringLiteral("Work Order"));
+         if (auto* canvas = window.findChild<TImagePaintBox*>())
+             Signature<TImagePaintBox, QPointF>(*canvas, QRect(60, 150, 220, 40));
+     }},
+    {"pdf-viewer", TViewEnum::Attachments, OpenFirstFile, [](QWidget& window) { ViewDocument(window, QStringLiteral("Agreement")); }},
+    {"drawings", TViewEnum::Drawings, OpenFirstFile,
+     [](QWidget& window) {
+         auto* drawings = window.findChild<TDrawings*>();
+         TControllerDrawings& controller = drawings->Controller();
+         controller.ToolClicked(TFunctionDraw::fdPen);
+         Signature<TVectorPaintBox, TPointF>(*drawings->fDrawBox, QRect(30, 30, 200, 120));
+         controller.ToolClicked(TFunctionDraw::fdRectangle);
+         drawings->fDrawBox->MouseDown({60, 200});
+         drawings->fDrawBox->MouseMove({180, 280});
+         drawings->fDrawBox->MouseUp({180, 280});
+         controller.ToolClicked(TFunctionDraw::fdLinkArea);
+         controller.AreaLinkPlaced(260, 120);
+         drawings->edtFilter->setText(QStringLiteral("Boiler Room"));
+         controller.DoOnOkArea();
+         controller.ToolClicked(TFunctionDraw::fdNone);
+     }},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };

@@ -1,5 +1,7 @@
 #include "screens/ScreenFrames.h"
 
+#include "screens/documents/Attachments.h"
+#include "screens/drawings/Drawings.h"
 #include "screens/notes/NotePhoto.h"
 #include "screens/notes/NotesSummary.h"
 #include "screens/notes/PhotoDevice.h"
@@ -45,5 +47,7 @@ TScreenFrames ScreenFrames()
         {TViewEnum::BuildingInfo, FrameOf<TBuildingInfo>()},
         {TViewEnum::CaseData, FrameOf<TCaseData>()},
         {TViewEnum::CaseComplete, FrameOf<TCaseComplete>()},
+        {TViewEnum::Attachments, FrameOf<TAttachments>()},
+        {TViewEnum::Drawings, FrameOf<TDrawings>()},
     };
 }

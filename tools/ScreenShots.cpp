@@ -177,6 +177,8 @@ void AddToDo(TFOApplication& application, const QString& task, bool completed)
 void ViewDocument(QWidget& window, const QString& name)
 {
     auto* documents = window.findChild<TAttachments*>();
+    // The dialog of the shot before goes first.
+    delete documents->Controller().OpenDialog();
     const auto rows = documents->Controller().FilteredDocuments();
     for (size_t row = 0; row < rows.size(); ++row)
         if (rows[row]->name == name)
@@ -226,7 +228,7 @@ const std::vector<ScreenShot> kScreenShots = {
     {"document-signing", TViewEnum::Attachments, OpenFirstFile,
      [](QWidget& window) {
          ViewDocument(window, QStringLiteral("Work Order"));
-         if (auto* canvas = window.findChild<TImagePaintBox*>())
+         if (auto* canvas = dynamic_cast<TImagePaintBox*>(window.findChild<QWidget*>(QStringLiteral("ImagePaintBox1"))))
              Signature<TImagePaintBox, QPointF>(*canvas, QRect(60, 150, 220, 40));
      }},
     {"pdf-viewer", TViewEnum::Attachments, OpenFirstFile, [](QWidget& window) { ViewDocument(window, QStringLiteral("Agreement")); }},
@@ -421,8 +423,9 @@ int main(int argc, char** argv)
 }
 
 // Qt keeps the flick gesture recognizer of each list view until its gesture manager goes, after the
-// sanitizer's leak check in a debug build.
+// sanitizer's leak check in a debug build; Qt PDF keeps the render thread of its page view.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:QScroller::grabGesture\n";
+    return "leak:QScroller::grabGesture\n"
+           "leak:QPdfPageRenderer::setRenderMode\n";
 }

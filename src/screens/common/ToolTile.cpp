@@ -66,8 +66,12 @@ void TToolTile::paintEvent(QPaintEvent*)
             painter.drawRect(box);
     }
     painter.setPen(Qt::black);
+    // Long captions ("Move Area") shrink to the tile's width rather than lose letters.
     QFont font = painter.font();
-    font.setPixelSize(11);
+    int size = 11;
+    font.setPixelSize(size);
+    while (size > 8 && QFontMetrics(font).horizontalAdvance(text()) > width() - 2)
+        font.setPixelSize(--size);
     painter.setFont(font);
     painter.drawText(QRectF(0, height() - 20, width(), 18), Qt::AlignCenter, text());
 }

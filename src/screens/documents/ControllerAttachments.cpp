@@ -40,6 +40,7 @@ void TControllerAttachments::PrepareView()
 
 void TControllerAttachments::BeforeEnterView()
 {
+    ++visit;
     view.ShowTitle();
     view.SetUpList();
     readOnly = FOApplication().IsCurrentFileReadOnly();
@@ -50,6 +51,11 @@ void TControllerAttachments::BeforeEnterView()
     view.edtSearch->blockSignals(false);
 }
 
+void TControllerAttachments::BeforeLeaveView()
+{
+    leavingVisit = visit;
+}
+
 void TControllerAttachments::AfterEnterView()
 {
     FillDocumentList();
@@ -57,6 +63,9 @@ void TControllerAttachments::AfterEnterView()
 
 void TControllerAttachments::AfterLeaveView()
 {
+    // Presented again over itself: what the screen holds now belongs to the new visit.
+    if (visit != leavingVisit)
+        return;
     // Every change was written to the file when it was made; the screen only lets go of its copy.
     delete tempSubController.data();
     signableDocuments.clear();

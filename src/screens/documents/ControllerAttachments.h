@@ -34,6 +34,7 @@ public:
     void PrepareView() override;
     void BeforeEnterView() override;
     void AfterEnterView() override;
+    void BeforeLeaveView() override;
     void AfterLeaveView() override;
 
     // What the frame reports.
@@ -58,6 +59,9 @@ private:
     void ReloadDocuments();
 
     TAttachments& view;
+    // Counts the entries, so that leaving for the screen itself keeps what the new entry read.
+    int visit = 0;
+    int leavingVisit = 0;
     std::vector<TDocumentRow> signableDocuments;
     TItemLookup itemLookup;
     QPointer<TSubControllerBase> tempSubController;

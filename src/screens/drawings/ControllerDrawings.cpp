@@ -76,6 +76,7 @@ QString TControllerDrawings::NewDrawing()
 
 void TControllerDrawings::BeforeEnterView()
 {
+    ++visit;
     TFOApplication& application = FOApplication();
     file = application.CurrentFile();
     if (!file)
@@ -113,6 +114,7 @@ void TControllerDrawings::BeforeEnterView()
 
 void TControllerDrawings::BeforeLeaveView()
 {
+    leavingVisit = visit;
     if (!file)
         return;
     view.ShowAreaChooser(false);
@@ -137,6 +139,9 @@ void TControllerDrawings::BeforeLeaveView()
 
 void TControllerDrawings::AfterLeaveView()
 {
+    // Presented again over itself: what the screen holds now belongs to the new visit.
+    if (visit != leavingVisit)
+        return;
     view.fDrawBox->FromDTO(nullptr);
     allDrawings = {};
     currentDrawingID.clear();

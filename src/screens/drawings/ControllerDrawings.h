@@ -85,6 +85,9 @@ private:
     bool CreateLinkedAreas();
 
     TDrawings& view;
+    // Counts the entries, so that leaving for the screen itself keeps what the new entry read.
+    int visit = 0;
+    int leavingVisit = 0;
     std::array<TDrawToolSetting, 7> settings;
     TPointF lastItemClick;
     QString currentDrawingID;

@@ -68,7 +68,7 @@ void TDrawingTile::paintEvent(QPaintEvent*)
     font.setPixelSize(12);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(3, 40, width() - 6, height() - 42), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, text());
+    painter.drawText(QRectF(3, 40, width() - 6, height() - 42), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
 }
 
 TChoiceButton::TChoiceButton(Kind kind, double value, QWidget* parent) : QPushButton(parent), kind(kind), value(value)

@@ -95,7 +95,8 @@ void TSubControllerPDF::Fit()
 {
     const QSizeF page = FPdf->pagePointSize(0);
     // The view's own area less its margins: the fitted page needs no scroll bars.
-    const QSize area = FPdfView->contentsRect().marginsRemoved(FPdfView->documentMargins()).size();
+    // (two pixels short, so rounding never brings a scroll bar).
+    const QSize area = FPdfView->contentsRect().marginsRemoved(FPdfView->documentMargins()).size() - QSize(2, 2);
     if (page.isEmpty() || area.isEmpty())
         return;
     zoom = std::min(area.width() * 72.0 / pixelsPerInch / page.width(), area.height() * 72.0 / pixelsPerInch / page.height());

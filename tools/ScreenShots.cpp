@@ -30,6 +30,11 @@
 #include "screens/casefile/ViewCaseData.h"
 #include "screens/account/Account.h"
 #include "model/json/StageModels.h"
+#include "components/ImagePaintBox.h"
+#include "components/VectorPaintBox.h"
+#include "screens/documents/Attachments.h"
+#include "screens/drawings/Drawings.h"
+#include <QLineEdit>
 #include "shell/ViewMain.h"
 
 #include <QApplication>
@@ -326,6 +331,29 @@ void OpenInstallationFile(TFOApplication& application)
     application.SetCurrentFile(file);
 }
 
+// Opens the first file's document of that name from the documents screen's row.
+void ViewDocument(QWidget& window, const QString& name)
+{
+    auto* documents = window.findChild<TAttachments*>();
+    // The dialog of the shot before goes first.
+    delete documents->Controller().OpenDialog();
+    const auto rows = documents->Controller().FilteredDocuments();
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (rows[row]->name == name)
+            documents->Controller().DoOnButtonClick(int(row), kViewDocumentButton);
+}
+
+// A finger's zigzag across a canvas, as pointer input in control coordinates.
+template <class Canvas, class Point>
+void Signature(Canvas& canvas, QRect area)
+{
+    const int steps = 12;
+    canvas.MouseDown(Point{float(area.left()), float(area.bottom())});
+    for (int n = 1; n <= steps; ++n)
+        canvas.MouseMove(Point{float(area.left() + area.width() * n / steps), float(n % 2 ? area.top() : area.bottom())});
+    canvas.MouseUp(Point{float(area.right()), float(area.bottom())});
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
@@ -378,6 +406,26 @@ const std::vector<ScreenShot> kScreenShots = {
      }},
     {"inventory-area-list", TViewEnum::ListViewDisplay, RecommendOnSalesFloor, ShowSalesFloorList},
     {"recommendations-for", TViewEnum::ListViewDisplay, RecommendOnSalesFloor, ShowRecommendationsForCfl},
+    {"documents", TViewEnum::Attachments, OpenFirstFile},
+    {"document-signing", TViewEnum::Attachments, OpenFirstFile,
+         ViewDocument(window, QStringLiteral("Work Order"));
+         if (auto* canvas = dynamic_cast<TImagePaintBox*>(window.findChild<QWidget*>(QStringLiteral("ImagePaintBox1"))))
+             Signature<TImagePaintBox, QPointF>(*canvas, QRect(60, 150, 220, 40));
+    {"pdf-viewer", TViewEnum::Attachments, OpenFirstFile, [](QWidget& window) { ViewDocument(window, QStringLiteral("Agreement")); }},
+    {"drawings", TViewEnum::Drawings, OpenFirstFile,
+         auto* drawings = window.findChild<TDrawings*>();
+         TControllerDrawings& controller = drawings->Controller();
+         controller.ToolClicked(TFunctionDraw::fdPen);
+         Signature<TVectorPaintBox, TPointF>(*drawings->fDrawBox, QRect(30, 30, 200, 120));
+         controller.ToolClicked(TFunctionDraw::fdRectangle);
+         drawings->fDrawBox->MouseDown({60, 200});
+         drawings->fDrawBox->MouseMove({180, 280});
+         drawings->fDrawBox->MouseUp({180, 280});
+         controller.ToolClicked(TFunctionDraw::fdLinkArea);
+         controller.AreaLinkPlaced(260, 120);
+         drawings->edtFilter->setText(QStringLiteral("Boiler Room"));
+         controller.DoOnOkArea();
+         controller.ToolClicked(TFunctionDraw::fdNone);
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };
@@ -553,8 +601,9 @@ int main(int argc, char** argv)
 }
 
 // Qt keeps the flick gesture recognizer of each list view until its gesture manager goes, after the
-// sanitizer's leak check in a debug build.
+// sanitizer's leak check in a debug build; Qt PDF keeps the render thread of its page view.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:QScroller::grabGesture\n";
+    return "leak:QScroller::grabGesture\n"
+           "leak:QPdfPageRenderer::setRenderMode\n";
 }

@@ -1,6 +1,8 @@
 #include "screens/ScreenFrames.h"
 
 #include "screens/account/Account.h"
+#include "screens/documents/Attachments.h"
+#include "screens/drawings/Drawings.h"
 #include "screens/notes/NotePhoto.h"
 #include "screens/notes/NotesSummary.h"
 #include "screens/notes/PhotoDevice.h"
@@ -51,5 +53,7 @@ TScreenFrames ScreenFrames()
         {TViewEnum::BuildingInfo, FrameOf<TBuildingInfo>()},
         {TViewEnum::CaseData, FrameOf<TCaseData>()},
         {TViewEnum::CaseComplete, FrameOf<TCaseComplete>()},
+        {TViewEnum::Attachments, FrameOf<TAttachments>()},
+        {TViewEnum::Drawings, FrameOf<TDrawings>()},
     };
 }

@@ -76,8 +76,9 @@ TEST_F(SyncFilesTest, DownloadsTwoFilesWithTheirPhotosAndMergesThemInPlace)
     EXPECT_TRUE(Settings()->SyncState()->IsPhotosDownloaded());
 
     // The shop front both files show is fetched once; the draft's page is no photo or PDF.
-    EXPECT_EQ(Photos(), (QStringList{"AGREEMENT-1.pdf", "AGREEMENT-2.pdf", "FRONT.jpg", "ITEM-1.jpg", "ITEM-2.jpg"}));
-    EXPECT_EQ(Uploads("GET Photos/Photo").size(), 5u);
+    EXPECT_EQ(Photos(), (QStringList{"AGREEMENT-1.pdf", "AGREEMENT-2.pdf", "FRONT.jpg", "ITEM-1.jpg", "ITEM-2.jpg",
+                                     "ORDER-1-1.jpg", "ORDER-1-2.jpg", "ORDER-2-1.jpg", "ORDER-2-2.jpg"}));
+    EXPECT_EQ(Uploads("GET Photos/Photo").size(), 9u);
     EXPECT_TRUE(QImage(app.documents.filePath(QStringLiteral("QIRA/Photos/ITEM-1.jpg"))).width() == 24);
 
     const auto activities = Uploads("PUT FileActivities/Activity");
@@ -133,7 +134,8 @@ TEST_F(SyncFilesTest, APhotoAnswerThatIsNoPictureIsNotWritten)
     service.SetPhoto("ITEM-1.jpg", "<html>not a picture</html>");
     service.SetPhoto("AGREEMENT-2.pdf", std::string("\xFF\xD8\xFF\xE0", 4));
     ExpectNoFailure(Run(kDownload));
-    EXPECT_EQ(Photos(), (QStringList{"AGREEMENT-1.pdf", "FRONT.jpg", "ITEM-2.jpg"}));
+    EXPECT_EQ(Photos(), (QStringList{"AGREEMENT-1.pdf", "FRONT.jpg", "ITEM-2.jpg", "ORDER-1-1.jpg", "ORDER-1-2.jpg",
+                                     "ORDER-2-1.jpg", "ORDER-2-2.jpg"}));
 }
 
 TEST_F(SyncFilesTest, UploadsAnEditedFileMarkedDoneAndRemovesItFromTheDevice)
@@ -155,7 +157,7 @@ TEST_F(SyncFilesTest, UploadsAnEditedFileMarkedDoneAndRemovesItFromTheDevice)
     EXPECT_EQ(ItemName(uploads[0]), "Troffer, relamped");
 
     // Every referred photo is offered; the service already holds them.
-    EXPECT_EQ(Uploads("PUT Photos/Photo").size(), 5u);
+    EXPECT_EQ(Uploads("PUT Photos/Photo").size(), 9u);
     const auto activities = Uploads("PUT FileActivities/Activity");
     ASSERT_EQ(activities.size(), 2u);
     EXPECT_EQ(nlohmann::json::parse(activities[0]["body"].get<std::string>())["fileID"], bakeryID.toStdString());

@@ -33,6 +33,19 @@ inline bool OpenFileFromHome(QWidget* home, int row)
     return true;
 }
 
+// Taps the named button of a list's row as a finger does.
+inline bool TapRowButton(TFOListView* list, int row, const QString& button)
+{
+    if (!list || row < 0 || row >= list->Items().Count())
+        return false;
+    list->EnsureObjectLayout();
+    const QRectF where = list->ObjectRect(row, button);
+    if (where.isEmpty())
+        return false;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
+    return true;
+}
+
 // The frame of that kind on the window's page shown now.
 template <class Frame>
 Frame* FrameOn(QWidget* screen)

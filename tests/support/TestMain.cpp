@@ -4,11 +4,15 @@
 
 // Leaks the sanitizer reports that are not ours: glibc keeps the message of a failed dlopen (the
 // keychain's probe for a secret service) in a per-thread buffer, and Qt keeps the flick gesture
-// recognizer of every scrolling list until its gesture manager goes, after the leak check has run.
+// recognizer of every scrolling list until its gesture manager goes, after the leak check has run;
+// Qt PDF keeps the loader of a file it could not open, and the render thread of a viewer that never
+// showed a document.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:_dlerror_run\n"
-           "leak:QScroller::grabGesture\n";
+           "leak:QScroller::grabGesture\n"
+           "leak:QPdfDocumentPrivate::initiateAsyncLoadWithTotalSizeKnown\n"
+           "leak:QPdfPageRenderer::setRenderMode\n";
 }
 
 int main(int argc, char** argv)

@@ -21,13 +21,16 @@ ojson Notes(const ojson& photoNotes)
     return {{"photoNotes", photoNotes}, {"textNotes", ojson::array()}};
 }
 
-ojson Documents(const std::string& pdf)
+ojson Documents(const std::string& pdf, int n)
 {
     return {{"documents",
              {{{"name", "Agreement"}, {"pages", {"portal://" + pdf}}, {"isSigned", true}, {"isStoredAsPhotos", false},
                {"isPDF", true}, {"documentType", "agreement"}, {"lastChanged", "2026-11-02T10:00:00.000Z"}},
               {{"name", "Draft"}, {"pages", {"portal://NOT-COLLECTED.jpg"}}, {"isSigned", false},
                {"isStoredAsPhotos", false}, {"isPDF", false}, {"documentType", "draft"},
+               {"lastChanged", "2026-11-02T10:00:00.000Z"}},
+              {{"name", "Work Order"}, {"pages", {"portal://" + OrderPage(n, 1), "portal://" + OrderPage(n, 2)}},
+               {"isSigned", false}, {"isStoredAsPhotos", true}, {"isPDF", false}, {"documentType", "workorder"},
                {"lastChanged", "2026-11-02T10:00:00.000Z"}}}}};
 }
 
@@ -112,7 +115,7 @@ ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, 
             {"AreaItemNotes", Notes(ojson::array({PhotoNote(id(6), hash(5), itemPhoto)})).dump()},
             {"FileNotes", Notes(ojson::array({PhotoNote(id(7), "", filePhoto)})).dump()},
             {"AreaNotes", "null"},
-            {"SignableDocuments", Documents(pdf).dump()}};
+            {"SignableDocuments", Documents(pdf, n).dump()}};
 }
 
 ojson FileDescriptor(const std::string& id, const std::string& company)

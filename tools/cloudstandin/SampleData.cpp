@@ -64,6 +64,9 @@ void AddCaseFiles(SampleData& data)
     data.photos["FRONT.jpg"] = Jpeg(3);
     data.photos["AGREEMENT-1.pdf"] = Pdf("Agreement 1");
     data.photos["AGREEMENT-2.pdf"] = Pdf("Agreement 2");
+    for (int n : {1, 2})
+        for (int page : {1, 2})
+            data.photos[OrderPage(n, page)] = PageJpeg("Work order " + std::to_string(n) + ", page " + std::to_string(page));
 }
 
 }

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
+#include <algorithm>
 #include <cstdio>
 #include <zlib.h>
 
@@ -39,6 +41,33 @@ std::string Jpeg(int seed)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 80);
     return bytes.toStdString();
+}
+
+std::string PageJpeg(const std::string& title)
+{
+    QImage image(360, 240, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        // Lines of grey "text", as many as the title has words, and the signature line (no fonts:
+        // the stand-in runs without a window system).
+        painter.setPen(QPen(Qt::gray, 6));
+        const int lines = int(std::count(title.begin(), title.end(), ' ')) + 1;
+        for (int n = 0; n < lines; ++n)
+            painter.drawLine(30, 30 + n * 20, 330 - (n % 3) * 40, 30 + n * 20);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(40, 200, 320, 200);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes.toStdString();
+}
+
+std::string OrderPage(int n, int page)
+{
+    return "ORDER-" + std::to_string(n) + "-" + std::to_string(page) + ".jpg";
 }
 
 std::string Pdf(const std::string& text)

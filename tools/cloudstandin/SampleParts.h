@@ -36,6 +36,10 @@ std::string CompressedReport(const std::string& html);
 std::string Jpeg(int seed);
 // A one-page PDF document.
 std::string Pdf(const std::string& text);
+// A page of a document to sign: a white JPEG page with a line per word of its title.
+std::string PageJpeg(const std::string& title);
+// The file name of page `page` of file n's work order, in the photos folder.
+std::string OrderPage(int n, int page);
 
 // ---- Item classes and catalogue ----
 

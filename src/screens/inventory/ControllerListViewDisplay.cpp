@@ -181,7 +181,10 @@ void TControllerListViewDisplay::AfterEnterView()
     WatchCatalogueLoad();
     if (application.currentListViewStartup.mode == TListViewStartupMode::Area) {
         DoShowAddItems();
-        view.edtAddAdrea->setText(application.currentListViewStartup.areaName);
+        // The screen that asks for an area names it and makes it current: names may repeat.
+        const auto& area = application.currentArea;
+        const bool ofFile = area && area->_File() == file;
+        view.edtAddAdrea->setText(ofFile ? area->Name() : application.currentListViewStartup.areaName);
     }
 }
 

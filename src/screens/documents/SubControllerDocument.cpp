@@ -1,0 +1,289 @@
+#include "screens/documents/SubControllerDocument.h"
+
+#include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "components/CorvaneButton.h"
+#include "components/ImagePaintBox.h"
+#include "model/Entities.h"
+#include "screens/common/GuardedConnect.h"
+#include "screens/common/ResizeWatch.h"
+#include "screens/common/ToolTile.h"
+#include "screens/documents/DocumentStore.h"
+#include "screens/documents/PageNavigation.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSaveFile>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace {
+
+using Tool = ImagePaintBox::TFunctionDraw;
+
+void WritePageFile(const QString& path, const QByteArray& jpeg, int page)
+{
+    QSaveFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Page %1 could not be stored%2. Nothing was changed; try again or cancel.")
+                                     .arg(page)
+                                     .arg(path.isEmpty() ? QString() : QStringLiteral(": ") + file.errorString())
+                                     .toStdString());
+}
+
+}
+
+TSubControllerDocument::TSubControllerDocument(QObject* owner) : TSubControllerBase(owner) {}
+
+TSubControllerDocument::~TSubControllerDocument() = default;
+
+TSubControllerDocument* TSubControllerDocument::Open(QWidget* parent, const TSignableDocument& document, bool isNewDocument,
+                                                     TDialogClosed<TSubControllerDocument> closed)
+{
+    DTO dto;
+    dto.document = document;
+    dto.isNewDocument = isNewDocument;
+    return OpenDialog<TSubControllerDocument>(parent, std::move(dto), std::move(closed));
+}
+
+QString TSubControllerDocument::MakeCopyName(const QString& name, const TSignableDocuments& documents)
+{
+    for (int n = 1;; ++n) {
+        const QString candidate = QStringLiteral("%1 {%2)").arg(name).arg(n);
+        if (std::none_of(documents.documents.begin(), documents.documents.end(),
+                         [&](const auto& document) { return document->name == candidate; }))
+            return candidate;
+    }
+}
+
+void TSubControllerDocument::FillView()
+{
+    TFOApplication& application = FOApplication();
+    const auto& file = application.CurrentFile();
+    if (!file)
+        throw std::logic_error("the signing dialog needs a current file");
+    view->lblTitle->setText(dto.document.name);
+
+    auto* toolRow = new QWidget(view->content);
+    pPen = new TToolTile(QStringLiteral("pPen"), QStringLiteral("&&"), QStringLiteral("Pen"), toolRow);
+    pMove = new TToolTile(QStringLiteral("pMove"), QStringLiteral("X"), QStringLiteral("Move"), toolRow);
+    navigation = new TPageNavigation(toolRow);
+    auto* tools = new QHBoxLayout(toolRow);
+    tools->setContentsMargins(0, 4, 0, 4);
+    tools->addWidget(pPen);
+    tools->addWidget(pMove);
+    tools->addStretch();
+    tools->addWidget(navigation);
+
+    ImagePaintBox1 = new TImagePaintBox(view->content);
+    ImagePaintBox1->setObjectName(QStringLiteral("ImagePaintBox1"));
+    ImagePaintBox1->setMinimumSize(50, 50);
+    lblDocumentExists = new QLabel(QStringLiteral("The document already exists. You could overwrite it or make a copy of it."),
+                                   view->content);
+    lblDocumentExists->setObjectName(QStringLiteral("lblDocumentExists"));
+    lblDocumentExists->setWordWrap(true);
+    lblDocumentExists->setStyleSheet(QStringLiteral("color: red;"));
+    QFont font = lblDocumentExists->font();
+    font.setPixelSize(16);
+    lblDocumentExists->setFont(font);
+
+    auto* layout = new QVBoxLayout(view->content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(toolRow);
+    layout->addWidget(ImagePaintBox1, 1);
+    layout->addWidget(lblDocumentExists);
+
+    // Cancel, Overwrite, Done from the left.
+    btnOverwrite = new TCorvaneButton(view->btnDone->parentWidget());
+    btnOverwrite->setObjectName(QStringLiteral("btnOverwrite"));
+    btnOverwrite->setText(QStringLiteral("Overwrite"));
+    btnOverwrite->setFixedSize(80, TSubViewFrame::kButtonHeight);
+    btnOverwrite->SetBackgroundColor(0xFFD3D3D3);
+    btnOverwrite->SetShowBorder(true);
+    btnOverwrite->SetShowFill(true);
+    auto* buttons = static_cast<QBoxLayout*>(view->btnDone->parentWidget()->layout());
+    buttons->insertWidget(buttons->indexOf(view->btnDone), btnOverwrite);
+    view->btnDone->setFixedWidth(80);
+    view->btnCancel->setFixedWidth(80);
+
+    // The file's documents as they are now decide the buttons (names are compared exactly).
+    currentDocuments = ReadSignableDocuments(*file);
+    dto.isUnique = !dto.isNewDocument
+                   || std::none_of(currentDocuments->documents.begin(), currentDocuments->documents.end(),
+                                   [&](const auto& document) { return document->name == dto.document.name; });
+    signable = !dto.document.isSigned && !application.IsCurrentFileReadOnly();
+
+    view->layout()->activate();
+    layout->activate();
+    ImagePaintBox1->ResizeBitmap();
+    ImagePaintBox1->SetThickness(2.0f);
+    currentPageIndex = 0;
+    LoadPage();
+    const bool large = PageCount() > 0 && (pageSize.width() > ImagePaintBox1->width() || pageSize.height() > ImagePaintBox1->height());
+
+    view->btnDone->setVisible(signable && (!dto.isUnique || dto.isNewDocument));
+    view->btnDone->setText(dto.isUnique ? QStringLiteral("Done") : QStringLiteral("Copy"));
+    btnOverwrite->setVisible(signable && (!dto.isUnique || !dto.isNewDocument));
+    btnOverwrite->setText(dto.isUnique ? QStringLiteral("Done") : QStringLiteral("Overwrite"));
+    lblDocumentExists->setVisible(signable && !dto.isUnique);
+    pPen->setVisible(signable);
+    pMove->setVisible(large);
+    ImagePaintBox1->SetFuncDraw(large ? Tool::fdMove : signable ? Tool::fdPen : Tool::fdNone);
+    UpdateToolButtons();
+    UpdatePageLabel();
+
+    connectGuarded(btnOverwrite, &QPushButton::clicked, this, [this] { OverwriteDocument(); });
+    connectGuarded(pPen, &QPushButton::clicked, this, [this] { SelectPen(); });
+    connectGuarded(pMove, &QPushButton::clicked, this, [this] { SelectMove(); });
+    connectGuarded(navigation->btnFirst, &QPushButton::clicked, this, [this] { First(); });
+    connectGuarded(navigation->btnPrevious, &QPushButton::clicked, this, [this] { Previous(); });
+    connectGuarded(navigation->btnNext, &QPushButton::clicked, this, [this] { Next(); });
+    connectGuarded(navigation->btnLast, &QPushButton::clicked, this, [this] { Last(); });
+    new TResizeWatch(ImagePaintBox1, [this] {
+        if (ImagePaintBox1->size() == canvasSize)
+            return;
+        KeepCurrentPage();
+        ImagePaintBox1->ResizeBitmap();
+        ImagePaintBox1->SetThickness(2.0f);
+        LoadPage();
+    });
+}
+
+void TSubControllerDocument::LoadPage()
+{
+    canvasSize = ImagePaintBox1->size();
+    if (PageCount() == 0)
+        return;
+    QImage page;
+    if (const auto kept = keptPages.find(currentPageIndex); kept != keptPages.end()) {
+        page = QImage::fromData(kept->second, "JPG");
+    } else {
+        TPagePicture picture = LoadPagePicture(dto.document, currentPageIndex);
+        if (picture.missing) {
+            page = PagePlaceholder(QStringLiteral("Document is missing!"));
+        } else if (picture.image.isNull()) {
+            page = PagePlaceholder(QStringLiteral("The page cannot be shown."));
+            if (unreadablePages.insert(currentPageIndex).second)
+                MessageService().ShowMessage(picture.error);
+        } else {
+            page = std::move(picture.image);
+        }
+    }
+    pageSize = page.size();
+    ImagePaintBox1->LoadFromBitmap(page);
+}
+
+void TSubControllerDocument::KeepCurrentPage()
+{
+    if (PageCount() == 0 || !ImagePaintBox1->IsModified() || unreadablePages.count(currentPageIndex))
+        return;
+    keptPages[currentPageIndex] = ImagePaintBox1->SaveToJPEG();
+}
+
+void TSubControllerDocument::GoTo(int index)
+{
+    if (PageCount() == 0)
+        return;
+    KeepCurrentPage();
+    currentPageIndex = std::clamp(index, 0, PageCount() - 1);
+    LoadPage();
+    UpdatePageLabel();
+}
+
+void TSubControllerDocument::First()
+{
+    GoTo(0);
+}
+
+void TSubControllerDocument::Previous()
+{
+    GoTo(currentPageIndex > 0 ? currentPageIndex - 1 : currentPageIndex);
+}
+
+void TSubControllerDocument::Next()
+{
+    GoTo(currentPageIndex < PageCount() - 1 ? currentPageIndex + 1 : currentPageIndex);
+}
+
+void TSubControllerDocument::Last()
+{
+    GoTo(PageCount() - 1);
+}
+
+void TSubControllerDocument::UpdatePageLabel()
+{
+    navigation->lblPageNumber->setText(QStringLiteral("page %1 of %2").arg(currentPageIndex + 1).arg(PageCount()));
+}
+
+void TSubControllerDocument::SelectPen()
+{
+    if (!signable)
+        return;
+    ImagePaintBox1->SetFuncDraw(Tool::fdPen);
+    UpdateToolButtons();
+}
+
+void TSubControllerDocument::SelectMove()
+{
+    ImagePaintBox1->SetFuncDraw(Tool::fdMove);
+    UpdateToolButtons();
+}
+
+void TSubControllerDocument::UpdateToolButtons()
+{
+    pPen->Reset();
+    pMove->Reset();
+    if (ImagePaintBox1->FuncDraw() == Tool::fdPen) {
+        pPen->Mark();
+        pPen->SetGlyphColor(0xFF000000);
+    } else if (ImagePaintBox1->FuncDraw() == Tool::fdMove) {
+        pMove->Mark();
+    }
+}
+
+void TSubControllerDocument::OverwriteDocument()
+{
+    overwrite = true;
+    Done();
+    overwrite = false;
+}
+
+void TSubControllerDocument::WritePages(TSignableDocument& document)
+{
+    for (const auto& [index, jpeg] : keptPages) {
+        QString& page = document.pages[size_t(index)];
+        if (document.isStoredAsPhotos)
+            WritePageFile(PageFileOf(page), jpeg, index + 1);
+        else
+            page = QString::fromLatin1(jpeg.toBase64());
+    }
+}
+
+bool TSubControllerDocument::Accept()
+{
+    TFOApplication& application = FOApplication();
+    const auto& file = application.CurrentFile();
+    if (!signable || !file)
+        return true;
+    KeepCurrentPage();
+    TSignableDocument stored = dto.document;
+    if (!overwrite && !dto.isUnique)
+        stored.name = MakeCopyName(stored.name, *currentDocuments);
+    WritePages(stored);
+    stored.isSigned = stored.isSigned || !keptPages.empty();
+    // On a copy of the list: a store that fails leaves the dialog open to try again.
+    auto documents = jsonmodel::FromJson<TSignableDocuments>(jsonmodel::ToJson(*currentDocuments));
+    auto& list = documents->documents;
+    if (overwrite) {
+        for (auto& entry : list)
+            if (entry->name == stored.name)
+                *entry = stored;
+    } else {
+        list.push_back(std::make_unique<TSignableDocument>(stored));
+    }
+    WriteSignableDocuments(*file, *documents);
+    application.SaveAnchor();
+    dto.document = std::move(stored);
+    dto.isStored = true;
+    return true;
+}

@@ -1,0 +1,277 @@
+// The site drawings screen on real widgets: the drawings of a file as tiles, the tools with their
+// own colours, undo down to the first stroke, storing on leaving, read-only files, and the area
+// links (the chooser, the areas made for new names, links whose area is gone, opening an area).
+#include "DocumentsFixture.h"
+
+#include "app/CaseLookups.h"
+#include "components/VectorPaintBox.h"
+#include "model/json/StageModels.h"
+#include "screens/common/ToolTile.h"
+#include "screens/drawings/Drawings.h"
+
+#include <QListWidget>
+
+namespace {
+
+using V = TViewEnum;
+using Tool = TFunctionDraw;
+
+class DrawingsScreen : public DocumentsFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentsFixture::SetUp();
+        fixture.RegisterScreens({V::CaseData, V::ListViewDisplay});
+        screen = std::make_unique<TDrawings>(&parent);
+        screen->resize(parent.size());
+        screen->show();
+        App().presentationController.InitializeControllers();
+        App().presentationController.PresentView(V::CaseData);
+        boiler = file->Areas().At(0);
+        boiler->SetCompareID(QUuid::createUuid());
+        App().SaveAnchor();
+        ClearModified();
+    }
+    void Enter() { ASSERT_TRUE(App().presentationController.PresentView(V::Drawings)); }
+    void Leave() { ASSERT_TRUE(App().presentationController.PresentView(V::CaseData)); }
+    TControllerDrawings& Controller() { return screen->Controller(); }
+    TVectorPaintBox& Pad() { return *screen->fDrawBox; }
+    void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+    void Tap(QPoint at) { QTest::mouseClick(screen->fDrawBox, Qt::LeftButton, Qt::NoModifier, at); }
+    void Stroke(QPoint from, QPoint to)
+    {
+        QTest::mousePress(screen->fDrawBox, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(screen->fDrawBox, from + (to - from) * step / 4);
+        QTest::mouseRelease(screen->fDrawBox, Qt::LeftButton, Qt::NoModifier, to);
+    }
+    // Places a link with the area tool and types the name into the chooser.
+    void LinkNewName(QPoint at, const QString& name)
+    {
+        Click(screen->pLinkArea);
+        Tap(at);
+        ASSERT_TRUE(screen->rectItemSelection->isVisible());
+        Retype(screen->edtFilter, name);
+        Click(screen->btnOkArea);
+    }
+    QStringList TileTitles()
+    {
+        QStringList titles;
+        for (QObject* child : screen->fldrawings->children())
+            if (auto* tile = qobject_cast<TDrawingTile*>(child))
+                titles << tile->text();
+        return titles;
+    }
+    std::unique_ptr<TDrawingDTOs> Stored() { return drawingjson::Read(file->FileDrawings().GetValueOrDefault()); }
+    std::shared_ptr<TIBF_Area> AddArea(const QString& name)
+    {
+        auto area = NewArea(file);
+        area->SetName(name);
+        area->SetCompareID(QUuid::createUuid());
+        return area;
+    }
+
+    std::unique_ptr<TDrawings> screen;
+    std::shared_ptr<TIBF_Area> boiler;
+};
+
+TEST_F(DrawingsScreen, AFileWithoutDrawingsOpensOnANewOneWithTheAreaTool)
+{
+    Enter();
+    EXPECT_EQ(TileTitles(), (QStringList{"Add new Drawing", "New Drawing"}));
+    EXPECT_EQ(Pad().FuncDraw(), Tool::fdLinkArea);
+    EXPECT_TRUE(screen->pLinkArea->IsMarked());
+    EXPECT_FALSE(screen->pUndo->isEnabled());
+    Leave();
+    // Looking is no change.
+    EXPECT_FALSE(Modified());
+    EXPECT_TRUE(file->FileDrawings().GetValueOrDefault().isEmpty());
+}
+
+// Undo takes strokes back down to the first one; leaving stores the drawings (marking the file
+// for upload) and coming back shows them as they were.
+TEST_F(DrawingsScreen, StrokesUndoTitlesAndStoring)
+{
+    Enter();
+    Click(screen->pPen);
+    Stroke({30, 30}, {120, 80});
+    EXPECT_EQ(Pad().FPathDataEntries.size(), 1u);
+    EXPECT_TRUE(screen->pUndo->isEnabled());
+    Click(screen->pUndo);
+    EXPECT_TRUE(Pad().FPathDataEntries.empty());
+    EXPECT_FALSE(screen->pUndo->isEnabled());
+    Stroke({30, 30}, {120, 80});
+    Stroke({40, 90}, {140, 150});
+    Retype(screen->edtTitle, QStringLiteral("Ground floor"));
+
+    Click(screen->Tile(kNewDrawingTag));
+    EXPECT_EQ(TileTitles(), (QStringList{"Add new Drawing", "Ground floor", "New Drawing"}));
+    EXPECT_TRUE(Pad().FPathDataEntries.empty());
+    Stroke({10, 10}, {60, 60});
+    Leave();
+    EXPECT_TRUE(Modified());
+    auto stored = Stored();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->drawings.size(), 2u);
+    EXPECT_EQ(stored->drawings[0].title, "Ground floor");
+    EXPECT_EQ(stored->drawings[0].data.size(), 2u);
+    EXPECT_EQ(stored->drawings[1].data.size(), 1u);
+
+    Enter();
+    EXPECT_EQ(Pad().FuncDraw(), Tool::fdNone);
+    EXPECT_EQ(screen->edtTitle->text(), "Ground floor");
+    EXPECT_EQ(Pad().FPathDataEntries.size(), 2u);
+
+    // Deleting the only drawings leaves one new empty drawing.
+    messages.answers = {true, true};
+    Click(screen->pDeleteDrawing);
+    Click(screen->pDeleteDrawing);
+    EXPECT_EQ(TileTitles(), (QStringList{"Add new Drawing", "New Drawing"}));
+    EXPECT_NE(Controller().CurrentDrawingID(), stored->drawings[1].id);
+    Leave();
+    EXPECT_EQ(Stored()->drawings.size(), 1u);
+}
+
+TEST_F(DrawingsScreen, EachToolKeepsItsOwnColours)
+{
+    Enter();
+    Click(screen->pPen);
+    Click(screen->pPen);
+    ASSERT_TRUE(screen->cpPen->isVisible());
+    EXPECT_TRUE(screen->laySmoothing->isVisibleTo(screen->cpPen));
+    EXPECT_FALSE(screen->LayFill->isVisibleTo(screen->cpPen));
+    Controller().StrokeColorChosen(0xFFFF0000);
+    EXPECT_FALSE(screen->cpPen->isVisible());
+    Click(screen->pRect);
+    EXPECT_EQ(Pad().ForegroundColor(), 0xFF000000u);
+    Controller().FillColorChosen(0xFF0000FF);
+    Click(screen->pPen);
+    EXPECT_EQ(Pad().ForegroundColor(), 0xFFFF0000u);
+    EXPECT_EQ(screen->pPen->GlyphColor(), 0xFFFF0000u);
+    Click(screen->pRect);
+    EXPECT_EQ(Pad().BackgroundColor(), 0xFF0000FFu);
+    EXPECT_EQ(Pad().ForegroundColor(), 0xFF000000u);
+}
+
+// Existing areas are linked by their compare id (any letter case, deleted ones never); a new name
+// makes an area when the screen is left, once; a name another link of the drawing has is refused.
+TEST_F(DrawingsScreen, LinksToExistingAndNewAreas)
+{
+    const auto gone = AddArea(QStringLiteral("Attic"));
+    JSONModel_AreaHistoryItems history;
+    history.itemState = JSONModel_AreaItemObjectState::iosDeleted;
+    gone->SetHistory(history.ToString());
+    AddArea(QStringLiteral("Kitchen"));
+    AddArea(QStringLiteral("Kitchenette"));
+    AddArea(QStringLiteral("Office"));
+    App().SaveAnchor();
+    ClearModified();
+    Enter();
+
+    Tap({100, 100});
+    ASSERT_TRUE(screen->rectItemSelection->isVisible());
+    QStringList listed;
+    for (int n = 0; n < screen->lbItems->count(); ++n)
+        listed << screen->lbItems->item(n)->text();
+    EXPECT_EQ(listed, (QStringList{"Boiler room", "Kitchen", "Kitchenette", "Office"}));
+    Retype(screen->edtFilter, QStringLiteral("kit"));
+    EXPECT_EQ(screen->lbItems->count(), 2);
+    Click(screen->btnCancelArea);
+    EXPECT_TRUE(Pad().FLinkAreaEntries.empty());
+
+    LinkNewName({100, 100}, QStringLiteral("BOILER ROOM"));
+    ASSERT_EQ(Pad().FLinkAreaEntries.size(), 1u);
+    EXPECT_EQ(Pad().FLinkAreaEntries[0]->areaCompareID, CompareIDText(*boiler));
+    EXPECT_EQ(Pad().FLinkAreaEntries[0]->name, "BOILER ROOM");
+    LinkNewName({200, 100}, QStringLiteral("attic"));
+    EXPECT_TRUE(Pad().FLinkAreaEntries[1]->areaCompareID.isEmpty());
+    LinkNewName({200, 200}, QStringLiteral("Attic"));
+    EXPECT_EQ(messages.messages, QStringList{kNotUniqueAreaName});
+    EXPECT_EQ(Pad().FLinkAreaEntries.size(), 2u);
+    // Undo reaches the first link too.
+    Click(screen->pUndo);
+    Click(screen->pUndo);
+    EXPECT_TRUE(Pad().FLinkAreaEntries.empty());
+    LinkNewName({200, 100}, QStringLiteral("Plant Room"));
+
+    const size_t areas = file->Areas().Count();
+    Leave();
+    ASSERT_EQ(file->Areas().Count(), areas + 1);
+    const auto made = file->Areas().At(int(areas));
+    EXPECT_EQ(made->Name(), "Plant Room");
+    EXPECT_EQ(made->_File(), file);
+    EXPECT_EQ(JSONModel_AreaHistoryItems::FromString(made->History().GetValueOrDefault())->itemState,
+              JSONModel_AreaItemObjectState::iosNewlyCreated);
+    EXPECT_EQ(Stored()->drawings[0].areaLinks[0].areaCompareID, CompareIDText(*made));
+    EXPECT_TRUE(Modified());
+    Enter();
+    Leave();
+    EXPECT_EQ(file->Areas().Count(), areas + 1);
+}
+
+// A link whose area was removed stays without it; tapping a link in the view tool opens the
+// inventory at that area by its compare id (two areas share the name here).
+TEST_F(DrawingsScreen, TappingALinkOpensItsAreaByCompareID)
+{
+    const auto twin = AddArea(QStringLiteral("Boiler room"));
+    TDrawingDTOs drawings;
+    TDrawingDTO drawing;
+    drawing.id = QUuid::createUuid().toString().toUpper();
+    drawing.title = QStringLiteral("Plan");
+    drawing.areaLinks.push_back({CompareIDText(*twin), QStringLiteral("Boiler room"), {100, 100}, {1, 1}});
+    drawing.areaLinks.push_back({QUuid::createUuid().toString().toUpper(), QStringLiteral("Removed"), {250, 100}, {1, 1}});
+    drawings.drawings.push_back(drawing);
+    file->SetFileDrawings(drawingjson::Write(drawings));
+    App().SaveAnchor();
+    const size_t areas = file->Areas().Count();
+    Enter();
+    EXPECT_EQ(Pad().FuncDraw(), Tool::fdNone);
+
+    Tap({250, 100});
+    EXPECT_EQ(messages.messages, QStringList{"The area \"Removed\" of this link no longer exists."});
+    EXPECT_EQ(App().presentationController.CurrentView(), V::Drawings);
+
+    Tap({100, 100});
+    QTRY_COMPARE(App().presentationController.CurrentView(), V::ListViewDisplay);
+    EXPECT_EQ(App().currentListViewStartup.mode, TListViewStartupMode::Area);
+    EXPECT_EQ(App().currentArea, twin);
+    EXPECT_EQ(file->Areas().Count(), areas);
+}
+
+TEST_F(DrawingsScreen, ALinkToANewAreaOpensTheAreaMadeForIt)
+{
+    Enter();
+    LinkNewName({100, 100}, QStringLiteral("Boiler Room 2"));
+    Click(screen->imgSelect);
+    Tap({100, 100});
+    QTRY_COMPARE(App().presentationController.CurrentView(), V::ListViewDisplay);
+    const auto made = file->Areas().At(file->Areas().Count() - 1);
+    EXPECT_EQ(made->Name(), "Boiler Room 2");
+    EXPECT_EQ(App().currentArea, made);
+}
+
+TEST_F(DrawingsScreen, AReadOnlyFileIsShownNotChanged)
+{
+    TDrawingDTOs drawings;
+    TDrawingDTO drawing;
+    drawing.id = QUuid::createUuid().toString().toUpper();
+    drawing.title = QStringLiteral("Plan");
+    drawings.drawings.push_back(drawing);
+    file->SetFileDrawings(drawingjson::Write(drawings));
+    file->SetFileState(TEnumFileState::Done);
+    App().SaveAnchor();
+    ClearModified();
+    const QString before = file->FileDrawings().GetValueOrDefault();
+    Enter();
+    EXPECT_TRUE(Controller().IsReadOnly());
+    for (QWidget* tool : std::initializer_list<QWidget*>{screen->pPen, screen->pLinkArea, screen->pDeleteDrawing, screen->pUndo})
+        EXPECT_FALSE(tool->isEnabled()) << tool->objectName().toStdString();
+    EXPECT_FALSE(screen->Tile(kNewDrawingTag)->isVisible());
+    Stroke({10, 10}, {80, 80});
+    EXPECT_TRUE(Pad().FPathDataEntries.empty());
+    Leave();
+    EXPECT_EQ(file->FileDrawings().GetValueOrDefault(), before);
+    EXPECT_FALSE(Modified());
+}
+
+}

@@ -13,6 +13,8 @@
 #include "platform/credentials/InMemoryCredentialStore.h"
 #include "proposal/ProposalExtensions.h"
 #include "screens/ScreenFrames.h"
+#include "screens/proposals/ReportPage.h"
+#include "screens/proposals/ViewProposalNew.h"
 #include "screens/notes/NotesSummary.h"
 #include "screens/notes/SubControllerPhotos.h"
 #include "components/Switch.h"
@@ -28,6 +30,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTabWidget>
+#include <QWebEnginePage>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -50,6 +54,24 @@ std::shared_ptr<TIBF_File> FirstFile(TFOApplication& application)
     application.StartupObject().CheckAnchorObject();
     const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
     return anchor->TransferFiles().At(0);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+
+// The proposals screen's report page, once the page has read its figures from the report service.
+void ShowReportPage(QWidget& window)
+{
+    auto* screen = window.findChild<TProposalViewNew*>();
+    if (!screen)
+        return;
+    screen->tcProposalView->setCurrentIndex(2);
+    WaitUntil([&] { return screen->Browser(false) && screen->Browser(false)->HasLoaded(); }, 60000);
+    bool ready = false;
+    WaitUntil([&] {
+        screen->Browser(false)->page()->runJavaScript(QStringLiteral("document.body.dataset.ready === 'true'"),
+                                                      [&](const QVariant& value) { ready = value.toBool(); });
+        return ready;
+    }, 60000);
 }
 
 // The first file's notes, for the notes summary.
@@ -196,6 +218,8 @@ const std::vector<ScreenShot> kScreenShots = {
     {"assessment-date", TViewEnum::CaseData, OpenFirstFile,
      [](QWidget& window) { window.findChild<TCaseData*>()->Controller().AssessmentDateClicked(); }},
     {"case-complete", TViewEnum::CaseComplete, [](TFOApplication& app) { OpenFirstFile(app); }},
+    {"proposals", TViewEnum::EditProposalNew, OpenFirstFile},
+    {"proposals-report", TViewEnum::EditProposalNew, OpenFirstFile, ShowReportPage},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };

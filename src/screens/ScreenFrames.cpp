@@ -16,6 +16,7 @@
 #include "screens/schedules/ViewEditOperatingSchedule.h"
 #include "screens/schedules/TieredCostScreens.h"
 #include "screens/newfile/NewFileWithProgram.h"
+#include "screens/proposals/ViewProposalNew.h"
 
 namespace {
 template <class Frame>
@@ -45,5 +46,6 @@ TScreenFrames ScreenFrames()
         {TViewEnum::BuildingInfo, FrameOf<TBuildingInfo>()},
         {TViewEnum::CaseData, FrameOf<TCaseData>()},
         {TViewEnum::CaseComplete, FrameOf<TCaseComplete>()},
+        {TViewEnum::EditProposalNew, FrameOf<TProposalViewNew>()},
     };
 }

@@ -4,6 +4,7 @@
 #include "cloudstandin/SampleParts.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace standin {
 
@@ -57,6 +58,36 @@ const std::vector<SiteArea>& SiteAreas()
     return areas;
 }
 
+// The inventory's choice for the file: the sales floor's CFL fixtures exchanged for LED downlights,
+// as a collector measure of the library's exchange measure (the file carries it as Base64).
+std::string FileMeasures(const std::function<std::string(int)>& id, const std::string& cflHash)
+{
+    SampleItem downlight = CatalogueItem("LED Downlight");
+    const ojson target = {{"areaCompareID", id(108)}, {"count", 12}, {"usedInProposal", false}};
+    const ojson action = {{"jsonObject", Base64(ItemGraph(downlight, 1).dump())},
+                          {"unitItemCost", 48},
+                          {"unitInstallationCost", 35},
+                          {"unitItemPrice", 60},
+                          {"unitInstallationPrice", 45},
+                          {"unitMaintenanceItemCost", 2},
+                          {"estimatedUnitLifetimeYears", 15},
+                          {"targets", ojson::array({target})}};
+    const ojson exchange = {{"id", id(200)},
+                            {"operation", "exchange"},
+                            {"filter", {{"areaItemType", kLighting}, {"filterMode", "hash"}, {"filterHash", cflHash}}},
+                            {"actionV1", action}};
+    const ojson measure = {{"id", id(201)},
+                           {"templateMeasureID", "{3EA50000-0000-4000-8000-000000000001}"},
+                           {"programID", kProgramA},
+                           {"title", "LED retrofit of CFL fixtures"},
+                           {"uniqueMeasureCode", "LT-EX-01"},
+                           {"measureType", "Exchange"},
+                           {"lifeTimeInYears", 15},
+                           {"usage", ""},
+                           {"transformations", ojson::array({exchange})}};
+    return ojson{{"items", ojson::array({measure})}}.dump();
+}
+
 }
 
 ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, const std::string& filePhoto,
@@ -81,7 +112,7 @@ ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, 
             graph["Area"] = {{"$ref", site.key}};
             items.push_back(graph);
         }
-        areas.push_back({{"$typename", "IBF_Area"}, {"$id", site.key}, {"ID", id(site.key)}, {"Name", site.name},
+        areas.push_back({{"$typename", "IBF_Area"}, {"$id", site.key}, {"ID", id(site.key)}, {"CompareID", id(100 + site.key)}, {"Name", site.name},
                          {"AreaType", site.areaType}, {"Width", site.width}, {"Depth", site.depth},
                          {"File", {{"$ref", 1}}}, {"AreaItems", items}});
     }
@@ -102,7 +133,8 @@ ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, 
             {"AreaItemNotes", Notes(ojson::array({PhotoNote(id(6), hash(5), itemPhoto)})).dump()},
             {"FileNotes", Notes(ojson::array({PhotoNote(id(7), "", filePhoto)})).dump()},
             {"AreaNotes", "null"},
-            {"SignableDocuments", Documents(pdf).dump()}};
+            {"SignableDocuments", Documents(pdf).dump()},
+            {"FileMeasures", Base64(FileMeasures(id, hash(9)))}};
 }
 
 ojson FileDescriptor(const std::string& id, const std::string& company)

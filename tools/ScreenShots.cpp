@@ -219,7 +219,12 @@ const std::vector<ScreenShot> kScreenShots = {
      [](QWidget& window) { window.findChild<TCaseData*>()->Controller().AssessmentDateClicked(); }},
     {"case-complete", TViewEnum::CaseComplete, [](TFOApplication& app) { OpenFirstFile(app); }},
     {"proposals", TViewEnum::EditProposalNew, OpenFirstFile},
-    {"proposals-report", TViewEnum::EditProposalNew, OpenFirstFile, ShowReportPage},
+    {"proposals-report", TViewEnum::EditProposalNew,
+     [](TFOApplication& app) {
+         app.presentationController.PresentView(TViewEnum::Home);
+         OpenFirstFile(app);
+     },
+     ShowReportPage},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };

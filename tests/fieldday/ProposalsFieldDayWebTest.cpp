@@ -56,7 +56,13 @@ TEST_F(ProposalsFieldDay, APricedProposalAndItsReportReachTheServiceWithTheNextS
     ASSERT_TRUE(SignIn(StandIn::Password()));
     ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
     Screen()->Controller().reportServicePort = FreePort();
-    ASSERT_TRUE(filescreens::OpenFileFromHome(CurrentScreen(), 0));
+    // The file whose inventory has a measure chosen.
+    auto* home = CurrentScreen()->findChild<TFOListView*>();
+    int row = -1;
+    for (int i = 0; home && i < home->Items().Count(); ++i)
+        if (home->Items()[i]->Text == QLatin1String("Elm Street Laundry"))
+            row = i;
+    ASSERT_TRUE(filescreens::OpenFileFromHome(CurrentScreen(), row));
     ASSERT_TRUE(WaitForView(V::CaseData));
     const QUuid fileID = application->CurrentFile()->ID();
     ASSERT_TRUE(Click(QStringLiteral("btnProposals")));

@@ -1,6 +1,6 @@
 // The open case files of the sample: a client, three areas holding existing items of every sample
 // class (so the inventory has something to show and every library measure qualifies somewhere),
-// photo notes, and a signed agreement stored as a PDF.
+// photo notes, and a signed agreement stored as a PDF; the second file also has a measure chosen.
 #include "cloudstandin/SampleParts.h"
 
 #include <cstdio>
@@ -91,7 +91,7 @@ std::string FileMeasures(const std::function<std::string(int)>& id, const std::s
 }
 
 ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, const std::string& filePhoto,
-               const std::string& pdf)
+               const std::string& pdf, bool withChosenMeasure)
 {
     auto id = [n](int k) {
         char text[40];
@@ -116,7 +116,7 @@ ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, 
                          {"AreaType", site.areaType}, {"Width", site.width}, {"Depth", site.depth},
                          {"File", {{"$ref", 1}}}, {"AreaItems", items}});
     }
-    return {{"$typename", "IBF_File"},
+    ojson file = {{"$typename", "IBF_File"},
             {"$selfcontained", true},
             {"$id", 1},
             {"ID", id(1)},
@@ -133,8 +133,10 @@ ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, 
             {"AreaItemNotes", Notes(ojson::array({PhotoNote(id(6), hash(5), itemPhoto)})).dump()},
             {"FileNotes", Notes(ojson::array({PhotoNote(id(7), "", filePhoto)})).dump()},
             {"AreaNotes", "null"},
-            {"SignableDocuments", Documents(pdf).dump()},
-            {"FileMeasures", Base64(FileMeasures(id, hash(9)))}};
+            {"SignableDocuments", Documents(pdf).dump()}};
+    if (withChosenMeasure)
+        file["FileMeasures"] = Base64(FileMeasures(id, hash(9)));
+    return file;
 }
 
 ojson FileDescriptor(const std::string& id, const std::string& company)

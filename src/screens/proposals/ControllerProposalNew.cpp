@@ -166,6 +166,7 @@ void TControllerProposalNew::AfterEnterView()
 
 void TControllerProposalNew::BeforeLeaveView()
 {
+    entered = false;
     delete tempSubController.data();
     deferTimer->stop();
     if (TReportPageView* browser = view.Browser(false))
@@ -183,7 +184,10 @@ void TControllerProposalNew::BeforeLeaveView()
 
 void TControllerProposalNew::AfterLeaveView()
 {
-    entered = false;
+    // Presenting this screen again over itself enters it before this leave ends: the new visit keeps
+    // what it has made.
+    if (entered)
+        return;
     {
         const QSignalBlocker blocker(view.cbFundingSource);
         view.cbFundingSource->clear();
@@ -487,6 +491,14 @@ void TControllerProposalNew::ShowPreviousProposal()
         }
 }
 
+void TControllerProposalNew::StampProposal(const std::function<void()>& change)
+{
+    TEngineLock lock(serviceModel);
+    if (change)
+        change();
+    measureEngine->UpdateLastChanged(currentProposal->id);
+}
+
 // ---- proposed items
 
 void TControllerProposalNew::BuildProposedItemRows()
@@ -577,7 +589,7 @@ void TControllerProposalNew::ProposedItemCellClick(int column, int row)
             r->use = true;
         }
         view.RefreshItemGrid();
-        measureEngine->UpdateLastChanged(currentProposal->id);
+        StampProposal();
     } else if (column == 3 || column == 4 || column == 7 || column == 8) {
         OpenItemCostDialog(*r, row);
     }
@@ -606,7 +618,7 @@ void TControllerProposalNew::OpenItemCostDialog(TProposalItemCostDTO& r, int gri
         row->costLabor = dialog->dto.costLabor;
         row->materialTax = dialog->dto.taxMaterial;
         row->installationTax = dialog->dto.taxInstallation;
-        measureEngine->UpdateLastChanged(currentProposal->id);
+        StampProposal();
         isModified = true;
         view.RefreshItemGrid();
     };
@@ -716,7 +728,7 @@ void TControllerProposalNew::FundingSourceChanged()
     }
     isModified = true;
     ChangeFundingSource();
-    measureEngine->UpdateLastChanged(currentProposal->id);
+    StampProposal();
     view.RefreshItemGrid();
     view.edtFundingSourceIncentivePercentage->setText(
         numfmt::FormatGeneral(fundingSourceHelper->GetFundingSourceDefaultIncentive(proposalDTOs->fundingSourceName)));
@@ -733,7 +745,7 @@ void TControllerProposalNew::ApplyToRows(int selectorIndex,
         if (TProposalItemCostDTO* row = proposalDTOs->GetProposalItemCostDTOByRow(r, filterItems))
             change(*row, material, labor);
     view.RefreshItemGrid();
-    measureEngine->UpdateLastChanged(currentProposal->id);
+    StampProposal();
     isModified = true;
 }
 
@@ -804,8 +816,10 @@ void TControllerProposalNew::OpenClassTypeFilter()
             return;
         view.edtFilterClassType->setText(dialog->dto.filterString);
         filterItems = commatext::Split(dialog->dto.filterString);
-        if (!readOnly)
+        if (!readOnly) {
+            TEngineLock lock(serviceModel);
             currentProposal->classIdentifierFilter = commatext::Join(filterItems);
+        }
         view.RefreshItemGrid();
     };
     tempSubController = dialog;

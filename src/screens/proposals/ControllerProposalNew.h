@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -105,6 +106,8 @@ private:
     // Hands pages that the report page produced over for signing; until the signing dialog is
     // there, they are kept as an unsigned document of the file.
     void HandOverPagesForSigning(const QString& documentJSON);
+    // Changes the shown proposal (when asked) and stamps it as changed, under the service's lock.
+    void StampProposal(const std::function<void()>& change = {});
     void StartReportService();
     void StopReportService();
     // Holds the report service's lock while the screen changes the engine.

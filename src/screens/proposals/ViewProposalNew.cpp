@@ -2,7 +2,6 @@
 
 #include "app/FOApplication.h"
 #include "app/WaitMessage.h"
-#include "components/CaseHelpersLooks.h"
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
 #include "screens/common/GuardedConnect.h"
@@ -66,21 +65,19 @@ QTableView* NewGrid(const QString& name, QWidget* parent)
     return grid;
 }
 
-TCorvaneImageButton* NewBarButton(const QString& name, const QString& glyph, TAlphaColor glyphColor, TAlphaColor foreground,
-                                  bool withBackground, QWidget* parent)
+// A round button of the proposal bar: a coloured disc with a white picture.
+TCorvaneImageButton* NewBarButton(const QString& name, const QString& glyph, TAlphaColor discColor, QWidget* parent)
 {
     auto* button = new TCorvaneImageButton(parent);
     button->setObjectName(name);
-    StyleActionImageButton(*button);
     button->setText(QString());
-    button->SetTextColor(0xFFFFFFFF);
+    button->SetBackgroundColor(0x00000000);
+    button->SetBackGroundGlyph(QStringLiteral("p"));
+    button->SetBackgroundGlyphColor(discColor);
+    button->SetBackgroundGlyphSize(40);
     button->SetForegoundGlyph(glyph);
-    button->SetBackgroundGlyphColor(glyphColor);
-    button->SetForegroundColor(foreground);
-    if (!withBackground)
-        button->SetBackGroundGlyph(QString());
-    button->SetForegroundGlyphSize(withBackground ? 24 : 32);
-    button->SetBackgroundGlyphSize(32);
+    button->SetForegroundColor(0xFFFFFFFF);
+    button->SetForegroundGlyphSize(20);
     button->setFixedSize(48, 48);
     return button;
 }
@@ -102,10 +99,10 @@ TProposalViewNew::TProposalViewNew(QWidget* parent) : QWidget(parent)
     Layout6->setFixedHeight(60);
     auto* bar = new QHBoxLayout(Layout6);
     bar->setContentsMargins(8, 4, 8, 4);
-    btnPreviousProposal = NewBarButton(QStringLiteral("btnPreviousProposal"), QStringLiteral("F"), 0xFF287D25, 0xFF000000, false, Layout6);
-    btnNextProposal = NewBarButton(QStringLiteral("btnNextProposal"), QStringLiteral("H"), 0xFF287D25, 0xFF000000, false, Layout6);
-    btnDeleteProposal = NewBarButton(QStringLiteral("btnDeleteProposal"), QStringLiteral("$"), 0xFFBF4343, 0xFFFFFFFF, true, Layout6);
-    btnAddProposal = NewBarButton(QStringLiteral("btnAddProposal"), QStringLiteral("c"), 0xFF287D25, 0xFFFFFFFF, true, Layout6);
+    btnPreviousProposal = NewBarButton(QStringLiteral("btnPreviousProposal"), QStringLiteral("T"), 0xFF287D25, Layout6);
+    btnNextProposal = NewBarButton(QStringLiteral("btnNextProposal"), QStringLiteral(">"), 0xFF287D25, Layout6);
+    btnDeleteProposal = NewBarButton(QStringLiteral("btnDeleteProposal"), QStringLiteral("t"), 0xFFBF4343, Layout6);
+    btnAddProposal = NewBarButton(QStringLiteral("btnAddProposal"), QStringLiteral("c"), 0xFF287D25, Layout6);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     lblProposalTitle = new QLabel(Layout6);
@@ -235,8 +232,9 @@ QWidget* TProposalViewNew::BuildItemsTab()
     sgProposedItems = NewGrid(QStringLiteral("sgProposedItems"), tab);
     itemsModel = new TProposedItemsModel(*controller, this);
     sgProposedItems->setModel(itemsModel);
+    // Every column as wide as its texts: on a narrow screen the grid scrolls sideways instead of
+    // squeezing the item names.
     sgProposedItems->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    sgProposedItems->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     sgProposedItems->horizontalHeader()->setMinimumSectionSize(44);
     column->addWidget(sgProposedItems, 1);
     return tab;

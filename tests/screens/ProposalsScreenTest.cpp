@@ -4,6 +4,7 @@
 
 #include "components/PartNavigationHeader.h"
 #include "model/QIRASettings.h"
+#include "model/json/USignableDocuments.h"
 #include "report/RESTServiceModel.h"
 
 #include <QPushButton>
@@ -392,4 +393,20 @@ TEST_F(ProposalsScreen, TheClassFilterListsEachClassOnceAndDropsClassesTheFileLa
     EXPECT_EQ(screen->edtFilterClassType->text(), "Lamp");
     EXPECT_EQ(Controller().CurrentProposal()->classIdentifierFilter, "Lamp");
     EXPECT_EQ(Column(screen->sgProposedItems, 1), QStringList({"LED lamp", "(optional) LED tube"}));
+}
+
+TEST_F(ProposalsScreen, PagesThePageProducesAreKeptWithTheFileUntilTheyCanBeSigned)
+{
+    const auto file = AddFile();
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    App().currentSignableDocument =
+        QStringLiteral(R"({"name":"Offer","pages":["P1.jpg","P2.jpg"],"isSigned":false,"isStoredAsPhotos":true,"isPDF":false,"documentType":"offer"})");
+    ASSERT_TRUE(App().OnSignableDocumentReceived);
+    App().OnSignableDocumentReceived(App());
+    const auto documents = jsonmodel::FromJson<TSignableDocuments>(file->SignableDocuments().GetValueOrDefault());
+    ASSERT_EQ(documents->documents.size(), 1u);
+    EXPECT_EQ(documents->documents[0]->name, "Offer");
+    EXPECT_EQ(documents->documents[0]->pages, (std::vector<QString>{"P1.jpg", "P2.jpg"}));
+    EXPECT_FALSE(documents->documents[0]->isSigned);
+    EXPECT_TRUE(IsFileModified(*file));
 }

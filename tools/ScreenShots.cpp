@@ -58,6 +58,16 @@ std::shared_ptr<TIBF_File> FirstFile(TFOApplication& application)
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 
+// The sample file whose inventory has a measure chosen, for the proposals screen.
+void OpenFileWithChosenMeasure(TFOApplication& application)
+{
+    application.StartupObject().CheckAnchorObject();
+    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+    for (const auto& file : anchor->TransferFiles().ToVector())
+        if (file->ClientInfo() && file->ClientInfo()->Company() == QLatin1String("Elm Street Laundry"))
+            application.SetCurrentFile(file);
+}
+
 // The proposals screen's report page, once the page has read its figures from the report service.
 void ShowReportPage(QWidget& window)
 {
@@ -218,11 +228,11 @@ const std::vector<ScreenShot> kScreenShots = {
     {"assessment-date", TViewEnum::CaseData, OpenFirstFile,
      [](QWidget& window) { window.findChild<TCaseData*>()->Controller().AssessmentDateClicked(); }},
     {"case-complete", TViewEnum::CaseComplete, [](TFOApplication& app) { OpenFirstFile(app); }},
-    {"proposals", TViewEnum::EditProposalNew, OpenFirstFile},
+    {"proposals", TViewEnum::EditProposalNew, OpenFileWithChosenMeasure},
     {"proposals-report", TViewEnum::EditProposalNew,
      [](TFOApplication& app) {
          app.presentationController.PresentView(TViewEnum::Home);
-         OpenFirstFile(app);
+         OpenFileWithChosenMeasure(app);
      },
      ShowReportPage},
     // Last: without hours typed it keeps the user (and so the shots) on it.

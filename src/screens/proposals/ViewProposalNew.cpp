@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -332,6 +333,9 @@ void TProposalViewNew::Connect()
                    [c](const QModelIndex& index) { c->ProposedItemCellClick(index.column(), index.row()); });
     connectGuarded(sgAdditionalCosts, &QTableView::clicked, this,
                    [c](const QModelIndex& index) { c->AdditionalCostCellClick(index.column(), index.row()); });
+    // The group labels follow their columns when the grid scrolls sideways or its columns resize.
+    connect(sgProposedItems->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceGroupLabels(); });
+    connect(sgProposedItems->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceGroupLabels(); });
     connectGuarded(sgAdditionalSavings, &QTableView::clicked, this,
                    [c](const QModelIndex& index) { c->AdditionalSavingCellClick(index.column(), index.row()); });
 }
@@ -368,10 +372,15 @@ void TProposalViewNew::ShowMode(bool reportOnly)
 void TProposalViewNew::PlaceGroupLabels()
 {
     QHeaderView* header = sgProposedItems->horizontalHeader();
-    const int left = sgProposedItems->geometry().left() + header->sectionViewportPosition(4) + sgProposedItems->frameWidth();
-    const int costLeft = sgProposedItems->geometry().left() + header->sectionViewportPosition(8) + sgProposedItems->frameWidth();
-    lblPrice->move(std::max(0, left), 2);
-    lblCost->move(std::max(0, costLeft), 2);
+    const int gridLeft = sgProposedItems->geometry().left() + sgProposedItems->frameWidth();
+    auto place = [&](QLabel* label, int column) {
+        const int x = gridLeft + header->sectionViewportPosition(column);
+        label->move(x, 2);
+        // A column scrolled out of sight takes its label along.
+        label->setVisible(x >= gridLeft && x < gridLeft + sgProposedItems->viewport()->width());
+    };
+    place(lblPrice, 4);
+    place(lblCost, 8);
 }
 
 void TProposalViewNew::resizeEvent(QResizeEvent* event)

@@ -14,6 +14,8 @@
 #include "platform/credentials/InMemoryCredentialStore.h"
 #include "proposal/ProposalExtensions.h"
 #include "screens/ScreenFrames.h"
+#include "screens/proposals/ReportPage.h"
+#include "screens/proposals/ViewProposalNew.h"
 #include "screens/notes/NotesSummary.h"
 #include "screens/notes/SubControllerPhotos.h"
 #include "components/Switch.h"
@@ -45,6 +47,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTabWidget>
+#include <QWebEnginePage>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -67,6 +71,34 @@ std::shared_ptr<TIBF_File> FirstFile(TFOApplication& application)
     application.StartupObject().CheckAnchorObject();
     const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
     return anchor->TransferFiles().At(0);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+
+// The sample file whose inventory has a measure chosen, for the proposals screen.
+void OpenFileWithChosenMeasure(TFOApplication& application)
+{
+    application.StartupObject().CheckAnchorObject();
+    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+    for (const auto& file : anchor->TransferFiles().ToVector())
+        if (file->ClientInfo() && file->ClientInfo()->Company() == QLatin1String("Elm Street Laundry"))
+            application.SetCurrentFile(file);
+}
+
+// The proposals screen's report page, once the page has read its figures from the report service.
+void ShowReportPage(QWidget& window)
+{
+    auto* screen = window.findChild<TProposalViewNew*>();
+    if (!screen)
+        return;
+    screen->tcProposalView->setCurrentIndex(2);
+    WaitUntil([&] { return screen->Browser(false) && screen->Browser(false)->HasLoaded(); }, 60000);
+    bool ready = false;
+    WaitUntil([&] {
+        screen->Browser(false)->page()->runJavaScript(QStringLiteral("document.body.dataset.ready === 'true'"),
+                                                      [&](const QVariant& value) { ready = value.toBool(); });
+        return ready;
+    }, 60000);
 }
 
 // The first file's notes, for the notes summary.
@@ -426,6 +458,13 @@ const std::vector<ScreenShot> kScreenShots = {
          drawings->edtFilter->setText(QStringLiteral("Boiler Room"));
          controller.DoOnOkArea();
          controller.ToolClicked(TFunctionDraw::fdNone);
+    {"proposals", TViewEnum::EditProposalNew, OpenFileWithChosenMeasure},
+    {"proposals-report", TViewEnum::EditProposalNew,
+     [](TFOApplication& app) {
+         app.presentationController.PresentView(TViewEnum::Home);
+         OpenFileWithChosenMeasure(app);
+     },
+     ShowReportPage},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };

@@ -17,6 +17,7 @@ constexpr GlyphEntry kGlyphs[] = {
     {U'h', 0xF1DB},  // thin ring: middle layer of image buttons
     {U'q', 0xF129},  // information
     {U'T', 0xF053},  // back
+    {U'>', 0xF054},  // forward
     {U'O', 0xF023},  // locked
     {U'c', 0xF067},  // heading or add
     {U'1', 0xF055},  // add mark

@@ -21,6 +21,7 @@
 #include "screens/schedules/ViewEditOperatingSchedule.h"
 #include "screens/schedules/TieredCostScreens.h"
 #include "screens/newfile/NewFileWithProgram.h"
+#include "screens/proposals/ViewProposalNew.h"
 
 namespace {
 template <class Frame>
@@ -55,5 +56,6 @@ TScreenFrames ScreenFrames()
         {TViewEnum::CaseComplete, FrameOf<TCaseComplete>()},
         {TViewEnum::Attachments, FrameOf<TAttachments>()},
         {TViewEnum::Drawings, FrameOf<TDrawings>()},
+        {TViewEnum::EditProposalNew, FrameOf<TProposalViewNew>()},
     };
 }

@@ -1,9 +1,10 @@
 // The open case files of the sample: a client, three areas holding existing items of every sample
 // class (so the inventory has something to show and every library measure qualifies somewhere),
-// photo notes, and a signed agreement stored as a PDF.
+// photo notes, and a signed agreement stored as a PDF; the second file also has a measure chosen.
 #include "cloudstandin/SampleParts.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace standin {
@@ -68,10 +69,40 @@ const std::vector<SiteArea>& SiteAreas()
     return areas;
 }
 
+// The inventory's choice for the file: the sales floor's CFL fixtures exchanged for LED downlights,
+// as a collector measure of the library's exchange measure (the file carries it as Base64).
+std::string FileMeasures(const std::function<std::string(int)>& id, const std::string& cflHash)
+{
+    SampleItem downlight = CatalogueItem("LED Downlight");
+    const ojson target = {{"areaCompareID", id(108)}, {"count", 12}, {"usedInProposal", false}};
+    const ojson action = {{"jsonObject", Base64(ItemGraph(downlight, 1).dump())},
+                          {"unitItemCost", 48},
+                          {"unitInstallationCost", 35},
+                          {"unitItemPrice", 60},
+                          {"unitInstallationPrice", 45},
+                          {"unitMaintenanceItemCost", 2},
+                          {"estimatedUnitLifetimeYears", 15},
+                          {"targets", ojson::array({target})}};
+    const ojson exchange = {{"id", id(200)},
+                            {"operation", "exchange"},
+                            {"filter", {{"areaItemType", kLighting}, {"filterMode", "hash"}, {"filterHash", cflHash}}},
+                            {"actionV1", action}};
+    const ojson measure = {{"id", id(201)},
+                           {"templateMeasureID", "{3EA50000-0000-4000-8000-000000000001}"},
+                           {"programID", kProgramA},
+                           {"title", "LED retrofit of CFL fixtures"},
+                           {"uniqueMeasureCode", "LT-EX-01"},
+                           {"measureType", "Exchange"},
+                           {"lifeTimeInYears", 15},
+                           {"usage", ""},
+                           {"transformations", ojson::array({exchange})}};
+    return ojson{{"items", ojson::array({measure})}}.dump();
+}
+
 }
 
 ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, const std::string& filePhoto,
-               const std::string& pdf)
+               const std::string& pdf, bool withChosenMeasure)
 {
     auto id = [n](int k) {
         char text[40];
@@ -94,11 +125,11 @@ ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, 
             graph["Area"] = {{"$ref", site.key}};
             items.push_back(graph);
         }
-        areas.push_back({{"$typename", "IBF_Area"}, {"$id", site.key}, {"ID", id(site.key)}, {"Name", site.name},
+        areas.push_back({{"$typename", "IBF_Area"}, {"$id", site.key}, {"ID", id(site.key)}, {"CompareID", id(100 + site.key)}, {"Name", site.name},
                          {"AreaType", site.areaType}, {"Width", site.width}, {"Depth", site.depth},
                          {"File", {{"$ref", 1}}}, {"AreaItems", items}});
     }
-    return {{"$typename", "IBF_File"},
+    ojson file = {{"$typename", "IBF_File"},
             {"$selfcontained", true},
             {"$id", 1},
             {"ID", id(1)},
@@ -116,6 +147,9 @@ ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, 
             {"FileNotes", Notes(ojson::array({PhotoNote(id(7), "", filePhoto)})).dump()},
             {"AreaNotes", "null"},
             {"SignableDocuments", Documents(pdf, n).dump()}};
+    if (withChosenMeasure)
+        file["FileMeasures"] = Base64(FileMeasures(id, hash(9)));
+    return file;
 }
 
 ojson FileDescriptor(const std::string& id, const std::string& company)

@@ -58,7 +58,7 @@ void AddCaseFiles(SampleData& data)
     data.answers["Files/File?id=FILE-1"] =
         CaseFile(1, "Harbor Bakery", "ITEM-1.jpg", "FRONT.jpg", "AGREEMENT-1.pdf").dump();
     data.answers["Files/File?id=FILE-2"] =
-        CaseFile(2, "Elm Street Laundry", "ITEM-2.jpg", "FRONT.jpg", "AGREEMENT-2.pdf").dump();
+        CaseFile(2, "Elm Street Laundry", "ITEM-2.jpg", "FRONT.jpg", "AGREEMENT-2.pdf", true).dump();
     data.photos["ITEM-1.jpg"] = Jpeg(1);
     data.photos["ITEM-2.jpg"] = Jpeg(2);
     data.photos["FRONT.jpg"] = Jpeg(3);

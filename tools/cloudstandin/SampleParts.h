@@ -80,9 +80,10 @@ ojson Program(const std::string& title, bool withReports, const ojson& logos);
 // ---- Case files ----
 
 // The case file n as entity-graph JSON: its client, three areas with items of every class, photo
-// notes on the first item and on the file, and a signed agreement stored as a PDF.
+// notes on the first item and on the file, a signed agreement stored as a PDF, and with
+// withChosenMeasure the inventory's choice of the sales floor's LED retrofit.
 ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, const std::string& filePhoto,
-               const std::string& pdf);
+               const std::string& pdf, bool withChosenMeasure = false);
 // The case file's entry in "Files/AssignedFiles".
 ojson FileDescriptor(const std::string& id, const std::string& company);
 

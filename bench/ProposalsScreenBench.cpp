@@ -1,0 +1,154 @@
+// Entering the proposals screen on a file of 500 areas of 40 items, each item exchanged in every
+// area and proposed, next to the engine's own projection of the same proposal (view-item data and
+// savings and cost), which entering may exceed by at most half.
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "model/Entities.h"
+#include "model/json/StageModels.h"
+#include "orm/AreaItemStrings.h"
+#include "proposal/MeasuresEngine.h"
+#include "screens/proposals/ViewProposalNew.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kItemsPerArea = 40;
+
+class NoWindow final : public IControllerMain {
+public:
+    void GotoView(TViewEnum) override {}
+    void ShowWaitMessage(const QString&) override {}
+    void HideWaitMessage() override {}
+    void ResetControlMover() override {}
+};
+
+class ProposalsOnFile {
+public:
+    explicit ProposalsOnFile(int areaCount)
+    {
+        SetDocumentsFolder(documents.path());
+        application.InitializeMainView(nullptr, &window);
+        file = TBOBaseObject::Create<TIBF_File>();
+        file->SetFileType(TEnumFileType::SiteAssessmentData);
+        JSONModel_FileConfigItems config;
+        config.GetEnsuredStage(1);
+        file->SetConfiguration(config.ToString());
+        std::vector<QString> areaIds;
+        for (int a = 0; a < areaCount; ++a) {
+            auto area = TBOBaseObject::Create<TIBF_Area>();
+            const QUuid id = QUuid::createUuid();
+            area->SetID(QUuid::createUuid());
+            area->SetCompareID(id);
+            area->SetName(QStringLiteral("Area %1").arg(a));
+            area->Set_File(file);
+            file->Areas().Add(area);
+            areaIds.push_back(id.toString(QUuid::WithBraces).toUpper());
+            for (int i = 0; i < kItemsPerArea; ++i) {
+                auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+                item->SetID(QUuid::createUuid());
+                item->SetName(QStringLiteral("Item %1").arg(i));
+                item->SetClassIdentifier(i % 2 ? QStringLiteral("Fixture") : QStringLiteral("Lamp"));
+                item->SetAreaItemHashID(QStringLiteral("HASH%1").arg(i));
+                item->SetItemCount(NInt(4));
+                item->SetEnergyConsumptionRateElectricity(NDouble(60));
+                item->SetOperating_Schedule(NDouble(3000));
+                item->SetArea(area);
+                area->AreaItems().Add(item);
+            }
+        }
+        auto utility = TBOBaseObject::Create<TIBF_Utility>();
+        utility->SetFuelType(QStringLiteral("Electricity"));
+        utility->SetUnitCost(NDouble(0.1));
+        file->Utilities().Add(utility);
+        auto newItem = TBOBaseObject::Create<TIBF_AreaItem>();
+        newItem->SetName(QStringLiteral("LED"));
+        newItem->SetEnergyConsumptionRateElectricity(NDouble(20));
+        const QString newItemText = SerializeAreaItemToBase64(newItem);
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        Measure library;
+        library.id = QStringLiteral("{LIB}");
+        const QString m = engine.AddMeasure(library, false);
+        for (int i = 0; i < kItemsPerArea; ++i) {
+            const QString t = engine.AppendExchangeItem(QStringLiteral("HASH%1").arg(i), newItemText, m);
+            engine.UpdateItemCosts(t, 15, 5, 0, 0, 0, 20, 10, 0, 0, m, QString());
+            for (const QString& area : areaIds)
+                engine.AppendAreaTargetCount(t, m, area, 4);
+        }
+        proposal = engine.AddProposal(QStringLiteral("Proposal 1"), QString());
+        engine.UseAllFirstOptionsInProposal(proposal);
+        engine.UpdateFile();
+        application.SetCurrentFile(file);
+        application.currentProposalID = proposal;
+        screen = std::make_unique<TProposalViewNew>();
+        screen->resize(1024, 768);
+        // No browser is made: the file's program has no report.
+        screen->Controller().reportServicePort = 0;
+        application.presentationController.InitializeControllers();
+        screen->show();
+    }
+    ~ProposalsOnFile()
+    {
+        screen.reset();
+        LocalDB.reset();
+        SetDocumentsFolder(QString());
+    }
+
+    TControllerProposalNew& Controller() { return screen->Controller(); }
+    std::shared_ptr<TIBF_File> file;
+    QString proposal;
+    std::unique_ptr<TProposalViewNew> screen;
+
+private:
+    QTemporaryDir documents;
+    NoWindow window;
+    TFOApplication application;
+};
+
+// The engine's own work on the proposal: reading the file's measures and the projection.
+void BM_EngineProjection(benchmark::State& state)
+{
+    ProposalsOnFile data(int(state.range(0)));
+    for (auto _ : state) {
+        TMeasuresEngine engine;
+        engine.SetFile(data.file);
+        engine.CalculateViewItemDataForProposal(data.proposal);
+        engine.CalculateSavingsAndCost(data.proposal);
+        benchmark::DoNotOptimize(engine.ResultProjection().fileProjection.get());
+    }
+    state.counters["items"] = double(state.range(0) * kItemsPerArea);
+}
+BENCHMARK(BM_EngineProjection)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// Entering the screen: the engine, the rows, the projection, the grids; leaving is not timed.
+void BM_EnterProposalsScreen(benchmark::State& state)
+{
+    ProposalsOnFile data(int(state.range(0)));
+    for (auto _ : state) {
+        data.Controller().BeforeEnterView();
+        data.Controller().AfterEnterView();
+        state.PauseTiming();
+        data.Controller().BeforeLeaveView();
+        data.Controller().AfterLeaveView();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = double(state.range(0) * kItemsPerArea);
+}
+BENCHMARK(BM_EnterProposalsScreen)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,133 @@
+// The proposals screen's decisions: the proposals of the current file (add, delete, previous,
+// next), the proposed items with their costs and prices and the tools that change many at once,
+// the extra cost and saving lines, and the report page fed by the local report service. Edits live
+// in the rows until they are stored: on a change of tab, before another proposal is shown, and on
+// leaving, which also stores the file. A read-only file is shown and never changed.
+#pragma once
+
+#include "app/ViewControllerBaseImpl.h"
+#include "screens/proposals/ProposalRows.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QTimer;
+class TFundingSourceHelper;
+class TMeasuresEngine;
+class TProposalViewNew;
+class TReportHelper;
+class TReportRESTServer;
+class TRESTServiceModel;
+class TSubControllerBase;
+struct Proposal;
+struct TFileItemsAndOptionsForProposal;
+
+// The one money format of the screen's grids and totals.
+QString FormatMoney(double value);
+
+class TControllerProposalNew final : public TViewControllerBaseImpl {
+public:
+    explicit TControllerProposalNew(TProposalViewNew& view);
+    ~TControllerProposalNew() override;
+
+    void PrepareView() override;
+    void BeforeEnterView() override;
+    void AfterEnterView() override;
+    void BeforeLeaveView() override;
+    void AfterLeaveView() override;
+
+    // The proposal bar.
+    void AddProposal();
+    void DoDeleteProposal();
+    void ShowNextProposal();
+    void ShowPreviousProposal();
+    // After a change of tab: stores and recomputes when something changed.
+    void StoreAndRefreshOnTabChange();
+
+    // The proposed items grid and its tools.
+    void ProposedItemCellClick(int column, int row);
+    void DoApplyMargin();
+    void DoApplyTax();
+    void FundingSourceChanged();
+    void ApplyAllocationIncentive();
+    void OpenClassTypeFilter();
+    // The extra lines grids.
+    void AdditionalCostCellClick(int column, int row);
+    void AdditionalSavingCellClick(int column, int row);
+    // The report page.
+    void LoadSelectedReport();
+    void HandleSignableDocumentReceived();
+
+    // What the screen shows; for the frame's models and for tests.
+    TMeasuresEngine* Engine() const { return measureEngine.get(); }
+    Proposal* CurrentProposal() const { return currentProposal; }
+    const TProposalDTOs* Rows() const { return proposalDTOs.get(); }
+    const QStringList& FilterItems() const { return filterItems; }
+    bool IsModified() const { return isModified; }
+    bool IsReadOnly() const { return readOnly; }
+    bool IsSimplifiedProposal() const { return isSimplifiedProposal; }
+    bool IsServiceRunning() const;
+    // The open dialog; null when none is open.
+    TSubControllerBase* OpenDialog() const;
+    // The page file of the report page.
+    static QString ReportPageFile();
+
+    // The report service's port (the program's own unless a test gives another).
+    int reportServicePort = 31500;
+
+private:
+    void StoreItemCosts();
+    void SaveFile();
+    void RefreshAll();
+    void BuildProposedItemRows();
+    void ApplyFundingSourceCosts();
+    void ChangeFundingSource();
+    void BuildExtraLineDTOs();
+    void RefreshExtraLines();
+    void Recalculate();
+    void PrepareReportData();
+    void FillReportList();
+    void FillTools();
+    void ShowAllocation();
+    void ShowAllocationIncentive();
+    void UpdateProposalTitles();
+    void ShowProposalFilter();
+    void ShowGrids();
+    // Stores what the shown proposal holds, then shows the proposal with that id and its own
+    // allocation and filter.
+    void SwitchToProposal(const QString& id);
+    void ExtraLineClick(bool isSaving, int column, int row);
+    void ExtraLineDialogClosed(bool isSaving, const QString& lineID, const QString& title, double amount);
+    void OpenItemCostDialog(TProposalItemCostDTO& row, int gridRow);
+    void ApplyToRows(int selectorIndex, const std::function<void(TProposalItemCostDTO&, bool material, bool labor)>& change);
+    // Hands pages that the report page produced over for signing; until the signing dialog is
+    // there, they are kept as an unsigned document of the file.
+    void HandOverPagesForSigning(const QString& documentJSON);
+    // Changes the shown proposal (when asked) and stamps it as changed, under the service's lock.
+    void StampProposal(const std::function<void()>& change = {});
+    void StartReportService();
+    void StopReportService();
+    // Holds the report service's lock while the screen changes the engine.
+    class TEngineLock;
+
+    TProposalViewNew& view;
+    std::unique_ptr<TMeasuresEngine> measureEngine;
+    Proposal* currentProposal = nullptr;
+    std::unique_ptr<TProposalDTOs> proposalDTOs;
+    std::unique_ptr<TFileItemsAndOptionsForProposal> proposalOptionItems;
+    std::unique_ptr<TFundingSourceHelper> fundingSourceHelper;
+    std::unique_ptr<TReportHelper> reportHelper;
+    std::unique_ptr<TReportRESTServer> embeddedReportRESTServer;
+    std::shared_ptr<TRESTServiceModel> serviceModel;
+    QTimer* deferTimer = nullptr;
+    QPointer<TSubControllerBase> tempSubController;
+    QStringList filterItems;
+    bool isModified = false;
+    bool isWebservicePortAvailable = false;
+    bool isSimplifiedProposal = false;
+    bool readOnly = false;
+    bool entered = false;
+};

@@ -1,0 +1,92 @@
+// The proposals screen's frame: the navigation header, the proposal bar and three tabs (the
+// proposed items with their tools, the extra cost and saving lines, the report page). It shows what
+// its controller decides and hands it the user's touches.
+#pragma once
+
+#include "screens/proposals/ControllerProposalNew.h"
+
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class TCorvaneButton;
+class TCorvaneImageButton;
+class TExtraLinesModel;
+class TNavigationHeader;
+class TProposedItemsModel;
+class TReportPageView;
+
+class TProposalViewNew : public QWidget {
+    Q_OBJECT
+public:
+    // Registers the controller under EditProposalNew.
+    explicit TProposalViewNew(QWidget* parent = nullptr);
+    ~TProposalViewNew() override;
+
+    TControllerProposalNew& Controller() { return *controller; }
+
+    // The grids read the controller's rows again.
+    void RefreshItemGrid();
+    void RefreshExtraLineGrids();
+    // The embedded browser, made on first use; null until then.
+    TReportPageView* Browser(bool make);
+    // Full mode shows the proposal bar and the tabs; report-only mode only the report page.
+    void ShowMode(bool reportOnly);
+    // Keeps the "Price" and "Cost" labels over their column groups.
+    void PlaceGroupLabels();
+
+    TNavigationHeader* NavigationHeader1;
+    QWidget* Layout6;
+    TCorvaneImageButton* btnPreviousProposal;
+    TCorvaneImageButton* btnNextProposal;
+    TCorvaneImageButton* btnDeleteProposal;
+    TCorvaneImageButton* btnAddProposal;
+    QLabel* lblProposalTitle;
+    QLabel* lblProposalSubTitle;
+    QTabWidget* tcProposalView;
+    // First tab.
+    QComboBox* cbFundingSource;
+    QLabel* lblFundingSourcePrompt;
+    QLineEdit* edtMargin;
+    QComboBox* cbMarginSelector;
+    QPushButton* btnApplyMargin;
+    QLineEdit* edtTax;
+    QComboBox* cbTaxSelector;
+    QPushButton* btnApplyTax;
+    QLineEdit* edtFilterClassType;
+    QPushButton* btnChangeClassTypeFilter;
+    QLineEdit* edtFundingSourceIncentivePercentage;
+    QPushButton* btnApplyFundingSourceIncentivePercentage;
+    QLabel* lblFundingSourceIncentiveAmkount;
+    QLabel* lblPrice;
+    QLabel* lblCost;
+    QTableView* sgProposedItems;
+    // Second tab.
+    QTableView* sgAdditionalCosts;
+    QTableView* sgAdditionalSavings;
+    // Third tab.
+    QComboBox* cbReports;
+    QWidget* layUtilityMissing;
+    TCorvaneButton* btnEditUtilities;
+    QWidget* layBrowser;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* BuildItemsTab();
+    QWidget* BuildExtraLinesTab();
+    QWidget* BuildReportTab();
+    void Connect();
+
+    std::unique_ptr<TControllerProposalNew> controller;
+    TProposedItemsModel* itemsModel = nullptr;
+    TExtraLinesModel* costsModel = nullptr;
+    TExtraLinesModel* savingsModel = nullptr;
+    TReportPageView* browser = nullptr;
+};

@@ -1,0 +1,171 @@
+// A technician prices the downloaded file's measures: an option toggled, a margin and a tax, an
+// allocation, a permit as an extra cost, a second proposal on another allocation, and the report
+// page in the embedded browser reading the figures from the local service and adding a line of
+// its own; leaving stops the service and the next synchronisation uploads it all.
+#include "FieldDay.h"
+#include "FileScreenSteps.h"
+
+#include "proposal/MeasuresEngine.h"
+#include "screens/proposals/ReportPage.h"
+#include "screens/proposals/SubControllerProposalIncentive.h"
+#include "screens/proposals/ViewProposalNew.h"
+#include "support/FreePort.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QWebEnginePage>
+
+namespace {
+
+using V = TViewEnum;
+
+class ProposalsFieldDay : public FieldDay {
+protected:
+    TProposalViewNew* Screen() { return window->findChild<TProposalViewNew*>(); }
+    void Tap(QTableView* grid, int row, int column)
+    {
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+    QString Cell(QTableView* grid, int row, int column) { return grid->model()->index(row, column).data().toString(); }
+    bool Choose(QComboBox* box, const QString& text)
+    {
+        const int index = box->findText(text);
+        if (index < 0)
+            return false;
+        box->setCurrentIndex(index);
+        return true;
+    }
+    QVariant Evaluate(const QString& script)
+    {
+        QVariant result;
+        bool answered = false;
+        Screen()->Browser(false)->page()->runJavaScript(script, [&](const QVariant& value) {
+            result = value;
+            answered = true;
+        });
+        WaitFor([&] { return answered; }, 30000);
+        return result;
+    }
+};
+
+TEST_F(ProposalsFieldDay, APricedProposalAndItsReportReachTheServiceWithTheNextSynchronisation)
+{
+    ASSERT_TRUE(WaitForView(V::Welcome, 10000));
+    ASSERT_TRUE(SignIn(StandIn::Password()));
+    ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    Screen()->Controller().reportServicePort = FreePort();
+    // The file whose inventory has a measure chosen.
+    auto* home = CurrentScreen()->findChild<TFOListView*>();
+    int row = -1;
+    for (int i = 0; home && i < home->Items().Count(); ++i)
+        if (home->Items()[i]->Text == QLatin1String("Elm Street Laundry"))
+            row = i;
+    ASSERT_TRUE(filescreens::OpenFileFromHome(CurrentScreen(), row));
+    ASSERT_TRUE(WaitForView(V::CaseData));
+    const QUuid fileID = application->CurrentFile()->ID();
+    ASSERT_TRUE(Click(QStringLiteral("btnProposals")));
+    ASSERT_TRUE(WaitForView(V::EditProposalNew));
+    TProposalViewNew& screen = *Screen();
+    EXPECT_EQ(screen.lblProposalTitle->text(), "Proposal 1");
+
+    // The CFL fixtures' replacement, toggled off and on again.
+    QTableView* items = screen.sgProposedItems;
+    ASSERT_GE(items->model()->rowCount(), 1);
+    EXPECT_EQ(Cell(items, 0, 1), "LED Downlight");
+    EXPECT_EQ(Cell(items, 0, 0), "\u2714");
+    Tap(items, 0, 0);
+    EXPECT_EQ(Cell(items, 0, 0), "");
+    Tap(items, 0, 0);
+    EXPECT_EQ(Cell(items, 0, 0), "\u2714");
+
+    // A margin of 20 % on the costs (48 and 35) and a tax of 8 % on the prices.
+    messages.answers = {true, true};
+    ASSERT_TRUE(TypeInto(QStringLiteral("edtMargin"), QStringLiteral("20")));
+    ASSERT_TRUE(Click(QStringLiteral("btnApplyMargin")));
+    ASSERT_TRUE(TypeInto(QStringLiteral("edtTax"), QStringLiteral("8")));
+    ASSERT_TRUE(Click(QStringLiteral("btnApplyTax")));
+    EXPECT_EQ(Cell(items, 0, 3), "$57.60");
+    EXPECT_EQ(Cell(items, 0, 4), "$42.00");
+    ASSERT_TRUE(Choose(screen.cbFundingSource, QStringLiteral("Utility rebate")));
+
+    // A permit of 120 as an extra cost.
+    screen.tcProposalView->setCurrentIndex(1);
+    QTableView* costs = screen.sgAdditionalCosts;
+    Tap(costs, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return costs->model()->rowCount() == 2; }, 10000));
+    Tap(costs, 0, 1);
+    auto* line = qobject_cast<TSubControllerProposalIncentive*>(screen.Controller().OpenDialog());
+    ASSERT_TRUE(line);
+    filescreens::Retype(line->edtTitle, QStringLiteral("Permit"));
+    filescreens::Retype(line->edtIncentive, QStringLiteral("120"));
+    QTest::mouseClick(line->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(Cell(costs, 0, 1), "Permit");
+    EXPECT_EQ(Cell(costs, 0, 2), "$120.00");
+    const QString firstID = application->currentProposalID;
+
+    // A second proposal on the state grant; each keeps its allocation.
+    screen.tcProposalView->setCurrentIndex(0);
+    ASSERT_TRUE(Click(QStringLiteral("btnAddProposal")));
+    EXPECT_EQ(screen.lblProposalTitle->text(), "Proposal 2");
+    ASSERT_TRUE(Choose(screen.cbFundingSource, QStringLiteral("State efficiency grant")));
+    ASSERT_TRUE(Click(QStringLiteral("btnPreviousProposal")));
+    EXPECT_EQ(screen.lblProposalTitle->text(), "Proposal 1");
+    EXPECT_EQ(screen.cbFundingSource->currentText(), "Utility rebate");
+    ASSERT_TRUE(Click(QStringLiteral("btnNextProposal")));
+    EXPECT_EQ(screen.cbFundingSource->currentText(), "State efficiency grant");
+    ASSERT_TRUE(Click(QStringLiteral("btnPreviousProposal")));
+
+    // The report page renders the proposal's figures read from the service.
+    screen.tcProposalView->setCurrentIndex(2);
+    ASSERT_TRUE(WaitFor([&] { return screen.Browser(false) && screen.Browser(false)->HasLoaded(); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return Evaluate(QStringLiteral("document.body.dataset.ready === 'true'")).toBool(); }, 60000));
+    EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('status').textContent")).toString(), "");
+    EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('proposal').textContent")).toString(), "Proposal 1");
+    EXPECT_TRUE(Evaluate(QStringLiteral("document.body.textContent.includes('Permit')")).toBool());
+
+    // The page adds a line through the service; the grid shows it after the next look.
+    Evaluate(QStringLiteral(R"(window.added = null;
+        fetch("http://127.0.0.1:" + new URLSearchParams(location.search).get("port") + "/report/additionalCostItems",
+              { method: "PUT", headers: { "Content-Type": "application/json", "Accept": "application/json" },
+                body: JSON.stringify({ title: "Crane", cost: 300, marginPercent: 0 }) })
+          .then(r => { window.added = r.status; }, e => { window.added = String(e); });
+        true)"));
+    ASSERT_TRUE(WaitFor([&] { return Evaluate(QStringLiteral("window.added")).isValid() && !Evaluate(QStringLiteral("window.added")).isNull(); }, 30000));
+    EXPECT_EQ(Evaluate(QStringLiteral("window.added")).toInt(), 200);
+    // Turning to the extra lines shows what the page added.
+    screen.tcProposalView->setCurrentIndex(1);
+    ASSERT_EQ(costs->model()->rowCount(), 3);
+    EXPECT_EQ(Cell(costs, 1, 1), "Crane");
+    EXPECT_EQ(Cell(costs, 1, 2), "$300.00");
+
+    // Leaving stops the service.
+    ASSERT_TRUE(Click(QStringLiteral("btnLeft")));
+    ASSERT_TRUE(WaitForView(V::CaseData));
+    EXPECT_FALSE(screen.Controller().IsServiceRunning());
+
+    ASSERT_TRUE(SynchroniseFromHome());
+    const auto uploaded = UploadedFile(fileID);
+    ASSERT_TRUE(uploaded);
+    TMeasuresEngine engine;
+    engine.SetFile(uploaded);
+    const auto& proposals = engine.GetProposals().items;
+    ASSERT_EQ(proposals.size(), 2u);
+    EXPECT_EQ(proposals[0]->id, firstID);
+    EXPECT_EQ(proposals[0]->selectedFundingSourceName, "Utility rebate");
+    EXPECT_EQ(proposals[1]->selectedFundingSourceName, "State efficiency grant");
+    ASSERT_EQ(proposals[0]->additionalCosts.size(), 2u);
+    EXPECT_EQ(proposals[0]->additionalCosts[0]->title, "Permit");
+    EXPECT_EQ(proposals[0]->additionalCosts[0]->cost, 120);
+    EXPECT_EQ(proposals[0]->additionalCosts[1]->title, "Crane");
+    const auto measures = engine.GetMeasuresForProposal(proposals[0]->id);
+    ASSERT_FALSE(measures.empty());
+    const auto& action = measures.front()->transformations.front()->actionV1;
+    EXPECT_DOUBLE_EQ(action->unitItemPrice, 57.6);
+    EXPECT_DOUBLE_EQ(action->unitMaterialTax, 57.6 * 0.08);
+    EXPECT_EQ(action->selectedFundingSourceName, "Utility rebate");
+    EXPECT_TRUE(action->targets.front()->usedInProposal);
+}
+
+}

@@ -1,0 +1,412 @@
+// The proposals screen: its proposals, the proposed items with their costs and tools, the extra
+// lines, the modes and the report service's port, through the widgets a user touches.
+#include "ProposalsFixture.h"
+
+#include "components/PartNavigationHeader.h"
+#include "model/QIRASettings.h"
+#include "model/json/USignableDocuments.h"
+#include "report/RESTServiceModel.h"
+
+#include <QPushButton>
+#include <QTabBar>
+#include <QTcpServer>
+
+namespace {
+
+std::unique_ptr<TMeasuresEngine> StoredEngine(const std::shared_ptr<TIBF_File>& file)
+{
+    auto engine = std::make_unique<TMeasuresEngine>();
+    engine->SetFile(file);
+    return engine;
+}
+
+// The transformation of the proposal's measure clone that puts in that item.
+TransformationV1* ProposalTransformation(TMeasuresEngine& engine, const QString& proposalID, int index)
+{
+    const auto measures = engine.GetMeasuresForProposal(proposalID);
+    return measures.empty() ? nullptr : measures.front()->transformations[size_t(index)].get();
+}
+
+const QString kLampAndTube[] = {QStringLiteral("LED lamp"), QStringLiteral("(optional) LED tube"), QStringLiteral("Smart timer")};
+
+}
+
+TEST_F(ProposalsScreen, AFileWithoutProposalsGetsProposal1WithEveryFirstOptionUsed)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter(AddFile()));
+    EXPECT_EQ(screen->NavigationHeader1->lblTitle->text(), "Proposals");
+    EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 1");
+    EXPECT_EQ(screen->lblProposalSubTitle->text(), "1 of 1 proposals");
+    EXPECT_FALSE(screen->btnPreviousProposal->isEnabled());
+    EXPECT_FALSE(screen->btnNextProposal->isEnabled());
+    EXPECT_EQ(Column(screen->sgProposedItems, 1), QStringList(std::begin(kLampAndTube), std::end(kLampAndTube)));
+    EXPECT_EQ(Column(screen->sgProposedItems, 0), QStringList({"\u2714", "", "\u2714"}));
+    // Per unit: 20 + 10, no tax; the costs 10 + 5. Money in the one format.
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 6), "$30.00");
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 9), "$15.00");
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 2), "8");
+    EXPECT_EQ(screen->edtTax->text(), "6.25");
+    EXPECT_TRUE(screen->lblFundingSourcePrompt->isVisibleTo(screen.get()));
+    EXPECT_EQ(screen->cbFundingSource->count(), 2);
+}
+
+TEST_F(ProposalsScreen, TheOptionsOfAnItemAreAChoiceAndLeavingStoresItWithTheMaintenanceCostsKept)
+{
+    const auto file = AddFile();
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    const QString proposal = App().currentProposalID;
+    Tap(screen->sgProposedItems, 1, 0);
+    EXPECT_EQ(Column(screen->sgProposedItems, 0), QStringList({"", "\u2714", "\u2714"}));
+    Tap(screen->sgProposedItems, 2, 0);
+    EXPECT_EQ(Column(screen->sgProposedItems, 0), QStringList({"", "\u2714", ""}));
+    EXPECT_TRUE(Controller().IsModified());
+
+    // A new material price for the lamp through its dialog.
+    Tap(screen->sgProposedItems, 0, 3);
+    auto* dialog = OpenDialog<TSubControllerProposalItemCost>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->view->lblTitle->text(), "Cost and price for LED lamp");
+    dialog->edtPriceMaterial->setText(QStringLiteral("25"));
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$25.00");
+    ASSERT_NO_FATAL_FAILURE(Leave());
+
+    auto engine = StoredEngine(file);
+    TransformationV1* lamp = ProposalTransformation(*engine, proposal, 0);
+    TransformationV1* tube = ProposalTransformation(*engine, proposal, 1);
+    TransformationV1* timer = ProposalTransformation(*engine, proposal, 2);
+    ASSERT_TRUE(lamp && tube && timer);
+    for (const auto& target : lamp->actionV1->targets)
+        EXPECT_FALSE(target->usedInProposal);
+    for (const auto& target : tube->actionV1->targets)
+        EXPECT_TRUE(target->usedInProposal);
+    for (const auto& target : timer->actionV1->targets)
+        EXPECT_FALSE(target->usedInProposal);
+    EXPECT_EQ(lamp->actionV1->unitItemPrice, 25);
+    // Storing the grid's costs keeps what other screens stored as maintenance costs.
+    EXPECT_EQ(lamp->actionV1->unitMaintenanceItemCost, 3);
+    EXPECT_EQ(lamp->actionV1->unitMaintenanceLaborCost, 2);
+    EXPECT_EQ(lamp->actionV1->unitMaintenanceOtherCost, 1);
+    EXPECT_TRUE(IsFileModified(*file));
+}
+
+TEST_F(ProposalsScreen, SwitchingProposalsKeepsEachProposalsAllocation)
+{
+    const auto file = AddFile();
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    screen->cbFundingSource->setCurrentText(QStringLiteral("State grant"));
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$13.00");
+    EXPECT_EQ(screen->edtFundingSourceIncentivePercentage->text(), "35");
+    QTest::mouseClick(screen->btnAddProposal, Qt::LeftButton);
+    EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 2");
+    EXPECT_EQ(screen->lblProposalSubTitle->text(), "2 of 2 proposals");
+    screen->cbFundingSource->setCurrentText(QStringLiteral("Utility rebate"));
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$11.00");
+
+    QTest::mouseClick(screen->btnPreviousProposal, Qt::LeftButton);
+    EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 1");
+    EXPECT_EQ(screen->cbFundingSource->currentText(), "State grant");
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$13.00");
+    QTest::mouseClick(screen->btnNextProposal, Qt::LeftButton);
+    EXPECT_EQ(screen->cbFundingSource->currentText(), "Utility rebate");
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$11.00");
+    ASSERT_NO_FATAL_FAILURE(Leave());
+
+    auto engine = StoredEngine(file);
+    const auto& proposals = engine->GetProposals().items;
+    ASSERT_EQ(proposals.size(), 2u);
+    EXPECT_EQ(proposals[0]->selectedFundingSourceName, "State grant");
+    EXPECT_EQ(proposals[1]->selectedFundingSourceName, "Utility rebate");
+    EXPECT_EQ(ProposalTransformation(*engine, proposals[0]->id, 0)->actionV1->unitItemPrice, 13);
+    EXPECT_EQ(ProposalTransformation(*engine, proposals[1]->id, 0)->actionV1->unitItemPrice, 11);
+}
+
+TEST_F(ProposalsScreen, AddingTakesTheFirstFreeNumberAndDeletingShowsTheFirstProposal)
+{
+    const auto file = AddFile();
+    {
+        auto engine = StoredEngine(file);
+        for (const QString& title : {QStringLiteral("Proposal 1"), QStringLiteral("Proposal 3")})
+            engine->UseAllFirstOptionsInProposal(engine->AddProposal(title, QString()));
+        engine->UpdateFile();
+    }
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    QTest::mouseClick(screen->btnAddProposal, Qt::LeftButton);
+    EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 2");
+    EXPECT_EQ(screen->lblProposalSubTitle->text(), "3 of 3 proposals");
+
+    QTest::mouseClick(screen->btnPreviousProposal, Qt::LeftButton);
+    EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 3");
+    messages.answers = {false, true};
+    QTest::mouseClick(screen->btnDeleteProposal, Qt::LeftButton);
+    EXPECT_EQ(screen->lblProposalSubTitle->text(), "2 of 3 proposals");
+    QTest::mouseClick(screen->btnDeleteProposal, Qt::LeftButton);
+    EXPECT_EQ(messages.questions, QStringList(2, "Do you want to delete the current Proposal?"));
+    EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 1");
+    EXPECT_EQ(screen->lblProposalSubTitle->text(), "1 of 2 proposals");
+
+    messages.answers = {true};
+    QTest::mouseClick(screen->btnDeleteProposal, Qt::LeftButton);
+    EXPECT_EQ(screen->lblProposalSubTitle->text(), "1 of 1 proposals");
+    QTest::mouseClick(screen->btnDeleteProposal, Qt::LeftButton);
+    EXPECT_EQ(messages.messages.back(), "Could not delete proposal. There must be at least one proposal");
+    EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 2");
+}
+
+TEST_F(ProposalsScreen, MarginAndTaxChangeTheRowsShownAfterTheQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter(AddFile()));
+    screen->edtMargin->setText(QStringLiteral("15"));
+    screen->cbMarginSelector->setCurrentIndex(1);
+    messages.answers = {false};
+    QTest::mouseClick(screen->btnApplyMargin, Qt::LeftButton);
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$20.00");
+    messages.answers = {true};
+    QTest::mouseClick(screen->btnApplyMargin, Qt::LeftButton);
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$11.50");
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 4), "$10.00");
+
+    // The class filter leaves the lamps alone: only the timer's labour price and tax change.
+    Controller().OpenClassTypeFilter();
+    auto* filter = OpenDialog<TSubControllerProposalFilter>();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(filter->lbCheckListBox->count(), 2);
+    filter->lbCheckListBox->item(0)->setCheckState(Qt::Checked);  // "Control"
+    QTest::mouseClick(filter->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(screen->edtFilterClassType->text(), "Control");
+    EXPECT_EQ(Column(screen->sgProposedItems, 1), QStringList{"Smart timer"});
+    screen->cbMarginSelector->setCurrentIndex(2);
+    messages.answers = {true, true};
+    QTest::mouseClick(screen->btnApplyMargin, Qt::LeftButton);
+    screen->edtTax->setText(QStringLiteral("8"));
+    screen->cbTaxSelector->setCurrentIndex(0);
+    QTest::mouseClick(screen->btnApplyTax, Qt::LeftButton);
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 4), "$17.25");  // 15 x 1.15, after 30 x 1.15 for the material
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 5), FormatMoney(34.5 * 0.08 + 17.25 * 0.08));
+
+    // Clearing the filter shows the lamps with their prices as before.
+    Controller().OpenClassTypeFilter();
+    filter = OpenDialog<TSubControllerProposalFilter>();
+    filter->lbCheckListBox->item(0)->setCheckState(Qt::Unchecked);
+    QTest::mouseClick(filter->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$11.50");
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 5), "$0.00");
+
+    // A malformed number does nothing and asks nothing.
+    const auto questions = messages.questions.size();
+    screen->edtMargin->setText(QStringLiteral("1.2.3"));
+    QTest::mouseClick(screen->btnApplyMargin, Qt::LeftButton);
+    EXPECT_EQ(messages.questions.size(), questions);
+}
+
+TEST_F(ProposalsScreen, ATaxExpressionThatCannotBeUsedFallsBackToTheProgramsRate)
+{
+    struct Case {
+        const char* expression;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"not an expression", "6.25"}, Case{"{\"nodes\": [", "6.25"}, Case{"", "6.25"}}) {
+        const auto file = AddFile();
+        file->_Program()->SetTaxMaterialExpression(NString(QString::fromUtf8(c.expression)));
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        EXPECT_EQ(screen->edtTax->text(), QString::fromUtf8(c.shown)) << c.expression;
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(Leave());
+    }
+}
+
+TEST_F(ProposalsScreen, ExtraLinesAreAddedEditedByTheirIdAndDeleted)
+{
+    const auto file = AddFile();
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    screen->tcProposalView->setCurrentIndex(1);
+    EXPECT_EQ(Column(screen->sgAdditionalCosts, 0), QStringList{"\u271A"});
+    Tap(screen->sgAdditionalCosts, 0, 1);
+    EXPECT_EQ(screen->sgAdditionalCosts->model()->rowCount(), 1);
+    Tap(screen->sgAdditionalCosts, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return screen->sgAdditionalCosts->model()->rowCount() == 2; }, 5000));
+    Tap(screen->sgAdditionalCosts, 1, 0);
+    ASSERT_TRUE(WaitFor([&] { return screen->sgAdditionalCosts->model()->rowCount() == 3; }, 5000));
+    EXPECT_EQ(Column(screen->sgAdditionalCosts, 1), QStringList({"New Cost Item", "New Cost Item", ""}));
+
+    // The second line's dialog is open when the report page removes the first line.
+    Tap(screen->sgAdditionalCosts, 1, 1);
+    auto* dialog = OpenDialog<TSubControllerProposalIncentive>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->view->lblTitle->text(), "Additional Cost");
+    Proposal* proposal = Controller().CurrentProposal();
+    const QString first = proposal->additionalCosts[0]->id;
+    const QString second = proposal->additionalCosts[1]->id;
+    Controller().Engine()->DeleteAddtionalProposalItem(proposal->id, first);
+    dialog->edtTitle->setText(QStringLiteral("Permit"));
+    dialog->edtIncentive->setText(QStringLiteral("120"));
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    ASSERT_EQ(proposal->additionalCosts.size(), 1u);
+    EXPECT_EQ(proposal->additionalCosts[0]->id, second);
+    EXPECT_EQ(proposal->additionalCosts[0]->title, "Permit");
+    EXPECT_EQ(proposal->additionalCosts[0]->cost, 120);
+    EXPECT_EQ(Column(screen->sgAdditionalCosts, 2), QStringList({"$120.00", ""}));
+
+    // Saving lines: two added, the first deleted.
+    Tap(screen->sgAdditionalSavings, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return screen->sgAdditionalSavings->model()->rowCount() == 2; }, 5000));
+    Tap(screen->sgAdditionalSavings, 0, 2);
+    dialog = OpenDialog<TSubControllerProposalIncentive>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->view->lblTitle->text(), "Additional Saving");
+    dialog->edtIncentive->clear();
+    dialog->edtTitle->setText(QStringLiteral("Rebate"));
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    Tap(screen->sgAdditionalSavings, 1, 0);
+    ASSERT_TRUE(WaitFor([&] { return screen->sgAdditionalSavings->model()->rowCount() == 3; }, 5000));
+    Tap(screen->sgAdditionalSavings, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return screen->sgAdditionalSavings->model()->rowCount() == 2; }, 5000));
+    EXPECT_EQ(Column(screen->sgAdditionalSavings, 1), QStringList({"New Savings Item", ""}));
+    ASSERT_NO_FATAL_FAILURE(Leave());
+
+    auto engine = StoredEngine(file);
+    const Proposal* stored = engine->GetProposals().items.front().get();
+    ASSERT_EQ(stored->additionalCosts.size(), 1u);
+    EXPECT_EQ(stored->additionalCosts[0]->title, "Permit");
+    EXPECT_EQ(stored->additionalProposalIncentives.size(), 1u);
+}
+
+TEST_F(ProposalsScreen, ItemCostDialogDerivesPricesAndTaxesAndRemembersTheMarginSelector)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter(AddFile()));
+    struct Case {
+        const char* margin;
+        int selector;
+        const char* material;
+        const char* labor;
+    };
+    // Costs 10 and 5; prices 20 and 10.
+    for (const Case& c : {Case{"10", 0, "11", "5.5"}, Case{"10", 1, "11", "10"}, Case{"", 0, "10", "5"}, Case{"50", 2, "20", "7.5"}}) {
+        Tap(screen->sgProposedItems, 0, 4);
+        auto* dialog = OpenDialog<TSubControllerProposalItemCost>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->edtPriceMargin->setText(QString::fromUtf8(c.margin));
+        dialog->cbMarginSelector->setCurrentIndex(c.selector);
+        QTest::mouseClick(dialog->btnApplyMargin, Qt::LeftButton);
+        EXPECT_EQ(dialog->edtPriceMaterial->text(), c.material) << c.margin << " " << c.selector;
+        EXPECT_EQ(dialog->edtPriceLabor->text(), c.labor) << c.margin << " " << c.selector;
+        dialog->Cancel();
+        EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$20.00");
+        ASSERT_TRUE(WaitFor([&] { return Controller().OpenDialog() == nullptr; }, 5000));
+    }
+    // Tax 8 on the labour only, then Done with an emptied box; the selector stays for next time.
+    Tap(screen->sgProposedItems, 0, 7);
+    auto* dialog = OpenDialog<TSubControllerProposalItemCost>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->edtTax->setText(QStringLiteral("8"));
+    dialog->cbTaxSelector->setCurrentIndex(2);
+    QTest::mouseClick(dialog->btnApplyTax, Qt::LeftButton);
+    EXPECT_EQ(dialog->edtTaxMaterial->text(), "0");
+    EXPECT_EQ(dialog->edtTaxInstallation->text(), "0.8");
+    dialog->edtCostLabor->clear();
+    dialog->cbMarginSelector->setCurrentIndex(2);
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 8), "$0.00");
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 5), "$0.80");
+    ASSERT_TRUE(WaitFor([&] { return Controller().OpenDialog() == nullptr; }, 5000));
+    Tap(screen->sgProposedItems, 1, 3);
+    dialog = OpenDialog<TSubControllerProposalItemCost>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->cbMarginSelector->currentIndex(), 2);
+    EXPECT_EQ(dialog->cbTaxSelector->currentIndex(), 2);
+    dialog->Cancel();
+}
+
+TEST_F(ProposalsScreen, TurningToAnotherTabStoresAndRecomputesOnlyAfterAChange)
+{
+    const auto file = AddFile();
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    const QString before = file->FileMeasures().GetValueOrDefault();
+    screen->tcProposalView->setCurrentIndex(1);
+    EXPECT_EQ(file->FileMeasures().GetValueOrDefault(), before);
+    screen->tcProposalView->setCurrentIndex(0);
+    Tap(screen->sgProposedItems, 2, 0);
+    EXPECT_TRUE(Controller().IsModified());
+    screen->tcProposalView->setCurrentIndex(1);
+    EXPECT_FALSE(Controller().IsModified());
+    EXPECT_NE(file->FileMeasures().GetValueOrDefault(), before);
+}
+
+TEST_F(ProposalsScreen, OtherFileTypesShowOnlyTheReport)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter(AddFile(TEnumFileType::ProposalData)));
+    EXPECT_EQ(screen->NavigationHeader1->lblTitle->text(), "Report");
+    EXPECT_FALSE(screen->Layout6->isVisible());
+    EXPECT_FALSE(screen->tcProposalView->tabBar()->isVisible());
+    EXPECT_EQ(screen->tcProposalView->currentIndex(), 2);
+}
+
+TEST_F(ProposalsScreen, ATakenPortIsReportedAndNoPageIsLoaded)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, quint16(Controller().reportServicePort)));
+    const QString report = QStringLiteral("<html><body>Report</body></html>").toUtf8().toBase64();
+    ASSERT_NO_FATAL_FAILURE(
+        Enter(AddFile(TEnumFileType::SiteAssessmentData, QStringLiteral(R"({"reports":[{"id":"R","title":"Proposal","content":"%1"}]})").arg(report))));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith("The local webserver for the report generation was not started."));
+    EXPECT_EQ(screen->cbReports->count(), 1);
+    EXPECT_EQ(screen->Browser(false), nullptr);
+    EXPECT_EQ(App().CurrentRESTData(), nullptr);
+    // The rest of the screen works, and leaving stores the file.
+    Tap(screen->sgProposedItems, 2, 0);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+    EXPECT_FALSE(Controller().IsServiceRunning());
+}
+
+TEST_F(ProposalsScreen, AReadOnlyFileIsShownAndNeverChanged)
+{
+    const auto file = AddFile();
+    MarkFileAsDone(*file);
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    const QString measures = file->FileMeasures().GetValueOrDefault();
+    Tap(screen->sgProposedItems, 0, 0);
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 0), "\u2714");
+    Tap(screen->sgProposedItems, 0, 3);
+    EXPECT_EQ(Controller().OpenDialog(), nullptr);
+    EXPECT_FALSE(screen->btnAddProposal->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(Leave());
+    EXPECT_EQ(file->FileMeasures().GetValueOrDefault(), measures);
+}
+
+TEST_F(ProposalsScreen, TheClassFilterListsEachClassOnceAndDropsClassesTheFileLacks)
+{
+    const auto file = AddFile();
+    auto item = NewItem(QStringLiteral("Spare"), QStringLiteral("LAMP"), QStringLiteral("H-SPARE"));
+    item->SetArea(file->Areas().At(1));
+    file->Areas().At(1)->AreaItems().Add(item);
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    screen->edtFilterClassType->setText(QStringLiteral("LAMP,Heater"));
+    QTest::mouseClick(screen->btnChangeClassTypeFilter, Qt::LeftButton);
+    auto* filter = OpenDialog<TSubControllerProposalFilter>();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(filter->lbCheckListBox->count(), 2);
+    EXPECT_EQ(filter->lbCheckListBox->item(1)->text(), "Lamp");
+    EXPECT_EQ(filter->lbCheckListBox->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(filter->lbCheckListBox->item(0)->checkState(), Qt::Unchecked);
+    QTest::mouseClick(filter->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(screen->edtFilterClassType->text(), "Lamp");
+    EXPECT_EQ(Controller().CurrentProposal()->classIdentifierFilter, "Lamp");
+    EXPECT_EQ(Column(screen->sgProposedItems, 1), QStringList({"LED lamp", "(optional) LED tube"}));
+}
+
+TEST_F(ProposalsScreen, PagesThePageProducesAreKeptWithTheFileUntilTheyCanBeSigned)
+{
+    const auto file = AddFile();
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    App().currentSignableDocument =
+        QStringLiteral(R"({"name":"Offer","pages":["P1.jpg","P2.jpg"],"isSigned":false,"isStoredAsPhotos":true,"isPDF":false,"documentType":"offer"})");
+    ASSERT_TRUE(App().OnSignableDocumentReceived);
+    App().OnSignableDocumentReceived(App());
+    const auto documents = jsonmodel::FromJson<TSignableDocuments>(file->SignableDocuments().GetValueOrDefault());
+    ASSERT_EQ(documents->documents.size(), 1u);
+    EXPECT_EQ(documents->documents[0]->name, "Offer");
+    EXPECT_EQ(documents->documents[0]->pages, (std::vector<QString>{"P1.jpg", "P2.jpg"}));
+    EXPECT_FALSE(documents->documents[0]->isSigned);
+    EXPECT_TRUE(IsFileModified(*file));
+}

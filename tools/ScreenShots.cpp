@@ -440,11 +440,14 @@ const std::vector<ScreenShot> kScreenShots = {
     {"recommendations-for", TViewEnum::ListViewDisplay, RecommendOnSalesFloor, ShowRecommendationsForCfl},
     {"documents", TViewEnum::Attachments, OpenFirstFile},
     {"document-signing", TViewEnum::Attachments, OpenFirstFile,
+     [](QWidget& window) {
          ViewDocument(window, QStringLiteral("Work Order"));
          if (auto* canvas = dynamic_cast<TImagePaintBox*>(window.findChild<QWidget*>(QStringLiteral("ImagePaintBox1"))))
              Signature<TImagePaintBox, QPointF>(*canvas, QRect(60, 150, 220, 40));
+     }},
     {"pdf-viewer", TViewEnum::Attachments, OpenFirstFile, [](QWidget& window) { ViewDocument(window, QStringLiteral("Agreement")); }},
     {"drawings", TViewEnum::Drawings, OpenFirstFile,
+     [](QWidget& window) {
          auto* drawings = window.findChild<TDrawings*>();
          TControllerDrawings& controller = drawings->Controller();
          controller.ToolClicked(TFunctionDraw::fdPen);
@@ -458,6 +461,7 @@ const std::vector<ScreenShot> kScreenShots = {
          drawings->edtFilter->setText(QStringLiteral("Boiler Room"));
          controller.DoOnOkArea();
          controller.ToolClicked(TFunctionDraw::fdNone);
+     }},
     {"proposals", TViewEnum::EditProposalNew, OpenFileWithChosenMeasure},
     {"proposals-report", TViewEnum::EditProposalNew,
      [](TFOApplication& app) {

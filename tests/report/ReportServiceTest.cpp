@@ -10,7 +10,9 @@
 #include "support/RawClient.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -23,6 +25,24 @@
 #include <thread>
 
 namespace {
+
+// Holds back the calls queued to the application object (a hand-over's) while it lives, as if
+// the UI thread were busy, and counts them.
+class THeldCalls final : public QObject {
+public:
+    THeldCalls() { qApp->installEventFilter(this); }
+    ~THeldCalls() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != qApp || event->type() != QEvent::MetaCall)
+            return false;
+        ++count;
+        return true;
+    }
+};
 
 struct Call {
     std::string method;
@@ -547,11 +567,13 @@ TEST_F(ReportServiceTest, StopWhileAHandOverWaitsAnswers503)
 {
     bool handled = false;
     App().OnSignableDocumentReceived = [&](TFOApplication&) { handled = true; };
-    // The UI thread is busy (here: the test itself) and stops the service.
+    // The UI thread is busy (here: the test itself) and stops the service once the hand-over
+    // waits for it: its call has reached the UI thread's queue, which holds it unrun.
+    THeldCalls held;
     auto pending = std::async(std::launch::async, [&] {
         return Send({"POST", "/photos/pdf", R"({"identifier":"Offer","pages":[]})"});
     });
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitFor([&] { return held.count > 0; }));
     server->StopServer();
     auto result = pending.get();
     ASSERT_TRUE(result);

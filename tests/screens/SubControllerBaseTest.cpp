@@ -5,6 +5,7 @@
 #include "components/CorvaneButton.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/common/SubControllerBase.h"
+#include "support/WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -17,13 +18,14 @@
 
 namespace {
 
-// Turns the event loop (deferred deletions included) until the condition holds or a second passes.
+// Turns the event loop (deferred deletions included) until the condition holds or a loaded
+// machine's patience runs out.
 bool TurnsUntil(const std::function<bool()>& condition)
 {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
-        if (clock.elapsed() > 1000)
+        if (clock.elapsed() > kPatienceMs)
             return false;
         QTest::qWait(5);
     }

@@ -35,6 +35,7 @@ int main(int argc, char* argv[])
 {
     ApplyLayoutScaleBeforeStart(argc, argv);
     QApplication app(argc, argv);
+    StyleBook::InstallApplicationFont();  // before any control copies the font it is made with
     ApplyDocumentsFolderOption(app);
     TDialogMessageService dialogs;
     InstallMessageService(&dialogs);

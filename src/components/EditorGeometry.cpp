@@ -155,7 +155,6 @@ TDetailViewBOEditorAdapterBase* TagAdapter(const QObject* object)
 void StyleTextEditor(QWidget* editor)
 {
     QFont font = editor->font();
-    font.setFamily(QString());
     font.setPixelSize(16);
     font.setBold(true);
     editor->setFont(font);

@@ -187,7 +187,6 @@ void TLayoutStrategyOneColumn::GenerateControls(TNodeHolder& nodeHolder, TBOBase
 
             auto* caption = new QLabel(accessor->Name(), nameLayout);
             QFont font = caption->font();
-            font.setFamily(QString());
             font.setPixelSize(12);
             font.setBold(false);
             caption->setFont(font);

@@ -2,6 +2,8 @@
 
 #include "shell/PartColors.h"
 
+#include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -9,10 +11,27 @@ constexpr TAlphaColor kBarGreen = 0xFF4FA64C;
 constexpr TAlphaColor kDarkGreen = 0xFF287D25;
 constexpr TAlphaColor kPaleGreen = 0xFFC5DFC4;
 
+// A title that gives way to the buttons beside it on a narrow window: it ends in "..." rather
+// than being cut at both sides.
+class TElidedTitle final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+    }
+};
+
 QLabel* NewTitleLabel(QWidget* parent, int pixelSize, const QString& text)
 {
-    auto* label = new QLabel(text, parent);
-    QFont font(QStringLiteral("Liberation Sans"));
+    auto* label = new TElidedTitle(text, parent);
+    QFont font = label->font();
     font.setPixelSize(pixelSize);
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -2,6 +2,7 @@
 
 #include "components/IconFont.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHash>
 #include <QWidget>
@@ -175,8 +176,16 @@ QString StyleSheet()
     return sheet;
 }
 
+void InstallApplicationFont()
+{
+    QFont font = QApplication::font();
+    font.setFamilies({kTextFontFamily});
+    QApplication::setFont(font);
+}
+
 void Install(QWidget* window)
 {
+    InstallApplicationFont();
     window->setStyleSheet(StyleSheet());
 }
 }

@@ -18,8 +18,16 @@ std::unique_ptr<TStyleObject> Build(const QString& styleName);
 // Adds or replaces a style (an empty builder removes it).
 void Register(const QString& styleName, TStyleBuilder builder);
 
+// The one text face of the program (installed with the fonts-liberation2 package); every control
+// takes it from the application font. Icon glyphs keep their own face (kIconFontFamily).
+inline const QString kTextFontFamily = QStringLiteral("Liberation Sans");
+
+// Makes kTextFontFamily the application font's family. Call it before the first control is made:
+// a control that set a font of its own copied the face it had then.
+void InstallApplicationFont();
+
 // The style sheet text of assets/qira.qss.
 QString StyleSheet();
-// Gives the window (and so every control inside it) the style sheet.
+// Gives the window (and so every control inside it) the style sheet and the application font.
 void Install(QWidget* window);
 }

@@ -42,6 +42,7 @@ protected:
         // No keyring on a test machine: secrets live for the run, as the program falls back.
         application->credentialStore = std::make_shared<InMemoryCredentialStore>();
         InstallMeasuresEngineExtensions(*application);
+        StyleBook::InstallApplicationFont();
         window = std::make_unique<TViewMain>(ScreenFrames());
         StyleBook::Install(window.get());
         window->show();

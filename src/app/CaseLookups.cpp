@@ -330,9 +330,12 @@ std::pair<QString, QString> GetAreaItemDetailPair(const TIBF_AreaItem* item)
 {
     if (!item)
         return {};
-    const QStringList names = GetDetailPropertyNames(item->GetClassInfo());
+    // The values first: walking the class's members is the dear part, and needless without them.
     const QStringList values = GetAreaItemDetailValues(item);
-    if (names.isEmpty() || values.isEmpty())
+    if (values.isEmpty())
+        return {};
+    const QStringList names = GetDetailPropertyNames(item->GetClassInfo());
+    if (names.isEmpty())
         return {};
     return {names.first(), values.first()};
 }

@@ -228,12 +228,16 @@ void AreaProgress(const TAllItemsContext& context, const TIBF_Area& area, int& i
 // areas that are not deleted, so each item is asked about itself only, not about its area again.
 int CountableItems(const TIBF_Area& area, const TAllItemsContext& context)
 {
+    // Read in place: copying the list would touch every item's reference count, one cache miss per
+    // item on a large file, on every keystroke of the filter.
     int count = 0;
-    for (const auto& item : area.AreaItems().ToVector())
+    for (const auto& object : area.AreaItems().GetItems()) {
+        const auto* item = static_cast<const TIBF_AreaItem*>(object.get());
         if (item && IsAreaItemItselfCountedForStage(*item, context.file.FileType(), context.modes.lastStageID)) {
             const int itemCount = item->ItemCount().GetValueOrDefault();
             count += itemCount == 0 ? 1 : itemCount;
         }
+    }
     return count;
 }
 

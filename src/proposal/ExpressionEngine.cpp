@@ -112,6 +112,25 @@ double Power(double base, double exponent)
 
 }
 
+// File variables all start with "File." and area variables with "Area.", so a name without the
+// prefix skips that dictionary: the same first hit, fewer lookups. Engine is the engine itself or
+// its const view, for a reader or a writer of the variable; slot as in TVariableDictionary::Find.
+template <class Engine>
+auto TExpressionEngine::FindVariableIn(Engine& engine, const QString& name, int& slot)
+{
+    using Dictionary = std::conditional_t<std::is_const_v<Engine>, const TVariableDictionary, TVariableDictionary>;
+    const auto find = [&](Dictionary* dictionary) -> decltype(dictionary->Find(name, slot)) {
+        return dictionary ? dictionary->Find(name, slot) : nullptr;
+    };
+    if (StartsWithExactly(name, FilePrefix))
+        if (const auto found = find(&engine.fileData))
+            return found;
+    if (StartsWithExactly(name, AreaPrefix))
+        if (const auto found = find(engine.areaData))
+            return found;
+    return find(engine.areaItemData);
+}
+
 // ---- Operators ----
 
 struct TExpressionEngine::Operators {
@@ -204,25 +223,62 @@ struct TExpressionEngine::Operators {
         std::optional<TResult> resolved;
     };
 
+    // The variable the operand names, looked for first where it was found last; null when none.
+    static const TResult* Variable(const TExpressionEngine& e, const Operand& operand)
+    {
+        int slot = operand.variableSlot.load(std::memory_order_relaxed);
+        const int hint = slot;
+        const TResult* value = FindVariableIn(e, operand._variable, slot);
+        if (slot != hint)
+            operand.variableSlot.store(slot, std::memory_order_relaxed);
+        return value;
+    }
+
+    // An operand as a number, or as a truth value: what GetOperandValue of that type gives when it is
+    // of that type, else nothing. Variables and literal numbers are read in place, without a typed
+    // result made and copied for each: most operands of arithmetic and logic are one or the other.
+    static std::optional<double> NumberOf(TExpressionEngine& e, const Operand* operand)
+    {
+        if (operand && IsExactly(operand->_type, VariableType)) {
+            const TResult* value = Variable(e, *operand);
+            return value && value->dataType == rdtDouble ? std::optional(value->valueDouble) : std::nullopt;
+        }
+        if (operand && IsExactly(operand->_type, LiteralType))
+            return e.LiteralNumberOf(operand->_literal).value;
+        const TResult value = e.GetOperandValue(operand, rdtDouble);
+        return value.dataType == rdtDouble ? std::optional(value.valueDouble) : std::nullopt;
+    }
+    static std::optional<bool> TruthOf(TExpressionEngine& e, const Operand* operand)
+    {
+        if (operand && IsExactly(operand->_type, VariableType)) {
+            const TResult* value = Variable(e, *operand);
+            return value && value->dataType == rdtBoolean ? std::optional(value->valueBoolean) : std::nullopt;
+        }
+        const TResult value = operand && IsExactly(operand->_type, LiteralType)
+                                  ? e.LiteralValue(operand->_literal, rdtBoolean, false)
+                                  : e.GetOperandValue(operand, rdtBoolean);
+        return value.dataType == rdtBoolean ? std::optional(value.valueBoolean) : std::nullopt;
+    }
+
     template <class Op>
     static TResult Logical(TExpressionEngine& e, const Expression& ex, const char* error, Op op)
     {
-        const TResult a = e.GetOperandValue(ex._operand1.get(), rdtBoolean);
-        const TResult b = e.GetOperandValue(ex._operand2.get(), rdtBoolean);
-        if (a.dataType != rdtBoolean || b.dataType != rdtBoolean)
+        const std::optional<bool> a = TruthOf(e, ex._operand1.get());
+        const std::optional<bool> b = TruthOf(e, ex._operand2.get());
+        if (!a || !b)
             return ErrorText(error);
-        return TResult::Boolean(op(a.valueBoolean, b.valueBoolean));
+        return TResult::Boolean(op(*a, *b));
     }
 
     // Both operands as numbers; op gives the result.
     template <class Op>
     static TResult Numeric(TExpressionEngine& e, const Expression& ex, const char* error, Op op)
     {
-        const TResult a = e.GetOperandValue(ex._operand1.get(), rdtDouble);
-        const TResult b = e.GetOperandValue(ex._operand2.get(), rdtDouble);
-        if (a.dataType != rdtDouble || b.dataType != rdtDouble)
+        const std::optional<double> a = NumberOf(e, ex._operand1.get());
+        const std::optional<double> b = NumberOf(e, ex._operand2.get());
+        if (!a || !b)
             return ErrorText(error);
-        return op(a.valueDouble, b.valueDouble);
+        return op(*a, *b);
     }
 
     // "==" and "<>": as numbers, else as truth values, else as texts. A variable keeps its stored
@@ -267,10 +323,10 @@ struct TExpressionEngine::Operators {
     }
     static TResult Not(TExpressionEngine& e, const Expression& ex)
     {
-        const TResult a = e.GetOperandValue(ex._operand1.get(), rdtBoolean);
-        if (a.dataType != rdtBoolean)
+        const std::optional<bool> a = TruthOf(e, ex._operand1.get());
+        if (!a)
             return ErrorText("Invalid datatype in operator not");
-        return TResult::Boolean(!a.valueBoolean);
+        return TResult::Boolean(!*a);
     }
     static TResult Equals(TExpressionEngine& e, const Expression& ex)
     {
@@ -321,10 +377,10 @@ struct TExpressionEngine::Operators {
     }
     static TResult Sqrt(TExpressionEngine& e, const Expression& ex)
     {
-        const TResult a = e.GetOperandValue(ex._operand1.get(), rdtDouble);
-        if (a.dataType != rdtDouble)
+        const std::optional<double> a = NumberOf(e, ex._operand1.get());
+        if (!a)
             return ErrorText("Invalid datatype in operator sqrt");
-        return TResult::Double(std::sqrt(a.valueDouble));
+        return TResult::Double(std::sqrt(*a));
     }
     static TResult Raise(TExpressionEngine& e, const Expression& ex)
     {
@@ -345,10 +401,10 @@ struct TExpressionEngine::Operators {
     // Operand 2 when operand 1 is true, else operand 3, with the chosen operand's own type.
     static TResult Choose(TExpressionEngine& e, const Expression& ex)
     {
-        const TResult condition = e.GetOperandValue(ex._operand1.get(), rdtBoolean);
-        if (condition.dataType != rdtBoolean)
+        const std::optional<bool> condition = TruthOf(e, ex._operand1.get());
+        if (!condition)
             return ErrorText("Invalid datatype in operator ?");
-        return e.GetOperandValue(condition.valueBoolean ? ex._operand2.get() : ex._operand3.get(), rdtString);
+        return e.GetOperandValue(*condition ? ex._operand2.get() : ex._operand3.get(), rdtString);
     }
 
     struct LookupTexts {
@@ -400,6 +456,16 @@ struct TExpressionEngine::Operators {
 TExpressionEngine::TExpressionEngine() : asciiLowerCasing(LocaleLowersAsciiPlainly()) {}
 TExpressionEngine::~TExpressionEngine() = default;
 
+const TExpressionEngine::LiteralNumber& TExpressionEngine::LiteralNumberOf(const QString& literal)
+{
+    LiteralNumber& number = literalNumbers[literal.constData()];
+    if (number.text.constData() != literal.constData() || number.text.size() != literal.size()) {
+        double value = 0;
+        number = {literal, numfmt::ParseDouble(literal, value) ? std::optional(value) : std::nullopt};
+    }
+    return number;
+}
+
 TResult TExpressionEngine::EvaluateExpression(const Expression* ex)
 {
     if (!ex)
@@ -423,7 +489,7 @@ TResult TExpressionEngine::GetOperandValue(const Operand* operand, TResultDataty
         return ErrorText("Operator not assigned");
     const QString& type = operand->_type;
     if (IsExactly(type, VariableType)) {
-        if (const TResult* value = std::as_const(*this).FindVariable(operand->_variable))
+        if (const TResult* value = Operators::Variable(*this, *operand))
             return *value;
         return TResult::Error(QStringLiteral("Property not found ") + operand->_variable);
     }
@@ -438,11 +504,7 @@ TResult TExpressionEngine::LiteralValue(const QString& literal, TResultDatatype 
 {
     switch (required) {
     case rdtDouble: {
-        LiteralNumber& number = literalNumbers[literal.constData()];
-        if (number.text.constData() != literal.constData() || number.text.size() != literal.size()) {
-            double value = 0;
-            number = {literal, numfmt::ParseDouble(literal, value) ? std::optional(value) : std::nullopt};
-        }
+        const LiteralNumber& number = LiteralNumberOf(literal);
         if (number.value)
             return TResult::Double(*number.value);
         return TResult::String(literal);
@@ -466,37 +528,16 @@ TResult TExpressionEngine::LiteralValue(const QString& literal, TResultDatatype 
     return ErrorText("Required data type Error is not supported.");
 }
 
-// File variables all start with "File." and area variables with "Area.", so a name without the
-// prefix skips that dictionary: the same first hit, fewer lookups. Engine is the engine itself or
-// its const view: a reader looks up without detaching (conditions read variables at every node), a
-// writer detaches the dictionary it is about to write into.
-template <class Engine>
-auto TExpressionEngine::FindVariableIn(Engine& engine, const QString& name)
-{
-    using Dictionary = std::conditional_t<std::is_const_v<Engine>, const TVariableDictionary, TVariableDictionary>;
-    const auto find = [&name](Dictionary* dictionary) -> decltype(&*dictionary->find(name)) {
-        if (!dictionary)
-            return nullptr;
-        const auto found = dictionary->find(name);
-        return found == dictionary->end() ? nullptr : &*found;
-    };
-    if (StartsWithExactly(name, FilePrefix))
-        if (const auto found = find(&engine.fileData))
-            return found;
-    if (StartsWithExactly(name, AreaPrefix))
-        if (const auto found = find(engine.areaData))
-            return found;
-    return find(engine.areaItemData);
-}
-
 const TResult* TExpressionEngine::FindVariable(const QString& name) const
 {
-    return FindVariableIn(*this, name);
+    int slot = -1;
+    return FindVariableIn(*this, name, slot);
 }
 
 TResult* TExpressionEngine::FindVariable(const QString& name)
 {
-    return FindVariableIn(*this, name);
+    int slot = -1;
+    return FindVariableIn(*this, name, slot);
 }
 
 QStringList TExpressionEngine::VariableNames() const

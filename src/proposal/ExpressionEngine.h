@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <cstring>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,7 +79,82 @@ struct TResult {
     }
 };
 
-using TVariableDictionary = QHash<QString, TResult>;
+// Named variables in the order they were added. A name is found by hashing, or without hashing at
+// a slot where it was found before: conditions are evaluated over many dictionaries built the same
+// way, where a name sits at the same slot in each, so the slot found once serves them all. A name
+// and its value sit side by side, so that a look-up at a slot reads one place in memory.
+class TVariableDictionary {
+    struct Entry {
+        QString name;
+        TResult value;
+    };
+    // Iterates the values.
+    template <class E, class V>
+    class Iterator {
+    public:
+        explicit Iterator(E* entry) : entry(entry) {}
+        V& operator*() const { return entry->value; }
+        V* operator->() const { return &entry->value; }
+        bool operator==(const Iterator& other) const { return entry == other.entry; }
+
+    private:
+        E* entry;
+    };
+
+public:
+    using iterator = Iterator<Entry, TResult>;
+    using const_iterator = Iterator<const Entry, const TResult>;
+
+    // Adds the variable, or replaces the value of the variable of that name.
+    void insert(const QString& name, TResult value);
+    bool contains(const QString& name) const { return index.contains(name); }
+    iterator find(const QString& name);
+    const_iterator find(const QString& name) const { return constFind(name); }
+    // Inline, as a look-up in a hash of values would be.
+    const_iterator constFind(const QString& name) const
+    {
+        const auto found = index.constFind(name);
+        return const_iterator(entries.data() + (found == index.cend() ? entries.size() : size_t(*found)));
+    }
+    iterator end() { return iterator(entries.data() + entries.size()); }
+    const_iterator end() const { return cend(); }
+    const_iterator cend() const { return const_iterator(entries.data() + entries.size()); }
+    qsizetype size() const { return qsizetype(entries.size()); }
+    QStringList keys() const;
+    void clear();
+
+    // The variable of that name, looked for first at slot; slot is set to where it was found.
+    // Null when there is none.
+    const TResult* Find(const QString& name, int& slot) const
+    {
+        if (slot >= 0 && size_t(slot) < entries.size()) {
+            const Entry& entry = entries[size_t(slot)];
+            if (SameName(entry.name, name))
+                return &entry.value;
+        }
+        const auto found = index.constFind(name);
+        if (found == index.cend())
+            return nullptr;
+        slot = *found;
+        return &entries[size_t(slot)].value;
+    }
+    TResult* Find(const QString& name, int& slot)
+    {
+        return const_cast<TResult*>(std::as_const(*this).Find(name, slot));
+    }
+
+private:
+    static bool SameName(const QString& a, const QString& b)
+    {
+        return a.size() == b.size()
+               && (a.constData() == b.constData()
+                   || std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0);
+    }
+
+    std::vector<Entry> entries;
+    QHash<QString, int> index;  // slot by name
+};
+
 // The entity properties a block wrote, in write order (a property written twice appears twice).
 using TModifiedProperties = std::vector<const rtti::MemberInfo*>;
 
@@ -171,7 +248,7 @@ private:
 
     // FindVariable for the engine or its const view (see there).
     template <class Engine>
-    static auto FindVariableIn(Engine& engine, const QString& name);
+    static auto FindVariableIn(Engine& engine, const QString& name, int& slot);
 
     void AddVariable(TVariableDictionary& dictionary, const QString& name, const TResult& value);
     // The variables of the object's class mapping under the prefix; false when the mapping is not valid.
@@ -210,6 +287,8 @@ private:
         std::optional<double> value;
     };
     std::unordered_map<const QChar*, LiteralNumber> literalNumbers;
+    // The entry of literalNumbers for the literal, read anew when the entry is of another text.
+    const LiteralNumber& LiteralNumberOf(const QString& literal);
     std::shared_ptr<const TProgramLookupTables> programLookupTables;
     QString identifierForDuplicatesNotAllowedException;
     bool isFileDataImported = false;

@@ -41,6 +41,13 @@ std::optional<TResult> PropertyVariable(const rtti::MemberInfo& property, const 
     }
 }
 
+// The name under the prefix. Without a prefix the name itself is shared, not copied: every item of
+// a file gets the same names, and shared texts keep the many dictionaries small.
+QString Prefixed(const QString& prefix, const QString& name)
+{
+    return prefix.isEmpty() ? name : prefix + name;
+}
+
 // Area properties that never become variables, whatever their attributes say.
 bool IsExcludedAreaProperty(const QString& name)
 {
@@ -68,6 +75,38 @@ bool IsVisibleAreaProperty(const rtti::MemberInfo& property)
 
 }
 
+void TVariableDictionary::insert(const QString& name, TResult value)
+{
+    const auto found = index.constFind(name);
+    if (found != index.cend()) {
+        entries[size_t(*found)].value = std::move(value);
+        return;
+    }
+    index.insert(name, int(entries.size()));
+    entries.push_back({name, std::move(value)});
+}
+
+TVariableDictionary::iterator TVariableDictionary::find(const QString& name)
+{
+    const auto found = index.constFind(name);
+    return iterator(entries.data() + (found == index.cend() ? entries.size() : size_t(*found)));
+}
+
+QStringList TVariableDictionary::keys() const
+{
+    QStringList names;
+    names.reserve(qsizetype(entries.size()));
+    for (const Entry& entry : entries)
+        names.append(entry.name);
+    return names;
+}
+
+void TVariableDictionary::clear()
+{
+    entries.clear();
+    index.clear();
+}
+
 void TExpressionEngine::AddVariable(TVariableDictionary& dictionary, const QString& name, const TResult& value)
 {
     if (dictionary.contains(name)) {
@@ -88,7 +127,7 @@ bool TExpressionEngine::AddMappedVariables(TVariableDictionary& dictionary, cons
         return false;
     for (const auto& accessor : mapping.Mapping()->Properties)
         if (auto value = PropertyVariable(accessor->RTTIProperty(), accessor->GetValue(object)))
-            AddVariable(dictionary, prefix + accessor->Name(), *value);
+            AddVariable(dictionary, Prefixed(prefix, accessor->Name()), *value);
     return true;
 }
 
@@ -137,7 +176,8 @@ void TExpressionEngine::SetupAreaItemData(TVariableDictionary& dictionary, const
         trace::Write(QStringLiteral("Expression Engine: invalid class mapping for ") + item.GetClassIdentifier());
         return;
     }
-    AddVariable(dictionary, prefix + QStringLiteral("Internal.ClassIdentifier"), TResult::String(item.GetClassIdentifier()));
+    AddVariable(dictionary, Prefixed(prefix, QStringLiteral("Internal.ClassIdentifier")),
+                TResult::String(item.GetClassIdentifier()));
 }
 
 void TExpressionEngine::SetupCompleteData(const TIBF_File* theFile)

@@ -161,6 +161,30 @@ TEST_F(ExpressionVariablesTest, PreparedDictionariesByEntityId)
     EXPECT_EQ(Value("Area.Width", area.get(), first.get()), "10");
 }
 
+TEST_F(ExpressionVariablesTest, OneTreeOverItemsWhoseVariablesAreBuiltInAnotherOrder)
+{
+    AddClass(QStringLiteral("Fixture"), NString(), {{"Label", "S100_1", ""}, {"On", "B1", ""}, {"Wattage", "F1", ""}});
+    AddClass(QStringLiteral("Sign"), NString(), {{"Label", "S100_1", ""}});
+    Initialize();
+    const auto ofClass = [](const char* identifier, double wattage) {
+        auto item = Lamp(wattage, QStringLiteral("x"));
+        item->SetClassIdentifier(QString::fromLatin1(identifier));
+        return item;
+    };
+    const std::vector<std::shared_ptr<TIBF_AreaItem>> items{ofClass("Lamp", 10), ofClass("Fixture", 20),
+                                                            ofClass("Sign", 30), ofClass("Lamp", 40)};
+    auto file = MakeFile(items);
+    const auto area = file->Areas().At(0);
+    engine.SetupCompleteData(file.get());
+
+    // One tree, so each item's variable is found where the previous item's was, or not at all.
+    const auto tree = Node(QStringLiteral("?"), Lit(QStringLiteral("true")), Var(QStringLiteral("Wattage")));
+    const std::pair<size_t, const char*> expected[] = {
+        {0, "10"}, {1, "20"}, {0, "10"}, {2, "Property not found Wattage"}, {3, "40"}, {1, "20"}};
+    for (const auto& [index, text] : expected)
+        EXPECT_EQ(Text(engine.CalculateExpression(tree.get(), area.get(), items[index].get())), text) << index;
+}
+
 TEST_F(ExpressionVariablesTest, TableLookups)
 {
     auto item = Lamp(10, QStringLiteral("Zone A"));

@@ -5,6 +5,8 @@
 #include "model/json/JsonModel.h"
 #include "model/json/OverrideEnergyReductionDTOs.h"
 
+#include <atomic>
+
 struct Expression;
 
 struct Operand {
@@ -12,6 +14,10 @@ struct Operand {
     QString _variable;
     QString _literal;
     Owned<Expression> _expression;
+    // Where the variable was last found among the engine's variables: only a hint, checked at every
+    // use, so it never changes a result. Relaxed, since one tree may be evaluated on several threads
+    // and any value read is checked.
+    mutable std::atomic<int> variableSlot{-1};
 
     static constexpr auto JsonFields()
     {

@@ -2,6 +2,7 @@
 // list redrawn once the typing pauses: the file's items, the index filtered, at most 200 catalogue
 // rows), next to the index's own filter call with the same arguments. The screen may add at most
 // half to the filter.
+#include "NoWindow.h"
 #include "GeneratedCatalogue.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
@@ -24,14 +25,6 @@ namespace {
 
 constexpr int kLines = 200000;
 const char* const kTyped[] = {"e", "led", "lamp 4000k"};
-
-class NoWindow final : public IControllerMain {
-public:
-    void GotoView(TViewEnum) override {}
-    void ShowWaitMessage(const QString&) override {}
-    void HideWaitMessage() override {}
-    void ResetControlMover() override {}
-};
 
 TAreaItemLookupEnvironment IndexAt(const QString& path)
 {

@@ -1,5 +1,6 @@
 // Speed of the case services on generated case data: rehashing every file of a store, and
 // grouping the items of one file as the area count grows (run by hand or by scripts/bench).
+#include "NoWindow.h"
 #include "GeneratedCaseData.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
@@ -16,14 +17,6 @@ namespace {
 
 constexpr int kItemsPerArea = 60;
 constexpr int kAreasPerFile = 4;
-
-class NoWindow final : public IControllerMain {
-public:
-    void GotoView(TViewEnum) override {}
-    void ShowWaitMessage(const QString&) override {}
-    void HideWaitMessage() override {}
-    void ResetControlMover() override {}
-};
 
 // RehashFiles over a store with the store benchmark's shape: files of four areas of sixty items.
 void RehashFiles(benchmark::State& state)

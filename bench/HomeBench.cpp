@@ -1,6 +1,7 @@
 // The home screen over a store of 50 and of 500 case files: reading the file list (anchor,
 // newest-first order, search texts, done badge) and filling the list rows (summaries, tags,
 // buttons). The larger store may take at most 12 times as long as the smaller one.
+#include "NoWindow.h"
 #include "GeneratedCaseData.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
@@ -15,14 +16,6 @@
 namespace {
 
 constexpr int kItemsPerFile = 12;
-
-class NoWindow final : public IControllerMain {
-public:
-    void GotoView(TViewEnum) override {}
-    void ShowWaitMessage(const QString&) override {}
-    void HideWaitMessage() override {}
-    void ResetControlMover() override {}
-};
 
 // A store of `fileCount` files, each with its client, a stage, an area of items, two to-dos and a
 // file state, and the home screen on it.

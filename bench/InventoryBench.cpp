@@ -2,6 +2,7 @@
 // the collections it is made from (the engine's items of the file and the grouping of identical
 // items), which the list may exceed by at most half; and the area list of 500 areas of 40 items
 // next to 50 areas of 40, at most 12 times as long.
+#include "NoWindow.h"
 #include "GeneratedCaseData.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
@@ -20,14 +21,6 @@ namespace {
 
 constexpr int kItemsPerArea = 40;
 constexpr int kDistinctItems = 400;
-
-class NoWindow final : public IControllerMain {
-public:
-    void GotoView(TViewEnum) override {}
-    void ShowWaitMessage(const QString&) override {}
-    void HideWaitMessage() override {}
-    void ResetControlMover() override {}
-};
 
 // A site-assessment file of `areaCount` areas of 40 items (400 distinct items, each in many
 // areas), current in the application, and the inventory screen entered on it.

@@ -1,6 +1,7 @@
 // Entering the proposals screen on a file of 500 areas of 40 items, each item exchanged in every
 // area and proposed, next to the engine's own projection of the same proposal (view-item data and
 // savings and cost), which entering may exceed by at most half.
+#include "NoWindow.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
@@ -18,14 +19,6 @@
 namespace {
 
 constexpr int kItemsPerArea = 40;
-
-class NoWindow final : public IControllerMain {
-public:
-    void GotoView(TViewEnum) override {}
-    void ShowWaitMessage(const QString&) override {}
-    void HideWaitMessage() override {}
-    void ResetControlMover() override {}
-};
 
 class ProposalsOnFile {
 public:

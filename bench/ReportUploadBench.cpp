@@ -3,6 +3,7 @@
 // 62 MiB in Base64) is received, read and stored, beside the size of the body itself. Measured in
 // the Debug build (ASAN_OPTIONS=quarantine_size_mb=0): 120 MiB, 1.9 times the body; the service
 // that copied the body and read it through a JSON tree into QString texts needed 546 MiB, 8.8 times.
+#include "NoWindow.h"
 #include "../tests/support/FreePort.h"
 #include "../tests/support/RawClient.h"
 #include "app/CaseHelpers.h"
@@ -22,14 +23,6 @@
 #include <string>
 
 namespace {
-
-class NoWindow final : public IControllerMain {
-public:
-    void GotoView(TViewEnum) override {}
-    void ShowWaitMessage(const QString&) override {}
-    void HideWaitMessage() override {}
-    void ResetControlMover() override {}
-};
 
 // A value of /proc/self/status in bytes ("VmRSS", "VmHWM").
 double StatusBytes(const std::string& name)

@@ -9,6 +9,9 @@
 #include "screens/common/ToolTile.h"
 #include "screens/drawings/Drawings.h"
 
+#include "screens/inventory/ListViewDisplay.h"
+
+#include <QApplication>
 #include <QListWidget>
 
 namespace {
@@ -234,6 +237,14 @@ TEST_F(DrawingsScreen, TappingALinkOpensItsAreaByCompareID)
     Tap({100, 100});
     QTRY_COMPARE(App().presentationController.CurrentView(), V::ListViewDisplay);
     EXPECT_EQ(App().currentListViewStartup.mode, TListViewStartupMode::Area);
+    // Once the inventory has entered and its area box names the area, the twin is still the one meant.
+    const auto inventoryNamesTheArea = [] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* inventory = qobject_cast<TListViewDisplay*>(widget))
+                return inventory->edtAddAdrea->text() == QLatin1String("Boiler room");
+        return false;
+    };
+    QTRY_VERIFY(inventoryNamesTheArea());
     EXPECT_EQ(App().currentArea, twin);
     EXPECT_EQ(file->Areas().Count(), areas);
 }

@@ -168,8 +168,14 @@ std::shared_ptr<TIBF_Area> TAddItemsTab::FindAreaByName(const QString& name) con
     if (!file)
         return nullptr;
     const QString wanted = LowerWithUserLocale(name);
+    const auto matches = [&](const std::shared_ptr<TIBF_Area>& area) {
+        return area && area->_File() == file && IsAreaNotDeleted(*area) && LowerWithUserLocale(area->Name()) == wanted;
+    };
+    // Names may repeat: the area made current by its compare id (a drawing's link) stays the one meant.
+    if (const auto& current = FOApplication().currentArea; matches(current))
+        return current;
     for (const auto& area : file->Areas().ToVector())
-        if (area && IsAreaNotDeleted(*area) && LowerWithUserLocale(area->Name()) == wanted)
+        if (matches(area))
             return area;
     return nullptr;
 }

@@ -190,9 +190,9 @@ std::unique_ptr<TAutomationDataRecommended> TRecommendationWriter::Tail(const QS
     return written;
 }
 
-std::unique_ptr<TAutomationDataRecommended> TRecommendationWriter::AddRecommendedItem(TViewModelReplacementTableData& row,
-                                                                                      const QString& areaID, int count,
-                                                                                      const TFlattenedRows& area)
+// The measure a recommended or exchanged row joins and the item it writes there: catalogue items and
+// items of other measures go into the collection measure, the others stay with their own measure.
+std::pair<QString, QString> TRecommendationWriter::MeasureAndItemOf(const TViewModelReplacementTableData& row)
 {
     QString measureID;
     QString json;
@@ -217,6 +217,14 @@ std::unique_ptr<TAutomationDataRecommended> TRecommendationWriter::AddRecommende
     case T::fromFile:
         break;
     }
+    return {measureID, json};
+}
+
+std::unique_ptr<TAutomationDataRecommended> TRecommendationWriter::AddRecommendedItem(TViewModelReplacementTableData& row,
+                                                                                      const QString& areaID, int count,
+                                                                                      const TFlattenedRows& area)
+{
+    auto [measureID, json] = MeasureAndItemOf(row);
     if (json.isEmpty() || measureID.isEmpty())
         return nullptr;
     bool changed = Prepare(json, areaID, QString());
@@ -281,29 +289,7 @@ std::unique_ptr<TAutomationDataRecommended> TRecommendationWriter::AddExchangeIt
                                                                                    const QString& existingHash)
 {
     std::unique_ptr<TAutomationDataRecommended> written;
-    QString measureID;
-    QString json;
-    switch (row.itemType) {
-    case T::fromCatalog:
-    case T::fromUsedInOtherMeasure:
-        json = row.itemType == T::fromCatalog ? CatalogueItemJSON(row) : TransformationJSON(row);
-        measureID = json.isEmpty() ? QString() : GetOrAddCollectionMeasure(engine);
-        break;
-    case T::fromExistingMeasureWithSameHash:
-        json = TransformationJSON(row);
-        measureID = row.measureID;
-        break;
-    case T::fromExistingMeasureAutoItem:
-        measureID = row.measureID;
-        json = AutoItemJSON(measureID, row.autoItemIndex);
-        break;
-    case T::fromProgramMeasureAutoItem:
-        measureID = CopyTemplate(row.measureID);
-        json = measureID.isEmpty() ? QString() : AutoItemJSON(measureID, row.autoItemIndex);
-        break;
-    case T::fromFile:
-        break;
-    }
+    auto [measureID, json] = MeasureAndItemOf(row);
     if (!json.isEmpty() && !measureID.isEmpty()) {
         const bool changed = Prepare(json, areaID, existingHash);
         if (row.itemType == T::fromExistingMeasureWithSameHash && !changed) {

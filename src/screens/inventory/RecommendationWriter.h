@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TIBF_File;
@@ -50,6 +51,7 @@ private:
     QString AutoItemJSON(const QString& measureID, int index) const;
     // The template's copy in the file; empty when the file's program no longer offers it.
     QString CopyTemplate(const QString& templateID);
+    std::pair<QString, QString> MeasureAndItemOf(const TViewModelReplacementTableData& row);
     const Measure* FindTemplate(const QString& templateID, std::unique_ptr<class TMeasureTemplates>& holder) const;
     bool Prepare(QString& json, const QString& areaID, const QString& existingHash);
     QString FindSameItemInArea(const QString& hash, const TFlattenedRows& area) const;

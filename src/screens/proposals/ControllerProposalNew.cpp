@@ -286,6 +286,8 @@ void TControllerProposalNew::LoadSelectedReport()
     QFile page(ReportPageFile());
     if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate) || page.write(html.toUtf8()) < 0 || !page.flush()) {
         MessageService().ShowMessage(QStringLiteral("The report page could not be written: %1").arg(page.errorString()));
+        if (TReportPageView* browser = view.Browser(false))
+            browser->Clear();
         return;
     }
     page.close();

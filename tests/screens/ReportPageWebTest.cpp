@@ -5,6 +5,8 @@
 
 #include "screens/proposals/ReportPage.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryFile>
 #include <QWebEnginePage>
@@ -81,6 +83,69 @@ async function attempt(url) {
     // Leaving stops the service.
     ASSERT_NO_FATAL_FAILURE(Leave());
     EXPECT_FALSE(Controller().IsServiceRunning());
+}
+
+// The page may read local files (the report service answers only a local file's origin), so the
+// filter alone keeps it from the files beside it: an XMLHttpRequest or a frame reaches the page's
+// own file, never its neighbour, and the page opens no window whatever it asks.
+TEST_F(ReportPageWeb, ThePageReadsOnlyItsOwnFileAndOpensNoWindow)
+{
+    const QString folder = QFileInfo(TControllerProposalNew::ReportPageFile()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile secret(QDir(folder).filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("token-7d1f");
+    secret.close();
+    const QString html = QStringLiteral(R"(<html><body><a id="blank" target="_blank" rel="opener">x</a><script>
+const own = location.href.split("?")[0];
+if (window.opener) window.opener.postMessage("popup", "*");
+function request(url) {
+  return new Promise(done => {
+    const r = new XMLHttpRequest();
+    r.onload = () => done("read " + r.responseText);
+    r.onerror = () => done("failed");
+    try { r.open("GET", url); r.send(); } catch (e) { done("failed: " + e); }
+  });
+}
+function frame(url) {
+  return new Promise(done => {
+    const f = document.createElement("iframe");
+    f.onload = () => {
+      try { done("shown " + f.contentDocument.body.textContent); } catch (e) { done("unreadable: " + e); }
+    };
+    f.src = url;
+    document.body.appendChild(f);
+  });
+}
+if (window === window.top && !window.opener) (async () => {
+  window.popups = 0;
+  window.addEventListener("message", () => ++window.popups);
+  const opened = window.open(own + "?popup=1");
+  const link = document.getElementById("blank");
+  link.href = own + "?popup=2";
+  link.click();
+  const results = [await request("%1"), await frame("%1"), await request(own), await frame(own + "?frame=1"),
+                   opened === null ? "no window" : "window"];
+  window.results = results;
+})();
+</script></body></html>)")
+                             .arg(QUrl::fromLocalFile(secret.fileName()).toString());
+    ASSERT_NO_FATAL_FAILURE(Enter(AddFile(TEnumFileType::SiteAssessmentData, ReportsWith(html))));
+    ASSERT_TRUE(WaitForPage());
+    QWebEnginePage& page = *Browser()->page();
+    const QUrl shown = page.url();
+    ASSERT_TRUE(WaitFor([&] { return Evaluate(page, QStringLiteral("Array.isArray(window.results)")).toBool(); }, 60000));
+    const QStringList results = Evaluate(page, QStringLiteral("window.results")).toStringList();
+    ASSERT_EQ(results.size(), 5);
+    EXPECT_FALSE(results[0].contains("token-7d1f")) << results[0].toStdString();
+    EXPECT_FALSE(results[1].contains("token-7d1f")) << results[1].toStdString();
+    // Its own file answers both ways, so the two refusals above are the filter's doing.
+    EXPECT_TRUE(results[2].startsWith("read <html>")) << results[2].left(40).toStdString();
+    EXPECT_TRUE(results[3].startsWith("shown ")) << results[3].left(40).toStdString();
+    EXPECT_EQ(results[4].toStdString(), "no window");
+    EXPECT_EQ(Evaluate(page, QStringLiteral("window.popups")).toInt(), 0);
+    EXPECT_EQ(page.url(), shown);
+    secret.remove();
 }
 
 TEST_F(ReportPageWeb, AFileWithoutAReportShowsNoEarlierPage)

@@ -301,7 +301,9 @@ TSubControllerItemInfo* ShowItemInfoOf(QWidget& window, const QString& item)
         if (list.Items()[row]->Text == item)
             list.SetItemIndex(row);
     inventory->Controller().DoAllItemsShowItemInfo();
-    return inventory->findChild<TSubControllerItemInfo*>();
+    // The newest panel: one an earlier shot left open belongs to an engine that is gone.
+    const auto panels = inventory->findChildren<TSubControllerItemInfo*>();
+    return panels.isEmpty() ? nullptr : panels.last();
 }
 
 void OpenItemInfo(QWidget& window)

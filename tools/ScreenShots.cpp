@@ -27,6 +27,7 @@
 #include "orm/AreaItemStrings.h"
 #include "app/CaseLookups.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
+#include "screens/inventory/SubControllerItemInfo.h"
 #include <QTabWidget>
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/casefile/ViewCaseData.h"
@@ -289,16 +290,31 @@ void ShowOpenInventory(TFOApplication& application)
     ShowInventory(application, false);
 }
 
-// The inventory's item info panel on the Wall Timer row, or its exit checklist on the tab with the
-// items that fail the program's validators.
-void OpenItemInfo(QWidget& window)
+// The inventory's item info panel on the Wall Timer row, the CFL fixtures' panel with the list of
+// their replacements, or the exit checklist on the tab with the items that fail the program's
+// validators.
+TSubControllerItemInfo* ShowItemInfoOf(QWidget& window, const QString& item)
 {
     auto* inventory = window.findChild<TListViewDisplay*>();
     TFOListView& list = *inventory->lvAllItems;
     for (int row = 0; row < list.Items().Count(); ++row)
-        if (list.Items()[row]->Text == QLatin1String("Wall Timer"))
+        if (list.Items()[row]->Text == item)
             list.SetItemIndex(row);
     inventory->Controller().DoAllItemsShowItemInfo();
+    // The newest panel: one an earlier shot left open belongs to an engine that is gone.
+    const auto panels = inventory->findChildren<TSubControllerItemInfo*>();
+    return panels.isEmpty() ? nullptr : panels.last();
+}
+
+void OpenItemInfo(QWidget& window)
+{
+    ShowItemInfoOf(window, QStringLiteral("Wall Timer"));
+}
+
+void OpenItemReplacements(QWidget& window)
+{
+    if (auto* info = ShowItemInfoOf(window, QStringLiteral("CFL Fixture")))
+        info->DoShowRecommendations();
 }
 
 void OpenExitChecklist(QWidget& window)
@@ -409,6 +425,7 @@ const std::vector<ScreenShot> kScreenShots = {
      OpenAreaInfo},
     {"controlled-items", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, false); }, OpenControlledItems},
     {"item-info", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenItemInfo},
+    {"item-info-replace", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenItemReplacements},
     {"exit-checklist", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenExitChecklist},
     {"client-info", TViewEnum::ClientInfo, OpenFileWithUtility},
     {"building-info", TViewEnum::BuildingInfo, OpenFileWithUtility},

@@ -42,12 +42,15 @@ protected:
             engine.AppendAreaTargetCount(made.transformation, made.measure, area, 1);
         return made;
     }
-    TSubControllerItemInfo* Open(std::vector<QString> areaIDs, TMeasuresEngine* engine, const QString& hash = {})
+    TSubControllerItemInfo* Open(std::vector<QString> areaIDs, TMeasuresEngine* engine, const QString& hash = {},
+                                 const std::function<void(TSubControllerItemInfo::DTO&)>& more = {})
     {
         auto* panel = new TSubControllerItemInfo(&host);
         panel->dto.areaIDs = std::move(areaIDs);
         panel->dto.areaItemHash = hash.isEmpty() ? copies[0]->AreaItemHashID() : hash;
         panel->dto.measureEngine = engine;
+        if (more)
+            more(panel->dto);
         panel->OnClose = [this](TSubControllerBase&, TDialogResult) { ++closed; };
         panel->Present(&host);
         return panel;
@@ -188,6 +191,190 @@ TEST_F(ItemInfoPanel, AnItemMissingFromTheFirstListedAreaCannotBeOpened)
     panel->dto.areaItemHash = QStringLiteral("NO-SUCH-HASH");
     EXPECT_THROW(panel->Present(&host), std::logic_error);
     delete panel;
+}
+
+// ---- Replacement list
+
+// The fixture's exchange for LED panels, priced and funded, in the Kitchen and the Office only (the
+// file's collection measure); and LED tubes that replace another item in a measure of their own.
+class ItemReplacement : public ItemInfoPanel {
+protected:
+    ItemReplacement()
+    {
+        engine.SetFile(file);
+        Measure collector;
+        collector.title = QStringLiteral("Lighting");
+        collector.scopeHandling = std::make_unique<MeasureScopeHandling>();
+        collector.scopeHandling->allowExistingItems = true;
+        panels.measure = engine.AddMeasure(collector, false);
+        panels.transformation = engine.AppendExchangeItem(copies[0]->AreaItemHashID(), Encoded("LED Panel"), panels.measure);
+        for (const QString& area : AreaIDs({0, 2}))
+            engine.AppendAreaTargetCount(panels.transformation, panels.measure, area, 1);
+        engine.UpdateItemCosts(panels.transformation, 50, 20, 1, 2, 3, 80, 30, 4, 5, panels.measure, QStringLiteral("Utility rebate"));
+        engine.UpdateItemLifetime(panels.transformation, 15, panels.measure);
+        Measure other;
+        other.title = QStringLiteral("Tubes");
+        tubes.measure = engine.AddMeasure(other, false);
+        tubes.transformation = engine.AppendExchangeItem(QStringLiteral("HASH-T12"), Encoded("LED Tube"), tubes.measure);
+        engine.AppendAreaTargetCount(tubes.transformation, tubes.measure, AreaIDs({0})[0], 4);
+        engine.UpdateItemCosts(tubes.transformation, 22, 9, 0, 0, 0, 40, 15, 0, 0, tubes.measure, QString());
+        engine.UpdateItemLifetime(tubes.transformation, 12, tubes.measure);
+        engine.UpdateFile();
+        App().SaveAnchor();
+    }
+    static QString Encoded(const char* name)
+    {
+        auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+        item->SetName(QString::fromUtf8(name));
+        item->SetClassIdentifier(QStringLiteral("Lighting"));
+        return SerializeAreaItemToBase64(item);
+    }
+    // The Sales Floor's fixtures (3 of them) with "Replace" offered, and the list opened with it.
+    TSubControllerItemInfo* OpenList()
+    {
+        TSubControllerItemInfo* panel = Open(AreaIDs({1}), &engine, {}, [](auto& dto) { dto.isAllowRecommendation = true; });
+        EXPECT_TRUE(panel->btnRecommendations->isVisible());
+        EXPECT_FALSE(panel->layRecommendations->isVisible());
+        QTest::mouseClick(panel->btnRecommendations, Qt::LeftButton);
+        EXPECT_TRUE(panel->layRecommendations->isVisible());
+        EXPECT_FALSE(panel->btnRecommendations->isEnabled());
+        return panel;
+    }
+    static QStringList Titles(TFOListView& list)
+    {
+        QStringList titles;
+        for (int row = 0; row < list.Items().Count(); ++row)
+            titles << list.Items()[row]->Text;
+        return titles;
+    }
+    static void TapReplace(TFOListView& list, const QString& title)
+    {
+        const int row = int(Titles(list).indexOf(title));
+        ASSERT_GE(row, 0) << title.toStdString();
+        list.EnsureObjectLayout();
+        const QRectF where = list.ObjectRect(row, QStringLiteral("ButtonMiddleRight"));
+        ASSERT_FALSE(where.isEmpty());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
+    }
+    // The transformations of the stored measures that exchange the fixtures, by their item's name.
+    std::map<QString, const TransformationV1*> StoredExchanges(TMeasuresEngine& stored)
+    {
+        stored.SetFile(file);
+        std::map<QString, const TransformationV1*> found;
+        for (const auto& measure : stored.GetMeasures().items)
+            for (const auto& transformation : measure->transformations)
+                if (transformation->filter && transformation->filter->filterHash == copies[0]->AreaItemHashID()) {
+                    auto item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(transformation->actionV1->jsonObject);
+                    found[item ? item->Name() : QString()] = transformation.get();
+                }
+        return found;
+    }
+    static int Target(const TransformationV1& transformation, const QString& area)
+    {
+        for (const auto& target : transformation.actionV1->targets)
+            if (target->areaCompareID == area)
+                return target->count;
+        return -1;
+    }
+    TMeasuresEngine engine;
+    Exchange panels, tubes;
+};
+
+TEST_F(ItemReplacement, TheListOffersTheMeasuresReplacementsAndTheSearchNarrowsThemOncePerPause)
+{
+    QPointer<TSubControllerItemInfo> panel = OpenList();
+    EXPECT_EQ(Titles(*panel->lvItems), (QStringList{QStringLiteral("LED Panel"), QStringLiteral("LED Tube")}));
+    EXPECT_EQ(panel->lvItems->Items()[0]->ButtonData(QStringLiteral("ButtonMiddleLeft"))->ForegroundGlyph, QStringLiteral("2"));
+    QTest::keyClicks(panel->edtSearch, QStringLiteral("same"));
+    EXPECT_EQ(panel->lvItems->Items().Count(), 2) << "no redraw while typing";
+    QTRY_VERIFY(!panel->IsSearchPending());
+    EXPECT_EQ(Titles(*panel->lvItems), QStringList{QStringLiteral("LED Panel")});
+
+    // An edit of the item changes the hash the measures are looked up by: the panels' exchange is
+    // now one made for another item.
+    Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("CFL Fixture 3-lamp"));
+    QTRY_VERIFY(!panel->IsSearchPending());
+    EXPECT_TRUE(Titles(*panel->lvItems).isEmpty());
+}
+
+TEST_F(ItemReplacement, AChosenReplacementIsWrittenForTheItemsOwnAreaKeepingAnExistingExchangesMoney)
+{
+    const struct Case {
+        const char* title;
+        double unitCost, installationCost, unitPrice, lifetime;
+        const char* fundingSource;
+    } cases[] = {
+        // The exchange already made only gains the Sales Floor: its prices, taxes and funding stay.
+        {"LED Panel", 50, 20, 80, 15, "Utility rebate"},
+        // A new exchange takes the candidate's costs and lifetime.
+        {"LED Tube", 22, 9, 0, 12, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        closed = 0;
+        GetOrCreateFileState(*file)->SetIsModified(false);
+        QPointer<TSubControllerItemInfo> panel = OpenList();
+        TapReplace(*panel->lvItems, QString::fromUtf8(c.title));
+        EXPECT_EQ(closed, 1) << "the choice closes the panel with Done";
+        EXPECT_TRUE(FileModified());
+        EXPECT_TRUE(messages.messages.isEmpty());
+
+        TMeasuresEngine stored;
+        const auto exchanges = StoredExchanges(stored);
+        ASSERT_TRUE(exchanges.count(QString::fromUtf8(c.title)));
+        const TransformationV1& written = *exchanges.at(QString::fromUtf8(c.title));
+        EXPECT_EQ(Target(written, AreaIDs({1})[0]), 3) << "the Sales Floor's own count";
+        const auto& action = *written.actionV1;
+        EXPECT_EQ(action.unitItemCost, c.unitCost);
+        EXPECT_EQ(action.unitInstallationCost, c.installationCost);
+        EXPECT_EQ(action.unitItemPrice, c.unitPrice);
+        EXPECT_EQ(action.estimatedUnitLifetimeYears, c.lifetime);
+        EXPECT_EQ(action.selectedFundingSourceName, QString::fromUtf8(c.fundingSource));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+    }
+    TMeasuresEngine stored;
+    const auto exchanges = StoredExchanges(stored);
+    EXPECT_EQ(exchanges.size(), 2u) << "one exchange per replacement, none made twice";
+    EXPECT_EQ(Target(*exchanges.at(QStringLiteral("LED Panel")), AreaIDs({0})[0]), 1) << "other areas untouched";
+    EXPECT_EQ(Target(*exchanges.at(QStringLiteral("LED Tube")), AreaIDs({0})[0]), -1);
+}
+
+TEST_F(ItemReplacement, LeavingTheListWithoutAChoiceWritesNoMeasure)
+{
+    const QString before = file->FileMeasures().GetValueOrDefault();
+    QPointer<TSubControllerItemInfo> panel = OpenList();
+    ClickBeside(*panel);  // the panel's only way out, as Done
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(file->FileMeasures().GetValueOrDefault(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+}
+
+TEST_F(ItemReplacement, ReplaceIsOfferedOnlyWhereTheOpenerAllowsItAndTheFileMayChange)
+{
+    const struct Case {
+        bool allow, force, done, engine;
+        bool buttonShown, listShown;
+    } cases[] = {
+        {false, false, false, true, false, false},
+        {true, false, false, true, true, false},
+        {true, true, false, true, false, true},   // opened at once
+        {true, false, true, true, false, false},  // a done file is only shown
+        {true, true, false, false, false, false}, // no engine to write into
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.allow << c.force << c.done << c.engine);
+        file->SetFileState(c.done ? TEnumFileState::Done : TEnumFileState::InProgress);
+        QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({1}), c.engine ? &engine : nullptr, {}, [&](auto& dto) {
+            dto.isAllowRecommendation = c.allow;
+            dto.isForceShowRecommendation = c.force;
+        });
+        EXPECT_EQ(panel->btnRecommendations->isVisible(), c.buttonShown);
+        EXPECT_EQ(panel->layRecommendations->isVisible(), c.listShown);
+        if (c.listShown)
+            EXPECT_EQ(Titles(*panel->lvItems).size(), 2);
+        QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+    }
 }
 
 // ---- Recommended info

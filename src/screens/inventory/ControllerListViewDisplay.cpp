@@ -632,7 +632,7 @@ void TControllerListViewDisplay::DoAllItemsShowItemInfo()
     info->dto.areaIDs = entry->occurenceAreas;
     info->dto.areaItemHash = entry->itemHash;
     info->dto.measureEngine = measureEngine.get();
-    info->dto.isAllowRecommendation = false;
+    info->dto.isAllowRecommendation = modes.OffersRecommendations();
     PresentDialog(info, [this] {
         SaveAllItemsSelection();
         RefreshAllItems();

@@ -3,8 +3,10 @@
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
+#include "components/CaseHelpersLooks.h"
 #include "components/CorvaneButton.h"
 #include "components/DefaultViewController.h"
+#include "components/FOListView.h"
 #include "model/Entities.h"
 #include "model/MD5HashHelpers.h"
 #include "proposal/ExpressionEngine.h"
@@ -13,11 +15,14 @@
 #include "screens/clientbuilding/EditorHost.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/inventory/InventoryDialogParts.h"
+#include "screens/inventory/ItemReplacementList.h"
+#include "screens/inventory/RowDialogParts.h"
 #include "shell/PartColors.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTimeZone>
@@ -55,6 +60,9 @@ TSubControllerItemInfo::TSubControllerItemInfo(QObject* owner) : TSubControllerB
 {
     hasCancel = false;
     layerClick = TLayerClick::Done;
+    typingPause.setSingleShot(true);
+    typingPause.setInterval(kTypingPauseMs);
+    connect(&typingPause, &QTimer::timeout, this, [this] { RunGuarded([this] { FillRecommendationList(); }); });
 }
 
 TSubControllerItemInfo::~TSubControllerItemInfo()
@@ -93,13 +101,14 @@ void TSubControllerItemInfo::FillView()
     notes->addLayout(notesHeader);
     notes->addWidget(memNote);
 
-    // The replacement list is not part of this panel yet: its button stays hidden.
-    btnRecommendations = NewDialogButton(QStringLiteral("btnRecommendations"), QStringLiteral("Replace"), view->content);
-    btnRecommendations->hide();
+    btnRecommendations = NewDialogButton(QStringLiteral("btnRecommendations"), QStringLiteral("Replace"), rectNotesBackground);
+    notesHeader->insertWidget(2, btnRecommendations);
+    BuildRecommendationList(view->content);
 
     auto* layout = new QVBoxLayout(view->content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(editorArea.whole, 1);
+    layout->addWidget(layRecommendations, 1);
     layout->addWidget(rectNotesBackground);
 
     // A notes text of "null" is no notes at all.
@@ -118,6 +127,78 @@ void TSubControllerItemInfo::FillView()
     const bool fileReadOnly = application.IsCurrentFileReadOnly();
     btnAddNote->setEnabled(!fileReadOnly);
     HostEditor(*generatedViewController, layoutGeneratedContent, cbInventory, fileReadOnly, !fileReadOnly && !dto.isReadOnly);
+
+    // A replacement changes the file's measures: never offered on a file that is only shown.
+    const bool canReplace = !fileReadOnly && dto.measureEngine;
+    btnRecommendations->setVisible(canReplace && dto.isAllowRecommendation && !dto.isForceShowRecommendation);
+    connectGuarded(btnRecommendations, &QPushButton::clicked, this, [this] { DoShowRecommendations(); });
+    if (canReplace && dto.isForceShowRecommendation)
+        DoShowRecommendations();
+}
+
+void TSubControllerItemInfo::BuildRecommendationList(QWidget* parent)
+{
+    layRecommendations = new QWidget(parent);
+    layRecommendations->setObjectName(QStringLiteral("layRecommendations"));
+    layRecommendations->hide();
+    edtSearch = RowDialogParts::Edit(QStringLiteral("edtSearch"), layRecommendations);
+    edtSearch->setPlaceholderText(QStringLiteral("Search for a Replacement"));
+    edtSearch->setClearButtonEnabled(true);
+    lvItems = new TFOListView(layRecommendations);
+    lvItems->setObjectName(QStringLiteral("lvItems"));
+    using B = TGenericListViewSetupButton;
+    TGenericListViewSetup(*lvItems, 0xFFFFFFFF, 0xFFDCECFF, B::ActionButtonMiddleLeft | B::ActionButtonMiddleRight | B::ActionButtonRight);
+    lvItems->SetItemHeight(80);
+    lvItems->SetItemEditHeight(80);
+    lvItems->OnButtonClick = [this](TFOListView*, TFOListViewItem* row, TFOListItemActionButton* button) {
+        RunGuarded([&] { DoRecommendationButtonClick(*row, button->Name()); });
+    };
+    connectGuarded(edtSearch, &QLineEdit::textChanged, this, [this] { typingPause.start(); });
+    auto* layout = new QVBoxLayout(layRecommendations);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(edtSearch);
+    layout->addWidget(lvItems, 1);
+}
+
+// ---- Replacement list
+
+void TSubControllerItemInfo::DoShowRecommendations()
+{
+    if (replacementList || !dto.measureEngine)
+        return;
+    replacementList = std::make_unique<TItemReplacementList>(*dto.measureEngine);
+    layRecommendations->show();
+    btnRecommendations->setEnabled(false);
+    aiClassName = areaItemObject->ClassIdentifier();
+    // Every edit of the item may change its identity, and with it the replacements on offer.
+    generatedViewController->OnBOHadChanged = [this](TBOBaseObject*) {
+        rebuildPending = true;
+        typingPause.start();
+    };
+    rebuildPending = true;
+    FillRecommendationList();
+}
+
+void TSubControllerItemInfo::FillRecommendationList()
+{
+    typingPause.stop();
+    if (!replacementList)
+        return;
+    if (std::exchange(rebuildPending, false)) {
+        FOApplication().UpdateHash(areaItemObject.get(), true, false);
+        replacementList->BuildReplacementTable(*areaItemObject);
+    }
+    replacementList->FillRecommendationList(*lvItems, edtSearch->text(), aiClassName);
+}
+
+void TSubControllerItemInfo::DoRecommendationButtonClick(TFOListViewItem& row, const QString& buttonName)
+{
+    if (!replacementList || IsClosed())
+        return;
+    // The exchange is written for the item as it reads now, even when an edit has not yet redrawn the list.
+    FOApplication().UpdateHash(areaItemObject.get(), true, false);
+    if (replacementList->DoRecommendationButtonClick(row, buttonName, *areaItemObject))
+        Done();
 }
 
 void TSubControllerItemInfo::FindItem()

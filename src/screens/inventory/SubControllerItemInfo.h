@@ -1,22 +1,28 @@
 // The item info panel: one existing item of the current file in the generated editor with its text
-// notes. Done (also a click beside the panel; there is no Cancel) stores the item and, when its
-// identity hash changed, carries the change to its copies in the other areas, to their notes and to
-// the measures that refer to the old hash.
+// notes and, where the opener allows it, the "Replace" list of replacements for the item. Done
+// (also a click beside the panel; there is no Cancel) stores the item and, when its identity hash
+// changed, carries the change to its copies in the other areas, to their notes and to the measures
+// that refer to the old hash. Choosing a replacement writes it into the measures and then runs Done.
 #pragma once
 
 #include "model/json/AreaItemNotes.h"
 #include "screens/common/SubControllerBase.h"
 
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
+class QLineEdit;
 class QPlainTextEdit;
 class QComboBox;
 class QWidget;
 class TCorvaneButton;
 class TDefaultViewController;
+class TFOListView;
+class TFOListViewItem;
 class TIBF_AreaItem;
+class TItemReplacementList;
 class TMeasuresEngine;
 struct TAreaItemWithOptions;
 
@@ -28,7 +34,8 @@ struct TSubControllerItemInfoDTO {
     // Compare ids of the areas the item occurs in; the first is the item's own area without
     // aiWithOptions, and they limit the measure updates.
     std::vector<QString> areaIDs;
-    TMeasuresEngine* measureEngine = nullptr;  // borrowed
+    TMeasuresEngine* measureEngine = nullptr;  // borrowed; the replacement list needs it
+    // "Replace" is offered; with isForceShowRecommendation the list is open from the start instead.
     bool isAllowRecommendation = false;
     bool isForceShowRecommendation = false;
     bool isReadOnly = false;
@@ -51,6 +58,16 @@ public:
     QString OriginalHash() const { return originalHash; }
     bool IsWritingNote() const { return writingNote; }
     TDefaultViewController* Editor() const { return generatedViewController.get(); }
+    const TItemReplacementList* ReplacementList() const { return replacementList.get(); }
+    bool IsSearchPending() const { return typingPause.isActive(); }
+
+    // "Replace": shows the replacement list for the item as it reads now.
+    void DoShowRecommendations();
+    // Redraws the list for the search text (the table is rebuilt first after an edit of the item).
+    void FillRecommendationList();
+    // A row's Replace writes the replacement into the measures and closes the panel with Done.
+    void DoRecommendationButtonClick(TFOListViewItem& row, const QString& buttonName);
+    static constexpr int kTypingPauseMs = 200;
 
     QComboBox* cbInventory = nullptr;
     QWidget* layoutGeneratedContent = nullptr;
@@ -58,6 +75,9 @@ public:
     QPlainTextEdit* memNote = nullptr;
     TCorvaneButton* btnAddNote = nullptr;
     TCorvaneButton* btnRecommendations = nullptr;
+    QWidget* layRecommendations = nullptr;
+    QLineEdit* edtSearch = nullptr;
+    TFOListView* lvItems = nullptr;
 
 protected:
     void FillView() override;
@@ -72,12 +92,18 @@ private:
     // The hash change carried to the copies: `copies` take the edited item's identity.
     void ApplyTo(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies, bool allTransformations);
     void FinishDone();
+    void BuildRecommendationList(QWidget* parent);
 
     std::unique_ptr<TDefaultViewController> generatedViewController;
     std::shared_ptr<TIBF_AreaItem> areaItemObject;
     std::vector<std::shared_ptr<TIBF_AreaItem>> affectedItems;
     QString originalHash;
     TAreaItemNoteHelper noteHelper;
+    std::unique_ptr<TItemReplacementList> replacementList;
+    QString aiClassName;
+    // Typing in the search box and editing the item redraw the list once the user pauses.
+    QTimer typingPause;
+    bool rebuildPending = false;
     bool writingNote = false;
     // Set when the all-areas question has been answered and Done may finish.
     bool answered = false;

@@ -113,8 +113,19 @@ protected:
     {
         file->SetFileType(type);
         auto config = JSONModel_FileConfigItems::FromString(file->Configuration().GetValueOrDefault());
-        config->GetEnsuredStage(std::max(1, config->GetLastStageID()))->useInstallerTimes = installerTimes;
+        const int stage = std::max(1, config->GetLastStageID());
+        config->GetEnsuredStage(stage)->useInstallerTimes = installerTimes;
         file->SetConfiguration(config->ToString());
+        // Each item comes with the installation's stage, as the service sends them.
+        const auto current = application->CurrentFile();
+        application->SetCurrentFile(file);
+        for (const auto& area : file->Areas().ToVector())
+            for (const auto& item : area->AreaItems().ToVector()) {
+                auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().GetValueOrDefault());
+                history->GetEnsuredStage(stage);
+                item->SetHistory(NString(history->ToString()));
+            }
+        application->SetCurrentFile(current);
         application->SaveAnchor();
         GetFileState(*file)->SetIsModified(NBool(false));
         application->SaveAnchor();

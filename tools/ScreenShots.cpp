@@ -19,6 +19,7 @@
 #include "screens/notes/NotesSummary.h"
 #include "screens/notes/SubControllerPhotos.h"
 #include "components/Switch.h"
+#include "screens/inventory/AddItemsTab.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
 #include "components/FOListView.h"
@@ -253,6 +254,19 @@ void ShowSalesFloorList(QWidget& window)
     inventory.Controller().DoToggleAreaListHeight();  // "Down": the whole area list
 }
 
+// The sales floor's list with the recommended CFL row's More menu open.
+void ShowCflRowMenu(QWidget& window)
+{
+    ShowSalesFloorList(window);
+    TListViewDisplay& inventory = InventoryOf(window);
+    TFOListView& list = *inventory.lvAddItemsInArea;
+    for (int row = 0; row < list.Items().Count(); ++row)
+        if (list.Items()[row]->Text == QLatin1String("CFL Fixture")) {
+            inventory.Controller().AddItems().AreaRowMoreMenu(row);
+            return;
+        }
+}
+
 void ShowRecommendationsForCfl(QWidget& window)
 {
     TListViewDisplay& inventory = InventoryOf(window);
@@ -454,6 +468,7 @@ const std::vector<ScreenShot> kScreenShots = {
          overview.DialogClicked(TCaseDataDialog::MaterialList);
      }},
     {"inventory-area-list", TViewEnum::ListViewDisplay, RecommendOnSalesFloor, ShowSalesFloorList},
+    {"inventory-area-row-menu", TViewEnum::ListViewDisplay, RecommendOnSalesFloor, ShowCflRowMenu},
     {"recommendations-for", TViewEnum::ListViewDisplay, RecommendOnSalesFloor, ShowRecommendationsForCfl},
     {"documents", TViewEnum::Attachments, OpenFirstFile},
     {"document-signing", TViewEnum::Attachments, OpenFirstFile,

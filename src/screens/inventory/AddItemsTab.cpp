@@ -18,7 +18,18 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal/SearchAreaItem.h"
 #include "screens/common/GuardedConnect.h"
+#include "model/json/UInstallationJSONClasses.h"
 #include "screens/inventory/AreaItemList.h"
+#include "screens/inventory/CatalogueSearch.h"
+#include "screens/inventory/SubControllerControlledItemsExisting.h"
+#include "screens/inventory/SubControllerControlledItemsRecommended.h"
+#include "screens/inventory/SubControllerInstallationDateTime.h"
+#include "screens/inventory/SubControllerInstallerTimes.h"
+#include "screens/inventory/SubControllerItemInfo.h"
+#include "screens/inventory/SubControllerLVAreaInfo.h"
+#include "screens/inventory/SubControllerOperatingSchedule.h"
+#include "screens/inventory/SubControllerRecommendedInfo.h"
+#include "screens/notes/SubControllerPhotos.h"
 #include "screens/inventory/ControllerListViewDisplay.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
@@ -30,6 +41,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -126,6 +138,7 @@ void TAddItemsTab::Clear()
     candidates.clear();
     uniqueFileItems.reset();
     addItemModeData = {};
+    replaceMarking = {};
     addItemData.reset();
     automationDataRecommended.reset();
     fundingSourceHelper.reset();
@@ -203,11 +216,12 @@ void TAddItemsTab::BuildAreaItemsList()
     application.currentArea = FindAreaByName(view.edtAddAdrea->text());
     addItemModeData.currentArea = application.currentArea;
     addItemModeData.areaItemExisting = nullptr;
+    replaceMarking = {};
     if (!addItemModeData.currentArea || !owner.Engine())
         return;
     CollectArea(addItemModeData.currentArea);
     FillAreaItemsList(list, addItemModeData.flattenedAreaItemCollection,
-                      {owner.Modes(), *owner.Engine(), CompareIDText(*addItemModeData.currentArea)});
+                      {owner.Modes(), *owner.Engine(), CompareIDText(*addItemModeData.currentArea), File()->FileType()});
 }
 
 void TAddItemsTab::DoAreaNameChanged()
@@ -261,7 +275,15 @@ void TAddItemsTab::DoAreaPicked()
 
 void TAddItemsTab::DoShowAreaInfo()
 {
-    owner.PresentNotBuilt(QStringLiteral("Area Info"), [this] {
+    auto* dialog = new TSubControllerLVAreaInfo(&view);
+    dialog->dto.area = FindAreaByName(view.edtAddAdrea->text());
+    dialog->dto.areaName = view.edtAddAdrea->text();
+    owner.PresentDialog(dialog, [this, dialog] {
+        // A renamed or new area is the one shown.
+        if (dialog->dto.area && !dialog->dto.area->Name().isEmpty()) {
+            const QSignalBlocker quiet(view.edtAddAdrea);
+            view.edtAddAdrea->setText(dialog->dto.area->Name());
+        }
         SetAddItemMode(M::aiModeAddExisting);
         BuildAreaItemsList();
         FillAreaPicker(view.edtAddAdrea->text());
@@ -743,37 +765,237 @@ void TAddItemsTab::DoOnAreaItemsButtonClick(TFOListViewItem& row, const QString&
         AreaRowInstalledToggle(index);
 }
 
-void TAddItemsTab::AreaRowCountButton(int) { owner.PresentNotBuilt(QStringLiteral("This Area"), [this] { BuildAreaItemsList(); }); }
+void TAddItemsTab::AreaRowCountButton(int row)
+{
+    const TAreaRow* data = FlattenedRow(row);
+    if (!data || addItemModeData.mode != M::aiModeAddExisting || !owner.Engine())
+        return;
+    view.lvAddItemsInArea->SetItemIndex(row);
+    owner.ShowItemCountDialog(*view.lvAddItemsInArea, *view.lvAddItemsInArea->Items()[row], [this, row] { AreaRowCountDone(row); },
+                              AreaRowStartCount(*data));
+}
 
-void TAddItemsTab::AreaRowInstalledToggle(int) { owner.PresentNotBuilt(QStringLiteral("Installed"), [this] { BuildAreaItemsList(); }); }
+void TAddItemsTab::AreaRowCountDone(int row)
+{
+    const TAreaRow* data = FlattenedRow(row);
+    TfrmItemCount* popup = owner.ItemCountDialog();
+    if (data && popup && owner.Engine() && CountChanged(*owner.Engine(), *data, popup->edtCount->text())) {
+        // The targets live in the engine until the screen is left; the mark makes the next
+        // synchronisation upload them whatever happens before.
+        FOApplication().MarkCurrentFileAsChanged();
+        FOApplication().SaveAnchor();
+    }
+    BuildAreaItemsList();
+    FillAreaPicker(view.edtAddAdrea->text());
+    owner.DeferCloseItemCountDialog();
+}
+
+void TAddItemsTab::AreaRowInstalledToggle(int row)
+{
+    const TAreaRow* data = FlattenedRow(row);
+    const auto file = File();
+    if (!data || !file || addItemModeData.mode != M::aiModeAddExisting || !owner.Engine())
+        return;
+    TFOListViewItem& item = *view.lvAddItemsInArea->Items()[row];
+    const TFOActionButtonInstanceData* box = item.ButtonData(QStringLiteral("Checkbox"));
+    const int current = !box ? 0 : box->ForegroundGlyph == InstalledGlyph(1) ? 1 : box->ForegroundGlyph == InstalledGlyph(2) ? 2 : 0;
+    const std::optional<int> stored = InstalledToggled(*owner.Engine(), *data, owner.Layout(), file->FileType(), current);
+    if (!stored)
+        return;
+    const auto areaItem = data->itemLink ? data->itemLink->areaItem : std::shared_ptr<TIBF_AreaItem>();
+    FOApplication().SaveAnchor();
+    // The list is drawn again from what is stored, so the box and the row colour show the kept mark.
+    const int top = view.lvAddItemsInArea->verticalScrollBar()->value();
+    BuildAreaItemsList();
+    view.lvAddItemsInArea->verticalScrollBar()->setValue(top);
+    if (owner.Layout() == TInventoryLayout::InstallerWithoutMeasures && owner.Modes().UseInstallationTimeRecords && areaItem) {
+        auto* times = new TSubControllerInstallerTimes(&view);
+        times->dto = {file, areaItem};
+        owner.PresentDialog(times, nullptr);
+    }
+}
 
 void TAddItemsTab::AreaRowReplace(int row)
 {
-    const TFlattenedAreaItemsAndOptions* data = FlattenedRow(row);
-    if (!data || !data->itemLink || !data->itemLink->areaItem)
+    const TAreaRow* data = FlattenedRow(row);
+    const bool recommend = addItemModeData.mode == M::aiModeRecommend;
+    if (!data || (!recommend && addItemModeData.mode != M::aiModeAddExisting))
         return;
-    // Tapping the marked Replace again goes back to adding items.
-    if (addItemModeData.mode == M::aiModeRecommend && addItemModeData.areaItemExisting == data->itemLink->areaItem) {
-        view.lvAddItemsInArea->SetItemIndex(-1);
-        SetAddItemMode(M::aiModeAddExisting);
+    const TFOActionButtonInstanceData* button = view.lvAddItemsInArea->Items()[row]->ButtonData(QStringLiteral("ButtonMiddleRight"));
+    if (!button || !button->Visible)
         return;
-    }
-    view.lvAddItemsInArea->SetItemIndex(row);
-    addItemModeData.areaItemExisting = data->itemLink->areaItem;
-    SetAddItemMode(M::aiModeRecommend);
+    const auto setLook = [this](int index, bool marked) {
+        if (index >= 0 && index < view.lvAddItemsInArea->Items().Count())
+            view.lvAddItemsInArea->Items()[index]->SetData(QStringLiteral("ButtonMiddleRight"), ReplaceButtonLook(marked));
+    };
+    const bool nowRecommend = ReplaceTapped(replaceMarking, recommend, row, *data, IsReplaceMarked(*button), setLook);
+    view.lvAddItemsInArea->SetItemIndex(nowRecommend ? replaceMarking.lvIndexSelected : -1);
+    addItemModeData.areaItemExisting = nowRecommend ? replaceMarking.areaItemExisting : nullptr;
+    if (nowRecommend != recommend || nowRecommend)
+        SetAddItemMode(nowRecommend ? M::aiModeRecommend : M::aiModeAddExisting);
+    view.lvAddItemsInArea->viewport()->update();
+    owner.DeferCloseItemCountDialog();
 }
 
 void TAddItemsTab::AreaRowMoreMenu(int row)
 {
-    const TFlattenedAreaItemsAndOptions* data = FlattenedRow(row);
-    if (!data)
+    const TAreaRow* data = FlattenedRow(row);
+    const auto file = File();
+    if (!data || !file || addItemModeData.mode != M::aiModeAddExisting)
         return;
     view.lvAddItemsInArea->SetItemIndex(row);
-    std::vector<TMoreMenuEntry> entries{{true, QStringLiteral("c"), view.lvAddItemsInArea->Items()[row]->Text, nullptr}};
-    if (data->kind == K::isExistingWithRecommendation || data->kind == K::isAdded)
-        entries.push_back({false, QStringLiteral("c"), QStringLiteral("Add Associated Recommendation"),
-                           [this, row] { AreaRowAddAssociatedRecommendation(row); }});
+    const auto program = FOApplication().CurrentProgram();
+    TAreaRowMenuContext context;
+    context.layout = owner.Layout();
+    context.hideOperatingSchedule = program && program->IsHideOperatingScheduleFunctionality().GetValueOrDefault();
+    context.isFlatFile = owner.Modes().IsFlatFile;
+    auto entries = AreaRowMenuEntries(*data, context, [this, row](TAreaRowCommand command) { AreaRowCommand(row, command); });
+    // The heading shows what the row shows.
+    if (!entries.empty())
+        entries.front().title = view.lvAddItemsInArea->Items()[row]->Text;
     owner.ShowMoreMenu(entries);
+}
+
+void TAddItemsTab::AreaRowCommand(int row, TAreaRowCommand command)
+{
+    using C = TAreaRowCommand;
+    const TAreaRow* data = FlattenedRow(row);
+    const auto file = File();
+    TMeasuresEngine* engine = owner.Engine();
+    if (!data || !file || !engine || !addItemModeData.currentArea)
+        return;
+    const auto item = data->itemLink ? data->itemLink->areaItem : std::shared_ptr<TIBF_AreaItem>();
+    const auto rebuild = [this] {
+        SetAddItemMode(M::aiModeAddExisting);
+        BuildAreaItemsList();
+        FillAreaPicker(view.edtAddAdrea->text());
+    };
+    const auto remove = [&](TAreaRowRemoval removal) {
+        owner.HideMoreMenu();
+        RemoveAreaRow(*engine, file, *data, removal, [rebuild](bool removed) {
+            if (removed) {
+                FOApplication().MarkCurrentFileAsChanged();
+                FOApplication().SaveAnchor();
+            }
+            rebuild();
+        });
+    };
+    const auto schedule = [&](TScheduleOf of) {
+        const TRowHours start = RowScheduleStart(*engine, *file, *data, of);
+        auto* dialog = new TSubControllerOperatingSchedule(&view);
+        dialog->dto.caption = data->name;
+        dialog->dto.operatingHoursPerYear = start.hours;
+        dialog->dto.operatingHoursPerYearInPeak = start.peak;
+        // The row is found again on close: the list may be rebuilt while the dialog is open.
+        owner.PresentDialog(dialog, [this, dialog, row, of, rebuild] {
+            const TAreaRow* now = FlattenedRow(row);
+            const auto current = File();
+            if (!dialog->dto.doChange || !now || !current || !owner.Engine())
+                return;
+            StoreRowSchedule(*owner.Engine(), *current, *now, of, {dialog->dto.operatingHoursPerYear, dialog->dto.operatingHoursPerYearInPeak});
+            FOApplication().MarkCurrentFileAsChanged();
+            rebuild();
+        });
+    };
+    const auto recommendedInfo = [&](const TReplacementValues* source, const std::shared_ptr<TIBF_AreaItem>& existing) {
+        if (!source)
+            return;
+        auto* info = new TSubControllerRecommendedInfo(&view);
+        info->dto = RecommendedInfoOf(*engine, source->responsibleMeasureID, source->transformationID);
+        info->dto.existingItem = existing;
+        owner.PresentDialog(info, [this, info, rebuild] {
+            if (owner.Engine() && StoreRecommendedInfo(*owner.Engine(), info->dto)) {
+                addItemSearchLookup.Clear();
+                ClearCatalogueFilter();
+                rebuild();
+            }
+        });
+    };
+    switch (command) {
+    case C::ChangeItemOperatingSchedule: schedule(TScheduleOf::Item); break;
+    case C::ChangeRecommendedOperatingSchedule: schedule(TScheduleOf::Recommendation); break;
+    case C::ChangeAssociatedOperatingSchedule: schedule(TScheduleOf::Associated); break;
+    case C::ShowItemInfo: {
+        if (!item)
+            return;
+        auto* info = new TSubControllerItemInfo(&view);
+        info->dto.aiWithOptions = data->itemLink;
+        info->dto.areaItemHash = data->itemLink->itemHash;
+        info->dto.areaIDs = {CompareIDText(*addItemModeData.currentArea)};
+        info->dto.measureEngine = engine;
+        info->dto.isAllowRecommendation = false;
+        info->dto.isReadOnly = !data->itemLink->optionalReplacements.empty();
+        owner.PresentDialog(info, [this, row] {
+            BuildAreaItemsList();
+            if (FlattenedRow(row))
+                view.lvAddItemsInArea->SetItemIndex(row);
+        });
+        break;
+    }
+    case C::ShowItemPhotos: {
+        if (!item)
+            return;
+        auto* photos = new TSubControllerAreaItemPhotos(&view);
+        photos->dto = {data->itemLink->itemHash, item->Name()};
+        owner.PresentDialog(photos, nullptr);
+        break;
+    }
+    case C::ChangeInstallationTime: {
+        const TInstallMarking marking = owner.Modes().InstallMarking();
+        const std::optional<TDateTime> start = RowInstallationDateTime(*engine, *data, marking);
+        if (!start)
+            return;
+        auto* dialog = new TSubControllerInstallationDateTime(&view);
+        dialog->dto.installationDateTime = *start;
+        dialog->dto.caption = data->name;
+        owner.PresentDialog(dialog, [this, dialog, row, marking] {
+            const TAreaRow* now = FlattenedRow(row);
+            if (dialog->dto.doChange && now && owner.Engine())
+                StoreRowInstallationDateTime(*owner.Engine(), *now, marking, dialog->dto.installationDateTime);
+        });
+        break;
+    }
+    case C::ShowOriginalItemInfo: {
+        const QString text = item ? item->AdditionalNote().GetValueOrDefault() : QString();
+        if (text.isEmpty())
+            return;
+        const auto note = jsonmodel::FromJson<JSONModel_AdditionalNote>(text);
+        auto* info = new TSubControllerRecommendedInfo(&view);
+        info->dto.jsonString = note->originalItem;
+        info->dto.isFlattened = true;
+        info->dto.originalNote = note->originalNote;
+        owner.PresentDialog(info, nullptr);
+        break;
+    }
+    case C::ShowControlledItemsExisting: {
+        if (!item)
+            return;
+        auto* dialog = new TSubControllerControlledItemsExisting(&view);
+        dialog->dto = {file, item};
+        owner.PresentDialog(dialog, nullptr);
+        break;
+    }
+    case C::ShowControlledItemsRecommended: {
+        auto* dialog = new TSubControllerControlledItemsRecommended(&view);
+        FillControlledItemsRecommended(dialog->dto, *engine, file, *data);
+        owner.PresentDialog(dialog, nullptr);
+        break;
+    }
+    case C::ShowRecommendedInfo:
+        if (item)
+            recommendedInfo(RowRecommendation(*data), item);
+        break;
+    case C::ShowAddedRecommendationInfo:
+        if (!item)
+            recommendedInfo(RowRecommendation(*data), nullptr);
+        break;
+    case C::ShowAssociatedRecommendationInfo: recommendedInfo(RowAssociatedItem(*data), nullptr); break;
+    case C::AddAssociatedRecommendation: AreaRowAddAssociatedRecommendation(row); break;
+    case C::RemoveItem: remove(TAreaRowRemoval::Item); break;
+    case C::RemoveRecommended: remove(TAreaRowRemoval::Recommendation); break;
+    case C::RemoveAdditionalRecommended: remove(TAreaRowRemoval::AddedRecommendation); break;
+    case C::RemoveAssociatedRecommended: remove(TAreaRowRemoval::AssociatedRecommendation); break;
+    }
 }
 
 void TAddItemsTab::AreaRowAddAssociatedRecommendation(int row)

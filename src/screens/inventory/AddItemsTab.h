@@ -7,6 +7,7 @@
 #include "app/ItemLookup.h"
 #include "proposal/ItemOptions.h"
 #include "screens/inventory/AddItemsViewModels.h"
+#include "screens/inventory/AreaRowActions.h"
 #include "screens/inventory/ReplacementCandidates.h"
 
 #include <QString>
@@ -70,9 +71,12 @@ public:
     void DoAddItemToArea();
     void DoAddRecommendation();
 
-    // The area list's row actions, one method each, so the full row actions can take their place.
+    // The area list's row actions: the count popup and its Done, the installed box, Replace, the
+    // More menu and what each of its entries opens.
     void DoOnAreaItemsButtonClick(TFOListViewItem& row, const QString& buttonName);
     void AreaRowCountButton(int row);
+    void AreaRowCountDone(int row);
+    void AreaRowCommand(int row, TAreaRowCommand command);
     void AreaRowInstalledToggle(int row);
     void AreaRowReplace(int row);
     void AreaRowMoreMenu(int row);
@@ -111,6 +115,7 @@ private:
     std::unique_ptr<TViewModelNewItemOriginal> addItemData;
     TItemLookup addItemSearchLookup;
     bool lookupHoldsCandidates = false;
+    TReplaceMarking replaceMarking;
     TReplacementRows candidates;  // the lookup's rows in the recommendation modes
     std::shared_ptr<TUniqueFileItems> uniqueFileItems;
     std::unique_ptr<TAutomationDataRecommended> automationDataRecommended;

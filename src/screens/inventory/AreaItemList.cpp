@@ -3,6 +3,7 @@
 #include "app/CaseLookups.h"
 #include "components/FOListView.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/inventory/AreaRowActions.h"
 #include "screens/inventory/SearchRows.h"
 
 #include <QLocale>
@@ -64,8 +65,6 @@ std::optional<int> MarkOf(const TFlattenedAreaItemsAndOptions& row, const TAreaI
     return std::nullopt;
 }
 
-QString MarkGlyph(int mark) { return mark == 1 ? QStringLiteral("U") : mark == 2 ? QStringLiteral("%") : QString(); }
-
 }
 
 TAlphaColor GetAreaRowColor(bool& alternate, bool isRecommendation, bool isInstallerView, bool isMarked)
@@ -126,9 +125,12 @@ void FillAreaItemsList(TFOListView& list, const std::vector<std::unique_ptr<TFla
         }
         row.SetData(QStringLiteral("ButtonMiddleRight"), RowButton(QStringLiteral("Replace"), QStringLiteral("Z"), replace));
         row.SetData(QStringLiteral("ButtonRight"), RowButton(QStringLiteral("More..."), QStringLiteral("#"), true));
-        const std::optional<int> mark = MarkOf(data, context);
+        // The box is drawn only where a tap can store its mark.
+        std::optional<int> mark = MarkOf(data, context);
+        if (!InstalledBoxApplies(data, modes.Layout(), context.fileType))
+            mark.reset();
         if (mark)
-            row.SetData(QStringLiteral("Checkbox"), RowButton(QStringLiteral("Installed"), MarkGlyph(*mark), true, 0xFFB3B3B3,
+            row.SetData(QStringLiteral("Checkbox"), RowButton(QStringLiteral("Installed"), InstalledGlyph(*mark), true, 0xFFB3B3B3,
                                                              0xFF000000, QStringLiteral("h")));
         SetRowBackground(row, GetAreaRowColor(alternate, data.kind != K::isExisting, installerView, mark.value_or(0) > 0));
     }

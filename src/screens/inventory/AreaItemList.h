@@ -4,6 +4,7 @@
 #pragma once
 
 #include "components/ControlTypes.h"
+#include "model/Enumerations.h"
 #include "proposal/ItemOptions.h"
 #include "screens/inventory/InventoryModes.h"
 
@@ -19,6 +20,7 @@ struct TAreaItemListContext {
     const TInventoryModes& modes;
     const TMeasuresEngine& engine;
     QString areaID;
+    TEnumFileType fileType = TEnumFileType::SiteAssessmentData;
 };
 
 // Background of one area row; flips `alternate`.

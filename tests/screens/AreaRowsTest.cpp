@@ -1,0 +1,182 @@
+// The area list's row buttons on real widgets: a count that the row's targets follow, the
+// installed box where it can keep its mark (and only there), the installer times after a mark,
+// the Replace marking moving between rows, and the area's own info from the area name box.
+#include "AddItemsFixture.h"
+
+#include "app/CaseHelpers.h"
+#include "screens/common/SubViewFrame.h"
+#include "screens/inventory/SubControllerInstallerTimes.h"
+#include "screens/inventory/SubControllerLVAreaInfo.h"
+
+namespace {
+
+using FT = TEnumFileType;
+using State = JSONModel_AreaItemHistoryItemState;
+
+class AreaRows : public AddItemsScreen {
+protected:
+    // The sales floor's CFL fixtures exchanged for LED panels with a driver each, and for tubes
+    // of which only five were wanted.
+    void RecommendForCfl()
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        Measure lighting;
+        lighting.title = QStringLiteral("Lighting");
+        measure = engine.AddMeasure(lighting, false);
+        panel = engine.AppendExchangeItem(QStringLiteral("HASH-CFL"), ItemText(QStringLiteral("LED Panel")), measure);
+        engine.AppendAreaTargetCount(panel, measure, AreaID(sales), 12);
+        driver = engine.AppendAssociateItem(panel, ItemText(QStringLiteral("Driver")), measure);
+        engine.AppendAreaTargetCount(driver, measure, AreaID(sales), 12);
+        tube = engine.AppendExchangeItem(QStringLiteral("HASH-CFL"), ItemText(QStringLiteral("LED Tube")), measure);
+        engine.AppendAreaTargetCount(tube, measure, AreaID(sales), 5);
+        engine.UpdateFile();
+        App().SaveAnchor();
+    }
+    void SetStageFlags(bool forceInstaller, bool installerTimes)
+    {
+        auto config = JSONModel_FileConfigItems::FromString(file->Configuration().GetValueOrDefault());
+        config->GetEnsuredStage(1)->isForceInstallerMode = forceInstaller;
+        config->GetEnsuredStage(1)->useInstallerTimes = installerTimes;
+        file->SetConfiguration(config->ToString());
+        App().SaveAnchor();
+    }
+    int Row(const QString& title) { return int(Titles(AreaList()).indexOf(title)); }
+    TFOActionButtonInstanceData* Button(const QString& title, const char* name)
+    {
+        const int row = Row(title);
+        return row < 0 ? nullptr : AreaList().Items()[row]->ButtonData(QLatin1String(name));
+    }
+    int TargetCount(const QString& transformation)
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        const AreaTarget* target = engine.GetOccurence(transformation, measure, AreaID(sales));
+        return target ? target->count : -1;
+    }
+    bool IsModified()
+    {
+        const auto state = GetFileState(*file);
+        return state && state->IsModified().GetValueOrDefault();
+    }
+    void CloseDialog()
+    {
+        ASSERT_TRUE(Controller().OpenDialog());
+        Controller().OpenDialog()->Done();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Controller().OpenDialog(); }));
+    }
+
+    QString measure, panel, driver, tube;
+};
+
+TEST_F(AreaRows, ANewCountMovesTheTargetsThatHadTheOldOneAndUploads)
+{
+    AddFile();
+    RecommendForCfl();
+    GetOrCreateFileState(*file)->SetIsModified(NBool(false));
+    Enter();
+    OpenArea(QStringLiteral("Sales Floor"));
+    Tap(AreaList(), Row(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonMiddleLeft"));
+    TfrmItemCount* popup = Controller().ItemCountDialog();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->edtCount->text(), QStringLiteral("12"));
+    popup->edtCount->setText(QStringLiteral("20"));
+    QTest::mouseClick(popup->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Controller().ItemCountDialog(); }));
+
+    EXPECT_EQ(Button(QStringLiteral("CFL Fixture"), "ButtonMiddleLeft")->ForegroundGlyph, QStringLiteral("20"));
+    EXPECT_TRUE(IsModified()) << "the next synchronisation would miss the new counts";
+    Leave();
+    EXPECT_EQ(ItemsOf(sales)[0]->ItemCount().GetValueOrDefault(), 20);
+    EXPECT_EQ(TargetCount(panel), 20);
+    EXPECT_EQ(TargetCount(driver), 20);
+    EXPECT_EQ(TargetCount(tube), 5) << "a count set apart keeps it";
+}
+
+// A box is drawn only where a tap can store the mark; three taps go round the file type's states.
+TEST_F(AreaRows, TheInstalledBoxShowsOnlyWhereItsMarkIsKept)
+{
+    const struct {
+        FT type;
+        bool forceInstaller;
+        std::vector<State> states;  // after each of three taps; none: no box
+    } cases[] = {
+        {FT::VerificationDataNoTransformations, false, {State::hisInspected, State::hisInspectFailed, State::hisNotInspected}},
+        {FT::CallbackNoTransformations, false, {State::hisInstalledCallback, State::hisInstallCallbackFailed, State::hisNotInstalledCallback}},
+        {FT::ConsolidatedProposalData, true, {}},
+        {FT::AcceptedProposalData, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        AddFile(c.type);
+        SetStageFlags(c.forceInstaller, false);
+        Enter();
+        OpenArea(QStringLiteral("Kitchen"));
+        const auto troffer = ItemsOf(kitchen)[0];
+        if (c.states.empty()) {
+            EXPECT_EQ(Button(QStringLiteral("LED Troffer"), "Checkbox"), nullptr);
+        } else {
+            const QString glyphs[] = {QStringLiteral("U"), QStringLiteral("%"), QString()};
+            for (size_t tap = 0; tap < c.states.size(); ++tap) {
+                Tap(AreaList(), Row(QStringLiteral("LED Troffer")), QStringLiteral("Checkbox"));
+                ASSERT_TRUE(Button(QStringLiteral("LED Troffer"), "Checkbox"));
+                EXPECT_EQ(Button(QStringLiteral("LED Troffer"), "Checkbox")->ForegroundGlyph, glyphs[tap]);
+                const auto history = JSONModel_AreaItemHistoryItems::FromString(troffer->History().GetValueOrDefault());
+                EXPECT_EQ(history->GetEnsuredStage(1)->state, c.states[tap]) << tap;
+            }
+            EXPECT_FALSE(Controller().OpenDialog()) << "installer times are off";
+        }
+        Leave();
+    }
+}
+
+TEST_F(AreaRows, MarkingOrUnmarkingOpensTheInstallerTimesWhenTheyAreKept)
+{
+    AddFile(FT::InstallationDataNoTransformations);
+    SetStageFlags(false, true);
+    Enter();
+    OpenArea(QStringLiteral("Kitchen"));
+    Tap(AreaList(), Row(QStringLiteral("LED Troffer")), QStringLiteral("Checkbox"));
+    auto* times = qobject_cast<TSubControllerInstallerTimes*>(Controller().OpenDialog());
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->dto.currentAreaItem, ItemsOf(kitchen)[0]);
+    CloseDialog();
+    EXPECT_EQ(Button(QStringLiteral("LED Troffer"), "Checkbox")->ForegroundGlyph, QStringLiteral("U"));
+}
+
+TEST_F(AreaRows, ReplaceMarksOneRowAtATimeAndASecondTapDropsIt)
+{
+    AddFile();
+    Enter();
+    OpenArea(QStringLiteral("Sales Floor"));
+    const auto marked = [this](const QString& title) { return Button(title, "ButtonMiddleRight")->ForegroundGlyph == QLatin1String("$"); };
+    Tap(AreaList(), Row(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonMiddleRight"));
+    EXPECT_TRUE(marked(QStringLiteral("CFL Fixture")));
+    EXPECT_EQ(Tab().ModeData().mode, TAddItemMode::aiModeRecommend);
+    Tap(AreaList(), Row(QStringLiteral("Wall Timer")), QStringLiteral("ButtonMiddleRight"));
+    EXPECT_FALSE(marked(QStringLiteral("CFL Fixture")));
+    EXPECT_TRUE(marked(QStringLiteral("Wall Timer")));
+    EXPECT_EQ(Tab().ModeData().areaItemExisting, ItemsOf(sales)[1]);
+    Tap(AreaList(), Row(QStringLiteral("Wall Timer")), QStringLiteral("ButtonMiddleRight"));
+    EXPECT_FALSE(marked(QStringLiteral("Wall Timer")));
+    EXPECT_EQ(Tab().ModeData().mode, TAddItemMode::aiModeAddExisting);
+    EXPECT_EQ(Tab().ModeData().areaItemExisting, nullptr);
+}
+
+TEST_F(AreaRows, TheAreaNameBoxOpensTheAreasInfoAndFollowsARename)
+{
+    AddFile();
+    Enter();
+    OpenArea(QStringLiteral("kitchen"));
+    QTest::mouseClick(screen->btnAddAreaMore, Qt::LeftButton);
+    auto* info = qobject_cast<TSubControllerLVAreaInfo*>(Controller().OpenDialog());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->dto.area, kitchen);
+    info->edtAreaName->setText(QStringLiteral("Bakery Kitchen"));
+    CloseDialog();
+    EXPECT_EQ(kitchen->Name(), QStringLiteral("Bakery Kitchen"));
+    EXPECT_EQ(screen->edtAddAdrea->text(), QStringLiteral("Bakery Kitchen"));
+    EXPECT_EQ(Titles(AreaList()), QStringList{QStringLiteral("LED Troffer")});
+}
+
+}

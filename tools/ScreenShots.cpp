@@ -469,6 +469,21 @@ const std::vector<ScreenShot> kScreenShots = {
          OpenFileWithChosenMeasure(app);
      },
      ShowReportPage},
+    {"proposals-signing", TViewEnum::EditProposalNew,
+     [](TFOApplication& app) {
+         app.presentationController.PresentView(TViewEnum::Home);
+         OpenFileWithChosenMeasure(app);
+     },
+     [](QWidget& window) {
+         ShowReportPage(window);
+         // The page hands the shop-front photo over as the agreement's one page.
+         TFOApplication& application = FOApplication();
+         application.currentSignableDocument = QStringLiteral(
+             R"({"name":"Proposal Agreement","pages":["FRONT.jpg"],"isSigned":false,"isStoredAsPhotos":true,"isPDF":false})");
+         application.DoOnSignableDocumentReceived();
+         if (auto* canvas = dynamic_cast<TImagePaintBox*>(window.findChild<QWidget*>(QStringLiteral("ImagePaintBox1"))))
+             Signature<TImagePaintBox, QPointF>(*canvas, QRect(60, 150, 220, 40));
+     }},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };

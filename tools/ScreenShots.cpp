@@ -49,11 +49,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <memory>
 #include <QTabWidget>
 #include <QWebEnginePage>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -95,11 +97,12 @@ void ShowReportPage(QWidget& window)
         return;
     screen->tcProposalView->setCurrentIndex(2);
     WaitUntil([&] { return screen->Browser(false) && screen->Browser(false)->HasLoaded(); }, 60000);
-    bool ready = false;
+    // Answers may still arrive after the wait has ended: they write into a flag they share.
+    auto ready = std::make_shared<bool>(false);
     WaitUntil([&] {
         screen->Browser(false)->page()->runJavaScript(QStringLiteral("document.body.dataset.ready === 'true'"),
-                                                      [&](const QVariant& value) { ready = value.toBool(); });
-        return ready;
+                                                      [ready](const QVariant& value) { *ready = value.toBool(); });
+        return *ready;
     }, 60000);
 }
 
@@ -501,6 +504,21 @@ const std::vector<ScreenShot> kScreenShots = {
          OpenFileWithChosenMeasure(app);
      },
      ShowReportPage},
+    {"proposals-signing", TViewEnum::EditProposalNew,
+     [](TFOApplication& app) {
+         app.presentationController.PresentView(TViewEnum::Home);
+         OpenFileWithChosenMeasure(app);
+     },
+     [](QWidget& window) {
+         ShowReportPage(window);
+         // The page hands the work order's first page over as the agreement's one page.
+         TFOApplication& application = FOApplication();
+         application.currentSignableDocument = QStringLiteral(
+             R"({"name":"Proposal Agreement","pages":["ORDER-2-1.jpg"],"isSigned":false,"isStoredAsPhotos":true,"isPDF":false})");
+         application.DoOnSignableDocumentReceived();
+         if (auto* canvas = dynamic_cast<TImagePaintBox*>(window.findChild<QWidget*>(QStringLiteral("ImagePaintBox1"))))
+             Signature<TImagePaintBox, QPointF>(*canvas, QRect(60, 150, 220, 40));
+     }},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };

@@ -46,6 +46,15 @@ inline bool TapRowButton(TFOListView* list, int row, const QString& button)
     return true;
 }
 
+// The named detail of the list's row whose text is `text`; empty when no row has it.
+inline QString RowDetail(TFOListView* list, const QString& text, const QString& detail)
+{
+    for (int row = 0; list && row < list->Items().Count(); ++row)
+        if (list->Items()[row]->Text == text)
+            return list->Items()[row]->DataText(detail);
+    return QString();
+}
+
 // The frame of that kind on the window's page shown now.
 template <class Frame>
 Frame* FrameOn(QWidget* screen)

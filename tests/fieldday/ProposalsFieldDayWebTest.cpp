@@ -1,15 +1,20 @@
 // A technician prices the downloaded file's measures: an option toggled, a margin and a tax, an
 // allocation, a permit as an extra cost, a second proposal on another allocation, and the report
 // page in the embedded browser reading the figures from the local service and adding a line of
-// its own; leaving stops the service and the next synchronisation uploads it all.
+// its own, and the agreement's pages the page produces signed by the client with the pen; leaving
+// stops the service and the next synchronisation uploads it all.
 #include "FieldDay.h"
 #include "FileScreenSteps.h"
 
+#include "components/ImagePaintBox.h"
+#include "model/json/USignableDocuments.h"
+#include "platform/core/Base64.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/proposals/ReportPage.h"
 #include "screens/proposals/SubControllerProposalIncentive.h"
 #include "screens/proposals/ViewProposalNew.h"
 #include "support/FreePort.h"
+#include "support/PenStroke.h"
 
 #include <QComboBox>
 #include <QTabWidget>
@@ -140,10 +145,42 @@ TEST_F(ProposalsFieldDay, APricedProposalAndItsReportReachTheServiceWithTheNextS
     EXPECT_EQ(Cell(costs, 1, 1), "Crane");
     EXPECT_EQ(Cell(costs, 1, 2), "$300.00");
 
+    // The page posts the agreement's two pages; the signing dialog opens over the hidden page and
+    // the client signs the first with the pen.
+    screen.tcProposalView->setCurrentIndex(2);
+    Evaluate(QStringLiteral(R"(window.posted = null;
+        const canvas = document.createElement("canvas");
+        canvas.width = 400; canvas.height = 300;
+        const pen = canvas.getContext("2d");
+        pen.fillStyle = "white"; pen.fillRect(0, 0, 400, 300);
+        pen.fillStyle = "black"; pen.fillText("I agree to the proposal.", 20, 40);
+        const page = canvas.toDataURL("image/jpeg", 0.9).split(",")[1];
+        fetch("http://127.0.0.1:" + new URLSearchParams(location.search).get("port") + "/photos/photo",
+              { method: "POST", headers: { "Content-Type": "application/json" },
+                body: JSON.stringify({ identifier: "Proposal Agreement", pages: [page, page] }) })
+          .then(r => { window.posted = r.status; }, e => { window.posted = String(e); });
+        true)"));
+    ASSERT_TRUE(WaitFor([&] { return Find<TImagePaintBox>(QStringLiteral("ImagePaintBox1")) != nullptr; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return Evaluate(QStringLiteral("window.posted")).toInt() == 200; }, 30000))
+        << Evaluate(QStringLiteral("window.posted")).toString().toStdString();
+    EXPECT_FALSE(screen.Browser(false)->isVisible());
+    EXPECT_EQ(TextOf(QStringLiteral("lblPageNumber")), "page 1 of 2");
+    PenStroke(Find(QStringLiteral("ImagePaintBox1")), {40, 150}, {220, 180});
+    ASSERT_TRUE(Click(QStringLiteral("btnDone")));
+    ASSERT_TRUE(WaitFor([&] { return !Find(QStringLiteral("ImagePaintBox1")); }, 10000));
+    EXPECT_TRUE(screen.Browser(false)->isVisible());
+
     // Leaving stops the service.
     ASSERT_TRUE(Click(QStringLiteral("btnLeft")));
     ASSERT_TRUE(WaitForView(V::CaseData));
     EXPECT_FALSE(screen.Controller().IsServiceRunning());
+
+    // The overview's Documents tile shows the agreement signed.
+    ASSERT_TRUE(Click(QStringLiteral("btnDocuments")));
+    ASSERT_TRUE(WaitForView(V::Attachments));
+    EXPECT_EQ(filescreens::RowDetail(Find<TFOListView>(QStringLiteral("FOListView1")), QStringLiteral("Proposal Agreement"),
+                                     QStringLiteral("det1")),
+              "Is Signed: True");
 
     ASSERT_TRUE(SynchroniseFromHome());
     const auto uploaded = UploadedFile(fileID);
@@ -166,6 +203,24 @@ TEST_F(ProposalsFieldDay, APricedProposalAndItsReportReachTheServiceWithTheNextS
     EXPECT_DOUBLE_EQ(action->unitMaterialTax, 57.6 * 0.08);
     EXPECT_EQ(action->selectedFundingSourceName, "Utility rebate");
     EXPECT_TRUE(action->targets.front()->usedInProposal);
+
+    // The signed agreement and its drawn-on page.
+    const auto documents = jsonmodel::FromJson<TSignableDocuments>(uploaded->SignableDocuments().GetValueOrDefault());
+    const TSignableDocument* agreement = nullptr;
+    for (const auto& document : documents->documents)
+        if (document->name == QLatin1String("Proposal Agreement"))
+            agreement = document.get();
+    ASSERT_TRUE(agreement) << "the signed agreement was not uploaded";
+    EXPECT_TRUE(agreement->isSigned);
+    ASSERT_EQ(agreement->pages.size(), 2u);
+    bool pageArrived = false;
+    for (const auto& request : service.Received("PUT Photos/Photo")) {
+        const auto body = nlohmann::json::parse(request["body"].get<std::string>());
+        pageArrived = pageArrived
+                      || TPhotosEncodeDecode::PhotoFileName(QString::fromStdString(body["name"].get<std::string>()))
+                             == TPhotosEncodeDecode::PhotoFileName(agreement->pages.front());
+    }
+    EXPECT_TRUE(pageArrived) << "the signed page was not uploaded";
 }
 
 }

@@ -1,11 +1,16 @@
 // The proposals screen: its proposals, the proposed items with their costs and tools, the extra
-// lines, the modes and the report service's port, through the widgets a user touches.
+// lines, the modes, the report service's port and the pages the report page hands over for signing,
+// through the widgets a user touches.
 #include "ProposalsFixture.h"
 
+#include "app/CaseHelpers.h"
+#include "components/ImagePaintBox.h"
 #include "components/PartNavigationHeader.h"
 #include "model/QIRASettings.h"
 #include "model/json/USignableDocuments.h"
 #include "report/RESTServiceModel.h"
+#include "screens/documents/SubControllerDocument.h"
+#include "support/PenStroke.h"
 
 #include <QPushButton>
 #include <QTabBar>
@@ -395,18 +400,65 @@ TEST_F(ProposalsScreen, TheClassFilterListsEachClassOnceAndDropsClassesTheFileLa
     EXPECT_EQ(Column(screen->sgProposedItems, 1), QStringList({"LED lamp", "(optional) LED tube"}));
 }
 
-TEST_F(ProposalsScreen, PagesThePageProducesAreKeptWithTheFileUntilTheyCanBeSigned)
+// Pages that the report page produced open the signing dialog (the hand-over returns with it open,
+// so the service answers the page at once); what is stored follows the button the client taps.
+TEST_F(ProposalsScreen, PagesThePageProducesAreSignedInTheSigningDialog)
 {
-    const auto file = AddFile();
-    ASSERT_NO_FATAL_FAILURE(Enter(file));
-    App().currentSignableDocument =
-        QStringLiteral(R"({"name":"Offer","pages":["P1.jpg","P2.jpg"],"isSigned":false,"isStoredAsPhotos":true,"isPDF":false,"documentType":"offer"})");
-    ASSERT_TRUE(App().OnSignableDocumentReceived);
-    App().OnSignableDocumentReceived(App());
-    const auto documents = jsonmodel::FromJson<TSignableDocuments>(file->SignableDocuments().GetValueOrDefault());
-    ASSERT_EQ(documents->documents.size(), 1u);
-    EXPECT_EQ(documents->documents[0]->name, "Offer");
-    EXPECT_EQ(documents->documents[0]->pages, (std::vector<QString>{"P1.jpg", "P2.jpg"}));
-    EXPECT_FALSE(documents->documents[0]->isSigned);
-    EXPECT_TRUE(IsFileModified(*file));
+    enum class Tap { Done, Overwrite, Cancel };
+    const struct {
+        const char* what;
+        bool fileHasOffer;
+        Tap tap;
+        QStringList stored;  // name=first page, signed marked with "*"
+        bool modified;
+    } cases[] = {
+        {"done", false, Tap::Done, {"Offer=P1.jpg*"}, true},
+        {"copy", true, Tap::Done, {"Offer=OLD.jpg", "Offer {1)=P1.jpg*"}, true},
+        {"overwrite", true, Tap::Overwrite, {"Offer=P1.jpg*"}, true},
+        {"cancel", true, Tap::Cancel, {"Offer=OLD.jpg"}, false},
+        {"cancel new", false, Tap::Cancel, {}, false},
+    };
+    const QString pageFile = QDir(GetPhotosFolder()).filePath(QStringLiteral("P1.jpg"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage page(400, 300, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        ASSERT_TRUE(page.save(pageFile, "JPG"));
+        const QImage before(pageFile);
+        const auto file = AddFile();
+        if (c.fileHasOffer) {
+            file->SetSignableDocuments(NString(QStringLiteral(
+                R"({"documents":[{"name":"Offer","pages":["OLD.jpg"],"isSigned":false,"isStoredAsPhotos":true,"isPDF":false}]})")));
+            App().SaveAnchor();
+        }
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        // Entering may stamp the proposal; only the dialog's own marks count here.
+        GetFileState(*file)->SetIsModified(NBool(false));
+        App().currentSignableDocument =
+            QStringLiteral(R"({"name":"Offer","pages":["P1.jpg"],"isSigned":false,"isStoredAsPhotos":true,"isPDF":false})");
+        ASSERT_TRUE(App().OnSignableDocumentReceived);
+        App().OnSignableDocumentReceived(App());
+        QPointer<TSubControllerDocument> dialog = OpenDialog<TSubControllerDocument>();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->view->lblTitle->text(), "Offer");
+        EXPECT_EQ(dialog->lblDocumentExists->isVisibleTo(dialog->view), c.fileHasOffer);
+        PenStroke(dialog->ImagePaintBox1, {20, 20}, {150, 90});
+        QTest::mouseClick(c.tap == Tap::Done        ? static_cast<QWidget*>(dialog->view->btnDone)
+                          : c.tap == Tap::Overwrite ? static_cast<QWidget*>(dialog->btnOverwrite)
+                                                    : static_cast<QWidget*>(dialog->view->btnCancel),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, kPatienceMs);
+        EXPECT_EQ(Controller().OpenDialog(), nullptr);
+
+        QStringList stored;
+        const QString text = file->SignableDocuments().GetValueOrDefault();
+        const auto documents = text.isEmpty() ? std::make_unique<TSignableDocuments>() : jsonmodel::FromJson<TSignableDocuments>(text);
+        for (const auto& document : documents->documents)
+            stored << document->name + u'=' + document->pages.front() + (document->isSigned ? "*" : "");
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(IsFileModified(*file), c.modified);
+        // The strokes reach the page file only when the document is stored.
+        EXPECT_EQ(QImage(pageFile) != before, c.modified);
+        ASSERT_NO_FATAL_FAILURE(Leave());
+    }
 }

@@ -16,6 +16,7 @@
 #include "report/RESTServiceModel.h"
 #include "report/ReportHelper.h"
 #include "report/ReportRESTServer.h"
+#include "screens/documents/SubControllerDocument.h"
 #include "screens/proposals/ProposalDialogRows.h"
 #include "screens/proposals/ReportPage.h"
 #include "screens/proposals/SubControllerProposalFilter.h"
@@ -169,8 +170,11 @@ void TControllerProposalNew::BeforeLeaveView()
     entered = false;
     delete tempSubController.data();
     deferTimer->stop();
-    if (TReportPageView* browser = view.Browser(false))
+    if (TReportPageView* browser = view.Browser(false)) {
         browser->stop();
+        // A signing dialog dropped here never closed: the next visit shows the page again.
+        browser->show();
+    }
     StopReportService();
     if (!readOnly) {
         if (TFOSettings* settings = Settings())
@@ -301,7 +305,7 @@ void TControllerProposalNew::HandleSignableDocumentReceived()
         return;
     const auto document = jsonmodel::FromJson<TSignableDocument>(application.currentSignableDocument);
     if (!document->isPDF) {
-        HandOverPagesForSigning(application.currentSignableDocument);
+        HandOverPagesForSigning(*document);
         return;
     }
     TIBF_File& file = CurrentFile();
@@ -315,15 +319,22 @@ void TControllerProposalNew::HandleSignableDocumentReceived()
     application.SaveAnchor();
 }
 
-void TControllerProposalNew::HandOverPagesForSigning(const QString& documentJSON)
+void TControllerProposalNew::HandOverPagesForSigning(const TSignableDocument& document)
 {
-    TIBF_File& file = CurrentFile();
-    const QString text = file.SignableDocuments().GetValueOrDefault();
-    auto documents = text.isEmpty() ? std::make_unique<TSignableDocuments>() : jsonmodel::FromJson<TSignableDocuments>(text);
-    documents->documents.push_back(jsonmodel::FromJson<TSignableDocument>(documentJSON));
-    FOApplication().MarkCurrentFileAsChanged();
-    file.SetSignableDocuments(NString(jsonmodel::ToJson(*documents)));
-    FOApplication().SaveAnchor();
+    // The dialog stays open after this returns, so the service answers the page at once; the
+    // dialog itself stores the document (or not, on Cancel) and marks the file for upload.
+    auto* dialog = TSubControllerDocument::Open(&view, document, true,
+                                                [this](const TSubControllerDocument::DTO&, TDialogResult) { DocumentDialogClosed(); });
+    tempSubController = dialog;
+    // The page must not draw over the dialog, nor take the client's taps meanwhile.
+    if (TReportPageView* browser = view.Browser(false))
+        browser->hide();
+}
+
+void TControllerProposalNew::DocumentDialogClosed()
+{
+    if (TReportPageView* browser = view.Browser(false))
+        browser->show();
 }
 
 // ---- computing and showing

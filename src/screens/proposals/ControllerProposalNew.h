@@ -23,6 +23,7 @@ class TReportRESTServer;
 class TRESTServiceModel;
 class TSubControllerBase;
 struct Proposal;
+struct TSignableDocument;
 struct TFileItemsAndOptionsForProposal;
 
 // The one money format of the screen's grids and totals.
@@ -103,9 +104,10 @@ private:
     void ExtraLineDialogClosed(bool isSaving, const QString& lineID, const QString& title, double amount);
     void OpenItemCostDialog(TProposalItemCostDTO& row, int gridRow);
     void ApplyToRows(int selectorIndex, const std::function<void(TProposalItemCostDTO&, bool material, bool labor)>& change);
-    // Hands pages that the report page produced over for signing; until the signing dialog is
-    // there, they are kept as an unsigned document of the file.
-    void HandOverPagesForSigning(const QString& documentJSON);
+    // Opens the signing dialog over the hidden page on pages that the report page produced.
+    void HandOverPagesForSigning(const TSignableDocument& document);
+    // The signing dialog closed: the page shows again.
+    void DocumentDialogClosed();
     // Changes the shown proposal (when asked) and stamps it as changed, under the service's lock.
     void StampProposal(const std::function<void()>& change = {});
     void StartReportService();

@@ -78,7 +78,7 @@ protected:
                     return frame;
             return nullptr;
         };
-        QTest::qWaitFor([&] { return openDialog() != nullptr; }, 100);
+        (void)QTest::qWaitFor([&] { return openDialog() != nullptr; }, 100);  // most adds open none
         if (auto* frame = openDialog()) {
             QTest::mouseClick(frame->btnDone, Qt::LeftButton);
             return WaitFor([&] { return openDialog() == nullptr; }, 5000);

@@ -72,15 +72,16 @@ protected:
         QTest::mouseClick(popup->btnDone, Qt::LeftButton);
         if (!WaitFor([&] { return Find<TfrmItemCount>(QStringLiteral("frmItemCount")) == nullptr; }, 5000))
             return false;
-        QTest::qWaitFor([&] { return Find(QStringLiteral("lblNotBuilt")) != nullptr; }, 100);
-        if (auto* notBuilt = Find(QStringLiteral("lblNotBuilt"))) {
-            QWidget* frame = notBuilt;
-            while (frame && !qobject_cast<TSubViewFrame*>(frame))
-                frame = frame->parentWidget();
-            if (!frame)
-                return false;
-            QTest::mouseClick(static_cast<TSubViewFrame*>(frame)->btnDone, Qt::LeftButton);
-            return WaitFor([&] { return Find(QStringLiteral("lblNotBuilt")) == nullptr; }, 5000);
+        const auto openDialog = [&]() -> TSubViewFrame* {
+            for (auto* frame : CurrentScreen()->findChildren<TSubViewFrame*>())
+                if (frame->isVisible())
+                    return frame;
+            return nullptr;
+        };
+        (void)QTest::qWaitFor([&] { return openDialog() != nullptr; }, 100);  // most adds open none
+        if (auto* frame = openDialog()) {
+            QTest::mouseClick(frame->btnDone, Qt::LeftButton);
+            return WaitFor([&] { return openDialog() == nullptr; }, 5000);
         }
         return true;
     }

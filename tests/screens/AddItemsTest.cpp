@@ -1,18 +1,24 @@
 // The inventory's Add-Items tab and the recommendations-for dialog on real widgets: the area list's
 // four row kinds, live areas matched by name without letter case, items added from the catalogue
 // and the file (duplicates renamed, counts below one and vanished catalogue entries refused),
-// recommendations written into the measures, and the dialog's additions and removals.
+// recommendations written into the measures, the item, recommended and area info dialogs the tab
+// opens, and the recommendations-for dialog's additions and removals.
 #include "AddItemsFixture.h"
 
 #include "components/CorvaneButton.h"
+#include "model/ClassMappingHelpers.h"
 #include "screens/inventory/ItemReplacementList.h"
 #include "screens/inventory/PartMoreMenuEntry.h"
 #include "screens/inventory/RecommendationWriter.h"
 #include "screens/inventory/SearchRows.h"
 #include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
+#include "screens/inventory/SubControllerItemInfo.h"
+#include "screens/inventory/SubControllerLVAreaInfo.h"
+#include "screens/inventory/SubControllerRecommendedInfo.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -193,7 +199,13 @@ TEST_F(AddItems, CatalogueAndFileItemsAreAddedWithTheirCountRenamedWhenTheyRepea
     ASSERT_EQ(ItemsOf(kitchen).size(), 3u);
     EXPECT_EQ(ItemsOf(kitchen)[2]->Name(), kT12 + QStringLiteral(" - 1"));
     EXPECT_EQ(ItemsOf(kitchen)[1]->Name(), kT12);
-    CloseOpenDialog();  // the item info of a renamed item
+    // The renamed item opens in its item info.
+    const auto* renamedInfo = qobject_cast<TSubControllerItemInfo*>(Controller().OpenDialog());
+    ASSERT_TRUE(renamedInfo);
+    EXPECT_EQ(renamedInfo->dto.areaItemHash, ItemsOf(kitchen)[2]->AreaItemHashID());
+    EXPECT_EQ(renamedInfo->dto.areaIDs, std::vector<QString>{AreaID(kitchen)});
+    EXPECT_FALSE(renamedInfo->dto.isForceShowRecommendation);
+    CloseOpenDialog();
 
     // Counts below one, and a catalogue entry that is gone, add nothing.
     messages.messages.clear();
@@ -215,6 +227,136 @@ TEST_F(AddItems, CatalogueAndFileItemsAreAddedWithTheirCountRenamedWhenTheyRepea
     const auto measures = StoredMeasures();
     EXPECT_EQ(TargetCount(*StoredTransformation(*measures, QStringLiteral("LED Panel")), AreaID(office)), 5);
     EXPECT_EQ(TargetCount(*StoredTransformation(*measures, QStringLiteral("LED Tube")), AreaID(office)), 5);
+}
+
+TEST_F(AddItems, AVanishedCatalogueEntryUnderANewAreaNameStoresNoEmptyArea)
+{
+    AddFile();
+    WriteSampleCatalogue();
+    Enter();
+    OpenArea(QStringLiteral("Pantry"));
+    QFile::remove(QDir(GetCSVFolder()).filePath(QStringLiteral("Lighting.csv")));
+    AddFromSearch(kExit, 2);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("Nothing was added")));
+    EXPECT_EQ(Tab().FindAreaByName(QStringLiteral("Pantry")), nullptr);
+    EXPECT_EQ(file->Areas().Count(), 2);
+    EXPECT_EQ(Controller().OpenDialog(), nullptr);
+    EXPECT_EQ(screen->edtAddAdrea->text(), QStringLiteral("Pantry"));
+}
+
+TEST_F(AddItems, TheAreaInfoButtonEditsTheTypedAreaOrMakesANewOne)
+{
+    AddFile();
+    WriteSampleCatalogue();
+    Enter();
+    // An existing area, typed in other letter case, is renamed; the field and list follow it.
+    OpenArea(QStringLiteral("kitchen"));
+    QTest::mouseClick(screen->btnAddAreaMore, Qt::LeftButton);
+    auto* info = qobject_cast<TSubControllerLVAreaInfo*>(Controller().OpenDialog());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->dto.area, kitchen);
+    info->edtAreaName->setText(QStringLiteral("Galley"));
+    CloseOpenDialog();
+    EXPECT_EQ(kitchen->Name(), QStringLiteral("Galley"));
+    EXPECT_EQ(screen->edtAddAdrea->text(), QStringLiteral("Galley"));
+    EXPECT_EQ(Titles(AreaList()), QStringList{QStringLiteral("LED Troffer")});
+
+    // A name no area has: Cancel makes nothing, Done makes the area under the typed name.
+    screen->edtAddAdrea->setText(QStringLiteral("Back Office"));
+    for (const bool done : {false, true}) {
+        QTest::mouseClick(screen->btnAddAreaMore, Qt::LeftButton);
+        info = qobject_cast<TSubControllerLVAreaInfo*>(Controller().OpenDialog());
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->dto.area, nullptr);
+        EXPECT_EQ(info->edtAreaName->text(), QStringLiteral("Back Office"));
+        done ? info->Done() : info->Cancel();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Controller().OpenDialog(); }));
+        EXPECT_EQ(file->Areas().Count(), done ? 3 : 2);
+        EXPECT_EQ(screen->edtAddAdrea->text(), QStringLiteral("Back Office"));
+    }
+    const auto office = Tab().FindAreaByName(QStringLiteral("Back Office"));
+    ASSERT_TRUE(office);
+    EXPECT_EQ(App().currentArea, office);
+    EXPECT_EQ(AreaList().Items().Count(), 0);
+}
+
+// Lighting items need a wattage above zero, which no catalogue entry of the sample has.
+class AddItemsWithRules : public AddItems {
+protected:
+    ~AddItemsWithRules() override
+    {
+        InstallClassMappingDefinitions(nullptr);
+        AreaItemClassMappings().Initialize();
+    }
+    void RequireWattage()
+    {
+        auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
+        module->SetMappingModule(QStringLiteral("Lighting"));
+        auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
+        mapping->SetClassIdentifier(QStringLiteral("Lighting"));
+        for (const auto& [name, column] : {std::pair{"Name", "Name"}, std::pair{"Wattage", "F1"}}) {
+            auto property = TBOBaseObject::Create<TIBF_MappingProperty>();
+            property->SetName(QString::fromUtf8(name));
+            property->SetColumnName(QString::fromUtf8(column));
+            mapping->Properties().Add(property);
+        }
+        module->ClassMappings().Add(mapping);
+        fixture.Objects().Save(module);
+        fixture.Objects().Flush();
+        AreaItemClassMappings().Initialize();
+        program->SetClassIdentifiers(QStringLiteral(R"({"items":["Lighting"]})"));
+        program->SetModulePermissions(QStringLiteral(
+            R"({"moduleNames":["m"],"areaItemTypes":["lighting"],"areaItemProperties":[)"
+            R"({"typeName":"Lighting","propertyName":"Name"},)"
+            R"({"typeName":"Lighting","propertyName":"Wattage","validator":{"validateOnExisting":true,"validateOnRecommended":true,)"
+            R"("validator":{"_operator":">","_operand1":{"_type":"variable","_variable":"Wattage"},)"
+            R"("_operand2":{"_type":"literal","_literal":"0"}}}}]})"));
+        App().permissions.SetPermissionsForProgram(program);
+        App().SaveAnchor();
+        App().programCaches.Load({program});
+    }
+};
+
+TEST_F(AddItemsWithRules, AnAddedItemOrRecommendationThatBreaksARuleOpensItsInfoAndTheListsFollow)
+{
+    AddFile();
+    RequireWattage();
+    WriteSampleCatalogue();
+    Enter();
+    OpenArea(QStringLiteral("Kitchen"));
+
+    AddFromSearch(kT12, 2);
+    ASSERT_EQ(ItemsOf(kitchen).size(), 2u);
+    const auto* itemInfo = qobject_cast<TSubControllerItemInfo*>(Controller().OpenDialog());
+    ASSERT_TRUE(itemInfo);
+    EXPECT_EQ(itemInfo->dto.areaItemHash, ItemsOf(kitchen)[1]->AreaItemHashID());
+    EXPECT_EQ(itemInfo->dto.areaIDs, std::vector<QString>{AreaID(kitchen)});
+    EXPECT_EQ(itemInfo->dto.measureEngine, Controller().Engine());
+    EXPECT_TRUE(itemInfo->dto.isAllowRecommendation);
+    EXPECT_FALSE(itemInfo->dto.isForceShowRecommendation);
+    AreaList().SetItemIndex(1);
+    CloseOpenDialog();
+    EXPECT_EQ(Titles(AreaList()), (QStringList{QStringLiteral("LED Troffer"), kT12}));
+    EXPECT_EQ(AreaList().ItemIndex(), 1) << "the chosen row stays chosen";
+
+    // The troffer's replacement lacks its wattage: its recommended info opens on the new measure,
+    // and what is typed there reaches the stored measure and the area list.
+    Tap(AreaList(), 0, QStringLiteral("ButtonMiddleRight"));
+    AddFromSearch(kPanel, 4);
+    auto* recommended = qobject_cast<TSubControllerRecommendedInfo*>(Controller().OpenDialog());
+    ASSERT_TRUE(recommended);
+    auto measures = StoredMeasures();
+    const TransformationV1* exchange = StoredTransformation(*measures, kPanel);
+    ASSERT_TRUE(exchange);
+    EXPECT_EQ(recommended->dto.tranformationID, exchange->id);
+    recommended->memNote->setPlainText(QStringLiteral("ceiling grid"));
+    CloseOpenDialog();
+    measures = StoredMeasures();
+    exchange = StoredTransformation(*measures, kPanel);
+    ASSERT_TRUE(exchange);
+    EXPECT_EQ(exchange->actionV1->note, QStringLiteral("ceiling grid"));
+    EXPECT_EQ(Det(0, "det1"), QStringLiteral("-> ") + kPanel);
 }
 
 TEST_F(AddItems, ReplacementsAdditionalAndAssociatedRecommendationsBecomeMeasures)

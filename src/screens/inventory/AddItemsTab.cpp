@@ -36,6 +36,8 @@
 #include "screens/inventory/PartMoreMenuEntry.h"
 #include "screens/inventory/RecommendationWriter.h"
 #include "screens/inventory/SearchRows.h"
+#include "screens/inventory/SubControllerItemInfo.h"
+#include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "shell/PartColors.h"
 
 #include <QEvent>
@@ -142,7 +144,7 @@ void TAddItemsTab::Clear()
     addItemData.reset();
     automationDataRecommended.reset();
     fundingSourceHelper.reset();
-    pendingItemInfo = false;
+    pendingItemInfo.reset();
     if (modeAddItemAddAdditionalRecommendation)
         SetMeasureModeControls(false);
     modeAddItemAddAdditionalRecommendation = false;
@@ -587,6 +589,15 @@ void TAddItemsTab::RefreshAfterAdd()
     FillSearchListExisting();
 }
 
+void TAddItemsTab::RefreshKeepingAreaRow()
+{
+    TFOListView& list = *view.lvAddItemsInArea;
+    const int row = list.ItemIndex();
+    RefreshAfterAdd();
+    if (row >= 0 && row < list.Items().Count())
+        list.SetItemIndex(row);
+}
+
 void TAddItemsTab::DoAddItemToArea()
 {
     TfrmItemCount* popup = owner.ItemCountDialog();
@@ -598,15 +609,19 @@ void TAddItemsTab::DoAddItemToArea()
         return;
     }
     TFOApplication& application = FOApplication();
-    const auto area = FindOrCreateArea(name);
+    const bool fromCatalogue = addItemData->itemType == TViewModelNewItemOriginalType::newItemOriginalFromCatalog;
+    const bool fromFile = addItemData->itemType == TViewModelNewItemOriginalType::newItemOriginalFromFile && addItemData->reference;
+    // The source is looked up before the area is made: a new area would otherwise be stored
+    // empty when nothing can be added to it.
+    const auto catalogueItem = fromCatalogue ? FindCatalogItemInCsv(QUuid(addItemData->id), addItemData->_className) : nullptr;
+    const auto area = catalogueItem || fromFile ? FindOrCreateArea(name) : FindAreaByName(name);
     double schedule = file->Default_Operating_Schedule().GetValueOrDefault();
-    if (area->Default_Operating_Schedule().HasValue())
+    if (area && area->Default_Operating_Schedule().HasValue())
         schedule = area->Default_Operating_Schedule().Value();
     std::shared_ptr<TIBF_AreaItem> newItem;
     bool duplicate = false;
-    const bool fromCatalogue = addItemData->itemType == TViewModelNewItemOriginalType::newItemOriginalFromCatalog;
     if (fromCatalogue) {
-        if (const auto item = FindCatalogItemInCsv(QUuid(addItemData->id), addItemData->_className)) {
+        if (const auto& item = catalogueItem) {
             application.UpdateHash(item.get(), true, false);
             if (IsSameItemInArea(*item, *area)) {
                 MessageService().ShowMessage(kDuplicateText);
@@ -618,7 +633,7 @@ void TAddItemsTab::DoAddItemToArea()
             MessageService().ShowMessage(
                 QStringLiteral("\"%1\" is no longer in the catalogue.\r\nNothing was added.").arg(addItemData->name));
         }
-    } else if (addItemData->itemType == TViewModelNewItemOriginalType::newItemOriginalFromFile && addItemData->reference) {
+    } else if (fromFile) {
         newItem = std::dynamic_pointer_cast<TIBF_AreaItem>(TObjectCloner::Clone(addItemData->reference.get()));
         if (newItem && IsSameItemInArea(*addItemData->reference, *area)) {
             MessageService().ShowMessage(kDuplicateText);
@@ -640,27 +655,42 @@ void TAddItemsTab::DoAddItemToArea()
         TModifiedProperties modified;
         TExpressionEngine::HandleOnItemAdd(file.get(), area.get(), newItem.get(), nullptr, modified);
         application.UpdateHash(newItem.get(), true, true);
+        bool showInfo = duplicate;
+        bool forceRecommendation = false;
         if (fromCatalogue) {
             TValidation validation;
-            pendingItemInfo = duplicate || !validation.IsValidProperties(newItem.get(), false)
-                              || owner.Engine()->CheckProgramHasAutomaticReplacementItemsForAreaItem(newItem.get());
+            showInfo = showInfo || !validation.IsValidProperties(newItem.get(), false);
+            forceRecommendation = !showInfo && owner.Engine()->CheckProgramHasAutomaticReplacementItemsForAreaItem(newItem.get());
         } else {
             // The measures that replace the item replace its copy too.
             for (const auto& [transformationID, measureID] : replacing)
                 owner.Engine()->AppendAreaTargetCount(transformationID, measureID, CompareIDText(*area), count);
             owner.Engine()->UpdateFile();
-            pendingItemInfo = duplicate;
+        }
+        if (showInfo || forceRecommendation) {
+            pendingItemInfo = std::make_unique<TSubControllerItemInfoDTO>();
+            pendingItemInfo->areaItemHash = newItem->AreaItemHashID();
+            pendingItemInfo->areaIDs = {CompareIDText(*area)};
+            pendingItemInfo->isForceShowRecommendation = forceRecommendation;
         }
     }
-    application.UpdateHash(area.get(), true, true);
+    if (area)
+        application.UpdateHash(area.get(), true, true);
     application.UpdateHash(file.get(), true, true);
     application.SaveAnchor();
     addItemModeData.currentArea = area;
     addItemModeData.areaItemExisting = newItem;
     RefreshAfterAdd();
     CloseCountPopupThen([this] {
-        if (std::exchange(pendingItemInfo, false))
-            owner.PresentNotBuilt(QStringLiteral("Item Info"), [this] { BuildAreaItemsList(); });
+        const auto pending = std::move(pendingItemInfo);
+        if (!pending || !owner.Engine())
+            return;
+        auto* info = new TSubControllerItemInfo(&view);
+        info->dto = *pending;
+        info->dto.measureEngine = owner.Engine();
+        info->dto.isAllowRecommendation = owner.Modes().EnableRecommendations;
+        info->dto.isForceShowRecommendation = pending->isForceShowRecommendation && owner.Modes().EnableRecommendations;
+        owner.PresentDialog(info, [this] { RefreshKeepingAreaRow(); });
     });
 }
 
@@ -737,8 +767,8 @@ void TAddItemsTab::DoAddRecommendation()
     SetAddItemMode(M::aiModeAddExisting);
     RefreshAfterAdd();
     CloseCountPopupThen([this] {
-        if (std::exchange(automationDataRecommended, nullptr))
-            owner.PresentNotBuilt(QStringLiteral("Recommended Info"), [this] { BuildAreaItemsList(); });
+        if (const auto pending = std::exchange(automationDataRecommended, nullptr))
+            owner.ShowRecommendedInfo(pending->measureID, pending->tranformationID, [this] { RefreshKeepingAreaRow(); });
     });
 }
 

@@ -23,6 +23,7 @@ class TIBF_AreaItem;
 class TIBF_File;
 class TFundingSourceHelper;
 class TListViewDisplay;
+struct TSubControllerItemInfoDTO;
 struct TUniqueFileItems;
 
 struct TAddItemModeData {
@@ -104,6 +105,8 @@ private:
     void CollectArea(const std::shared_ptr<TIBF_Area>& area);
     // Closes the count popup; `then` runs once it has gone.
     void CloseCountPopupThen(std::function<void()> then);
+    // After a dialog on the added item or recommendation: the lists again, the area row kept.
+    void RefreshKeepingAreaRow();
     // The (transformation, measure) ids that replace items of the hash, when one options entry of
     // the file holds it.
     std::vector<std::pair<QString, QString>> ReplacingTransformations(const QString& hash) const;
@@ -119,7 +122,7 @@ private:
     TReplacementRows candidates;  // the lookup's rows in the recommendation modes
     std::shared_ptr<TUniqueFileItems> uniqueFileItems;
     std::unique_ptr<TAutomationDataRecommended> automationDataRecommended;
-    bool pendingItemInfo = false;
+    std::unique_ptr<TSubControllerItemInfoDTO> pendingItemInfo;  // the item info to open once the count popup has gone
     bool modeAddItemAddAdditionalRecommendation = false;
     std::unique_ptr<TFundingSourceHelper> fundingSourceHelper;
     QTimer typingPause;

@@ -668,11 +668,12 @@ void TControllerListViewDisplay::DoAllItemsShowRecommendedInfo()
     ShowRecommendedInfo(source.measureID, source.transformationID);
 }
 
-void TControllerListViewDisplay::ShowRecommendedInfo(const QString& measureID, const QString& transformationID)
+void TControllerListViewDisplay::ShowRecommendedInfo(const QString& measureID, const QString& transformationID,
+                                                     std::function<void()> afterClose)
 {
     auto* info = new TSubControllerRecommendedInfo(&view);
     info->dto = RecommendedInfoOf(*measureEngine, measureID, transformationID);
-    PresentDialog(info, [this, info] {
+    PresentDialog(info, [this, info, afterClose = std::move(afterClose)] {
         if (measureEngine && StoreRecommendedInfo(*measureEngine, info->dto)) {
             ClearCatalogueFilter();
             view.edtAddSearchCatalog->clear();
@@ -681,6 +682,8 @@ void TControllerListViewDisplay::ShowRecommendedInfo(const QString& measureID, c
             RestoreAllItemsSelection();
         }
         HideMoreMenu();
+        if (afterClose)
+            afterClose();
     });
 }
 

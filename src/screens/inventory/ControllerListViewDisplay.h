@@ -104,7 +104,8 @@ private:
     // Opens a dialog of the screen on the frame; `onClose` runs when it closes.
     void PresentDialog(TSubControllerBase* dialog, std::function<void()> onClose);
     void PresentNotBuilt(const QString& title, std::function<void()> onClose);
-    void ShowRecommendedInfo(const QString& measureID, const QString& transformationID);
+    // `afterClose` runs once the dialog has closed and its changes are stored.
+    void ShowRecommendedInfo(const QString& measureID, const QString& transformationID, std::function<void()> afterClose = nullptr);
     void DeferCloseSubController();
     void ArmDeferredClose(std::function<void()> handler);
     void ShowInViewDialog(const QString& title, const QString& text);

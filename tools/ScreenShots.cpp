@@ -1,58 +1,54 @@
-// Renders every built screen through the real main window to PNG files, offscreen, at 768 x 1024
-// and 1024 x 768, so that a reviewer can look at them: qira_screen_shots [folder] (default:
+// Renders every built screen through the real main window to PNG files, offscreen, at 768 x 1024,
+// 1024 x 768 and 480 x 854, so that a reviewer can look at them: qira_screen_shots [folder] (default:
 // screen-shots). The data is the cloud stand-in's: the tool starts it, signs in with the first-run
 // configuration, synchronises into a fresh store in a temporary documents folder and starts again.
 #include "app/CaseHelpers.h"
+#include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
 #include "app/MessageService.h"
 #include "cloud/RVXSyncThread.h"
 #include "components/FOListView.h"
 #include "components/IconFont.h"
+#include "components/ImagePaintBox.h"
 #include "components/StyleBook.h"
+#include "components/Switch.h"
+#include "components/VectorPaintBox.h"
+#include "model/AreaItem.h"
 #include "model/Entities.h"
+#include "model/json/StageModels.h"
+#include "orm/AreaItemStrings.h"
 #include "platform/credentials/InMemoryCredentialStore.h"
+#include "proposal/MeasuresEngine.h"
 #include "proposal/ProposalExtensions.h"
 #include "screens/ScreenFrames.h"
-#include "screens/proposals/ReportPage.h"
-#include "screens/proposals/ViewProposalNew.h"
-#include "screens/notes/NotesSummary.h"
-#include "screens/notes/SubControllerPhotos.h"
-#include "components/Switch.h"
+#include "screens/account/Account.h"
+#include "screens/casefile/ViewCaseData.h"
+#include "screens/clientbuilding/BuildingInfo.h"
+#include "screens/documents/Attachments.h"
+#include "screens/drawings/Drawings.h"
 #include "screens/inventory/AddItemsTab.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
-#include "components/FOListView.h"
-#include "model/AreaItem.h"
-#include "proposal/MeasuresEngine.h"
-#include "orm/AreaItemStrings.h"
-#include "app/CaseLookups.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubControllerItemInfo.h"
-#include <QTabWidget>
-#include "screens/clientbuilding/BuildingInfo.h"
-#include "screens/casefile/ViewCaseData.h"
-#include "screens/account/Account.h"
-#include "model/json/StageModels.h"
-#include "components/ImagePaintBox.h"
-#include "components/VectorPaintBox.h"
-#include "screens/documents/Attachments.h"
-#include "screens/drawings/Drawings.h"
-#include <QLineEdit>
+#include "screens/notes/NotesSummary.h"
+#include "screens/notes/SubControllerPhotos.h"
+#include "screens/proposals/ReportPage.h"
+#include "screens/proposals/ViewProposalNew.h"
 #include "shell/ViewMain.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
-#include <memory>
-#include <QTabWidget>
-#include <QWebEnginePage>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <cstdio>
 #include <functional>
 #include <memory>

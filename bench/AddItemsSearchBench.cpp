@@ -2,6 +2,7 @@
 // list redrawn once the typing pauses: the file's items, the index filtered, at most 200 catalogue
 // rows), next to the index's own filter call with the same arguments. The screen may add at most
 // half to the filter.
+#include "GeneratedCaseData.h"
 #include "NoWindow.h"
 #include "GeneratedCatalogue.h"
 #include "app/CaseHelpers.h"
@@ -47,11 +48,7 @@ public:
         application.areaItemlookup->Initialize();
         while (application.areaItemlookup->IsThreadRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        file = TBOBaseObject::Create<TIBF_File>();
-        file->SetFileType(TEnumFileType::SiteAssessmentData);
-        JSONModel_FileConfigItems config;
-        config.GetEnsuredStage(1);
-        file->SetConfiguration(config.ToString());
+        file = NewSiteAssessmentFile();
         program = TBOBaseObject::Create<TIBF_Program>();
         file->Set_Program(program);
         application.SetCurrentFile(file);

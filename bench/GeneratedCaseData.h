@@ -2,8 +2,20 @@
 #pragma once
 
 #include "model/Entities.h"
+#include "model/json/StageModels.h"
 
 enum class Ids { LeftToTheStore, Given };
+
+// An empty site-assessment file in its first stage, as the screens expect to find a file.
+inline std::shared_ptr<TIBF_File> NewSiteAssessmentFile()
+{
+    auto file = TBOBaseObject::Create<TIBF_File>();
+    file->SetFileType(TEnumFileType::SiteAssessmentData);
+    JSONModel_FileConfigItems config;
+    config.GetEnsuredStage(1);
+    file->SetConfiguration(config.ToString());
+    return file;
+}
 
 // Adds an area with `count` items to the file; `made` numbers the items across the whole graph.
 inline std::shared_ptr<TIBF_Area> AddGeneratedArea(const std::shared_ptr<TIBF_File>& file, int areaNumber, int count,

@@ -30,11 +30,7 @@ public:
     {
         SetDocumentsFolder(documents.path());
         application.InitializeMainView(nullptr, &window);
-        file = TBOBaseObject::Create<TIBF_File>();
-        file->SetFileType(TEnumFileType::SiteAssessmentData);
-        JSONModel_FileConfigItems config;
-        config.GetEnsuredStage(1);
-        file->SetConfiguration(config.ToString());
+        file = NewSiteAssessmentFile();
         int made = 0;
         int n = 0;
         for (int a = 0; a < areaCount; ++a) {

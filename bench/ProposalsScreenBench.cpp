@@ -1,6 +1,7 @@
 // Entering the proposals screen on a file of 500 areas of 40 items, each item exchanged in every
 // area and proposed, next to the engine's own projection of the same proposal (view-item data and
 // savings and cost), which entering may exceed by at most half.
+#include "GeneratedCaseData.h"
 #include "NoWindow.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
@@ -26,11 +27,7 @@ public:
     {
         SetDocumentsFolder(documents.path());
         application.InitializeMainView(nullptr, &window);
-        file = TBOBaseObject::Create<TIBF_File>();
-        file->SetFileType(TEnumFileType::SiteAssessmentData);
-        JSONModel_FileConfigItems config;
-        config.GetEnsuredStage(1);
-        file->SetConfiguration(config.ToString());
+        file = NewSiteAssessmentFile();
         std::vector<QString> areaIds;
         for (int a = 0; a < areaCount; ++a) {
             auto area = TBOBaseObject::Create<TIBF_Area>();

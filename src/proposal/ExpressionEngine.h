@@ -107,15 +107,12 @@ public:
 
     // Adds the variable, or replaces the value of the variable of that name.
     void insert(const QString& name, TResult value);
-    bool contains(const QString& name) const { return index.contains(name); }
-    iterator find(const QString& name);
+    // Room for that many more variables, so a filling grows the storage once.
+    void reserve(size_t more) { entries.reserve(entries.size() + more); }
+    bool contains(const QString& name) const { return FillingSlotOf(name) >= 0; }
+    iterator find(const QString& name) { return iterator(entries.data() + EndIfNone(SlotOf(name))); }
     const_iterator find(const QString& name) const { return constFind(name); }
-    // Inline, as a look-up in a hash of values would be.
-    const_iterator constFind(const QString& name) const
-    {
-        const auto found = index.constFind(name);
-        return const_iterator(entries.data() + (found == index.cend() ? entries.size() : size_t(*found)));
-    }
+    const_iterator constFind(const QString& name) const { return const_iterator(entries.data() + EndIfNone(SlotOf(name))); }
     iterator end() { return iterator(entries.data() + entries.size()); }
     const_iterator end() const { return cend(); }
     const_iterator cend() const { return const_iterator(entries.data() + entries.size()); }
@@ -132,11 +129,11 @@ public:
             if (SameName(entry.name, name))
                 return &entry.value;
         }
-        const auto found = index.constFind(name);
-        if (found == index.cend())
+        const int found = SlotOf(name);
+        if (found < 0)
             return nullptr;
-        slot = *found;
-        return &entries[size_t(slot)].value;
+        slot = found;
+        return &entries[size_t(found)].value;
     }
     TResult* Find(const QString& name, int& slot)
     {
@@ -144,15 +141,29 @@ public:
     }
 
 private:
+    // A file holds one dictionary per item and area, nearly all with the names of a few classes in
+    // the same slots: an index of each one's own would multiply the memory that every evaluation
+    // walks through. So a dictionary is filled without an index (a few dozen names are scanned for
+    // duplicates faster than hashed) and gets its index at the first look-up, shared with earlier
+    // dictionaries of the same names in the same slots.
+    static constexpr size_t kScannedSize = 48;
+
     static bool SameName(const QString& a, const QString& b)
     {
         return a.size() == b.size()
                && (a.constData() == b.constData()
                    || std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0);
     }
+    // The slot of the name; -1 when there is none.
+    int SlotOf(const QString& name) const;
+    // The same while the dictionary is being filled: scanned while it is small and has no index.
+    int FillingSlotOf(const QString& name) const;
+    void MakeIndex() const;
+    size_t EndIfNone(int slot) const { return slot < 0 ? entries.size() : size_t(slot); }
 
     std::vector<Entry> entries;
-    QHash<QString, int> index;  // slot by name
+    // Slot by name: empty until made, then complete (an insert into a shared one copies it first).
+    mutable QHash<QString, int> index;
 };
 
 // The entity properties a block wrote, in write order (a property written twice appears twice).

@@ -9,6 +9,8 @@
 #include "platform/core/Trace.h"
 #include "proposal/EngineProgramCaches.h"
 
+#include <array>
+
 namespace {
 
 // The variable an entity property gives: texts as text, numbers as numbers (an empty nullable
@@ -75,21 +77,67 @@ bool IsVisibleAreaProperty(const rtti::MemberInfo& property)
 
 }
 
-void TVariableDictionary::insert(const QString& name, TResult value)
+int TVariableDictionary::SlotOf(const QString& name) const
 {
-    const auto found = index.constFind(name);
-    if (found != index.cend()) {
-        entries[size_t(*found)].value = std::move(value);
-        return;
-    }
-    index.insert(name, int(entries.size()));
-    entries.push_back({name, std::move(value)});
+    if (size_t(index.size()) != entries.size())
+        MakeIndex();
+    return index.value(name, -1);
 }
 
-TVariableDictionary::iterator TVariableDictionary::find(const QString& name)
+int TVariableDictionary::FillingSlotOf(const QString& name) const
 {
-    const auto found = index.constFind(name);
-    return iterator(entries.data() + (found == index.cend() ? entries.size() : size_t(*found)));
+    if (!index.isEmpty() || entries.size() > kScannedSize)
+        return SlotOf(name);
+    for (size_t slot = 0; slot < entries.size(); ++slot)
+        if (SameName(entries[slot].name, name))
+            return int(slot);
+    return -1;
+}
+
+void TVariableDictionary::MakeIndex() const
+{
+    // The indexes made last, with their names in slot order; a handful covers the classes of a file.
+    struct Layout {
+        std::vector<QString> names;
+        QHash<QString, int> index;
+    };
+    thread_local std::array<Layout, 8> recent;
+    thread_local size_t next = 0;
+    const auto sameNames = [this](const Layout& layout) {
+        if (layout.names.size() != entries.size())
+            return false;
+        for (size_t slot = 0; slot < entries.size(); ++slot)
+            if (!SameName(layout.names[slot], entries[slot].name))
+                return false;
+        return true;
+    };
+    for (const Layout& layout : recent)
+        if (!layout.index.isEmpty() && sameNames(layout)) {
+            index = layout.index;
+            return;
+        }
+    index.clear();
+    index.reserve(qsizetype(entries.size()));
+    Layout& made = recent[next++ % recent.size()];
+    made.names.clear();
+    for (size_t slot = 0; slot < entries.size(); ++slot) {
+        index.insert(entries[slot].name, int(slot));
+        made.names.push_back(entries[slot].name);
+    }
+    made.index = index;
+}
+
+void TVariableDictionary::insert(const QString& name, TResult value)
+{
+    const int slot = FillingSlotOf(name);
+    if (slot >= 0) {
+        entries[size_t(slot)].value = std::move(value);
+        return;
+    }
+    // An index in use stays complete; a dictionary without one makes it when it needs it.
+    if (!index.isEmpty())
+        index.insert(name, int(entries.size()));
+    entries.push_back({name, std::move(value)});
 }
 
 QStringList TVariableDictionary::keys() const
@@ -125,6 +173,7 @@ bool TExpressionEngine::AddMappedVariables(TVariableDictionary& dictionary, cons
     const TAreaItemClassMappingAccessor mapping(&object);
     if (!mapping.IsValidMapping())
         return false;
+    dictionary.reserve(mapping.Mapping()->Properties.size() + 1);
     for (const auto& accessor : mapping.Mapping()->Properties)
         if (auto value = PropertyVariable(accessor->RTTIProperty(), accessor->GetValue(object)))
             AddVariable(dictionary, Prefixed(prefix, accessor->Name()), *value);

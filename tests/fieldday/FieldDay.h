@@ -35,6 +35,7 @@ constexpr int kRunTimeoutMs = 180000;
 
 class FieldDay : public ::testing::Test {
 public:
+    // Public, so the shared steps of a road (RoadSteps.h) can drive any field-day fixture.
     FieldDay()
     {
         SetDocumentsFolder(documents.path());

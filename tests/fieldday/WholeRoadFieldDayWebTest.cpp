@@ -78,14 +78,21 @@ protected:
         QTableView* grid = road::ProposalScreen(*this)->sgProposedItems;
         return grid->model()->index(row, column).data().toString();
     }
-    QStringList PhotosArrived()
+    // The photos the service received, by file name, with their bytes.
+    QMap<QString, QByteArray> PhotosArrived()
     {
-        QStringList names;
+        QMap<QString, QByteArray> photos;
         for (const auto& request : service.Received("PUT Photos/Photo")) {
             const auto body = nlohmann::json::parse(request["body"].get<std::string>());
-            names << TPhotosEncodeDecode::PhotoFileName(QString::fromStdString(body["name"].get<std::string>()));
+            photos[TPhotosEncodeDecode::PhotoFileName(QString::fromStdString(body["name"].get<std::string>()))] =
+                Base64ToBytes(body["data"].get<std::string>());
         }
-        return names;
+        return photos;
+    }
+    static QByteArray PhotoBytes(const QString& name)
+    {
+        QFile photo(PhotoFileOf(name));
+        return photo.open(QIODevice::ReadOnly) ? photo.readAll() : QByteArray();
     }
 };
 
@@ -244,9 +251,11 @@ TEST_F(WholeRoad, ASiteVisitReachesTheServiceWholeAndSurvivesARestart)
     ASSERT_FALSE(signedPage.isEmpty()) << "the work order was not uploaded";
 
     // The photos and the signed page arrived; the other file stayed on the device as it was.
-    const QStringList arrived = PhotosArrived();
-    for (const QString& name : taken + QStringList{signedPage})
+    const auto arrived = PhotosArrived();
+    for (const QString& name : taken + QStringList{signedPage}) {
         EXPECT_TRUE(arrived.contains(name)) << name.toStdString() << " did not arrive";
+        EXPECT_EQ(arrived.value(name), PhotoBytes(name)) << name.toStdString();
+    }
     EXPECT_FALSE(UploadedFile(other->ID())) << "the untouched file was uploaded";
     ASSERT_TRUE(FileOf(kOther));
     EXPECT_EQ(Contents(*FileOf(kOther)).join(u'\n').toStdString(), otherBefore.join(u'\n').toStdString());

@@ -34,24 +34,26 @@
 constexpr int kRunTimeoutMs = 180000;
 
 class FieldDay : public ::testing::Test {
-protected:
+public:
+    // Public, so the shared steps of a road (RoadSteps.h) can drive any field-day fixture.
     FieldDay()
     {
         SetDocumentsFolder(documents.path());
-        application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
-        // No keyring on a test machine: secrets live for the run, as the program falls back.
-        application->credentialStore = std::make_shared<InMemoryCredentialStore>();
-        InstallMeasuresEngineExtensions(*application);
-        StyleBook::InstallApplicationFont();
-        window = std::make_unique<TViewMain>(ScreenFrames());
-        StyleBook::Install(window.get());
-        window->show();
+        Start();
     }
     ~FieldDay() override
     {
-        window.reset();
-        application.reset();
+        Stop();
         SetDocumentsFolder(QString());
+    }
+
+    // The program closed and started again on the same documents folder: a new application object
+    // and main window that read what the last one stored.
+    void Restart()
+    {
+        window->close();
+        Stop();
+        Start();
     }
 
     TPresentationController& Navigation() { return application->presentationController; }
@@ -186,4 +188,24 @@ protected:
     QTemporaryDir documents;
     std::unique_ptr<TFOApplication> application;
     std::unique_ptr<TViewMain> window;
+
+private:
+    // No keyring on a test machine: secrets live for the run (across restarts), as the program falls back.
+    std::shared_ptr<InMemoryCredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
+
+    void Start()
+    {
+        application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
+        application->credentialStore = credentials;
+        InstallMeasuresEngineExtensions(*application);
+        StyleBook::InstallApplicationFont();
+        window = std::make_unique<TViewMain>(ScreenFrames());
+        StyleBook::Install(window.get());
+        window->show();
+    }
+    void Stop()
+    {
+        window.reset();
+        application.reset();
+    }
 };

@@ -9,6 +9,8 @@
 #include <QAbstractScrollArea>
 #include <QFontInfo>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -56,6 +58,8 @@ protected:
                 faults << Describe(control) + QStringLiteral(" writes in ") + family;
             if (TakesAFinger(control) && control->isEnabled() && control->height() < kFingerPixels)
                 faults << Describe(control) + QStringLiteral(" is %1 px high").arg(control->height());
+            if (const auto* page = qobject_cast<const QScrollArea*>(control); page && page->horizontalScrollBar()->isVisible())
+                faults << Describe(control) + QStringLiteral(" has to be scrolled sideways");
             if (Scrolled(control))
                 continue;
             const int right = control->mapTo(window.get(), QPoint(control->width(), 0)).x();

@@ -34,6 +34,9 @@ TContentHeader::TContentHeader(QWidget* parent) : QFrame(parent)
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblSubTitle = NewLabel(recBackground, 14, false);
     lblSubTitle->setObjectName(QStringLiteral("lblSubTitle"));
+    // A title too long for a narrow screen takes a second line of the header.
+    lblTitle->setWordWrap(true);
+    lblSubTitle->setWordWrap(true);
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);

@@ -204,7 +204,8 @@ void TFOHomeListItemAppearance::UpdateObjectLayout(qreal W, qreal)
     for (TFOObjectAppearance* text : {Text, MultiDetail1, MultiDetail2, TextBottom})
         text->LayoutWidth = width;
     Tag->SetPlace(Text->LayoutOffset.x(), Tag->LayoutOffset.y());
-    Tag->LayoutWidth = W;
+    // The tags end where the texts do: the buttons' captions share their line.
+    Tag->LayoutWidth = width;
 }
 
 // ---- Item-count row ----

@@ -16,8 +16,10 @@ public:
     void SetIsChecked(bool on) { setChecked(on); }
     std::function<void(TSwitch* sender)> OnSwitch;
 
+    // The switch takes a finger's height; the track and thumb are drawn kDrawnHeight high in its middle.
     static constexpr int kWidth = 54;
-    static constexpr int kHeight = 30;
+    static constexpr int kHeight = 40;
+    static constexpr int kDrawnHeight = 30;
     static constexpr TAlphaColor kOnColor = 0xFF287D25;
     static constexpr TAlphaColor kOffColor = 0xFFC8C8C8;
 

@@ -19,6 +19,28 @@ double LayoutScaleFor(double screenScale, double pixelsPerInch, QSize physicalPi
     return diagonal < kSmallScreenInches ? 1.0 / screenScale : 1.0;
 }
 
+TLayoutScales ResizeLayoutScales(const std::optional<TDisplayMetrics>& metrics, double layoutBefore)
+{
+    TLayoutScales scales{1.0, layoutBefore};
+    if (!metrics)
+        return scales;
+    const double scale = LayoutScaleFor(metrics->screenScale, metrics->pixelsPerInch, metrics->physicalPixels);
+    if (scale != 1.0)
+        scales = {scale, scale};
+    return scales;
+}
+
+std::optional<TDisplayMetrics> DisplayMetricsOf(const QScreen* screen)
+{
+    if (!screen)
+        return std::nullopt;
+    const double ratio = screen->devicePixelRatio();
+    bool given = false;
+    const double runFactor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+    const double ownRatio = given && runFactor > 0 ? ratio / runFactor : ratio;
+    return TDisplayMetrics{ownRatio, screen->physicalDotsPerInch(), (QSizeF(screen->size()) * ratio).toSize()};
+}
+
 double LayoutScale()
 {
     return layoutScale;
@@ -38,10 +60,7 @@ double ApplyLayoutScaleBeforeStart(int argc, char** argv)
         arguments.push_back(nullptr);
         int count = argc;
         QGuiApplication probe(count, arguments.data());
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const double ratio = screen->devicePixelRatio();
-            scale = LayoutScaleFor(ratio, screen->physicalDotsPerInch(), screen->size() * ratio);
-        }
+        scale = ResizeLayoutScales(DisplayMetricsOf(QGuiApplication::primaryScreen()), 1.0).LayoutScale;
     }
     if (scale != 1.0 && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
         qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));

@@ -32,12 +32,16 @@ void BuildHeader(Header& header, std::initializer_list<QPushButton*> buttons)
     header.btnHelp->hide();
     header.lblPrefix = NewLabel(QStringLiteral("Signed in as"), header.Rectangle1);
     header.lblUserName = NewLabel(QString(), header.Rectangle1);
+    // The bar is as high as a finger: its buttons take all of it.
     auto* row = new QHBoxLayout(header.Rectangle1);
+    row->setContentsMargins(9, 0, 9, 0);
     row->addWidget(header.lblPrefix);
     row->addWidget(header.lblUserName, 1);
     row->addWidget(header.btnHelp);
+    header.btnHelp->setMinimumHeight(kToolHeaderHeight);
     for (QPushButton* button : buttons) {
         button->setParent(header.Rectangle1);
+        button->setMinimumHeight(kToolHeaderHeight);
         row->addWidget(button);
     }
     auto* frame = new QVBoxLayout(&header);

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <functional>
 
+// The height the main window gives both tool headers: a finger's, so their buttons take a tap.
+constexpr int kToolHeaderHeight = 40;
+
 // The header with the user and the "All Files" button that leads Home.
 class TToolHeader : public QWidget {
     Q_OBJECT

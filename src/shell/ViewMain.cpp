@@ -6,6 +6,7 @@
 #include "shell/Logo.h"
 #include "app/MessageService.h"
 #include "shell/PlaceholderScreen.h"
+#include "shell/ToolHeaders.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <array>
 
@@ -57,7 +59,7 @@ constexpr std::array<TabOfView, 2> kPopoverTabs = {{
 }};
 
 constexpr std::array<std::pair<const char*, int>, 9> kPartHeights = {{
-    {"TToolHeaderSimple", 32}, {"TToolHeader", 32}, {"TDetail", 80}, {"TContentHeader", 81},
+    {"TToolHeaderSimple", kToolHeaderHeight}, {"TToolHeader", kToolHeaderHeight}, {"TDetail", 80}, {"TContentHeader", 81},
     {"TNewAmount", 131}, {"TSearchHeader", 48}, {"TSearchInfoHeader", 32}, {"TNavigationHeader", 66},
     {"TItemHeader", 32},
 }};
@@ -107,6 +109,7 @@ TViewMain::TViewMain(const TScreenFrames& screens, TVirtualKeyboard* keyboard) :
 {
     setObjectName(QStringLiteral("ViewMain"));
     setWindowTitle(QStringLiteral("QIRA"));
+    displayMetrics = [this] { return DisplayMetricsOf(screen()); };
     resize(768, 1024);
     auto* client = new TClientAlignedHost;
     setCentralWidget(client);
@@ -279,6 +282,16 @@ void TViewMain::keyReleaseEvent(QKeyEvent* event)
     }
     event->accept();
     RunGuarded([this] { application.presentationController.Back(); });
+}
+
+void TViewMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    RunGuarded([this] {
+        const TLayoutScales scales = ResizeLayoutScales(displayMetrics(), layoutScalingScale);
+        SetLayoutScale(scales.LayoutScale);
+        layoutScalingScale = scales.layout;
+    });
 }
 
 bool TViewMain::SynchronisationRunning()

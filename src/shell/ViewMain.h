@@ -2,6 +2,7 @@
 // the wait message, and the splash with the build label that covers the window until start-up ends.
 #pragma once
 
+#include "shell/LayoutScale.h"
 #include "shell/MainController.h"
 #include "shell/PopoverPlacement.h"
 
@@ -32,6 +33,13 @@ public:
 
     TControllerMain& Controller() { return *controller; }
 
+    // The metrics of the screen that shows the window, read on every resize; tests give their own.
+    std::function<std::optional<TDisplayMetrics>()> displayMetrics;
+    // The scale of layoutScaling as the resize rule left it. Qt takes a widget tree's scale only
+    // as the run's scale factor, fixed at start from the same rule on the same screen; a resize on
+    // that screen therefore answers the scale the layout already has.
+    double LayoutScalingScale() const { return layoutScalingScale; }
+
     QWidget* layoutScaling;
     QStackedWidget* TCMain;
     QWidget* rectGrayBackground;
@@ -46,6 +54,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildScreens(const TScreenFrames& screens, TMainViewParts& parts);
@@ -63,4 +72,5 @@ private:
     std::unique_ptr<TControllerMain> controller;
     QTimer Timer1;
     bool startupArmed = false;
+    double layoutScalingScale = 1.0;
 };

@@ -143,7 +143,7 @@ TEST(HomeAppearance, ButtonsSitHigherAndTheTitleIgnoresTheMiddleRightButton)
             EXPECT_EQ(text->LayoutWidth, W - 20 - (60 + 60 + 8));
         }
         EXPECT_EQ(X(a.Tag), 20);
-        EXPECT_EQ(a.Tag->LayoutWidth, W);
+        EXPECT_EQ(a.Tag->LayoutWidth, W - 20 - (60 + 60 + 8));  // clear of the buttons' captions on its line
         EXPECT_EQ(a.Tag->AppearanceData.BackgroundLineColor, 0xFF00FF00u);
         EXPECT_EQ(list.view.ItemHeight(), 120);
     }

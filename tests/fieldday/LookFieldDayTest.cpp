@@ -1,12 +1,16 @@
 // The look of every screen on the road, reached as the user reaches it, upright, lying down and on a
 // narrow phone: every control writes in the program's one text face (icon glyphs keep theirs), and
-// every button is large enough for a finger.
+// every button is large enough for a finger, and nothing runs off the side of the window.
 #include "FieldDay.h"
 #include "FileScreenSteps.h"
 
 #include "components/IconFont.h"
 
+#include <QAbstractScrollArea>
 #include <QFontInfo>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -25,40 +29,64 @@ bool IsIconGlyph(const QWidget* control)
     return QFontInfo(control->font()).family() == QFontInfo(IconFont::Font(12)).family();
 }
 
-// A button outside the top bar, whose height the main window fixes below a finger's.
 bool TakesAFinger(const QWidget* control)
 {
-    for (const QWidget* part = control; part; part = part->parentWidget())
-        if (part->inherits("TToolHeader") || part->inherits("TToolHeaderSimple"))
-            return false;
     return qobject_cast<const QAbstractButton*>(control);
+}
+
+// Content of a scrolled area may lie beyond the window: the user scrolls to it.
+bool Scrolled(const QWidget* control)
+{
+    for (const QWidget* part = control->parentWidget(); part; part = part->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(part))
+            return true;
+    return false;
 }
 
 class LookDay : public FieldDay {
 protected:
     // What is wrong with the look of the screen shown now at the window's present size.
-    QStringList Faults(bool checkTouch) const
+    QStringList Faults() const
     {
         QStringList faults;
+        const int windowRight = window->width();  // the window shows no further
         for (QWidget* control : CurrentScreen()->findChildren<QWidget*>()) {
             if (!control->isVisible())
                 continue;
             const QString family = QFontInfo(control->font()).family();
             if (!IsIconGlyph(control) && family != StyleBook::kTextFontFamily)
                 faults << Describe(control) + QStringLiteral(" writes in ") + family;
-            if (checkTouch && TakesAFinger(control) && control->isEnabled() && control->height() < kFingerPixels)
+            if (TakesAFinger(control) && control->isEnabled() && control->height() < kFingerPixels)
                 faults << Describe(control) + QStringLiteral(" is %1 px high").arg(control->height());
+            if (const auto* page = qobject_cast<const QScrollArea*>(control); page && page->horizontalScrollBar()->isVisible())
+                faults << Describe(control) + QStringLiteral(" has to be scrolled sideways");
+            if (Scrolled(control))
+                continue;
+            const int right = control->mapTo(window.get(), QPoint(control->width(), 0)).x();
+            if (right > windowRight || control->geometry().right() >= control->parentWidget()->width())
+                faults << Describe(control) + QStringLiteral(" is cut off on the right");
+            const auto* label = qobject_cast<const QLabel*>(control);
+            // A label that ends its text in "..." asks for no width of its own.
+            if (label && !label->text().isEmpty() && label->minimumSizeHint().width() > label->width())
+                faults << Describe(control) + QStringLiteral(" cuts \"%1\" short").arg(label->text());
+            const int linesHeight = label && label->wordWrap() ? label->heightForWidth(label->width())
+                                    : label                    ? label->minimumSizeHint().height()
+                                                               : 0;
+            if (label && !label->text().isEmpty() && label->height() < linesHeight)
+                faults << Describe(control) + QStringLiteral(" squeezes \"%1\" into %2 px").arg(label->text()).arg(label->height());
         }
         return faults;
     }
     // The faults of the screen shown now at every window size, each named with its size.
-    QStringList FaultsAtEverySize(bool checkTouch = true) const
+    QStringList FaultsAtEverySize() const
     {
         QStringList faults;
         for (const QSize& size : kWindowSizes) {
             window->resize(size);
             QCoreApplication::processEvents();
-            for (const QString& fault : Faults(checkTouch))
+            if (window->size() != size)
+                faults << QStringLiteral("the window stays %1x%2").arg(window->width()).arg(window->height());
+            for (const QString& fault : Faults())
                 faults << QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height()) + fault;
         }
         return faults;
@@ -70,7 +98,6 @@ struct Road {
     const char* name;
     V view;
     std::vector<const char*> buttons;  // after "file": the first file opened from Home
-    bool checkTouch = true;
 };
 
 TEST_F(LookDay, EveryScreenWritesInTheOneFaceAndTakesAFingerAtEverySize)
@@ -89,8 +116,9 @@ TEST_F(LookDay, EveryScreenWritesInTheOneFaceAndTakesAFingerAtEverySize)
         {"Client Info", V::ClientInfo, {"file", "btnClientInfo"}},
         {"Building Info", V::BuildingInfo, {"file", "btnBuildingInfo"}},
         {"Operating Schedules", V::OperatingSchedules, {"file", "btnOperatingSchedules"}},
-        // The inventory's own switches are still smaller than a finger.
-        {"Inventory", V::ListViewDisplay, {"file", "btnInventory"}, false},
+        {"Inventory", V::ListViewDisplay, {"file", "btnInventory"}},
+        {"Drawings", V::Drawings, {"file", "btnOrphanChecklist"}},
+        {"Documents", V::Attachments, {"file", "btnDocuments"}},
         {"Notes", V::MeasuresAndNotes, {"file", "btnReadNotes"}},
         {"Complete", V::CaseComplete, {"file", "btnCaseComplete"}},
     };
@@ -107,7 +135,7 @@ TEST_F(LookDay, EveryScreenWritesInTheOneFaceAndTakesAFingerAtEverySize)
             }
         }
         ASSERT_TRUE(WaitForView(road.view));
-        const QStringList faults = FaultsAtEverySize(road.checkTouch);
+        const QStringList faults = FaultsAtEverySize();
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
 }

@@ -11,6 +11,7 @@
 #include "screens/start/Home.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -102,11 +103,14 @@ TEST_F(NewFileScreen, TheChosenProgramShowsItsAllocationsFromTheCache)
     // The default choice on entry: 12 hours per day, custom hours off.
     EXPECT_TRUE(screen->rb12->isChecked());
     EXPECT_FALSE(screen->edtHoursPerYear->isEnabled());
-    screen->rbCustom->setChecked(true);
+    // A tap on a choice's caption chooses it, as a tap on its round button does.
+    QTest::mouseClick(screen->findChild<QLabel*>(QStringLiteral("rbCustomCaption")), Qt::LeftButton);
+    EXPECT_TRUE(screen->rbCustom->isChecked());
     EXPECT_TRUE(screen->edtHoursPerYear->isEnabled());
     QTest::keyClicks(screen->edtHoursPerYear, QStringLiteral("12.5x0"));
     EXPECT_EQ(screen->edtHoursPerYear->text(), "1250");  // digits only
-    screen->rb24->setChecked(true);
+    QTest::mouseClick(screen->findChild<QLabel*>(QStringLiteral("rb24Caption")), Qt::LeftButton);
+    EXPECT_TRUE(screen->rb24->isChecked());
     EXPECT_FALSE(screen->edtHoursPerYear->isEnabled());
     EXPECT_EQ(screen->edtHoursPerYear->text(), "1250");
 }

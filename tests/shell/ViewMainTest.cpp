@@ -136,9 +136,46 @@ TEST_F(MainWindow, PartsAreSizedWhereverTheyOccur)
     const auto headers = homeTab->findChildren<TToolHeader*>();
     ASSERT_EQ(headers.size(), 2);
     for (TToolHeader* header : headers)
-        EXPECT_EQ(header->height(), 32);
+        EXPECT_EQ(header->height(), kToolHeaderHeight);
     EXPECT_EQ(homeTab->findChild<TSidebar*>()->maximumWidth(), 110);
     EXPECT_EQ(homeTab->findChild<TSearchHeader*>()->maximumHeight(), 48);
+}
+
+// Upright and lying down (either way up: the same sizes), on screens that come and go: the window
+// takes every size it is given, and the scale rule runs again at each resize.
+TEST_F(MainWindow, ScaleRuleRunsOnEveryResizeInEveryOrientation)
+{
+    struct Step {
+        const char* name;
+        QSize window;
+        std::optional<TDisplayMetrics> metrics;
+        double LayoutScale, layout;
+    };
+    const TDisplayMetrics phone{2.0, 326, {640, 1136}};
+    const Step steps[] = {
+        {"small screen at scale exactly 1", {480, 854}, TDisplayMetrics{1.0, 326, {640, 1136}}, 1.0, 1.0},
+        {"phone upright, about 4 inches", {480, 854}, phone, 0.5, 0.5},
+        {"phone lying down", {854, 480}, TDisplayMetrics{2.0, 326, {1136, 640}}, 0.5, 0.5},
+        {"tablet, about 7.85 inches: the layout keeps its scale", {768, 1024}, TDisplayMetrics{2.0, 326, {1536, 2048}}, 1.0, 0.5},
+        {"no display metrics", {1024, 768}, std::nullopt, 1.0, 0.5},
+    };
+    window->show();
+    int reads = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        window->displayMetrics = [&] {
+            ++reads;
+            return step.metrics;
+        };
+        const int before = reads;
+        window->resize(step.window.width() + 1, step.window.height());  // a resize even where the size repeats
+        window->resize(step.window);
+        ASSERT_TRUE(WaitFor([&] { return reads >= before + 2 && window->size() == step.window; }));
+        EXPECT_DOUBLE_EQ(LayoutScale(), step.LayoutScale);
+        EXPECT_DOUBLE_EQ(window->LayoutScalingScale(), step.layout);
+    }
+    window->displayMetrics = [] { return std::optional<TDisplayMetrics>(); };
+    SetLayoutScale(1.0);
 }
 
 TEST_F(MainWindow, BackKeyGoesBackUnlessTheKeyboardIsShown)

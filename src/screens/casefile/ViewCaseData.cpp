@@ -5,6 +5,7 @@
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/NarrowRow.h"
 #include "shell/PartColors.h"
 #include "shell/ToolHeaders.h"
 
@@ -18,6 +19,10 @@
 
 namespace {
 constexpr int kTileButtonSize = 56;
+// On a screen narrower than this the client's buttons go under the client's text, which keeps room
+// to read beside the side bar.
+constexpr int kClientSideBySideWidth = 670;
+constexpr int kToDoMinimumHeight = 100;
 constexpr TAlphaColor kGreen = 0xFF287D25;
 
 QLabel* NewLabel(const QString& name, int pixelSize, TAlphaColor color, QWidget* parent)
@@ -139,6 +144,7 @@ TCaseData::TCaseData(QWidget* parent) : QWidget(parent), controller(std::make_un
     clientRow->setContentsMargins(15, 10, 10, 10);
     clientRow->addLayout(clientText, 1);
     clientRow->addLayout(clientButtons);
+    StackWhenNarrow(this, clientRow, kClientSideBySideWidth);
 
     // The tiles: the inventory, building and schedules on the left; proposals, notes and documents
     // on the right.
@@ -159,6 +165,7 @@ TCaseData::TCaseData(QWidget* parent) : QWidget(parent), controller(std::make_un
         button->setFixedSize(kTileButtonSize, kTileButtonSize);
         label = new TTileLabel(frame);
         label->setObjectName(labelName);
+        label->setWordWrap(true);  // a caption longer than a narrow tile takes a second line
         QFont font = label->font();
         font.setPixelSize(15);
         label->setFont(font);
@@ -236,6 +243,8 @@ TCaseData::TCaseData(QWidget* parent) : QWidget(parent), controller(std::make_un
     editorColumn->addLayout(editorButtons);
     tcToDo->addWidget(taList);
     tcToDo->addWidget(taEditor);
+    // The to-dos scroll: on a short screen they give up height before the file's facts do.
+    tcToDo->setMinimumHeight(kToDoMinimumHeight);
     auto* toDoTop = new QHBoxLayout;
     toDoTop->setContentsMargins(15, 6, 20, 6);
     toDoTop->addWidget(toDoHeading, 1);

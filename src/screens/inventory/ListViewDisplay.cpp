@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kFinger = 40;  // the height of a control a finger taps
+
 template <class Control>
 Control* Named(Control* control, const char* name)
 {
@@ -43,7 +45,7 @@ TCorvaneButton* TextButton(const QString& caption, int width, QWidget* parent, c
 {
     auto* button = Named(new TCorvaneButton(parent), name);
     button->setText(caption);
-    button->setFixedSize(width, 30);
+    button->setFixedSize(width, kFinger);
     return button;
 }
 
@@ -164,9 +166,9 @@ TListViewDisplay::TListViewDisplay(QWidget* parent) : QWidget(parent)
     edtAddAdrea->setPlaceholderText(QStringLiteral("Area"));
     edtAddAdrea->setClearButtonEnabled(true);
     edtAddAdrea->setMaximumWidth(367);
-    edtAddAdrea->setMinimumHeight(30);
+    edtAddAdrea->setMinimumHeight(kFinger);
     btnAddAreaMore = Named(new TCorvaneImageButton(areaRow), "btnAddAreaMore");
-    btnAddAreaMore->setFixedSize(30, 30);
+    btnAddAreaMore->setFixedSize(kFinger, kFinger);
     btnAddAdditionalItem = TextButton(QStringLiteral("Add Measure"), 118, areaRow, "btnAddAdditionalItem");
     btnAddItemChecklist = TextButton(QStringLiteral("Checklist"), 73, areaRow, "btnAddItemChecklist");
     auto* areaLayout = new QHBoxLayout(areaRow);

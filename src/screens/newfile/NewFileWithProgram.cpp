@@ -47,6 +47,38 @@ QRadioButton* NewRadio(const QString& text, const char* objectName)
     return radio;
 }
 
+// Chooses a radio button when its caption is tapped.
+class TCaptionTap final : public QObject {
+public:
+    TCaptionTap(QLabel* caption, QRadioButton* radio) : QObject(caption), radio(radio) { caption->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && radio->isEnabled())
+            radio->click();
+        return false;
+    }
+
+private:
+    QRadioButton* radio;
+};
+
+// The radio button with its caption as a label beside it: a radio button's own text never wraps,
+// and these captions are longer than a narrow screen is wide.
+QHBoxLayout* WrappingRadioRow(QRadioButton* radio)
+{
+    QLabel* caption = NewTextLabel(radio->text(), 14);
+    caption->setWordWrap(true);
+    caption->setObjectName(radio->objectName() + QStringLiteral("Caption"));
+    new TCaptionTap(caption, radio);
+    radio->setText(QString());
+    auto* row = new QHBoxLayout;
+    row->addWidget(radio);
+    row->addWidget(caption, 1);
+    return row;
+}
+
 }
 
 TNewFileWithProgram::TNewFileWithProgram(QWidget* parent) : QWidget(parent)
@@ -94,13 +126,11 @@ TNewFileWithProgram::TNewFileWithProgram(QWidget* parent) : QWidget(parent)
     edtHoursPerYear->setInputMethodHints(Qt::ImhDigitsOnly);
     edtHoursPerYear->setMinimumHeight(36);
     edtHoursPerYear->setMaximumWidth(140);
-    content->addWidget(rb12);
-    content->addWidget(rb24);
-    auto* customRow = new QHBoxLayout;
-    customRow->addWidget(rbCustom);
+    content->addLayout(WrappingRadioRow(rb12));
+    content->addLayout(WrappingRadioRow(rb24));
+    QHBoxLayout* customRow = WrappingRadioRow(rbCustom);
     customRow->addWidget(edtHoursPerYear);
     customRow->addWidget(NewTextLabel(QStringLiteral("hrs/year"), 15));
-    customRow->addStretch();
     content->addLayout(customRow);
     QLabel* changeNote = NewTextLabel(QStringLiteral("You can add  change operating schedules at any time under Operating Schedules."), 13);
     SetTextColor(changeNote, 0xFF808080);

@@ -126,12 +126,13 @@ THome::~THome() = default;
 void THome::SetUpList()
 {
     THomeListViewSetup setup(*FOListView1, 0xFFFFFFFF, 0xFFDCECFF);
-    // A client name or address too long for the row ends in an ellipsis instead of a cut letter.
+    // A client name, address or tag too long for the row ends in an ellipsis instead of a cut letter.
     for (TFOItemAppearance* appearance : {FOListView1->ItemAppearance(), FOListView1->ItemEditAppearance()}) {
         auto& rows = static_cast<TFOPresetItemObjects&>(*appearance);
         rows.BeginUpdate();
         for (TFOObjectAppearance* text : {rows.Text, rows.MultiDetail1, rows.MultiDetail2, rows.TextBottom})
             text->Trimming = TTextTrimming::Character;
+        rows.Tag->AppearanceData.Trimming = TTextTrimming::Character;
         rows.EndUpdate();
     }
 }

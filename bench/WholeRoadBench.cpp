@@ -46,6 +46,14 @@
 #include <algorithm>
 #include <malloc.h>
 #include <time.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 namespace {
 
@@ -427,10 +435,13 @@ const std::vector<Entry>& Entries()
     static const std::vector<Entry> entries = {
         {"Home", AtOverview, ClickTo("btnLeft"), ViewIs(V::Home),
          [](Road& r) {
-             // The file list: every file with its client, item count and state.
+             // The file list: every file's summary counts (items, areas, measures, proposals, notes).
              for (const auto& file : r.Files()) {
-                 benchmark::DoNotOptimize(file->ClientInfo());
-                 benchmark::DoNotOptimize(r.application->GetAreaItemCount(*file));
+                 TMeasuresEngine engine;
+                 engine.SetFile(file);
+                 benchmark::DoNotOptimize(engine.GetMeasures().items.size() + engine.GetProposals().items.size());
+                 benchmark::DoNotOptimize(r.application->GetAreaItemCount(*file) + r.application->GetAreaCount(*file));
+                 benchmark::DoNotOptimize(GetFileNoteCount(file.get()));
                  benchmark::DoNotOptimize(IsFileReadOnly(*file));
              }
          },
@@ -464,10 +475,9 @@ const std::vector<Entry>& Entries()
          BackToOverview},
         {"OperatingSchedules", AtOverview, ClickTo("btnOperatingSchedules"), ViewIs(V::OperatingSchedules),
          [](Road& r) {
-             // The schedules and the items that use each.
+             // The file's schedules with their properties.
              for (const auto& schedule : r.File()->Operating_Schedules().ToVector())
-                 benchmark::DoNotOptimize(schedule->Name());
-             benchmark::DoNotOptimize(r.application->GetAreaItemCount(*r.File()));
+                 ReadProperties(schedule.get());
          },
          BackToOverview},
         {"InventoryAllItems", AtOverview, ClickTo("btnInventory"), ViewIs(V::ListViewDisplay), CollectFileItems,
@@ -479,7 +489,16 @@ const std::vector<Entry>& Entries()
          [](Road& r) { return r.Click(QStringLiteral("btnAddItemsBack")); }},
         {"ItemInfo", AtInventory, [](Road& r) { return r.TapItemInfo(); },
          [](Road& r) { return r.ItemInfo() != nullptr && r.ItemInfo()->view && r.ItemInfo()->view->isVisible(); },
-         CollectFileItems,
+         [](Road& r) {
+             // The item's copies in every area, which a change of the item reaches.
+             const QString hash = r.ItemInfo()->Item()->AreaItemHashID();
+             std::vector<std::shared_ptr<TIBF_AreaItem>> copies;
+             for (const auto& area : r.File()->Areas().ToVector())
+                 for (const auto& item : area->AreaItems().ToVector())
+                     if (item->AreaItemHashID() == hash)
+                         copies.push_back(item);
+             benchmark::DoNotOptimize(copies.data());
+         },
          [](Road& r) {
              QPointer<TSubControllerItemInfo> info = r.ItemInfo();
              QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
@@ -530,6 +549,11 @@ void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
             break;
         }
         QApplication::processEvents();
+        // Under callgrind (--instr-atstart=no) each entry and each engine run is a dump of its own.
+        const QByteArray entryDump = QByteArray("entry ") + entry.name;
+        const QByteArray engineDump = QByteArray("engine ") + entry.name;
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
         QElapsedTimer clock;
         clock.start();
         const double cpuStart = ThreadCpuMs();
@@ -540,9 +564,12 @@ void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
         QApplication::processEvents();  // the paint of what was entered
         cpuMs.push_back(ThreadCpuMs() - cpuStart);
         wallMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        CALLGRIND_DUMP_STATS_AT(entryDump.constData());
         const double engineStart = ThreadCpuMs();
         entry.engine(r);
         engineMs.push_back(ThreadCpuMs() - engineStart);
+        CALLGRIND_DUMP_STATS_AT(engineDump.constData());
+        CALLGRIND_STOP_INSTRUMENTATION;
         state.SetIterationTime(wallMs.back() / 1e3);
         if (!entry.back(r)) {
             state.SkipWithError("the way back from the screen is blocked");
@@ -555,6 +582,7 @@ void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
     state.counters["engine_cpu_ms"] = Median(engineMs);
     state.counters["ratio"] = Median(engineMs) > 0 ? Median(cpuMs) / Median(engineMs) : 0;
     state.counters["rss_MB"] = StatusMB("VmRSS");
+    state.counters["entries"] = double(cpuMs.size());
 }
 
 // The road's peak resident memory since the program was started again on the stored file.

@@ -217,6 +217,36 @@ TEST_F(ObjectManagerTest, ListsOfOneMemberLoadTogetherWithTheirOwnRowsInOrder)
     EXPECT_EQ(manager->Count(TST_Item::StaticClassInfo()), 40);
 }
 
+// A long text is compared where it lies: a change anywhere in it, in its length, or in another
+// value is seen, and an equal text held in a copy of its own is no change.
+TEST_F(ObjectManagerTest, ChangesInOrBesideALongTextAreSeen)
+{
+    const QString longText = QString(200000, u'm') + QStringLiteral("end");
+    struct Case {
+        const char* name;
+        std::function<void(TST_Item&)> set;
+        bool changed;
+    };
+    const std::vector<Case> cases = {
+        {"an equal text of its own", [&](TST_Item& i) { i.FName = QString(longText.constData(), longText.size()); }, false},
+        {"the last character", [&](TST_Item& i) { i.FName = QString(longText).replace(longText.size() - 1, 1, u'E'); }, true},
+        {"the first character", [&](TST_Item& i) { i.FName = QString(longText).replace(0, 1, u'M'); }, true},
+        {"one character shorter", [&](TST_Item& i) { i.FName = longText.left(longText.size() - 1); }, true},
+        {"emptied", [](TST_Item& i) { i.FName = QString(); }, true},
+        {"another value beside it", [](TST_Item& i) { i.FWhen = TDateTime{3}; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = std::make_shared<TST_Item>();
+        item->FName = longText;
+        manager->Save(item);
+        manager->Flush();
+        ASSERT_FALSE(manager->IsObjectChanged(*item));
+        c.set(*item);
+        EXPECT_EQ(manager->IsObjectChanged(*item), c.changed);
+    }
+}
+
 TEST_F(ObjectManagerTest, ChangesAreSeenAgainstTheStoredState)
 {
     auto fresh = std::make_shared<TST_Item>();

@@ -226,4 +226,42 @@ std::vector<rtti::Value> Snapshot::Decode(const QByteArray& bytes)
     return values;
 }
 
+const char* Snapshot::SkipValue(const char* p, const char* end)
+{
+    if (p >= end)
+        return nullptr;
+    qsizetype size = 0;
+    switch (Tag(*p++)) {
+    case TagNull: size = 0; break;
+    case TagBool: size = 1; break;
+    case TagInt32: size = 4; break;
+    case TagInt64:
+    case TagDouble:
+    case TagCurrency:
+    case TagDateTime: size = 8; break;
+    case TagGuid: size = 16; break;
+    case TagText:
+        if (end - p < 4)
+            return nullptr;
+        size = qsizetype(ReadRaw<quint32>(p)) * 2;
+        break;
+    default: return nullptr;
+    }
+    return end - p < size ? nullptr : p + size;
+}
+
+bool Snapshot::Holds(const char* p, const char* end, const rtti::Value& value)
+{
+    if (const auto* text = std::get_if<QString>(&value)) {
+        const size_t bytes = size_t(text->size()) * 2;
+        if (size_t(end - p) != 1 + 4 + bytes || Tag(*p) != TagText)
+            return false;
+        const char* q = p + 1;
+        return ReadRaw<quint32>(q) == quint32(text->size()) && std::memcmp(q, text->utf16(), bytes) == 0;
+    }
+    Snapshot one(1);
+    one.Append(value);
+    return one.m_bytes.size() == size_t(end - p) && std::memcmp(one.m_bytes.data(), p, one.m_bytes.size()) == 0;
+}
+
 }

@@ -39,6 +39,11 @@ public:
     void Clear() { m_bytes.clear(); }
     // The values of bytes written by Append, in order.
     static std::vector<rtti::Value> Decode(const QByteArray& bytes);
+    // The end of the one value Append wrote at `p`; null when the bytes up to `end` hold none.
+    static const char* SkipValue(const char* p, const char* end);
+    // Whether the bytes from `p` to `end` are exactly what Append writes for the value; a text is
+    // compared where it lies, without a copy of it.
+    static bool Holds(const char* p, const char* end, const rtti::Value& value);
 
 private:
     // Gathered in a plain buffer: appending there costs a few instructions, a QByteArray's

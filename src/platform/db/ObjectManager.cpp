@@ -208,7 +208,7 @@ bool ObjectManager::IsObjectChanged(const Object& object) const
     const Entry* entry = m_core->EntryOf(object);
     if (!entry || !entry->hasStored)
         return true;
-    return Encode(ReadColumns(*entry, nullptr)) != entry->stored;
+    return !MatchesStored(*entry);
 }
 
 std::optional<QHash<QString, Value>> ObjectManager::StoredValues(const Object& object) const

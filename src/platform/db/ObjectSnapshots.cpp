@@ -63,6 +63,21 @@ QByteArray Encode(const std::vector<Value>& values)
     return snapshot.TakeBytes();
 }
 
+bool MatchesStored(const Entry& entry)
+{
+    const char* p = entry.stored.constData();
+    const char* end = p + entry.stored.size();
+    for (const ColumnMapping* column : entry.mapping->columns) {
+        const char* next = Snapshot::SkipValue(p, end);
+        if (!next)
+            return false;
+        if (!column->listMember && !Snapshot::Holds(p, next, MemberColumnValue(*column, *entry.object)))
+            return false;
+        p = next;
+    }
+    return p == end;
+}
+
 QByteArray EncodeSecrets(const Entry& entry)
 {
     Snapshot snapshot;

@@ -23,6 +23,10 @@ rtti::Value MemberColumnValue(const ColumnMapping& column, const rtti::Object& o
 // follows `owners` when given, else keeps its stored value.
 std::vector<rtti::Value> ReadColumns(const Entry& entry, const ListOwners* owners);
 QByteArray Encode(const std::vector<rtti::Value>& values);
+// Whether the object's columns read now equal its stored state (list foreign columns keep their
+// stored value, as ReadColumns without owners gives them); compared value by value in place, so a
+// long text costs no copy. The entry must have a stored state.
+bool MatchesStored(const Entry& entry);
 // The current values of the object's secret members.
 QByteArray EncodeSecrets(const Entry& entry);
 

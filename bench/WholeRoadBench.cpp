@@ -1,0 +1,633 @@
+// A technician's whole road through the real main window (offscreen) with a generated file of
+// 12,000 items open: each screen entry, tapped as a user taps it, timed side by side with the engine
+// work behind it (the collections, counts or calculation the screen shows), and the peak resident
+// memory of the whole road. The program signs in against the cloud stand-in, the file is generated
+// and stored, and the program is started again on that store, as a technician opens it on site.
+//
+// Per screen, medians: entry_ms (wall clock from the tap until the screen is current, the wait message gone
+// and the window painted), entry_cpu_ms (the UI thread's own CPU time in it, without the timer ticks
+// of the wait message and what the machine's other programs take), engine_cpu_ms and
+// ratio = entry_cpu_ms / engine_cpu_ms; first_cpu_ms is the first entry's own.
+#include "FileScreenSteps.h"
+
+#include "app/CaseHelpers.h"
+#include "app/CaseLookups.h"
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "app/UniqueItems.h"
+#include "components/FOListView.h"
+#include "components/StyleBook.h"
+#include "model/Entities.h"
+#include "orm/AreaItemStrings.h"
+#include "platform/credentials/InMemoryCredentialStore.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal/ProposalExtensions.h"
+#include "proposal/SearchAreaItem.h"
+#include "screens/ScreenFrames.h"
+#include "screens/casefile/CaseFileTexts.h"
+#include "screens/inventory/ListViewDisplay.h"
+#include "screens/inventory/PartMoreMenuEntry.h"
+#include "screens/inventory/SubControllerItemInfo.h"
+#include "screens/notes/ControllerNotesSummary.h"
+#include "screens/proposals/ViewProposalNew.h"
+#include "shell/ViewMain.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <malloc.h>
+#include <time.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
+namespace {
+
+using V = TViewEnum;
+
+constexpr int kAreas = 300;
+constexpr int kItemsPerArea = 40;
+constexpr int kDistinctItems = 400;
+constexpr int kExchangedItems = 40;  // distinct items each recommended for exchange in every area
+constexpr int kTimeoutMs = 300000;
+
+const QString kUser = QStringLiteral("fieldtech");
+const QString kPassword = QStringLiteral("field-pass");
+const QString kCompany = QStringLiteral("Generated Warehouse");
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// A line of /proc/self/status in MB ("VmHWM", "VmRSS").
+double StatusMB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// Sets the peak to what is resident now, so the peak read later is the road's own.
+void ResetPeakMemory()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+int FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Runs events until the condition holds: no fixed sleep, so the time of what is waited for is not
+// rounded up; a wake-up tick keeps conditions that no event announces looked at.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kTimeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.start(5);
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // Outside an event loop, what was handed to deleteLater goes only when asked.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// The generated areas: 40 items each of a lighting class the stand-in's catalogue maps, about
+// sixty filled slots an item, 400 distinct items each in many areas, all drawing power for the
+// projection.
+void AddGeneratedAreas(TIBF_File& file, const std::shared_ptr<TIBF_File>& owner)
+{
+    int made = 0;
+    for (int a = 0; a < kAreas; ++a) {
+        auto area = TBOBaseObject::Create<TIBF_Area>();
+        area->SetID(QUuid::createUuid());
+        area->SetCompareID(QUuid::createUuid());
+        area->SetName(QStringLiteral("Generated Area %1").arg(a));
+        area->Set_File(owner);
+        file.Areas().Add(area);
+        for (int i = 0; i < kItemsPerArea; ++i, ++made) {
+            const int kind = made % kDistinctItems;
+            auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+            item->SetID(QUuid::createUuid());
+            item->SetClassIdentifier(QStringLiteral("TIBF_Lighting"));
+            item->SetName(QStringLiteral("Fixture %1").arg(kind));
+            item->SetAreaItemHashID(QStringLiteral("GENERATED-%1").arg(kind));
+            item->SetItemCount(NInt(1 + i % 6));
+            item->SetEnergyConsumptionRateElectricity(NDouble(20 + kind % 80));
+            item->SetOperating_Schedule(NDouble(3000));
+            item->SetS100_(1, QStringLiteral("T8"));
+            for (int s = 2; s <= 30; ++s)
+                item->SetS100_(s, QStringLiteral("Value %1-%2").arg(kind).arg(s));
+            for (int s = 1; s <= 20; ++s)
+                item->SetF(s, kind * 0.5 + s);
+            for (int s = 1; s <= 10; ++s)
+                item->SetI(s, kind + s);
+            item->SetArea(area);
+            area->AreaItems().Add(item);
+        }
+    }
+}
+
+// Recommendations for the first distinct items in every area, and the proposal over them.
+void AddGeneratedMeasures(const std::shared_ptr<TIBF_File>& file)
+{
+    std::vector<QString> areaIds;
+    for (const auto& area : file->Areas().ToVector())
+        if (area->Name().startsWith(QLatin1String("Generated Area")))
+            areaIds.push_back(area->CompareID().GetValueOrDefault().toString(QUuid::WithBraces).toUpper());
+    auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+    led->SetName(QStringLiteral("LED Retrofit"));
+    led->SetClassIdentifier(QStringLiteral("TIBF_Lighting"));
+    led->SetEnergyConsumptionRateElectricity(NDouble(9));
+    const QString ledText = SerializeAreaItemToBase64(led);
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    Measure retrofit;
+    retrofit.title = QStringLiteral("LED retrofit");
+    const QString measure = engine.AddMeasure(retrofit, false);
+    for (int kind = 0; kind < kExchangedItems; ++kind) {
+        const QString t = engine.AppendExchangeItem(QStringLiteral("GENERATED-%1").arg(kind), ledText, measure);
+        engine.UpdateItemCosts(t, 15, 5, 0, 0, 0, 20, 10, 0, 0, measure, QString());
+        for (const QString& area : areaIds)
+            engine.AppendAreaTargetCount(t, measure, area, 1);
+    }
+    const QString proposal = engine.AddProposal(QStringLiteral("Proposal 1"), QString());
+    engine.UseAllFirstOptionsInProposal(proposal);
+    engine.UpdateFile();
+}
+
+class Road {
+public:
+    Road()
+    {
+        SetDocumentsFolder(documents.path());
+        if (!StartStandIn())
+            throw std::runtime_error("the cloud stand-in did not start");
+        credentials = std::make_shared<InMemoryCredentialStore>();
+        StyleBook::InstallApplicationFont();
+        StartProgram();
+        if (!WaitForView(V::Welcome) || !SignIn() || !WaitForView(V::Home))
+            throw std::runtime_error("the first sign-in and synchronisation did not reach Home");
+        Phase("signed in and synchronised");
+        firstHomeMB = StatusMB("VmRSS");
+        GenerateFile();
+        Phase("file generated and stored");
+        // Started again on the store that holds the file, as on site.
+        window.reset();
+        application.reset();
+        ResetPeakMemory();
+        StartProgram();
+        if (!WaitForView(V::Home) || !WaitUntil([&] { return application->areaItemlookup->IsListAvailable(); }))
+            throw std::runtime_error("the program did not start again on Home with the catalogue");
+        homeMB = StatusMB("VmRSS");
+        Phase("started again on Home");
+    }
+    ~Road()
+    {
+        window.reset();
+        application.reset();
+        standIn.kill();
+        standIn.waitForFinished(10000);
+        SetDocumentsFolder(QString());
+    }
+
+    TPresentationController& Navigation() { return application->presentationController; }
+    QWidget* CurrentScreen() const { return window->TCMain->currentWidget(); }
+    template <class Control = QWidget>
+    Control* Find(const QString& name) const
+    {
+        return CurrentScreen()->findChild<Control*>(name);
+    }
+    bool Click(const QString& name)
+    {
+        auto* button = Find<QAbstractButton>(name);
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+    bool WaitForView(V view)
+    {
+        return WaitUntil([&] { return Navigation().CurrentView() == view && window->rectWaitMessage->isHidden(); });
+    }
+    std::shared_ptr<TIBF_File> File() const { return application->CurrentFile(); }
+    std::vector<std::shared_ptr<TIBF_File>> Files() const
+    {
+        const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application->StartupObject().AnchorObject());
+        return anchor ? anchor->TransferFiles().ToVector() : std::vector<std::shared_ptr<TIBF_File>>{};
+    }
+    TListViewDisplay* Inventory() const { return filescreens::FrameOn<TListViewDisplay>(CurrentScreen()); }
+
+    // From Home: "View File" on the generated file's row.
+    bool TapGeneratedFile()
+    {
+        auto* list = CurrentScreen()->findChild<TFOListView*>();
+        for (int row = 0; list && row < list->Items().Count(); ++row)
+            if (list->Items()[row]->Text == kCompany)
+                return filescreens::TapRowButton(list, row, QStringLiteral("ButtonRight"));
+        return false;
+    }
+    // On the All-Items list: the first item's More menu, then "Item Info".
+    bool TapItemInfo()
+    {
+        auto* list = Find<TFOListView>(QStringLiteral("lvAllItems"));
+        if (!filescreens::TapRowButton(list, 0, QStringLiteral("ButtonMiddleRight")))
+            return false;
+        for (auto* row : Find(QStringLiteral("layMoreMenuItems"))->findChildren<TfrmMoreMenuEntry*>())
+            if (row->isVisible() && row->lblTitle->text() == QLatin1String("Item Info")) {
+                QTest::mouseClick(row, Qt::LeftButton);
+                return true;
+            }
+        return false;
+    }
+    TSubControllerItemInfo* ItemInfo() const { return CurrentScreen()->findChild<TSubControllerItemInfo*>(); }
+    // The proposals screen's report service on a port of its own; set before the first entry.
+    void UseFreeReportPort()
+    {
+        if (auto* proposals = qobject_cast<TProposalViewNew*>(window->TCMain->findChild<TProposalViewNew*>()))
+            proposals->Controller().reportServicePort = FreePort();
+    }
+
+    std::unique_ptr<TFOApplication> application;
+    std::unique_ptr<TViewMain> window;
+    double homeMB = 0;
+    double firstHomeMB = 0;
+
+private:
+    void Phase(const char* what)
+    {
+        std::fprintf(stderr, "%8.1f s  %s (resident %.0f MB)\n", double(setupClock.elapsed()) / 1e3, what, StatusMB("VmRSS"));
+    }
+    bool StartStandIn()
+    {
+        standIn.setProgram(QStringLiteral(QIRA_CLOUD_STANDIN));
+        standIn.setArguments({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0")});
+        standIn.start();
+        if (!standIn.waitForStarted(60000) || !standIn.waitForReadyRead(60000))
+            return false;
+        const QByteArray line = standIn.readLine().trimmed();
+        address = QStringLiteral("http://127.0.0.1:%1").arg(line.mid(line.lastIndexOf(':') + 1).toInt());
+        return true;
+    }
+    void StartProgram()
+    {
+        application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
+        application->credentialStore = credentials;
+        InstallMeasuresEngineExtensions(*application);
+        window = std::make_unique<TViewMain>(ScreenFrames());
+        StyleBook::Install(window.get());
+        window->resize(1024, 768);
+        window->show();
+        UseFreeReportPort();
+    }
+    bool Type(const QString& name, const QString& text)
+    {
+        auto* edit = Find<QLineEdit>(name);
+        if (!edit)
+            return false;
+        filescreens::Retype(edit, text);
+        return edit->text() == text;
+    }
+    bool SignIn()
+    {
+        return Type(QStringLiteral("edtURL"), address) && Type(QStringLiteral("edtUsername"), kUser)
+               && Type(QStringLiteral("edtPassword"), kPassword) && Click(QStringLiteral("btnFinalizeAccountSetup"));
+    }
+    // The first downloaded file becomes the generated one: its client, building, program, notes and
+    // documents stay, and 12,000 generated items with their recommendations and proposal join it.
+    void GenerateFile()
+    {
+        auto* home = CurrentScreen()->findChild<TFOListView*>();
+        if (!filescreens::TapRowButton(home, 0, QStringLiteral("ButtonRight")) || !WaitForView(V::CaseData))
+            throw std::runtime_error("no downloaded file to grow");
+        const auto file = File();
+        file->ClientInfo()->SetCompany(kCompany);
+        AddGeneratedAreas(*file, file);
+        AddGeneratedMeasures(file);
+        if (file->Utilities().Count() == 0) {
+            auto utility = TBOBaseObject::Create<TIBF_Utility>();
+            utility->SetFuelType(QStringLiteral("Electricity"));
+            utility->SetName(QStringLiteral("North Grid Power"));
+            utility->SetUnitCost(NDouble(0.15));
+            utility->Set_File(file);
+            file->Utilities().Add(utility);
+        }
+        application->UpdateHash(file.get(), true, true);
+        application->SaveAnchor();
+        if (!Click(QStringLiteral("btnLeft")) || !WaitForView(V::Home))
+            throw std::runtime_error("the overview did not lead back to Home");
+        if (application->GetAreaItemCount(*file) < kAreas * kItemsPerArea)
+            throw std::runtime_error("the generated file is short of items");
+    }
+
+    QElapsedTimer setupClock = [] {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }();
+    QTemporaryDir documents;
+    QProcess standIn;
+    QString address;
+    std::shared_ptr<ICredentialStore> credentials;
+};
+
+std::unique_ptr<Road> road;
+
+Road& TheRoad()
+{
+    if (!road)
+        road = std::make_unique<Road>();
+    return *road;
+}
+
+// One screen entry of the road: from where it starts, the tap, when it is shown, the engine work
+// behind it, and the way back to where it starts.
+struct Entry {
+    const char* name;
+    std::function<bool(Road&)> toStart;
+    std::function<bool(Road&)> tap;
+    std::function<bool(Road&)> shown;
+    std::function<void(Road&)> engine;
+    std::function<bool(Road&)> back;
+};
+
+bool AtHome(Road& r)
+{
+    return r.Navigation().CurrentView() == V::Home || (r.Navigation().Home() && r.WaitForView(V::Home));
+}
+bool AtOverview(Road& r)
+{
+    if (r.Navigation().CurrentView() == V::CaseData)
+        return true;
+    return AtHome(r) && r.TapGeneratedFile() && r.WaitForView(V::CaseData);
+}
+bool AtInventory(Road& r)
+{
+    if (r.Navigation().CurrentView() == V::ListViewDisplay && r.Inventory()->tcMode->currentWidget() != r.Inventory()->taAddItems)
+        return true;
+    return AtOverview(r) && r.Click(QStringLiteral("btnInventory")) && r.WaitForView(V::ListViewDisplay);
+}
+auto ClickTo(const char* button)
+{
+    return [button](Road& r) { return r.Click(QLatin1String(button)); };
+}
+auto ViewIs(V view)
+{
+    return [view](Road& r) { return r.Navigation().CurrentView() == view && r.window->rectWaitMessage->isHidden(); };
+}
+bool BackToOverview(Road& r)
+{
+    return r.Click(QStringLiteral("btnLeft")) && r.WaitForView(V::CaseData);
+}
+
+// The engine's measures of the file with the items and options it collects for the inventory.
+void CollectFileItems(Road& r)
+{
+    TMeasuresEngine engine;
+    engine.SetFile(r.File());
+    benchmark::DoNotOptimize(engine.CollectItemsAndReplacementOptionsForFile(false, QString(), true));
+    benchmark::DoNotOptimize(TUniqueFileItems(r.File().get(), true));
+}
+
+void ReadProperties(const rtti::Object* object)
+{
+    if (!object)
+        return;
+    for (const rtti::MemberInfo* member : object->GetClassInfo().AllMembers())
+        if (member->HasProperty() && member->IsSimple() && member->read) {
+            auto value = member->read(*object);
+            benchmark::DoNotOptimize(value);
+        }
+}
+
+const std::vector<Entry>& Entries()
+{
+    static const std::vector<Entry> entries = {
+        {"Home", AtOverview, ClickTo("btnLeft"), ViewIs(V::Home),
+         [](Road& r) {
+             // The file list: every file's summary counts (items, areas, measures, proposals, notes).
+             for (const auto& file : r.Files()) {
+                 TMeasuresEngine engine;
+                 engine.SetFile(file);
+                 benchmark::DoNotOptimize(engine.GetMeasures().items.size() + engine.GetProposals().items.size());
+                 benchmark::DoNotOptimize(r.application->GetAreaItemCount(*file) + r.application->GetAreaCount(*file));
+                 benchmark::DoNotOptimize(GetFileNoteCount(file.get()));
+                 benchmark::DoNotOptimize(IsFileReadOnly(*file));
+             }
+         },
+         [](Road&) { return true; }},
+        {"FileOverview", AtHome, [](Road& r) { return r.TapGeneratedFile(); }, ViewIs(V::CaseData),
+         [](Road& r) {
+             // The overview's counts: items, notes, documents, proposals, installation progress.
+             const auto& file = r.File();
+             benchmark::DoNotOptimize(r.application->GetAreaItemCount(*file));
+             benchmark::DoNotOptimize(GetFileNoteCount(file.get()));
+             benchmark::DoNotOptimize(GetSignableDocumentCount(file.get()));
+             TMeasuresEngine engine;
+             engine.SetFile(file);
+             benchmark::DoNotOptimize(engine.GetProposals().items.size());
+             int installed = 0, total = 0;
+             engine.CollectInstallationProgressForFile(false, QString(), installed, total);
+         },
+         [](Road& r) { return r.Click(QStringLiteral("btnLeft")) && r.WaitForView(V::Home); }},
+        {"ClientInfo", AtOverview, ClickTo("btnClientInfo"), ViewIs(V::ClientInfo),
+         [](Road& r) {
+             // The client record's values as the editor reads them, through its declared properties.
+             ReadProperties(r.File()->ClientInfo().get());
+         },
+         BackToOverview},
+        {"BuildingInfo", AtOverview, ClickTo("btnBuildingInfo"), ViewIs(V::BuildingInfo),
+         [](Road& r) {
+             ReadProperties(r.File()->BuildingInfo().get());
+             for (const auto& utility : r.File()->Utilities().ToVector())
+                 benchmark::DoNotOptimize(utility->UnitCost());
+         },
+         BackToOverview},
+        {"OperatingSchedules", AtOverview, ClickTo("btnOperatingSchedules"), ViewIs(V::OperatingSchedules),
+         [](Road& r) {
+             // The file's schedules with their properties.
+             for (const auto& schedule : r.File()->Operating_Schedules().ToVector())
+                 ReadProperties(schedule.get());
+         },
+         BackToOverview},
+        {"InventoryAllItems", AtOverview, ClickTo("btnInventory"), ViewIs(V::ListViewDisplay), CollectFileItems,
+         BackToOverview},
+        {"AddItemsTab", AtInventory, ClickTo("btnAllItemsAdd"),
+         [](Road& r) { return r.Inventory()->tcMode->currentWidget() == r.Inventory()->taAddItems; },
+         // The file's own items the search list offers next to the catalogue's.
+         [](Road& r) { benchmark::DoNotOptimize(TUniqueFileItems(r.File().get(), true)); },
+         [](Road& r) { return r.Click(QStringLiteral("btnAddItemsBack")); }},
+        {"ItemInfo", AtInventory, [](Road& r) { return r.TapItemInfo(); },
+         [](Road& r) { return r.ItemInfo() != nullptr && r.ItemInfo()->view && r.ItemInfo()->view->isVisible(); },
+         [](Road& r) {
+             // The item's copies in every area, which a change of the item reaches.
+             const QString hash = r.ItemInfo()->Item()->AreaItemHashID();
+             std::vector<std::shared_ptr<TIBF_AreaItem>> copies;
+             for (const auto& area : r.File()->Areas().ToVector())
+                 for (const auto& item : area->AreaItems().ToVector())
+                     if (item->AreaItemHashID() == hash)
+                         copies.push_back(item);
+             benchmark::DoNotOptimize(copies.data());
+         },
+         [](Road& r) {
+             QPointer<TSubControllerItemInfo> info = r.ItemInfo();
+             QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+             return WaitUntil([&] { return info.isNull(); });
+         }},
+        {"Notes", AtOverview, ClickTo("btnReadNotes"), ViewIs(V::MeasuresAndNotes),
+         [](Road& r) {
+             TMeasuresEngine engine;
+             engine.SetFile(r.File());
+             benchmark::DoNotOptimize(CollectNotes(*r.File(), engine));
+         },
+         BackToOverview},
+        {"Proposals", AtOverview, ClickTo("btnProposals"), ViewIs(V::EditProposalNew),
+         [](Road& r) {
+             TMeasuresEngine engine;
+             engine.SetFile(r.File());
+             const QString proposal = engine.GetProposals().items.front()->id;
+             engine.CalculateViewItemDataForProposal(proposal);
+             engine.CalculateSavingsAndCost(proposal);
+             benchmark::DoNotOptimize(engine.ResultProjection().fileProjection.get());
+         },
+         BackToOverview},
+        {"Completion", AtOverview, ClickTo("btnCaseComplete"), ViewIs(V::CaseComplete),
+         [](Road& r) { benchmark::DoNotOptimize(OpenIssues(*r.File())); },
+         [](Road& r) { return r.Click(QStringLiteral("btnCancel")) && r.WaitForView(V::CaseData); }},
+    };
+    return entries;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Medians per entry: the machine is shared, and the first entry of a screen also builds what later
+// ones reuse.
+void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
+{
+    Road& r = TheRoad();
+    std::vector<double> wallMs, cpuMs, engineMs;
+    for (auto _ : state) {
+        if (!entry.toStart(r)) {
+            state.SkipWithError("the road to the screen is blocked");
+            break;
+        }
+        QApplication::processEvents();
+        // Under callgrind (--instr-atstart=no) each entry and each engine run is a dump of its own.
+        const QByteArray entryDump = QByteArray("entry ") + entry.name;
+        const QByteArray engineDump = QByteArray("engine ") + entry.name;
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuStart = ThreadCpuMs();
+        if (!entry.tap(r) || !WaitUntil([&] { return entry.shown(r); })) {
+            state.SkipWithError("the screen was not entered");
+            break;
+        }
+        QApplication::processEvents();  // the paint of what was entered
+        cpuMs.push_back(ThreadCpuMs() - cpuStart);
+        wallMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        CALLGRIND_DUMP_STATS_AT(entryDump.constData());
+        const double engineStart = ThreadCpuMs();
+        entry.engine(r);
+        engineMs.push_back(ThreadCpuMs() - engineStart);
+        CALLGRIND_DUMP_STATS_AT(engineDump.constData());
+        CALLGRIND_STOP_INSTRUMENTATION;
+        state.SetIterationTime(wallMs.back() / 1e3);
+        if (!entry.back(r)) {
+            state.SkipWithError("the way back from the screen is blocked");
+            break;
+        }
+    }
+    state.counters["entry_ms"] = Median(wallMs);
+    state.counters["entry_cpu_ms"] = Median(cpuMs);
+    state.counters["first_cpu_ms"] = cpuMs.empty() ? 0 : cpuMs.front();
+    state.counters["engine_cpu_ms"] = Median(engineMs);
+    state.counters["ratio"] = Median(engineMs) > 0 ? Median(cpuMs) / Median(engineMs) : 0;
+    state.counters["rss_MB"] = StatusMB("VmRSS");
+    state.counters["entries"] = double(cpuMs.size());
+}
+
+// The road's peak resident memory since the program was started again on the stored file.
+void BM_WholeRoadPeakMemory(benchmark::State& state)
+{
+    Road& r = TheRoad();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StatusMB("VmHWM"));
+    int items = 0;
+    for (const auto& file : r.Files())
+        for (const auto& area : file->Areas().ToVector())
+            items += area->AreaItems().Count();
+    state.counters["items"] = double(items);
+    state.counters["first_home_rss_MB"] = r.firstHomeMB;
+    state.counters["home_rss_MB"] = r.homeMB;
+    state.counters["peak_MB"] = StatusMB("VmHWM");
+    state.counters["rss_MB"] = StatusMB("VmRSS");
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The report page's browser runs as the program runs it; as root it needs no sandbox.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QApplication app(argc, argv);
+    // More entries per screen for a profiler: QIRA_ROAD_ITERATIONS=<n>.
+    const int iterations = qEnvironmentVariableIsSet("QIRA_ROAD_ITERATIONS") ? qEnvironmentVariableIntValue("QIRA_ROAD_ITERATIONS") : 5;
+    for (const Entry& entry : Entries())
+        benchmark::RegisterBenchmark((std::string("BM_Enter/") + entry.name).c_str(), BM_ScreenEntry, entry)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations);
+    benchmark::RegisterBenchmark("BM_WholeRoadPeakMemory", BM_WholeRoadPeakMemory)->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    int status = 0;
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the road could not be walked: %s\n", e.what());
+        status = 1;
+    }
+    benchmark::Shutdown();
+    road.reset();
+    return status;
+}

@@ -156,7 +156,7 @@ TEST_F(DrawingsScreen, EachToolKeepsItsOwnColours)
     EXPECT_EQ(Pad().ForegroundColor(), 0xFF000000u);
 }
 
-// Rectangles and circles can be taken back like strokes; the chooser's Done never lies over Undo,
+// Rectangles and circles can be taken back like strokes, with Undo drawn as usable; the chooser's Done never lies over Undo,
 // so a tap on Done after a row has already placed the link cannot take that link back.
 TEST_F(DrawingsScreen, ShapesCanBeUndoneAndTheChoosersDoneIsClearOfUndo)
 {
@@ -166,6 +166,8 @@ TEST_F(DrawingsScreen, ShapesCanBeUndoneAndTheChoosersDoneIsClearOfUndo)
         Stroke({30, 30}, {120, 80});
         ASSERT_EQ(Pad().FPathDataEntries.size(), 1u);
         EXPECT_TRUE(screen->pUndo->isEnabled());
+        EXPECT_EQ(screen->pUndo->GlyphColor(), 0xFF000000u) << "an Undo that can be used is not drawn grey";
+        EXPECT_EQ(screen->pPen->GlyphColor(), 0xFF808080u);
         Click(screen->pUndo);
         EXPECT_TRUE(Pad().FPathDataEntries.empty());
     }

@@ -493,6 +493,12 @@ const std::vector<ScreenShot> kScreenShots = {
          controller.DoOnOkArea();
          controller.ToolClicked(TFunctionDraw::fdNone);
      }},
+    {"drawings-area-chooser", TViewEnum::Drawings, OpenFirstFile,
+     [](QWidget& window) {
+         auto* drawings = window.findChild<TDrawings*>();
+         drawings->Controller().ToolClicked(TFunctionDraw::fdLinkArea);
+         drawings->Controller().AreaLinkPlaced(260, 120);
+     }},
     {"proposals", TViewEnum::EditProposalNew, OpenFileWithChosenMeasure},
     {"proposals-report", TViewEnum::EditProposalNew,
      [](TFOApplication& app) {

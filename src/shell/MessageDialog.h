@@ -1,5 +1,5 @@
-// The message service of the window: message boxes that open without a nested event loop, so
-// nothing ever blocks on them.
+// The message service of the window: message boxes that open without a nested event loop (no code
+// waits on them) and, while open, block the windows under them and stay inside the program's window.
 #pragma once
 
 #include "app/MessageService.h"

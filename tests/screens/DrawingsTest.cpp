@@ -156,6 +156,35 @@ TEST_F(DrawingsScreen, EachToolKeepsItsOwnColours)
     EXPECT_EQ(Pad().ForegroundColor(), 0xFF000000u);
 }
 
+// Rectangles and circles can be taken back like strokes, with Undo drawn as usable; the chooser's Done never lies over Undo,
+// so a tap on Done after a row has already placed the link cannot take that link back.
+TEST_F(DrawingsScreen, ShapesCanBeUndoneAndTheChoosersDoneIsClearOfUndo)
+{
+    Enter();
+    for (QWidget* tool : std::initializer_list<QWidget*>{screen->pRect, screen->pCircle}) {
+        Click(tool);
+        Stroke({30, 30}, {120, 80});
+        ASSERT_EQ(Pad().FPathDataEntries.size(), 1u);
+        EXPECT_TRUE(screen->pUndo->isEnabled());
+        EXPECT_EQ(screen->pUndo->GlyphColor(), 0xFF000000u) << "an Undo that can be used is not drawn grey";
+        EXPECT_EQ(screen->pPen->GlyphColor(), 0xFF808080u);
+        Click(screen->pUndo);
+        EXPECT_TRUE(Pad().FPathDataEntries.empty());
+    }
+
+    for (const QSize size : {QSize(768, 1024), QSize(1024, 768), QSize(480, 854)}) {
+        parent.resize(size);
+        screen->resize(size);
+        Click(screen->pLinkArea);
+        Tap({100, 100});
+        ASSERT_TRUE(screen->rectItemSelection->isVisible());
+        const QRect done(screen->btnOkArea->mapTo(screen.get(), QPoint(0, 0)), screen->btnOkArea->size());
+        const QRect undo(screen->pUndo->mapTo(screen.get(), QPoint(0, 0)), screen->pUndo->size());
+        EXPECT_FALSE(done.intersects(undo)) << size.width();
+        Click(screen->btnCancelArea);
+    }
+}
+
 // Existing areas are linked by their compare id (any letter case, deleted ones never); a new name
 // makes an area when the screen is left, once; a name another link of the drawing has is refused.
 TEST_F(DrawingsScreen, LinksToExistingAndNewAreas)

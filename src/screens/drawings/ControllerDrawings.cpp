@@ -251,6 +251,10 @@ void TControllerDrawings::ResetToolButtons()
 {
     for (TToolTile* tool : {view.imgSelect, view.pLinkArea, view.pPen, view.pCircle, view.pRect, view.pMove, view.pUndo})
         tool->Reset();
+    // Only the pen's glyph greys (it shows the pen's colour while the pen is on): a grey Undo glyph
+    // looked disabled while Undo could be used.
+    for (TToolTile* tool : {view.imgSelect, view.pLinkArea, view.pMove, view.pUndo})
+        tool->SetGlyphColor(0xFF000000);
 }
 
 void TControllerDrawings::ThicknessChosen(float thickness)

@@ -231,14 +231,17 @@ TDrawings::TDrawings(QWidget* parent) : QWidget(parent)
     lbItems->setSortingEnabled(true);
     lbItems->setAlternatingRowColors(true);
     lbItems->setStyleSheet(QStringLiteral("QListWidget::item { min-height: 40px; }"));
+    // Done and Cancel sit under the list: at the top they lay over the tool row's Undo, so a tap
+    // meant for Done after a row had already placed the link took that link back.
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(prompt, 1);
+    buttons->addStretch(1);
     buttons->addWidget(btnCancelArea);
     buttons->addWidget(btnOkArea);
     auto* chooser = new QVBoxLayout(rectItemSelection);
-    chooser->addLayout(buttons);
+    chooser->addWidget(prompt);
     chooser->addWidget(edtFilter);
     chooser->addWidget(lbItems, 1);
+    chooser->addLayout(buttons);
     ShowAreaChooser(false);
 
     auto* layout = new QVBoxLayout(this);

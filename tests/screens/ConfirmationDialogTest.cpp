@@ -1,0 +1,71 @@
+// The window's message dialogs as a user meets them: a question blocks the window under it, so a
+// second tap cannot stack another question, and it stays inside a narrow window.
+#include "shell/MessageDialog.h"
+#include "support/WaitFor.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A tap through the window system, as a finger's arrives: a modal dialog may refuse it.
+void Tap(QPushButton* button)
+{
+    const QPoint at = button->mapTo(button->window(), button->rect().center());
+    QTest::mouseClick(button->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QMessageBox* OpenBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+TEST(ConfirmationDialog, AQuestionBlocksItsWindowAndStaysInsideIt)
+{
+    QWidget window;
+    auto* apply = new QPushButton(QStringLiteral("Apply"), &window);
+    (new QVBoxLayout(&window))->addWidget(apply);
+    window.setGeometry(20, 20, 360, 560);
+    // On a desktop without a window manager no window is active: the question must find its window.
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+
+    TDialogMessageService dialogs;
+    int questions = 0;
+    QObject::connect(apply, &QPushButton::clicked, [&] {
+        ++questions;
+        dialogs.Confirm(QStringLiteral("Applying a margin to the proposal will override any margins applied to the "
+                                       "individual measures. Do you want to continue?"),
+                        [](bool) {});
+    });
+    Tap(apply);
+    QMessageBox* box = OpenBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), box);
+    const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+    EXPECT_TRUE(inside.contains(box->frameGeometry()))
+        << box->frameGeometry().x() << "," << box->frameGeometry().y() << " " << box->frameGeometry().width() << "x"
+        << box->frameGeometry().height();
+
+    // A second tap on the screen under the question does nothing; once answered, Apply asks again.
+    Tap(apply);
+    EXPECT_EQ(questions, 1);
+    box->button(QMessageBox::No)->click();
+    ASSERT_TRUE(WaitFor([] { return OpenBox() == nullptr; }));
+    Tap(apply);
+    EXPECT_EQ(questions, 2);
+    ASSERT_NE(OpenBox(), nullptr);
+    OpenBox()->button(QMessageBox::No)->click();
+    EXPECT_TRUE(WaitFor([] { return OpenBox() == nullptr; }));
+}
+
+}

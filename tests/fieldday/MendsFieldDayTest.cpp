@@ -66,8 +66,9 @@ TEST_F(MendsDay, ALinkPlacedByItsRowStaysAndTheDeleteQuestionBlocksTheNarrowWind
     TapWindowAt(window.get(), done);
     ASSERT_EQ(pad->FLinkAreaEntries.size(), 1u) << "the tap where Done stood took the link back";
     // That tap fell on the canvas and opened the chooser for another link: Cancel adds none.
-    if (Find(QStringLiteral("rectItemSelection"))->isVisible())
+    if (Find(QStringLiteral("rectItemSelection"))->isVisible()) {
         ASSERT_TRUE(Click(QStringLiteral("btnCancelArea")));
+    }
     ASSERT_EQ(pad->FLinkAreaEntries.size(), 1u);
 
     // Delete asks in the window's dialog: inside the window, and a second tap stacks nothing.

@@ -35,24 +35,31 @@ constexpr int kRunTimeoutMs = 180000;
 
 class FieldDay : public ::testing::Test {
 protected:
-    FieldDay()
-    {
-        SetDocumentsFolder(documents.path());
-        application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
-        // No keyring on a test machine: secrets live for the run, as the program falls back.
-        application->credentialStore = std::make_shared<InMemoryCredentialStore>();
-        InstallMeasuresEngineExtensions(*application);
-        StyleBook::InstallApplicationFont();
-        window = std::make_unique<TViewMain>(ScreenFrames());
-        StyleBook::Install(window.get());
-        window->show();
-    }
+    FieldDay() { StartProgram(documents.path(), credentials, application, window); }
     ~FieldDay() override
     {
         window.reset();
         application.reset();
         SetDocumentsFolder(QString());
     }
+
+public:
+    // Starts the program on the documents folder as main does: the application object with the
+    // credential store, then the main window, shown.
+    static void StartProgram(const QString& folder, const std::shared_ptr<ICredentialStore>& credentials,
+                             std::unique_ptr<TFOApplication>& application, std::unique_ptr<TViewMain>& window)
+    {
+        SetDocumentsFolder(folder);
+        application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
+        application->credentialStore = credentials;
+        InstallMeasuresEngineExtensions(*application);
+        StyleBook::InstallApplicationFont();
+        window = std::make_unique<TViewMain>(ScreenFrames());
+        StyleBook::Install(window.get());
+        window->show();
+    }
+
+protected:
 
     TPresentationController& Navigation() { return application->presentationController; }
     QWidget* CurrentScreen() const { return window->TCMain->currentWidget(); }
@@ -184,6 +191,9 @@ protected:
     StandIn service;
     ScriptedMessageService messages;
     QTemporaryDir documents;
+    // No keyring on a test machine: secrets live for the run, as the program falls back, and outlast
+    // a restart of the program within it.
+    std::shared_ptr<ICredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
     std::unique_ptr<TFOApplication> application;
     std::unique_ptr<TViewMain> window;
 };

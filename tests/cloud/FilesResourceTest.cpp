@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QUuid>
 
 namespace {
 
@@ -187,6 +188,30 @@ TEST_F(FilesResourceTest, UploadAnswersGiveTheirResultTextAndFileId)
         EXPECT_EQ(sent["params"]["isFileChanged"], "false");
         EXPECT_EQ(nlohmann::json::parse(sent["body"].get<std::string>())["$typename"], "IBF_File");
     }
+}
+
+// The service sends back what was uploaded, under the id it lists the file with, and leaves the
+// other files as they were.
+TEST_F(FilesResourceTest, AnUploadedFileIsWhatTheServiceSendsNext)
+{
+    TRVXFiles files(session);
+    ASSERT_TRUE(files.GetFile(QStringLiteral("FILE-1"), code, error)) << error.toStdString();
+    ASSERT_TRUE(files.GetFile(QStringLiteral("FILE-2"), code, error)) << error.toStdString();
+    const QByteArray otherBefore = files.files[1];
+    auto body = nlohmann::json::parse(files.files[0].toStdString());
+    ASSERT_EQ(body.value("$typename", ""), "IBF_File");
+    body["Marker"] = "as uploaded";
+    const QString id = QUuid::fromString(QString::fromStdString(body["ID"].get<std::string>())).toString(QUuid::WithoutBraces).toUpper();
+    const auto answer = session.Send(TRVXMethod::Post,
+                                     session.WithToken(QStringLiteral("Files/PostOrPutFile")) + QStringLiteral("&id=") + id
+                                         + QStringLiteral("&markAsDone=true&isFileChanged=true"),
+                                     {}, QByteArray::fromStdString(body.dump()));
+    ASSERT_EQ(answer.status, 200);
+
+    ASSERT_TRUE(files.GetFile(QStringLiteral("FILE-1"), code, error));
+    ASSERT_TRUE(files.GetFile(QStringLiteral("FILE-2"), code, error));
+    EXPECT_EQ(nlohmann::json::parse(files.files[2].toStdString()).value("Marker", ""), "as uploaded");
+    EXPECT_EQ(files.files[3], otherBefore);
 }
 
 }

@@ -3,7 +3,7 @@
 // replacement from the catalogue, a measure from the program's library and an item accompanying
 // it; coming back keeps them, the proposal engine sees the measures, and the next synchronisation
 // uploads them.
-#include "FieldDay.h"
+#include "RoadSteps.h"
 
 #include "app/CaseLookups.h"
 #include "components/CorvaneButton.h"
@@ -22,27 +22,8 @@ using V = TViewEnum;
 class AddItemsFieldDay : public FieldDay {
 protected:
     TFOListView& ListOf(const char* name) { return *Find<TFOListView>(QLatin1String(name)); }
-    QStringList Titles(const char* list)
-    {
-        QStringList titles;
-        for (int row = 0; row < ListOf(list).Items().Count(); ++row)
-            titles << ListOf(list).Items()[row]->Text;
-        return titles;
-    }
-    bool TapRow(const char* list, const QString& title, const QString& button)
-    {
-        TFOListView& view = ListOf(list);
-        const int row = int(Titles(list).indexOf(title));
-        if (row < 0)
-            return false;
-        view.scrollTo(view.model()->index(row, 0));
-        view.EnsureObjectLayout();
-        const QRectF where = view.ObjectRect(row, button);
-        if (where.isEmpty())
-            return false;
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
-        return true;
-    }
+    QStringList Titles(const char* list) { return road::Titles(&ListOf(list)); }
+    bool TapRow(const char* list, const QString& title, const QString& button) { return road::TapRow(&ListOf(list), title, button); }
     bool Switch(const QString& name, bool on)
     {
         auto* toggle = Find<TSwitch>(name);
@@ -50,54 +31,7 @@ protected:
             QTest::mouseClick(toggle, Qt::LeftButton);
         return toggle->IsChecked() == on;
     }
-    bool TapMenu(const QString& title)
-    {
-        for (auto* row : Find(QStringLiteral("layMoreMenuItems"))->findChildren<TfrmMoreMenuEntry*>())
-            if (row->isVisible() && row->lblTitle->text() == title) {
-                QTest::mouseClick(row, Qt::LeftButton);
-                return true;
-            }
-        return false;
-    }
-    // The count popup of the search row: the count typed, then Done; a dialog the add opens (the
-    // item info of a renamed item) is closed again.
-    bool AddFromSearch(const QString& title, int count)
-    {
-        if (!WaitFor([&] { return Titles("lvAddItemsSearch").contains(title); }, 10000) || !TapRow("lvAddItemsSearch", title, QStringLiteral("ButtonMiddleRight")))
-            return false;
-        auto* popup = Find<TfrmItemCount>(QStringLiteral("frmItemCount"));
-        if (!popup)
-            return false;
-        popup->edtCount->setText(QString::number(count));
-        QTest::mouseClick(popup->btnDone, Qt::LeftButton);
-        if (!WaitFor([&] { return Find<TfrmItemCount>(QStringLiteral("frmItemCount")) == nullptr; }, 5000))
-            return false;
-        const auto openDialog = [&]() -> TSubViewFrame* {
-            for (auto* frame : CurrentScreen()->findChildren<TSubViewFrame*>())
-                if (frame->isVisible())
-                    return frame;
-            return nullptr;
-        };
-        (void)QTest::qWaitFor([&] { return openDialog() != nullptr; }, 100);  // most adds open none
-        if (auto* frame = openDialog()) {
-            QTest::mouseClick(frame->btnDone, Qt::LeftButton);
-            return WaitFor([&] { return openDialog() == nullptr; }, 5000);
-        }
-        return true;
-    }
-    bool OpenInventory(const QString& company)
-    {
-        auto* home = CurrentScreen()->findChild<TFOListView*>();
-        int row = -1;
-        for (int i = 0; home && i < home->Items().Count(); ++i)
-            if (home->Items()[i]->Text == company)
-                row = i;
-        if (row < 0)
-            return false;
-        home->EnsureObjectLayout();
-        QTest::mouseClick(home->viewport(), Qt::LeftButton, Qt::NoModifier, home->ObjectRect(row, QStringLiteral("ButtonRight")).center().toPoint());
-        return WaitForView(V::CaseData) && Click(QStringLiteral("btnInventory")) && WaitForView(V::ListViewDisplay);
-    }
+    bool OpenInventory(const QString& company) { return road::OpenFile(*this, company) && road::OpenInventory(*this); }
 };
 
 TEST_F(AddItemsFieldDay, ANewKitchenGetsItemsAndMeasuresThatTheNextSynchronisationUploads)
@@ -112,31 +46,26 @@ TEST_F(AddItemsFieldDay, ANewKitchenGetsItemsAndMeasuresThatTheNextSynchronisati
     // The downloaded kitchen goes; a new one of the same name takes its place.
     ASSERT_TRUE(Switch(QStringLiteral("swAllShowArea"), true));
     ASSERT_TRUE(TapRow("lvAllItems", QStringLiteral("Kitchen"), QStringLiteral("ButtonMiddleRight")));
-    ASSERT_TRUE(TapMenu(QStringLiteral("Remove")));
+    ASSERT_TRUE(road::TapMenu(*this, QStringLiteral("Remove")));
     ASSERT_TRUE(Click(QStringLiteral("btnDialogOk")));
     ASSERT_FALSE(Titles("lvAllItems").contains(QStringLiteral("Kitchen")));
     ASSERT_TRUE(Switch(QStringLiteral("swAllShowArea"), false));
-    ASSERT_TRUE(Click(QStringLiteral("btnAllItemsAdd")));
-    ASSERT_TRUE(TypeInto(QStringLiteral("edtAddAdrea"), QStringLiteral("Kitchen")));
+    ASSERT_TRUE(road::OpenArea(*this, QStringLiteral("Kitchen")));
     EXPECT_TRUE(Titles("lvAddItemsInArea").isEmpty()) << "the removed kitchen is not the new one";
 
-    ASSERT_TRUE(AddFromSearch(QStringLiteral("Photocell"), 2));
-    ASSERT_TRUE(AddFromSearch(QStringLiteral("Time Clock"), 1));
-    ASSERT_TRUE(AddFromSearch(QStringLiteral("Reach-in Cooler"), 3));
-    ASSERT_TRUE(AddFromSearch(QStringLiteral("Photocell"), 1));
+    ASSERT_TRUE(road::AddFromSearch(*this, QStringLiteral("Photocell"), 2));
+    ASSERT_TRUE(road::AddFromSearch(*this, QStringLiteral("Time Clock"), 1));
+    ASSERT_TRUE(road::AddFromSearch(*this, QStringLiteral("Reach-in Cooler"), 3));
+    ASSERT_TRUE(road::AddFromSearch(*this, QStringLiteral("Photocell"), 1));
     EXPECT_EQ(messages.messages, QStringList{QStringLiteral("The same item already exists in this Area.\r\nThe new item was renamed.")});
-    ASSERT_TRUE(AddFromSearch(QStringLiteral("CFL Fixture"), 6));  // one of the file's own items
+    ASSERT_TRUE(road::AddFromSearch(*this, QStringLiteral("CFL Fixture"), 6));  // one of the file's own items
     EXPECT_EQ(Titles("lvAddItemsInArea"), (QStringList{"Photocell", "Time Clock", "Reach-in Cooler", "Photocell - 1", "CFL Fixture"}));
 
     // The cooler replaced from the catalogue; the fixtures by the program's LED retrofit.
-    ASSERT_TRUE(TapRow("lvAddItemsInArea", QStringLiteral("Reach-in Cooler"), QStringLiteral("ButtonMiddleRight")));
-    ASSERT_TRUE(AddFromSearch(QStringLiteral("Strip Curtain Kit"), 3));
-    ASSERT_TRUE(TapRow("lvAddItemsInArea", QStringLiteral("CFL Fixture"), QStringLiteral("ButtonMiddleRight")));
-    ASSERT_TRUE(AddFromSearch(QStringLiteral("LED Downlight"), 6));
+    ASSERT_TRUE(road::Recommend(*this, QStringLiteral("Reach-in Cooler"), QStringLiteral("Strip Curtain Kit"), 3));
+    ASSERT_TRUE(road::Recommend(*this, QStringLiteral("CFL Fixture"), QStringLiteral("LED Downlight"), 6));
     // An occupancy sensor accompanies the new downlights.
-    ASSERT_TRUE(TapRow("lvAddItemsInArea", QStringLiteral("CFL Fixture"), QStringLiteral("ButtonRight")));
-    ASSERT_TRUE(TapMenu(QStringLiteral("Add Associated Recommendation")));
-    ASSERT_TRUE(AddFromSearch(QStringLiteral("Occupancy Sensor"), 2));
+    ASSERT_TRUE(road::AddAssociated(*this, QStringLiteral("CFL Fixture"), QStringLiteral("Occupancy Sensor"), 2));
     const QStringList listed = Titles("lvAddItemsInArea");
     EXPECT_TRUE(listed.contains(QStringLiteral("      --Associated Measure--"))) << listed.join(u'|').toStdString();
 
@@ -145,8 +74,7 @@ TEST_F(AddItemsFieldDay, ANewKitchenGetsItemsAndMeasuresThatTheNextSynchronisati
     ASSERT_TRUE(WaitForView(V::CaseData));
     ASSERT_TRUE(Click(QStringLiteral("btnInventory")));
     ASSERT_TRUE(WaitForView(V::ListViewDisplay));
-    ASSERT_TRUE(Click(QStringLiteral("btnAllItemsAdd")));
-    ASSERT_TRUE(TypeInto(QStringLiteral("edtAddAdrea"), QStringLiteral("kitchen")));
+    ASSERT_TRUE(road::OpenArea(*this, QStringLiteral("kitchen")));
     EXPECT_EQ(Titles("lvAddItemsInArea"), listed);
 
     // The proposal engine sees the three measures' changes.

@@ -2,9 +2,8 @@
 // targets follow, what a timer controls, and in installation files the installed mark, its date
 // and the installer's hours. Leaving and coming back shows everything kept, and the next
 // synchronisation uploads the changed file.
-#include "FieldDay.h"
+#include "RoadSteps.h"
 
-#include "FileScreenSteps.h"
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
 #include "components/FOListView.h"
@@ -42,29 +41,15 @@ protected:
                 return row;
         return -1;
     }
-    bool TapRow(const QString& title, const QString& button) { return filescreens::TapRowButton(&AreaList(), RowOf(title), button); }
+    bool TapRow(const QString& title, const QString& button) { return road::TapRow(&AreaList(), title, button); }
     QString Glyph(const QString& title, const QString& button)
     {
         const int row = RowOf(title);
         const auto* data = row < 0 ? nullptr : AreaList().Items()[row]->ButtonData(button);
         return data ? data->ForegroundGlyph : QStringLiteral("<none>");
     }
-    bool TapMenu(const QString& title)
-    {
-        for (auto* row : Inventory()->layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>())
-            if (row->isVisible() && row->lblTitle->text() == title) {
-                QTest::mouseClick(row, Qt::LeftButton);
-                return true;
-            }
-        return false;
-    }
-    bool CloseMenu()
-    {
-        QWidget* cover = Inventory()->rectMoreMenu;
-        if (cover->isVisible())
-            QTest::mouseClick(cover, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        return cover->isHidden();
-    }
+    bool TapMenu(const QString& title) { return road::TapMenu(*this, title); }
+    bool CloseMenu() { return road::CloseMenu(*this); }
     template <class Dialog>
     Dialog* OpenDialog() { return qobject_cast<Dialog*>(Inventory()->Controller().OpenDialog()); }
     template <class Dialog>
@@ -74,31 +59,9 @@ protected:
         QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
         return WaitFor([&] { return open.isNull(); }, 5000);
     }
-    // The count popup of a row (or of the search list's row): the count typed, then Done.
     bool EnterCount(TFOListView& list, const QString& title, const QString& button, int count)
     {
-        int row = -1;
-        const auto found = [&] {
-            for (int i = 0; i < list.Items().Count(); ++i)
-                if (list.Items()[i]->Text == title)
-                    row = i;
-            return row >= 0;
-        };
-        if (!WaitFor(found, 10000) || !filescreens::TapRowButton(&list, row, button))
-            return false;
-        auto* popup = Find<TfrmItemCount>(QStringLiteral("frmItemCount"));
-        if (!popup)
-            return false;
-        popup->edtCount->setText(QString::number(count));
-        QTest::mouseClick(popup->btnDone, Qt::LeftButton);
-        if (!WaitFor([&] { return Find<TfrmItemCount>(QStringLiteral("frmItemCount")) == nullptr; }, 5000))
-            return false;
-        // An added item's info, when the add asks for it, opens as the popup goes: taken as it is.
-        if (QPointer<TSubControllerBase> info = Inventory()->Controller().OpenDialog()) {
-            info->Done();
-            return WaitFor([&] { return info.isNull(); }, 5000);
-        }
-        return true;
+        return road::EnterCount(*this, &list, title, button, count);
     }
     std::shared_ptr<TIBF_File> FileOf(const QString& company)
     {
@@ -131,26 +94,11 @@ protected:
         application->SaveAnchor();
     }
     // From Home to the Add-Items tab of the file's area.
-    bool OpenArea(const QString& company, const QString& area)
-    {
-        auto* home = CurrentScreen()->findChild<TFOListView*>();
-        int row = -1;
-        for (int i = 0; home && i < home->Items().Count(); ++i)
-            if (home->Items()[i]->Text == company)
-                row = i;
-        return filescreens::OpenFileFromHome(CurrentScreen(), row) && WaitForView(V::CaseData) && EnterArea(area);
-    }
+    bool OpenArea(const QString& company, const QString& area) { return road::OpenFile(*this, company) && EnterArea(area); }
     // From the file overview.
-    bool EnterArea(const QString& area)
-    {
-        return Click(QStringLiteral("btnInventory")) && WaitForView(V::ListViewDisplay) && Click(QStringLiteral("btnAllItemsAdd"))
-               && TypeInto(QStringLiteral("edtAddAdrea"), area);
-    }
-    bool BackToOverview() { return Click(QStringLiteral("btnLeft")) && WaitForView(V::CaseData); }
-    bool SignedIn()
-    {
-        return WaitForView(V::Welcome, 10000) && SignIn(StandIn::Password()) && WaitForView(V::Home);
-    }
+    bool EnterArea(const QString& area) { return road::OpenInventory(*this) && road::OpenArea(*this, area); }
+    bool BackToOverview() { return road::BackToOverview(*this); }
+    bool SignedIn() { return road::SignInFirstTime(*this); }
     static std::shared_ptr<TIBF_AreaItem> ItemIn(const TIBF_File& file, const QString& area, const QString& name)
     {
         for (const auto& a : file.Areas().ToVector())
@@ -193,19 +141,7 @@ TEST_F(AreaRowsFieldDay, ACountMovesItsTargetsAndATimerControlsItemsKeptAndUploa
               QStringLiteral("4"));
 
     // The wall timer controls three of the troffers.
-    ASSERT_TRUE(TapRow(QStringLiteral("Wall Timer"), QStringLiteral("ButtonRight")));
-    ASSERT_TRUE(TapMenu(QStringLiteral("Controlled Items...")));
-    auto* controlled = OpenDialog<TSubControllerControlledItemsExisting>();
-    ASSERT_TRUE(controlled);
-    int trofferRow = -1;
-    for (int row = 0; row < controlled->sgControlledItems->rowCount(); ++row)
-        if (controlled->sgControlledItems->item(row, 2)->text() == QLatin1String("[Kitchen] - LED Troffer"))
-            trofferRow = row;
-    ASSERT_GE(trofferRow, 0);
-    controlled->CellTapped(trofferRow, 0);
-    controlled->ValueTyped(trofferRow, QStringLiteral("3"));
-    ASSERT_TRUE(TapDone(controlled));
-    ASSERT_TRUE(CloseMenu());
+    ASSERT_TRUE(road::ControlItems(*this, QStringLiteral("Wall Timer"), QStringLiteral("[Kitchen] - LED Troffer"), 3));
 
     // Out and in again: kept.
     ASSERT_TRUE(BackToOverview());

@@ -3,51 +3,16 @@
 // marked done again; the next synchronisation uploads it, and the case file the stand-in received,
 // read back with the entity-graph reader, holds every one of these changes.
 #include "FieldDay.h"
-#include "FileScreenSteps.h"
+#include "RoadSteps.h"
 
 #include "components/FOListView.h"
 #include "model/json/StageModels.h"
 
-#include <QDateEdit>
-#include <QTableView>
-#include <QTimeEdit>
 
 namespace {
 
 using V = TViewEnum;
-// The "View File" button of a Home row.
-const QString kViewFile = QStringLiteral("ButtonRight");
-
-class CaseFileDay : public FieldDay {
-protected:
-    // Taps a button of a Home row.
-    bool TapRow(int row, const QString& button)
-    {
-        auto* list = CurrentScreen()->findChild<TFOListView*>();
-        if (!list)
-            return false;
-        list->EnsureObjectLayout();
-        const QRectF where = list->ObjectRect(row, button);
-        if (where.isEmpty())
-            return false;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
-        return true;
-    }
-    // Ticks the box of the to-do list's first row with a click on it.
-    bool TickFirstToDo()
-    {
-        auto* list = Find<QTableView>(QStringLiteral("sbToDoItems"));
-        if (!list || list->model()->rowCount() == 0)
-            return false;
-        const QRect cell = list->visualRect(list->model()->index(0, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 12, cell.center().y()));
-        return list->model()->index(0, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    }
-    bool WaitForDialogClosed()
-    {
-        return WaitFor([&] { return !Find<QDateEdit>(QStringLiteral("DateEdit1")); }, 10000);
-    }
-};
+class CaseFileDay : public FieldDay {};
 
 TEST_F(CaseFileDay, TheChangesOfADayOnAFileReachTheServiceWithTheNextSynchronisation)
 {
@@ -56,7 +21,7 @@ TEST_F(CaseFileDay, TheChangesOfADayOnAFileReachTheServiceWithTheNextSynchronisa
     ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
 
     // Open the first file of Home's list as the user does.
-    ASSERT_TRUE(TapRow(0, kViewFile));
+    ASSERT_TRUE(filescreens::OpenFileFromHome(CurrentScreen(), 0));
     ASSERT_TRUE(WaitForView(V::CaseData));
     const auto file = application->CurrentFile();
     ASSERT_TRUE(file);
@@ -64,12 +29,7 @@ TEST_F(CaseFileDay, TheChangesOfADayOnAFileReachTheServiceWithTheNextSynchronisa
     EXPECT_EQ(TextOf(QStringLiteral("lblTitle")), company);
 
     // The assessment date.
-    ASSERT_TRUE(Click(QStringLiteral("btnCallClient")));
-    ASSERT_TRUE(WaitFor([&] { return Find<QDateEdit>(QStringLiteral("DateEdit1")) != nullptr; }, 10000));
-    Find<QDateEdit>(QStringLiteral("DateEdit1"))->setDate(QDate(2026, 12, 16));
-    Find<QTimeEdit>(QStringLiteral("TimeEdit1"))->setTime(QTime(10, 15));
-    ASSERT_TRUE(Click(QStringLiteral("btnDone")));
-    ASSERT_TRUE(WaitForDialogClosed());
+    ASSERT_TRUE(road::SetAssessmentDate(*this, QDateTime(QDate(2026, 12, 16), QTime(10, 15))));
 
     // The overview's Client Info button and Building Info tile: the client's phone, an electricity utility.
     ASSERT_TRUE(Click(QStringLiteral("btnClientInfo")));
@@ -83,12 +43,7 @@ TEST_F(CaseFileDay, TheChangesOfADayOnAFileReachTheServiceWithTheNextSynchronisa
     ASSERT_TRUE(WaitForView(V::CaseData));
 
     // A to-do, added and ticked.
-    ASSERT_TRUE(Click(QStringLiteral("btnAddToDoItem")));
-    auto* memo = Find<QPlainTextEdit>(QStringLiteral("memToDo"));
-    ASSERT_TRUE(memo);
-    QTest::keyClicks(memo, QStringLiteral("Check the cooler door seal"));
-    ASSERT_TRUE(Click(QStringLiteral("btnAddToDo")));
-    ASSERT_TRUE(TickFirstToDo());
+    ASSERT_TRUE(road::AddToDo(*this, QStringLiteral("Check the cooler door seal")));
 
     // Done, undone, and done again.
     ASSERT_TRUE(Click(QStringLiteral("btnCaseComplete")));
@@ -99,10 +54,7 @@ TEST_F(CaseFileDay, TheChangesOfADayOnAFileReachTheServiceWithTheNextSynchronisa
     EXPECT_EQ(Find<QAbstractButton>(QStringLiteral("btnCaseComplete"))->text(), "Undo Mark File as Done");
     ASSERT_TRUE(Click(QStringLiteral("btnCaseComplete")));
     EXPECT_EQ(Find<QAbstractButton>(QStringLiteral("btnCaseComplete"))->text(), "Mark File as Done");
-    ASSERT_TRUE(Click(QStringLiteral("btnCaseComplete")));
-    ASSERT_TRUE(WaitForView(V::CaseComplete));
-    ASSERT_TRUE(Click(QStringLiteral("btnContinue")));
-    ASSERT_TRUE(WaitForView(V::CaseData));
+    ASSERT_TRUE(road::MarkFileAsDone(*this));
 
     // Home, then Synchronize.
     ASSERT_TRUE(Click(QStringLiteral("btnLeft")));

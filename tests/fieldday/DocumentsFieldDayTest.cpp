@@ -2,8 +2,7 @@
 // viewer, the work order signed with the pen and shown as signed, a drawing with a stroke and a
 // link to a new area "Boiler Room" whose tap opens that area in the inventory; the next
 // synchronisation uploads the signed page, the documents, the drawing and the new area.
-#include "FieldDay.h"
-#include "FileScreenSteps.h"
+#include "RoadSteps.h"
 
 #include "app/CaseLookups.h"
 #include "components/DrawingJson.h"
@@ -16,14 +15,6 @@
 namespace {
 
 using V = TViewEnum;
-
-void Stroke(QWidget* canvas, QPoint from, QPoint to)
-{
-    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 4; ++step)
-        QTest::mouseMove(canvas, from + (to - from) * step / 4);
-    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
-}
 
 class DocumentsDay : public FieldDay {
 protected:
@@ -73,14 +64,9 @@ TEST_F(DocumentsDay, SignedDocumentsAndADrawingWithAnAreaLinkAreUploaded)
 
     // The client signs the work order with the pen on its first page; Done stores it.
     EXPECT_EQ(DetailOf(QStringLiteral("Work Order")), "Is Signed: False");
-    ASSERT_TRUE(filescreens::TapRowButton(Documents(), RowOf(QStringLiteral("Work Order")), QStringLiteral("ButtonMiddleRight")));
-    ASSERT_TRUE(WaitFor([&] { return Find<TImagePaintBox>(QStringLiteral("ImagePaintBox1")) != nullptr; }, 10000));
+    ASSERT_TRUE(road::OpenDocument(*this, QStringLiteral("Work Order")));
     EXPECT_EQ(TextOf(QStringLiteral("lblPageNumber")), "page 1 of 2");
-    Stroke(Find(QStringLiteral("ImagePaintBox1")), {40, 150}, {220, 180});
-    ASSERT_TRUE(Click(QStringLiteral("btnNext")));
-    EXPECT_EQ(TextOf(QStringLiteral("lblPageNumber")), "page 2 of 2");
-    ASSERT_TRUE(Click(QStringLiteral("btnOverwrite")));
-    ASSERT_TRUE(WaitFor([&] { return DetailOf(QStringLiteral("Work Order")) == QLatin1String("Is Signed: True"); }, 10000));
+    ASSERT_TRUE(road::SignOpenDocument(*this, QStringLiteral("Work Order")));
     QFile after(signedPage);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     const QByteArray pageAfter = after.readAll();
@@ -89,12 +75,8 @@ TEST_F(DocumentsDay, SignedDocumentsAndADrawingWithAnAreaLinkAreUploaded)
     // Back on the overview, the side bar's Drawings: a stroke and a link to a new area.
     ASSERT_TRUE(Click(QStringLiteral("btnLeft")));
     ASSERT_TRUE(WaitForView(V::CaseData));
-    ASSERT_TRUE(Click(QStringLiteral("btnOrphanChecklist")));
-    ASSERT_TRUE(WaitForView(V::Drawings));
+    ASSERT_TRUE(road::DrawStroke(*this, {30, 40}, {200, 60}));
     auto* pad = Find<TVectorPaintBox>(QStringLiteral("fDrawBox"));
-    ASSERT_TRUE(pad);
-    ASSERT_TRUE(Click(QStringLiteral("pPen")));
-    Stroke(pad, {30, 40}, {200, 60});
     ASSERT_TRUE(Click(QStringLiteral("pLinkArea")));
     QTest::mouseClick(pad, Qt::LeftButton, Qt::NoModifier, {120, 150});
     ASSERT_TRUE(TypeInto(QStringLiteral("edtFilter"), QStringLiteral("Boiler Room")));

@@ -2,8 +2,7 @@
 // synchronisation, the service answering that a file is locked, and the program killed while it
 // saves and started again. Whatever happens, the user is told, what they entered stays in the store
 // and the next synchronisation uploads it.
-#include "FieldDay.h"
-#include "FileScreenSteps.h"
+#include "RoadSteps.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -18,17 +17,19 @@ using V = TViewEnum;
 
 // The documents folder the killed program works on; set only in the program the crash test starts.
 constexpr const char* kChildFolder = "QIRA_FAULT_ROAD_FOLDER";
+const QString kVisited = QStringLiteral("Harbor Bakery");
 const QString kSavedPhone = QStringLiteral("617-555-0107");
 const QString kUnsavedPhone = QStringLiteral("617-555-0199");
+const QString kToDo = QStringLiteral("Check the cooler door seal");
 
 class FaultRoad : public FieldDay {
 protected:
-    // The first file of Home's list opened, its client's phone typed on Client info, and back on
-    // the file overview; the file opened.
-    std::shared_ptr<TIBF_File> ChangePhoneOfFirstFile(const QString& phone)
+    // From Home: the visited file opened, its client's phone typed on Client info, and back on the
+    // file overview; the file opened.
+    std::shared_ptr<TIBF_File> ChangePhone(const QString& phone)
     {
-        if (!WaitForView(V::Home) || !filescreens::OpenFileFromHome(CurrentScreen(), 0) || !WaitForView(V::CaseData)
-            || !Click(QStringLiteral("btnClientInfo")) || !WaitForView(V::ClientInfo)
+        if (!WaitForView(V::Home) || !road::OpenFile(*this, kVisited) || !Click(QStringLiteral("btnClientInfo"))
+            || !WaitForView(V::ClientInfo)
             || !filescreens::ChangeClientPhone(CurrentScreen(), phone) || !WaitForView(V::CaseData))
             return nullptr;
         return application->CurrentFile();
@@ -50,17 +51,10 @@ protected:
     // store file holds it.
     std::shared_ptr<TIBF_File> RestartAndFind(const QUuid& id)
     {
-        CloseProgram();
-        StartProgram(documents.path(), credentials, application, window);
+        Restart();
         if (!WaitForView(V::Home))
             return nullptr;
         return LocalDB->ObjectManager().Find<TIBF_File>(id);
-    }
-    // The program closed as the user closes it.
-    void CloseProgram()
-    {
-        window.reset();
-        application.reset();
     }
 };
 
@@ -78,10 +72,11 @@ TEST_F(FaultRoad, AFailedSignInAndAFailedUploadAreToldAndTheNextSynchronisationU
     ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
     const TDateTime firstSync = Settings()->LastSync();
 
-    const auto file = ChangePhoneOfFirstFile(kSavedPhone);
+    const auto file = ChangePhone(kSavedPhone);
     ASSERT_TRUE(file);
     const QUuid id = file->ID();
     ASSERT_TRUE(AddElectricity());
+    ASSERT_TRUE(road::AddToDo(*this, kToDo));
 
     // Every way the program has to upload the file fails, also when the stage is tried again on a
     // renewed session: the run says so and stamps nothing.
@@ -97,6 +92,8 @@ TEST_F(FaultRoad, AFailedSignInAndAFailedUploadAreToldAndTheNextSynchronisationU
     ASSERT_TRUE(stored) << "the file left the device without reaching the service";
     EXPECT_EQ(stored->ClientInfo()->PhoneCell(), kSavedPhone);
     EXPECT_EQ(stored->Utilities().Count(), 1);
+    ASSERT_EQ(stored->ToDo().Count(), 1);
+    EXPECT_TRUE(stored->ToDo().At(0)->Completed());
     EXPECT_TRUE(IsFileModified(*stored));
 
     service.ClearRequests();  // the uploads the service refused
@@ -106,13 +103,14 @@ TEST_F(FaultRoad, AFailedSignInAndAFailedUploadAreToldAndTheNextSynchronisationU
     EXPECT_EQ(uploaded->ClientInfo()->PhoneCell(), kSavedPhone);
     ASSERT_EQ(uploaded->Utilities().Count(), 1);
     EXPECT_EQ(uploaded->Utilities().At(0)->Name(), QStringLiteral("North Grid Power"));
+    ASSERT_EQ(uploaded->ToDo().Count(), 1);
+    EXPECT_EQ(uploaded->ToDo().At(0)->Task(), kToDo);
 }
 
 TEST_F(FaultRoad, AFileTheServiceHasLockedStaysWithItsChangesAndGoesUpWithTheNextSynchronisation)
 {
-    ASSERT_TRUE(WaitForView(V::Welcome, 10000));
-    ASSERT_TRUE(SignIn(StandIn::Password()));
-    const auto file = ChangePhoneOfFirstFile(kSavedPhone);
+    ASSERT_TRUE(road::SignInFirstTime(*this));
+    const auto file = ChangePhone(kSavedPhone);
     ASSERT_TRUE(file);
     const QUuid id = file->ID();
     const QString company = file->ClientInfo()->Company();
@@ -150,9 +148,10 @@ TEST_F(FaultRoad, KilledWhileSavingChild)
     const QString folder = qEnvironmentVariable(kChildFolder);
     if (folder.isEmpty())
         GTEST_SKIP() << "only the program the crash test starts and kills";
-    CloseProgram();
-    StartProgram(folder, credentials, application, window);
-    const auto file = ChangePhoneOfFirstFile(kSavedPhone);
+    Close();
+    SetDocumentsFolder(folder);
+    Start();
+    const auto file = ChangePhone(kSavedPhone);
     ASSERT_TRUE(file);
     std::printf("fault-road: file %s\n", qPrintable(file->ID().toString()));
     std::fflush(stdout);
@@ -168,10 +167,8 @@ TEST_F(FaultRoad, KilledWhileSavingChild)
 
 TEST_F(FaultRoad, TheProgramKilledWhileSavingStartsAgainWithWhatWasSavedAndUploadsItLater)
 {
-    ASSERT_TRUE(WaitForView(V::Welcome, 10000));
-    ASSERT_TRUE(SignIn(StandIn::Password()));
-    ASSERT_TRUE(WaitForView(V::Home));
-    CloseProgram();
+    ASSERT_TRUE(road::SignInFirstTime(*this));
+    Close();
 
     QUuid id;
     {
@@ -216,8 +213,7 @@ TEST_F(FaultRoad, TheProgramKilledWhileSavingStartsAgainWithWhatWasSavedAndUploa
     EXPECT_TRUE(IsFileModified(*stored));
 
     // A later change uploads with what was saved before the kill.
-    ASSERT_TRUE(filescreens::OpenFileFromHome(CurrentScreen(), 0) && WaitForView(V::CaseData));
-    ASSERT_EQ(application->CurrentFile()->ID(), id);
+    ASSERT_TRUE(road::OpenFile(*this, kVisited));
     ASSERT_TRUE(AddElectricity());
     ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
     const auto uploaded = UploadedFile(id);

@@ -34,32 +34,32 @@
 constexpr int kRunTimeoutMs = 180000;
 
 class FieldDay : public ::testing::Test {
-protected:
-    FieldDay() { StartProgram(documents.path(), credentials, application, window); }
+public:
+    FieldDay()
+    {
+        SetDocumentsFolder(documents.path());
+        Start();
+    }
     ~FieldDay() override
     {
-        window.reset();
-        application.reset();
+        Stop();
         SetDocumentsFolder(QString());
     }
 
-public:
-    // Starts the program on the documents folder as main does: the application object with the
-    // credential store, then the main window, shown.
-    static void StartProgram(const QString& folder, const std::shared_ptr<ICredentialStore>& credentials,
-                             std::unique_ptr<TFOApplication>& application, std::unique_ptr<TViewMain>& window)
+    // The program closed and started again on the same documents folder: a new application object
+    // and main window that read what the last one stored.
+    void Restart()
     {
-        SetDocumentsFolder(folder);
-        application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
-        application->credentialStore = credentials;
-        InstallMeasuresEngineExtensions(*application);
-        StyleBook::InstallApplicationFont();
-        window = std::make_unique<TViewMain>(ScreenFrames());
-        StyleBook::Install(window.get());
-        window->show();
+        Close();
+        Start();
     }
-
-protected:
+    // The program closed as the user closes it; nothing holds the documents folder until Start.
+    void Close()
+    {
+        if (window)
+            window->close();
+        Stop();
+    }
 
     TPresentationController& Navigation() { return application->presentationController; }
     QWidget* CurrentScreen() const { return window->TCMain->currentWidget(); }
@@ -191,9 +191,29 @@ protected:
     StandIn service;
     ScriptedMessageService messages;
     QTemporaryDir documents;
-    // No keyring on a test machine: secrets live for the run, as the program falls back, and outlast
-    // a restart of the program within it.
-    std::shared_ptr<ICredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
     std::unique_ptr<TFOApplication> application;
     std::unique_ptr<TViewMain> window;
+
+    // Starts the program on the documents folder set now (the fixture's own unless the test set
+    // another) as main does.
+    void Start()
+    {
+        application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
+        application->credentialStore = credentials;
+        InstallMeasuresEngineExtensions(*application);
+        StyleBook::InstallApplicationFont();
+        window = std::make_unique<TViewMain>(ScreenFrames());
+        StyleBook::Install(window.get());
+        window->show();
+    }
+
+private:
+    // No keyring on a test machine: secrets live for the run (across restarts), as the program falls back.
+    std::shared_ptr<InMemoryCredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
+
+    void Stop()
+    {
+        window.reset();
+        application.reset();
+    }
 };

@@ -1,7 +1,7 @@
 // The technician opens a downloaded file, adds an operating schedule "Office" of 2600 hours through
 // the schedule screens, makes it the file's default, goes Home and synchronises: the file the
 // stand-in receives, read back as a case file, holds the schedule and the default.
-#include "FieldDay.h"
+#include "RoadSteps.h"
 
 #include "app/OperatingScheduleSelection.h"
 #include "components/FOListView.h"
@@ -10,67 +10,25 @@ namespace {
 
 using V = TViewEnum;
 
-// The row buttons tapped on the way, by their object names.
-const QString kViewFile = QStringLiteral("ButtonRight");          // on Home
-const QString kMakeDefault = QStringLiteral("ButtonMiddleRight");  // on the operating schedules
-
-class FieldDaySchedules : public FieldDay {
-protected:
-    // Taps a row's object of the list on the screen shown now (each shows one list).
-    bool TapRow(int row, const QString& object)
-    {
-        auto* list = Find<TFOListView>(QString());
-        if (!list || row >= list->Items().Count())
-            return false;
-        list->EnsureObjectLayout();
-        const QRectF where = list->ObjectRect(row, object);
-        if (where.isEmpty())
-            return false;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
-        return true;
-    }
-    QStringList RowTexts() const
-    {
-        QStringList texts;
-        if (auto* list = Find<TFOListView>(QString()))
-            for (int row = 0; row < list->Items().Count(); ++row)
-                texts << list->Items()[row]->Text;
-        return texts;
-    }
-};
+class FieldDaySchedules : public FieldDay {};
 
 TEST_F(FieldDaySchedules, ANewDefaultScheduleReachesTheServiceAtTheNextSynchronisation)
 {
     ASSERT_TRUE(WaitForView(V::Welcome, 10000));
     ASSERT_TRUE(SignIn(StandIn::Password()));
     ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
-    const QString company = RowTexts().value(0);
+    const QString company = road::Titles(Find<TFOListView>(QString())).value(0);
     ASSERT_FALSE(company.isEmpty());
-    ASSERT_TRUE(TapRow(0, kViewFile));
-    ASSERT_TRUE(WaitForView(V::CaseData));
+    ASSERT_TRUE(road::OpenFile(*this, company));
     const auto file = application->CurrentFile();
     ASSERT_TRUE(file);
     ASSERT_EQ(file->ClientInfo()->Company(), company);
 
-    // The overview's schedules tile.
-    ASSERT_TRUE(Click(QStringLiteral("btnOperatingSchedules")));
-    ASSERT_TRUE(WaitForView(V::OperatingSchedules));
-    const int before = RowTexts().size();
-    ASSERT_TRUE(Click(QStringLiteral("btnAdd")));
-    ASSERT_TRUE(WaitForView(V::NewOperatingSchedule));
-    ASSERT_TRUE(TypeInto(QStringLiteral("edtScheduleName"), QStringLiteral("Office")));
-    ASSERT_TRUE(TypeInto(QStringLiteral("edtHoursPerYear"), QStringLiteral("2600")));
-    ASSERT_TRUE(Click(QStringLiteral("btnContinue")));
-    ASSERT_TRUE(WaitForView(V::OperatingSchedules)) << messages.messages.join(u'\n').toStdString();
-    const QStringList rows = RowTexts();
-    ASSERT_EQ(rows.size(), before + 1);
-    ASSERT_EQ(rows.last(), "Office");
-    ASSERT_TRUE(TapRow(before, kMakeDefault));
-    ASSERT_TRUE(WaitFor([&] { return RowTexts().last() == "Office [Default]"; }));
+    // The overview's schedules tile: a new schedule made the default.
+    ASSERT_TRUE(road::AddDefaultSchedule(*this, QStringLiteral("Office"), QStringLiteral("2600")))
+        << messages.messages.join(u'\n').toStdString();
 
     // The overview names it as the default.
-    ASSERT_TRUE(Click(QStringLiteral("btnLeft")));
-    ASSERT_TRUE(WaitForView(V::CaseData));
     EXPECT_EQ(TextOf(QStringLiteral("lblOperatingScheduleDefault")), "Default: Office");
 
     ASSERT_TRUE(Navigation().Home());

@@ -1,7 +1,7 @@
 // A technician walks a downloaded file's inventory: the All-Items list and its switches, an area
 // counted twice, a filter, the More menu, one removal confirmed and one cancelled; leaving and
 // coming back shows everything kept, and the next synchronisation uploads the changed file.
-#include "FieldDay.h"
+#include "RoadSteps.h"
 
 #include "app/CaseLookups.h"
 #include "components/FOListView.h"
@@ -56,27 +56,10 @@ protected:
             titles << row->lblTitle->text();
         return titles;
     }
-    bool TapMenu(const QString& title)
-    {
-        for (auto* row : Find(QStringLiteral("layMoreMenuItems"))->findChildren<TfrmMoreMenuEntry*>())
-            if (row->isVisible() && row->lblTitle->text() == title) {
-                QTest::mouseClick(row, Qt::LeftButton);
-                return true;
-            }
-        return false;
-    }
+    bool TapMenu(const QString& title) { return road::TapMenu(*this, title); }
     bool MenuShown() { return Find(QStringLiteral("rectMoreMenu"))->isVisible(); }
     // Opens the file from Home, as the user does, and then its inventory.
-    bool OpenInventory(const QString& company)
-    {
-        auto* home = CurrentScreen()->findChild<TFOListView*>();
-        int row = -1;
-        for (int i = 0; home && i < home->Items().Count(); ++i)
-            if (home->Items()[i]->Text == company)
-                row = i;
-        return TapRow(*home, row, QStringLiteral("ButtonRight")) && WaitForView(V::CaseData)
-               && Click(QStringLiteral("btnInventory")) && WaitForView(V::ListViewDisplay);
-    }
+    bool OpenInventory(const QString& company) { return road::OpenFile(*this, company) && road::OpenInventory(*this); }
     QString AreaButton(const QString& area)
     {
         const int row = int(Titles(QStringLiteral("lvAllItems")).indexOf(area));

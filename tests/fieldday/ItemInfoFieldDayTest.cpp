@@ -5,7 +5,7 @@
 // overview's checklist then finds nothing missing, and the next synchronisation uploads it all.
 // Another visit replaces the sales floor's CFL fixtures from their item info with catalogue
 // troffers, and the next synchronisation uploads the exchange.
-#include "FieldDay.h"
+#include "RoadSteps.h"
 
 #include "app/CaseLookups.h"
 #include "components/CorvaneButton.h"
@@ -31,54 +31,15 @@ using V = TViewEnum;
 
 class ItemInfoFieldDay : public FieldDay {
 protected:
-    QStringList Titles(TFOListView& list)
-    {
-        QStringList titles;
-        for (int row = 0; row < list.Items().Count(); ++row)
-            titles << list.Items()[row]->Text;
-        return titles;
-    }
-    bool TapRow(TFOListView& list, const QString& title, const QString& button)
-    {
-        const int row = int(Titles(list).indexOf(title));
-        list.EnsureObjectLayout();
-        const QRectF where = list.ObjectRect(row, button);
-        if (row < 0 || where.isEmpty())
-            return false;
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
-        return true;
-    }
-    bool TapMenu(const QString& title)
-    {
-        for (auto* row : Find(QStringLiteral("layMoreMenuItems"))->findChildren<TfrmMoreMenuEntry*>())
-            if (row->isVisible() && row->lblTitle->text() == title) {
-                QTest::mouseClick(row, Qt::LeftButton);
-                return true;
-            }
-        return false;
-    }
-    // The item's More menu on the All-Items list, then "Item Info".
-    TSubControllerItemInfo* OpenItemInfo(const QString& item)
-    {
-        if (!TapRow(*Find<TFOListView>(QStringLiteral("lvAllItems")), item, QStringLiteral("ButtonMiddleRight"))
-            || !TapMenu(QStringLiteral("Item Info")))
-            return nullptr;
-        return CurrentScreen()->findChild<TSubControllerItemInfo*>();
-    }
+    QStringList Titles(TFOListView& list) { return road::Titles(&list); }
+    bool TapRow(TFOListView& list, const QString& title, const QString& button) { return road::TapRow(&list, title, button); }
+    TSubControllerItemInfo* OpenItemInfo(const QString& item) { return road::OpenItemInfo(*this, item); }
     static bool Retype(TDefaultViewController* editor, const QString& property, const QString& text)
     {
-        TBOEditorAdapterBinding* binding = editor ? editor->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(property) : nullptr;
-        auto* edit = binding ? qobject_cast<QLineEdit*>(binding->editor) : nullptr;
-        if (!edit || !edit->isEnabled()) {
-            ADD_FAILURE() << property.toStdString() << (edit ? " disabled" : " has no edit");
-            return false;
-        }
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
-        if (edit->text() != text)
-            ADD_FAILURE() << property.toStdString() << " reads " << edit->text().toStdString();
-        return edit->text() == text;
+        const bool typed = road::RetypeProperty(editor, property, text);
+        if (!typed)
+            ADD_FAILURE() << property.toStdString() << " could not be typed";
+        return typed;
     }
     std::vector<std::shared_ptr<TIBF_AreaItem>> ItemsNamed(const TIBF_File& file, const QString& name)
     {
@@ -127,13 +88,8 @@ TEST_F(ItemInfoFieldDay, TheTimersRenamedAndFixedFromTheChecklistTravelWithTheir
     ASSERT_TRUE(WaitForView(V::ListViewDisplay));
 
     // A note on the timers, then their new name: no question, all three areas listed.
+    ASSERT_TRUE(road::AddItemNote(*this, QStringLiteral("Wall Timer"), QStringLiteral("Timers run a 7-day program")));
     QPointer<TSubControllerItemInfo> info = OpenItemInfo(QStringLiteral("Wall Timer"));
-    ASSERT_TRUE(info);
-    QTest::mouseClick(info->btnAddNote, Qt::LeftButton);
-    QTest::keyClicks(info->memNote, QStringLiteral("Timers run a 7-day program"));
-    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
-    info = OpenItemInfo(QStringLiteral("Wall Timer"));
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->memNote->toPlainText().contains(QStringLiteral("Timers run a 7-day program")));
     ASSERT_TRUE(Retype(info->Editor(), QStringLiteral("Name"), QStringLiteral("Wall Timer 7-day")));
@@ -143,20 +99,7 @@ TEST_F(ItemInfoFieldDay, TheTimersRenamedAndFixedFromTheChecklistTravelWithTheir
     EXPECT_TRUE(Titles(*Find<TFOListView>(QStringLiteral("lvAllItems"))).contains(QStringLiteral("Wall Timer 7-day")));
 
     // The checklist finds the wattage nobody read; it is filled in from there and the row goes.
-    ASSERT_TRUE(Click(QStringLiteral("btnAllItemsChecklist")));
-    QPointer<TSubControllerExitCheckList> checklist = CurrentScreen()->findChild<TSubControllerExitCheckList*>();
-    ASSERT_TRUE(checklist);
-    EXPECT_EQ(checklist->tcExitChecklist->tabText(1), "Missing Detail Data (1)");
-    checklist->tcExitChecklist->setCurrentIndex(1);
-    ASSERT_TRUE(TapRow(*checklist->lvMissingDetailData, QStringLiteral("Wall Timer 7-day"), QStringLiteral("ButtonMiddleRight")));
-    info = checklist->findChild<TSubControllerItemInfo*>();
-    ASSERT_TRUE(info);
-    ASSERT_TRUE(Retype(info->Editor(), QStringLiteral("ControlledWattage"), QStringLiteral("150")));
-    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
-    EXPECT_TRUE(Titles(*checklist->lvMissingDetailData).isEmpty());
-    EXPECT_EQ(checklist->tcExitChecklist->tabText(1), "Missing Detail Data (0)");
-    QTest::mouseClick(checklist->view->btnDone, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return checklist.isNull(); }, 5000));
+    ASSERT_TRUE(road::FillFromChecklist(*this, QStringLiteral("Wall Timer 7-day"), QStringLiteral("ControlledWattage"), QStringLiteral("150")));
 
     // Leaving the inventory stores the measures; the overview's own checklist finds nothing left.
     ASSERT_TRUE(Click(QStringLiteral("btnLeft")));

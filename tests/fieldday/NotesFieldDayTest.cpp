@@ -1,7 +1,7 @@
 // A field technician's notes and photos: a text note on the file, two photos of an item from the
 // camera with captions, the notes summary listing them, and all of it uploaded at the next
 // synchronisation (the case file with its notes, the photos as Base64).
-#include "FieldDay.h"
+#include "RoadSteps.h"
 
 #include "screens/FakeCamera.h"
 
@@ -38,28 +38,15 @@ TEST_F(FieldDay, NotesAndPhotosOfAFileAreListedAndUploadedAtTheNextSynchronisati
     ASSERT_TRUE(WaitForView(V::CaseData));
     const auto file = application->CurrentFile();
     ASSERT_TRUE(file);
-    const QString company = file->ClientInfo()->Company();
 
-    // A text note on the file.
-    auto* notes = TSubControllerFileNotes::Open(CurrentScreen(), {company});
-    notes->CellClick(TSubControllerFileNotes::GlyphColumn, notes->sgNotes->rowCount() - 1);
-    notes->Memo1->setPlainText(QStringLiteral("Gas meter behind the garage"));
-    QTest::mouseClick(notes->view->btnDone, Qt::LeftButton);
+    // A text note on the file, from the side bar's Text Notes.
+    ASSERT_TRUE(road::AddFileNote(*this, QStringLiteral("Gas meter behind the garage")));
 
     // Two photos of the first item from the camera, with captions.
     const auto item = file->Areas().At(0)->AreaItems().At(0);
     const QString hash = item->AreaItemHashID();
     auto* photos = TSubControllerAreaItemPhotos::Open(CurrentScreen(), {hash, item->Name()});
-    const int stored = photos->sgNotes->rowCount();
-    for (QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
-        QTest::mouseClick(photos->btnTakePhoto, Qt::LeftButton);
-        cameras.Feed(colour);
-        QTest::mouseClick(photos->btnTakePhoto, Qt::LeftButton);
-    }
-    ASSERT_TRUE(WaitFor([&] { return photos->sgNotes->rowCount() == stored + 2; }, 10000));
-    photos->sgNotes->item(stored, TSubControllerPhotosBase::NoteColumn)->setText(QStringLiteral("Boiler label"));
-    photos->sgNotes->item(stored + 1, TSubControllerPhotosBase::NoteColumn)->setText(QStringLiteral("Boiler flue"));
-    QTest::mouseClick(photos->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(road::TakePhotos(*this, photos, cameras, {QStringLiteral("Boiler label"), QStringLiteral("Boiler flue")}));
 
     // The notes summary lists them.
     ASSERT_TRUE(Click(QStringLiteral("btnReadNotes")));

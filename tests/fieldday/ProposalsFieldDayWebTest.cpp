@@ -3,8 +3,7 @@
 // page in the embedded browser reading the figures from the local service and adding a line of
 // its own, and the agreement's pages the page produces signed by the client with the pen; leaving
 // stops the service and the next synchronisation uploads it all.
-#include "FieldDay.h"
-#include "FileScreenSteps.h"
+#include "ReportPageSteps.h"
 
 #include "components/ImagePaintBox.h"
 #include "model/json/USignableDocuments.h"
@@ -27,7 +26,7 @@ using V = TViewEnum;
 
 class ProposalsFieldDay : public FieldDay {
 protected:
-    TProposalViewNew* Screen() { return window->findChild<TProposalViewNew*>(); }
+    TProposalViewNew* Screen() { return road::ProposalScreen(*this); }
     void Tap(QTableView* grid, int row, int column)
     {
         const QRect cell = grid->visualRect(grid->model()->index(row, column));
@@ -42,17 +41,7 @@ protected:
         box->setCurrentIndex(index);
         return true;
     }
-    QVariant Evaluate(const QString& script)
-    {
-        QVariant result;
-        bool answered = false;
-        Screen()->Browser(false)->page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            answered = true;
-        });
-        WaitFor([&] { return answered; }, 30000);
-        return result;
-    }
+    QVariant Evaluate(const QString& script) { return road::EvaluateOnReportPage(*this, script); }
 };
 
 TEST_F(ProposalsFieldDay, APricedProposalAndItsReportReachTheServiceWithTheNextSynchronisation)
@@ -62,13 +51,7 @@ TEST_F(ProposalsFieldDay, APricedProposalAndItsReportReachTheServiceWithTheNextS
     ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
     Screen()->Controller().reportServicePort = FreePort();
     // The file whose inventory has a measure chosen.
-    auto* home = CurrentScreen()->findChild<TFOListView*>();
-    int row = -1;
-    for (int i = 0; home && i < home->Items().Count(); ++i)
-        if (home->Items()[i]->Text == QLatin1String("Elm Street Laundry"))
-            row = i;
-    ASSERT_TRUE(filescreens::OpenFileFromHome(CurrentScreen(), row));
-    ASSERT_TRUE(WaitForView(V::CaseData));
+    ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Elm Street Laundry")));
     const QUuid fileID = application->CurrentFile()->ID();
     ASSERT_TRUE(Click(QStringLiteral("btnProposals")));
     ASSERT_TRUE(WaitForView(V::EditProposalNew));
@@ -86,11 +69,7 @@ TEST_F(ProposalsFieldDay, APricedProposalAndItsReportReachTheServiceWithTheNextS
     EXPECT_EQ(Cell(items, 0, 0), "\u2714");
 
     // A margin of 20 % on the costs (48 and 35) and a tax of 8 % on the prices.
-    messages.answers = {true, true};
-    ASSERT_TRUE(TypeInto(QStringLiteral("edtMargin"), QStringLiteral("20")));
-    ASSERT_TRUE(Click(QStringLiteral("btnApplyMargin")));
-    ASSERT_TRUE(TypeInto(QStringLiteral("edtTax"), QStringLiteral("8")));
-    ASSERT_TRUE(Click(QStringLiteral("btnApplyTax")));
+    ASSERT_TRUE(road::PriceProposal(*this, QStringLiteral("20"), QStringLiteral("8")));
     EXPECT_EQ(Cell(items, 0, 3), "$57.60");
     EXPECT_EQ(Cell(items, 0, 4), "$42.00");
     ASSERT_TRUE(Choose(screen.cbFundingSource, QStringLiteral("Utility rebate")));
@@ -123,9 +102,7 @@ TEST_F(ProposalsFieldDay, APricedProposalAndItsReportReachTheServiceWithTheNextS
     ASSERT_TRUE(Click(QStringLiteral("btnPreviousProposal")));
 
     // The report page renders the proposal's figures read from the service.
-    screen.tcProposalView->setCurrentIndex(2);
-    ASSERT_TRUE(WaitFor([&] { return screen.Browser(false) && screen.Browser(false)->HasLoaded(); }, 60000));
-    ASSERT_TRUE(WaitFor([&] { return Evaluate(QStringLiteral("document.body.dataset.ready === 'true'")).toBool(); }, 60000));
+    ASSERT_TRUE(road::ShowReportPage(*this));
     EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('status').textContent")).toString(), "");
     EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('proposal').textContent")).toString(), "Proposal 1");
     EXPECT_TRUE(Evaluate(QStringLiteral("document.body.textContent.includes('Permit')")).toBool());

@@ -2,12 +2,23 @@
 
 #include "platform/core/Base64.h"
 
+#include <QUuid>
 #include <chrono>
 #include <thread>
 
 namespace standin {
 
 namespace {
+
+// The stored case file's root "ID" names the same file as `id` (braces and case aside).
+bool IsSameFile(const std::string& stored, const std::string& id)
+{
+    const auto json = nlohmann::json::parse(stored, nullptr, false);
+    if (!json.is_object() || !json.contains("ID") || !json["ID"].is_string())
+        return false;
+    const QUuid root = QUuid::fromString(QString::fromStdString(json["ID"].get<std::string>()));
+    return !root.isNull() && root == QUuid::fromString(QString::fromStdString(id));
+}
 
 const std::string kPrefix = "/rvx/v1/";
 
@@ -269,6 +280,10 @@ void StandInService::Serve(const httplib::Request& req, httplib::Response& res, 
             return;
         }
         data.answers["Files/File?id=" + id] = req.body;
+        // The file as the service now holds it is what it sends next, under whichever id it lists it.
+        for (auto& [key, answer] : data.answers)
+            if (key.rfind("Files/File?id=", 0) == 0 && IsSameFile(answer, id))
+                answer = req.body;
         Json(res, nlohmann::ordered_json{{"ID", id}}.dump());
         return;
     }

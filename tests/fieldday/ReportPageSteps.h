@@ -1,0 +1,34 @@
+// Steps on the proposal screen's report page, for the tests that start the browser engine.
+#pragma once
+
+#include "RoadSteps.h"
+
+#include "screens/proposals/ReportPage.h"
+
+#include <QWebEnginePage>
+
+namespace road {
+
+// The script's value on the proposal screen's report page, once the page has answered.
+inline QVariant EvaluateOnReportPage(FieldDay& day, const QString& script)
+{
+    QVariant result;
+    bool answered = false;
+    ProposalScreen(day)->Browser(false)->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        answered = true;
+    });
+    day.WaitFor([&] { return answered; }, 30000);
+    return result;
+}
+
+// On the proposal screen: the report tab, until the page has read the proposal's figures.
+inline bool ShowReportPage(FieldDay& day)
+{
+    TProposalViewNew* screen = ProposalScreen(day);
+    screen->tcProposalView->setCurrentIndex(2);
+    return day.WaitFor([&] { return screen->Browser(false) && screen->Browser(false)->HasLoaded(); }, 60000)
+           && day.WaitFor([&] { return EvaluateOnReportPage(day, QStringLiteral("document.body.dataset.ready === 'true'")).toBool(); }, 60000);
+}
+
+}

@@ -9,12 +9,18 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 class StandIn {
 public:
     StandIn()
     {
         process.setProgram(QStringLiteral(QIRA_CLOUD_STANDIN));
         process.setArguments({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0")});
+        // A test program that is killed (a crash test's child, a hung run ended by its time-out)
+        // takes its stand-in with it instead of leaving it serving.
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         process.start();
         if (!process.waitForStarted(60000) || !process.waitForReadyRead(60000))
             throw std::runtime_error("the cloud stand-in did not start");

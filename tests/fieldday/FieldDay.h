@@ -51,9 +51,15 @@ public:
     // and main window that read what the last one stored.
     void Restart()
     {
-        window->close();
-        Stop();
+        Close();
         Start();
+    }
+    // The program closed as the user closes it; nothing holds the documents folder until Start.
+    void Close()
+    {
+        if (window)
+            window->close();
+        Stop();
     }
 
     TPresentationController& Navigation() { return application->presentationController; }
@@ -189,10 +195,8 @@ public:
     std::unique_ptr<TFOApplication> application;
     std::unique_ptr<TViewMain> window;
 
-private:
-    // No keyring on a test machine: secrets live for the run (across restarts), as the program falls back.
-    std::shared_ptr<InMemoryCredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
-
+    // Starts the program on the documents folder set now (the fixture's own unless the test set
+    // another) as main does.
     void Start()
     {
         application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
@@ -203,6 +207,11 @@ private:
         StyleBook::Install(window.get());
         window->show();
     }
+
+private:
+    // No keyring on a test machine: secrets live for the run (across restarts), as the program falls back.
+    std::shared_ptr<InMemoryCredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
+
     void Stop()
     {
         window.reset();

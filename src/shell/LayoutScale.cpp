@@ -38,7 +38,9 @@ std::optional<TDisplayMetrics> DisplayMetricsOf(const QScreen* screen)
     bool given = false;
     const double runFactor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
     const double ownRatio = given && runFactor > 0 ? ratio / runFactor : ratio;
-    return TDisplayMetrics{ownRatio, screen->physicalDotsPerInch(), (QSizeF(screen->size()) * ratio).toSize()};
+    // Qt gives the density in device-independent dots: times the ratio it counts the same pixels
+    // as the physical size, so the diagonal comes out in real inches.
+    return TDisplayMetrics{ownRatio, screen->physicalDotsPerInch() * ratio, (QSizeF(screen->size()) * ratio).toSize()};
 }
 
 double LayoutScale()

@@ -23,15 +23,17 @@ QWidget* OwnerWindow()
     return nullptr;
 }
 
-// A box wider than its window is narrowed (its text wraps) and the box is kept inside the window.
+// A box wider than its window is narrowed (its text wraps) and the box is kept inside the window;
+// never below the width its buttons need, so a tiny window cannot leave a question unanswerable.
 void KeepInside(QMessageBox& box, const QWidget& owner)
 {
     constexpr int kMargin = 8;
     const QRect window(owner.mapToGlobal(QPoint(0, 0)), owner.size());
-    const int available = std::max(window.width() - 2 * kMargin, 1);
+    int available = window.width() - 2 * kMargin;
     if (box.width() > available) {
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             label->setWordWrap(true);
+        available = std::max(available, box.minimumSizeHint().width());
         QLayout* layout = box.layout();
         const int height = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(available)
                                                                   : box.sizeHint().height();

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -66,6 +67,28 @@ TEST(ConfirmationDialog, AQuestionBlocksItsWindowAndStaysInsideIt)
     ASSERT_NE(OpenBox(), nullptr);
     OpenBox()->button(QMessageBox::No)->click();
     EXPECT_TRUE(WaitFor([] { return OpenBox() == nullptr; }));
+}
+
+// A window narrower than the question's buttons: the box keeps the width its buttons need, so the
+// question can still be read and answered.
+TEST(ConfirmationDialog, AQuestionOverATinyWindowKeepsItsButtonsUsable)
+{
+    QWidget window;
+    window.setGeometry(20, 20, 40, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TDialogMessageService dialogs;
+    std::optional<bool> answer;
+    dialogs.Confirm(QStringLiteral("Remove the selected operating schedules?"), [&](bool yes) { answer = yes; });
+    QMessageBox* box = OpenBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return box->width() >= box->minimumSizeHint().width(); }));
+    QPushButton* yes = qobject_cast<QPushButton*>(box->button(QMessageBox::Yes));
+    ASSERT_NE(yes, nullptr);
+    EXPECT_GE(yes->width(), yes->minimumSizeHint().width());
+    yes->click();
+    ASSERT_TRUE(WaitFor([&] { return answer.has_value(); }));
+    EXPECT_TRUE(*answer);
 }
 
 }

@@ -2,6 +2,7 @@
 // area and proposed, next to the engine's own projection of the same proposal (view-item data and
 // savings and cost), which entering may exceed by at most half.
 #include "GeneratedCaseData.h"
+#include "GeneratedProposal.h"
 #include "NoWindow.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
@@ -58,21 +59,12 @@ public:
         auto newItem = TBOBaseObject::Create<TIBF_AreaItem>();
         newItem->SetName(QStringLiteral("LED"));
         newItem->SetEnergyConsumptionRateElectricity(NDouble(20));
-        const QString newItemText = SerializeAreaItemToBase64(newItem);
-        TMeasuresEngine engine;
-        engine.SetFile(file);
+        QStringList hashes;
+        for (int i = 0; i < kItemsPerArea; ++i)
+            hashes.append(QStringLiteral("HASH%1").arg(i));
         Measure library;
         library.id = QStringLiteral("{LIB}");
-        const QString m = engine.AddMeasure(library, false);
-        for (int i = 0; i < kItemsPerArea; ++i) {
-            const QString t = engine.AppendExchangeItem(QStringLiteral("HASH%1").arg(i), newItemText, m);
-            engine.UpdateItemCosts(t, 15, 5, 0, 0, 0, 20, 10, 0, 0, m, QString());
-            for (const QString& area : areaIds)
-                engine.AppendAreaTargetCount(t, m, area, 4);
-        }
-        proposal = engine.AddProposal(QStringLiteral("Proposal 1"), QString());
-        engine.UseAllFirstOptionsInProposal(proposal);
-        engine.UpdateFile();
+        proposal = AddExchangeProposal(file, library, SerializeAreaItemToBase64(newItem), hashes, areaIds, 4);
         application.SetCurrentFile(file);
         application.currentProposalID = proposal;
         screen = std::make_unique<TProposalViewNew>();

@@ -9,6 +9,7 @@
 // of the wait message and what the machine's other programs take), engine_cpu_ms and
 // ratio = entry_cpu_ms / engine_cpu_ms; first_cpu_ms is the first entry's own.
 #include "FileScreenSteps.h"
+#include "GeneratedProposal.h"
 
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
@@ -169,21 +170,12 @@ void AddGeneratedMeasures(const std::shared_ptr<TIBF_File>& file)
     led->SetName(QStringLiteral("LED Retrofit"));
     led->SetClassIdentifier(QStringLiteral("TIBF_Lighting"));
     led->SetEnergyConsumptionRateElectricity(NDouble(9));
-    const QString ledText = SerializeAreaItemToBase64(led);
-    TMeasuresEngine engine;
-    engine.SetFile(file);
+    QStringList hashes;
+    for (int kind = 0; kind < kExchangedItems; ++kind)
+        hashes.append(QStringLiteral("GENERATED-%1").arg(kind));
     Measure retrofit;
     retrofit.title = QStringLiteral("LED retrofit");
-    const QString measure = engine.AddMeasure(retrofit, false);
-    for (int kind = 0; kind < kExchangedItems; ++kind) {
-        const QString t = engine.AppendExchangeItem(QStringLiteral("GENERATED-%1").arg(kind), ledText, measure);
-        engine.UpdateItemCosts(t, 15, 5, 0, 0, 0, 20, 10, 0, 0, measure, QString());
-        for (const QString& area : areaIds)
-            engine.AppendAreaTargetCount(t, measure, area, 1);
-    }
-    const QString proposal = engine.AddProposal(QStringLiteral("Proposal 1"), QString());
-    engine.UseAllFirstOptionsInProposal(proposal);
-    engine.UpdateFile();
+    AddExchangeProposal(file, retrofit, SerializeAreaItemToBase64(led), hashes, areaIds, 1);
 }
 
 class Road {

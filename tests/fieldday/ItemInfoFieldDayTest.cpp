@@ -54,12 +54,8 @@ protected:
 
 TEST_F(ItemInfoFieldDay, TheTimersRenamedAndFixedFromTheChecklistTravelWithTheirNotesAndMeasures)
 {
-    ASSERT_TRUE(WaitForView(V::Welcome, 10000));
-    ASSERT_TRUE(SignIn(StandIn::Password()));
-    ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
-    auto* home = CurrentScreen()->findChild<TFOListView*>();
-    ASSERT_TRUE(home && TapRow(*home, QStringLiteral("Harbor Bakery"), QStringLiteral("ButtonRight")));
-    ASSERT_TRUE(WaitForView(V::CaseData));
+    ASSERT_TRUE(road::SignInFirstTime(*this)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
     const auto file = application->CurrentFile();
     const QUuid fileID = file->ID();
 
@@ -140,12 +136,8 @@ TEST_F(ItemInfoFieldDay, TheTimersRenamedAndFixedFromTheChecklistTravelWithTheir
 
 TEST_F(ItemInfoFieldDay, TheFixturesReplacedFromTheirItemInfoReachTheServiceAsAnExchange)
 {
-    ASSERT_TRUE(WaitForView(V::Welcome, 10000));
-    ASSERT_TRUE(SignIn(StandIn::Password()));
-    ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
-    auto* home = CurrentScreen()->findChild<TFOListView*>();
-    ASSERT_TRUE(home && TapRow(*home, QStringLiteral("Harbor Bakery"), QStringLiteral("ButtonRight")));
-    ASSERT_TRUE(WaitForView(V::CaseData));
+    ASSERT_TRUE(road::SignInFirstTime(*this)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
     const auto file = application->CurrentFile();
     const QUuid fileID = file->ID();
     const auto fixtures = ItemsNamed(*file, QStringLiteral("CFL Fixture"));

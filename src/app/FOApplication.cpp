@@ -9,6 +9,7 @@
 #include "model/Entities.h"
 #include "model/json/StageEnvironment.h"
 #include "model/json/StageModels.h"
+#include "platform/core/MemoryPolicy.h"
 #include "platform/core/Trace.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,7 @@ TFOApplication::TFOApplication(std::unique_ptr<IAreaItemLookup> searchIndex)
 {
     if (theApplication)
         throw std::logic_error("There is already an application object");
+    memory::ApplyPolicy();
     RegisterModelClasses();
     TStartupEnvironment environment;
     environment.objectManager = []() -> db::ObjectManager& { return LocalStore().ObjectManager(); };

@@ -1,6 +1,7 @@
 #include "app/PresentationController.h"
 
 #include "app/MessageService.h"
+#include "platform/core/MemoryPolicy.h"
 
 #include <stdexcept>
 
@@ -85,6 +86,7 @@ bool TPresentationController::Switch(TViewEnum view)
     next->AfterEnterView();
     currentController = next;
     currentView = view;
+    memory::ReturnFreeMemory();
     return true;
 }
 
@@ -270,6 +272,7 @@ void TPresentationController::FinishWaitStep()
         Pop();
     else
         viewStack.push_back(waitStepLastView);
+    memory::ReturnFreeMemory();
 }
 
 // A hook raised during a two-step switch: no tick is pending any more, and the wait message must

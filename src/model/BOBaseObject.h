@@ -124,7 +124,8 @@ public:                                                                      \
 private:                                                                     \
     rtti::EntityList<Type> F##Name;
 
-// A slot family: properties Name1..NameCount over one array, numbered from 1.
+// A slot family: properties Name1..NameCount, numbered from 1, in blocks made on first write. An
+// empty value set into a slot that holds none runs the setter rule on a stand-in, making no block.
 #define QIRA_FAMILY(Type, Name, Count, Setter)                                                         \
 public:                                                                                                \
     static const QStringList& Name##Names()                                                            \
@@ -133,10 +134,18 @@ public:                                                                         
         return names;                                                                                  \
     }                                                                                                  \
     const Type& Name(int n) const { return F##Name.at(size_t(n - 1)); }                                \
-    void Set##Name(int n, const Type& value) { Setter(F##Name.at(size_t(n - 1)), value, Name##Names()[n - 1]); } \
+    void Set##Name(int n, const Type& value)                                                           \
+    {                                                                                                  \
+        if (value == Type{} && std::as_const(F##Name).at(size_t(n - 1)) == Type{}) {                  \
+            Type standIn{};                                                                            \
+            Setter(standIn, value, Name##Names()[n - 1]);                                              \
+            return;                                                                                    \
+        }                                                                                              \
+        Setter(F##Name.at(size_t(n - 1)), value, Name##Names()[n - 1]);                                \
+    }                                                                                                  \
                                                                                                        \
 private:                                                                                               \
-    std::array<Type, Count> F##Name{};
+    rtti::SlotFamily<Type, Count> F##Name;
 
 // The plain store in the three-argument form of the property macros.
 #define StorePlain(field, value, name) Store(field, value)

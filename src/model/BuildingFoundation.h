@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/core/Nullable.h"
+#include "platform/rtti/SlotFamily.h"
 
 #include <QStringList>
-#include <span>
 #include <vector>
 
 // One fuel and its value; fuel names are compared exactly.
@@ -18,4 +18,12 @@ struct TFuelConsumptionKeyValuePair {
 std::vector<TFuelConsumptionKeyValuePair> NewFuelConsumptionPairs();
 
 // The texts of expression blocks in slot order, skipping those without a value or with the empty text.
-QStringList NonEmptyExpressionBlocks(std::span<const NString> blocks);
+template <size_t N>
+QStringList NonEmptyExpressionBlocks(const rtti::SlotFamily<NString, N>& blocks)
+{
+    QStringList texts;
+    for (size_t i = 0; i < N; ++i)
+        if (const NString& block = blocks[i]; block.HasValue() && !block.Value().isEmpty())
+            texts.append(block.Value());
+    return texts;
+}

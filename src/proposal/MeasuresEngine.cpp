@@ -6,10 +6,12 @@
 #include "app/UniqueItems.h"
 #include "platform/core/Guid.h"
 
+#include <QAnyStringView>
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <optional>
 
 namespace {
 
@@ -101,6 +103,24 @@ QString ProposalsToJSON(const Proposals* proposals) { return proposals ? jsonmod
 
 }
 
+namespace {
+
+// The model's JSON text, none when it equals the stored one: a file's measures run to megabytes,
+// and an unchanged text is then neither converted nor held twice.
+template <class M>
+std::optional<QString> ChangedJson(const M& model, const NString& stored)
+{
+    // The stored text's length, with room for some growth, sizes the new one's buffer.
+    const size_t expected = stored.HasValue() ? size_t(stored.Value().size()) * 9 / 8 : 0;
+    const std::string utf8 = jsonmodel::ToJsonUtf8(model, expected);
+    const QUtf8StringView text(utf8.data(), qsizetype(utf8.size()));
+    if (stored.HasValue() && QAnyStringView::equal(text, stored.Value()))
+        return std::nullopt;
+    return text.toString();
+}
+
+}
+
 TMeasuresEngine::TMeasuresEngine() : resultProjections(std::make_unique<ProposalResultProjections>()) {}
 TMeasuresEngine::~TMeasuresEngine() = default;
 
@@ -158,8 +178,11 @@ void TMeasuresEngine::UpdateFile()
     // After a failed SetFile the lists are absent: writing then would empty the file's measures.
     if (!fileRef || !fileMeasures || !fileProposals)
         throw EMeasuresEngineError("The measures engine is not bound to a file.");
-    fileRef->SetFileMeasures(NString(measuresengine::MeasuresToJSON(fileMeasures.get())));
-    fileRef->SetFileProposals(NString(measuresengine::ProposalsToJSON(fileProposals.get())));
+    // Through the notifying setters either way; an unchanged text is set as the one held.
+    const auto measures = ChangedJson(*fileMeasures, fileRef->FileMeasures());
+    fileRef->SetFileMeasures(measures ? NString(*measures) : fileRef->FileMeasures());
+    const auto proposals = ChangedJson(*fileProposals, fileRef->FileProposals());
+    fileRef->SetFileProposals(proposals ? NString(*proposals) : fileRef->FileProposals());
 }
 
 std::shared_ptr<TIBF_Area> TMeasuresEngine::GetAreaForID(const QString& areaID) const

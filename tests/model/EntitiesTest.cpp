@@ -5,6 +5,7 @@
 #include "NameText.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -276,6 +277,24 @@ TEST(ExpressionBlocks, NonEmptyBlocksInSlotOrder)
     building->SetSExpressions(1, u"a"_s);
     building->SetSExpressions(5, u"e"_s);
     EXPECT_EQ(NameText(building->GetSExpressions()), NameText(QStringList({u"a"_s, u"e"_s})));
+}
+
+// Slots are kept in blocks made on first write: every slot reads empty until written, a write
+// reaches its own slot only (the last ones of a partial block too), and no slot is read beyond.
+TEST(SlotFamilies, EverySlotReadsEmptyUntilWrittenAndNoneLiesBeyond)
+{
+    auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+    item->SetF(70, NDouble(7));
+    item->SetF(11, NDouble(1));
+    item->SetS100_(50, u"last"_s);
+    for (int n = 1; n <= 70; ++n)
+        EXPECT_EQ(item->F(n).HasValue(), n == 11 || n == 70) << n;
+    EXPECT_EQ(item->F(70).Value(), 7);
+    EXPECT_EQ(item->S100_(50).Value(), u"last"_s);
+    EXPECT_FALSE(item->S100_(49).HasValue());
+    EXPECT_FALSE(item->I(20).HasValue());
+    EXPECT_THROW(item->F(71), std::out_of_range);
+    EXPECT_THROW(item->I(0), std::out_of_range);
 }
 
 TEST(ClassIdentifier, DefaultsOfClientAndBuildingInfoButNotOfItems)

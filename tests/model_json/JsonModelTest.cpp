@@ -210,4 +210,23 @@ TEST(JsonModelText, EscapesWhatJsonNeedsAndKeepsOtherCharacters)
     EXPECT_EQ(FromJson<ProgramReport>(json)->title, report.title);
 }
 
+// Texts are read where they lie, in UTF-16: letters beyond the basic plane and escaped ones arrive
+// whole, and a broken surrogate pair (which no letter makes) still reads, as a question mark.
+TEST(JsonModelText, LettersOfEveryPlaneAndABrokenPairAreRead)
+{
+    const struct {
+        const char* name;
+        QString json;
+        QString title;
+    } cases[] = {
+        {"beyond the basic plane", QStringLiteral(R"({"title":"Lamp 😀 Ω é"})"), QStringLiteral("Lamp 😀 Ω é")},
+        {"escaped pair", QStringLiteral(R"({"title":"\ud83d\ude00"})"), QStringLiteral("😀")},
+        {"broken pair", QStringLiteral(R"({"title":"a)") + QChar(0xD83D) + QStringLiteral(R"(b"})"), QStringLiteral("a?b")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FromJson<ProgramReport>(c.json)->title, c.title);
+    }
+}
+
 }

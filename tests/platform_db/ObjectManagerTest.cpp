@@ -73,7 +73,7 @@ TEST(StoredState, EveryKindOfValueDecodesAsAppended)
 {
     const std::vector<rtti::Value> values = {
         rtti::Value(), true, false, qint32(-7), qint64(1) << 40, 2.5, std::numeric_limits<double>::quiet_NaN(),
-        rtti::Currency{-123456}, QString(), QStringLiteral(""), QStringLiteral("Zürich ✓"),
+        rtti::Currency{-123456}, QString(), QStringLiteral(""), QStringLiteral("Zürich ✓"), QStringLiteral("Größe ÿ"),
         QUuid::fromString(QStringLiteral("{01234567-89ab-cdef-0123-456789abcdef}")), QUuid(), TDateTime{45000.25},
     };
     db::Snapshot snapshot(values.size());
@@ -217,6 +217,39 @@ TEST_F(ObjectManagerTest, ListsOfOneMemberLoadTogetherWithTheirOwnRowsInOrder)
     EXPECT_EQ(manager->Count(TST_Item::StaticClassInfo()), 40);
 }
 
+// Items of many areas repeat the same short values: read together, they share one copy, and a
+// change of one leaves the others as they are.
+TEST_F(ObjectManagerTest, EqualShortTextsReadTogetherShareOneCopy)
+{
+    auto c = MakeCase();
+    const QString longNote = QString(100, u'n');
+    for (auto area : {c.area, c.file->FAreas.At(1)}) {
+        auto item = std::make_shared<TST_Item>();
+        item->FName = QStringLiteral("T8 fluorescent");
+        item->FNote = longNote;
+        item->FArea.Set(area);
+        area->FAreaItems.Add(item);
+    }
+    manager->Save(c.anchor);
+    manager->Flush();
+    const QUuid fileId = c.file->FID;
+    c = {};
+    NewManager();
+
+    std::vector<std::shared_ptr<TST_Item>> read;
+    for (const auto& area : manager->Find<TST_File>(fileId)->FAreas.ToVector())
+        for (const auto& item : area->FAreaItems.ToVector())
+            if (item->FName == QLatin1String("T8 fluorescent"))
+                read.push_back(item);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0]->FName.constData(), read[1]->FName.constData());
+    EXPECT_EQ(read[1]->FNote.Value(), longNote);
+    read[0]->FName.append(u'!');
+    EXPECT_EQ(read[1]->FName, QStringLiteral("T8 fluorescent"));
+    EXPECT_FALSE(manager->IsObjectChanged(*read[1]));
+    EXPECT_TRUE(manager->IsObjectChanged(*read[0]));
+}
+
 // A long text is compared where it lies: a change anywhere in it, in its length, or in another
 // value is seen, and an equal text held in a copy of its own is no change.
 TEST_F(ObjectManagerTest, ChangesInOrBesideALongTextAreSeen)
@@ -232,6 +265,8 @@ TEST_F(ObjectManagerTest, ChangesInOrBesideALongTextAreSeen)
         {"the last character", [&](TST_Item& i) { i.FName = QString(longText).replace(longText.size() - 1, 1, u'E'); }, true},
         {"the first character", [&](TST_Item& i) { i.FName = QString(longText).replace(0, 1, u'M'); }, true},
         {"one character shorter", [&](TST_Item& i) { i.FName = longText.left(longText.size() - 1); }, true},
+        {"a letter of Latin-1's upper half", [&](TST_Item& i) { i.FName = QString(longText).replace(5, 1, u'ÿ'); }, true},
+        {"a letter beyond Latin-1", [&](TST_Item& i) { i.FName = QString(longText).replace(5, 1, u'Ω'); }, true},
         {"emptied", [](TST_Item& i) { i.FName = QString(); }, true},
         {"another value beside it", [](TST_Item& i) { i.FWhen = TDateTime{3}; }, true},
     };

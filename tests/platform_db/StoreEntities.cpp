@@ -46,8 +46,8 @@ const rtti::ClassInfo& TST_Item::StaticClassInfo()
         .Field(S("FRatio"), &C::FRatio)
         .Reference<TST_Area, false>(S("Area"), &C::FArea, nullptr).Join(S("ST_Item_Area_ID"))
         .List(S("ControlledItems"), &C::FControlledItems).MappedBy(S("Control"))
-        .Family<NString, 3>(S("S100_"), &C::FS100_, nullptr)
-        .Family<NDouble, 3>(S("F"), &C::FF, nullptr)
+        .Family(S("S100_"), &C::FS100_, nullptr)
+        .Family(S("F"), &C::FF, nullptr)
         .Build());
     return info;
 }

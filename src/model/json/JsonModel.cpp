@@ -209,11 +209,17 @@ int ReadName(const nlohmann::json& j, std::span<const std::string_view> names, s
 
 nlohmann::json ParseObject(const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
     nlohmann::json j;
     try {
         // Models nest (an expression's operand holds an expression): reading recurses with the text.
-        j = jsonparse::Parse<nlohmann::json>(std::string_view(utf8.constData(), size_t(utf8.size())));
+        // Read where the text lies: its UTF-8 copy would take up to three bytes a letter beside it.
+        // A broken surrogate pair goes through the conversion, which replaces it.
+        if (QStringView(text).isValidUtf16()) {
+            j = jsonparse::Parse<nlohmann::json>(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
+        } else {
+            const QByteArray utf8 = text.toUtf8();
+            j = jsonparse::Parse<nlohmann::json>(std::string_view(utf8.constData(), size_t(utf8.size())));
+        }
     } catch (const nlohmann::json::exception& e) {
         Fail(std::string("not JSON: ") + e.what());
     } catch (const jsonparse::NestingTooDeep& e) {

@@ -240,13 +240,22 @@ void ReadModel(const nlohmann::json& j, M& model)
 
 }
 
+// The model as compact JSON text in UTF-8, keys in field order; expectedBytes sizes the text's
+// buffer at once (an earlier text of the model tells it).
+template <Model M>
+std::string ToJsonUtf8(const M& model, size_t expectedBytes = 0, NonFiniteNumbers nonFinite = NonFiniteNumbers::AsNull)
+{
+    JsonTextWriter w(nonFinite);
+    w.Reserve(expectedBytes);
+    detail::WriteModel(w, model);
+    return w.TakeText();
+}
+
 // The model as compact JSON text, keys in field order.
 template <Model M>
 QString ToJson(const M& model, NonFiniteNumbers nonFinite = NonFiniteNumbers::AsNull)
 {
-    JsonTextWriter w(nonFinite);
-    detail::WriteModel(w, model);
-    return detail::ToQString(w.Text());
+    return detail::ToQString(ToJsonUtf8(model, 0, nonFinite));
 }
 
 // A new model read from JSON text; the empty text gives an empty model. Keys the model does not

@@ -177,10 +177,10 @@ private:
 
 }
 
-// The tree of a JSON text. Throws the library's parse error for malformed text and
-// NestingTooDeep for one nested deeper than maxNesting.
-template <class BasicJson>
-BasicJson Parse(std::string_view text, int maxNesting = kMaxNesting)
+// The tree of a JSON text, UTF-8 (std::string_view) or UTF-16 (std::u16string_view). Throws the
+// library's parse error for malformed text and NestingTooDeep for one nested deeper than maxNesting.
+template <class BasicJson, class Text = std::string_view>
+BasicJson Parse(Text text, int maxNesting = kMaxNesting)
 {
     BasicJson result;
     if constexpr (std::is_same_v<typename BasicJson::object_t, nlohmann::ordered_json::object_t>) {

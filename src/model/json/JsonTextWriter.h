@@ -42,6 +42,9 @@ public:
     void Null();
 
     const std::string& Text() const { return m_out; }
+    std::string TakeText() { return std::move(m_out); }
+    // Room for a text of about that many bytes, so a long one is not copied as it grows.
+    void Reserve(size_t bytes) { m_out.reserve(bytes); }
 
 private:
     void BeforeValue();

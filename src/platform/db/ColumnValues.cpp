@@ -7,15 +7,23 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace db {
 
 namespace {
 
-enum Tag : char { TagNull, TagBool, TagInt32, TagInt64, TagDouble, TagCurrency, TagText, TagGuid, TagDateTime };
+// A text of letters below U+0100 only (as most are) is kept a byte a letter (TagLatin1Text).
+enum Tag : char { TagNull, TagBool, TagInt32, TagInt64, TagDouble, TagCurrency, TagText, TagGuid, TagDateTime, TagLatin1Text };
+
+bool IsLatin1(QStringView text)
+{
+    return std::all_of(text.utf16(), text.utf16() + text.size(), [](char16_t c) { return c < 0x100; });
+}
 
 void Check(sqlite3_stmt* statement, int rc)
 {
@@ -73,8 +81,12 @@ void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
             BindDouble(statement, index, v);
         else if constexpr (std::is_same_v<T, rtti::Currency>)
             Check(statement, sqlite3_bind_int64(statement, index, v.scaled));
-        else if constexpr (std::is_same_v<T, QString>)
-            Check(statement, sqlite3_bind_text16(statement, index, v.utf16(), int(v.size() * 2), SQLITE_TRANSIENT));
+        else if constexpr (std::is_same_v<T, QString>) {
+            // Bound in the store's own encoding: a UTF-16 text would be copied and then converted
+            // into a second, larger copy of its own.
+            const QByteArray text = v.toUtf8();
+            Check(statement, sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+        }
         else if constexpr (std::is_same_v<T, QUuid>) {
             const QByteArray text = guid::ToText(v).toLatin1();
             Check(statement, sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
@@ -83,6 +95,28 @@ void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
         else
             throw std::logic_error("an object is not a column value");
     }, value);
+}
+
+void TextPool::Share(rtti::Value& value)
+{
+    // Longer texts (notes, histories, measures) are rarely equal and would only cost their hashing.
+    constexpr qsizetype kLongestShared = 64;
+    auto* text = std::get_if<QString>(&value);
+    if (!text || text->isEmpty() || text->size() > kLongestShared)
+        return;
+    if (const auto shared = m_texts.constFind(*text); shared != m_texts.constEnd()) {
+        *text = *shared;
+        return;
+    }
+    if (m_texts.size() >= m_lookAt)
+        LetGoOfUnheld();
+    m_texts.insert(*text);
+}
+
+void TextPool::LetGoOfUnheld()
+{
+    m_texts.removeIf([](const QString& text) { return text.isDetached(); });
+    m_lookAt = std::max<qsizetype>(4096, m_texts.size() * 2);
 }
 
 rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind)
@@ -174,9 +208,13 @@ void Snapshot::Append(const rtti::Value& value)
             m_bytes.push_back(TagCurrency);
             AppendRaw(m_bytes, v.scaled);
         } else if constexpr (std::is_same_v<T, QString>) {
-            m_bytes.push_back(TagText);
+            const bool latin1 = IsLatin1(v);
+            m_bytes.push_back(latin1 ? TagLatin1Text : TagText);
             AppendRaw(m_bytes, quint32(v.size()));
-            m_bytes.append(reinterpret_cast<const char*>(v.utf16()), size_t(v.size()) * 2);
+            if (latin1)
+                std::transform(v.utf16(), v.utf16() + v.size(), std::back_inserter(m_bytes), [](char16_t c) { return char(c); });
+            else
+                m_bytes.append(reinterpret_cast<const char*>(v.utf16()), size_t(v.size()) * 2);
         } else if constexpr (std::is_same_v<T, QUuid>) {
             // The RFC 4122 byte order, as QUuid::toRfc4122 gives it, without its allocation.
             char bytes[16];
@@ -216,6 +254,12 @@ std::vector<rtti::Value> Snapshot::Decode(const QByteArray& bytes)
             p += size * 2;
             break;
         }
+        case TagLatin1Text: {
+            const auto size = ReadRaw<quint32>(p);
+            values.emplace_back(QString::fromLatin1(p, qsizetype(size)));
+            p += size;
+            break;
+        }
         case TagGuid:
             values.emplace_back(QUuid::fromRfc4122(QByteArrayView(p, 16)));
             p += 16;
@@ -245,6 +289,11 @@ const char* Snapshot::SkipValue(const char* p, const char* end)
             return nullptr;
         size = qsizetype(ReadRaw<quint32>(p)) * 2;
         break;
+    case TagLatin1Text:
+        if (end - p < 4)
+            return nullptr;
+        size = qsizetype(ReadRaw<quint32>(p));
+        break;
     default: return nullptr;
     }
     return end - p < size ? nullptr : p + size;
@@ -253,11 +302,13 @@ const char* Snapshot::SkipValue(const char* p, const char* end)
 bool Snapshot::Holds(const char* p, const char* end, const rtti::Value& value)
 {
     if (const auto* text = std::get_if<QString>(&value)) {
-        const size_t bytes = size_t(text->size()) * 2;
-        if (size_t(end - p) != 1 + 4 + bytes || Tag(*p) != TagText)
-            return false;
+        const size_t letters = size_t(text->size());
         const char* q = p + 1;
-        return ReadRaw<quint32>(q) == quint32(text->size()) && std::memcmp(q, text->utf16(), bytes) == 0;
+        if (Tag(*p) == TagLatin1Text)
+            return size_t(end - p) == 1 + 4 + letters && ReadRaw<quint32>(q) == quint32(letters)
+                   && std::equal(text->utf16(), text->utf16() + letters, q, [](char16_t c, char b) { return c == char16_t(uchar(b)); });
+        return Tag(*p) == TagText && size_t(end - p) == 1 + 4 + letters * 2 && ReadRaw<quint32>(q) == quint32(letters)
+               && std::memcmp(q, text->utf16(), letters * 2) == 0;
     }
     Snapshot one(1);
     one.Append(value);

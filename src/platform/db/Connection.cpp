@@ -37,7 +37,11 @@ int PreparedStatement::Execute()
 {
     while (Step()) {
     }
-    return sqlite3_changes(m_database.getHandle());
+    const int changes = sqlite3_changes(m_database.getHandle());
+    // The statement is kept for reuse: without this it would hold its last values, a long text
+    // among them, until it runs again.
+    sqlite3_clear_bindings(m_statement);
+    return changes;
 }
 
 void PreparedStatement::Reset()

@@ -36,13 +36,13 @@ ObjectPtr Materialize(Core& core, const ClassMapping& m, const Row& row)
     return object;
 }
 
-// The current row of a statement over the class's columns.
-void ReadRow(sqlite3_stmt* statement, const ClassMapping& m, Row& row)
+// The current row of a statement over the class's columns, its texts shared through the pool.
+void ReadRow(sqlite3_stmt* statement, const ClassMapping& m, Row& row, TextPool& texts)
 {
     row.clear();
     row.reserve(m.columns.size());
     for (size_t c = 0; c < m.columns.size(); ++c)
-        row.push_back(ReadValue(statement, int(c), m.columns[c]->kind));
+        texts.Share(row.emplace_back(ReadValue(statement, int(c), m.columns[c]->kind)));
 }
 
 // The managed object a row stands for, else the object loaded from it; null when none.
@@ -131,7 +131,7 @@ void LoadList(Core& core, rtti::ListSlot::Items& items, const ClassInfo& ownerCl
         for (size_t i = 0; i < kOwnersPerQuery; ++i)
             BindValue(statement.Raw(), int(i + 1), first + i < ownerIds.size() ? Value(ownerIds[first + i]) : Value());
         while (statement.Step()) {
-            ReadRow(statement.Raw(), element, row);
+            ReadRow(statement.Raw(), element, row, core.texts);
             if (ObjectPtr object = RowObject(core, element, row))
                 byOwner[AsUuid(row[ownerColumn])].push_back(std::move(object));
         }
@@ -153,7 +153,7 @@ void LoadList(Core& core, rtti::ListSlot::Items& items, const ClassInfo& ownerCl
 
 }
 
-std::vector<Row> ReadRows(Connection& connection, const QString& sql, const std::vector<Value>& parameters, const ClassMapping& m)
+std::vector<Row> ReadRows(Connection& connection, const QString& sql, const std::vector<Value>& parameters, const ClassMapping& m, TextPool& texts)
 {
     PreparedStatement& statement = connection.Prepared(sql);
     sqlite3_stmt* raw = statement.Raw();
@@ -161,7 +161,7 @@ std::vector<Row> ReadRows(Connection& connection, const QString& sql, const std:
         BindValue(raw, int(i + 1), parameters[i]);
     std::vector<Row> rows;
     while (statement.Step())
-        ReadRow(raw, m, rows.emplace_back());
+        ReadRow(raw, m, rows.emplace_back(), texts);
     statement.Reset();  // rows are read in full first: loading them may reuse this statement
     return rows;
 }
@@ -190,14 +190,14 @@ ObjectPtr Load(Core& core, const ClassMapping& m, const QUuid& id)
     if (ObjectPtr managed = core.Managed(m, id))
         return managed;
     const ClassMapping& concrete = Concrete(*core.connection, m, id);
-    const auto rows = ReadRows(*core.connection, concrete.selectSql + ColumnCondition(concrete, concrete.Root().table.IdColumn().name), {id}, concrete);
+    const auto rows = ReadRows(*core.connection, concrete.selectSql + ColumnCondition(concrete, concrete.Root().table.IdColumn().name), {id}, concrete, core.texts);
     return rows.empty() ? nullptr : Materialize(core, concrete, rows.front());
 }
 
 std::vector<ObjectPtr> LoadWhere(Core& core, const ClassMapping& m, const QString& condition, const std::vector<Value>& parameters, const QString& limit)
 {
     std::vector<ObjectPtr> result;
-    for (const Row& row : ReadRows(*core.connection, m.selectSql + condition + QStringLiteral(" ORDER BY t0.rowid") + limit, parameters, m))
+    for (const Row& row : ReadRows(*core.connection, m.selectSql + condition + QStringLiteral(" ORDER BY t0.rowid") + limit, parameters, m, core.texts))
         if (ObjectPtr object = RowObject(core, m, row))
             result.push_back(std::move(object));
     return result;

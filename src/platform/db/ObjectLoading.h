@@ -10,7 +10,7 @@ namespace db {
 using Row = std::vector<rtti::Value>;  // column values in the order of ClassMapping::columns
 
 // Every row the statement yields, read in full before any of them is loaded.
-std::vector<Row> ReadRows(Connection& connection, const QString& sql, const std::vector<rtti::Value>& parameters, const ClassMapping& m);
+std::vector<Row> ReadRows(Connection& connection, const QString& sql, const std::vector<rtti::Value>& parameters, const ClassMapping& m, TextPool& texts);
 bool RowExists(Connection& connection, const ClassMapping& m, const QUuid& id);
 // A WHERE clause comparing a column of the class's joined select with one parameter.
 QString ColumnCondition(const ClassMapping& m, const QString& column);

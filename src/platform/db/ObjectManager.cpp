@@ -171,7 +171,7 @@ void ObjectManager::Refresh(const ObjectPtr& object)
     if (!entry)
         throw std::invalid_argument("only a managed object can be refreshed");
     const ClassMapping& m = *entry->mapping;
-    const auto rows = ReadRows(*m_core->connection, m.selectSql + ColumnCondition(m, m.Root().table.IdColumn().name), {rtti::ObjectId(*object)}, m);
+    const auto rows = ReadRows(*m_core->connection, m.selectSql + ColumnCondition(m, m.Root().table.IdColumn().name), {rtti::ObjectId(*object)}, m, m_core->texts);
     if (rows.empty())
         throw std::runtime_error("the object is no longer stored");
     ApplyRow(*m_core, *entry, rows.front());

@@ -1,6 +1,7 @@
 // The private state of one object manager, shared with the lazy loaders of its objects.
 #pragma once
 
+#include "platform/db/ColumnValues.h"
 #include "platform/db/MarkedObjects.h"
 #include "platform/db/ObjectManager.h"
 
@@ -53,6 +54,8 @@ struct ObjectManager::Core : std::enable_shared_from_this<Core> {
     std::unordered_map<const rtti::MemberInfo*, std::vector<PendingList>> pendingLists;
     // Lists loaded with another one's read, waiting for their own loader to take them.
     std::map<std::pair<const rtti::MemberInfo*, QUuid>, std::vector<ObjectPtr>> batchLoaded;
+    // The short texts read so far, shared by every object that reads an equal one.
+    TextPool texts;
 
     ~Core();
 

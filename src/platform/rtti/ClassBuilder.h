@@ -1,12 +1,14 @@
 // Declares a class's metadata once, from pointers to its fields and setters.
 #pragma once
 
+#include "platform/rtti/SlotFamily.h"
 #include "platform/rtti/TypeTraits.h"
 
 #include <QStringList>
 #include <array>
 #include <initializer_list>
 #include <span>
+#include <utility>
 
 namespace rtti {
 
@@ -103,22 +105,23 @@ public:
         return *this;
     }
 
-    // A slot family over an array: properties prefix + 1 .. prefix + N, in ascending number.
-    template <class T, size_t N>
-    ClassBuilder& Family(const QString& prefix, std::array<T, N> C::*field, void (C::*setter)(int, const T&))
+    // A slot family over an array or a SlotFamily: properties prefix + 1 .. prefix + N, in ascending number.
+    template <class Slots>
+    ClassBuilder& Family(const QString& prefix, Slots C::*field, void (C::*setter)(int, const typename Slots::value_type&))
     {
         const size_t start = m_info.members.size();
-        for (int n = 1; n <= int(N); ++n)
+        for (int n = 1; n <= int(FamilySize<Slots>::value); ++n)
             FamilyMember(prefix, n, field, setter);
         m_familyStart = start;
         return *this;
     }
 
     // One slot of a family, for classes whose stored field order interleaves the families.
-    template <class T, size_t N>
-    ClassBuilder& FamilyMember(const QString& prefix, int n, std::array<T, N> C::*field, void (C::*setter)(int, const T&))
+    template <class Slots>
+    ClassBuilder& FamilyMember(const QString& prefix, int n, Slots C::*field, void (C::*setter)(int, const typename Slots::value_type&))
     {
-        if (n < 1 || n > int(N))
+        using T = typename Slots::value_type;
+        if (n < 1 || n > int(FamilySize<Slots>::value))
             throw std::out_of_range("family slot number out of range");
         const QString name = prefix + QString::number(n);
         MemberInfo m = Named(name, u'F' + name);
@@ -126,7 +129,10 @@ public:
         m.familyIndex = n;
         m.read = [field, n](const Object& o) { return ToValue((static_cast<const C&>(o).*field)[size_t(n - 1)]); };
         m.store = [field, n](Object& o, const Value& v) {
-            FromValue(v, (static_cast<C&>(o).*field)[size_t(n - 1)]);
+            auto& family = static_cast<C&>(o).*field;
+            // No value into a slot that holds none changes nothing and makes no block for it.
+            if (!std::holds_alternative<std::monostate>(v) || !(std::as_const(family)[size_t(n - 1)] == T{}))
+                FromValue(v, family[size_t(n - 1)]);
             o.MarkChanged();
         };
         if (setter)

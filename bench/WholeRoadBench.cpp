@@ -1,8 +1,9 @@
 // A technician's whole road through the real main window (offscreen) with a generated file of
 // 12,000 items open: each screen entry, tapped as a user taps it, timed side by side with the engine
 // work behind it (the collections, counts or calculation the screen shows), and the peak resident
-// memory of the whole road. The program signs in against the cloud stand-in, the file is generated
-// and stored, and the program is started again on that store, as a technician opens it on site.
+// memory of the program on the whole road, walked in a process of its own. The program signs in
+// against the cloud stand-in, the file is generated and stored, and the program is started again on
+// that store, as a technician opens it on site.
 //
 // Per screen, medians: entry_ms (wall clock from the tap until the screen is current, the wait message gone
 // and the window painted), entry_cpu_ms (the UI thread's own CPU time in it, without the timer ticks
@@ -45,7 +46,6 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <malloc.h>
 #include <time.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -87,15 +87,6 @@ double StatusMB(const char* field)
         if (line.startsWith(field))
             return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
-}
-
-// Sets the peak to what is resident now, so the peak read later is the road's own.
-void ResetPeakMemory()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 int FreePort()
@@ -183,6 +174,11 @@ public:
     Road()
     {
         SetDocumentsFolder(documents.path());
+        // For a profiler of the walk alone: QIRA_ROAD_KEEP=1 keeps the folder for --walk-road.
+        if (qEnvironmentVariableIsSet("QIRA_ROAD_KEEP")) {
+            documents.setAutoRemove(false);
+            std::fprintf(stderr, "documents folder kept: %s\n", qPrintable(documents.path()));
+        }
         if (!StartStandIn())
             throw std::runtime_error("the cloud stand-in did not start");
         credentials = std::make_shared<InMemoryCredentialStore>();
@@ -191,23 +187,23 @@ public:
         if (!WaitForView(V::Welcome) || !SignIn() || !WaitForView(V::Home))
             throw std::runtime_error("the first sign-in and synchronisation did not reach Home");
         Phase("signed in and synchronised");
-        firstHomeMB = StatusMB("VmRSS");
         GenerateFile();
         Phase("file generated and stored");
         // Started again on the store that holds the file, as on site.
-        window.reset();
-        application.reset();
-        ResetPeakMemory();
-        StartProgram();
-        if (!WaitForView(V::Home) || !WaitUntil([&] { return application->areaItemlookup->IsListAvailable(); }))
-            throw std::runtime_error("the program did not start again on Home with the catalogue");
-        homeMB = StatusMB("VmRSS");
-        Phase("started again on Home");
+        Close();
+        StartOnStore();
+    }
+    // The program started on a documents folder that already holds the signed-in store.
+    explicit Road(const QString& folder)
+    {
+        SetDocumentsFolder(folder);
+        credentials = std::make_shared<InMemoryCredentialStore>();
+        StyleBook::InstallApplicationFont();
+        StartOnStore();
     }
     ~Road()
     {
-        window.reset();
-        application.reset();
+        Close();
         standIn.kill();
         standIn.waitForFinished(10000);
         SetDocumentsFolder(QString());
@@ -270,15 +266,27 @@ public:
             proposals->Controller().reportServicePort = FreePort();
     }
 
+    QString DocumentsFolder() const { return documents.path(); }
+    void Close()
+    {
+        window.reset();
+        application.reset();
+    }
+
     std::unique_ptr<TFOApplication> application;
     std::unique_ptr<TViewMain> window;
-    double homeMB = 0;
-    double firstHomeMB = 0;
 
 private:
     void Phase(const char* what)
     {
         std::fprintf(stderr, "%8.1f s  %s (resident %.0f MB)\n", double(setupClock.elapsed()) / 1e3, what, StatusMB("VmRSS"));
+    }
+    void StartOnStore()
+    {
+        StartProgram();
+        if (!WaitForView(V::Home) || !WaitUntil([&] { return application->areaItemlookup->IsListAvailable(); }))
+            throw std::runtime_error("the program did not start again on Home with the catalogue");
+        Phase("started again on Home");
     }
     bool StartStandIn()
     {
@@ -577,21 +585,53 @@ void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
     state.counters["entries"] = double(cpuMs.size());
 }
 
-// The road's peak resident memory since the program was started again on the stored file.
+// The program alone on the road: started on the stored file in a process of its own, it enters
+// every screen once as a user taps through them, without the engine runs the entries compare with
+// and without the generation of the file, neither of which is the program's; prints its memory.
+int WalkRoad(const QString& folder)
+{
+    try {
+        Road r(folder);
+        const double homeMB = StatusMB("VmRSS");
+        for (const Entry& entry : Entries())
+            if (!entry.toStart(r) || !entry.tap(r) || !WaitUntil([&] { return entry.shown(r); }) || !entry.back(r)) {
+                std::fprintf(stderr, "the road is blocked at %s\n", entry.name);
+                return 1;
+            }
+        std::printf("home_rss_MB=%.1f peak_MB=%.1f rss_MB=%.1f\n", homeMB, StatusMB("VmHWM"), StatusMB("VmRSS"));
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the road could not be walked: %s\n", e.what());
+        return 1;
+    }
+}
+
+// The peak resident memory of the program walking the whole road on the stored file (see
+// WalkRoad). The program of this process closes first, so two programs never share the store;
+// registered last for that reason.
 void BM_WholeRoadPeakMemory(benchmark::State& state)
 {
     Road& r = TheRoad();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(StatusMB("VmHWM"));
     int items = 0;
     for (const auto& file : r.Files())
         for (const auto& area : file->Areas().ToVector())
             items += area->AreaItems().Count();
+    r.Close();
+    QProcess walk;
+    walk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    for (auto _ : state) {
+        walk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--walk-road"), r.DocumentsFolder()});
+        if (!walk.waitForFinished(kTimeoutMs) || walk.exitCode() != 0) {
+            state.SkipWithError("the road was not walked to its end");
+            return;
+        }
+    }
     state.counters["items"] = double(items);
-    state.counters["first_home_rss_MB"] = r.firstHomeMB;
-    state.counters["home_rss_MB"] = r.homeMB;
-    state.counters["peak_MB"] = StatusMB("VmHWM");
-    state.counters["rss_MB"] = StatusMB("VmRSS");
+    for (const QByteArray& pair : walk.readAllStandardOutput().trimmed().split(' ')) {
+        const QList<QByteArray> parts = pair.split('=');
+        if (parts.size() == 2)
+            state.counters[parts[0].toStdString()] = parts[1].toDouble();
+    }
 }
 
 }
@@ -603,6 +643,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--walk-road") == 0)
+        return WalkRoad(QString::fromLocal8Bit(argv[2]));
     // More entries per screen for a profiler: QIRA_ROAD_ITERATIONS=<n>.
     const int iterations = qEnvironmentVariableIsSet("QIRA_ROAD_ITERATIONS") ? qEnvironmentVariableIntValue("QIRA_ROAD_ITERATIONS") : 5;
     for (const Entry& entry : Entries())

@@ -1,5 +1,7 @@
 #include "components/VectorPaintBox.h"
 
+#include "components/ControlTypes.h"
+
 #include <QBuffer>
 #include <QLocale>
 #include <QMouseEvent>
@@ -15,7 +17,6 @@ constexpr TAlphaColor kLinkStroke = 0x8F6495ED;
 constexpr TAlphaColor kLinkFill = 0x8FFFA500;
 constexpr float kLinkStrokeThickness = 3;
 
-QColor ToColor(TAlphaColor color) { return QColor::fromRgba(color); }
 QPointF ToQt(TPointF p) { return {p.x, p.y}; }
 TPointF FromQt(QPointF p) { return {float(p.x()), float(p.y())}; }
 QRectF ToQt(const TRectF& r) { return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)); }

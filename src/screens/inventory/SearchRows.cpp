@@ -8,10 +8,10 @@
 #include "model/AreaItem.h"
 #include "model/Entities.h"
 #include "proposal/SearchAreaItem.h"
+#include "screens/inventory/RowLooks.h"
 
 namespace {
 
-constexpr TAlphaColor kBorder = 0xFFB3B3B3;
 constexpr TAlphaColor kMatchFirst = 0x9B6CD468;
 constexpr TAlphaColor kMatchSecond = 0xFF6CD468;
 
@@ -47,8 +47,8 @@ void SetRowBackground(TFOListViewItem& row, TAlphaColor color)
     auto background = std::make_unique<TFOBackgroundInstanceData>();
     background->Color = color;
     background->SelectedColor = kRowColorSelected;
-    background->borderColor = kBorder;
-    background->borderSelectedColor = kBorder;
+    background->borderColor = kRowBorder;
+    background->borderSelectedColor = kRowBorder;
     background->borderSides = Qt::BottomEdge;
     row.SetData(QStringLiteral("Background"), std::move(background));
 }

@@ -5,6 +5,7 @@
 #include "app/MessageService.h"
 #include "model/Entities.h"
 #include "platform/core/NumberFormat.h"
+#include "screens/casefile/CaseFileTexts.h"
 #include "screens/common/GuardedConnect.h"
 
 #include <QCheckBox>
@@ -17,19 +18,13 @@
 
 namespace {
 
-constexpr int kRowHeight = 44;
+constexpr int kMaterialRowHeight = 44;
 
 QTableWidgetItem* MaterialCell(const QString& text, bool editable)
 {
     auto* cell = new QTableWidgetItem(text);
     cell->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::ItemIsEnabled);
     return cell;
-}
-
-QString CompanyOf(const TIBF_File& file)
-{
-    const auto client = file.ClientInfo();
-    return client ? client->Company() : QString();
 }
 
 // The grid, able to take what a cell being edited holds before Done reads the cells.
@@ -80,7 +75,7 @@ void TSubControllerMaterialList::FillView()
                                         QStringLiteral("Bin Loc."), QStringLiteral("SKU"), QStringLiteral("Location"),
                                         QStringLiteral("Lost Qty"), QStringLiteral("Reason")});
     sgItems->verticalHeader()->hide();
-    sgItems->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    sgItems->verticalHeader()->setDefaultSectionSize(kMaterialRowHeight);
     sgItems->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                                       : QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
                                             | QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);

@@ -10,6 +10,11 @@
 #include "proposal/SearchAreaItem.h"
 #include "screens/inventory/RowLooks.h"
 
+TAreaItemLookup* CatalogueLookup()
+{
+    return dynamic_cast<TAreaItemLookup*>(FOApplication().areaItemlookup.get());
+}
+
 namespace {
 
 constexpr TAlphaColor kMatchFirst = 0x9B6CD468;
@@ -21,8 +26,6 @@ TAlphaColor Alternate(bool& alternate, bool match)
     alternate = !alternate;
     return color;
 }
-
-TAreaItemLookup* Catalogue() { return dynamic_cast<TAreaItemLookup*>(FOApplication().areaItemlookup.get()); }
 
 }
 
@@ -88,7 +91,7 @@ void FillSearchList(TFOListView& list, const TItemLookup& lookup, const TSearchL
             addRow(int(i), candidate.title, QString::number(candidate.useCount), candidate.isMatch);
         }
     }
-    TAreaItemLookup* catalogue = Catalogue();
+    TAreaItemLookup* catalogue = CatalogueLookup();
     if (!catalogue)
         return;
     try {
@@ -110,7 +113,7 @@ void FillSearchList(TFOListView& list, const TItemLookup& lookup, const TSearchL
 std::shared_ptr<const TBOSearchItem> CatalogueEntryOfRow(int rowTag, const TItemLookup& lookup)
 {
     const int index = rowTag - lookup.FilterCount();
-    TAreaItemLookup* catalogue = Catalogue();
+    TAreaItemLookup* catalogue = CatalogueLookup();
     if (rowTag < 0 || index < 0 || !catalogue || !catalogue->IsListAvailable())
         return nullptr;
     const TSearchItemList& found = catalogue->FilteredList();

@@ -12,14 +12,14 @@
 #include <algorithm>
 #include <mutex>
 
-namespace {
-
-using ItemState = JSONModel_AreaItemHistoryItemState;
-
 int CountOrOne(const NInt& count)
 {
     return count.HasValue() && count.Value() > 0 ? count.Value() : 1;
 }
+
+namespace {
+
+using ItemState = JSONModel_AreaItemHistoryItemState;
 
 // Only a count of 0 or none becomes 1; a negative count is kept.
 int ZeroAsOne(const NInt& count)

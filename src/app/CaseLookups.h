@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/Enumerations.h"
+#include "platform/core/Nullable.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,9 @@ class TIBF_File;
 namespace rtti {
 struct ClassInfo;
 }
+
+// A count as the totals take it: a missing, zero or negative count counts as one.
+int CountOrOne(const NInt& count);
 
 // The area's CompareID as braced upper-case text; the all-zero GUID text when it has none.
 QString CompareIDText(const TIBF_Area& area);

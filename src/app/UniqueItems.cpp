@@ -10,11 +10,6 @@
 
 namespace {
 
-int CountOrOne(const NInt& count)
-{
-    return count.HasValue() && count.Value() > 0 ? count.Value() : 1;
-}
-
 // The key of a schedule in a hash map: equal keys for equal doubles (0 and -0 alike). NaN equals
 // nothing, so an item with a NaN schedule opens a group of its own: it gets no key.
 std::optional<quint64> ScheduleKey(double value)

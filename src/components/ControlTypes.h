@@ -11,6 +11,9 @@
 // $AARRGGBB; $00000000 is fully transparent.
 using TAlphaColor = quint32;
 
+inline constexpr TAlphaColor kOpaqueWhite = 0xFFFFFFFF;
+inline constexpr TAlphaColor kOpaqueBlack = 0xFF000000;
+
 inline QColor ToColor(TAlphaColor argb)
 {
     return QColor::fromRgba(argb);

@@ -15,11 +15,6 @@ namespace {
 
 const QString kGeneral = QStringLiteral("General");
 
-std::runtime_error Failure(const QString& text)
-{
-    return std::runtime_error(text.toStdString());
-}
-
 // The scroll area whose content the control is (its viewport between them), or null.
 QScrollArea* ScrollAreaOf(QWidget* control)
 {
@@ -99,7 +94,7 @@ void TLayoutGenerator::GenerateLayout(TBOBaseObject* businessObject, QWidget* la
                     kept.push_back(holder.get());
         }
     } catch (const std::exception&) {
-        throw Failure(QStringLiteral("Error in collect groups"));
+        throw LayoutFailure(QStringLiteral("Error in collect groups"));
     }
 
     if (inventoryComboBox) {
@@ -147,7 +142,7 @@ void TLayoutGenerator::GenerateLayout(TBOBaseObject* businessObject, QWidget* la
         if (QScrollArea* scrollArea = ScrollAreaOf(layoutParent); scrollArea && currentLayoutPositionCache.contains(classIdentifier))
             scrollArea->verticalScrollBar()->setValue(qRound(currentLayoutPositionCache.value(classIdentifier)));
     } catch (const std::exception&) {
-        throw Failure(QStringLiteral("Error in after processing"));
+        throw LayoutFailure(QStringLiteral("Error in after processing"));
     }
 }
 
@@ -162,18 +157,18 @@ QWidget* TLayoutGenerator::AddGroup(TNodeHolder& nodeHolder, TBOBaseObject* busi
         group = strategy->GenerateDisplayGroup(nodeHolder.groupName, nodeHolder.groupImageName, layoutParent);
         KeepArranged(layoutParent);
     } catch (const std::exception&) {
-        throw Failure(QStringLiteral("Error in addgroup/generate display group: ") + nodeHolder.groupName);
+        throw LayoutFailure(QStringLiteral("Error in addgroup/generate display group: ") + nodeHolder.groupName);
     }
     strategy->GenerateControls(nodeHolder, businessObject, group);
     try {
         strategy->AdjustGroupSize(group);
     } catch (const std::exception&) {
-        throw Failure(QStringLiteral("Error in addgroup/adjust groupsize: ") + nodeHolder.groupName);
+        throw LayoutFailure(QStringLiteral("Error in addgroup/adjust groupsize: ") + nodeHolder.groupName);
     }
     try {
         strategy->ReorderGroupContent(group);
     } catch (const std::exception&) {
-        throw Failure(QStringLiteral("Error in addgroup/reorder content: ") + nodeHolder.groupName);
+        throw LayoutFailure(QStringLiteral("Error in addgroup/reorder content: ") + nodeHolder.groupName);
     }
     return group;
 }

@@ -41,7 +41,7 @@ public:
     }
 };
 
-ArrangeFilter& Filter()
+ArrangeFilter& SharedArrangeFilter()
 {
     static ArrangeFilter filter;
     return filter;
@@ -57,7 +57,7 @@ int Round(qreal value)
 void SetAlign(QWidget* widget, EditorAlign align)
 {
     widget->setProperty(kAlign, int(align));
-    widget->installEventFilter(&Filter());
+    widget->installEventFilter(&SharedArrangeFilter());
 }
 
 EditorAlign AlignOf(const QWidget* widget)
@@ -139,7 +139,7 @@ void ArrangeChildren(QWidget* parent)
 void KeepArranged(QWidget* parent)
 {
     parent->setProperty("qiraArranged", true);
-    parent->installEventFilter(&Filter());
+    parent->installEventFilter(&SharedArrangeFilter());
 }
 
 void SetTagAdapter(QObject* object, TDetailViewBOEditorAdapterBase* adapter)

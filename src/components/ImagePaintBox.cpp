@@ -1,15 +1,12 @@
 #include "components/ImagePaintBox.h"
 
+#include "components/ControlTypes.h"
+
 #include <QBuffer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kBlack = 0xFF000000;
-}
 
 TImagePaintBox::TImagePaintBox(QWidget* owner) : QWidget(owner)
 {
@@ -45,8 +42,8 @@ void TImagePaintBox::ResizeBitmap()
 {
     m_drawRect = QRectF(0, 0, width(), height());
     m_view = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
-    SetBackgroundColor(kWhite);
-    SetForegroundColor(kBlack);
+    SetBackgroundColor(kOpaqueWhite);
+    SetForegroundColor(kOpaqueBlack);
     FillColor(m_bgColor);
 }
 

@@ -14,14 +14,14 @@
 #include <map>
 #include <stdexcept>
 
-namespace {
-
-constexpr double kNameWidth = 150;
-
-std::runtime_error Failure(const QString& text)
+std::runtime_error LayoutFailure(const QString& text)
 {
     return std::runtime_error(text.toStdString());
 }
+
+namespace {
+
+constexpr double kNameWidth = 150;
 
 }
 
@@ -50,7 +50,7 @@ QWidget* TLayoutStrategyBase::CreateEditorForProperty(const PropertyMappingAcces
             return CreateNullableDoubleValueListEditor(accessor, editorLayout, editorHeight);
         if (type == QLatin1String("nullable<system.string>"))
             return CreateNullableStringValueListEditor(accessor, editorLayout, editorHeight);
-        throw Failure(QStringLiteral("Unsupported value list property type: ") + name);
+        throw LayoutFailure(QStringLiteral("Unsupported value list property type: ") + name);
     }
     if (type == QLatin1String("string"))
         return CreateStringEditor(accessor, editorLayout, editorHeight);
@@ -72,7 +72,7 @@ QWidget* TLayoutStrategyBase::CreateEditorForProperty(const PropertyMappingAcces
         return CreateNullableBooleanEditor(accessor, editorLayout, editorHeight);
     if (type == QLatin1String("nullable<system.string>"))
         return CreateNullableStringEditor(accessor, editorLayout, editorHeight);
-    throw Failure(QStringLiteral("Unkown property type: ") + name);
+    throw LayoutFailure(QStringLiteral("Unkown property type: ") + name);
 }
 
 void TLayoutStrategyBase::UpdateEditorFromProperty(TBOEditorAdapterBinding* binding)
@@ -97,7 +97,7 @@ void TLayoutStrategyBase::UpdateEditorFromProperty(TBOEditorAdapterBinding* bind
             return UpdateNullableDoubleValueListEditor(binding);
         if (type == QLatin1String("nullable<system.string>"))
             return UpdateNullableStringValueListEditor(binding);
-        throw Failure(QStringLiteral("Unsupported value list property type: ") + name);
+        throw LayoutFailure(QStringLiteral("Unsupported value list property type: ") + name);
     }
     if (type == QLatin1String("string"))
         return UpdateStringEditor(binding);
@@ -119,7 +119,7 @@ void TLayoutStrategyBase::UpdateEditorFromProperty(TBOEditorAdapterBinding* bind
         return UpdateNullableBooleanEditor(binding);
     if (type == QLatin1String("nullable<system.string>"))
         return UpdateNullableStringEditor(binding);
-    throw Failure(QStringLiteral("Unkown property type: ") + name);
+    throw LayoutFailure(QStringLiteral("Unkown property type: ") + name);
 }
 
 // ---- TLayoutStrategyOneColumn: groups and lines ----
@@ -210,7 +210,7 @@ void TLayoutStrategyOneColumn::GenerateControls(TNodeHolder& nodeHolder, TBOBase
             if (editor)
                 ApplyLineStatus(editor, accessor, valid, accessor->IsReadOnly());
         } catch (const std::exception&) {
-            throw Failure(QStringLiteral("Error in GenerateControls: ") + accessor->Name());
+            throw LayoutFailure(QStringLiteral("Error in GenerateControls: ") + accessor->Name());
         }
     }
 }
@@ -366,7 +366,7 @@ void TLayoutStrategyOneColumn::PlaceEditor(QWidget* editor, QWidget* editorLayou
 void TLayoutStrategyOneColumn::RegisterEditor(QWidget* editor, const PropertyMappingAccessorPtr& accessor)
 {
     if (!editor)
-        throw Failure(QStringLiteral("Editor not assigned"));
+        throw LayoutFailure(QStringLiteral("Editor not assigned"));
     auto binding = std::make_unique<TBOEditorAdapterBinding>();
     binding->isChanged = false;
     binding->editor = editor;

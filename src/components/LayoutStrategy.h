@@ -12,9 +12,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class QWidget;
 class TBOBaseObject;
+
+// The error that stops building a detail view's layout, with its text.
+std::runtime_error LayoutFailure(const QString& text);
 
 // One display group while a layout is generated.
 class TNodeHolder {

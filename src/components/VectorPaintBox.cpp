@@ -1,5 +1,7 @@
 #include "components/VectorPaintBox.h"
 
+#include "components/ControlTypes.h"
+
 #include <QBuffer>
 #include <QLocale>
 #include <QMouseEvent>
@@ -9,13 +11,10 @@
 
 namespace {
 
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kBlack = 0xFF000000;
 constexpr TAlphaColor kLinkStroke = 0x8F6495ED;
 constexpr TAlphaColor kLinkFill = 0x8FFFA500;
 constexpr float kLinkStrokeThickness = 3;
 
-QColor ToColor(TAlphaColor color) { return QColor::fromRgba(color); }
 QPointF ToQt(TPointF p) { return {p.x, p.y}; }
 TPointF FromQt(QPointF p) { return {float(p.x()), float(p.y())}; }
 QRectF ToQt(const TRectF& r) { return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)); }
@@ -126,9 +125,9 @@ void TVectorPaintBox::ResizeBitmap()
         : kBitmapScale;
     m_bitmap = QImage(std::max(1, int(std::lround(width() * m_bitmapScale))),
                       std::max(1, int(std::lround(height() * m_bitmapScale))), QImage::Format_ARGB32_Premultiplied);
-    SetBackgroundColor(kWhite);
-    SetForegroundColor(kBlack);
-    FillColor(kWhite);
+    SetBackgroundColor(kOpaqueWhite);
+    SetForegroundColor(kOpaqueBlack);
+    FillColor(kOpaqueWhite);
 }
 
 void TVectorPaintBox::FillColor(TAlphaColor color) { m_bitmap.fill(ToColor(color)); }
@@ -183,7 +182,7 @@ void TVectorPaintBox::DrawPathes()
     {
         QPainter painter(&m_bitmap);
         painter.scale(m_bitmapScale, m_bitmapScale);
-        m_bitmap.fill(ToColor(kWhite));
+        m_bitmap.fill(ToColor(kOpaqueWhite));
         RenderEntries(painter);
     }
     update();

@@ -61,7 +61,7 @@ bool AsciiEqualIgnoringCase(QStringView a, QStringView b)
 
 // Whether lower-casing by the user's locale treats ASCII letters as plain ASCII does: every
 // locale but the Turkic ones, whose capital I lower-cases to a dotless i.
-bool LocaleLowersAsciiPlainly()
+bool LanguageLowersAsciiPlainly()
 {
     const QLocale::Language language = QLocale().language();
     return language != QLocale::Turkish && language != QLocale::Azerbaijani;
@@ -453,7 +453,7 @@ struct TExpressionEngine::Operators {
 
 // ---- Engine ----
 
-TExpressionEngine::TExpressionEngine() : asciiLowerCasing(LocaleLowersAsciiPlainly()) {}
+TExpressionEngine::TExpressionEngine() : asciiLowerCasing(LanguageLowersAsciiPlainly()) {}
 TExpressionEngine::~TExpressionEngine() = default;
 
 const TExpressionEngine::LiteralNumber& TExpressionEngine::LiteralNumberOf(const QString& literal)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/json/JsonModel.h"
+#include "proposal/ExpressionEngine.h"
 
 #include <QHash>
 #include <QString>
@@ -54,6 +55,9 @@ void KeepListed(OwnedList<T>& list, QString T::*key, const Keys& keep)
 {
     std::erase_if(list, [&](const auto& item) { return !item || !keep.contains((*item).*key); });
 }
+
+// Whether a condition's result holds: only a Boolean true does; errors and other types do not.
+inline bool Holds(const TResult& result) { return result.dataType == rdtBoolean && result.valueBoolean; }
 
 // The measures by id, the first in list order winning, for operations that look up many ids.
 QHash<QString, Measure*> IndexById(const TMeasures& measures);

@@ -343,8 +343,6 @@ int SumAtIndex(const TFileItemWithOptions& unique, int index, Value value)
     return Saturated(sum);
 }
 
-bool Holds(const TResult& result) { return result.dataType == rdtBoolean && result.valueBoolean; }
-
 // The replacements whose choice condition holds, evaluated with a prepared engine; those without a
 // condition are always taken.
 std::vector<AutomaticAreaItemReplacement*> ChosenReplacements(const Measure& m, TExpressionEngine& engine,
@@ -354,7 +352,8 @@ std::vector<AutomaticAreaItemReplacement*> ChosenReplacements(const Measure& m, 
     for (const auto& replacement : m.automaticAreaItems)
         if (replacement
             && (!replacement->choiceConditionParseTree
-                || Holds(engine.CalculateExpression(replacement->choiceConditionParseTree.get(), area, item))))
+                || measuresengine::Holds(
+                    engine.CalculateExpression(replacement->choiceConditionParseTree.get(), area, item))))
             chosen.push_back(replacement.get());
     return chosen;
 }
@@ -601,7 +600,8 @@ bool TMeasuresEngine::TryGetAutomaticReplacementItem(const Measure* theMeasure, 
     // Here a replacement without a condition is not chosen: only a condition that holds chooses.
     for (const auto& replacement : theMeasure->automaticAreaItems)
         if (replacement && replacement->choiceConditionParseTree
-            && Holds(engine.CalculateExpression(replacement->choiceConditionParseTree.get(), area.get(), testItem))) {
+            && measuresengine::Holds(
+                engine.CalculateExpression(replacement->choiceConditionParseTree.get(), area.get(), testItem))) {
             replacementItem = replacement.get();
             return true;
         }

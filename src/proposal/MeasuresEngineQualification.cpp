@@ -14,9 +14,6 @@
 
 namespace {
 
-// Only a Boolean true holds; errors and other types do not.
-bool Holds(const TResult& result) { return result.dataType == rdtBoolean && result.valueBoolean; }
-
 // Class identifiers match once both are lower-cased by the user's locale.
 class ClassMatcher {
 public:
@@ -172,7 +169,7 @@ Qualification QualifyOrScan(const Measure& m, TExpressionEngine& engine, FileInv
     const Expression* tree = usePost ? m.postConditionParseTree.get() : m.preConditionParseTree.get();
     const QString& scope = usePost ? m.postConditionScope : m.preConditionScope;
     const auto holds = [&](const TIBF_Area* area, const TIBF_AreaItem* item) {
-        return Holds(engine.CalculateExpression(tree, area, item));
+        return measuresengine::Holds(engine.CalculateExpression(tree, area, item));
     };
     // A tested item without a tested area is evaluated with its own area.
     std::shared_ptr<TIBF_Area> ownArea;
@@ -237,7 +234,7 @@ bool QualifyAgainstInventory(const Measure& m, TExpressionEngine& engine, FileIn
         return q.qualified;
     const Expression* tree = TreeOf(m, usePost);
     for (const Site& site : *q.scan->sites)
-        if (Holds(engine.CalculateExpression(tree, site.area, site.item)))
+        if (measuresengine::Holds(engine.CalculateExpression(tree, site.area, site.item)))
             return q.scan->Finish(out, true);
     return q.scan->Finish(out, false);
 }
@@ -285,7 +282,7 @@ void QualifyEach(const std::vector<Measure*>& testMeasures, TExpressionEngine& e
             if (open.empty())
                 break;
             std::erase_if(open, [&](const Pending* p) {
-                hit[p->index] = Holds(engine.CalculateExpression(p->tree, site.area, site.item));
+                hit[p->index] = measuresengine::Holds(engine.CalculateExpression(p->tree, site.area, site.item));
                 return bool(hit[p->index]);
             });
         }
@@ -352,9 +349,9 @@ void TMeasuresEngine::GetListOfPrequalifiedMeasuresForSpecificArea(const std::ve
         // The scope names are compared as written here: only file- and area-wide conditions count.
         bool take = !tree;
         if (tree && m->preConditionScope == QLatin1String("scopeFile"))
-            take = Holds(engine.CalculateExpressionLocalData(tree, nullptr, nullptr));
+            take = measuresengine::Holds(engine.CalculateExpressionLocalData(tree, nullptr, nullptr));
         else if (tree && m->preConditionScope == QLatin1String("scopeArea"))
-            take = Holds(engine.CalculateExpressionLocalData(tree, testArea, nullptr));
+            take = measuresengine::Holds(engine.CalculateExpressionLocalData(tree, testArea, nullptr));
         if (take)
             qualifiedMeasures.push_back(m);
     }
@@ -370,7 +367,7 @@ bool TMeasuresEngine::IsMeasurePostQualified(const Measure& theMeasure, bool& le
     engine.SetupFileData(fileRef.get());
     const Expression* tree = theMeasure.postConditionParseTree.get();
     const auto holds = [&](const TIBF_Area* area, const TIBF_AreaItem* item) {
-        return Holds(engine.CalculateExpressionLocalData(tree, area, item));
+        return measuresengine::Holds(engine.CalculateExpressionLocalData(tree, area, item));
     };
     std::shared_ptr<TIBF_Area> ownArea;
     if (testAreaItem && !testArea)

@@ -2,14 +2,13 @@
 // identifiers encoded, and the program written back into the program entity.
 #include "StandIn.h"
 #include "app/LocalStoreFixture.h"
+#include "cloudstandin/SampleParts.h"
 
 #include "cloud/RVXDefinitions.h"
 #include "cloud/RVXPrograms.h"
 #include "model/Entities.h"
 
 namespace {
-
-const QString kProgramA = QStringLiteral("{7A1E2C3D-0001-4A5B-9C8D-112233445566}");
 
 class ResourcesTest : public ::testing::Test {
 protected:
@@ -80,7 +79,7 @@ TEST_F(ResourcesTest, ProgramsArriveInDescriptorOrder)
 
     // A failed program leaves the ones read before it; a new list drops them.
     service.Fail("Programs/Program", "404");
-    EXPECT_FALSE(programs.GetProgram(kProgramA, code, error));
+    EXPECT_FALSE(programs.GetProgram(QString::fromLatin1(standin::kProgramA), code, error));
     EXPECT_EQ(programs.programs.size(), 2u);
     service.SetAnswer("Programs/AssignedPrograms", "[]");
     ASSERT_TRUE(programs.GetAssignedPrograms(code, error));
@@ -91,7 +90,7 @@ TEST_F(ResourcesTest, ProgramsArriveInDescriptorOrder)
 TEST_F(ResourcesTest, ProgramPartsBecomeTheEntitysTexts)
 {
     TRVXPrograms programs(session);
-    ASSERT_TRUE(programs.GetProgram(kProgramA, code, error)) << error.toStdString();
+    ASSERT_TRUE(programs.GetProgram(QString::fromLatin1(standin::kProgramA), code, error)) << error.toStdString();
     const TRVXModel_Program& model = *programs.programs[0];
     auto program = TBOBaseObject::Create<TIBF_Program>();
     FillProgramEntity(model, *program);

@@ -7,6 +7,7 @@
 #include "app/CaseHelpers.h"
 #include "app/LocalDatabase.h"
 #include "app/ProgramCaches.h"
+#include "cloudstandin/SampleParts.h"
 #include "orm/AreaItemStrings.h"
 #include "platform/core/Guid.h"
 #include "proposal/ExpressionEngine.h"
@@ -23,8 +24,8 @@ namespace {
 const std::vector<S> kFullDownload = {S::rvxssConnect,      S::rvxssGetUser,  S::rvxssGetDefinitions, S::rvxssGetAreaItems,
                                       S::rvxssGetValueListItems, S::rvxssGetPrograms, S::rvxssGetFiles,
                                       S::rvxssGetPhotos, S::rvxssGetLogos, S::rvxssDisConnect};
-const QUuid kProgramA(QStringLiteral("{7A1E2C3D-0001-4A5B-9C8D-112233445566}"));
-const QUuid kProgramB(QStringLiteral("{7A1E2C3D-0002-4A5B-9C8D-112233445566}"));
+const QUuid kProgramA(QString::fromLatin1(standin::kProgramA));
+const QUuid kProgramB(QString::fromLatin1(standin::kProgramB));
 const std::set<QString> kSampleClasses = {"TIBF_Lighting", "TIBF_LightingControl", "TIBF_Refrigeration"};
 
 // Where a condition of the scope is evaluated in a file: the file itself, each area, or each item

@@ -3,9 +3,9 @@
 #include "model/json/AreaItemNotes.h"
 #include "model/json/StageEnvironment.h"
 
-#include <gtest/gtest.h>
+#include "support/BracedGuid.h"
 
-#include <QRegularExpression>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -27,13 +27,6 @@ const QString kNotes = R"({"photoNotes":[)"
                        R"("userID":"U1","userName":"Ann Lee"},)"
                        R"({"id":"T1","hash":"H1","text":"third","lastChangedDateTime":"2024-03-05T14:32:00.000Z",)"
                        R"("userID":"U2","userName":"Bo Kim"}]})";
-
-bool IsBracedUpperGuid(const QString& text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
-    return pattern.match(text).hasMatch();
-}
 
 template <class Note>
 QStringList Texts(const std::vector<Note*>& notes)

@@ -37,7 +37,7 @@ Keys Concat(Keys a, const Keys& b)
     return a;
 }
 
-const KeyCase kCases[] = {
+const KeyCase kKeyCases[] = {
     // Stage configuration and history
     {"JSONModel_FileConfigItems", KeysWritten<JSONModel_FileConfigItems>, {"stages"}},
     {"JSONModel_FileHistoryItems", KeysWritten<JSONModel_FileHistoryItems>, {"stages"}},
@@ -186,7 +186,7 @@ TEST_P(ModelKeys, WritesExactlyTheDeclaredKeysInOrder)
     EXPECT_EQ(GetParam().written(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllModels, ModelKeys, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(AllModels, ModelKeys, testing::ValuesIn(kKeyCases),
                          [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.model); });
 
 }

@@ -26,7 +26,7 @@ struct RoundTripCase {
     const char* document;
 };
 
-const RoundTripCase kCases[] = {
+const RoundTripCase kRoundTripCases[] = {
     {"FileConfiguration", StageRoundTrip<JSONModel_FileConfigItems>,
      R"({"stages":[{"id":"{6F1B7C1E-2D4A-4B8E-9C3F-0A1B2C3D4E5F}","stageID":2,"isFlattenedFile":true,)"
      R"("isMultiInstallerMode":false,"isForceInstallerMode":true,"useInstallerTimes":false,)"
@@ -154,12 +154,12 @@ TEST_P(ModelRoundTrip, WritesBackTheTextItRead)
     EXPECT_EQ(GetParam().roundTrip(document).toStdString(), document.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFamilies, ModelRoundTrip, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(AllFamilies, ModelRoundTrip, testing::ValuesIn(kRoundTripCases),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 const char* DocumentOf(std::string_view name)
 {
-    for (const auto& c : kCases)
+    for (const auto& c : kRoundTripCases)
         if (c.name == name)
             return c.document;
     return nullptr;

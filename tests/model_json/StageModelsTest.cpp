@@ -2,9 +2,9 @@
 #include "model/json/StageEnvironment.h"
 #include "model/json/StageModels.h"
 
-#include <gtest/gtest.h>
+#include "support/BracedGuid.h"
 
-#include <QRegularExpression>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,13 +19,6 @@ protected:
                                  [fileType] { return fileType; }});
     }
 };
-
-bool IsBracedUpperGuid(const QString& text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
-    return pattern.match(text).hasMatch();
-}
 
 TEST_F(StageModels, EmptyTextGivesEmptyContainers)
 {

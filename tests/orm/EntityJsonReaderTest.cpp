@@ -2,7 +2,6 @@
 // errors and value coercions.
 #include "GraphEntities.h"
 #include "orm/CorvaneJsonDeserializer.h"
-#include "orm/CorvaneJsonSerializer.h"
 #include "orm/EntityJsonErrors.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +37,6 @@ struct LocalObjects {
     }
 };
 
-std::string Write(const rtti::ObjectPtr& root)
-{
-    return TCorvaneJsonSerializer().ToJson(root);
-}
-
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
     const auto at = text.find(from);
@@ -68,11 +62,11 @@ protected:
 TEST_F(EntityJsonReader, ReadsWhatTheWriterWroteIntoNewObjects)
 {
     const SampleGraph graph = MakeSampleCase();
-    const std::string text = Write(graph.file);
+    const std::string text = WriteJson(graph.file);
     auto file = Read(text);
     ASSERT_TRUE(file);
     EXPECT_NE(file, graph.file);
-    EXPECT_EQ(Write(file), text);
+    EXPECT_EQ(WriteJson(file), text);
     auto room = file->Rooms().At(0);
     EXPECT_EQ(room->_Case(), file);
     EXPECT_EQ(room->Devices().At(0)->Room(), room);
@@ -101,11 +95,11 @@ TEST_F(EntityJsonReader, MergesANewerVersionIntoTheLocalObjectsInPlace)
     added->SetID(RepeatedUuid('6'));
     added->Set_Case(newer.file);
     newer.file->Rooms().Add(added);
-    const std::string text = Write(newer.file);
+    const std::string text = WriteJson(newer.file);
 
     auto merged = Read(text);
     EXPECT_EQ(merged, older.file);
-    EXPECT_EQ(Write(merged), text);  // every member now as the document has it
+    EXPECT_EQ(WriteJson(merged), text);  // every member now as the document has it
     EXPECT_EQ(merged->Rooms().At(0), localRoom);
     EXPECT_EQ(&localRoom->Devices(), localDevices);
     EXPECT_TRUE(localRoom->Devices().IsEmpty());
@@ -131,7 +125,7 @@ TEST_F(EntityJsonReader, ChangesNothingWhenAnyPartOfTheDocumentFails)
     newer.file->SetTitle(QStringLiteral("Renamed"));
     newer.file->Rooms().At(0)->SetName(QStringLiteral("Hall"));
     // The rooms come before the faulty last member: they must not be merged either.
-    const std::string text = Replaced(Write(newer.file), R"("Link":null)", R"("Link":5)");
+    const std::string text = Replaced(WriteJson(newer.file), R"("Link":null)", R"("Link":5)");
 
     EXPECT_THROW(Read(text), EIncompatibleJsonValueType);
     EXPECT_EQ(older.file->Title(), QStringLiteral("A \"q\"/p\tb"));

@@ -6,13 +6,6 @@
 
 namespace {
 
-std::string Write(const rtti::ObjectPtr& root, const QStringList& excluded = {})
-{
-    TCorvaneJsonSerializer writer;
-    writer.excludedPropertyNames = excluded;
-    return writer.ToJson(root);
-}
-
 std::string Repeat(const std::string& part, int times)
 {
     std::string result;
@@ -41,7 +34,7 @@ TEST(EntityJsonWriter, WritesTheSmallGraphExactly)
         R"("Detail":{"$typename":"IJT_Detail","$id":5,"ID":"{55555555-5555-5555-5555-555555555555}","Note":"n"},)"
         R"("FileMeasures":"W10=","Count":3,"Big":9007199254740993,"Amount":1.5,"Price":12.3456,"Flag":true,)"
         R"("Maybe":null,"When":"2021-03-04 10:11:12.345","Link":null})";
-    EXPECT_EQ(Write(graph.file), expected);
+    EXPECT_EQ(WriteJson(graph.file), expected);
 }
 
 TEST(EntityJsonWriter, WritesValueForms)
@@ -71,7 +64,7 @@ TEST(EntityJsonWriter, WritesValueForms)
     };
     for (const Case& c : cases) {
         c.set();
-        const std::string text = Write(file);
+        const std::string text = WriteJson(file);
         EXPECT_TRUE(Contains(text, c.expected)) << c.expected << "\n in " << text;
     }
 }
@@ -98,7 +91,7 @@ TEST(EntityJsonWriter, WritesThePlanInFullOnlyWhenAnOrdinaryMemberMeetsItFirst)
     const SampleGraph graph = MakeSampleCase();
     auto device = graph.file->Rooms().At(0)->Devices().At(0);
     device->SetPlan(graph.plan);
-    const std::string full = Write(graph.file);
+    const std::string full = WriteJson(graph.file);
     EXPECT_TRUE(Contains(full, R"("Plan":{"$typename":"IJT_Plan","$id":4,"ID":"{44444444-4444-4444-4444-444444444444}","Name":"Plan A"})")) << full;
     EXPECT_TRUE(Contains(full, R"("Plan":{"$ref":4})")) << full;
 
@@ -114,9 +107,9 @@ TEST(EntityJsonWriter, WritesThePlanInFullOnlyWhenAnOrdinaryMemberMeetsItFirst)
 TEST(EntityJsonWriter, LeavesExcludedMembersOutOfEveryObject)
 {
     const SampleGraph graph = MakeSampleCase();
-    EXPECT_FALSE(Contains(Write(graph.file, {QStringLiteral("fNAME")}), R"("Name")"));
-    EXPECT_TRUE(Contains(Write(graph.file, {QStringLiteral("Name")}), R"("Name")"));
-    EXPECT_FALSE(Contains(Write(graph.file, {QStringLiteral("FRooms")}), "Kitchen"));
+    EXPECT_FALSE(Contains(WriteJson(graph.file, {QStringLiteral("fNAME")}), R"("Name")"));
+    EXPECT_TRUE(Contains(WriteJson(graph.file, {QStringLiteral("Name")}), R"("Name")"));
+    EXPECT_FALSE(Contains(WriteJson(graph.file, {QStringLiteral("FRooms")}), "Kitchen"));
 }
 
 TEST(EntityJsonWriter, LoadsAnUnloadedListWhileWriting)
@@ -126,5 +119,5 @@ TEST(EntityJsonWriter, LoadsAnUnloadedListWhileWriting)
     auto stored = TBOBaseObject::Create<TIJT_Device>();
     stored->SetName(QStringLiteral("Stored"));
     room->Devices().SetLoader([stored](rtti::ListSlot::Items& items) { items.push_back(stored); });
-    EXPECT_TRUE(Contains(Write(graph.file), R"("Name":"Stored")"));
+    EXPECT_TRUE(Contains(WriteJson(graph.file), R"("Name":"Stored")"));
 }

@@ -1,5 +1,7 @@
 #include "GraphEntities.h"
 
+#include "orm/CorvaneJsonSerializer.h"
+
 const rtti::EnumInfo& rtti::EnumTraits<TJTState>::Info()
 {
     static const EnumInfo info{QStringLiteral("TJTState"),
@@ -97,6 +99,13 @@ const rtti::Registry& GraphRegistry()
         return r;
     }();
     return registry;
+}
+
+std::string WriteJson(const rtti::ObjectPtr& root, const QStringList& excluded)
+{
+    TCorvaneJsonSerializer writer;
+    writer.excludedPropertyNames = excluded;
+    return writer.ToJson(root);
 }
 
 QUuid RepeatedUuid(char digit)

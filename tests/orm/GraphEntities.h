@@ -6,6 +6,9 @@
 #include "model/BOBaseObject.h"
 #include "platform/rtti/Registry.h"
 
+#include <QStringList>
+#include <string>
+
 enum class TJTState { Open, Closed, Archived };
 template <>
 struct rtti::EnumTraits<TJTState> {
@@ -81,3 +84,6 @@ struct SampleGraph {
 };
 SampleGraph MakeSampleCase();
 QUuid RepeatedUuid(char digit);
+
+// The JSON text the entity-graph writer makes of a graph, leaving out the named members.
+std::string WriteJson(const rtti::ObjectPtr& root, const QStringList& excluded = {});

@@ -14,14 +14,6 @@
 
 namespace {
 
-QStringList Filters(const TSearchItemList& items)
-{
-    QStringList filters;
-    for (const auto& item : items)
-        filters << item->filterString;
-    return filters;
-}
-
 class AreaItemLookupTest : public ::testing::Test {
 protected:
     AreaItemLookupTest()

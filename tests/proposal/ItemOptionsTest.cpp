@@ -3,6 +3,7 @@
 // their counts, the items of the transformations, first options marked as used, and automatic
 // replacements.
 #include "ProposalFixture.h"
+#include "SampleItems.h"
 
 #include "app/FOApplication.h"
 #include "model/json/StageModels.h"
@@ -15,18 +16,6 @@ namespace {
 
 using namespace prop;
 using Kind = TFlattenedAreaItemsAndOptionsType;
-
-QString AreaId(int n) { return QStringLiteral("{ABCDEF00-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0')); }
-
-QString ItemText(const QString& name, NDouble materialCost = {}, const QString& cls = QStringLiteral("Lamp"))
-{
-    auto item = TBOBaseObject::Create<TIBF_AreaItem>();
-    item->SetName(name);
-    item->SetClassIdentifier(cls);
-    item->SetMaterialCost(materialCost);
-    item->SetLaborCost(NDouble(12.5));
-    return SerializeAreaItemToBase64(item);
-}
 
 class ItemOptionsTest : public ProposalTest {
 protected:

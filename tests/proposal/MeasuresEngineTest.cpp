@@ -1,6 +1,8 @@
 // The measures engine: binding and storage, collector measures cloned into proposals and brought
 // back in step, incentives and additional lines, transformations with area targets, occurrences and
 // identity-hash changes, measure templates and funding sources.
+#include "SampleItems.h"
+
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "model/Entities.h"
@@ -15,7 +17,8 @@
 
 namespace {
 
-QString AreaId(int n) { return QStringLiteral("{ABCDEF00-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0')); }
+using prop::AreaId;
+using prop::ItemText;
 
 std::shared_ptr<TIBF_Area> AddArea(TIBF_File& file, int n, const QString& name)
 {
@@ -24,16 +27,6 @@ std::shared_ptr<TIBF_Area> AddArea(TIBF_File& file, int n, const QString& name)
     area->SetName(name);
     file.Areas().Add(area);
     return area;
-}
-
-QString ItemText(const QString& name, NDouble materialCost = {})
-{
-    auto item = TBOBaseObject::Create<TIBF_AreaItem>();
-    item->SetName(name);
-    item->SetClassIdentifier(QStringLiteral("Lamp"));
-    item->SetMaterialCost(materialCost);
-    item->SetLaborCost(NDouble(12.5));
-    return SerializeAreaItemToBase64(item);
 }
 
 class MeasuresEngineTest : public ::testing::Test {

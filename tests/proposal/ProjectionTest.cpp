@@ -2,6 +2,8 @@
 // unique items of the file, item lines and file totals (the worked exchange example, area counts,
 // re-counts, incentives, additional costs, controls, no utilities), and a result with non-finite
 // values written as valid JSON.
+#include "SampleItems.h"
+
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "model/Entities.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-QString AreaId(int n) { return QStringLiteral("{ABCDEF00-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0')); }
+using prop::AreaId;
 
 class ProjectionTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // Measure qualification: pre-conditions over the whole file, one area and one item under every scope
 // kind, post-conditions against recommended items, and concurrency of a measure with a proposal.
 #include "ProposalFixture.h"
+#include "SampleItems.h"
 
 #include "app/FOApplication.h"
 #include "orm/AreaItemStrings.h"
@@ -11,8 +12,6 @@
 namespace {
 
 using namespace prop;
-
-QString AreaId(int n) { return QStringLiteral("{ABCDEF00-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0')); }
 
 struct Flags {
     bool result;

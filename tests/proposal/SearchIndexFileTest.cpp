@@ -72,14 +72,6 @@ TSearchItemList ReadAll(const QByteArray& content, SearchIndexReader& reader)
     return items;
 }
 
-QStringList Filters(const TSearchItemList& items)
-{
-    QStringList filters;
-    for (const auto& item : items)
-        filters << item->filterString;
-    return filters;
-}
-
 TEST(SearchIndexReader, MalformedLinesAreSkippedAndCountedTheRestLoads)
 {
     QByteArray content = IndexLine{QStringLiteral("first")}.Text() + "\r\n";

@@ -1,10 +1,13 @@
 // Writes search index files into a temporary folder, one catalogue line at a time.
 #pragma once
 
+#include "proposal/SearchItem.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -83,3 +86,12 @@ public:
 private:
     QTemporaryDir dir;
 };
+
+// The filter texts of search results, in their order.
+inline QStringList Filters(const TSearchItemList& items)
+{
+    QStringList filters;
+    for (const auto& item : items)
+        filters << item->filterString;
+    return filters;
+}

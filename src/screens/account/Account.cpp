@@ -5,6 +5,7 @@
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
 #include "components/UCorvaneEdit.h"
+#include "screens/common/FormEdit.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/start/SyncScreenParts.h"
 #include "shell/PartColors.h"
@@ -16,24 +17,15 @@
 
 namespace {
 
-constexpr quint32 kBackground = 0xFFE5F2E4;
-constexpr int kColumnWidth = 640;
-
-QLineEdit* NewEdit(const QString& objectName, bool masked = false)
-{
-    auto* edit = new TCorvaneEdit;
-    edit->setObjectName(objectName);
-    edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    edit->setMinimumHeight(40);
-    return edit;
-}
+constexpr quint32 kAccountBackground = 0xFFE5F2E4;
+constexpr int kAccountColumnWidth = 640;
 
 }
 
 TAccount::TAccount(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Account1"));
-    SetFill(this, kBackground);
+    SetFill(this, kAccountBackground);
     auto* headers = new QWidget;
     ToolHeaderSimple1 = new TToolHeaderSimple(headers);
     ToolHeaderSimple1->setObjectName(QStringLiteral("ToolHeaderSimple1"));
@@ -57,7 +49,7 @@ TAccount::TAccount(QWidget* parent) : QWidget(parent)
     lblVersion->setStyleSheet(QStringLiteral("#lblVersion { border: none; background: transparent; color: grey; "
                                              "text-align: right; padding-right: 8px; font-size: 12px; }"));
 
-    QVBoxLayout* content = LayOutCentredColumn(*this, headers, kColumnWidth, lblVersion);
+    QVBoxLayout* content = LayOutCentredColumn(*this, headers, kAccountColumnWidth, lblVersion);
     content->addWidget(NewTextLabel(QStringLiteral("Your account is provided by"), 16, Qt::AlignCenter));
     lblCompany = NewTextLabel(QString(), 18, Qt::AlignCenter);
     lblCompany->setObjectName(QStringLiteral("lblCompany"));
@@ -93,11 +85,11 @@ QWidget* TAccount::BuildCredentials()
     rectCredentials->setObjectName(QStringLiteral("rectCredentials"));
     rectCredentials->setAttribute(Qt::WA_StyledBackground);
     rectCredentials->setStyleSheet(QStringLiteral("#rectCredentials { background-color: white; border: 1px solid #B3B3B3; }"));
-    edtUsername = NewEdit(QStringLiteral("edtUsername"));
+    edtUsername = NewFormEdit(QStringLiteral("edtUsername"));
     edtUsername->setEnabled(false);
-    edtPassword = NewEdit(QStringLiteral("edtPassword"), true);
-    edtExternalUserID = NewEdit(QStringLiteral("edtExternalUserID"));
-    edtExternalUserPassword = NewEdit(QStringLiteral("edtExternalUserPassword"), true);
+    edtPassword = NewFormEdit(QStringLiteral("edtPassword"), QString(), true);
+    edtExternalUserID = NewFormEdit(QStringLiteral("edtExternalUserID"));
+    edtExternalUserPassword = NewFormEdit(QStringLiteral("edtExternalUserPassword"), QString(), true);
     auto* grid = new QGridLayout(rectCredentials);
     grid->setContentsMargins(16, 16, 16, 16);
     grid->setVerticalSpacing(10);

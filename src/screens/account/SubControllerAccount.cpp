@@ -2,6 +2,7 @@
 
 #include "components/CorvaneButton.h"
 #include "components/UCorvaneEdit.h"
+#include "screens/common/FormEdit.h"
 #include "shell/PartColors.h"
 
 #include <QFormLayout>
@@ -25,16 +26,6 @@ QLabel* NewLabel(const QString& text, int pixelSize, bool bold = false)
     label->setFont(font);
     label->setWordWrap(true);
     return label;
-}
-
-QLineEdit* NewEdit(const QString& name, const QString& prompt = QString(), bool masked = false)
-{
-    auto* edit = new TCorvaneEdit;
-    edit->setObjectName(name);
-    edit->setPlaceholderText(prompt);
-    edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    edit->setMinimumHeight(40);
-    return edit;
 }
 
 }
@@ -68,7 +59,7 @@ QWidget* TSubControllerAccount::BuildPasswordPage()
     page->setObjectName(QStringLiteral("tiPassword"));
     lblServicePasswordMessage = NewLabel(kCodePrompt, 16);
     lblServicePasswordMessage->setObjectName(QStringLiteral("lblServicePasswordMessage"));
-    edtServicePassword = NewEdit(QStringLiteral("edtServicePassword"), QStringLiteral("Enter service password"), true);
+    edtServicePassword = NewFormEdit(QStringLiteral("edtServicePassword"), QStringLiteral("Enter service password"), true);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(lblServicePasswordMessage);
     layout->addWidget(NewLabel(QStringLiteral("Service Password:"), 16));
@@ -101,9 +92,9 @@ QWidget* TSubControllerAccount::BuildDataPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tiData"));
-    edtServiceURL = NewEdit(QStringLiteral("edtServiceURL"));
-    edtPassword = NewEdit(QStringLiteral("edtPassword"), QStringLiteral("Enter password"), true);
-    edtUserName = NewEdit(QStringLiteral("edtUserName"));
+    edtServiceURL = NewFormEdit(QStringLiteral("edtServiceURL"));
+    edtPassword = NewFormEdit(QStringLiteral("edtPassword"), QStringLiteral("Enter password"), true);
+    edtUserName = NewFormEdit(QStringLiteral("edtUserName"));
     lblPasswordInvalid = NewLabel(QString(), 16, true);
     lblPasswordInvalid->setObjectName(QStringLiteral("lblPasswordInvalid"));
     SetTextColor(lblPasswordInvalid, kDarkOrange);

@@ -1,6 +1,7 @@
 #include "screens/casefile/CaseDataDialogs.h"
 
 #include "model/Entities.h"
+#include "screens/casefile/CaseFileTexts.h"
 #include "screens/casefile/SubControllerMaterialList.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/notes/SubControllerFileNotes.h"
@@ -9,12 +10,6 @@
 #include <map>
 
 namespace {
-QString CompanyOf(const TIBF_File& file)
-{
-    const auto client = file.ClientInfo();
-    return client ? client->Company() : QString();
-}
-
 // A notes dialog titled with the client's company.
 template <class Dialog>
 TSubControllerBase* TitledWithCompany(QObject* owner, const TIBF_File& file)

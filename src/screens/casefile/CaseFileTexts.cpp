@@ -3,7 +3,7 @@
 #include "model/Entities.h"
 
 namespace {
-using T = TEnumFileType;
+using FileType = TEnumFileType;
 
 QString CityAndZip(const TIBF_ClientInfo& client)
 {
@@ -26,47 +26,47 @@ QStringList MissingOfUtility(const TIBF_Utility& utility)
 
 bool IsInstallationFile(TEnumFileType type)
 {
-    return type == T::InstallationData || type == T::InstallationDataNoTransformations;
+    return type == FileType::InstallationData || type == FileType::InstallationDataNoTransformations;
 }
 
 bool IsInspectionFile(TEnumFileType type)
 {
-    return type == T::VerificationData || type == T::VerificationDataNoTransformations;
+    return type == FileType::VerificationData || type == FileType::VerificationDataNoTransformations;
 }
 
 bool IsCallbackFile(TEnumFileType type)
 {
-    return type == T::CallbackNoTransformations;
+    return type == FileType::CallbackNoTransformations;
 }
 
 bool IsSimplifiedProposal(TEnumFileType type)
 {
-    return type != T::SiteAssessmentData;
+    return type != FileType::SiteAssessmentData;
 }
 
 QString StageCaption(TEnumFileType type)
 {
     switch (type) {
-    case T::SiteAssessmentData:
-    case T::SiteAssessmentDataNoTransformations:
+    case FileType::SiteAssessmentData:
+    case FileType::SiteAssessmentDataNoTransformations:
         return QStringLiteral("SITE ASSESSMENT");
-    case T::ConsolidatedSiteAssessmentData:
+    case FileType::ConsolidatedSiteAssessmentData:
         return QStringLiteral("CONSOLIDATED SITE ASSESSMENT");
-    case T::ProposalData:
+    case FileType::ProposalData:
         return QStringLiteral("PROPOSAL");
-    case T::ConsolidatedProposalData:
+    case FileType::ConsolidatedProposalData:
         return QStringLiteral("CONSOLIDATED PROPOSAL");
-    case T::AcceptedProposalData:
+    case FileType::AcceptedProposalData:
         return QStringLiteral("ACCEPTED PROPOSAL");
-    case T::InstallationData:
-    case T::InstallationDataNoTransformations:
+    case FileType::InstallationData:
+    case FileType::InstallationDataNoTransformations:
         return QStringLiteral("INSTALLATION");
-    case T::ConsolidatedInstallationData:
+    case FileType::ConsolidatedInstallationData:
         return QStringLiteral("CONSOLIDATED INSTALLATION");
-    case T::VerificationData:
-    case T::VerificationDataNoTransformations:
+    case FileType::VerificationData:
+    case FileType::VerificationDataNoTransformations:
         return QStringLiteral("INSPECTION");
-    case T::CallbackNoTransformations:
+    case FileType::CallbackNoTransformations:
         return QStringLiteral("CALLBACK");
     }
     return QString();
@@ -145,4 +145,10 @@ QStringList OpenIssues(const TIBF_File& file)
 QString IssuesText(const QStringList& openIssues)
 {
     return openIssues.isEmpty() ? QStringLiteral("No issues can be found. You are in the clear.") : openIssues.join(u'\n');
+}
+
+QString CompanyOf(const TIBF_File& file)
+{
+    const auto client = file.ClientInfo();
+    return client ? client->Company() : QString();
 }

@@ -23,6 +23,9 @@ QString StageCaption(TEnumFileType type);
 // The stage caption, four blanks and the state; a read-only file reads as done.
 QString StageAndStateText(const TIBF_File& file, bool readOnly);
 
+// The company of the file's client; empty without a client.
+QString CompanyOf(const TIBF_File& file);
+
 // Street, suite, city and zip, phone, two empty lines and the file id, each line ended by a line
 // break; without a client only the file id block.
 QString AddressBlock(const TIBF_ClientInfo* client, const QString& fileID);

@@ -5,6 +5,7 @@
 #include "app/MessageService.h"
 #include "model/Entities.h"
 #include "platform/core/NumberFormat.h"
+#include "screens/casefile/CaseFileTexts.h"
 #include "screens/common/GuardedConnect.h"
 
 #include <QCheckBox>
@@ -17,19 +18,13 @@
 
 namespace {
 
-constexpr int kRowHeight = 44;
+constexpr int kMaterialRowHeight = 44;
 
-QTableWidgetItem* Cell(const QString& text, bool editable)
+QTableWidgetItem* MaterialCell(const QString& text, bool editable)
 {
     auto* cell = new QTableWidgetItem(text);
     cell->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::ItemIsEnabled);
     return cell;
-}
-
-QString CompanyOf(const TIBF_File& file)
-{
-    const auto client = file.ClientInfo();
-    return client ? client->Company() : QString();
 }
 
 // The grid, able to take what a cell being edited holds before Done reads the cells.
@@ -80,7 +75,7 @@ void TSubControllerMaterialList::FillView()
                                         QStringLiteral("Bin Loc."), QStringLiteral("SKU"), QStringLiteral("Location"),
                                         QStringLiteral("Lost Qty"), QStringLiteral("Reason")});
     sgItems->verticalHeader()->hide();
-    sgItems->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    sgItems->verticalHeader()->setDefaultSectionSize(kMaterialRowHeight);
     sgItems->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                                       : QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
                                             | QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
@@ -135,14 +130,14 @@ void TSubControllerMaterialList::AddRow(const JSONModel_AdditionalMaterial& mate
                 MirrorRow(r, scCheck);
     });
 
-    sgItems->setItem(row, scQty, Cell(numfmt::FormatGeneral(material.quantity), false));
-    sgItems->setItem(row, scUnit, Cell(material.funit, false));
-    sgItems->setItem(row, scName, Cell(material.name, false));
-    sgItems->setItem(row, scLoc, Cell(material.binLocation, false));
-    sgItems->setItem(row, scSKU, Cell(material.sku, false));
-    sgItems->setItem(row, scLocation, Cell(material.location, false));
-    sgItems->setItem(row, scLostQty, Cell(lost ? numfmt::FormatGeneral(lost->quantity) : QString(), !readOnly));
-    sgItems->setItem(row, scLostReason, Cell(lost ? lost->reason : QString(), !readOnly));
+    sgItems->setItem(row, scQty, MaterialCell(numfmt::FormatGeneral(material.quantity), false));
+    sgItems->setItem(row, scUnit, MaterialCell(material.funit, false));
+    sgItems->setItem(row, scName, MaterialCell(material.name, false));
+    sgItems->setItem(row, scLoc, MaterialCell(material.binLocation, false));
+    sgItems->setItem(row, scSKU, MaterialCell(material.sku, false));
+    sgItems->setItem(row, scLocation, MaterialCell(material.location, false));
+    sgItems->setItem(row, scLostQty, MaterialCell(lost ? numfmt::FormatGeneral(lost->quantity) : QString(), !readOnly));
+    sgItems->setItem(row, scLostReason, MaterialCell(lost ? lost->reason : QString(), !readOnly));
 }
 
 void TSubControllerMaterialList::MirrorRow(int row, int column)

@@ -14,7 +14,7 @@
 
 namespace {
 
-TIBF_File& CurrentFile()
+TIBF_File& BuildingFile()
 {
     const auto& file = FOApplication().CurrentFile();
     if (!file)
@@ -56,7 +56,7 @@ void TControllerBuildinginfo::BeforeLeaveView()
     if (readOnly)
         return;
     TFOApplication& application = FOApplication();
-    TIBF_File& file = CurrentFile();
+    TIBF_File& file = BuildingFile();
     SaveUtilities();
     // A file without building record gets the one shown once the user has filled something in.
     if (!file.BuildingInfo() && generatedViewController && generatedViewController->IsBOChanged())
@@ -79,7 +79,7 @@ void TControllerBuildinginfo::AfterLeaveView()
 void TControllerBuildinginfo::LoadUtilities()
 {
     utilityDTOs.clear();
-    for (const auto& utility : CurrentFile().Utilities().ToVector())
+    for (const auto& utility : BuildingFile().Utilities().ToVector())
         utilityDTOs.push_back(TControllerUtilityDTO::FromUtility(utility));
     FillList();
     FillPicker();
@@ -87,7 +87,7 @@ void TControllerBuildinginfo::LoadUtilities()
 
 void TControllerBuildinginfo::CreateBuildingEditor()
 {
-    TIBF_File& file = CurrentFile();
+    TIBF_File& file = BuildingFile();
     shownBuildingInfo = file.BuildingInfo();
     if (!shownBuildingInfo)
         shownBuildingInfo = TBOBaseObject::Create<TIBF_BuildingInfo>();
@@ -159,7 +159,7 @@ void TControllerBuildinginfo::PresentDialog(TControllerUtilityDTO& row)
 
 void TControllerBuildinginfo::SaveUtilities()
 {
-    TIBF_File& file = CurrentFile();
+    TIBF_File& file = BuildingFile();
     for (const auto& row : utilityDTOs) {
         std::shared_ptr<TIBF_Utility> utility = row->utility;
         if (!utility) {

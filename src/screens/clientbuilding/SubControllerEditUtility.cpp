@@ -29,7 +29,7 @@ QLabel* Caption(const QString& text, QWidget* parent)
 }
 
 // A caption above its editor.
-QWidget* Cell(const QString& caption, QWidget* editor, QWidget* parent)
+QWidget* CaptionedCell(const QString& caption, QWidget* editor, QWidget* parent)
 {
     auto* cell = new QWidget(parent);
     auto* layout = new QVBoxLayout(cell);
@@ -195,10 +195,10 @@ QWidget* TSubControllerEditUtility::BuildData()
             grid->addWidget(left, gridRow, 0, 1, 2);
         grid->addWidget(right, gridRow, 2, 1, 2);
     };
-    pair(0, Cell(QStringLiteral("Vendor*"), vendorEditors, layData), Cell(QStringLiteral("Account Number"), EdtAccount, layData));
-    pair(1, Cell(QStringLiteral("Annual Cost"), amountEdits[0], layData), Cell(QStringLiteral("Annual Usage"), amountEdits[1], layData));
-    pair(2, Cell(QStringLiteral("Unit Cost*"), amountEdits[2], layData), Cell(QStringLiteral("Peak Unit Cost"), amountEdits[3], layData));
-    pair(3, nullptr, Cell(QStringLiteral("Date"), edtDate, layData));
+    pair(0, CaptionedCell(QStringLiteral("Vendor*"), vendorEditors, layData), CaptionedCell(QStringLiteral("Account Number"), EdtAccount, layData));
+    pair(1, CaptionedCell(QStringLiteral("Annual Cost"), amountEdits[0], layData), CaptionedCell(QStringLiteral("Annual Usage"), amountEdits[1], layData));
+    pair(2, CaptionedCell(QStringLiteral("Unit Cost*"), amountEdits[2], layData), CaptionedCell(QStringLiteral("Peak Unit Cost"), amountEdits[3], layData));
+    pair(3, nullptr, CaptionedCell(QStringLiteral("Date"), edtDate, layData));
     for (int month = 0; month < TJSONUtilityData::kMonths; ++month) {
         const int captionRow = 4 + (month / 2) * 2;
         const int column = (month % 2) * 2;
@@ -207,8 +207,8 @@ QWidget* TSubControllerEditUtility::BuildData()
         bold.setBold(true);
         monthCaption->setFont(bold);
         grid->addWidget(monthCaption, captionRow, column, 1, 2);
-        grid->addWidget(Cell(QStringLiteral("Cost"), amountEdits[size_t(4 + 2 * month)], layData), captionRow + 1, column);
-        grid->addWidget(Cell(QStringLiteral("Usage"), amountEdits[size_t(5 + 2 * month)], layData), captionRow + 1, column + 1);
+        grid->addWidget(CaptionedCell(QStringLiteral("Cost"), amountEdits[size_t(4 + 2 * month)], layData), captionRow + 1, column);
+        grid->addWidget(CaptionedCell(QStringLiteral("Usage"), amountEdits[size_t(5 + 2 * month)], layData), captionRow + 1, column + 1);
     }
     grid->setRowStretch(grid->rowCount(), 1);
 

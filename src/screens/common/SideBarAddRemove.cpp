@@ -5,28 +5,28 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kButtonWidth = 100;
-constexpr int kButtonHeight = 80;
+constexpr int kAddRemoveButtonWidth = 100;
+constexpr int kAddRemoveButtonHeight = 80;
 
-TCorvaneImageButton* NewButton(const QString& name, const QString& caption, const QString& glyph, QWidget* parent)
+TCorvaneImageButton* NewAddRemoveButton(const QString& name, const QString& caption, const QString& glyph, QWidget* parent)
 {
     auto* button = new TCorvaneImageButton(parent);
     button->setObjectName(name);
     button->setText(caption);
     StyleSidebarImageButton(*button);
     button->SetForegoundGlyph(glyph);
-    button->setFixedSize(kButtonWidth, kButtonHeight);
+    button->setFixedSize(kAddRemoveButtonWidth, kAddRemoveButtonHeight);
     return button;
 }
 }
 
 TSideBarAddRemove::TSideBarAddRemove(QWidget* parent) : TSidebar(parent)
 {
-    btnAdd = NewButton(QStringLiteral("btnAdd"), QStringLiteral("Add"), QStringLiteral("c"), rectBackground);
-    btnRemove = NewButton(QStringLiteral("btnRemove"), QStringLiteral("Delete"), QStringLiteral("t"), rectBackground);
-    btnNotesAndMeasures = NewButton(QStringLiteral("btnNotesAndMeasures"), QStringLiteral("Notes & Measures"),
+    btnAdd = NewAddRemoveButton(QStringLiteral("btnAdd"), QStringLiteral("Add"), QStringLiteral("c"), rectBackground);
+    btnRemove = NewAddRemoveButton(QStringLiteral("btnRemove"), QStringLiteral("Delete"), QStringLiteral("t"), rectBackground);
+    btnNotesAndMeasures = NewAddRemoveButton(QStringLiteral("btnNotesAndMeasures"), QStringLiteral("Notes & Measures"),
                                     QStringLiteral("L"), rectBackground);
-    btnClone = NewButton(QStringLiteral("btnClone"), QStringLiteral("Clone"), QStringLiteral("W"), rectBackground);
+    btnClone = NewAddRemoveButton(QStringLiteral("btnClone"), QStringLiteral("Clone"), QStringLiteral("W"), rectBackground);
 
     auto* column = static_cast<QVBoxLayout*>(rectBackground->layout());
     int at = 0;

@@ -19,7 +19,7 @@
 
 namespace {
 
-using Tool = ImagePaintBox::TFunctionDraw;
+using PageTool = ImagePaintBox::TFunctionDraw;
 
 void WritePageFile(const QString& path, const QByteArray& jpeg, int page)
 {
@@ -128,7 +128,7 @@ void TSubControllerDocument::FillView()
     lblDocumentExists->setVisible(signable && !dto.isUnique);
     pPen->setVisible(signable);
     pMove->setVisible(large);
-    ImagePaintBox1->SetFuncDraw(large ? Tool::fdMove : signable ? Tool::fdPen : Tool::fdNone);
+    ImagePaintBox1->SetFuncDraw(large ? PageTool::fdMove : signable ? PageTool::fdPen : PageTool::fdNone);
     UpdateToolButtons();
     UpdatePageLabel();
 
@@ -219,13 +219,13 @@ void TSubControllerDocument::SelectPen()
 {
     if (!signable)
         return;
-    ImagePaintBox1->SetFuncDraw(Tool::fdPen);
+    ImagePaintBox1->SetFuncDraw(PageTool::fdPen);
     UpdateToolButtons();
 }
 
 void TSubControllerDocument::SelectMove()
 {
-    ImagePaintBox1->SetFuncDraw(Tool::fdMove);
+    ImagePaintBox1->SetFuncDraw(PageTool::fdMove);
     UpdateToolButtons();
 }
 
@@ -233,10 +233,10 @@ void TSubControllerDocument::UpdateToolButtons()
 {
     pPen->Reset();
     pMove->Reset();
-    if (ImagePaintBox1->FuncDraw() == Tool::fdPen) {
+    if (ImagePaintBox1->FuncDraw() == PageTool::fdPen) {
         pPen->Mark();
         pPen->SetGlyphColor(0xFF000000);
-    } else if (ImagePaintBox1->FuncDraw() == Tool::fdMove) {
+    } else if (ImagePaintBox1->FuncDraw() == PageTool::fdMove) {
         pMove->Mark();
     }
 }

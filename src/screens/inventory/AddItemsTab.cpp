@@ -60,8 +60,6 @@ constexpr int kPickerRows = 5;
 const QString kNoAreaText = QStringLiteral("Please enter an area name.\r\nAdding area items is disabled temporarily.");
 const QString kDuplicateText = QStringLiteral("The same item already exists in this Area.\r\nThe new item was renamed.");
 
-TAreaItemLookup* Catalogue() { return dynamic_cast<TAreaItemLookup*>(FOApplication().areaItemlookup.get()); }
-
 // Reports the focus of the watched edit.
 class FocusWatcher : public QObject {
 public:
@@ -311,7 +309,7 @@ QStringList TAddItemsTab::CollectListedNames() const
 
 void TAddItemsTab::FilterCatalogue(const QString& text)
 {
-    TAreaItemLookup* catalogue = Catalogue();
+    TAreaItemLookup* catalogue = CatalogueLookup();
     const auto file = File();
     if (!catalogue || !file)
         return;
@@ -385,7 +383,7 @@ void TAddItemsTab::FillReplacementSearchList(TAddItemMode mode)
         lookupHoldsCandidates = true;
         addItemSearchLookup.SetItems(candidates);
     }
-    if (TAreaItemLookup* catalogue = Catalogue())
+    if (TAreaItemLookup* catalogue = CatalogueLookup())
         catalogue->ClearFilter();
     FilterCatalogue(QString());
 }
@@ -400,7 +398,7 @@ void TAddItemsTab::FillAdditionalMeasureSearchList()
     candidates = CandidatesForArea(*owner.Engine(), *file, FOApplication().currentArea.get());
     lookupHoldsCandidates = true;
     addItemSearchLookup.SetItems(candidates);
-    if (TAreaItemLookup* catalogue = Catalogue())
+    if (TAreaItemLookup* catalogue = CatalogueLookup())
         catalogue->ClearFilter();
     FilterCatalogue(QString());
 }
@@ -493,7 +491,7 @@ void TAddItemsTab::LeaveMeasureMode()
     modeAddItemAddAdditionalRecommendation = false;
     addItemSearchLookup.Clear();
     candidates.clear();
-    if (TAreaItemLookup* catalogue = Catalogue())
+    if (TAreaItemLookup* catalogue = CatalogueLookup())
         catalogue->ClearFilter();
     SetSearchTextQuietly(QString());
 }

@@ -6,12 +6,12 @@
 #include "components/FOListView.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/AllItemsData.h"
+#include "screens/inventory/RowLooks.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr TAlphaColor kBorder = 0xFFB3B3B3;
 constexpr TAlphaColor kReplaceGreen = 0xFF287D25;
 const QString kWholeBuilding = QStringLiteral("Whole Building (No Area)");
 
@@ -38,8 +38,8 @@ void SetBackground(TFOListViewItem& row, TAlphaColor color, bool mixed)
     auto background = std::make_unique<TFOBackgroundInstanceData>();
     background->Color = color;
     background->SelectedColor = kRowColorSelected;
-    background->borderColor = mixed ? 0xFF9E9E9E : kBorder;
-    background->borderSelectedColor = kBorder;
+    background->borderColor = mixed ? 0xFF9E9E9E : kRowBorder;
+    background->borderSelectedColor = kRowBorder;
     background->borderSides = mixed ? Qt::Edges() : Qt::BottomEdge;
     row.SetData(QStringLiteral("Background"), std::move(background));
 }

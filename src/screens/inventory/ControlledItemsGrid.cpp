@@ -13,7 +13,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kRowHeight = 50;
+constexpr int kControlledRowHeight = 50;
 }
 
 bool CompareControlledEntries(const TControlledEntry& a, const TControlledEntry& b)
@@ -46,7 +46,7 @@ void TSubControllerControlledItemsBase::BuildGrid(const QString& title, const QS
     sgControlledItems->setColumnCount(3);
     sgControlledItems->setHorizontalHeaderLabels({QStringLiteral("Ctl"), valueHeader, QStringLiteral("[Area] - Name")});
     sgControlledItems->verticalHeader()->hide();
-    sgControlledItems->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    sgControlledItems->verticalHeader()->setDefaultSectionSize(kControlledRowHeight);
     sgControlledItems->setAlternatingRowColors(true);
     sgControlledItems->setEditTriggers(QAbstractItemView::AllEditTriggers);
     sgControlledItems->setColumnWidth(0, 48);

@@ -23,7 +23,7 @@
 namespace {
 
 const QString kWaitMessage = QStringLiteral("Processing...\r\nThis may take a few moments.");
-constexpr int kRowHeight = 50;
+constexpr int kOverrideRowHeight = 50;
 
 TAggregatedEnergySource& Source()
 {
@@ -101,7 +101,7 @@ void TEnergyReductionEditorHelper::BuildEditor(QWidget* uiContainer)
     auto* rows = new QVBoxLayout(page);
     const auto row = [&](QWidget* caption, QWidget* calculated, QWidget* custom) {
         auto* line = new QWidget(page);
-        line->setFixedHeight(kRowHeight);
+        line->setFixedHeight(kOverrideRowHeight);
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(10, 5, 0, 5);
         caption->setFixedWidth(180);

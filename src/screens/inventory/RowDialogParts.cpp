@@ -1,6 +1,8 @@
 #include "screens/inventory/RowDialogParts.h"
 
+#include "app/FOApplication.h"
 #include "components/CorvaneButton.h"
+#include "model/Entities.h"
 #include "platform/core/NumberFormat.h"
 
 #include <QComboBox>
@@ -84,6 +86,12 @@ std::optional<double> ReadNumber(const QString& text)
     if (!numfmt::ParseDouble(text, value))
         return std::nullopt;
     return value;
+}
+
+TOperatingSchedules FileSchedules()
+{
+    const auto& file = FOApplication().CurrentFile();
+    return file ? file->Operating_Schedules().ToVector() : TOperatingSchedules{};
 }
 
 }

@@ -2,6 +2,8 @@
 // buttons in the dialogs' fonts, and the reading of numbers typed with "." whatever the locale.
 #pragma once
 
+#include "app/OperatingScheduleSelection.h"
+
 #include <QString>
 #include <optional>
 
@@ -28,4 +30,7 @@ QFormLayout* Form(QWidget* content);
 
 // A number written with "." as decimal separator; none for anything else.
 std::optional<double> ReadNumber(const QString& text);
+
+// The operating schedules of the open file the schedule choices offer; none without a file.
+TOperatingSchedules FileSchedules();
 }

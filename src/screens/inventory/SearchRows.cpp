@@ -8,10 +8,15 @@
 #include "model/AreaItem.h"
 #include "model/Entities.h"
 #include "proposal/SearchAreaItem.h"
+#include "screens/inventory/RowLooks.h"
+
+TAreaItemLookup* CatalogueLookup()
+{
+    return dynamic_cast<TAreaItemLookup*>(FOApplication().areaItemlookup.get());
+}
 
 namespace {
 
-constexpr TAlphaColor kBorder = 0xFFB3B3B3;
 constexpr TAlphaColor kMatchFirst = 0x9B6CD468;
 constexpr TAlphaColor kMatchSecond = 0xFF6CD468;
 
@@ -21,8 +26,6 @@ TAlphaColor Alternate(bool& alternate, bool match)
     alternate = !alternate;
     return color;
 }
-
-TAreaItemLookup* Catalogue() { return dynamic_cast<TAreaItemLookup*>(FOApplication().areaItemlookup.get()); }
 
 }
 
@@ -47,8 +50,8 @@ void SetRowBackground(TFOListViewItem& row, TAlphaColor color)
     auto background = std::make_unique<TFOBackgroundInstanceData>();
     background->Color = color;
     background->SelectedColor = kRowColorSelected;
-    background->borderColor = kBorder;
-    background->borderSelectedColor = kBorder;
+    background->borderColor = kRowBorder;
+    background->borderSelectedColor = kRowBorder;
     background->borderSides = Qt::BottomEdge;
     row.SetData(QStringLiteral("Background"), std::move(background));
 }
@@ -88,7 +91,7 @@ void FillSearchList(TFOListView& list, const TItemLookup& lookup, const TSearchL
             addRow(int(i), candidate.title, QString::number(candidate.useCount), candidate.isMatch);
         }
     }
-    TAreaItemLookup* catalogue = Catalogue();
+    TAreaItemLookup* catalogue = CatalogueLookup();
     if (!catalogue)
         return;
     try {
@@ -110,7 +113,7 @@ void FillSearchList(TFOListView& list, const TItemLookup& lookup, const TSearchL
 std::shared_ptr<const TBOSearchItem> CatalogueEntryOfRow(int rowTag, const TItemLookup& lookup)
 {
     const int index = rowTag - lookup.FilterCount();
-    TAreaItemLookup* catalogue = Catalogue();
+    TAreaItemLookup* catalogue = CatalogueLookup();
     if (rowTag < 0 || index < 0 || !catalogue || !catalogue->IsListAvailable())
         return nullptr;
     const TSearchItemList& found = catalogue->FilteredList();

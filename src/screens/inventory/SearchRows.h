@@ -14,6 +14,7 @@
 class TFOListView;
 class TFOListViewItem;
 class TFOActionButtonInstanceData;
+class TAreaItemLookup;
 class TItemLookup;
 class TIBF_Program;
 class TFundingSourceHelper;
@@ -37,6 +38,9 @@ struct TSearchListSpec {
 
 // The text of the row shown instead of the catalogue part while the catalogue is still loading.
 QString CatalogueLoadingText();
+
+// The catalogue the search lists read; null when the program has none.
+TAreaItemLookup* CatalogueLookup();
 
 // Rebuilds the list: the lookup's filtered entries (candidates, or groups of identical items of
 // the file), then the filtered catalogue; a catalogue still loading adds one row saying so. The

@@ -14,6 +14,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubControllerMeasureInfo.h"
 #include "screens/inventory/SubControllerRecommendedInfo.h"
+#include "screens/inventory/RowLooks.h"
 #include "shell/PartColors.h"
 
 #include <QCheckBox>
@@ -31,7 +32,6 @@ namespace {
 
 using B = TGenericListViewSetupButton;
 using RowType = TControllerControllerExitChecklistDTOItemType;
-constexpr TAlphaColor kBorder = 0xFFB3B3B3;
 
 std::unique_ptr<TFOActionButtonInstanceData> Button(const QString& text, const QString& background, const QString& glyph,
                                                     TAlphaColor backgroundColor, TAlphaColor glyphColor)
@@ -335,7 +335,7 @@ void TSubControllerExitCheckList::FillQualificationList()
         row.Text = measure->title;
         auto background = std::make_unique<TFOBackgroundInstanceData>();
         background->Color = background->SelectedColor = 0xFFFFFFFF;
-        background->borderColor = background->borderSelectedColor = kBorder;
+        background->borderColor = background->borderSelectedColor = kRowBorder;
         background->borderSides = Qt::BottomEdge;
         row.SetData(QStringLiteral("Background"), std::move(background));
         const TAlphaColor mark = BothLevels(r1) ? 0x80287D25 : (r1 && r1->level1Qualified ? 0xFFFFFABD : 0xFF000000);
@@ -389,7 +389,7 @@ void TSubControllerExitCheckList::FillMissingDetailData()
         row.Text = entry.name;
         row.SetData(QStringLiteral("det2"), QString());
         auto background = NewRowBackground(int(i));
-        background->borderColor = background->borderSelectedColor = kBorder;
+        background->borderColor = background->borderSelectedColor = kRowBorder;
         background->borderSides = Qt::BottomEdge;
         row.SetData(QStringLiteral("Background"), std::move(background));
         row.SetData(QStringLiteral("ButtonMiddleLeft"),

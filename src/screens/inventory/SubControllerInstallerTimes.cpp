@@ -20,7 +20,7 @@
 namespace {
 constexpr int kNumberColumnWidth = 110;
 
-QTableWidgetItem* Cell(const QString& text, bool editable)
+QTableWidgetItem* TimeCell(const QString& text, bool editable)
 {
     auto* cell = new QTableWidgetItem(text);
     if (!editable)
@@ -88,9 +88,9 @@ void TSubControllerInstallerTimes::FillView()
         sgItems->setRowCount(int(aiStage->timeRecords.size()));
         for (int row = 0; row < sgItems->rowCount(); ++row) {
             const JSONModel_TimeRecord& record = *aiStage->timeRecords[size_t(row)];
-            sgItems->setItem(row, 0, Cell(InstallerDisplayName(record.userID), false));
-            sgItems->setItem(row, 1, Cell(QLocale::c().toString(record.duration, 'f', 2), true));
-            sgItems->setItem(row, 2, Cell(QLocale::c().toString(record.durationMinutes, 'f', 0), true));
+            sgItems->setItem(row, 0, TimeCell(InstallerDisplayName(record.userID), false));
+            sgItems->setItem(row, 1, TimeCell(QLocale::c().toString(record.duration, 'f', 2), true));
+            sgItems->setItem(row, 2, TimeCell(QLocale::c().toString(record.durationMinutes, 'f', 0), true));
         }
     }
     sgItems->setColumnWidth(1, kNumberColumnWidth);

@@ -23,12 +23,6 @@
 namespace {
 const QString kDimensionCharacters = QStringLiteral("0123456789.-");
 
-TOperatingSchedules FileSchedules()
-{
-    const auto& file = FOApplication().CurrentFile();
-    return file ? file->Operating_Schedules().ToVector() : TOperatingSchedules{};
-}
-
 void StoreFile()
 {
     TFOApplication& application = FOApplication();
@@ -96,13 +90,14 @@ void TSubControllerLVAreaInfo::FillView()
         lblSquareFootage->setText(NullableFloatToStr(area->SquareFeet()));
         cbAreaType->setCurrentIndex(cbAreaType->findText(area->AreaType(), Qt::MatchExactly));
         lblAreaCount->setText(QString::number(std::max(area->AreaCount().GetValueOrDefault(), 1)));
-        TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(choices, &hours, FileSchedules(),
-                                                                       area->Default_Operating_Schedule(), true);
+        TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(
+            choices, &hours, RowDialogParts::FileSchedules(), area->Default_Operating_Schedule(), true);
         oldOperatingScheduleValue = area->Default_Operating_Schedule();
     } else {
         const auto& file = application.CurrentFile();
-        TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(
-            choices, &hours, FileSchedules(), file ? file->Default_Operating_Schedule() : NDouble{}, true);
+        TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(choices, &hours, RowDialogParts::FileSchedules(),
+                                                                       file ? file->Default_Operating_Schedule() : NDouble{},
+                                                                       true);
         edtAreaName->setText(dto.areaName);
         lblAreaCount->setText(QStringLiteral("1"));
         cbAreaType->setCurrentIndex(-1);

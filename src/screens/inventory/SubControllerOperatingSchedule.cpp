@@ -11,14 +11,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-TOperatingSchedules FileSchedules()
-{
-    const auto& file = FOApplication().CurrentFile();
-    return file ? file->Operating_Schedules().ToVector() : TOperatingSchedules{};
-}
-}
-
 void TSubControllerOperatingSchedule::FillView()
 {
     using namespace RowDialogParts;
@@ -45,9 +37,9 @@ void TSubControllerOperatingSchedule::FillView()
     edtHoursPerYear->setText(numfmt::FormatGeneral(dto.operatingHoursPerYear));
     edtPeakHoursPerYear->setText(numfmt::FormatGeneral(dto.operatingHoursPerYearInPeak));
     TComboBoxScheduleChoices choices(*cbOperatingSchedules);
-    TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(choices, nullptr, FileSchedules(),
-                                                                   NDouble(dto.operatingHoursPerYear), true);
-    KeepScheduleChoiceInStep(*cbOperatingSchedules, *edtHoursPerYear, FileSchedules);
+    TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(
+        choices, nullptr, RowDialogParts::FileSchedules(), NDouble(dto.operatingHoursPerYear), true);
+    KeepScheduleChoiceInStep(*cbOperatingSchedules, *edtHoursPerYear, RowDialogParts::FileSchedules);
 }
 
 bool TSubControllerOperatingSchedule::Accept()

@@ -19,7 +19,7 @@ namespace {
 
 constexpr TAlphaColor kCreateGreen = 0xFF2CAB13;
 constexpr TAlphaColor kCancelRed = 0xFFBF4343;
-constexpr int kColumnWidth = 760;
+constexpr int kNewFileColumnWidth = 760;
 
 QLabel* SectionLabel(const QString& text)
 {
@@ -87,7 +87,7 @@ TNewFileWithProgram::TNewFileWithProgram(QWidget* parent) : QWidget(parent)
     SetFill(this, 0xFF4D4D4D);
     ToolHeaderSimple1 = new TToolHeaderSimple;
     ToolHeaderSimple1->setObjectName(QStringLiteral("ToolHeaderSimple1"));
-    QVBoxLayout* column = LayOutCentredColumn(*this, ToolHeaderSimple1, kColumnWidth);
+    QVBoxLayout* column = LayOutCentredColumn(*this, ToolHeaderSimple1, kNewFileColumnWidth);
     findChild<QLabel*>(QStringLiteral("lblBuildNumber"))->setStyleSheet(QStringLiteral("color: white;"));
 
     auto* card = new QWidget;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using T = TControllerNotesSummaryDTOType;
+using RowKind = TControllerNotesSummaryDTOType;
 
 QString NameOfTarget(const TIBF_File& file, TNotesTargetType target, const QString& hash)
 {
@@ -37,7 +37,7 @@ void CollectStore(const TIBF_File& file, TNotesTargetType store, std::vector<TNo
     notes.FromJson(NotesText(file, store));
     for (const TAreaItemPhotoNote* note : notes.GetPhotoNotes()) {
         auto row = std::make_shared<TControllerNotesSummaryDTO>();
-        row->noteType = T::typeJSONNotePhoto;
+        row->noteType = RowKind::typeJSONNotePhoto;
         row->jsonID = note->id;
         row->photoPath = note->photoPath;
         row->Text = note->text;
@@ -49,7 +49,7 @@ void CollectStore(const TIBF_File& file, TNotesTargetType store, std::vector<TNo
     }
     for (const TAreaItemTextNote* note : notes.GetTextNotes()) {
         auto row = std::make_shared<TControllerNotesSummaryDTO>();
-        row->noteType = T::typeJSONNoteText;
+        row->noteType = RowKind::typeJSONNoteText;
         row->jsonID = note->id;
         row->Text = note->text;
         row->areaItemName = NameOfTarget(file, store, note->hash);
@@ -69,7 +69,7 @@ std::vector<TNotesSummaryRow> CollectNotes(const TIBF_File& file, const TMeasure
         CollectStore(file, store, rows);
     for (const TRecommendedNoteInfo& info : me.GetRecommendedNotes()) {
         auto row = std::make_shared<TControllerNotesSummaryDTO>();
-        row->noteType = T::typeRecommendedNoteText;
+        row->noteType = RowKind::typeRecommendedNoteText;
         row->Text = info.note;
         row->areaItemName = info.recommendedItemName;
         row->measureID = info.measureID;
@@ -83,14 +83,14 @@ std::vector<TNotesSummaryRow> CollectNotes(const TIBF_File& file, const TMeasure
 
 QString NoteDetailText(const TControllerNotesSummaryDTO& row)
 {
-    if (row.noteType == T::typeRecommendedNoteText)
+    if (row.noteType == RowKind::typeRecommendedNoteText)
         return QStringLiteral("On recommended item: %1").arg(row.areaItemName);
     return QStringLiteral("On item: %1, last update: %2").arg(row.areaItemName, ShortDateText(row.lastChangedTime));
 }
 
 bool CanViewNote(const TControllerNotesSummaryDTO& row)
 {
-    return row.noteType == T::typeRecommendedNoteText || !row.isReadOnly;
+    return row.noteType == RowKind::typeRecommendedNoteText || !row.isReadOnly;
 }
 
 TNotesSummaryCount NotesCountTexts(int total, int filtered)
@@ -193,7 +193,7 @@ void TControllerNotesSummary::DoOnButtonClick(int index, const QString& buttonNa
     const TControllerNotesSummaryDTO& row = *rows[size_t(index)];
     if (!CanViewNote(row))
         return;
-    if (row.noteType == T::typeJSONNotePhoto) {
+    if (row.noteType == RowKind::typeJSONNotePhoto) {
         TSubControllerPhotoNoteDTO dto;
         dto.text = row.Text;
         dto.photoPath = row.photoPath;
@@ -203,7 +203,7 @@ void TControllerNotesSummary::DoOnButtonClick(int index, const QString& buttonNa
         tempSubController = TSubControllerPhotoNote::Open(&view, dto, [this](const auto& closed, TDialogResult) {
             DialogClosed(closed.isChanged);
         });
-    } else if (row.noteType == T::typeRecommendedNoteText) {
+    } else if (row.noteType == RowKind::typeRecommendedNoteText) {
         TSubControllerTextNoteDTO dto;
         dto.text = row.Text;
         dto.target = TNotesTargetType::nttRecommendedItem;

@@ -5,6 +5,7 @@
 #include "components/ControlTypes.h"
 #include "model/Entities.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/GridMarks.h"
 #include "screens/notes/NoteStores.h"
 
 #include <QEvent>
@@ -18,10 +19,8 @@
 namespace {
 
 const QString kNewNote = QStringLiteral("New Note");
-const QString kDeleteMark = QStringLiteral("\u2716");
-const QString kAddMark = QStringLiteral("\u271A");
 
-QTableWidgetItem* Cell(const QString& text, TAlphaColor color = 0xFF000000)
+QTableWidgetItem* NoteCell(const QString& text, TAlphaColor color = 0xFF000000)
 {
     auto* cell = new QTableWidgetItem(text);
     cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -154,14 +153,14 @@ void TSubControllerFileNotes::RebuildGrid(int select)
     sgNotes->setRowCount(NoteCount() + 1);
     for (int row = 0; row < NoteCount(); ++row) {
         const TAreaItemTextNote& note = NoteAt(row);
-        sgNotes->setItem(row, GlyphColumn, Cell(kDeleteMark, 0xFFBF4343));
-        sgNotes->setItem(row, TextColumn, Cell(note.text));
+        sgNotes->setItem(row, GlyphColumn, NoteCell(kDeleteMark, 0xFFBF4343));
+        sgNotes->setItem(row, TextColumn, NoteCell(note.text));
         const bool stored = IsStored(row);
-        sgNotes->setItem(row, DateColumn, Cell(stored ? ShortDateText(note.lastChangedDateTime) : QString()));
-        sgNotes->setItem(row, ReadOnlyColumn, Cell(stored ? QStringLiteral("X") : QString()));
+        sgNotes->setItem(row, DateColumn, NoteCell(stored ? ShortDateText(note.lastChangedDateTime) : QString()));
+        sgNotes->setItem(row, ReadOnlyColumn, NoteCell(stored ? QStringLiteral("X") : QString()));
     }
-    sgNotes->setItem(NoteCount(), GlyphColumn, Cell(kAddMark, 0xFF287D25));
-    sgNotes->setItem(NoteCount(), TextColumn, Cell(QString()));
+    sgNotes->setItem(NoteCount(), GlyphColumn, NoteCell(kAddMark, 0xFF287D25));
+    sgNotes->setItem(NoteCount(), TextColumn, NoteCell(QString()));
     sgNotes->clearSelection();
     if (select >= 0 && select < NoteCount())
         sgNotes->selectRow(select);

@@ -26,7 +26,7 @@ const QString kMobilePrefix = QStringLiteral("mobile://");
 const QString kNoCamera = QStringLiteral("No camera found!");
 const QString kTakePhoto = QStringLiteral("Take Photo");
 
-QTableWidgetItem* Cell(const QString& text, bool editable = false)
+QTableWidgetItem* PhotoCell(const QString& text, bool editable = false)
 {
     auto* cell = new QTableWidgetItem(text);
     cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (editable ? Qt::ItemIsEditable : Qt::NoItemFlags));
@@ -147,15 +147,15 @@ void TSubControllerPhotosBase::FillGrid()
     const bool marksReadOnly = !ItemHash();
     for (int row = 0; row < RowCount(); ++row) {
         const TAreaItemPhotoNote& note = NoteAt(row);
-        auto* mark = Cell(QStringLiteral("\u2716"));
+        auto* mark = PhotoCell(QStringLiteral("\u2716"));
         mark->setForeground(QColor(0xBF, 0x43, 0x43));
         mark->setTextAlignment(Qt::AlignCenter);
         sgNotes->setItem(row, GlyphColumn, mark);
         const bool stored = IsStored(row);
         const bool readOnlyMark = marksReadOnly && stored && note.isReadOnly;
-        sgNotes->setItem(row, NoteColumn, Cell(readOnlyMark ? QStringLiteral("(RO) ") + note.text : note.text, !ProtectsReadOnly(row)));
-        sgNotes->setItem(row, DateColumn, Cell(marksReadOnly && stored ? ShortDateText(note.lastChangedDateTime) : QString()));
-        sgNotes->setItem(row, ReadOnlyColumn, Cell(readOnlyMark ? QStringLiteral("X") : QString()));
+        sgNotes->setItem(row, NoteColumn, PhotoCell(readOnlyMark ? QStringLiteral("(RO) ") + note.text : note.text, !ProtectsReadOnly(row)));
+        sgNotes->setItem(row, DateColumn, PhotoCell(marksReadOnly && stored ? ShortDateText(note.lastChangedDateTime) : QString()));
+        sgNotes->setItem(row, ReadOnlyColumn, PhotoCell(readOnlyMark ? QStringLiteral("X") : QString()));
     }
     sgNotes->setUpdatesEnabled(true);
     filling = false;

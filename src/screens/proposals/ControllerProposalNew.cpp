@@ -49,7 +49,7 @@ const QString kPortTaken = QStringLiteral(
     "Another application already uses the local port.\r\n"
     "Report generation will not work until the other application is closed.");
 
-TIBF_File& CurrentFile()
+TIBF_File& ProposalFile()
 {
     const auto& file = FOApplication().CurrentFile();
     if (!file)
@@ -112,7 +112,7 @@ void TControllerProposalNew::PrepareView()
 void TControllerProposalNew::BeforeEnterView()
 {
     TFOApplication& application = FOApplication();
-    TIBF_File& file = CurrentFile();
+    TIBF_File& file = ProposalFile();
     readOnly = application.IsCurrentFileReadOnly();
     ShowClientTitle(*view.NavigationHeader1);
     view.NavigationHeader1->lblTitle->setText(QStringLiteral("Proposals"));
@@ -308,7 +308,7 @@ void TControllerProposalNew::HandleSignableDocumentReceived()
         HandOverPagesForSigning(*document);
         return;
     }
-    TIBF_File& file = CurrentFile();
+    TIBF_File& file = ProposalFile();
     const QString text = file.SignableDocuments().GetValueOrDefault();
     auto documents = text.isEmpty() ? std::make_unique<TSignableDocuments>() : jsonmodel::FromJson<TSignableDocuments>(text);
     auto signedDocument = jsonmodel::FromJson<TSignableDocument>(application.currentSignableDocument);
@@ -648,14 +648,14 @@ void TControllerProposalNew::FillTools()
     // rate; an expression that cannot be read counts as none.
     double tax = 0;
     bool fromExpression = false;
-    const auto program = CurrentFile()._Program();
+    const auto program = ProposalFile()._Program();
     if (program) {
         const QString expressionText = program->TaxMaterialExpression().GetValueOrDefault();
         if (!expressionText.trimmed().isEmpty()) {
             try {
                 const auto expression = expressionjson::ReadExpression(expressionText);
                 TExpressionEngine engine;
-                engine.SetupFileData(&CurrentFile());
+                engine.SetupFileData(&ProposalFile());
                 const TResult result = engine.CalculateExpression(expression.get(), nullptr, nullptr);
                 fromExpression = result.dataType != rdtError
                                  && ParseNumber(TExpressionEngine::ResultToString(result), tax);
@@ -675,7 +675,7 @@ void TControllerProposalNew::ShowAllocation()
 {
     const QSignalBlocker blocker(view.cbFundingSource);
     view.cbFundingSource->clear();
-    const QStringList selected = commatext::Split(CurrentFile().SelectedFundingSources().GetValueOrDefault());
+    const QStringList selected = commatext::Split(ProposalFile().SelectedFundingSources().GetValueOrDefault());
     if (const TFundingSources* sources = fundingSourceHelper->FundingSources())
         for (const auto& source : sources->fundingSources)
             if (selected.isEmpty() || selected.contains(source->name, Qt::CaseInsensitive))

@@ -11,9 +11,9 @@
 namespace proposaldialogs {
 
 namespace {
-constexpr int kRowHeight = 50;
+constexpr int kDialogRowHeight = 50;
 constexpr int kCaptionWidth = 97;
-constexpr int kControlHeight = 40;
+constexpr int kDialogControlHeight = 40;
 }
 
 QGridLayout* NewRowGrid(QWidget* content)
@@ -34,7 +34,7 @@ void AddRow(QGridLayout& grid, const QString& caption, QWidget* editor, QWidget*
     label->setFixedWidth(kCaptionWidth);
     label->setWordWrap(true);
     grid.addWidget(label, row, 0);
-    grid.setRowMinimumHeight(row, kRowHeight);
+    grid.setRowMinimumHeight(row, kDialogRowHeight);
     const int span = second ? 1 : 3;
     grid.addWidget(editor, row, 1, 1, span);
     if (second)
@@ -43,7 +43,7 @@ void AddRow(QGridLayout& grid, const QString& caption, QWidget* editor, QWidget*
         grid.addWidget(third, row, 3);
     for (QWidget* control : {editor, second, third})
         if (control)
-            control->setMinimumHeight(kControlHeight);
+            control->setMinimumHeight(kDialogControlHeight);
 }
 
 QLineEdit* NewNumberBox(const QString& name, QWidget* parent)

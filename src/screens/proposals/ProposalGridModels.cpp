@@ -1,14 +1,13 @@
 #include "screens/proposals/ProposalGridModels.h"
 
 #include "screens/proposals/ControllerProposalNew.h"
+#include "screens/common/GridMarks.h"
 
 #include <QBrush>
 #include <QColor>
 
 namespace {
 const QString kUsedMark = QStringLiteral("\u2714");
-const QString kDeleteMark = QStringLiteral("\u2716");
-const QString kAddMark = QStringLiteral("\u271A");
 
 QColor Argb(quint32 argb) { return QColor::fromRgba(argb); }
 }

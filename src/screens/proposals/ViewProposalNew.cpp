@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kStripHeight = 50;
-constexpr int kControlHeight = 40;
+constexpr int kViewControlHeight = 40;
 constexpr int kGridRowHeight = 50;
 
 QWidget* NewStrip(const QString& name, QWidget* parent, QHBoxLayout*& row)
@@ -45,11 +45,11 @@ QLabel* NewCaption(const QString& text, QWidget* parent)
     return label;
 }
 
-QPushButton* NewButton(const QString& name, const QString& text, QWidget* parent)
+QPushButton* NewProposalButton(const QString& name, const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setMinimumSize(64, kControlHeight);
+    button->setMinimumSize(64, kViewControlHeight);
     return button;
 }
 
@@ -61,7 +61,7 @@ QTableView* NewGrid(const QString& name, QWidget* parent)
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
-    grid->horizontalHeader()->setMinimumHeight(kControlHeight);
+    grid->horizontalHeader()->setMinimumHeight(kViewControlHeight);
     grid->setAlternatingRowColors(false);
     return grid;
 }
@@ -164,7 +164,7 @@ QWidget* TProposalViewNew::BuildItemsTab()
     QWidget* strip = NewStrip(QStringLiteral("Layout14"), tab, row);
     cbFundingSource = new QComboBox(strip);
     cbFundingSource->setObjectName(QStringLiteral("cbFundingSource"));
-    cbFundingSource->setMinimumHeight(kControlHeight);
+    cbFundingSource->setMinimumHeight(kViewControlHeight);
     cbFundingSource->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     lblFundingSourcePrompt = new QLabel(QStringLiteral("Allocation"), cbFundingSource);
     lblFundingSourcePrompt->setObjectName(QStringLiteral("lblFundingSourcePrompt"));
@@ -177,7 +177,7 @@ QWidget* TProposalViewNew::BuildItemsTab()
     strip = NewStrip(QStringLiteral("LayoutMargin"), tab, row);
     edtMargin = proposaldialogs::NewNumberBox(QStringLiteral("edtMargin"), strip);
     cbMarginSelector = proposaldialogs::NewApplySelector(QStringLiteral("cbMarginSelector"), strip);
-    btnApplyMargin = NewButton(QStringLiteral("btnApplyMargin"), QStringLiteral("Apply"), strip);
+    btnApplyMargin = NewProposalButton(QStringLiteral("btnApplyMargin"), QStringLiteral("Apply"), strip);
     row->addWidget(NewCaption(QStringLiteral("Margin [%]"), strip));
     row->addWidget(edtMargin, 1);
     row->addWidget(cbMarginSelector);
@@ -187,7 +187,7 @@ QWidget* TProposalViewNew::BuildItemsTab()
     strip = NewStrip(QStringLiteral("Layout19"), tab, row);
     edtTax = proposaldialogs::NewNumberBox(QStringLiteral("edtTax"), strip);
     cbTaxSelector = proposaldialogs::NewApplySelector(QStringLiteral("cbTaxSelector"), strip);
-    btnApplyTax = NewButton(QStringLiteral("btnApplyTax"), QStringLiteral("Apply"), strip);
+    btnApplyTax = NewProposalButton(QStringLiteral("btnApplyTax"), QStringLiteral("Apply"), strip);
     row->addWidget(NewCaption(QStringLiteral("Tax [%]"), strip));
     row->addWidget(edtTax, 1);
     row->addWidget(cbTaxSelector);
@@ -198,7 +198,7 @@ QWidget* TProposalViewNew::BuildItemsTab()
     edtFilterClassType = new QLineEdit(strip);
     edtFilterClassType->setObjectName(QStringLiteral("edtFilterClassType"));
     edtFilterClassType->setReadOnly(true);
-    btnChangeClassTypeFilter = NewButton(QStringLiteral("btnChangeClassTypeFilter"), QStringLiteral("Edit..."), strip);
+    btnChangeClassTypeFilter = NewProposalButton(QStringLiteral("btnChangeClassTypeFilter"), QStringLiteral("Edit..."), strip);
     row->addWidget(NewCaption(QStringLiteral("Filter by Type"), strip));
     row->addWidget(edtFilterClassType, 1);
     row->addWidget(btnChangeClassTypeFilter);
@@ -207,7 +207,7 @@ QWidget* TProposalViewNew::BuildItemsTab()
     strip = NewStrip(QStringLiteral("Layout16"), tab, row);
     edtFundingSourceIncentivePercentage = proposaldialogs::NewNumberBox(QStringLiteral("edtFundingSourceIncentivePercentage"), strip);
     btnApplyFundingSourceIncentivePercentage =
-        NewButton(QStringLiteral("btnApplyFundingSourceIncentivePercentage"), QStringLiteral("Apply"), strip);
+        NewProposalButton(QStringLiteral("btnApplyFundingSourceIncentivePercentage"), QStringLiteral("Apply"), strip);
     lblFundingSourceIncentiveAmkount = new QLabel(strip);
     lblFundingSourceIncentiveAmkount->setObjectName(QStringLiteral("lblFundingSourceIncentiveAmkount"));
     row->addWidget(NewCaption(QStringLiteral("Allocation Incentive [%]"), strip), 2);
@@ -219,7 +219,7 @@ QWidget* TProposalViewNew::BuildItemsTab()
 
     for (QWidget* edit : std::initializer_list<QWidget*>{edtMargin, edtTax, edtFilterClassType, edtFundingSourceIncentivePercentage,
                                                          cbMarginSelector, cbTaxSelector})
-        edit->setMinimumHeight(kControlHeight);
+        edit->setMinimumHeight(kViewControlHeight);
 
     auto* groups = new QWidget(tab);
     groups->setObjectName(QStringLiteral("Layout12"));
@@ -284,7 +284,7 @@ QWidget* TProposalViewNew::BuildReportTab()
     QWidget* strip = NewStrip(QStringLiteral("Layout13"), tab, row);
     cbReports = new QComboBox(strip);
     cbReports->setObjectName(QStringLiteral("cbReports"));
-    cbReports->setMinimumHeight(kControlHeight);
+    cbReports->setMinimumHeight(kViewControlHeight);
     row->addWidget(NewCaption(QStringLiteral("Select a Report from the list"), strip));
     row->addWidget(cbReports, 1);
     column->addWidget(strip);

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-const std::shared_ptr<TIBF_File>& CurrentFile()
+const std::shared_ptr<TIBF_File>& SchedulesFile()
 {
     const auto& file = FOApplication().CurrentFile();
     if (!file)
@@ -58,7 +58,7 @@ void TControllerOperatingSchedules::AfterLeaveView()
 
 void TControllerOperatingSchedules::ReloadLookup()
 {
-    itemLookup.SetItems(CurrentFile()->Operating_Schedules().ToVector());
+    itemLookup.SetItems(SchedulesFile()->Operating_Schedules().ToVector());
     // The filter the strip still shows applies to the schedules read now.
     itemLookup.Filter(view.FilterText());
 }
@@ -66,7 +66,7 @@ void TControllerOperatingSchedules::ReloadLookup()
 void TControllerOperatingSchedules::Rebuild()
 {
     UpdateCounts();
-    const auto& file = CurrentFile();
+    const auto& file = SchedulesFile();
     rows.clear();
     for (const TItemLookupEntry& entry : itemLookup.FilteredList())
         rows.push_back(ScheduleRow(std::static_pointer_cast<TIBF_OperatingSchedule>(entry.object), *file));
@@ -98,7 +98,7 @@ void TControllerOperatingSchedules::RowButtonClicked(int row, const QString& obj
     TFOApplication& application = FOApplication();
     if (objectName == kMakeDefaultButton) {
         application.currentOperatingSchedule = clicked.schedule;
-        MakeDefaultOperatingSchedule(CurrentFile(), *clicked.schedule);
+        MakeDefaultOperatingSchedule(SchedulesFile(), *clicked.schedule);
         UpdateCounts();
         deferTimer.start();  // the mark moves once the tap has finished
     } else if (objectName == kEditScheduleButton) {
@@ -124,7 +124,7 @@ void TControllerOperatingSchedules::RemoveClicked()
     for (const TScheduleRow& row : rows)
         if (row.ticked)
             doomed.push_back(row.schedule);
-    RemoveOperatingSchedules(CurrentFile(), doomed);
+    RemoveOperatingSchedules(SchedulesFile(), doomed);
     ReloadLookup();
     Rebuild();
 }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr TAlphaColor kPageGrey = 0xFFEEEEEE;
 constexpr TAlphaColor kErrorRed = 0xFFBF4343;
-constexpr int kColumnWidth = 600;
+constexpr int kEntryColumnWidth = 600;
 
 // A labelled edit in the column, the caption above the edit.
 TCorvaneEdit* AddLabelledEdit(QVBoxLayout& column, const QString& label, const QString& objectName)
@@ -88,7 +88,7 @@ TNewEntryPage::TNewEntryPage(const QString& frameName, const QString& caption, c
     setObjectName(frameName);
     SetFill(this, kPageGrey);
     ToolHeader1 = NewToolHeader();
-    QVBoxLayout* column = LayOutCentredColumn(*this, ToolHeader1, kColumnWidth);
+    QVBoxLayout* column = LayOutCentredColumn(*this, ToolHeader1, kEntryColumnWidth);
 
     QWidget* card = NewCard("rectCard");
     auto* content = new QVBoxLayout(card);

@@ -8,6 +8,7 @@
 #include "model/Entities.h"
 #include "model/json/StageModels.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/notes/NoteStores.h"
 #include "screens/start/Home.h"
 #include "screens/start/OpenViewUrl.h"
 #include "shell/ToolHeaders.h"
@@ -20,12 +21,7 @@
 
 namespace {
 
-// The program's date and time forms.
-QString ShortDateText(TDateTime value)
-{
-    return QLocale::c().toString(value.Date(), QStringLiteral("M/d/yyyy"));
-}
-
+// The program's time form; its date form is the notes' short date.
 QString LongTimeText(TDateTime value)
 {
     return QLocale::c().toString(value.Time(), QStringLiteral("h:mm:ss AP"));

@@ -7,18 +7,18 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kButtonWidth = 100;
-constexpr int kButtonHeight = 80;
+constexpr int kHomeButtonWidth = 100;
+constexpr int kHomeButtonHeight = 80;
 constexpr int kBadgeSize = 30;
 
-TCorvaneImageButton* NewButton(const QString& name, const QString& caption, const QString& glyph, QWidget* parent)
+TCorvaneImageButton* NewHomeButton(const QString& name, const QString& caption, const QString& glyph, QWidget* parent)
 {
     auto* button = new TCorvaneImageButton(parent);
     button->setObjectName(name);
     button->setText(caption);
     StyleSidebarImageButton(*button);
     button->SetForegoundGlyph(glyph);
-    button->setFixedSize(kButtonWidth, kButtonHeight);
+    button->setFixedSize(kHomeButtonWidth, kHomeButtonHeight);
     return button;
 }
 
@@ -36,15 +36,15 @@ QLabel* NewWhiteLabel(QWidget* parent, int pixelSize)
 
 TSideBarHome::TSideBarHome(QWidget* parent) : TSidebar(parent)
 {
-    btnAccount = NewButton(QStringLiteral("btnAccount"), QStringLiteral("Account"), QStringLiteral("a"), rectBackground);
-    btnSync = NewButton(QStringLiteral("btnSync"), QStringLiteral("Sync"), QStringLiteral("s"), rectBackground);
-    btnNewFile = NewButton(QStringLiteral("btnNewFile"), QStringLiteral("New File"), QStringLiteral("b"), rectBackground);
+    btnAccount = NewHomeButton(QStringLiteral("btnAccount"), QStringLiteral("Account"), QStringLiteral("a"), rectBackground);
+    btnSync = NewHomeButton(QStringLiteral("btnSync"), QStringLiteral("Sync"), QStringLiteral("s"), rectBackground);
+    btnNewFile = NewHomeButton(QStringLiteral("btnNewFile"), QStringLiteral("New File"), QStringLiteral("b"), rectBackground);
     btnNewFile->hide();  // new files are not made on the device yet
 
     // The badge sits on the Sync button's upper right corner and lets touches through to it.
     badge = new QWidget(btnSync);
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-    badge->setGeometry(kButtonWidth - kBadgeSize - 4, 2, kBadgeSize, kBadgeSize);
+    badge->setGeometry(kHomeButtonWidth - kBadgeSize - 4, 2, kBadgeSize, kBadgeSize);
     lblBadgeBackground = new QLabel(IconFont::Pictograms(QStringLiteral("C")), badge);
     lblBadgeBackground->setFont(IconFont::Font(kBadgeSize));
     lblBadgeBackground->setAlignment(Qt::AlignCenter);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kColumnWidth = 720;
+constexpr int kSynchronizeColumnWidth = 720;
 
 }
 
@@ -27,7 +27,7 @@ TSynchronize::TSynchronize(QWidget* parent) : QWidget(parent)
     ToolHeaderSimple1->setObjectName(QStringLiteral("ToolHeaderSimple1"));
     header = std::make_unique<TControllerPartToolHeaderSimple>(*ToolHeaderSimple1);
 
-    QVBoxLayout* content = LayOutCentredColumn(*this, ToolHeaderSimple1, kColumnWidth);
+    QVBoxLayout* content = LayOutCentredColumn(*this, ToolHeaderSimple1, kSynchronizeColumnWidth);
     content->addWidget(BuildStepLines());
     content->addWidget(BuildPages());
     content->addWidget(BuildPasswordRow());

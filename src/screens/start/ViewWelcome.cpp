@@ -4,6 +4,7 @@
 #include "app/MessageService.h"
 #include "components/CorvaneButton.h"
 #include "components/UCorvaneEdit.h"
+#include "screens/common/FormEdit.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/start/SyncScreenParts.h"
 #include "shell/PartColors.h"
@@ -16,18 +17,9 @@
 
 namespace {
 
-constexpr quint32 kBackground = 0xFFE5F2E4;
+constexpr quint32 kWelcomeBackground = 0xFFE5F2E4;
 constexpr quint32 kHintGrey = 0xFF808080;
-constexpr int kColumnWidth = 640;
-
-QLineEdit* NewEdit(const QString& objectName, QLineEdit::EchoMode echo = QLineEdit::Normal)
-{
-    auto* edit = new TCorvaneEdit;
-    edit->setObjectName(objectName);
-    edit->setEchoMode(echo);
-    edit->setMinimumHeight(40);
-    return edit;
-}
+constexpr int kWelcomeColumnWidth = 640;
 
 // A bordered panel of one fill colour.
 QWidget* NewPanel(const char* objectName, const QString& fill)
@@ -45,12 +37,12 @@ QWidget* NewPanel(const char* objectName, const QString& fill)
 TWelcome::TWelcome(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Welcome1"));  // the main window's name for it; the fill selects it
-    SetFill(this, kBackground);
+    SetFill(this, kWelcomeBackground);
     ToolHeaderSimple1 = new TToolHeaderSimple;
     ToolHeaderSimple1->setObjectName(QStringLiteral("ToolHeaderSimple1"));
     header = std::make_unique<TControllerPartToolHeaderSimple>(*ToolHeaderSimple1);
 
-    QVBoxLayout* content = LayOutCentredColumn(*this, ToolHeaderSimple1, kColumnWidth);
+    QVBoxLayout* content = LayOutCentredColumn(*this, ToolHeaderSimple1, kWelcomeColumnWidth);
     content->addWidget(NewTextLabel(QStringLiteral("Welcome to QIRA"), 30, Qt::AlignCenter));
     content->addWidget(NewTextLabel(QStringLiteral("Your account is provided by"), 16, Qt::AlignCenter));
     lblCompany = NewTextLabel(QString(), 18, Qt::AlignCenter);
@@ -85,9 +77,9 @@ TWelcome::~TWelcome()
 QWidget* TWelcome::BuildCredentials()
 {
     QWidget* rectCredentials = NewPanel("rectCredentials", QStringLiteral("white"));
-    edtUsername = NewEdit(QStringLiteral("edtUsername"));
-    edtPassword = NewEdit(QStringLiteral("edtPassword"), QLineEdit::Password);
-    edtURL = NewEdit(QStringLiteral("edtURL"));
+    edtUsername = NewFormEdit(QStringLiteral("edtUsername"));
+    edtPassword = NewFormEdit(QStringLiteral("edtPassword"), QString(), true);
+    edtURL = NewFormEdit(QStringLiteral("edtURL"));
     btnFinalizeAccountSetup = NewTouchButton(QStringLiteral("Finalize Account Setup"), QStringLiteral("btnFinalizeAccountSetup"));
     QLabel* hint = NewTextLabel(QStringLiteral("Internet Connection Required"), 14, Qt::AlignCenter);
     SetTextColor(hint, kHintGrey);

@@ -598,7 +598,11 @@ int WalkRoad(const QString& folder)
                 std::fprintf(stderr, "the road is blocked at %s\n", entry.name);
                 return 1;
             }
-        std::printf("home_rss_MB=%.1f peak_MB=%.1f rss_MB=%.1f\n", homeMB, StatusMB("VmHWM"), StatusMB("VmRSS"));
+        int items = 0;
+        for (const auto& file : r.Files())
+            for (const auto& area : file->Areas().ToVector())
+                items += area->AreaItems().Count();
+        std::printf("items=%d home_rss_MB=%.1f peak_MB=%.1f rss_MB=%.1f\n", items, homeMB, StatusMB("VmHWM"), StatusMB("VmRSS"));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the road could not be walked: %s\n", e.what());
@@ -608,14 +612,11 @@ int WalkRoad(const QString& folder)
 
 // The peak resident memory of the program walking the whole road on the stored file (see
 // WalkRoad). The program of this process closes first, so two programs never share the store;
-// registered last for that reason.
+// registered last for that reason. The walk's program starts with an empty credential store: the
+// road never synchronises, and the sign-in state it starts from is stored with the settings.
 void BM_WholeRoadPeakMemory(benchmark::State& state)
 {
     Road& r = TheRoad();
-    int items = 0;
-    for (const auto& file : r.Files())
-        for (const auto& area : file->Areas().ToVector())
-            items += area->AreaItems().Count();
     r.Close();
     QProcess walk;
     walk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -626,7 +627,6 @@ void BM_WholeRoadPeakMemory(benchmark::State& state)
             return;
         }
     }
-    state.counters["items"] = double(items);
     for (const QByteArray& pair : walk.readAllStandardOutput().trimmed().split(' ')) {
         const QList<QByteArray> parts = pair.split('=');
         if (parts.size() == 2)

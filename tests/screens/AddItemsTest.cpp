@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace {
 
@@ -431,6 +432,76 @@ TEST_F(AddItems, ReplacementsAdditionalAndAssociatedRecommendationsBecomeMeasure
     EXPECT_TRUE(Titles(AreaList()).contains(QStringLiteral("      --Associated Measure--")));
 }
 
+// The count popup stays open while the user changes the add mode: the change closes it, a Done
+// tapped before it has gone adds nothing, and the list then holds the new mode's rows only.
+TEST_F(AddItems, AModeChangedUnderTheCountPopupClosesItAndOnlyTheNewModesRowsAct)
+{
+    AddFile();
+    RecommendForCfl();
+    WriteSampleCatalogue();
+    Enter();
+    OpenArea(QStringLiteral("Sales Floor"));
+    const auto operations = [this] {
+        QStringList found;
+        const auto measures = StoredMeasures();
+        for (const auto& m : measures->items)
+            for (const auto& t : m->transformations)
+                found << t->operation;
+        return found;
+    };
+    enum class Opened { AddRow, ReplaceRow };
+    enum class Change { AddMeasure, AddAssociated };
+    const struct Case {
+        const char* name;
+        Opened opened;
+        Change change;
+        bool doneBeforeItGoes;
+        const char* operation;  // what the new mode writes for the row tapped afterwards
+    } cases[] = {
+        {"This Area, Add Measure, Done", Opened::AddRow, Change::AddMeasure, true, "add"},
+        {"This Area, Add Measure, popup gone", Opened::AddRow, Change::AddMeasure, false, "add"},
+        {"This Area, Add Associated Recommendation, Done", Opened::AddRow, Change::AddAssociated, true, "associated"},
+        {"Replace, Add Measure, Done", Opened::ReplaceRow, Change::AddMeasure, true, "add"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t items = ItemsOf(sales).size();
+        const QString measures = file->FileMeasures().GetValueOrDefault();
+        const QStringList before = operations();
+        if (c.opened == Opened::ReplaceRow) {
+            Tap(AreaList(), 0, QStringLiteral("ButtonMiddleRight"));  // Replace the CFL fixtures
+            ASSERT_EQ(Tab().ModeData().mode, TAddItemMode::aiModeRecommend);
+        }
+        const QString chosen = c.opened == Opened::AddRow ? QStringLiteral("Wall Timer") : kPanel;
+        ASSERT_TRUE(Titles(SearchList()).contains(chosen));
+        Tap(SearchList(), int(Titles(SearchList()).indexOf(chosen)), QStringLiteral("ButtonMiddleRight"));
+        QPointer<TfrmItemCount> popup = Controller().ItemCountDialog();
+        ASSERT_TRUE(popup);
+        // Called directly, so the popup's deferred close cannot run in between.
+        if (c.change == Change::AddMeasure)
+            Tab().DoToggleAddMeasureMode();
+        else
+            Tab().AreaRowAddAssociatedRecommendation(0);
+        if (c.doneBeforeItGoes) {
+            ASSERT_TRUE(popup);
+            popup->btnDone->click();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }));
+        EXPECT_TRUE(Tab().IsMeasureMode());
+        EXPECT_TRUE(screen->btnAddItemsBack->isHidden()) << "no way back while a measure is chosen";
+        EXPECT_EQ(ItemsOf(sales).size(), items);
+        EXPECT_EQ(file->FileMeasures().GetValueOrDefault(), measures);
+
+        Search(kSensor);
+        AddFromSearch(kSensor, 2);
+        const QStringList after = operations();
+        EXPECT_EQ(after.size(), before.size() + 1);
+        EXPECT_EQ(after.count(QString::fromUtf8(c.operation)), before.count(QString::fromUtf8(c.operation)) + 1);
+        EXPECT_EQ(Tab().ModeData().mode, TAddItemMode::aiModeAddExisting);
+        EXPECT_FALSE(screen->btnAddItemsBack->isHidden());
+    }
+}
+
 TEST_F(AddItems, WrittenRecommendationsTakeTheirItemAndMoneyFromTheRightPlace)
 {
     AddFile();
@@ -599,14 +670,15 @@ TEST_F(AddItems, TheItemReplacementListOffersMeasuresThenTheClassCatalogueAndWri
 
     replace.FillRecommendationList(list, QString(), QStringLiteral("Lighting"));
     const int row = int(Titles(list).indexOf(kPanel));
-    EXPECT_FALSE(replace.DoRecommendationButtonClick(*list.Items()[row], QStringLiteral("ButtonMiddleLeft"), *kitchenCfl));
-    ASSERT_TRUE(replace.DoRecommendationButtonClick(*list.Items()[row], QStringLiteral("ButtonMiddleRight"), *kitchenCfl));
+    const std::vector<std::pair<QString, int>> kitchenOnly{{AreaID(kitchen), 3}};
+    EXPECT_FALSE(replace.DoRecommendationButtonClick(*list.Items()[row], QStringLiteral("ButtonMiddleLeft"), *kitchenCfl, kitchenOnly));
+    ASSERT_TRUE(replace.DoRecommendationButtonClick(*list.Items()[row], QStringLiteral("ButtonMiddleRight"), *kitchenCfl, kitchenOnly));
     const auto measures = StoredMeasures();
     const TransformationV1* written = StoredTransformation(*measures, kPanel);
     ASSERT_TRUE(written) << "written and stored";
     EXPECT_EQ(written->filter->filterHash, QStringLiteral("HASH-CFL"));
     EXPECT_EQ(TargetCount(*written, AreaID(kitchen)), 3);
-    EXPECT_EQ(TargetCount(*written, AreaID(sales)), -1) << "only the item's own area";
+    EXPECT_EQ(TargetCount(*written, AreaID(sales)), -1) << "only the areas given";
     EXPECT_EQ(written->actionV1->unitItemCost, 120);
     EXPECT_EQ(written->actionV1->unitInstallationCost, 35);
 }

@@ -7,6 +7,7 @@
 #include "components/FOListView.h"
 #include "model/json/AreaItemNotes.h"
 #include "orm/AreaItemStrings.h"
+#include "proposal/ItemOptions.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubControllerMeasureInfo.h"
@@ -154,6 +155,51 @@ TEST_F(ItemInfoPanel, ADuplicateNameInTheAreaKeepsThePanelOpenAndReachesTheStore
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(copies[1]->Name(), "LED Panel 4ft");
     EXPECT_TRUE(App().GetAreaItemChanges(*copies[0]).empty());
+}
+
+// Opened from the area list the panel holds the item itself: the same check, and only a panel
+// that cannot rename the item lets an earlier duplicate through.
+TEST_F(ItemInfoPanel, TheAreaListsPanelRefusesADuplicateNameTooUnlessItCannotRename)
+{
+    AddItem(areas[0], QStringLiteral("LED Panel"), 2, 13.0);
+    App().SaveAnchor();
+    TAreaItemWithOptions kitchenFixtures;
+    kitchenFixtures.areaItem = copies[0];
+    kitchenFixtures.areaID = AreaIDs({0})[0];
+    kitchenFixtures.itemHash = copies[0]->AreaItemHashID();
+    const auto fromAreaList = [&](bool readOnly) {
+        return Open(AreaIDs({0}), nullptr, {}, [&](auto& dto) {
+            dto.aiWithOptions = &kitchenFixtures;
+            dto.isReadOnly = readOnly;
+        });
+    };
+    QPointer<TSubControllerItemInfo> panel = fromAreaList(false);
+    Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("LED Panel"));
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(messages.messages, QStringList{TSubControllerItemInfo::kDuplicateMessage});
+    EXPECT_EQ(closed, 0);
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_FALSE(App().GetAreaItemChanges(*copies[0]).empty()) << "the duplicate was not stored";
+    Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("LED Panel 4ft"));
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+
+    // A duplicate stored before: the read-only panel closes, the editable one asks for a new name.
+    copies[0]->SetName(QStringLiteral("LED Panel"));
+    App().UpdateHash(copies[0].get(), true, true);
+    App().SaveAnchor();
+    kitchenFixtures.itemHash = copies[0]->AreaItemHashID();
+    messages.messages.clear();
+    panel = fromAreaList(true);
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(closed, 2);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+    panel = fromAreaList(false);
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(messages.messages, QStringList{TSubControllerItemInfo::kDuplicateMessage});
 }
 
 TEST_F(ItemInfoPanel, ANoteBeingWrittenIsKeptAtDoneAnEmptyOneIsNotAndNullNotesBecomeEmpty)
@@ -337,6 +383,25 @@ TEST_F(ItemReplacement, AChosenReplacementIsWrittenForTheItemsOwnAreaKeepingAnEx
     EXPECT_EQ(exchanges.size(), 2u) << "one exchange per replacement, none made twice";
     EXPECT_EQ(Target(*exchanges.at(QStringLiteral("LED Panel")), AreaIDs({0})[0]), 1) << "other areas untouched";
     EXPECT_EQ(Target(*exchanges.at(QStringLiteral("LED Tube")), AreaIDs({0})[0]), -1);
+}
+
+// Opened from an All-Items row, the panel stands for the item in every area the row lists: the
+// exchange gets a target in each, with that area's own count.
+TEST_F(ItemReplacement, AChosenReplacementOfAPanelGivenByAreasIsWrittenForEveryListedArea)
+{
+    QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0, 1, 2}), &engine, {}, [](auto& dto) { dto.isAllowRecommendation = true; });
+    QTest::mouseClick(panel->btnRecommendations, Qt::LeftButton);
+    TapReplace(*panel->lvItems, QStringLiteral("LED Tube"));
+    EXPECT_EQ(closed, 1);
+    TMeasuresEngine stored;
+    const auto exchanges = StoredExchanges(stored);
+    ASSERT_TRUE(exchanges.count(QStringLiteral("LED Tube")));
+    const TransformationV1& written = *exchanges.at(QStringLiteral("LED Tube"));
+    EXPECT_EQ(written.actionV1->targets.size(), 3u);
+    EXPECT_EQ(Target(written, AreaIDs({0})[0]), 12);
+    EXPECT_EQ(Target(written, AreaIDs({1})[0]), 3);
+    EXPECT_EQ(Target(written, AreaIDs({2})[0]), 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
 }
 
 TEST_F(ItemReplacement, LeavingTheListWithoutAChoiceWritesNoMeasure)

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -413,6 +414,26 @@ TEST_F(InventoryScreen, TheAreaCountPopupStepsCapsAndStoresTheCount)
     ASSERT_NE(Controller().ItemCountDialog(), nullptr);
     Leave();
     EXPECT_EQ(Controller().ItemCountDialog(), nullptr);
+}
+
+// The switches change the kind of rows under an open area count popup: its Done, tapped before the
+// popup has gone, finds no area in the item row now selected and writes nothing.
+TEST_F(InventoryScreen, AnAreaCountDoneAfterTheSwitchesChangedReadsNoItemRowAsAnArea)
+{
+    AddFile(FT::SiteAssessmentData, false);
+    Enter();
+    Switch(screen->swAllShowArea, true);
+    Tap(0, QStringLiteral("ButtonLeft"));
+    QPointer<TfrmItemCount> popup = Controller().ItemCountDialog();
+    ASSERT_TRUE(popup);
+    popup->edtCount->setText(QStringLiteral("3"));
+    // Set directly, so the popup's deferred close cannot run in between.
+    screen->swAllShowArea->SetIsChecked(false);
+    List().SetItemIndex(0);
+    popup->btnDone->click();
+    for (const auto& area : {kitchen, sales, cooler})
+        EXPECT_NE(area->AreaCount().GetValueOrDefault(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }));
 }
 
 TEST_F(InventoryScreen, MoreMenuRemovalAsksAndActsOnlyOnOk)

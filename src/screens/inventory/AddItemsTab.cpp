@@ -92,12 +92,6 @@ TAddItemsTab::TAddItemsTab(TControllerListViewDisplay& owner, TListViewDisplay& 
                 this->view.lbAreas->hide();
         });
     });
-    addItemSearchLookup.OnItemLookupObjectToString = [this](const std::shared_ptr<void>& object) {
-        if (lookupHoldsCandidates)
-            return RecommendationSearchText(*static_cast<const TViewModelReplacementTableData*>(object.get()));
-        const auto& group = *static_cast<const TUniqueAreaItem*>(object.get());
-        return group.areaItems.empty() ? QString() : group.areaItems.front()->Name();
-    };
 }
 
 TAddItemsTab::~TAddItemsTab() = default;
@@ -295,15 +289,8 @@ void TAddItemsTab::DoShowAreaInfo()
 QStringList TAddItemsTab::CollectListedNames() const
 {
     QStringList names;
-    for (const TItemLookupEntry& entry : addItemSearchLookup.UnFilteredList()) {
-        if (lookupHoldsCandidates) {
-            names << static_cast<const TViewModelReplacementTableData*>(entry.object.get())->title;
-        } else {
-            const auto& group = *static_cast<const TUniqueAreaItem*>(entry.object.get());
-            if (!group.areaItems.empty())
-                names << group.areaItems.front()->Name();
-        }
-    }
+    for (const TItemLookupEntry& entry : addItemSearchLookup.UnFilteredList())
+        names << SearchRowTitle(entry);
     return names;
 }
 
@@ -341,9 +328,29 @@ void TAddItemsTab::SetSearchTextQuietly(const QString& text)
     typingPause.stop();
 }
 
+void TAddItemsTab::ChangeMode(TAddItemMode mode)
+{
+    // Every entry into a mode, the same one again included (another area, another item to
+    // replace), redraws the search list under an open count popup: the popup goes, and its Done
+    // no longer acts should it be tapped before it has gone.
+    ++modeEntries;
+    owner.DeferCloseItemCountDialog();
+    addItemModeData.mode = mode;
+}
+
+std::function<void()> TAddItemsTab::DoneInThisMode(std::function<void()> done)
+{
+    return [this, openedIn = modeEntries, done = std::move(done)] {
+        if (modeEntries == openedIn)
+            done();
+        else
+            owner.DeferCloseItemCountDialog();
+    };
+}
+
 void TAddItemsTab::SetAddItemMode(TAddItemMode mode)
 {
-    addItemModeData.mode = mode;
+    ChangeMode(mode);
     if (mode != M::aiModeAddExisting && mode != M::aiModeRecommend)
         return;
     const bool existing = mode == M::aiModeAddExisting;
@@ -369,19 +376,17 @@ void TAddItemsTab::FillReplacementSearchList(TAddItemMode mode)
     if (mode == M::aiModeAddExisting) {
         view.edtAddSearchCatalog->setPlaceholderText(QStringLiteral("Search Existing Item"));
         uniqueFileItems = std::make_shared<TUniqueFileItems>(file.get(), true);
-        std::vector<std::shared_ptr<void>> groups;
+        std::vector<std::shared_ptr<const TUniqueAreaItem>> groups;
         for (TUniqueAreaItem& group : uniqueFileItems->Items)
             groups.emplace_back(uniqueFileItems, &group);  // shares the groups' life
-        lookupHoldsCandidates = false;
-        addItemSearchLookup.SetObjects(groups);
+        SetSearchRows(addItemSearchLookup, groups);
     } else {
         view.edtAddSearchCatalog->setPlaceholderText(QStringLiteral("Search Measure"));
         const auto& existing = addItemModeData.areaItemExisting;
         candidates = existing ? CandidatesForItem(*owner.Engine(), *file, existing->AreaItemHashID(), existing.get(),
                                                   addItemModeData.currentArea.get())
                               : TReplacementRows();
-        lookupHoldsCandidates = true;
-        addItemSearchLookup.SetItems(candidates);
+        SetSearchRows(addItemSearchLookup, candidates);
     }
     if (TAreaItemLookup* catalogue = CatalogueLookup())
         catalogue->ClearFilter();
@@ -396,8 +401,7 @@ void TAddItemsTab::FillAdditionalMeasureSearchList()
     view.edtAddSearchCatalog->setPlaceholderText(QStringLiteral("Search Measure"));
     addItemSearchLookup.Clear();
     candidates = CandidatesForArea(*owner.Engine(), *file, FOApplication().currentArea.get());
-    lookupHoldsCandidates = true;
-    addItemSearchLookup.SetItems(candidates);
+    SetSearchRows(addItemSearchLookup, candidates);
     if (TAreaItemLookup* catalogue = CatalogueLookup())
         catalogue->ClearFilter();
     FilterCatalogue(QString());
@@ -405,14 +409,12 @@ void TAddItemsTab::FillAdditionalMeasureSearchList()
 
 void TAddItemsTab::FillSearchListExisting()
 {
-    FillSearchList(*view.lvAddItemsSearch, addItemSearchLookup,
-                   {TSearchListSpec::Kind::Existing, 200, QStringLiteral("This Area"), 0xFFEEEEEE, nullptr});
+    FillSearchList(*view.lvAddItemsSearch, addItemSearchLookup, {200, QStringLiteral("This Area"), 0xFFEEEEEE, nullptr});
 }
 
 void TAddItemsTab::FillSearchListRecommendation()
 {
-    FillSearchList(*view.lvAddItemsSearch, addItemSearchLookup,
-                   {TSearchListSpec::Kind::Recommendation, 201, QStringLiteral("Replace"), 0xFF287D25, nullptr});
+    FillSearchList(*view.lvAddItemsSearch, addItemSearchLookup, {201, QStringLiteral("Replace"), 0xFF287D25, nullptr});
 }
 
 void TAddItemsTab::DoCatalogSearchChange()
@@ -432,16 +434,21 @@ void TAddItemsTab::DoOnSearchButtonClick(TFOListViewItem& row, const QString& bu
     if (buttonName != QLatin1String("ButtonMiddleRight") || row.Tag < 0)
         return;
     const TItemLookupList& listed = addItemSearchLookup.FilteredList();
-    const bool lookupRow = size_t(row.Tag) < listed.size();
-    const auto entry = lookupRow ? nullptr : CatalogueEntryOfRow(row.Tag, addItemSearchLookup);
-    if (!lookupRow && !entry)
+    const TItemLookupEntry* listedEntry = size_t(row.Tag) < listed.size() ? &listed[size_t(row.Tag)] : nullptr;
+    const auto entry = listedEntry ? nullptr : CatalogueEntryOfRow(row.Tag, addItemSearchLookup);
+    if (!listedEntry && !entry)
         return;
-    if (addItemModeData.mode == M::aiModeAddExisting) {
+    // A row of the file's items acts only in the add mode, a candidate's only in the others.
+    const TUniqueAreaItem* group = listedEntry ? SearchRowGroup(*listedEntry) : nullptr;
+    const auto candidate = listedEntry ? SearchRowCandidate(*listedEntry) : nullptr;
+    const bool adding = addItemModeData.mode == M::aiModeAddExisting;
+    if (listedEntry && !(adding ? group != nullptr : candidate != nullptr))
+        return;
+    if (adding) {
         auto chosen = std::make_unique<TViewModelNewItemOriginal>();
-        if (lookupRow) {
-            const auto& group = *static_cast<const TUniqueAreaItem*>(listed[size_t(row.Tag)].object.get());
+        if (group) {
             chosen->itemType = TViewModelNewItemOriginalType::newItemOriginalFromFile;
-            chosen->reference = group.areaItems.empty() ? nullptr : group.areaItems.front();
+            chosen->reference = group->areaItems.empty() ? nullptr : group->areaItems.front();
         } else {
             chosen->itemType = TViewModelNewItemOriginalType::newItemOriginalFromCatalog;
             chosen->id = entry->itemID.toString(QUuid::WithBraces).toUpper();
@@ -449,15 +456,13 @@ void TAddItemsTab::DoOnSearchButtonClick(TFOListViewItem& row, const QString& bu
             chosen->name = entry->objectCaption.toString();
         }
         addItemData = std::move(chosen);
-        owner.ShowItemCountDialog(*view.lvAddItemsSearch, row, [this] { DoAddItemToArea(); }, 1);
+        owner.ShowItemCountDialog(*view.lvAddItemsSearch, row, DoneInThisMode([this] { DoAddItemToArea(); }), 1);
     } else {
-        addItemModeData.itemReplacement =
-            lookupRow ? std::static_pointer_cast<TViewModelReplacementTableData>(listed[size_t(row.Tag)].object)
-                      : CatalogueCandidate(*entry);
+        addItemModeData.itemReplacement = candidate ? candidate : CatalogueCandidate(*entry);
         int start = 1;
         if (addItemModeData.mode == M::aiModeRecommend && addItemModeData.areaItemExisting)
             start = std::max(addItemModeData.areaItemExisting->ItemCount().GetValueOrDefault(), 1);
-        owner.ShowItemCountDialog(*view.lvAddItemsSearch, row, [this] { DoAddRecommendation(); }, start);
+        owner.ShowItemCountDialog(*view.lvAddItemsSearch, row, DoneInThisMode([this] { DoAddRecommendation(); }), start);
     }
     view.btnAddItemsBack->hide();
 }
@@ -476,7 +481,7 @@ void TAddItemsTab::SetMeasureModeControls(bool on)
 void TAddItemsTab::EnterMeasureMode(TAddItemMode mode)
 {
     SetMeasureModeControls(true);
-    addItemModeData.mode = mode;
+    ChangeMode(mode);
     FillAdditionalMeasureSearchList();
     addItemSearchLookup.Filter(QString());
     FillSearchListRecommendation();
@@ -487,7 +492,7 @@ void TAddItemsTab::EnterMeasureMode(TAddItemMode mode)
 void TAddItemsTab::LeaveMeasureMode()
 {
     SetMeasureModeControls(false);
-    addItemModeData.mode = M::aiModeAddExisting;
+    ChangeMode(M::aiModeAddExisting);
     modeAddItemAddAdditionalRecommendation = false;
     addItemSearchLookup.Clear();
     candidates.clear();
@@ -506,7 +511,6 @@ void TAddItemsTab::DoToggleAddMeasureMode()
     FillReplacementSearchList(M::aiModeAddExisting);
     addItemSearchLookup.Filter(QString());
     FillSearchListExisting();
-    owner.DeferCloseItemCountDialog();
 }
 
 // ---- Done of the count popup
@@ -562,19 +566,6 @@ std::vector<std::pair<QString, QString>> TAddItemsTab::ReplacingTransformations(
         for (const auto& replacement : match->similarityGroup->items)
             replacing.emplace_back(replacement->transformationID, replacement->measureID);
     return replacing;
-}
-
-void TAddItemsTab::CloseCountPopupThen(std::function<void()> then)
-{
-    owner.ArmDeferredClose([this, then = std::move(then)] {
-        if (owner.itemCountDialog) {
-            view.btnAddItemsBack->setVisible(!modeAddItemAddAdditionalRecommendation);
-            delete owner.itemCountDialog.data();
-        }
-        FOApplication().presentationController.ResetControlMover();
-        if (then)
-            then();
-    });
 }
 
 void TAddItemsTab::RefreshAfterAdd()
@@ -679,7 +670,7 @@ void TAddItemsTab::DoAddItemToArea()
     addItemModeData.currentArea = area;
     addItemModeData.areaItemExisting = newItem;
     RefreshAfterAdd();
-    CloseCountPopupThen([this] {
+    owner.DeferCloseItemCountDialog([this] {
         const auto pending = std::move(pendingItemInfo);
         if (!pending || !owner.Engine())
             return;
@@ -764,7 +755,7 @@ void TAddItemsTab::DoAddRecommendation()
     }
     SetAddItemMode(M::aiModeAddExisting);
     RefreshAfterAdd();
-    CloseCountPopupThen([this] {
+    owner.DeferCloseItemCountDialog([this] {
         if (const auto pending = std::exchange(automationDataRecommended, nullptr))
             owner.ShowRecommendedInfo(pending->measureID, pending->tranformationID, [this] { RefreshKeepingAreaRow(); });
     });
@@ -799,8 +790,8 @@ void TAddItemsTab::AreaRowCountButton(int row)
     if (!data || addItemModeData.mode != M::aiModeAddExisting || !owner.Engine())
         return;
     view.lvAddItemsInArea->SetItemIndex(row);
-    owner.ShowItemCountDialog(*view.lvAddItemsInArea, *view.lvAddItemsInArea->Items()[row], [this, row] { AreaRowCountDone(row); },
-                              AreaRowStartCount(*data));
+    owner.ShowItemCountDialog(*view.lvAddItemsInArea, *view.lvAddItemsInArea->Items()[row],
+                              DoneInThisMode([this, row] { AreaRowCountDone(row); }), AreaRowStartCount(*data));
 }
 
 void TAddItemsTab::AreaRowCountDone(int row)

@@ -101,10 +101,12 @@ private:
     void EnterMeasureMode(TAddItemMode mode);
     QStringList CollectListedNames() const;
     void LeaveMeasureMode();
+    // Every mode is entered here: an open count popup closes.
+    void ChangeMode(TAddItemMode mode);
+    // A count popup's Done that acts only while the mode it was opened in lasts.
+    std::function<void()> DoneInThisMode(std::function<void()> done);
     void RefreshAfterAdd();
     void CollectArea(const std::shared_ptr<TIBF_Area>& area);
-    // Closes the count popup; `then` runs once it has gone.
-    void CloseCountPopupThen(std::function<void()> then);
     // After a dialog on the added item or recommendation: the lists again, the area row kept.
     void RefreshKeepingAreaRow();
     // The (transformation, measure) ids that replace items of the hash, when one options entry of
@@ -117,7 +119,7 @@ private:
     TAddItemModeData addItemModeData;
     std::unique_ptr<TViewModelNewItemOriginal> addItemData;
     TItemLookup addItemSearchLookup;
-    bool lookupHoldsCandidates = false;
+    int modeEntries = 0;  // how often a mode was entered: a popup's Done acts only in its own
     TReplaceMarking replaceMarking;
     TReplacementRows candidates;  // the lookup's rows in the recommendation modes
     std::shared_ptr<TUniqueFileItems> uniqueFileItems;

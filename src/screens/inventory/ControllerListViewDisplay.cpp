@@ -21,7 +21,6 @@
 #include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubControllerItemInfo.h"
-#include "screens/inventory/SubControllerNotBuilt.h"
 #include "screens/inventory/SubControllerRecommendedInfo.h"
 #include "screens/notes/SubControllerPhotos.h"
 #include "shell/PartColors.h"
@@ -380,14 +379,22 @@ std::shared_ptr<void> TControllerListViewDisplay::RowObject(const TFOListViewIte
     return row->Tag >= 0 && size_t(row->Tag) < entries.size() ? entries[size_t(row->Tag)].object : nullptr;
 }
 
-std::shared_ptr<void> TControllerListViewDisplay::SelectedObject() const
+std::shared_ptr<void> TControllerListViewDisplay::RowObjectOfKind(const TFOListViewItem* row, TAllItemsRowKind kind) const
 {
-    return RowObject(view.lvAllItems->Selected());
+    const TAllItemsRowKind held = CurrentShape() == TAllItemsShape::Areas ? TAllItemsRowKind::Area
+                                  : allItemsAreTransformations            ? TAllItemsRowKind::Recommendation
+                                                                          : TAllItemsRowKind::Entry;
+    return kind == held ? RowObject(row) : nullptr;
+}
+
+const TFOListViewItem* TControllerListViewDisplay::SelectedRow() const
+{
+    return view.lvAllItems->Selected();
 }
 
 void TControllerListViewDisplay::SaveAllItemsSelection()
 {
-    selectionObject = SelectedObject();
+    selectionObject = RowObject(SelectedRow());
 }
 
 void TControllerListViewDisplay::RestoreAllItemsSelection()
@@ -416,8 +423,7 @@ void TControllerListViewDisplay::DoOnAllItemsButtonClick(TFOListViewItem& row, c
         ShowMoreMenuFor(row, shape);
         return;
     }
-    if (shape == TAllItemsShape::Areas) {
-        const auto area = std::static_pointer_cast<TIBF_Area>(object);
+    if (const auto area = RowObjectAs<TIBF_Area>(&row)) {
         if (buttonName == QLatin1String("ButtonLeft")) {
             ShowItemCountDialog(*view.lvAllItems, row, [this] { DoAllItemsAreaCountDone(); },
                                 std::max(area->AreaCount().GetValueOrDefault(), 1));
@@ -428,12 +434,11 @@ void TControllerListViewDisplay::DoOnAllItemsButtonClick(TFOListViewItem& row, c
         return;
     }
     if (buttonName == QLatin1String("ButtonMiddleLeft")) {
-        DoAllItemsShowAreas(object, shape);
-    } else if (buttonName == QLatin1String("ButtonRight") && shape != TAllItemsShape::Recommended) {
-        const auto& entry = *std::static_pointer_cast<TExistingAndRecommendedDTO>(object);
-        const bool offered = shape == TAllItemsShape::Mixed ? entry.isExistingItem : modes.OffersRecommendations();
+        DoAllItemsShowAreas(row);
+    } else if (const auto entry = RowObjectAs<TExistingAndRecommendedDTO>(&row); entry && buttonName == QLatin1String("ButtonRight")) {
+        const bool offered = shape == TAllItemsShape::Mixed ? entry->isExistingItem : modes.OffersRecommendations();
         if (offered)
-            DoAllItemsShowRecommendations(std::static_pointer_cast<TExistingAndRecommendedDTO>(object));
+            DoAllItemsShowRecommendations(entry);
     }
 }
 
@@ -464,7 +469,7 @@ void TControllerListViewDisplay::ShowMoreMenuFor(TFOListViewItem& row, TAllItems
         command("t", "Remove", &C::DoAllItemsRemoveRecommendedItem);
         break;
     case TAllItemsShape::Mixed:
-        if (std::static_pointer_cast<TExistingAndRecommendedDTO>(RowObject(&row))->isExistingItem)
+        if (const auto entry = RowObjectAs<TExistingAndRecommendedDTO>(&row); entry && entry->isExistingItem)
             command("q", "Item Info", &C::DoAllItemsShowItemInfo);
         else
             command("W", "Recommended Info", &C::DoAllItemsShowRecommendedInfo);
@@ -499,16 +504,19 @@ void TControllerListViewDisplay::ShowItemCountDialog(TFOListView& list, TFOListV
     popup->raise();
 }
 
-void TControllerListViewDisplay::DeferCloseItemCountDialog()
+void TControllerListViewDisplay::DeferCloseItemCountDialog(std::function<void()> then)
 {
-    if (!itemCountDialog)
+    if (!itemCountDialog && !then)
         return;
-    ArmDeferredClose([this] {
+    ArmDeferredClose([this, then = std::move(then)] {
         if (itemCountDialog) {
-            view.btnAddItemsBack->show();
+            // The back button returns with the add mode; the other modes keep it hidden.
+            view.btnAddItemsBack->setVisible(addItems->ModeData().mode == TAddItemMode::aiModeAddExisting);
             delete itemCountDialog.data();
         }
         FOApplication().presentationController.ResetControlMover();
+        if (then)
+            then();
     });
 }
 
@@ -538,11 +546,6 @@ void TControllerListViewDisplay::PresentDialog(TSubControllerBase* dialog, std::
         DeferCloseSubController();
     };
     dialog->Present(&view);
-}
-
-void TControllerListViewDisplay::PresentNotBuilt(const QString& title, std::function<void()> onClose)
-{
-    PresentDialog(new TSubControllerNotBuilt(&view, title), std::move(onClose));
 }
 
 void TControllerListViewDisplay::ShowMoreMenu(const std::vector<TMoreMenuEntry>& entries)
@@ -590,29 +593,30 @@ void TControllerListViewDisplay::DoAllItemsShowAreaInfo()
     });
 }
 
-void TControllerListViewDisplay::DoAllItemsShowAreas(const std::shared_ptr<void>& object, TAllItemsShape shape)
+void TControllerListViewDisplay::DoAllItemsShowAreas(const TFOListViewItem& row)
 {
-    auto* dialog = new TSubControllerAllItemsExistingAreas(&view);
-    if (shape == TAllItemsShape::Recommended) {
-        const auto& entry = *std::static_pointer_cast<TFileTransformationItem>(object);
-        const TransformationV1* transformation = measureEngine->GetTransformation(entry.measureID, entry.transformationID);
-        if (!transformation || !transformation->actionV1 || transformation->actionV1->targets.empty()) {
-            delete dialog;
+    TSubControllerAllItemsExistingAreas::DTO areas;
+    if (const auto recommendation = RowObjectAs<TFileTransformationItem>(&row)) {
+        const TransformationV1* transformation =
+            measureEngine->GetTransformation(recommendation->measureID, recommendation->transformationID);
+        if (!transformation || !transformation->actionV1 || transformation->actionV1->targets.empty())
             return;
-        }
-        dialog->dto.title = entry.title;
+        areas.title = recommendation->title;
         for (const auto& target : transformation->actionV1->targets) {
-            dialog->dto.areaIDs << target->areaCompareID;
-            dialog->dto.areaCounts.push_back(target->count);
+            areas.areaIDs << target->areaCompareID;
+            areas.areaCounts.push_back(target->count);
         }
+    } else if (const auto entry = RowObjectAs<TExistingAndRecommendedDTO>(&row)) {
+        areas.title = entry->name;
+        areas.itemHash = entry->itemHash;
+        for (const QString& id : entry->occurenceAreas)
+            areas.areaIDs << id;
+        areas.areaCounts = entry->occurenceCount;
     } else {
-        const auto& entry = *std::static_pointer_cast<TExistingAndRecommendedDTO>(object);
-        dialog->dto.title = entry.name;
-        dialog->dto.itemHash = entry.itemHash;
-        for (const QString& id : entry.occurenceAreas)
-            dialog->dto.areaIDs << id;
-        dialog->dto.areaCounts = entry.occurenceCount;
+        return;
     }
+    auto* dialog = new TSubControllerAllItemsExistingAreas(&view);
+    dialog->dto = std::move(areas);
     PresentDialog(dialog, [this, dialog] {
         const auto area = FindAreaByCompareID(file.get(), dialog->dto.returnAreaID);
         if (dialog->dto.returnAreaID.isEmpty() || !area)

@@ -45,6 +45,13 @@ public:
     TAllItemsShape CurrentShape() const;
     // The data object of a row of the All-Items list (through its tag); null for none.
     std::shared_ptr<void> RowObject(const TFOListViewItem* row) const;
+    // The same as what it is: an area, an item entry or a recommendation; null when the list now
+    // holds rows of another kind (a switch changed under a popup), or for none.
+    template <class T>
+    std::shared_ptr<T> RowObjectAs(const TFOListViewItem* row) const
+    {
+        return std::static_pointer_cast<T>(RowObjectOfKind(row, KindOf(static_cast<T*>(nullptr))));
+    }
     // Keeps the selected row's object while a dialog rebuilds the list, and selects its row again.
     void SaveAllItemsSelection();
     void RestoreAllItemsSelection();
@@ -55,7 +62,8 @@ public:
 
     // Count popup, More menu and the deferred closing of both and of dialogs.
     void ShowItemCountDialog(TFOListView& list, TFOListViewItem& row, std::function<void()> onDone, int startCount);
-    void DeferCloseItemCountDialog();
+    // Closes the open count popup on the next tick; `then` runs once it has gone.
+    void DeferCloseItemCountDialog(std::function<void()> then = nullptr);
     TfrmItemCount* ItemCountDialog() const { return itemCountDialog; }
     void ShowMoreMenu(const std::vector<TMoreMenuEntry>& entries);
     void HideMoreMenu();
@@ -65,7 +73,7 @@ public:
     // More-menu commands of the All-Items rows.
     void DoAllItemsShowAreaInfo();
     // The areas of a row's item ("ButtonMiddleLeft"); the chosen one opens on the Add-Items tab.
-    void DoAllItemsShowAreas(const std::shared_ptr<void>& object, TAllItemsShape shape);
+    void DoAllItemsShowAreas(const TFOListViewItem& row);
     void DoAllItemsShowItemInfo();
     void DoAllItemsShowPhotos();
     void DoAllItemsShowTransformationInfo();
@@ -97,13 +105,17 @@ private:
     void ApplyLayout();
     void BuildExistingAndRecommendedDTOs(bool showExisting, bool showRecommended);
     void FillAllAreasLookup();
-    std::shared_ptr<void> SelectedObject() const;
+    enum class TAllItemsRowKind { Area, Entry, Recommendation };
+    static constexpr TAllItemsRowKind KindOf(TIBF_Area*) { return TAllItemsRowKind::Area; }
+    static constexpr TAllItemsRowKind KindOf(TExistingAndRecommendedDTO*) { return TAllItemsRowKind::Entry; }
+    static constexpr TAllItemsRowKind KindOf(TFileTransformationItem*) { return TAllItemsRowKind::Recommendation; }
+    std::shared_ptr<void> RowObjectOfKind(const TFOListViewItem* row, TAllItemsRowKind kind) const;
+    const TFOListViewItem* SelectedRow() const;
     template <class T>
-    std::shared_ptr<T> Selected() const { return std::static_pointer_cast<T>(SelectedObject()); }
+    std::shared_ptr<T> Selected() const { return RowObjectAs<T>(SelectedRow()); }
     void ShowMoreMenuFor(TFOListViewItem& row, TAllItemsShape shape);
     // Opens a dialog of the screen on the frame; `onClose` runs when it closes.
     void PresentDialog(TSubControllerBase* dialog, std::function<void()> onClose);
-    void PresentNotBuilt(const QString& title, std::function<void()> onClose);
     // `afterClose` runs once the dialog has closed and its changes are stored.
     void ShowRecommendedInfo(const QString& measureID, const QString& transformationID, std::function<void()> afterClose = nullptr);
     void DeferCloseSubController();

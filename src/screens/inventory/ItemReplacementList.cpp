@@ -10,19 +10,14 @@
 #include "screens/inventory/RecommendationWriter.h"
 #include "screens/inventory/SearchRows.h"
 
-TItemReplacementList::TItemReplacementList(TMeasuresEngine& engine) : engine(engine)
-{
-    addItemSearchLookup.OnItemLookupObjectToString = [](const std::shared_ptr<void>& object) {
-        return RecommendationSearchText(*static_cast<const TViewModelReplacementTableData*>(object.get()));
-    };
-}
+TItemReplacementList::TItemReplacementList(TMeasuresEngine& engine) : engine(engine) {}
 
 void TItemReplacementList::BuildReplacementTable(const TIBF_AreaItem& item)
 {
     addItemSearchLookup.Clear();
     const auto file = FOApplication().CurrentFile();
     rows = file ? CandidatesForItem(engine, *file, item.AreaItemHashID(), nullptr, nullptr) : TReplacementRows();
-    addItemSearchLookup.SetItems(rows);
+    SetSearchRows(addItemSearchLookup, rows);
 }
 
 void TItemReplacementList::FillRecommendationList(TFOListView& list, const QString& searchText, const QString& classIdentifier)
@@ -38,22 +33,25 @@ void TItemReplacementList::FillRecommendationList(TFOListView& list, const QStri
 }
 
 bool TItemReplacementList::DoRecommendationButtonClick(const TFOListViewItem& row, const QString& buttonName,
-                                                       const TIBF_AreaItem& item)
+                                                       const TIBF_AreaItem& item,
+                                                       const std::vector<std::pair<QString, int>>& targets)
 {
     if (buttonName != QLatin1String("ButtonMiddleRight") || row.Tag < 0)
         return false;
     TViewModelReplacementTableData origin;
     const TItemLookupList& listed = addItemSearchLookup.FilteredList();
-    if (size_t(row.Tag) < listed.size())
-        origin = *static_cast<const TViewModelReplacementTableData*>(listed[size_t(row.Tag)].object.get());
-    else if (const auto entry = CatalogueEntryOfRow(row.Tag, addItemSearchLookup))
+    if (size_t(row.Tag) < listed.size()) {
+        const auto candidate = SearchRowCandidate(listed[size_t(row.Tag)]);
+        if (!candidate)
+            return false;
+        origin = *candidate;
+    } else if (const auto entry = CatalogueEntryOfRow(row.Tag, addItemSearchLookup))
         origin = *CatalogueCandidate(*entry);
     else
         return false;
-    const auto area = item.Area();
     const auto file = FOApplication().CurrentFile();
-    if (!area || !file)
+    if (targets.empty() || !file)
         return false;
-    TRecommendationWriter(engine, file).ApplyToAreas(origin, item.AreaItemHashID(), {CompareIDText(*area)});
+    TRecommendationWriter(engine, file).ApplyToAreaCounts(origin, item.AreaItemHashID(), targets);
     return true;
 }

@@ -312,6 +312,15 @@ std::unique_ptr<TAutomationDataRecommended> TRecommendationWriter::AddExchangeIt
 bool TRecommendationWriter::ApplyToAreas(const TViewModelReplacementTableData& origin, const QString& hash,
                                         const std::vector<QString>& areas)
 {
+    std::vector<std::pair<QString, int>> targets;
+    for (const QString& area : areas)
+        targets.emplace_back(area, CountInArea(*file, hash, area));
+    return ApplyToAreaCounts(origin, hash, targets);
+}
+
+bool TRecommendationWriter::ApplyToAreaCounts(const TViewModelReplacementTableData& origin, const QString& hash,
+                                             const std::vector<std::pair<QString, int>>& targets)
+{
     QString measureID;
     QString transformationID;
     QString json;
@@ -344,8 +353,8 @@ bool TRecommendationWriter::ApplyToAreas(const TViewModelReplacementTableData& o
         transformationID = engine.AppendExchangeItem(hash, json, measureID);
     if (transformationID.isEmpty() || !engine.GetTransformation(measureID, transformationID))
         return false;
-    for (const QString& area : areas)
-        engine.AppendAreaTargetCount(transformationID, measureID, area, CountInArea(*file, hash, area));
+    for (const auto& [area, count] : targets)
+        engine.AppendAreaTargetCount(transformationID, measureID, area, count);
     // An existing transformation keeps its own money; a new one takes the candidate's.
     if (!existing) {
         engine.UpdateItemCosts(transformationID, origin.UnitCost, origin.InstallationCost, origin.MaintananceItemCost,

@@ -43,6 +43,9 @@ public:
     // One exchange of the items with that hash for the candidate, with a target in each area (the
     // item's count there); stores the file. False when nothing was written.
     bool ApplyToAreas(const TViewModelReplacementTableData& origin, const QString& hash, const std::vector<QString>& areas);
+    // The same with the count of each area given: (area compare id, count) pairs.
+    bool ApplyToAreaCounts(const TViewModelReplacementTableData& origin, const QString& hash,
+                           const std::vector<std::pair<QString, int>>& targets);
 
 private:
     enum class Operation { Add, Associate, Exchange };

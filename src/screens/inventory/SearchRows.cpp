@@ -29,6 +29,71 @@ TAlphaColor Alternate(bool& alternate, bool match)
 
 }
 
+namespace {
+
+// One entry of a search list's lookup: exactly one of the two is set.
+struct TSearchRowObject {
+    std::shared_ptr<const TUniqueAreaItem> group;
+    std::shared_ptr<TViewModelReplacementTableData> candidate;
+};
+
+// Search lists' lookups are filled by SetSearchRows only, so every entry is a TSearchRowObject.
+const TSearchRowObject* SearchRowObject(const std::shared_ptr<void>& object)
+{
+    return static_cast<const TSearchRowObject*>(object.get());
+}
+
+template <class T>
+void SetSearchRowObjects(TItemLookup& lookup, const std::vector<std::shared_ptr<T>>& rows, std::shared_ptr<T> TSearchRowObject::*member)
+{
+    lookup.OnItemLookupObjectToString = [](const std::shared_ptr<void>& object) {
+        const TSearchRowObject* row = SearchRowObject(object);
+        return row && row->candidate ? RecommendationSearchText(*row->candidate)
+               : row && row->group && !row->group->areaItems.empty() ? row->group->areaItems.front()->Name()
+                                                                    : QString();
+    };
+    std::vector<std::shared_ptr<void>> objects;
+    objects.reserve(rows.size());
+    for (const auto& row : rows) {
+        auto object = std::make_shared<TSearchRowObject>();
+        (*object).*member = row;
+        objects.push_back(std::move(object));
+    }
+    lookup.SetObjects(objects);
+}
+
+}
+
+void SetSearchRows(TItemLookup& lookup, const std::vector<std::shared_ptr<const TUniqueAreaItem>>& groups)
+{
+    SetSearchRowObjects(lookup, groups, &TSearchRowObject::group);
+}
+
+void SetSearchRows(TItemLookup& lookup, const std::vector<std::shared_ptr<TViewModelReplacementTableData>>& candidates)
+{
+    SetSearchRowObjects(lookup, candidates, &TSearchRowObject::candidate);
+}
+
+const TUniqueAreaItem* SearchRowGroup(const TItemLookupEntry& entry)
+{
+    const TSearchRowObject* row = SearchRowObject(entry.object);
+    return row ? row->group.get() : nullptr;
+}
+
+std::shared_ptr<TViewModelReplacementTableData> SearchRowCandidate(const TItemLookupEntry& entry)
+{
+    const TSearchRowObject* row = SearchRowObject(entry.object);
+    return row ? row->candidate : nullptr;
+}
+
+QString SearchRowTitle(const TItemLookupEntry& entry)
+{
+    if (const auto candidate = SearchRowCandidate(entry))
+        return candidate->title;
+    const TUniqueAreaItem* group = SearchRowGroup(entry);
+    return group && !group->areaItems.empty() ? group->areaItems.front()->Name() : QString();
+}
+
 QString CatalogueLoadingText() { return QStringLiteral("The catalogue is loading; its items will be listed shortly."); }
 
 std::unique_ptr<TFOActionButtonInstanceData> RowButton(const QString& text, const QString& glyph, bool visible,
@@ -66,7 +131,6 @@ void FillSearchList(TFOListView& list, const TItemLookup& lookup, const TSearchL
     list.SetItemIndex(-1);
     list.Items().Clear();
     bool alternate = true;
-    const bool existing = spec.kind == TSearchListSpec::Kind::Existing;
     const auto addRow = [&](int tag, const QString& text, const QString& used, bool match) {
         TFOListViewItem& row = *list.Items().Add();
         row.Tag = tag;
@@ -75,21 +139,18 @@ void FillSearchList(TFOListView& list, const TItemLookup& lookup, const TSearchL
         row.SetData(QStringLiteral("TagObject"), std::make_unique<TFOTagList>());
         row.SetData(QStringLiteral("ButtonMiddleLeft"), RowButton(QStringLiteral("Used"), used, true));
         row.SetData(QStringLiteral("ButtonMiddleRight"),
-                    RowButton(spec.actionText, QStringLiteral("c"), true, existing ? 0xFFEEEEEE : spec.actionColor));
+                    RowButton(spec.actionText, QStringLiteral("c"), true, spec.actionColor));
         row.SetData(QStringLiteral("ButtonRight"),
                     RowButton(QStringLiteral("More..."), QStringLiteral("#"), false, 0xFF287D25, 0xFF000000, QString()));
         return &row;
     };
     const TItemLookupList& entries = lookup.FilteredList();
+    // Each row is drawn as what its entry holds.
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (existing) {
-            const auto& group = *static_cast<const TUniqueAreaItem*>(entries[i].object.get());
-            addRow(int(i), group.areaItems.empty() ? QString() : group.areaItems.front()->Name(),
-                   QString::number(group.totalItemCount), false);
-        } else {
-            const auto& candidate = *static_cast<const TViewModelReplacementTableData*>(entries[i].object.get());
-            addRow(int(i), candidate.title, QString::number(candidate.useCount), candidate.isMatch);
-        }
+        const auto candidate = SearchRowCandidate(entries[i]);
+        const TUniqueAreaItem* group = SearchRowGroup(entries[i]);
+        const int used = candidate ? candidate->useCount : group ? group->totalItemCount : 0;
+        addRow(int(i), SearchRowTitle(entries[i]), QString::number(used), candidate && candidate->isMatch);
     }
     TAreaItemLookup* catalogue = CatalogueLookup();
     if (!catalogue)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TFOListView;
 class TFOListViewItem;
@@ -26,9 +27,23 @@ std::unique_ptr<TFOActionButtonInstanceData> RowButton(const QString& text, cons
 // "Background" of a row: the colour, pale yellow when selected, a grey line at the bottom.
 void SetRowBackground(TFOListViewItem& row, TAlphaColor color);
 
+struct TItemLookupEntry;
+struct TUniqueAreaItem;
+
+// The lookup of a search list holds, for each of its rows, either a group of identical items of
+// the file or a replacement candidate. Each entry carries its own kind, so a reader that asks for
+// one kind gets none from an entry of the other, whatever mode the screen is in.
+void SetSearchRows(TItemLookup& lookup, const std::vector<std::shared_ptr<const TUniqueAreaItem>>& groups);
+void SetSearchRows(TItemLookup& lookup, const std::vector<std::shared_ptr<TViewModelReplacementTableData>>& candidates);
+// The entry's group, or null when it holds a candidate.
+const TUniqueAreaItem* SearchRowGroup(const TItemLookupEntry& entry);
+// The entry's candidate, or null when it holds a group.
+std::shared_ptr<TViewModelReplacementTableData> SearchRowCandidate(const TItemLookupEntry& entry);
+// What the row shows: the group's first item's name, or the candidate's title.
+QString SearchRowTitle(const TItemLookupEntry& entry);
+
 // What a search list shows and how its catalogue part is filtered.
 struct TSearchListSpec {
-    enum class Kind { Existing, Recommendation } kind = Kind::Recommendation;
     int catalogueRows = 201;          // how many catalogue entries are listed at most
     QString actionText;               // the add button's text: "This Area" or "Replace"
     TAlphaColor actionColor = 0xFF287D25;

@@ -36,9 +36,6 @@ TSubControllerAllItemsExistingRecommend::TSubControllerAllItemsExistingRecommend
     typingPause.setSingleShot(true);
     typingPause.setInterval(kTypingPauseMs);
     connect(&typingPause, &QTimer::timeout, this, [this] { RunGuarded([this] { RefreshSearchList(); }); });
-    addItemSearchLookup.OnItemLookupObjectToString = [](const std::shared_ptr<void>& object) {
-        return RecommendationSearchText(*static_cast<const TViewModelReplacementTableData*>(object.get()));
-    };
 }
 
 TSubControllerAllItemsExistingRecommend::~TSubControllerAllItemsExistingRecommend() = default;
@@ -121,7 +118,7 @@ void TSubControllerAllItemsExistingRecommend::BuildCandidates()
     const auto file = FOApplication().CurrentFile();
     candidates = file && dto.measureEngine ? CandidatesForItem(*dto.measureEngine, *file, dto.existingItem->itemHash, nullptr, nullptr)
                                            : TReplacementRows();
-    addItemSearchLookup.SetItems(candidates);
+    SetSearchRows(addItemSearchLookup, candidates);
 }
 
 void TSubControllerAllItemsExistingRecommend::RefreshSearchList()
@@ -156,7 +153,10 @@ void TSubControllerAllItemsExistingRecommend::DoAddClick(TFOListViewItem& row, c
     added.itemType = R::ritAdded;
     const TItemLookupList& listed = addItemSearchLookup.FilteredList();
     if (size_t(row.Tag) < listed.size()) {
-        added.origin = *static_cast<const TViewModelReplacementTableData*>(listed[size_t(row.Tag)].object.get());
+        const auto candidate = SearchRowCandidate(listed[size_t(row.Tag)]);
+        if (!candidate)
+            return;
+        added.origin = *candidate;
     } else if (const auto entry = CatalogueEntryOfRow(row.Tag, addItemSearchLookup)) {
         added.origin = *CatalogueCandidate(*entry);
     } else {

@@ -197,8 +197,28 @@ void TSubControllerItemInfo::DoRecommendationButtonClick(TFOListViewItem& row, c
         return;
     // The exchange is written for the item as it reads now, even when an edit has not yet redrawn the list.
     FOApplication().UpdateHash(areaItemObject.get(), true, false);
-    if (replacementList->DoRecommendationButtonClick(row, buttonName, *areaItemObject))
+    if (replacementList->DoRecommendationButtonClick(row, buttonName, *areaItemObject, ReplacementTargets()))
         Done();
+}
+
+std::vector<std::pair<QString, int>> TSubControllerItemInfo::ReplacementTargets() const
+{
+    // Given by hash and areas, the panel stands for the item in every listed area, as the
+    // All-Items row does: each area gets its copy's own count. The copies are read, not looked up
+    // by hash: until Done they still carry the identity the item had before an edit.
+    std::vector<std::shared_ptr<TIBF_AreaItem>> standsFor = affectedItems;
+    if (dto.aiWithOptions || standsFor.empty())
+        standsFor = {areaItemObject};
+    std::vector<std::pair<QString, int>> targets;
+    for (const auto& item : standsFor) {
+        const auto area = item ? item->Area() : nullptr;
+        if (!area)
+            continue;
+        const QString id = CompareIDText(*area);
+        if (std::none_of(targets.begin(), targets.end(), [&](const auto& target) { return target.first == id; }))
+            targets.emplace_back(id, std::max(item->ItemCount().GetValueOrDefault(), 1));
+    }
+    return targets;
 }
 
 void TSubControllerItemInfo::FindItem()
@@ -294,8 +314,9 @@ bool TSubControllerItemInfo::Accept()
     TExpressionEngine::HandleOnItemInfoClose(file.get(), areaItemObject->Area().get(), areaItemObject.get(), nullptr, changed);
     application.UpdateHash(areaItemObject.get(), true, true);
     const QString newHash = areaItemObject->AreaItemHashID();
-    // Checked before anything is stored, so that a duplicate never reaches the store.
-    if (!dto.aiWithOptions && HasSameItemInArea()) {
+    // Checked before anything is stored, so that a duplicate never reaches the store, whoever
+    // opened the panel. A panel whose editor is read-only cannot rename the item: it never stops there.
+    if (!dto.isReadOnly && HasSameItemInArea()) {
         MessageService().ShowMessage(kDuplicateMessage);
         return false;
     }

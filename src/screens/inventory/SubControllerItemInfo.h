@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -89,6 +90,8 @@ private:
     void DoAddNote();
     void DoFinishNote();
     bool HasSameItemInArea() const;
+    // The (area compare id, count) targets a chosen replacement gets.
+    std::vector<std::pair<QString, int>> ReplacementTargets() const;
     // The hash change carried to the copies: `copies` take the edited item's identity.
     void ApplyTo(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies, bool allTransformations);
     void FinishDone();

@@ -30,7 +30,6 @@ TSynchronize::TSynchronize(QWidget* parent) : QWidget(parent)
     QVBoxLayout* content = LayOutCentredColumn(*this, ToolHeaderSimple1, kSynchronizeColumnWidth);
     content->addWidget(BuildStepLines());
     content->addWidget(BuildPages());
-    content->addWidget(BuildPasswordRow());
     content->addWidget(BuildButtons());
     memStatus = new TSyncLogMemo;
     memStatus->setObjectName(QStringLiteral("memStatus"));
@@ -109,9 +108,11 @@ QWidget* TSynchronize::BuildPasswordRow()
     edit->setEchoMode(QLineEdit::Password);
     edit->setMinimumHeight(40);
     edtPassword = edit;
+    auto* caption = NewTextLabel(QStringLiteral("Password"), 16);
+    caption->setWordWrap(false);
     auto* row = new QHBoxLayout(rowPassword);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(NewTextLabel(QStringLiteral("Password"), 16));
+    row->addWidget(caption);
     row->addWidget(edtPassword, 1);
     return rowPassword;
 }
@@ -124,6 +125,9 @@ QWidget* TSynchronize::BuildButtons()
     btnCancel = NewTouchButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"));
     auto* row = new QHBoxLayout(Layout1);
     row->setContentsMargins(0, 0, 0, 0);
+    // The password, when asked for, takes the free room beside the buttons: they never move
+    // under a finger when it appears after a run.
+    row->addWidget(BuildPasswordRow(), 1);
     row->addStretch();
     row->addWidget(btnCancel);
     row->addWidget(btnOk);
@@ -144,6 +148,8 @@ void TSynchronize::Render()
     Label1->setText(controller.CompletionTitle());
     lblSuccess->setText(controller.CompletionDetail());
     rowPassword->setVisible(controller.NeedsPassword());
+    if (edtPassword->text() != controller.TypedPassword())
+        edtPassword->setText(controller.TypedPassword());
     btnOk->setEnabled(controller.ButtonsEnabled());
     btnCancel->setEnabled(controller.ButtonsEnabled());
     memStatus->ShowLines(controller.Lines());

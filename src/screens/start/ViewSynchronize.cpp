@@ -30,12 +30,14 @@ TSynchronize::TSynchronize(QWidget* parent) : QWidget(parent)
     QVBoxLayout* content = LayOutCentredColumn(*this, ToolHeaderSimple1, kSynchronizeColumnWidth);
     content->addWidget(BuildStepLines());
     content->addWidget(BuildPages());
-    content->addWidget(BuildButtons());
     memStatus = new TSyncLogMemo;
     memStatus->setObjectName(QStringLiteral("memStatus"));
     content->addWidget(memStatus, 1);
     btnCopyToClipboard = NewTouchButton(QStringLiteral("Copy sync log to clipboard"), QStringLiteral("btnCopyToClipboard"));
     content->addWidget(btnCopyToClipboard);
+    // "Sync Now" sits at the foot, below the growing log: a run's longer texts above it (a failure
+    // that wraps, the completion) and the password field never move it under the finger.
+    content->addWidget(BuildButtons());
 
     connectGuarded(btnOk, &QPushButton::clicked, this, [this] { controller.StartSync(); });
     connectGuarded(btnCancel, &QPushButton::clicked, this, [this] { controller.CancelClick(); });
@@ -125,8 +127,7 @@ QWidget* TSynchronize::BuildButtons()
     btnCancel = NewTouchButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"));
     auto* row = new QHBoxLayout(Layout1);
     row->setContentsMargins(0, 0, 0, 0);
-    // The password, when asked for, takes the free room beside the buttons: they never move
-    // under a finger when it appears after a run.
+    // The password, when asked for, takes the free room beside the buttons.
     row->addWidget(BuildPasswordRow(), 1);
     row->addStretch();
     row->addWidget(btnCancel);

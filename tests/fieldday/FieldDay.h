@@ -54,6 +54,14 @@ public:
         Close();
         Start();
     }
+    // The program closed and started again where no keyring keeps secrets: the passwords it held in
+    // memory are gone.
+    void RestartForgettingSecrets()
+    {
+        Close();
+        credentials = std::make_shared<InMemoryCredentialStore>();
+        Start();
+    }
     // The program closed as the user closes it; nothing holds the documents folder until Start.
     void Close()
     {

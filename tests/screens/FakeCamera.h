@@ -29,6 +29,11 @@ public:
 
     void Feed(const QImage& frame) { emit FrameArrived(frame); }
     void PlugIn() { emit DevicesChanged(); }
+    void Fail()
+    {
+        running = paused = false;
+        emit Failed();
+    }
 
     int startedIndex = -1;
 
@@ -54,6 +59,13 @@ public:
         for (FakeCamera* camera : std::vector<FakeCamera*>(cameras))
             if (camera->IsRunning())
                 camera->Feed(frame);
+    }
+    // Every running camera stops with an error, as a device pulled out or taken by another program.
+    void FailRunning()
+    {
+        for (FakeCamera* camera : std::vector<FakeCamera*>(cameras))
+            if (camera->IsRunning())
+                camera->Fail();
     }
     // Devices arrive: every camera hears of it.
     void PlugIn(QStringList names)

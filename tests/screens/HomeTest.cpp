@@ -205,13 +205,18 @@ TEST_F(HomeScreen, AFileWhoseDataCannotBeReadKeepsItsRowAndTheOthersShow)
     EXPECT_TRUE(List().Items()[1]->DataText(QStringLiteral("TextBottom")).endsWith(QStringLiteral("Open To Dos")));
 }
 
+// No file yet and no synchronisation that succeeded (a first run that failed after Home's files
+// arrived stamps no time): the last sync reads "never", not the day count's zero.
 TEST_F(HomeScreen, WithoutFilesTheStripSaysSoAndTheBadgeIsHidden)
 {
+    App().StartupObject().Settings()->SetLastSync(TDateTime());
     EnterHome();
     EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("0 Files"));
     EXPECT_TRUE(InfoStripShows(QStringLiteral("No files are downloaded.")));
     EXPECT_FALSE(home->SideBarHome1->badge->isVisible());
     EXPECT_EQ(List().Items().Count(), 0);
+    EXPECT_EQ(home->SideBarHome1->lblLastSyncDate->text(), QStringLiteral("never"));
+    EXPECT_EQ(home->SideBarHome1->lblLastSyncTime->text(), QString());
 }
 
 TEST_F(HomeScreen, TheFilterMatchesEveryWordInAnyOrderAndCaseAndTellsTheCounts)

@@ -144,6 +144,21 @@ TEST_F(PhotoDeviceScreen, AddPhotoWaitsForAFrameThenHandsItOverAndGoesBack)
     EXPECT_TRUE(screen->imgPhoto->Image().isNull());
 }
 
+TEST_F(PhotoDeviceScreen, ACameraThatFailsIsToldAndItsLastFrameIsNotOffered)
+{
+    cameras.devices = QStringList{QStringLiteral("Front")};
+    ASSERT_TRUE(App().presentationController.PresentView(V::PhotoDevice));
+    cameras.Feed(Qt::red);
+    cameras.FailRunning();
+    EXPECT_EQ(screen->imgPhoto->Placeholder(), "Camera not accessible!");
+    EXPECT_TRUE(screen->imgPhoto->Image().isNull());
+    EXPECT_FALSE(screen->btnClose->isEnabled());
+    // Plugged in again, it starts and its pictures can be taken.
+    cameras.PlugIn({QStringLiteral("Front")});
+    cameras.Feed(Qt::green);
+    EXPECT_TRUE(screen->btnClose->isEnabled());
+}
+
 TEST_F(PhotoDeviceScreen, WithoutACameraItSaysSoAndACameraPluggedInLaterStarts)
 {
     ASSERT_TRUE(App().presentationController.PresentView(V::PhotoDevice));

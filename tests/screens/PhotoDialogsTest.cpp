@@ -75,6 +75,37 @@ TEST_F(PhotoDialogs, ACameraThatDoesNotStartIsToldAndCanBeTriedAgain)
     dialog->Cancel();
 }
 
+// A camera that stops with an error after it started: the button says so, nothing is added, and
+// the dialog goes on as without a camera (captions and Done work); a stop before any picture came
+// is told instead of adding nothing in silence; Take Photo starts the camera again.
+TEST_F(PhotoDialogs, ACameraThatFailsAfterStartingIsToldAndTheDialogStaysUsable)
+{
+    cameras.devices = QStringList{QStringLiteral("Front")};
+    file->SetAreaItemNotes(Notes({PhotoNote(QStringLiteral("P1"), QStringLiteral("HASH-LAMP"), QStringLiteral("portal://a.jpg"), QStringLiteral("old"))}));
+    auto* dialog = OpenItemPhotos();
+    QTest::mouseClick(dialog->btnTakePhoto, Qt::LeftButton);
+    cameras.Feed(Qt::red);
+    cameras.FailRunning();
+    EXPECT_EQ(dialog->btnTakePhoto->text(), "Camera not accessible!");
+    EXPECT_FALSE(dialog->isTakingPhoto);
+    EXPECT_TRUE(dialog->cbCamera->isEnabled());
+    EXPECT_TRUE(dialog->imgPhoto->Image().isNull()) << "a frame of the failed camera is no photo";
+    EXPECT_EQ(dialog->sgNotes->rowCount(), 1);
+
+    QTest::mouseClick(dialog->btnTakePhoto, Qt::LeftButton);  // tried again: it starts
+    ASSERT_TRUE(dialog->isTakingPhoto);
+    QTest::mouseClick(dialog->btnTakePhoto, Qt::LeftButton);  // no picture came
+    EXPECT_EQ(messages.messages, QStringList{"The camera sent no picture, so no photo was taken. Try again."});
+    EXPECT_EQ(dialog->btnTakePhoto->text(), "Take Photo");
+
+    Caption(*dialog, 0, QStringLiteral("north wall"));
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    const auto stored = Stored(TNotesTargetType::nttAreaItem);
+    ASSERT_EQ(stored->GetPhotoNotesForHash(QStringLiteral("HASH-LAMP")).size(), 1u);
+    EXPECT_EQ(stored->GetPhotoNoteByID(QStringLiteral("P1"))->text, "north wall");
+    EXPECT_TRUE(PhotoFiles().isEmpty());
+}
+
 TEST_F(PhotoDialogs, TwoPhotosWithCaptionsAreStoredForTheItemOnly)
 {
     cameras.devices = QStringList{QStringLiteral("Front"), QStringLiteral("Back")};

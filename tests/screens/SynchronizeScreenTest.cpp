@@ -138,6 +138,42 @@ TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAnd
     EXPECT_TRUE(synchronize->Controller().CanLeaveView());
 }
 
+// A run whose sign-in fails asks for the password in an empty field (never one typed before), beside
+// Sync Now, which stays where the finger is; what is typed is used, stored, and not offered again.
+TEST_F(SynchronizeScreen, ARefusedPasswordIsAskedForAgainInAnEmptyFieldThatLeavesSyncNowInPlace)
+{
+    synchronize->resize(480, 854);
+    synchronize->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(synchronize.get()));
+    Enter();
+    ASSERT_TRUE(synchronize->rowPassword->isHidden());
+    const auto syncNowAt = [&] { return synchronize->btnOk->mapTo(synchronize.get(), QPoint()); };
+    const QPoint before = syncNowAt();
+    const auto runAndWait = [&] {
+        QTest::mouseClick(synchronize->btnOk, Qt::LeftButton);
+        ASSERT_TRUE(synchronize->Controller().IsRunning());
+        ASSERT_TRUE(WaitUntil([&] { return !synchronize->Controller().IsRunning(); }));
+        QCoreApplication::processEvents();
+    };
+
+    runAndWait();  // nothing answers: the sign-in is not accepted
+    ASSERT_FALSE(synchronize->rowPassword->isHidden());
+    EXPECT_TRUE(synchronize->edtPassword->text().isEmpty());
+    EXPECT_EQ(syncNowAt(), before);
+
+    QTest::keyClicks(synchronize->edtPassword, QStringLiteral("typed-last"));
+    runAndWait();
+    EXPECT_EQ(Settings()->Password(), "typed-last");
+    EXPECT_TRUE(synchronize->edtPassword->text().isEmpty()) << "a refused password is not offered again";
+    EXPECT_EQ(syncNowAt(), before);
+
+    // Typed, then left without a run: the next visit asks afresh.
+    QTest::keyClicks(synchronize->edtPassword, QStringLiteral("abandoned"));
+    Enter();
+    EXPECT_TRUE(synchronize->edtPassword->text().isEmpty());
+    EXPECT_EQ(Settings()->Password(), "typed-last");
+}
+
 }
 
 namespace {

@@ -37,6 +37,10 @@ public:
         if (index < 0 || index >= inputs.size())
             return false;
         camera = std::make_unique<QCamera>(inputs[index]);
+        connect(camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error error) {
+            if (error != QCamera::NoError)
+                emit Failed();
+        });
         session.setCamera(camera.get());
         return Resume();
     }

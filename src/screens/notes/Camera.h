@@ -30,6 +30,9 @@ signals:
     void FrameArrived(const QImage& frame);
     // A device was plugged in or removed.
     void DevicesChanged();
+    // The started device stopped with an error (unplugged, taken by another program, refused):
+    // no more pictures come until it is started again.
+    void Failed();
 };
 
 using TCameraFactory = std::function<std::unique_ptr<TCamera>()>;

@@ -38,6 +38,7 @@ void TControllerPhotoDevice::AfterEnterView()
     if (!camera) {
         camera = NewCamera();
         connectGuarded(camera.get(), &TCamera::FrameArrived, &life, [this](const QImage& frame) { ShowFrame(frame); });
+        connectGuarded(camera.get(), &TCamera::Failed, &life, [this] { CameraFailed(); });
         // A camera plugged in while the screen is shown starts at once.
         connectGuarded(camera.get(), &TCamera::DevicesChanged, &life, [this] {
             if (entered && !stoppedByApplication && !camera->IsRunning())
@@ -68,6 +69,17 @@ void TControllerPhotoDevice::ActivateCamera()
     const int chosen = std::clamp(settings ? settings->CameraIndex().GetValueOrDefault() : 0, 0, devices - 1);
     const bool running = camera->Start(chosen);
     view.imgPhoto->SetPlaceholder(running ? QString() : QStringLiteral("Camera not accessible!"));
+}
+
+void TControllerPhotoDevice::CameraFailed()
+{
+    DeactivateCamera();
+    if (!entered)
+        return;
+    // A frame of the failed camera is not offered as the photo.
+    view.imgPhoto->Clear();
+    view.imgPhoto->SetPlaceholder(QStringLiteral("Camera not accessible!"));
+    view.btnClose->setEnabled(false);
 }
 
 void TControllerPhotoDevice::DeactivateCamera()

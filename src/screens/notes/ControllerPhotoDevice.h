@@ -26,6 +26,8 @@ public:
     void AddPhoto();
     void ShowFrame(const QImage& frame);
     void ApplicationInactive();
+    // The camera stopped with an error: the preview says so and Add Photo waits for a new entry.
+    void CameraFailed();
 
     // The camera, once the screen was entered.
     TCamera* Camera() const { return camera.get(); }

@@ -25,6 +25,7 @@ namespace {
 const QString kMobilePrefix = QStringLiteral("mobile://");
 const QString kNoCamera = QStringLiteral("No camera found!");
 const QString kTakePhoto = QStringLiteral("Take Photo");
+const QString kCameraNotAccessible = QStringLiteral("Camera not accessible!");
 
 QTableWidgetItem* PhotoCell(const QString& text, bool editable = false)
 {
@@ -50,6 +51,7 @@ TSubControllerPhotosBase::TSubControllerPhotosBase(QObject* owner, TNotesTargetT
         if (isTakingPhoto)
             imgPhoto->SetImage(frame);
     });
+    connectGuarded(camera.get(), &TCamera::Failed, this, [this] { CameraFailed(); });
     // A camera plugged in (or pulled out) while the dialog is open shows in the list at once.
     connectGuarded(camera.get(), &TCamera::DevicesChanged, this, [this] {
         if (attached && !isTakingPhoto)
@@ -235,22 +237,35 @@ void TSubControllerPhotosBase::ToggleTakePhoto()
         btnTakePhoto->setText(kTakePhoto);
         camera->Pause();
         cbCamera->setEnabled(true);
-        AddCapturedPhoto(imgPhoto->Image());
+        if (imgPhoto->Image().isNull())
+            MessageService().ShowMessage(QStringLiteral("The camera sent no picture, so no photo was taken. Try again."));
+        else
+            AddCapturedPhoto(imgPhoto->Image());
         return;
     }
     // Only a frame of this run becomes the photo, never the photo shown before.
     imgPhoto->Clear();
     const bool running = camera->IsPaused() ? camera->Resume() : camera->Start(cbCamera->currentIndex());
     isTakingPhoto = running;
-    btnTakePhoto->setText(running ? QStringLiteral("Done taking photo") : QStringLiteral("Camera not accessible!"));
+    btnTakePhoto->setText(running ? QStringLiteral("Done taking photo") : kCameraNotAccessible);
     cbCamera->setEnabled(!running);
+}
+
+void TSubControllerPhotosBase::CameraFailed()
+{
+    // The dialog goes on as without a camera: the photos, captions and Done still work, and
+    // Take Photo starts the chosen device anew.
+    camera->Stop();
+    if (!attached)
+        return;
+    isTakingPhoto = false;
+    imgPhoto->Clear();
+    btnTakePhoto->setText(kCameraNotAccessible);
+    cbCamera->setEnabled(true);
 }
 
 void TSubControllerPhotosBase::AddCapturedPhoto(const QImage& picture)
 {
-    // Stopped before any frame arrived: there is no photo to keep.
-    if (picture.isNull())
-        return;
     auto note = std::make_unique<TAreaItemPhotoNote>();
     note->text = QStringLiteral("New photo %1").arg(RowCount() + 1);
     note->photoPath = kMobilePrefix + SaveNewPhoto(picture);

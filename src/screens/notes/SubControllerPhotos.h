@@ -31,6 +31,8 @@ public:
     // What the frame reports.
     void CellClick(int column, int row);
     void ToggleTakePhoto();
+    // The device stopped with an error: told on the button, and the dialog goes on without it.
+    void CameraFailed();
     // The answer to the delete question about `row`.
     void DeleteConfirmed(int row);
 

@@ -190,7 +190,11 @@ void TControllerHome::FillFileList()
     view.ShowFiles(rows);
     const auto& settings = FOApplication().StartupObject().Settings();
     const TDateTime lastSync = settings ? settings->LastSync() : TDateTime();
-    view.SideBarHome1->ShowLastSync(ShortDateText(lastSync), LongTimeText(lastSync));
+    // Only a run that succeeded stamps the time: before the first one there is none to show.
+    if (lastSync == TDateTime())
+        view.SideBarHome1->ShowLastSync(QStringLiteral("never"), QString());
+    else
+        view.SideBarHome1->ShowLastSync(ShortDateText(lastSync), LongTimeText(lastSync));
 }
 
 void TControllerHome::UpdateFileCount()

@@ -106,9 +106,17 @@ void TControllerSynchronize::AfterEnterView()
     FOApplication().RehashFiles();
     lines.ClearLines();
     markersVisible = false;
-    needsPassword = !StoredSignInCredentials(*CurrentSettings());
+    AskForPasswordWhenNeeded(*CurrentSettings());
     introduction = IntroductionText(numberOfClosedFiles);
     emit Changed();
+}
+
+void TControllerSynchronize::AskForPasswordWhenNeeded(const TFOSettings& settings)
+{
+    needsPassword = !StoredSignInCredentials(settings);
+    // A password typed before (on an earlier visit or for a refused run) is never offered again:
+    // the user may have typed another one elsewhere since.
+    typedPassword.clear();
 }
 
 void TControllerSynchronize::FillCompletedCases()
@@ -150,7 +158,10 @@ void TControllerSynchronize::StartSync()
             MessageService().ShowMessage(refusal);
             return;
         }
+        // Stored now, so the run, the account screen and the next run all have what was typed
+        // last, and it lasts the program's run where the platform keeps no secrets.
         settings->SetPassword(typedPassword);
+        SaveSettingsRow(settings);
     }
     buttonsEnabled = false;
     canLeave = false;
@@ -213,7 +224,7 @@ void TControllerSynchronize::OnDone(TRVXSyncThread& sender)
 void TControllerSynchronize::SyncDone(TRVXSyncThread& job)
 {
     const auto settings = RecordRun(lines.LogText(), job.isCompleted);
-    needsPassword = !StoredSignInCredentials(*settings);
+    AskForPasswordWhenNeeded(*settings);
     completionShown = true;
     if (job.isCompleted) {
         completionTitle = QStringLiteral("Sync Complete");

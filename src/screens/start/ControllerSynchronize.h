@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class TFOSettings;
 class TIBF_File;
 
 class TControllerSynchronize final : public QObject, public TViewControllerBaseImpl, private ISyncJobEvents {
@@ -34,8 +35,10 @@ public:
     // "Close This Window": the files are rehashed, then back as Cancel goes.
     void CloseWindowClick();
     void CopyLogToClipboard();
-    // The password the user typed where the stored one could not be read back (no lasting keyring).
+    // The password the user typed where the stored one could not be read back (no lasting keyring)
+    // or was refused; "Sync Now" uses it and stores it.
     void SetPassword(const QString& text) { typedPassword = text; }
+    const QString& TypedPassword() const { return typedPassword; }
 
     const QString& Introduction() const { return introduction; }
     // The transfer files, those marked done first; not owned.
@@ -48,7 +51,8 @@ public:
     bool CompletionShown() const { return completionShown; }
     const QString& CompletionTitle() const { return completionTitle; }
     const QString& CompletionDetail() const { return completionDetail; }
-    // The stored password could not be read back: the screen asks for it.
+    // The stored password could not be read back or was refused: the screen asks for it, in an
+    // empty field, so that only what the user types now is used.
     bool NeedsPassword() const { return needsPassword; }
     bool IsRunning() const override { return running; }
     const TSyncProgressLines& Lines() const { return lines; }
@@ -69,6 +73,7 @@ signals:
 
 private:
     void FillCompletedCases();
+    void AskForPasswordWhenNeeded(const TFOSettings& settings);
     void RecomputeAllProposalResults();
     void SyncDone(TRVXSyncThread& job);
     void OnStageStart(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,

@@ -30,13 +30,14 @@ TSynchronize::TSynchronize(QWidget* parent) : QWidget(parent)
     QVBoxLayout* content = LayOutCentredColumn(*this, ToolHeaderSimple1, kSynchronizeColumnWidth);
     content->addWidget(BuildStepLines());
     content->addWidget(BuildPages());
-    content->addWidget(BuildPasswordRow());
-    content->addWidget(BuildButtons());
     memStatus = new TSyncLogMemo;
     memStatus->setObjectName(QStringLiteral("memStatus"));
     content->addWidget(memStatus, 1);
     btnCopyToClipboard = NewTouchButton(QStringLiteral("Copy sync log to clipboard"), QStringLiteral("btnCopyToClipboard"));
     content->addWidget(btnCopyToClipboard);
+    // "Sync Now" sits at the foot, below the growing log: a run's longer texts above it (a failure
+    // that wraps, the completion) and the password field never move it under the finger.
+    content->addWidget(BuildButtons());
 
     connectGuarded(btnOk, &QPushButton::clicked, this, [this] { controller.StartSync(); });
     connectGuarded(btnCancel, &QPushButton::clicked, this, [this] { controller.CancelClick(); });
@@ -109,9 +110,11 @@ QWidget* TSynchronize::BuildPasswordRow()
     edit->setEchoMode(QLineEdit::Password);
     edit->setMinimumHeight(40);
     edtPassword = edit;
+    auto* caption = NewTextLabel(QStringLiteral("Password"), 16);
+    caption->setWordWrap(false);
     auto* row = new QHBoxLayout(rowPassword);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(NewTextLabel(QStringLiteral("Password"), 16));
+    row->addWidget(caption);
     row->addWidget(edtPassword, 1);
     return rowPassword;
 }
@@ -124,6 +127,8 @@ QWidget* TSynchronize::BuildButtons()
     btnCancel = NewTouchButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"));
     auto* row = new QHBoxLayout(Layout1);
     row->setContentsMargins(0, 0, 0, 0);
+    // The password, when asked for, takes the free room beside the buttons.
+    row->addWidget(BuildPasswordRow(), 1);
     row->addStretch();
     row->addWidget(btnCancel);
     row->addWidget(btnOk);
@@ -144,6 +149,8 @@ void TSynchronize::Render()
     Label1->setText(controller.CompletionTitle());
     lblSuccess->setText(controller.CompletionDetail());
     rowPassword->setVisible(controller.NeedsPassword());
+    if (edtPassword->text() != controller.TypedPassword())
+        edtPassword->setText(controller.TypedPassword());
     btnOk->setEnabled(controller.ButtonsEnabled());
     btnCancel->setEnabled(controller.ButtonsEnabled());
     memStatus->ShowLines(controller.Lines());

@@ -1,6 +1,6 @@
 // The Synchronize screen's frame: the step and stage lines with their marks, the introduction or
-// the completion panel, "Sync Now" and "Cancel", the log and its copy button; it shows what its
-// controller decides.
+// the completion panel, the log and its copy button, and at the foot "Sync Now" and "Cancel" with
+// the password when it is asked for; it shows what its controller decides.
 #pragma once
 
 #include "screens/start/ControllerSynchronize.h"

@@ -9,6 +9,7 @@
 #include "app/OperatingScheduleSelection.h"
 #include "components/EditorGeometry.h"
 #include "components/OperatingScheduleChoice.h"
+#include "components/TypedDateTimeEdit.h"
 #include "components/UCorvaneEdit.h"
 #include "components/UCorvaneNumberBox.h"
 #include "components/UCorvaneOperatingScheduleEditor.h"
@@ -17,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <cmath>
@@ -375,25 +375,32 @@ void TLayoutStrategyOneColumn::UpdateNullableBooleanEditor(TBOEditorAdapterBindi
 QWidget* TLayoutStrategyOneColumn::CreateDateEditor(const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
                                                     double& editorHeight)
 {
-    auto* edit = new QDateEdit(editorLayout);
-    edit->setCalendarPopup(true);
+    auto* edit = new TTypedDateTimeEdit(TTypedDateTimeEdit::Kind::Date, QStringLiteral("M/d/yyyy"), editorLayout);
     edit->setFixedHeight(28);
     SetupEditor(edit, accessor, editorLayout, editorHeight, true);
     const rtti::Value current = boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(edit));
     if (const auto* value = std::get_if<TDateTime>(&current))
         edit->setDate(value->Date());
     edit->setEnabled(true);
-    QObject::connect(edit, &QDateEdit::dateChanged, edit, [this, edit] { OnDateEditorChange(edit); });
+    QObject::connect(edit, &TTypedDateTimeEdit::Edited, edit, [this, edit] { OnDateEditorChange(edit); });
     return edit;
 }
 
 void TLayoutStrategyOneColumn::OnDateEditorChange(QObject* editor)
 {
-    auto* edit = static_cast<QDateEdit*>(editor);
+    auto* edit = static_cast<TTypedDateTimeEdit*>(editor);
     WriteFromEditor(edit, [this, edit](TBOEditorAdapterBinding& binding) -> std::optional<rtti::Value> {
         rtti::Value current;
         if (!boEditorAdapter->GetBOProperty(&binding, current))
             return std::nullopt;
+        if (!edit->IsReadable()) {
+            // Refused (emptied: nothing to say), and the stored date shows again.
+            if (!edit->IsEmpty())
+                MessageService().ShowMessage(edit->UnreadableMessage());
+            if (const auto* value = std::get_if<TDateTime>(&current))
+                edit->setDate(value->Date());
+            return std::nullopt;
+        }
         const double shown = TDateTime::FromQDateTime(QDateTime(edit->date(), QTime(0, 0))).days;
         const auto* value = std::get_if<TDateTime>(&current);
         // The day picked again (or already stored one second after its midnight) is not rewritten.
@@ -408,7 +415,7 @@ void TLayoutStrategyOneColumn::UpdateDateEditor(TBOEditorAdapterBinding* binding
     rtti::Value value;
     if (!boEditorAdapter->GetBOProperty(binding, value))
         return;
-    auto* edit = qobject_cast<QDateEdit*>(binding->editor);
+    auto* edit = qobject_cast<TTypedDateTimeEdit*>(binding->editor);
     const auto* date = std::get_if<TDateTime>(&value);
     if (edit && date) {
         const QSignalBlocker blocker(edit);

@@ -3,16 +3,17 @@
 #include "DetailEditorFixture.h"
 
 #include "components/EditorGeometry.h"
+#include "components/TypedDateTimeEdit.h"
 #include "components/UCorvaneEdit.h"
 #include "components/UCorvaneExpander.h"
 #include "components/UCorvaneNumberBox.h"
 #include "components/UCorvaneOperatingScheduleEditor.h"
 #include "components/ValidationEngine.h"
 #include "model/MD5HashHelpers.h"
+#include "support/TypeAsUser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -468,7 +469,7 @@ TEST_F(DetailEditor, PlainNumbersAndDatesKeepEveryDigit)
     TDetailViewBOEditorAdapter& adapter = *strategy.BOEditorAdapter();
     auto* count = qobject_cast<TCorvaneNumberBox*>(adapter.FindByPropertyName("Count")->editor);
     auto* reading = qobject_cast<TCorvaneNumberBox*>(adapter.FindByPropertyName("Reading")->editor);
-    auto* checked = qobject_cast<QDateEdit*>(adapter.FindByPropertyName("Checked")->editor);
+    auto* checked = qobject_cast<TTypedDateTimeEdit*>(adapter.FindByPropertyName("Checked")->editor);
     ASSERT_TRUE(count && reading && checked);
     EXPECT_EQ(count->Value(), 5);
     EXPECT_EQ(count->ValueType(), TNumValueType::Integer);
@@ -486,18 +487,28 @@ TEST_F(DetailEditor, PlainNumbersAndDatesKeepEveryDigit)
     Paste(count->findChild<QLineEdit*>(), QStringLiteral("3000000000"));  // no 32-bit integer: not written
     EXPECT_EQ(gauge.Count(), 16777217);
 
-    // A picked day is stored one second after its midnight, and picking it again writes nothing.
+    // A typed day is stored one second after its midnight, and typing it again writes nothing.
+    const auto typeDay = [checked](const QString& text) {
+        TypeAsUser(checked, text);
+        QTest::keyClick(checked, Qt::Key_Return);
+    };
     const QDate day(2026, 3, 14);
-    checked->setDate(day);
+    typeDay(QStringLiteral("03/14/2026"));
     const double stored = TDateTime::FromQDateTime(QDateTime(day, QTime(0, 0))).days + 1.0 / 86400;
     EXPECT_DOUBLE_EQ(gauge.Checked().days, stored);
     const double midnight = stored - 1.0 / 86400;
     gauge.SetChecked(TDateTime{midnight + 1.5 / 86400});
-    emit checked->dateChanged(day);
+    typeDay(QStringLiteral("3/14/2026"));
     EXPECT_DOUBLE_EQ(gauge.Checked().days, midnight + 1.5 / 86400);
     gauge.SetChecked(TDateTime{midnight + 3.0 / 86400});
-    emit checked->dateChanged(day);
+    typeDay(QStringLiteral("3/14/2026"));
     EXPECT_DOUBLE_EQ(gauge.Checked().days, stored);
+    // A day that cannot be read is refused and the stored one shows again.
+    typeDay(QStringLiteral("3/32/2026"));
+    EXPECT_DOUBLE_EQ(gauge.Checked().days, stored);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("\"3/32/2026\" is not a valid date")));
+    EXPECT_EQ(checked->date(), day);
 }
 
 }

@@ -21,10 +21,8 @@
 #include "screens/inventory/SubControllerInstallationDateTime.h"
 #include "screens/inventory/SubControllerInstallerTimes.h"
 
-#include <QDateEdit>
 #include <QPointer>
 #include <QTableWidget>
-#include <QTimeEdit>
 
 namespace {
 
@@ -185,8 +183,8 @@ TEST_F(AreaRowsFieldDay, AnInstalledMeasureGetsItsMarkAndDateKeptAndUploaded)
     auto* when = OpenDialog<TSubControllerInstallationDateTime>();
     ASSERT_TRUE(when);
     const QDateTime installed(QDate(2026, 3, 4), QTime(10, 30));
-    when->DEInstallationDate->setDate(installed.date());
-    when->TEInstallationTime->setTime(installed.time());
+    TypeAsUser(when->DEInstallationDate, QStringLiteral("Wednesday, March 4, 2026"));
+    TypeAsUser(when->TEInstallationTime, QStringLiteral("10:30:00"));
     ASSERT_TRUE(TapDone(when));
     ASSERT_TRUE(CloseMenu());
 

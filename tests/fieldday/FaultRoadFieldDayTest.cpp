@@ -1,8 +1,11 @@
 // The field technician's road with faults on the way: the service failing a stage of the
 // synchronisation, the service answering that a file is locked, and the program killed while it
-// saves and started again. Whatever happens, the user is told, what they entered stays in the store
+// saves or while it is on the drawings screen, and started again. Whatever happens, the user is told, what they entered stays in the store
 // and the next synchronisation uploads it.
 #include "RoadSteps.h"
+
+#include "app/CaseLookups.h"
+#include "screens/drawings/Drawings.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -21,6 +24,8 @@ const QString kVisited = QStringLiteral("Harbor Bakery");
 const QString kSavedPhone = QStringLiteral("617-555-0107");
 const QString kUnsavedPhone = QStringLiteral("617-555-0199");
 const QString kToDo = QStringLiteral("Check the cooler door seal");
+const QString kDrawnArea = QStringLiteral("Cold Room");
+const QString kDrawingTitle = QStringLiteral("Ground floor");
 
 class FaultRoad : public FieldDay {
 protected:
@@ -46,6 +51,52 @@ protected:
     bool RunSynchronisation()
     {
         return Navigation().Home() && OpenSynchronize() && Click(QStringLiteral("btnOk")) && WaitForSyncEnd();
+    }
+    // Runs this test program for `childTest` alone on the signed-in documents folder (closed here
+    // first), reads what it says until it says `stopLine`, and kills it there. Gives the id of the
+    // file it said it works on, or a null id when it never got to `stopLine`.
+    QUuid KillChildAt(const char* childTest, const QString& stopLine)
+    {
+        Close();
+        QUuid id;
+        QTemporaryDir childTemp;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kChildFolder), documents.path());
+        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FaultRoad.") + QLatin1String(childTest)});
+        if (!child.waitForStarted(60000))
+            return {};
+        bool stopped = false;
+        QString said;
+        const QDeadlineTimer hung(std::chrono::minutes(5));
+        while (!stopped && child.state() == QProcess::Running && !hung.hasExpired()) {
+            child.waitForReadyRead(1000);
+            while (child.canReadLine()) {
+                const QString line = QString::fromLatin1(child.readLine()).trimmed();
+                said += line + u'\n';
+                if (line.startsWith(QStringLiteral("fault-road: file ")))
+                    id = QUuid::fromString(line.section(u' ', 2));
+                stopped = stopped || line == stopLine;
+            }
+        }
+        child.kill();
+        child.waitForFinished(60000);
+        EXPECT_TRUE(stopped) << "the child never got to \"" << stopLine.toStdString() << "\":\n" << said.toStdString();
+        return stopped ? id : QUuid();
+    }
+    // In the program a crash test starts: the folder it works on, or false when this is no such program.
+    bool StartAsChild()
+    {
+        const QString folder = qEnvironmentVariable(kChildFolder);
+        if (folder.isEmpty())
+            return false;
+        Close();
+        SetDocumentsFolder(folder);
+        Start();
+        return true;
     }
     // The program closed and started again on the same documents folder, at Home: the file as the
     // store file holds it.
@@ -145,12 +196,8 @@ int StopForGood(void*)
 // phone (saved), then types another and goes back, and its save is where it is killed.
 TEST_F(FaultRoad, KilledWhileSavingChild)
 {
-    const QString folder = qEnvironmentVariable(kChildFolder);
-    if (folder.isEmpty())
+    if (!StartAsChild())
         GTEST_SKIP() << "only the program the crash test starts and kills";
-    Close();
-    SetDocumentsFolder(folder);
-    Start();
     const auto file = ChangePhone(kSavedPhone);
     ASSERT_TRUE(file);
     std::printf("fault-road: file %s\n", qPrintable(file->ID().toString()));
@@ -168,37 +215,7 @@ TEST_F(FaultRoad, KilledWhileSavingChild)
 TEST_F(FaultRoad, TheProgramKilledWhileSavingStartsAgainWithWhatWasSavedAndUploadsItLater)
 {
     ASSERT_TRUE(road::SignInFirstTime(*this));
-    Close();
-
-    QUuid id;
-    {
-        QTemporaryDir childTemp;
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kChildFolder), documents.path());
-        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=FaultRoad.KilledWhileSavingChild")});
-        ASSERT_TRUE(child.waitForStarted(60000));
-        bool saving = false;
-        QString said;
-        const QDeadlineTimer hung(std::chrono::minutes(5));
-        while (!saving && child.state() == QProcess::Running && !hung.hasExpired()) {
-            child.waitForReadyRead(1000);
-            while (child.canReadLine()) {
-                const QString line = QString::fromLatin1(child.readLine()).trimmed();
-                said += line + u'\n';
-                if (line.startsWith(QStringLiteral("fault-road: file ")))
-                    id = QUuid::fromString(line.section(u' ', 2));
-                saving = saving || line == QStringLiteral("fault-road: saving");
-            }
-        }
-        child.kill();
-        child.waitForFinished(60000);
-        ASSERT_TRUE(saving) << "the child never reached its save:\n" << said.toStdString();
-    }
+    const QUuid id = KillChildAt("KilledWhileSavingChild", QStringLiteral("fault-road: saving"));
     ASSERT_FALSE(id.isNull());
     EXPECT_TRUE(QFile::exists(documents.filePath(QStringLiteral("QIRA/") + ApplicationTitle() + QStringLiteral(".sdb-journal"))))
         << "killed inside the save, the store keeps the journal of its unfinished commit";
@@ -220,6 +237,53 @@ TEST_F(FaultRoad, TheProgramKilledWhileSavingStartsAgainWithWhatWasSavedAndUploa
     ASSERT_TRUE(uploaded);
     EXPECT_EQ(uploaded->ClientInfo()->PhoneCell(), kSavedPhone);
     EXPECT_EQ(uploaded->Utilities().Count(), 1);
+}
+
+// The program the drawings test starts: on the visited file's drawings screen it draws a stroke,
+// links a new area, names the drawing and adds a second one, then stays on the screen until killed.
+TEST_F(FaultRoad, KilledOnTheDrawingsScreenChild)
+{
+    if (!StartAsChild())
+        GTEST_SKIP() << "only the program the drawings test starts and kills";
+    ASSERT_TRUE(WaitForView(V::Home) && road::OpenFile(*this, kVisited));
+    std::printf("fault-road: file %s\n", qPrintable(application->CurrentFile()->ID().toString()));
+    std::fflush(stdout);
+    ASSERT_TRUE(road::DrawStroke(*this, {30, 40}, {200, 60}));
+    auto* pad = Find<TVectorPaintBox>(QStringLiteral("fDrawBox"));
+    ASSERT_TRUE(Click(QStringLiteral("pLinkArea")));
+    QTest::mouseClick(pad, Qt::LeftButton, Qt::NoModifier, {120, 150});
+    ASSERT_TRUE(TypeInto(QStringLiteral("edtFilter"), kDrawnArea));
+    ASSERT_TRUE(Click(QStringLiteral("btnOkArea")));
+    ASSERT_TRUE(TypeInto(QStringLiteral("edtTitle"), kDrawingTitle));
+    ASSERT_TRUE(Click(QStringLiteral("tileNewDrawing")));
+    std::printf("fault-road: drawn\n");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+TEST_F(FaultRoad, DrawingsMadeBeforeTheProgramWasKilledOnTheirScreenAreThereAfterARestart)
+{
+    ASSERT_TRUE(road::SignInFirstTime(*this));
+    const QUuid id = KillChildAt("KilledOnTheDrawingsScreenChild", QStringLiteral("fault-road: drawn"));
+    ASSERT_FALSE(id.isNull());
+
+    const auto stored = RestartAndFind(id);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(IsFileModified(*stored));
+    ASSERT_TRUE(road::OpenFile(*this, kVisited));
+    ASSERT_TRUE(Click(QStringLiteral("btnOrphanChecklist")) && WaitForView(V::Drawings));
+    QStringList titles;
+    for (const TDrawingTile* tile : CurrentScreen()->findChildren<TDrawingTile*>())
+        titles << tile->text();
+    EXPECT_EQ(titles, (QStringList{"Add new Drawing", kDrawingTitle, "New Drawing"}));
+    const auto* pad = Find<TVectorPaintBox>(QStringLiteral("fDrawBox"));
+    EXPECT_EQ(pad->FPathDataEntries.size(), 1u);
+    ASSERT_EQ(pad->FLinkAreaEntries.size(), 1u);
+    // The link's new area was stored with it.
+    const auto area = FindAreaByCompareID(stored.get(), pad->FLinkAreaEntries[0]->areaCompareID);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->Name(), kDrawnArea);
 }
 
 }

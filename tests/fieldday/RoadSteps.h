@@ -8,6 +8,7 @@
 
 #include "components/FOListView.h"
 #include "components/ImagePaintBox.h"
+#include "components/TypedDateTimeEdit.h"
 #include "components/VectorPaintBox.h"
 #include "screens/FakeCamera.h"
 #include "screens/casefile/ViewCaseData.h"
@@ -22,14 +23,13 @@
 #include "screens/notes/SubControllerPhotos.h"
 #include "screens/proposals/ViewProposalNew.h"
 #include "support/PenStroke.h"
+#include "support/TypeAsUser.h"
 
-#include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTimeEdit>
 
 namespace road {
 
@@ -81,16 +81,16 @@ Dialog* OverviewDialog(FieldDay& day)
     return overview ? qobject_cast<Dialog*>(overview->Controller().OpenDialog()) : nullptr;
 }
 
-// The Assessment Date button, the date and time set, Done; ends on the overview.
+// The Assessment Date button, the date and time typed as shown, Done; ends on the overview.
 inline bool SetAssessmentDate(FieldDay& day, const QDateTime& when)
 {
     if (!day.Click(QStringLiteral("btnCallClient"))
-        || !day.WaitFor([&] { return day.Find<QDateEdit>(QStringLiteral("DateEdit1")) != nullptr; }, 10000))
+        || !day.WaitFor([&] { return day.Find<TTypedDateTimeEdit>(QStringLiteral("DateEdit1")) != nullptr; }, 10000))
         return false;
-    day.Find<QDateEdit>(QStringLiteral("DateEdit1"))->setDate(when.date());
-    day.Find<QTimeEdit>(QStringLiteral("TimeEdit1"))->setTime(when.time());
+    TypeAsUser(day.Find<TTypedDateTimeEdit>(QStringLiteral("DateEdit1")), QLocale::c().toString(when.date(), u"M/d/yyyy"));
+    TypeAsUser(day.Find<TTypedDateTimeEdit>(QStringLiteral("TimeEdit1")), QLocale::c().toString(when.time(), u"h:mm AP"));
     return day.Click(QStringLiteral("btnDone"))
-           && day.WaitFor([&] { return !day.Find<QDateEdit>(QStringLiteral("DateEdit1")); }, 10000);
+           && day.WaitFor([&] { return !day.Find<TTypedDateTimeEdit>(QStringLiteral("DateEdit1")); }, 10000);
 }
 
 // "New To Do Item", the task typed, Save, and the new (first) row ticked with a click on its box.

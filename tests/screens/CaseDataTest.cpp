@@ -7,14 +7,14 @@
 #include "components/PartNavigationHeader.h"
 #include "screens/casefile/CaseDataDialogs.h"
 #include "screens/casefile/CaseFileTexts.h"
+#include "components/TypedDateTimeEdit.h"
 #include "screens/casefile/SubControllerAssessmentDateTime.h"
+#include "support/TypeAsUser.h"
 
-#include <QDateEdit>
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QTimeEdit>
 
 namespace {
 
@@ -353,13 +353,13 @@ TEST_F(OverviewScreen, TheAssessmentDateIsStoredInTheLastStageAndReopensWithTheN
     EXPECT_FALSE(IsModified(*file));
     ASSERT_TRUE(WaitFor([&] { return Overview().OpenDialog() == nullptr; }));
 
-    // An empty configuration gets one entry, for stage 0.
+    // An empty configuration gets one entry, for stage 0, with the date and time as typed.
     dialog = OpenAssessmentDate();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->view->size(), overview->size() / 2);
     EXPECT_FALSE(dialog->view->btnCancel->isVisible());
-    dialog->DateEdit1->setDate(QDate(2026, 12, 15));
-    dialog->TimeEdit1->setTime(QTime(9, 30));
+    TypeAsUser(dialog->DateEdit1, QStringLiteral("12/15/2026"));
+    TypeAsUser(dialog->TimeEdit1, QStringLiteral("9:30 AM"));
     Click(dialog->view->btnDone);
     auto config = JSONModel_FileConfigItems::FromString(file->Configuration().GetValueOrDefault());
     ASSERT_EQ(config->stages.size(), 1u);
@@ -382,6 +382,43 @@ TEST_F(OverviewScreen, TheAssessmentDateIsStoredInTheLastStageAndReopensWithTheN
     ASSERT_EQ(config->stages.size(), 2u);
     EXPECT_EQ(config->stages[0]->assessmentDateTime, At(2026, 1, 2, 8, 0));
     EXPECT_EQ(config->stages[1]->assessmentDateTime, At(2026, 12, 15, 14, 0));
+}
+
+// Typed as the user types them, the date and time are stored exactly; a value that cannot be read
+// is refused with a message, the dialog stays open and nothing is stored.
+TEST_F(OverviewScreen, TheTypedAssessmentDateIsStoredAsTypedOrRefused)
+{
+    const auto file = AddFile();
+    file->SetConfiguration(QString());
+    App().SaveAnchor();
+    GetFileState(*file)->SetIsModified(false);
+    Open(file);
+    auto* dialog = OpenAssessmentDate();
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+        const char* date;
+        const char* time;
+        const char* refused;
+    } unreadable[] = {{"04/05/2027", "10:45 PMX", "10:45 PMX"}, {"13/05/2027", "10:45 PM", "13/05/2027"}, {"4/5/2027", "", "time"}};
+    for (const auto& row : unreadable) {
+        messages.messages.clear();
+        TypeAsUser(dialog->DateEdit1, QString::fromLatin1(row.date));
+        TypeAsUser(dialog->TimeEdit1, QString::fromLatin1(row.time));
+        Click(dialog->view->btnDone);
+        ASSERT_EQ(messages.messages.size(), 1) << row.date << " " << row.time;
+        EXPECT_TRUE(messages.messages[0].contains(QString::fromLatin1(row.refused))) << messages.messages[0].toStdString();
+        EXPECT_EQ(Overview().OpenDialog(), dialog);
+        EXPECT_TRUE(file->Configuration().GetValueOrDefault().isEmpty());
+        EXPECT_FALSE(IsModified(*file));
+    }
+    messages.messages.clear();
+    TypeAsUser(dialog->DateEdit1, QStringLiteral("04/05/2027"));
+    TypeAsUser(dialog->TimeEdit1, QStringLiteral("10:45 PM"));
+    Click(dialog->view->btnDone);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
+    const auto config = JSONModel_FileConfigItems::FromString(file->Configuration().GetValueOrDefault());
+    ASSERT_EQ(config->stages.size(), 1u);
+    EXPECT_EQ(config->stages[0]->assessmentDateTime, At(2027, 4, 5, 22, 45));
 }
 
 }

@@ -10,14 +10,15 @@
 #include "components/DetailViewLayoutGenerator.h"
 #include "components/FOListView.h"
 #include "components/PartNavigationHeader.h"
+#include "components/TypedDateTimeEdit.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Entities.h"
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/clientbuilding/ClientInfo.h"
+#include "support/TypeAsUser.h"
 #include "support/WaitFor.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -300,7 +301,7 @@ TEST_F(ClientBuildingScreens, AnAddedUtilityShowsWhatIsMissingUntilTheDialogSets
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->view->lblTitle->text(), QStringLiteral("Edit Electricity Vendor"));
     EXPECT_EQ(dialog->VendorEditor(), TVendorEditor::ChooseOnly);
-    EXPECT_EQ(dialog->edtDate->date(), TSubControllerEditUtility::NoDate());  // shown empty
+    EXPECT_TRUE(dialog->edtDate->IsEmpty());  // no date set
     EXPECT_EQ(Amount(*dialog, QStringLiteral("EdtDecUsage"))->text(), QStringLiteral("0"));
     dialog->cbVendor->setCurrentIndex(1);
     Retype(dialog->EdtAccount, QStringLiteral("A-77"));
@@ -340,6 +341,36 @@ TEST_F(ClientBuildingScreens, ARowAddedAndCancelledLeavesNothingBehind)
     Leave();
     EXPECT_EQ(file->Utilities().Count(), 0);
     EXPECT_EQ(fixture.Objects().Count(TIBF_Utility::StaticClassInfo()), 0);
+}
+
+// The bill's date typed as the user types it is stored as typed; one that cannot be read is refused
+// with a message and the row keeps its date; emptied, the date is unset.
+TEST_F(ClientBuildingScreens, TheTypedUtilityDateIsStoredAsTypedOrRefused)
+{
+    const auto water = AddUtility({QStringLiteral("Water"), QStringLiteral("City Water"), 2.5});
+    StoredUnmodified();
+    Present(V::BuildingInfo);
+    TSubControllerEditUtility& dialog = EditRow(0);
+    TypeAsUser(dialog.edtDate, QStringLiteral("02/30/2027"));
+    QTest::mouseClick(dialog.view->btnDone, Qt::LeftButton);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("\"02/30/2027\" is not a valid date")));
+    EXPECT_EQ(Building().OpenDialog(), &dialog);
+    TypeAsUser(dialog.edtDate, QStringLiteral("04/05/2027"));
+    QTest::mouseClick(dialog.view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(DialogClosed());
+    Leave();
+    const TDateTime typed = TDateTime::FromQDateTime(QDateTime(QDate(2027, 4, 5), QTime(0, 0)));
+    EXPECT_EQ(UtilityDataFromJson(water->JSONData().GetValueOrDefault()).date, typed);
+
+    Present(V::BuildingInfo);
+    TSubControllerEditUtility& emptied = EditRow(0);
+    EXPECT_EQ(emptied.edtDate->date(), QDate(2027, 4, 5));
+    TypeAsUser(emptied.edtDate, QString());
+    emptied.Done();
+    ASSERT_TRUE(DialogClosed());
+    Leave();
+    EXPECT_EQ(UtilityDataFromJson(water->JSONData().GetValueOrDefault()).date, TDateTime{});
 }
 
 TEST_F(ClientBuildingScreens, TwoUtilitiesOfOneFuelEachKeepTheirOwnEditsAndTheEmptiedOneIsTheOneRemoved)

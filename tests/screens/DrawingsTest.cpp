@@ -215,29 +215,80 @@ TEST_F(DrawingsScreen, LinksToExistingAndNewAreas)
     ASSERT_EQ(Pad().FLinkAreaEntries.size(), 1u);
     EXPECT_EQ(Pad().FLinkAreaEntries[0]->areaCompareID, CompareIDText(*boiler));
     EXPECT_EQ(Pad().FLinkAreaEntries[0]->name, "BOILER ROOM");
-    LinkNewName({200, 100}, QStringLiteral("attic"));
-    EXPECT_TRUE(Pad().FLinkAreaEntries[1]->areaCompareID.isEmpty());
-    LinkNewName({200, 200}, QStringLiteral("Attic"));
-    EXPECT_EQ(messages.messages, QStringList{kNotUniqueAreaName});
-    EXPECT_EQ(Pad().FLinkAreaEntries.size(), 2u);
-    // Undo reaches the first link too.
-    Click(screen->pUndo);
-    Click(screen->pUndo);
-    EXPECT_TRUE(Pad().FLinkAreaEntries.empty());
-    LinkNewName({200, 100}, QStringLiteral("Plant Room"));
-
+    // A new name makes its area at once (a deleted area of that name is not brought back), and a
+    // second link of that name finds it.
     const size_t areas = file->Areas().Count();
-    Leave();
+    LinkNewName({200, 100}, QStringLiteral("attic"));
     ASSERT_EQ(file->Areas().Count(), areas + 1);
     const auto made = file->Areas().At(int(areas));
-    EXPECT_EQ(made->Name(), "Plant Room");
+    EXPECT_EQ(made->Name(), "attic");
     EXPECT_EQ(made->_File(), file);
     EXPECT_EQ(JSONModel_AreaHistoryItems::FromString(made->History().GetValueOrDefault())->itemState,
               JSONModel_AreaItemObjectState::iosNewlyCreated);
-    EXPECT_EQ(Stored()->drawings[0].areaLinks[0].areaCompareID, CompareIDText(*made));
+    EXPECT_EQ(Pad().FLinkAreaEntries[1]->areaCompareID, CompareIDText(*made));
+    LinkNewName({200, 200}, QStringLiteral("Attic"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    ASSERT_EQ(Pad().FLinkAreaEntries.size(), 3u);
+    EXPECT_EQ(Pad().FLinkAreaEntries[2]->areaCompareID, CompareIDText(*made));
+    EXPECT_EQ(file->Areas().Count(), areas + 1);
+    // Undo reaches the first link too; the area made stays.
+    for (int n = 0; n < 3; ++n)
+        Click(screen->pUndo);
+    EXPECT_TRUE(Pad().FLinkAreaEntries.empty());
+    LinkNewName({200, 100}, QStringLiteral("Plant Room"));
+
+    Leave();
+    ASSERT_EQ(file->Areas().Count(), areas + 2);
+    EXPECT_EQ(file->Areas().At(int(areas) + 1)->Name(), "Plant Room");
+    EXPECT_EQ(Stored()->drawings[0].areaLinks[0].areaCompareID, CompareIDText(*file->Areas().At(int(areas) + 1)));
     EXPECT_TRUE(Modified());
     Enter();
     Leave();
+    EXPECT_EQ(file->Areas().Count(), areas + 2);
+}
+
+// Each completed change is in the store at once, without leaving the screen: what a program that
+// dies on the screen had drawn is there when it starts again.
+TEST_F(DrawingsScreen, EachCompletedChangeIsStoredAtOnce)
+{
+    const auto storedNow = [this] {
+        // The store's own copy, read afresh.
+        Objects().Refresh(file);
+        return Stored();
+    };
+    Enter();
+    Click(screen->pPen);
+    Stroke({30, 30}, {120, 80});
+    ASSERT_TRUE(storedNow());
+    EXPECT_EQ(storedNow()->drawings[0].data.size(), 1u);
+    EXPECT_TRUE(Modified());
+
+    Retype(screen->edtTitle, QStringLiteral("Ground floor"));
+    EXPECT_EQ(storedNow()->drawings[0].title, "Ground floor");
+    Click(screen->pRect);
+    Stroke({40, 90}, {140, 150});
+    EXPECT_EQ(storedNow()->drawings[0].data.size(), 2u);
+    Click(screen->pUndo);
+    EXPECT_EQ(storedNow()->drawings[0].data.size(), 1u);
+
+    const size_t areas = file->Areas().Count();
+    LinkNewName({200, 200}, QStringLiteral("Plant Room"));
+    ASSERT_EQ(storedNow()->drawings[0].areaLinks.size(), 1u);
+    const QString linked = storedNow()->drawings[0].areaLinks[0].areaCompareID;
+    ASSERT_EQ(file->Areas().Count(), areas + 1);
+    EXPECT_EQ(linked, CompareIDText(*file->Areas().At(int(areas))));
+    Click(screen->pMove);
+    const float placedAt = Pad().FLinkAreaEntries[0]->position.x;
+    Stroke({210, 210}, {300, 320});
+    EXPECT_NE(Pad().FLinkAreaEntries[0]->position.x, placedAt);
+    EXPECT_FLOAT_EQ(storedNow()->drawings[0].areaLinks[0].position.x, Pad().FLinkAreaEntries[0]->position.x);
+
+    Click(screen->Tile(kNewDrawingTag));
+    ASSERT_EQ(storedNow()->drawings.size(), 2u);
+    messages.answers = {true};
+    Click(screen->pDeleteDrawing);
+    ASSERT_EQ(storedNow()->drawings.size(), 1u);
+    EXPECT_EQ(storedNow()->drawings[0].title, "Ground floor");
     EXPECT_EQ(file->Areas().Count(), areas + 1);
 }
 
@@ -262,6 +313,13 @@ TEST_F(DrawingsScreen, TappingALinkOpensItsAreaByCompareID)
     Tap({250, 100});
     EXPECT_EQ(messages.messages, QStringList{"The area \"Removed\" of this link no longer exists."});
     EXPECT_EQ(App().presentationController.CurrentView(), V::Drawings);
+
+    // A new link cannot take the name of the link whose area is gone.
+    Click(screen->pLinkArea);
+    LinkNewName({300, 300}, QStringLiteral("Removed"));
+    EXPECT_EQ(messages.messages.last(), kNotUniqueAreaName);
+    EXPECT_EQ(Pad().FLinkAreaEntries.size(), 2u);
+    Click(screen->imgSelect);
 
     Tap({100, 100});
     QTRY_COMPARE(App().presentationController.CurrentView(), V::ListViewDisplay);

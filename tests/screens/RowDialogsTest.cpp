@@ -4,6 +4,7 @@
 #include "RowDialogsFixture.h"
 
 #include "components/CorvaneButton.h"
+#include "components/TypedDateTimeEdit.h"
 #include "screens/common/SubViewFrame.h"
 #include "screens/inventory/InstallationDateText.h"
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
@@ -12,15 +13,14 @@
 #include "screens/inventory/SubControllerInstallerTimes.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerOperatingSchedule.h"
+#include "support/TypeAsUser.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimeEdit>
 #include <cmath>
 #include <map>
 
@@ -201,6 +201,41 @@ TEST_F(RowDialogs, InstallationTimeReturnsThePickedValueOnlyOnDone)
     cancelled->DEInstallationDate->setDate(QDate(2001, 1, 1));
     QTest::mouseClick(cancelled->background(), Qt::LeftButton, {}, QPoint(2, 2));  // beside the frame
     EXPECT_FALSE(result.doChange);
+}
+
+// Typed as the user types them, the date and time return exactly; what cannot be read is refused
+// with a message and the dialog stays open without a value.
+TEST_F(RowDialogs, InstallationTimeTakesTheTypedValueOrRefusesIt)
+{
+    AddFile();
+    TSubControllerInstallationDateTimeDTO result;
+    int closed = 0;
+    auto* dialog = Open<TSubControllerInstallationDateTime>(parent, {TDateTime{}, QStringLiteral("LED Panel"), false});
+    dialog->OnClose = [&](TSubControllerBase&, TDialogResult) {
+        result = dialog->dto;
+        ++closed;
+    };
+    const struct {
+        const char* date;
+        const char* time;
+    } unreadable[] = {{"Monday, April 31, 2027", "22:45:10"}, {"April 5, 2027", "10:45 PM"}, {"", "22:45:10"}};
+    for (const auto& row : unreadable) {
+        messages.messages.clear();
+        TypeAsUser(dialog->DEInstallationDate, QString::fromLatin1(row.date));
+        TypeAsUser(dialog->TEInstallationTime, QString::fromLatin1(row.time));
+        TapDone(*dialog);
+        EXPECT_EQ(messages.messages.size(), 1) << row.date << " " << row.time;
+        EXPECT_EQ(closed, 0);
+        EXPECT_FALSE(dialog->IsClosed());
+    }
+    messages.messages.clear();
+    TypeAsUser(dialog->DEInstallationDate, QStringLiteral("Monday, April 5, 2027"));
+    TypeAsUser(dialog->TEInstallationTime, QStringLiteral("22:45:10"));
+    TapDone(*dialog);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    ASSERT_EQ(closed, 1);
+    EXPECT_TRUE(result.doChange);
+    EXPECT_EQ(result.installationDateTime, TDateTime::FromQDateTime(QDateTime(QDate(2027, 4, 5), QTime(22, 45, 10))));
 }
 
 TEST_F(RowDialogs, OperatingScheduleFollowsTheNamedSchedules)

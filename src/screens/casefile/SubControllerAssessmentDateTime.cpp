@@ -1,12 +1,12 @@
 #include "screens/casefile/SubControllerAssessmentDateTime.h"
 
 #include "app/FOApplication.h"
+#include "app/MessageService.h"
+#include "components/TypedDateTimeEdit.h"
 #include "model/Entities.h"
 #include "model/json/StageModels.h"
 
-#include <QDateEdit>
 #include <QLabel>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,12 +18,10 @@ QDateTime ShownDateTime(TDateTime value)
     return QDateTime(now.date(), QTime(now.time().hour(), 0));
 }
 
-template <class Edit>
-Edit* NewPicker(const QString& name, const QString& format, QWidget* parent)
+TTypedDateTimeEdit* NewAssessmentPicker(TTypedDateTimeEdit::Kind kind, const QString& name, const QString& format, QWidget* parent)
 {
-    auto* edit = new Edit(parent);
+    auto* edit = new TTypedDateTimeEdit(kind, format, parent);
     edit->setObjectName(name);
-    edit->setDisplayFormat(format);
     edit->setMinimumHeight(40);
     QFont font = edit->font();
     font.setPixelSize(18);
@@ -41,9 +39,9 @@ TSubControllerAssessmentDateTime::TSubControllerAssessmentDateTime(QObject* owne
 void TSubControllerAssessmentDateTime::FillView()
 {
     view->lblTitle->setText(QStringLiteral("File Assessment Date"));
-    DateEdit1 = NewPicker<QDateEdit>(QStringLiteral("DateEdit1"), QStringLiteral("M/d/yyyy"), view->content);
-    DateEdit1->setCalendarPopup(true);
-    TimeEdit1 = NewPicker<QTimeEdit>(QStringLiteral("TimeEdit1"), QStringLiteral("h:mm AP"), view->content);
+    using Kind = TTypedDateTimeEdit::Kind;
+    DateEdit1 = NewAssessmentPicker(Kind::Date, QStringLiteral("DateEdit1"), QStringLiteral("M/d/yyyy"), view->content);
+    TimeEdit1 = NewAssessmentPicker(Kind::Time, QStringLiteral("TimeEdit1"), QStringLiteral("h:mm AP"), view->content);
     const QDateTime shown = ShownDateTime(dto.assessmentDateTime);
     DateEdit1->setDate(shown.date());
     TimeEdit1->setTime(shown.time());
@@ -57,11 +55,18 @@ void TSubControllerAssessmentDateTime::FillView()
 
 TDateTime TSubControllerAssessmentDateTime::PickedDateTime() const
 {
+    if (!DateEdit1->IsReadable() || !TimeEdit1->IsReadable())
+        return {};
     return TDateTime::FromQDateTime(QDateTime(DateEdit1->date(), TimeEdit1->time()));
 }
 
 bool TSubControllerAssessmentDateTime::Accept()
 {
+    for (const TTypedDateTimeEdit* edit : {DateEdit1, TimeEdit1})
+        if (!edit->IsReadable()) {
+            MessageService().ShowMessage(edit->UnreadableMessage());
+            return false;
+        }
     TFOApplication& application = FOApplication();
     // A file that became read-only meanwhile keeps its date.
     if (!application.CurrentFile() || application.IsCurrentFileReadOnly())

@@ -6,9 +6,8 @@
 #include "platform/core/DateTime.h"
 #include "screens/common/SubControllerBase.h"
 
-class QDateEdit;
-class QTimeEdit;
 class TIBF_File;
+class TTypedDateTimeEdit;
 
 struct TSubControllerAssessmentDateTimeDTO {
     // Shown when the dialog opens; unset (0) shows the present day and hour instead.
@@ -21,10 +20,10 @@ public:
     explicit TSubControllerAssessmentDateTime(QObject* owner);
 
     TSubControllerAssessmentDateTimeDTO dto;
-    QDateEdit* DateEdit1 = nullptr;
-    QTimeEdit* TimeEdit1 = nullptr;
+    TTypedDateTimeEdit* DateEdit1 = nullptr;
+    TTypedDateTimeEdit* TimeEdit1 = nullptr;
 
-    // The date and time the pickers show, as stored.
+    // The date and time the pickers show, as stored; unset while either cannot be read.
     TDateTime PickedDateTime() const;
 
 protected:

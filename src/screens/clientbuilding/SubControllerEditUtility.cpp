@@ -4,11 +4,11 @@
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "components/CorvaneButton.h"
+#include "components/TypedDateTimeEdit.h"
 #include "model/Entities.h"
 #include "platform/core/NumberFormat.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,11 +116,6 @@ TSubControllerEditUtility::TSubControllerEditUtility(QObject* owner, TController
 {
 }
 
-QDate TSubControllerEditUtility::NoDate()
-{
-    return TDateTime{}.Date();
-}
-
 void TSubControllerEditUtility::FillView()
 {
     view->lblTitle->setText(QStringLiteral("Edit %1 Vendor").arg(row.fuelType));
@@ -175,12 +170,8 @@ QWidget* TSubControllerEditUtility::BuildData()
     cbVendor->setVisible(vendorEditor == TVendorEditor::ChooseOnly);
 
     EdtAccount = NamedEdit(QStringLiteral("EdtAccount"));
-    edtDate = new QDateEdit;
+    edtDate = new TTypedDateTimeEdit(TTypedDateTimeEdit::Kind::Date, QStringLiteral("M/d/yyyy"));
     edtDate->setObjectName(QStringLiteral("edtDate"));
-    edtDate->setCalendarPopup(true);
-    edtDate->setMinimumDate(NoDate());
-    edtDate->setSpecialValueText(QStringLiteral(" "));  // the unset date shows empty
-    edtDate->setDisplayFormat(QStringLiteral("M/d/yyyy"));
 
     auto* amountValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), layData);
     for (const QString& name : AmountEditNames()) {
@@ -231,7 +222,7 @@ void TSubControllerEditUtility::ShowRow()
     ceVendor->setCurrentText(row.providerName);
     cbVendor->setCurrentIndex(cbVendor->findText(row.providerName));
     EdtAccount->setText(row.accountNumber);
-    edtDate->setDate(row.jsonData.date.days == 0 ? NoDate() : row.jsonData.date.Date());
+    edtDate->setDate(row.jsonData.date.days == 0 ? QDate() : row.jsonData.date.Date());
     const std::vector<double*> amounts = AmountsOf(row);
     for (size_t i = 0; i < amounts.size(); ++i)
         amountEdits[i]->setText(numfmt::FormatGeneral(*amounts[i]));
@@ -255,7 +246,7 @@ TUtilityDialogInput TSubControllerEditUtility::Input() const
     }
     input.accountNumber = EdtAccount->text();
     const QDate shown = edtDate->date();
-    if (shown == NoDate())
+    if (edtDate->IsEmpty())
         input.date = TDateTime{};
     else if (shown == row.jsonData.date.Date())
         input.date = row.jsonData.date;  // an untouched date keeps its time of day
@@ -270,6 +261,10 @@ bool TSubControllerEditUtility::Accept()
 {
     if (readOnly)
         return false;
+    if (!edtDate->IsEmpty() && !edtDate->IsReadable()) {
+        MessageService().ShowMessage(edtDate->UnreadableMessage());
+        return false;
+    }
     if (const auto failure = ApplyUtilityInput(Input(), row)) {
         MessageService().ShowMessage(*failure);
         return false;

@@ -12,10 +12,10 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class TIBF_Program;
+class TTypedDateTimeEdit;
 
 // How the vendor is entered: typed (the program has no list), chosen or typed, or chosen only.
 enum class TVendorEditor { Free, ChooseOrType, ChooseOnly };
@@ -49,14 +49,11 @@ public:
 
     TControllerUtilityDTO& Row() const { return row; }
     TVendorEditor VendorEditor() const { return vendorEditor; }
-    // The date field's value when nothing is set: shown empty.
-    static QDate NoDate();
-
     QLineEdit* edtVendor = nullptr;
     QComboBox* cbVendor = nullptr;
     QComboBox* ceVendor = nullptr;
     QLineEdit* EdtAccount = nullptr;
-    QDateEdit* edtDate = nullptr;
+    TTypedDateTimeEdit* edtDate = nullptr;  // empty while no date is set
     std::vector<QLineEdit*> amountEdits;  // as AmountEditNames orders them
     QLabel* lblHint = nullptr;
 

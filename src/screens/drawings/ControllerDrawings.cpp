@@ -52,8 +52,9 @@ void TControllerDrawings::PrepareView()
     box.OnAreaLinkClick = [this](TVectorPaintBox&, TAreaLinkEntry& link) { RunGuarded([&] { NavigateToArea(link); }); };
     box.OnChanged = [this](TVectorPaintBox& sender) {
         RunGuarded([&] {
-            if (sender.FuncDraw() != Tool::fdNone)
-                changed = true;
+            // A finished stroke, shape or move; a tap of the area tool only opens the chooser.
+            if (IsShapeTool(sender.FuncDraw()) || sender.FuncDraw() == Tool::fdMoveArea)
+                StoreChange();
             UpdateToolRow();
         });
     };
@@ -121,20 +122,35 @@ void TControllerDrawings::BeforeLeaveView()
     view.cpPen->hide();
     if (readOnly)
         return;
-    ShowDrawing(currentDrawingID);
-    const bool madeAreas = CreateLinkedAreas();
+    KeepShownDrawing();
+    // Links stored without their area (by an earlier version) get it now.
+    if (CreateLinkedAreas())
+        changed = true;
     if (followedLink) {
-        // The inventory opens at the linked area itself (made just now for a new name).
+        // The inventory opens at the linked area itself.
         for (const TDrawingDTO& drawing : allDrawings.drawings)
             if (drawing.id == followedLink->first && followedLink->second < drawing.areaLinks.size())
                 FOApplication().currentArea = FindAreaByCompareID(file.get(), drawing.areaLinks[followedLink->second].areaCompareID);
         followedLink.reset();
     }
-    if (!changed && !madeAreas)
+    if (changed)
+        StoreDrawings();
+    changed = false;
+}
+
+void TControllerDrawings::StoreChange()
+{
+    if (readOnly || !file)
         return;
+    changed = true;
+    StoreDrawings();
+}
+
+void TControllerDrawings::StoreDrawings()
+{
+    KeepShownDrawing();
     file->SetFileDrawings(drawingjson::Write(allDrawings));
     FOApplication().SaveAnchor();
-    changed = false;
 }
 
 void TControllerDrawings::AfterLeaveView()
@@ -158,16 +174,21 @@ void TControllerDrawings::RebuildDrawingTiles()
         add->setVisible(!readOnly);
 }
 
+void TControllerDrawings::KeepShownDrawing()
+{
+    if (currentDrawingID.isEmpty())
+        return;
+    TDrawingDTO stored = view.fDrawBox->ToDTO();
+    stored.title = view.edtTitle->text();
+    stored.id = currentDrawingID;
+    for (TDrawingDTO& drawing : allDrawings.drawings)
+        if (drawing.id == currentDrawingID)
+            drawing = std::move(stored);
+}
+
 void TControllerDrawings::ShowDrawing(const QString& id)
 {
-    if (!currentDrawingID.isEmpty()) {
-        TDrawingDTO stored = view.fDrawBox->ToDTO();
-        stored.title = view.edtTitle->text();
-        stored.id = currentDrawingID;
-        for (TDrawingDTO& drawing : allDrawings.drawings)
-            if (drawing.id == currentDrawingID)
-                drawing = std::move(stored);
-    }
+    KeepShownDrawing();
     const TDrawingDTO* shown = nullptr;
     for (const TDrawingDTO& drawing : allDrawings.drawings)
         if (drawing.id == id)
@@ -187,8 +208,8 @@ void TControllerDrawings::TileClicked(const QString& tag)
         if (readOnly)
             return;
         const QString id = NewDrawing();
-        changed = true;
         ShowDrawing(id);
+        StoreChange();
         view.ScrollTilesToEnd();
     } else {
         ShowDrawing(tag);
@@ -208,8 +229,8 @@ void TControllerDrawings::DeleteClicked()
             std::erase_if(drawings, [&](const TDrawingDTO& drawing) { return drawing.id == currentDrawingID; });
             if (drawings.empty())
                 NewDrawing();
-            changed = true;
             ShowDrawing(drawings.front().id);
+            StoreChange();
             UpdateToolRow();
         });
     });
@@ -217,7 +238,7 @@ void TControllerDrawings::DeleteClicked()
 
 void TControllerDrawings::TitleEdited()
 {
-    changed = true;
+    StoreChange();
 }
 
 void TControllerDrawings::ToolClicked(Tool tool)
@@ -330,8 +351,8 @@ void TControllerDrawings::Undo()
         box.FLinkAreaEntries.pop_back();
     else
         box.FPathDataEntries.pop_back();
-    changed = true;
     box.DrawPathes();
+    StoreChange();
     UpdateToolRow();
 }
 
@@ -382,10 +403,12 @@ std::shared_ptr<TIBF_Area> TControllerDrawings::FindAreaByName(const QString& na
     return nullptr;
 }
 
-void TControllerDrawings::AddLink(const QString& compareID, const QString& name)
+void TControllerDrawings::AddLink(const std::shared_ptr<TIBF_Area>& area, const QString& name)
 {
+    // A new name makes its area now, so the link is stored tied to it.
+    const QString compareID = CompareIDText(area ? *area : *MakeLinkedArea(name));
     view.fDrawBox->AddAreaLink(compareID, name, lastItemClick, {1, 1});
-    changed = true;
+    StoreChange();
     UpdateToolRow();
 }
 
@@ -396,7 +419,7 @@ void TControllerDrawings::AreaItemClicked(const QString& name)
         return;
     view.edtFilter->setText(name);
     const auto area = FindAreaByName(name);
-    AddLink(area ? CompareIDText(*area) : QString(), name);
+    AddLink(area, name);
 }
 
 void TControllerDrawings::DoOnOkArea()
@@ -412,7 +435,7 @@ void TControllerDrawings::DoOnOkArea()
         MessageService().ShowMessage(kNotUniqueAreaName);
         return;
     }
-    AddLink(area ? CompareIDText(*area) : QString(), text);
+    AddLink(area, text);
     HideAreaChooser();
 }
 
@@ -421,24 +444,28 @@ void TControllerDrawings::HideAreaChooser()
     view.ShowAreaChooser(false);
 }
 
+std::shared_ptr<TIBF_Area> TControllerDrawings::MakeLinkedArea(const QString& name)
+{
+    auto area = TBOBaseObject::Create<TIBF_Area>();
+    area->SetCompareID(QUuid::createUuid());
+    area->SetName(name);
+    area->SetDefault_Operating_Schedule(file->Default_Operating_Schedule().GetValueOrDefault());
+    file->Areas().Add(area);
+    area->Set_File(file);
+    InitializeNewAreaHistory(*area, FOApplication().GetLastFileStageID());
+    return area;
+}
+
 bool TControllerDrawings::CreateLinkedAreas()
 {
     bool made = false;
-    const int stage = FOApplication().GetLastFileStageID();
     for (TDrawingDTO& drawing : allDrawings.drawings)
         for (TLinkAreaDTO& link : drawing.areaLinks) {
             // Only a link made for a new area makes one: a link whose area was removed since stays
             // without it rather than bringing the area back.
             if (!link.areaCompareID.isEmpty())
                 continue;
-            auto area = TBOBaseObject::Create<TIBF_Area>();
-            area->SetCompareID(QUuid::createUuid());
-            area->SetName(link.name);
-            area->SetDefault_Operating_Schedule(file->Default_Operating_Schedule().GetValueOrDefault());
-            file->Areas().Add(area);
-            area->Set_File(file);
-            InitializeNewAreaHistory(*area, stage);
-            link.areaCompareID = CompareIDText(*area);
+            link.areaCompareID = CompareIDText(*MakeLinkedArea(link.name));
             made = true;
         }
     return made;

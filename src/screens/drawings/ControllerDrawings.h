@@ -1,7 +1,7 @@
 // The site drawings screen's decisions: the file's drawings as tiles over one sketch pad, the
 // drawing tools with the colours and thickness each last used, undo, and the area links (the area
-// chooser, the areas made for links to new areas when the screen is left, and opening a linked
-// area's inventory).
+// chooser, the areas made for links to new areas, and opening a linked area's inventory). Each
+// completed change is stored at once.
 #pragma once
 
 #include "app/ViewControllerBaseImpl.h"
@@ -76,12 +76,21 @@ public:
 private:
     QString NewDrawing();
     void RebuildDrawingTiles();
+    // Puts the pad's strokes, shapes and links and the title into the shown drawing's entry.
+    void KeepShownDrawing();
     void ShowDrawing(const QString& id);
+    // After each completed change: the drawings are stored at once, so a program that dies on the
+    // screen loses none of them.
+    void StoreChange();
+    // Writes all drawings into the file (the change notification marks it modified) and saves it.
+    void StoreDrawings();
     void ApplyToolSettings();
     void ResetToolButtons();
     std::shared_ptr<TIBF_Area> FindAreaByName(const QString& name) const;
-    void AddLink(const QString& compareID, const QString& name);
-    // Makes the areas of links that have none yet; true when it made any.
+    // Links the area, or one made now under the new name, at the last tap.
+    void AddLink(const std::shared_ptr<TIBF_Area>& area, const QString& name);
+    std::shared_ptr<TIBF_Area> MakeLinkedArea(const QString& name);
+    // Makes the areas of stored links that have none yet; true when it made any.
     bool CreateLinkedAreas();
 
     TDrawings& view;
@@ -94,7 +103,7 @@ private:
     TDrawingDTOs allDrawings;
     std::shared_ptr<TIBF_File> file;
     bool readOnly = false;
-    // A change since the screen was entered, written to the file when it is left.
+    // A change since the screen was entered: leaving stores the drawings again.
     bool changed = false;
     // The link being followed to its area's inventory (drawing id, link index).
     std::optional<std::pair<QString, size_t>> followedLink;

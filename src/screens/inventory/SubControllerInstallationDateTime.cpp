@@ -1,27 +1,23 @@
 #include "screens/inventory/SubControllerInstallationDateTime.h"
 
+#include "app/MessageService.h"
 #include "components/CorvaneButton.h"
+#include "components/TypedDateTimeEdit.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/inventory/RowDialogParts.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 void TSubControllerInstallationDateTime::FillView()
 {
     view->lblTitle->setText(QStringLiteral("Installation Date/Time for ") + dto.caption);
-    DEInstallationDate = new QDateEdit(view->content);
+    // Day 0 of the day count shows as a date too: an item never marked opens on it.
+    DEInstallationDate = new TTypedDateTimeEdit(TTypedDateTimeEdit::Kind::Date, QStringLiteral("dddd, MMMM d, yyyy"), view->content);
     DEInstallationDate->setObjectName(QStringLiteral("DEInstallationDate"));
-    DEInstallationDate->setDisplayFormat(QStringLiteral("dddd, MMMM d, yyyy"));
-    DEInstallationDate->setCalendarPopup(true);
-    // Day 0 of the day count is a valid date to show: an item never marked opens on it.
-    DEInstallationDate->setMinimumDate(QDate(1899, 12, 30));
-    TEInstallationTime = new QTimeEdit(view->content);
+    TEInstallationTime = new TTypedDateTimeEdit(TTypedDateTimeEdit::Kind::Time, QStringLiteral("HH:mm:ss"), view->content);
     TEInstallationTime->setObjectName(QStringLiteral("TEInstallationTime"));
-    TEInstallationTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     for (QWidget* edit : {static_cast<QWidget*>(DEInstallationDate), static_cast<QWidget*>(TEInstallationTime)}) {
         edit->setMinimumHeight(43);
         QFont font = edit->font();
@@ -49,6 +45,11 @@ void TSubControllerInstallationDateTime::FillView()
 
 bool TSubControllerInstallationDateTime::Accept()
 {
+    for (const TTypedDateTimeEdit* edit : {DEInstallationDate, TEInstallationTime})
+        if (!edit->IsReadable()) {
+            MessageService().ShowMessage(edit->UnreadableMessage());
+            return false;
+        }
     dto.doChange = true;
     dto.installationDateTime = TDateTime::FromQDateTime(QDateTime(DEInstallationDate->date(), TEInstallationTime->time()));
     return true;

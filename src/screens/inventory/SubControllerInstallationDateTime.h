@@ -5,9 +5,8 @@
 #include "platform/core/DateTime.h"
 #include "screens/common/SubControllerBase.h"
 
-class QDateEdit;
-class QTimeEdit;
 class TCorvaneButton;
+class TTypedDateTimeEdit;
 
 struct TSubControllerInstallationDateTimeDTO {
     TDateTime installationDateTime;  // in and out
@@ -22,8 +21,8 @@ public:
     explicit TSubControllerInstallationDateTime(QObject* owner) : TSubControllerBase(owner) {}
 
     DTO dto;
-    QDateEdit* DEInstallationDate = nullptr;
-    QTimeEdit* TEInstallationTime = nullptr;
+    TTypedDateTimeEdit* DEInstallationDate = nullptr;
+    TTypedDateTimeEdit* TEInstallationTime = nullptr;
     TCorvaneButton* btnNow = nullptr;
 
 protected:

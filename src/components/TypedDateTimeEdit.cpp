@@ -1,0 +1,181 @@
+#include "components/TypedDateTimeEdit.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStyle>
+#include <algorithm>
+
+namespace {
+
+// The long date may also be typed without its weekday.
+const QString kWeekdayField = QStringLiteral("dddd, ");
+
+// The runs of letters or digits in `text`, as (start, length): the parts of a date or time.
+std::vector<std::pair<int, int>> PartsOfTypedValue(const QString& text)
+{
+    std::vector<std::pair<int, int>> parts;
+    for (int at = 0; at < text.size();) {
+        if (!text[at].isLetterOrNumber()) {
+            ++at;
+            continue;
+        }
+        const int start = at;
+        while (at < text.size() && text[at].isLetterOrNumber())
+            ++at;
+        parts.emplace_back(start, at - start);
+    }
+    return parts;
+}
+
+// The letter of each field of a display format, in order ('d', 'M', 'y', 'h', 'm', 's', 'A', ...).
+QString FieldLettersOfFormat(const QString& format)
+{
+    QString letters;
+    for (const auto& [start, length] : PartsOfTypedValue(format))
+        letters += format[start];
+    return letters;
+}
+
+}
+
+TTypedDateTimeEdit::TTypedDateTimeEdit(Kind kind, const QString& displayFormat, QWidget* parent)
+    : QAbstractSpinBox(parent), editorKind(kind), format(displayFormat)
+{
+    setKeyboardTracking(false);
+    lineEdit()->setPlaceholderText(displayFormat);
+    connect(this, &QAbstractSpinBox::editingFinished, this, &TTypedDateTimeEdit::Edited);
+    if (kind == Kind::Date) {
+        QAction* pick = lineEdit()->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        pick->setObjectName(QStringLiteral("pickDate"));
+        connect(pick, &QAction::triggered, this, &TTypedDateTimeEdit::ShowCalendar);
+    }
+}
+
+void TTypedDateTimeEdit::setDate(QDate date)
+{
+    lineEdit()->setText(date.isValid() ? QLocale::c().toString(date, format) : QString());
+}
+
+void TTypedDateTimeEdit::setTime(QTime time)
+{
+    lineEdit()->setText(time.isValid() ? QLocale::c().toString(time, format) : QString());
+}
+
+QDate TTypedDateTimeEdit::date() const
+{
+    if (editorKind != Kind::Date)
+        return {};
+    const QString text = lineEdit()->text().trimmed();
+    const QDate read = QLocale::c().toDate(text, format);
+    if (read.isValid() || !format.startsWith(kWeekdayField))
+        return read;
+    return QLocale::c().toDate(text, format.mid(kWeekdayField.size()));
+}
+
+QTime TTypedDateTimeEdit::time() const
+{
+    if (editorKind != Kind::Time)
+        return {};
+    return QLocale::c().toTime(lineEdit()->text().trimmed(), format);
+}
+
+bool TTypedDateTimeEdit::IsEmpty() const
+{
+    return lineEdit()->text().trimmed().isEmpty();
+}
+
+bool TTypedDateTimeEdit::IsReadable() const
+{
+    return editorKind == Kind::Date ? date().isValid() : time().isValid();
+}
+
+QString TTypedDateTimeEdit::UnreadableMessage() const
+{
+    const bool isDate = editorKind == Kind::Date;
+    const QString what = isDate ? QStringLiteral("date") : QStringLiteral("time");
+    const QString example = isDate ? QLocale::c().toString(QDate::currentDate(), format)
+                                   : QLocale::c().toString(QTime(14, 30), format);
+    if (IsEmpty())
+        return QStringLiteral("Please type a %1 like %2.").arg(what, example);
+    return QStringLiteral("\"%1\" is not a valid %2. Please type it like %3.").arg(lineEdit()->text().trimmed(), what, example);
+}
+
+QSize TTypedDateTimeEdit::sizeHint() const
+{
+    // Wide enough for the longest value of the format, the arrows and the calendar's button.
+    const QString widest = editorKind == Kind::Date ? QLocale::c().toString(QDate(2027, 9, 29), format)
+                                                    : QLocale::c().toString(QTime(22, 58, 58), format);
+    QSize hint = QAbstractSpinBox::sizeHint();
+    hint.setWidth(std::max(hint.width(), fontMetrics().horizontalAdvance(widest) + 2 * hint.height() + 16));
+    return hint;
+}
+
+QValidator::State TTypedDateTimeEdit::validate(QString&, int&) const
+{
+    // Every keystroke stays as typed; the text is read when the value is asked for.
+    return QValidator::Intermediate;
+}
+
+QAbstractSpinBox::StepEnabled TTypedDateTimeEdit::stepEnabled() const
+{
+    if (isReadOnly() || !IsReadable())
+        return StepNone;
+    return StepUpEnabled | StepDownEnabled;
+}
+
+void TTypedDateTimeEdit::stepBy(int steps)
+{
+    if (stepEnabled() == StepNone)
+        return;
+    const auto parts = PartsOfTypedValue(lineEdit()->text());
+    const QString fields = FieldLettersOfFormat(format);
+    const int cursor = lineEdit()->cursorPosition();
+    int part = 0;
+    for (int n = 0; n < int(parts.size()); ++n)
+        if (parts[size_t(n)].first <= cursor)
+            part = n;
+    // The long date typed without its weekday has one part fewer than its format.
+    const int field = part + std::max(0, int(fields.size()) - int(parts.size()));
+    const QChar letter = field < fields.size() ? fields[field] : QChar();
+    if (editorKind == Kind::Date) {
+        const QDate shown = date();
+        setDate(letter == u'M' ? shown.addMonths(steps) : letter == u'y' ? shown.addYears(steps) : shown.addDays(steps));
+    } else {
+        const int seconds = letter == u'h' || letter == u'H' ? 3600
+            : letter == u'm'                                ? 60
+            : letter == u's'                                ? 1
+            : letter == u'A' || letter == u'a'              ? 12 * 3600
+                                                            : 60;
+        setTime(time().addSecs(seconds * steps));
+    }
+    // The cursor stays in the part it stepped.
+    // Shown again in full, the long date has its weekday back in front.
+    const auto stepped = PartsOfTypedValue(lineEdit()->text());
+    const int at = std::min(field, int(stepped.size()) - 1);
+    if (at >= 0)
+        lineEdit()->setCursorPosition(stepped[size_t(at)].first);
+    emit Edited();
+}
+
+void TTypedDateTimeEdit::ShowCalendar()
+{
+    if (editorKind != Kind::Date || isReadOnly() || !isEnabled())
+        return;
+    auto* calendar = new QCalendarWidget(this);
+    calendar->setObjectName(QStringLiteral("calendar"));
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    const QDate shown = date();
+    calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    const auto picked = [this, calendar](QDate day) {
+        setDate(day);
+        calendar->close();
+        emit Edited();
+    };
+    connect(calendar, &QCalendarWidget::clicked, this, picked);
+    connect(calendar, &QCalendarWidget::activated, this, picked);
+    calendar->move(mapToGlobal(QPoint(0, height())));
+    calendar->show();
+}

@@ -1,0 +1,46 @@
+// A date or time-of-day editor that takes the value as typed in its display format: the text is
+// free while the user types and is read only when asked, so a half-typed value is never taken. The
+// arrows step the part under the cursor; a date editor also has a calendar to pick from.
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <QDate>
+#include <QTime>
+
+class TTypedDateTimeEdit : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    enum class Kind { Date, Time };
+    TTypedDateTimeEdit(Kind kind, const QString& displayFormat, QWidget* parent = nullptr);
+
+    Kind kind() const { return editorKind; }
+    const QString& displayFormat() const { return format; }
+    // Shows the value in the display format; an invalid value shows empty text.
+    void setDate(QDate date);
+    void setTime(QTime time);
+    // The value the text reads as; invalid when the text is empty or cannot be read.
+    QDate date() const;
+    QTime time() const;
+    bool IsEmpty() const;
+    // The text reads as a value (empty text is no value).
+    bool IsReadable() const;
+    // Refuses the text that cannot be read, saying how to type the value.
+    QString UnreadableMessage() const;
+
+    QSize sizeHint() const override;
+    QValidator::State validate(QString& input, int& pos) const override;
+    void stepBy(int steps) override;
+    // Opens the calendar under the editor (dates only).
+    void ShowCalendar();
+
+signals:
+    // A value was stepped or picked from the calendar, or the typing ended (Return, focus left).
+    void Edited();
+
+protected:
+    StepEnabled stepEnabled() const override;
+
+private:
+    const Kind editorKind;
+    const QString format;
+};

@@ -1,7 +1,8 @@
 // Renders every built screen through the real main window to PNG files, offscreen, upright and lying
-// at tablet sizes (768 x 1024, 800 x 1280 and turned) and at 480 x 854, so that a reviewer can look at them: qira_screen_shots [folder] (default:
-// screen-shots). The data is the cloud stand-in's: the tool starts it, signs in with the first-run
-// configuration, synchronises into a fresh store in a temporary documents folder and starts again.
+// at tablet sizes (768 x 1024, 800 x 1280 and both turned) and at 480 x 854, so that a reviewer can
+// look at them: qira_screen_shots [folder] (default: screen-shots). The data is the cloud stand-in's:
+// the tool starts it, signs in with the first-run configuration, synchronises into a fresh store in a
+// temporary documents folder and starts again.
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"

@@ -10,6 +10,7 @@
 #include "shell/LayoutScale.h"
 #include "shell/MessageDialog.h"
 #include "shell/ViewMain.h"
+#include "shell/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,6 +50,7 @@ int main(int argc, char* argv[])
     try {
         TViewMain window(ScreenFrames());
         StyleBook::Install(&window);
+        PlaceMainWindow(window);
         window.show();
         return app.exec();
     } catch (const std::exception& e) {

@@ -1,7 +1,8 @@
-// Renders every built screen through the real main window to PNG files, offscreen, at 768 x 1024,
-// 1024 x 768 and 480 x 854, so that a reviewer can look at them: qira_screen_shots [folder] (default:
-// screen-shots). The data is the cloud stand-in's: the tool starts it, signs in with the first-run
-// configuration, synchronises into a fresh store in a temporary documents folder and starts again.
+// Renders every built screen through the real main window to PNG files, offscreen, upright and lying
+// at tablet sizes (768 x 1024, 800 x 1280 and both turned) and at 480 x 854, so that a reviewer can
+// look at them: qira_screen_shots [folder] (default: screen-shots). The data is the cloud stand-in's:
+// the tool starts it, signs in with the first-run configuration, synchronises into a fresh store in a
+// temporary documents folder and starts again.
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
@@ -525,7 +526,7 @@ const std::vector<ScreenShot> kScreenShots = {
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };
 
-const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}, {480, 854}};
+const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}, {800, 1280}, {1280, 800}, {480, 854}};
 
 const QString kUser = QStringLiteral("fieldtech");
 const QString kPassword = QStringLiteral("field-pass");

@@ -1,5 +1,6 @@
 #include "shell/MessageDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -8,6 +9,9 @@
 #include <algorithm>
 
 namespace {
+// An answer is tapped with a finger.
+constexpr QSize kAnswerButtonSize(96, 44);
+
 // The window a message belongs to: the active one (the window under a message that is already
 // open), else the first visible window of the program.
 QWidget* OwnerWindow()
@@ -74,6 +78,8 @@ QMessageBox* OpenBox(QMessageBox::Icon icon, const QString& text, QMessageBox::S
     auto* box = new QMessageBox(icon, QStringLiteral("QIRA"), text, buttons, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    for (QAbstractButton* button : box->buttons())
+        button->setMinimumSize(kAnswerButtonSize);
     new TKeepInsideOwner(*box);
     return box;
 }

@@ -1,22 +1,26 @@
-// The look of every screen on the road, reached as the user reaches it, upright, lying down and on a
-// narrow phone: every control writes in the program's one text face (icon glyphs keep theirs), and
-// every button is large enough for a finger, and nothing runs off the side of the window.
+// The look of every screen on the road, reached as the user reaches it on tablets upright and lying
+// down and on a narrow phone: every control writes in the program's one text face (icon glyphs keep
+// theirs), every button, tick, list row and tab is large enough for a finger, and nothing runs off
+// the side or the bottom of the window.
 #include "FieldDay.h"
 #include "FileScreenSteps.h"
 
+#include "components/FingerTickDelegate.h"
 #include "components/IconFont.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QFontInfo>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 
 namespace {
 
 using V = TViewEnum;
 
-const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}, {480, 854}};
+const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}, {800, 1280}, {1280, 800}, {480, 854}};
 constexpr int kFingerPixels = 40;
 
 QString Describe(const QWidget* control)
@@ -32,6 +36,37 @@ bool IsIconGlyph(const QWidget* control)
 bool TakesAFinger(const QWidget* control)
 {
     return qobject_cast<const QAbstractButton*>(control);
+}
+
+// What of a list or tab bar a finger would miss: rows or tabs lower than a finger, ticks that only
+// answer on the platform style's small box.
+QStringList SmallHitAreas(const QWidget* control)
+{
+    QStringList faults;
+    if (const auto* tabs = qobject_cast<const QTabBar*>(control)) {
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            if (tabs->isTabVisible(tab) && tabs->tabRect(tab).height() < kFingerPixels)
+                faults << QStringLiteral("tab \"%1\" is %2 px high").arg(tabs->tabText(tab)).arg(tabs->tabRect(tab).height());
+        return faults;
+    }
+    const auto* list = qobject_cast<const QAbstractItemView*>(control);
+    if (!list || !list->model() || !list->isEnabled())
+        return faults;
+    const QAbstractItemModel& model = *list->model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QModelIndex index = model.index(row, column);
+            const QRect cell = list->visualRect(index);
+            if (cell.isEmpty() || !list->viewport()->rect().intersects(cell))
+                continue;
+            if (column == 0 && cell.height() < kFingerPixels)
+                faults << QStringLiteral("row %1 is %2 px high").arg(row).arg(cell.height());
+            const bool ticks = index.flags().testFlag(Qt::ItemIsUserCheckable);
+            if (ticks && !dynamic_cast<TFingerTickDelegate*>(list->itemDelegateForIndex(index)))
+                faults << QStringLiteral("row %1 has only the platform's small tick").arg(row);
+        }
+    }
+    return faults;
 }
 
 // Content of a scrolled area may lie beyond the window: the user scrolls to it.
@@ -50,6 +85,7 @@ protected:
     {
         QStringList faults;
         const int windowRight = window->width();  // the window shows no further
+        const int windowBottom = window->height();
         for (QWidget* control : CurrentScreen()->findChildren<QWidget*>()) {
             if (!control->isVisible())
                 continue;
@@ -58,6 +94,8 @@ protected:
                 faults << Describe(control) + QStringLiteral(" writes in ") + family;
             if (TakesAFinger(control) && control->isEnabled() && control->height() < kFingerPixels)
                 faults << Describe(control) + QStringLiteral(" is %1 px high").arg(control->height());
+            for (const QString& fault : SmallHitAreas(control))
+                faults << Describe(control) + QLatin1Char(' ') + fault;
             if (const auto* page = qobject_cast<const QScrollArea*>(control); page && page->horizontalScrollBar()->isVisible())
                 faults << Describe(control) + QStringLiteral(" has to be scrolled sideways");
             if (Scrolled(control))
@@ -65,6 +103,9 @@ protected:
             const int right = control->mapTo(window.get(), QPoint(control->width(), 0)).x();
             if (right > windowRight || control->geometry().right() >= control->parentWidget()->width())
                 faults << Describe(control) + QStringLiteral(" is cut off on the right");
+            const int bottom = control->mapTo(window.get(), QPoint(0, control->height())).y();
+            if (TakesAFinger(control) && bottom > windowBottom)
+                faults << Describe(control) + QStringLiteral(" lies below the window's edge");
             const auto* label = qobject_cast<const QLabel*>(control);
             // A label that ends its text in "..." asks for no width of its own.
             if (label && !label->text().isEmpty() && label->minimumSizeHint().width() > label->width())
@@ -113,6 +154,7 @@ TEST_F(LookDay, EveryScreenWritesInTheOneFaceAndTakesAFingerAtEverySize)
         {"Synchronize", V::Synchronize, {"btnSync"}},
         {"Account", V::Account, {"btnAccount"}},
         {"File overview", V::CaseData, {"file"}},
+        {"To-do editor", V::CaseData, {"file", "btnAddToDoItem"}},
         {"Client Info", V::ClientInfo, {"file", "btnClientInfo"}},
         {"Building Info", V::BuildingInfo, {"file", "btnBuildingInfo"}},
         {"Operating Schedules", V::OperatingSchedules, {"file", "btnOperatingSchedules"}},

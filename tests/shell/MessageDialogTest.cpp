@@ -28,6 +28,8 @@ TEST(MessageDialog, DialogOpensWithoutBlockingAndDeliversTheAnswer)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Delete the area?");
     EXPECT_FALSE(answer);
+    for (QAbstractButton* button : box->buttons())  // answered with a finger
+        EXPECT_GE(button->minimumSize().height(), 44) << button->text().toStdString();
 
     box->button(QMessageBox::Yes)->click();
     ASSERT_TRUE(WaitFor([&] { return answer.has_value(); }));

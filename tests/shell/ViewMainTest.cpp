@@ -8,6 +8,7 @@
 #include "shell/Sidebar.h"
 #include "shell/ToolHeaders.h"
 #include "shell/ViewMain.h"
+#include "shell/WindowPlacement.h"
 #include "support/WaitFor.h"
 #include "model/QIRASettings.h"
 #include "platform/credentials/InMemoryCredentialStore.h"
@@ -251,6 +252,37 @@ TEST_F(MainWindow, StartUpFailureIsShownAndTheSplashStillGoes)
     ASSERT_TRUE(StartupDone());
     EXPECT_EQ(messages.messages, QStringList{"programs unreadable"});
     EXPECT_EQ(Navigation().CurrentView(), V::Welcome);
+}
+
+TEST(WindowPlacement, TabletScreensAreFilledAndDesktopsGetATabletShapedWindowThatFits)
+{
+    struct Case {
+        QRect available;
+        QRect expected;
+        bool fills;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 1024, 768}, {0, 0, 1024, 768}, true},
+        {{0, 0, 768, 1024}, {0, 0, 768, 1024}, true},
+        {{0, 0, 800, 1280}, {0, 0, 800, 1280}, true},
+        {{0, 0, 1280, 800}, {0, 0, 1280, 800}, true},
+        {{0, 0, 480, 854}, {0, 0, 480, 854}, true},
+        {{0, 24, 1366, 744}, {0, 24, 1366, 744}, true},   // a task bar above
+        {{0, 0, 1920, 1080}, {448, 156, 1024, 768}, false},  // landscape desktop: a lying tablet
+        {{0, 0, 1080, 1920}, {156, 448, 768, 1024}, false},  // portrait desktop: an upright tablet
+        {{0, 0, 2560, 700}, {845, 24, 869, 652}, false},  // too low for the tablet: shrunk to fit
+    };
+    for (const Case& c : cases) {
+        const TWindowPlacement placement = InitialWindowPlacement(c.available);
+        EXPECT_EQ(placement.fillsScreen, c.fills) << c.available.width() << "x" << c.available.height();
+        if (c.fills) {
+            EXPECT_EQ(placement.geometry, c.expected);
+            continue;
+        }
+        EXPECT_EQ(placement.geometry.size(), c.expected.size()) << c.available.width();
+        EXPECT_TRUE(c.available.contains(placement.geometry));
+        EXPECT_EQ(placement.geometry.center(), c.available.center());
+    }
 }
 
 }

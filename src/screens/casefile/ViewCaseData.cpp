@@ -1,4 +1,5 @@
 #include "screens/casefile/ViewCaseData.h"
+#include "components/FingerTickDelegate.h"
 
 #include "app/FOApplication.h"
 #include "components/CaseHelpersLooks.h"
@@ -206,6 +207,7 @@ TCaseData::TCaseData(QWidget* parent) : QWidget(parent), controller(std::make_un
     sbToDoItems = new QTableView(taList);
     sbToDoItems->setObjectName(QStringLiteral("sbToDoItems"));
     sbToDoItems->setModel(&controller->ToDoList());
+    sbToDoItems->setItemDelegateForColumn(TToDoListModel::TaskColumn, new TFingerTickDelegate(sbToDoItems));
     sbToDoItems->setSelectionMode(QAbstractItemView::NoSelection);
     sbToDoItems->setFocusPolicy(Qt::NoFocus);
     sbToDoItems->setShowGrid(false);

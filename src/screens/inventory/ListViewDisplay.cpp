@@ -217,6 +217,7 @@ TListViewDisplay::TListViewDisplay(QWidget* parent) : QWidget(parent)
     lbAreas = Named(new QListWidget(taAddItems), "lbAreas");
     lbAreas->setGeometry(16, 40, 361, 393);
     lbAreas->setAlternatingRowColors(true);
+    lbAreas->setStyleSheet(QStringLiteral("QListWidget::item { min-height: 40px; font-size: 16px; }"));
     lbAreas->setSortingEnabled(true);
     lbAreas->hide();
 

@@ -1,4 +1,5 @@
 #include "screens/newfile/NewFileWithProgram.h"
+#include "components/FingerTickDelegate.h"
 
 #include "app/FOApplication.h"
 #include "components/CorvaneButton.h"
@@ -144,6 +145,7 @@ TNewFileWithProgram::TNewFileWithProgram(QWidget* parent) : QWidget(parent)
                        "apply."),
         15));
     lbFundingSources = new QListWidget;
+    lbFundingSources->setItemDelegate(new TFingerTickDelegate(lbFundingSources));
     lbFundingSources->setObjectName(QStringLiteral("lbFundingSources"));
     lbFundingSources->setMinimumHeight(100);
     SetPixelSize(lbFundingSources, 16);

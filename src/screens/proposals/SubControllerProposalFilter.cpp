@@ -1,4 +1,5 @@
 #include "screens/proposals/SubControllerProposalFilter.h"
+#include "components/FingerTickDelegate.h"
 
 #include "app/FOApplication.h"
 #include "model/Entities.h"
@@ -38,6 +39,7 @@ void TSubControllerProposalFilter::FillView()
     auto* hint = new QLabel(QStringLiteral("Unselect all to stop filtering."), view->content);
     hint->setMinimumHeight(50);
     lbCheckListBox = new QListWidget(view->content);
+    lbCheckListBox->setItemDelegate(new TFingerTickDelegate(lbCheckListBox));
     lbCheckListBox->setObjectName(QStringLiteral("lbCheckListBox"));
     lbCheckListBox->setAlternatingRowColors(true);
     lbCheckListBox->setStyleSheet(QStringLiteral("QListWidget::item { min-height: 40px; }"));

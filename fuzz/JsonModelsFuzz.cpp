@@ -1,4 +1,4 @@
-// libFuzzer target: the JSON models kept in entity text fields. Any text must read into a model
+// libFuzzer target: the JSON models kept in entity text fields (and a program's logo list). Any text must read into a model
 // or end in the models' conversion error (no crash, no other exception, no sanitizer report),
 // and what a model writes must read back into the same text.
 #include "model/json/AreaItemNotes.h"
@@ -8,6 +8,8 @@
 #include "model/json/UInstallationJSONClasses.h"
 #include "model/json/UMeasureResultDTOs.h"
 #include "model/json/USignableDocuments.h"
+#include "cloud/UJSONModelProgramLogos.h"
+#include "screens/clientbuilding/UtilityData.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,5 +61,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadModel<JSONModel_AdditionalMaterials>(text);
     ReadModel<JSONModel_LostMaterials>(text);
     ReadModel<TMaterialCheckStates>(text);
+    ReadModel<TJSONUtilityData>(text);
+    ReadModel<JSONBuildingInfoFlags>(text);
+    ReadModel<JSONModel_AdditionalNote>(text);
+    ReadModel<TSignableDocument>(text);
+    ReadModel<Measure>(text);
+    ReadModel<JSONProgramLogos>(text);
+    // A utility's monthly figures are read with twelve months, whatever the text holds.
+    std::optional<TJSONUtilityData> utility;
+    try {
+        utility = UtilityDataFromJson(text);
+    } catch (const jsonmodel::JsonModelError&) {
+    }
+    if (utility && (utility->monthlyCosts.size() != 12 || utility->monthlyUsages.size() != 12
+                    || UtilityDataFromJson(UtilityDataToJson(*utility)) != *utility))
+        std::abort();
+    try {
+        (void)JSONBuildingInfoFlags::FromProgramText(text);
+    } catch (const jsonmodel::JsonModelError&) {
+    }
     return 0;
 }

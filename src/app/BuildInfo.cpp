@@ -1,6 +1,6 @@
 #include "app/BuildInfo.h"
 
-#include "app/CaseHelpers.h"
+#include "app/AppFolders.h"
 
 #include <QDir>
 
@@ -13,7 +13,7 @@ QString ValueListCsvPath(const QString& classIdentifier)
 {
     const bool staysInFolder = !classIdentifier.isEmpty() && !classIdentifier.contains(u'/')
                                && !classIdentifier.contains(u'\\') && classIdentifier != QStringLiteral(".")
-                               && classIdentifier != QStringLiteral("..");
+                               && classIdentifier != QStringLiteral("..") && !classIdentifier.startsWith(u':');
     return staysInFolder ? QDir(GetCSVFolder()).filePath(classIdentifier + QStringLiteral(".csv")) : QString();
 }
 

@@ -9,7 +9,8 @@ QString GetBuildString();
 
 // The class's value-list (and catalogue) file in the CSV folder: "<classIdentifier>.csv". Class
 // identifiers arrive from the cloud service, so one that would name a file outside the CSV folder
-// (a path separator, "." or "..") gives the empty path, which no file operation opens.
+// (a path separator, "." or "..", or a leading ':' that Qt reads as a built-in resource) gives
+// the empty path, which no file operation opens.
 QString ValueListCsvPath(const QString& classIdentifier);
 
 // True when value lies within target ± tolerance, both ends included.

@@ -1,6 +1,8 @@
-// Case utilities shared by the whole application: the folders under the documents folder, the
-// local file states kept in the settings row, and the strings of a value list.
+// Case utilities shared by the whole application: the folders under the documents folder (see
+// AppFolders.h), the local file states kept in the settings row, and the strings of a value list.
 #pragma once
+
+#include "app/AppFolders.h"
 
 #include <QHash>
 #include <QString>
@@ -13,24 +15,6 @@ class TFOFileState;
 class TFOSettings;
 class TIBF_File;
 class TIBF_Program;
-
-// The documents folder: the one set by SetDocumentsFolder, else the environment variable
-// QIRA_DOCUMENTS_DIR, else the user's documents folder. Tests and trial runs point it elsewhere
-// so a real user's data is never touched.
-QString DocumentsFolder();
-// An empty path returns to the default.
-void SetDocumentsFolder(const QString& path);
-
-// The system's text for an error number (errno), as the folder errors below give it.
-QString SystemErrorText(int error);
-
-// Each returns the full path and creates the folder with its missing parents; throws, naming the
-// folder and the system's reason, when it cannot be created.
-QString GetAppDataFolder();    // "QIRA"
-QString GetCSVFolder();        // "QIRA/CSV"
-QString GetLogosFolder();      // "QIRA/LOGOS"
-QString GetHTMLTempFolder();   // "QIRA/HTMLTemp"
-QString GetPhotosFolder();     // "QIRA" + "Photos"
 
 // Where the file-state routines find the current settings row: the application installs the
 // start-up object's row. Without a source (or a row) the lookups find nothing.

@@ -49,3 +49,18 @@ std::vector<CsvField> SplitCsvLine(const QString& line, int maxFields)
     }
     return fields;
 }
+
+std::optional<CatalogLine> ReadCatalogLine(const QString& line)
+{
+    const auto fields = SplitCsvLine(line, 5);
+    if (fields.empty())
+        return std::nullopt;
+    CatalogLine read{fields[0].text, std::nullopt};
+    if (fields.size() < 5)
+        return read;
+    // Cut by position, since field 4's text may also occur earlier in the line.
+    QString json = line.mid(fields[4].end + 2);
+    json.chop(1);
+    read.itemJson = json;
+    return read;
+}

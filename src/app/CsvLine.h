@@ -1,8 +1,9 @@
 // Splits one line of the catalogue and value-list files: comma separated, double-quoted fields,
-// strict delimiting (blanks never separate).
+// strict delimiting (blanks never separate); and reads a catalogue line's id and item.
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 struct CsvField {
@@ -12,3 +13,13 @@ struct CsvField {
 
 // The first maxFields fields of the line (all when maxFields < 0); none for an empty line.
 std::vector<CsvField> SplitCsvLine(const QString& line, int maxFields = -1);
+
+// A line of a catalogue file: field 0 is the item's id, and the rest of the line after field 4,
+// its separator and the opening quote, without the closing quote, is the item's entity-graph JSON.
+struct CatalogLine {
+    QString id;                       // field 0 as written
+    std::optional<QString> itemJson;  // none when the line has fewer than five fields
+};
+
+// None for an empty line.
+std::optional<CatalogLine> ReadCatalogLine(const QString& line);

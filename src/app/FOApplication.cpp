@@ -120,8 +120,11 @@ void TFOApplication::InitializeMainView(QObject* view, IControllerMain* mainCont
     LocalDB->SetWriteObserver([this](const std::vector<rtti::ObjectPtr>& written) { MarkFilesOfStoreWrites(written); });
     InstallStoreServices(LocalDB.get());
     if (const QString moved = LocalDB->MovedAsideMessage(); !moved.isEmpty()) {
-        MessageService().ShowMessage(moved);
-        LocalDB->MovedAsideMessageShown();
+        // The note that repeats the message at the next start goes only once the user has read it.
+        MessageService().ShowMessageThen(moved, [] {
+            if (LocalDB)
+                LocalDB->MovedAsideMessageShown();
+        });
     }
     try {
         GetPhotosFolder();

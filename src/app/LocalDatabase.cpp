@@ -54,6 +54,10 @@ private:
     std::shared_ptr<ICredentialStore> m_store;
 };
 
+// The longest store path SQLite opens here: its file layer takes paths of up to 512 bytes, and the
+// store's journal adds "-journal" to it.
+constexpr qsizetype kSqliteMaxStorePathBytes = 512 - 8;
+
 const QStringList kStoreCompanions{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 int PrimaryCode(const std::exception& e)
@@ -71,6 +75,57 @@ bool IsBusy(const std::exception& e)
 QString InUseText(const QString& fileName)
 {
     return QStringLiteral("The local store %1 is in use by another program. Close it and start QIRA again.").arg(QDir::toNativeSeparators(fileName));
+}
+
+QString CannotOpenText(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("The local store %1 cannot be opened: %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+// Why SQLite could not open the store, in words the user can act on where the file system tells;
+// SQLite's own text otherwise (for these it says only "unable to open database file").
+QString OpenFailureReason(const QString& fileName, const std::exception& e)
+{
+    const QFileInfo file(fileName);
+    if (file.isDir())
+        return QStringLiteral("a folder has its name; move the folder away");
+    if (file.exists() && !file.isFile())
+        return QStringLiteral("it is not a regular file");
+    return QStringLiteral("SQLite reports: ") + QString::fromUtf8(e.what());
+}
+
+// Empty when SQLite can open the store and its journal at that path; otherwise why not.
+QString PathTooLongReason(const QString& fileName)
+{
+    const qsizetype length = QFile::encodeName(QFileInfo(fileName).absoluteFilePath()).size();
+    if (length <= kSqliteMaxStorePathBytes)
+        return {};
+    return QStringLiteral("its path is %1 bytes long, longer than the %2 bytes SQLite can open with its journal; choose a "
+                          "documents folder with a shorter path")
+        .arg(length)
+        .arg(kSqliteMaxStorePathBytes);
+}
+
+// A column of the store that this version does not know and that refuses a row without a value:
+// every row this version adds to its table would be refused. "table.column", empty when none.
+QString UnwritableColumn(db::Connection& connection, const db::Mapping& mapping)
+{
+    SQLite::Statement columns(connection.Database(), "SELECT name, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
+    for (const auto& cls : mapping.Classes()) {
+        const db::TableMapping& table = cls->table;
+        columns.reset();
+        columns.bind(1, table.name.toStdString());
+        while (columns.executeStep()) {
+            const QString name = QString::fromStdString(columns.getColumn(0).getString());
+            const bool required = columns.getColumn(1).getInt() != 0 && columns.getColumn(2).isNull() && columns.getColumn(3).getInt() == 0;
+            const bool known = std::any_of(table.columns.begin(), table.columns.end(), [&](const db::ColumnMapping& column) {
+                return column.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (required && !known)
+                return table.name + u'.' + name;
+        }
+    }
+    return {};
 }
 
 // Makes what was written to the file (or the folder's entries) durable.
@@ -160,6 +215,8 @@ TLocalDatabase::TLocalDatabase(std::shared_ptr<ICredentialStore> credentials, in
     m_mapping = db::Mapping::FromRegistry();
     m_fileName = QDir(GetAppDataFolder()).filePath(ApplicationTitle() + QStringLiteral(".sdb"));
     trace::Write(QStringLiteral("DB uses filename ") + m_fileName);
+    if (const QString reason = PathTooLongReason(m_fileName); !reason.isEmpty())
+        throw std::runtime_error(CannotOpenText(m_fileName, reason).toStdString());
     ReadMovedAsideNote();
     bool existed = QFile::exists(m_fileName);
     if (!existed) {
@@ -184,6 +241,14 @@ TLocalDatabase::TLocalDatabase(std::shared_ptr<ICredentialStore> credentials, in
         trace::Write(QStringLiteral("Create Database"));
         m_databaseManager->Build();
     }
+    // A store of a newer version may require values this version never writes: it is left
+    // untouched, so that nothing is lost, rather than failing at the first save.
+    if (const QString column = UnwritableColumn(*m_connection, *m_mapping); !column.isEmpty())
+        throw std::runtime_error(QStringLiteral("The local store %1 cannot be used by this version of QIRA: its column %2 is "
+                                                "unknown to this version and needs a value in every row, so nothing could be "
+                                                "saved. The store was probably made by a newer version of QIRA; use that version.")
+                                     .arg(QDir::toNativeSeparators(m_fileName), column)
+                                     .toStdString());
     const db::SchemaReport report = m_databaseManager->Validate();
     if (!report.IsValid()) {
         trace::Write(QStringLiteral("DB Rebuild because of the following issues:"));
@@ -216,7 +281,13 @@ TLocalDatabase::~TLocalDatabase() = default;
 
 void TLocalDatabase::Open()
 {
-    m_connection = std::make_shared<db::Connection>(m_fileName, m_busyTimeoutMs);
+    try {
+        m_connection = std::make_shared<db::Connection>(m_fileName, m_busyTimeoutMs);
+    } catch (const std::exception& e) {
+        if (IsBusy(e))
+            throw TStoreInUseError(InUseText(m_fileName).toStdString());
+        throw std::runtime_error(CannotOpenText(m_fileName, OpenFailureReason(m_fileName, e)).toStdString());
+    }
     m_databaseManager = std::make_unique<db::SchemaManager>(m_connection, m_mapping);
 }
 
@@ -238,8 +309,7 @@ QString TLocalDatabase::ProbeExistingStore()
             return QStringLiteral("SQLite reports: ") + QString::fromUtf8(e.what());
         if (IsBusy(e))
             throw TStoreInUseError(InUseText(m_fileName).toStdString());
-        throw std::runtime_error(QStringLiteral("The local store %1 cannot be opened: %2")
-                                     .arg(QDir::toNativeSeparators(m_fileName), QString::fromUtf8(e.what())).toStdString());
+        throw std::runtime_error(CannotOpenText(m_fileName, OpenFailureReason(m_fileName, e)).toStdString());
     }
 }
 
@@ -401,17 +471,10 @@ std::shared_ptr<TIBF_AreaItem> FindCatalogItemInCsv(const QUuid& id, const QStri
         QTextStream in(&file);  // UTF-8 unless a byte-order mark says otherwise
         QString line;
         while (in.readLineInto(&line)) {
-            const auto fields = SplitCsvLine(line, 5);
-            if (fields.empty() || fields[0].text.toUpper() != idText)
+            const auto entry = ReadCatalogLine(line);
+            if (!entry || entry->id.toUpper() != idText)
                 continue;
-            if (fields.size() < 5)
-                return nullptr;
-            // The item is the rest of the line after field 4, its separator and the opening
-            // quote, without the closing quote: cut by position, since field 4's text may also
-            // occur earlier in the line.
-            QString json = line.mid(fields[4].end + 2);
-            json.chop(1);
-            return reader(json);
+            return entry->itemJson ? reader(*entry->itemJson) : nullptr;
         }
     } catch (const std::exception&) {
     }

@@ -9,6 +9,13 @@ class IMessageService {
 public:
     virtual ~IMessageService() = default;
     virtual void ShowMessage(const QString& text) = 0;
+    // Shows the message and calls `acknowledged` once the user has closed it; never when the
+    // program ends first. Where nobody reads messages it is shown and acknowledged at once.
+    virtual void ShowMessageThen(const QString& text, std::function<void()> acknowledged)
+    {
+        ShowMessage(text);
+        acknowledged();
+    }
     // The answer arrives later through `answered` (true for yes); the caller never waits for it.
     virtual void Confirm(const QString& question, std::function<void(bool yes)> answered) = 0;
 };

@@ -85,7 +85,8 @@ void TStartupObject::CreateFirstRunSettings()
     row->SetSyncState(TBOBaseObject::Create<TFOSyncState>());
     row->SetUserData(TBOBaseObject::Create<TFOUserData>());
     row->SetPortalURL(kDefaultServiceAddress);
-    if (const auto config = ReadConfigFile()) {
+    const auto config = ReadConfigFile();
+    if (config) {
         // A file without an address keeps the default one rather than leaving none.
         if (!config->url.isEmpty()) {
             row->SetDefaultURL(config->url);
@@ -99,13 +100,36 @@ void TStartupObject::CreateFirstRunSettings()
     objects.SaveOrUpdate(row);
     objects.Flush();
     settings = row;
+    // The password is in the keyring now: the file keeps its other values for a store rebuilt
+    // later, but not the password in clear text.
+    if (config && !config->pwd.isEmpty())
+        RemovePasswordFromConfigFile();
     navigation.PresentView(TViewEnum::Welcome);
+}
+
+QString TStartupObject::ConfigFilePath() const
+{
+    return QDir(environment.documentsFolder()).filePath(QStringLiteral("config.xml"));
+}
+
+void TStartupObject::RemovePasswordFromConfigFile() const
+{
+    const QString path = ConfigFilePath();
+    QString reason;
+    if (TIniFile::RemoveKey(path, QStringLiteral("user"), QStringLiteral("pwd"), reason)) {
+        trace::Write(QStringLiteral("Password removed from the config file"));
+        return;
+    }
+    trace::Write(QStringLiteral("Password not removed from the config file: ") + reason);
+    MessageService().ShowMessage(QStringLiteral("The password could not be removed from the configuration file %1: %2. "
+                                                "Remove its \"pwd\" line, or the file, yourself.")
+                                     .arg(QDir::toNativeSeparators(path), reason));
 }
 
 std::optional<TFirstRunConfig> TStartupObject::ReadConfigFile() const
 {
     const QDir folder(environment.documentsFolder());
-    const QString path = folder.filePath(QStringLiteral("config.xml"));
+    const QString path = ConfigFilePath();
     trace::Write(QStringLiteral("Appname: ") + QCoreApplication::applicationName());
     trace::Write(QStringLiteral("Config file: ") + path);
     for (const QString& name : folder.entryList(QDir::Files))
@@ -132,6 +156,9 @@ std::optional<TFirstRunConfig> TStartupObject::ReadConfigFile() const
                            ini->ReadString(section, QStringLiteral("company"), QString())};
     trace::Write(QStringLiteral("url: ") + config.url);
     trace::Write(QStringLiteral("user: ") + config.name);
+    if (config.url.isEmpty() && config.name.isEmpty() && config.pwd.isEmpty() && config.company.isEmpty())
+        return ignored(QStringLiteral("it gives none of the values \"url\", \"name\", \"pwd\" and \"company\" in a "
+                                      "section \"[user]\""));
     // The password goes to this address at the first synchronisation: never in clear to another host.
     if (!config.url.isEmpty())
         if (const QString problem = ServiceAddressProblem(config.url); !problem.isEmpty())

@@ -59,8 +59,12 @@ private:
     bool LoadSettings();
     void CreateFirstRunSettings();
     // Nothing without the file; nothing either, after telling the user it was ignored and why,
-    // when it is no small readable text file or names a service address the password must not go to.
+    // when it is no small readable text file, gives no value or names a service address the
+    // password must not go to.
     std::optional<TFirstRunConfig> ReadConfigFile() const;
+    QString ConfigFilePath() const;
+    // Takes the "pwd" line out of "config.xml"; tells the user when that fails.
+    void RemovePasswordFromConfigFile() const;
 
     TStartupEnvironment environment;
     TPresentationController& navigation;

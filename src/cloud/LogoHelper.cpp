@@ -84,27 +84,31 @@ void TLogoHelper::Initialize()
 
 QStringList TLogoHelper::IntegrateProgramAndFileLogos(db::ObjectManager& store)
 {
-    for (const auto& program : store.FindAll<TIBF_Program>()) {
-        const auto logos = ReadLogos(program->Logos().GetValueOrDefault());
-        if (!logos)
-            continue;
-        for (const auto& item : logos->items) {
-            if (!item)
-                continue;
-            // A logo file name from program data names a file inside the logos folder, nothing else.
-            if (BareFileName(item->logoFilename).isEmpty()) {
-                trace::Write(QStringLiteral("Logo file name refused: ") + item->logoFilename);
-                continue;
-            }
-            Associate(item->utilityName, item->logoFilename);
-        }
-    }
+    for (const auto& program : store.FindAll<TIBF_Program>())
+        IntegrateProgramLogos(program->Logos().GetValueOrDefault());
     Save();
     QStringList missing;
     for (const auto& [utility, logoFile] : associations)
         if (!LogoFileExists(logoFile) && !BareFileName(logoFile).isEmpty())
             missing.append(logoFile);
     return missing;
+}
+
+void TLogoHelper::IntegrateProgramLogos(const QString& logosText)
+{
+    const auto logos = ReadLogos(logosText);
+    if (!logos)
+        return;
+    for (const auto& item : logos->items) {
+        if (!item)
+            continue;
+        // A logo file name from program data names a file inside the logos folder, nothing else.
+        if (BareFileName(item->logoFilename).isEmpty()) {
+            trace::Write(QStringLiteral("Logo file name refused: ") + item->logoFilename);
+            continue;
+        }
+        Associate(item->utilityName, item->logoFilename);
+    }
 }
 
 void TLogoHelper::Save() const

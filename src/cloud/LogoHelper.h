@@ -22,6 +22,10 @@ public:
     // Merges the logo lists of every stored program (a later program wins for a utility name),
     // saves, and answers the logo file names the logos folder lacks (not de-duplicated).
     QStringList IntegrateProgramAndFileLogos(db::ObjectManager& store);
+    // Merges one program's logo list (its Logos text; empty or null is none): a later entry wins
+    // for a utility name, a logo file name that is no bare name is refused. Throws when the text
+    // is not a logo list.
+    void IntegrateProgramLogos(const QString& logosText);
     void Save() const;
     // The logo file's bytes for the utility; empty when it has none or the file is missing.
     QByteArray GetLogoData(const QString& utilityName) const;

@@ -7,6 +7,15 @@ QString UnexpectedAnswerText(const QString& detail)
     return QStringLiteral("Unexpected answer from the service: ") + detail;
 }
 
+QString ObjectID(const QByteArray& text)
+{
+    const auto json = nlohmann::json::parse(text.constBegin(), text.constEnd(), nullptr, false);
+    if (!json.is_object())
+        return {};
+    const auto id = json.find("ID");
+    return id != json.end() && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString();
+}
+
 QString FailureText(const TRVXResponse& answer, TRVXFailureText failureText)
 {
     QString text = QStringLiteral("Exception: ") + answer.failureMessage;

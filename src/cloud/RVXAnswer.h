@@ -20,6 +20,10 @@ namespace rvx {
 std::optional<nlohmann::json> ReadAnswer(const TRVXResponse& answer, nlohmann::json::value_t kind,
                                          TRVXFailureText failureText, int* responseCode, QString& errorString);
 
+// The "ID" text of a JSON object (an upload's answer, a downloaded entity graph); empty when the
+// text is no JSON object or its "ID" is no text.
+QString ObjectID(const QByteArray& text);
+
 // The text of a request failure as the resources report it.
 QString FailureText(const TRVXResponse& answer, TRVXFailureText failureText);
 

@@ -155,10 +155,8 @@ bool TRVXFiles::Upload(TIBF_File& fileData, bool failedRoute, int& responseCode,
     responseCode = answer.status;
     // The service's id of the file when the answer names one; the local id otherwise (a 400 or
     // 409 answer without "ID" must not leave the file without an id for its activity record).
-    const auto json = nlohmann::json::parse(answer.body.constBegin(), answer.body.constEnd(), nullptr, false);
-    if (json.is_object())
-        if (const auto id = json.find("ID"); id != json.end() && id->is_string() && !id->get<std::string>().empty())
-            fileID = QString::fromStdString(id->get<std::string>());
+    if (const QString answered = rvx::ObjectID(answer.body); !answered.isEmpty())
+        fileID = answered;
     switch (answer.status) {
     case 200: return true;
     case 400: errorString = QStringLiteral("File upload failed: ") + answer.reason; return false;

@@ -596,11 +596,7 @@ bool HasUnsentWork(const TIBF_File& file)
 // The root identity of an entity-graph text; null when it has none.
 QUuid RootIdentity(const QByteArray& text)
 {
-    const auto json = nlohmann::json::parse(text.constBegin(), text.constEnd(), nullptr, false);
-    if (!json.is_object())
-        return QUuid();
-    const auto id = json.find("ID");
-    return id != json.end() && id->is_string() ? QUuid::fromString(QString::fromStdString(id->get<std::string>())) : QUuid();
+    return QUuid::fromString(rvx::ObjectID(text));
 }
 
 // Bytes that can stand in the photos folder under the name: a PDF for ".pdf", else a picture.

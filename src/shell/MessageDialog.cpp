@@ -91,6 +91,13 @@ void TDialogMessageService::ShowMessage(const QString& text)
     OpenBox(QMessageBox::Information, text, QMessageBox::Ok)->show();
 }
 
+void TDialogMessageService::ShowMessageThen(const QString& text, std::function<void()> acknowledged)
+{
+    QMessageBox* box = OpenBox(QMessageBox::Information, text, QMessageBox::Ok);
+    QObject::connect(box, &QMessageBox::finished, box, [acknowledged = std::move(acknowledged)](int) { RunGuarded(acknowledged); });
+    box->show();
+}
+
 void TDialogMessageService::Confirm(const QString& question, std::function<void(bool yes)> answered)
 {
     QMessageBox* box = OpenBox(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No);

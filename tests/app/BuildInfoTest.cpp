@@ -19,7 +19,7 @@ TEST(BuildInfo, ValueListFileLiesInTheCsvFolder)
     QTemporaryDir documents;
     SetDocumentsFolder(documents.path());
     EXPECT_EQ(ValueListCsvPath("LampType"), documents.filePath("QIRA/CSV/LampType.csv"));
-    for (const char* outside : {"../LampType", "a/b", "..\\x", "..", ".", ""})
+    for (const char* outside : {"../LampType", "a/b", "..\\x", "..", ".", "", ":LampType"})
         EXPECT_EQ(ValueListCsvPath(outside), QString()) << outside;
     SetDocumentsFolder(QString());
 }

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <vector>
 
 class ScriptedMessageService final : public IMessageService {
 public:
@@ -13,6 +14,23 @@ public:
     ~ScriptedMessageService() override { InstallMessageService(nullptr); }
 
     void ShowMessage(const QString& text) override { messages << text; }
+    // Acknowledged at once unless the test holds acknowledgements back.
+    void ShowMessageThen(const QString& text, std::function<void()> acknowledged) override
+    {
+        messages << text;
+        if (holdAcknowledgements)
+            unacknowledged.push_back(std::move(acknowledged));
+        else
+            acknowledged();
+    }
+    // The user closes every message held back, in the order they were shown.
+    void AcknowledgeAll()
+    {
+        auto pending = std::move(unacknowledged);
+        unacknowledged.clear();
+        for (auto& acknowledged : pending)
+            acknowledged();
+    }
     void Confirm(const QString& question, std::function<void(bool yes)> answered) override
     {
         questions << question;
@@ -24,5 +42,7 @@ public:
 
     QStringList messages;
     QStringList questions;
-    std::deque<bool> answers;  // answers to the next confirmations; "no" when the script has run out
+    std::deque<bool> answers;
+    bool holdAcknowledgements = false;
+    std::vector<std::function<void()>> unacknowledged;  // answers to the next confirmations; "no" when the script has run out
 };

@@ -66,6 +66,8 @@ TEST(StartupDecision, FirstRunStoresASettingsRowFromTheConfigurationAndShowsWelc
         // A file without an address keeps the default one.
         {"without the section", QByteArray("[other]\nurl=https://e.example\n"), TStartupObject::kDefaultServiceAddress, "", "", "", ""},
         {"without the url", QByteArray("[user]\nname=jdoe\n"), TStartupObject::kDefaultServiceAddress, "", "jdoe", "", ""},
+        {"lines ended by CR alone", QByteArray("[user]\rurl=https://g.example\rname=jdoe\rcompany=Acme\r"), "https://g.example",
+         "https://g.example", "jdoe", "", "Acme"},
     };
     for (const FirstRunCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +110,10 @@ QString IgnoredText(const AppFixture& fixture, const QString& reason)
         .arg(QDir::toNativeSeparators(fixture.documents.filePath(QStringLiteral("config.xml"))), reason);
 }
 
+const QString kNoValues = QStringLiteral("it gives none of the values \"url\", \"name\", \"pwd\" and \"company\" in a section \"[user]\"");
+
 // Whatever lies at config.xml, the first start reads at most a small regular file, never blocks
-// and never stores an empty address; what it cannot use it ignores and says so.
+// and never stores an empty address; what it cannot use or gives nothing it ignores and says so.
 TEST(StartupDecision, FirstRunIgnoresAConfigurationThatIsNoSmallTextFileAndSaysSo)
 {
     QByteArray utf16WithoutMark;
@@ -143,6 +147,9 @@ TEST(StartupDecision, FirstRunIgnoresAConfigurationThatIsNoSmallTextFileAndSaysS
         {"UTF-16 without byte-order mark", bytes(utf16WithoutMark), "it is not text (UTF-8, or UTF-16 with a byte-order mark)"},
         {"empty", bytes(QByteArray()), "it is empty"},
         {"only blanks", bytes(" \r\n\t\n"), "it is empty"},
+        {"only control characters", bytes("\x01\x02\x1b\x7f"), kNoValues},
+        {"without the section", bytes("[other]\nurl=https://e.example\n"), kNoValues},
+        {"empty values", bytes("[user]\nurl=\nname=\n"), kNoValues},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,9 +211,12 @@ TEST(StartupDecision, FirstRunTakesOnlyHttpsOrLocalHttpAddressesFromTheConfigura
     }
 }
 
-TEST(StartupDecision, PasswordFromTheConfigurationIsKeptOutOfTheStoreFile)
+// The password goes to the keyring, never to the store file, and leaves config.xml once it is
+// there; the file keeps everything else and seeds a rebuilt store again.
+TEST(StartupDecision, PasswordFromTheConfigurationGoesToTheKeyringAndLeavesTheFile)
 {
-    const QByteArray config("[user]\nurl=https://f.example\nname=jdoe\npwd=Wh1sper-only\n");
+    const QByteArray config("\xEF\xBB\xBF; first-run settings\r\n[user]\r\nurl=https://f.example\r\nname=jdoe\r\n"
+                            "pwd = \"Wh1sper-only\"\r\ncompany=Acme\r\n[other]\r\npwd=kept\r\n");
     AppFixture fixture(&config);
     fixture.RegisterScreens({V::Welcome, V::Home});
     fixture.App().Startup();
@@ -215,6 +225,22 @@ TEST(StartupDecision, PasswordFromTheConfigurationIsKeptOutOfTheStoreFile)
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
     EXPECT_FALSE(store.readAll().contains("Wh1sper-only"));
     EXPECT_EQ(StoredSettings()->Password(), "Wh1sper-only");
+    QFile file(fixture.documents.filePath(QStringLiteral("config.xml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF; first-run settings\r\n[user]\r\nurl=https://f.example\r\nname=jdoe\r\n"
+                                         "company=Acme\r\n[other]\r\npwd=kept\r\n"));
+
+    // A store rebuilt later takes the remaining values again.
+    fixture.application.reset();
+    ASSERT_TRUE(QFile::remove(fixture.documents.filePath(QStringLiteral("QIRA/")) + QFileInfo(store).fileName()));
+    AppFixture rebuilt(nullptr, [&](const QString&) { SetDocumentsFolder(fixture.documents.path()); });
+    rebuilt.RegisterScreens({V::Welcome, V::Home});
+    rebuilt.App().Startup();
+    const auto row = StoredSettings();
+    EXPECT_EQ(row->PortalURL(), "https://f.example");
+    EXPECT_EQ(row->Username(), "jdoe");
+    EXPECT_EQ(row->Company(), "Acme");
+    EXPECT_EQ(row->Password(), "");
 }
 
 struct StoredRowCase {

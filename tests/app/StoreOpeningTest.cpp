@@ -217,6 +217,80 @@ TEST(StoreOpeningAppTest, ProgramKilledBetweenMovingTheStoreAsideAndItsMessageIs
     EXPECT_TRUE(TLocalDatabase(fixture.credentials).MovedAsideMessage().isEmpty()) << "told once";
 }
 
+// The note beside the store repeats the message at every start until the user has closed it: a
+// program killed while the message is open tells it again.
+TEST(StoreOpeningAppTest, MovedAsideNoteStaysUntilTheMessageIsAcknowledged)
+{
+    ScriptedMessageService messages;
+    messages.holdAcknowledgements = true;
+    AppFixture fixture(nullptr, [&](const QString& documents) {
+        QDir().mkpath(documents + QStringLiteral("/QIRA"));
+        QFile file(documents + QStringLiteral("/QIRA/") + ApplicationTitle() + QStringLiteral(".sdb"));
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(4096, 'g'));
+    });
+    const QString note = LocalDB->FileName() + QStringLiteral(".moved-aside");
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(QFile::exists(note)) << "shown, not yet read";
+    EXPECT_EQ(TLocalDatabase(fixture.credentials).MovedAsideMessage(), messages.messages[0]) << "a start now tells it again";
+
+    messages.AcknowledgeAll();
+    EXPECT_FALSE(QFile::exists(note));
+    EXPECT_TRUE(TLocalDatabase(fixture.credentials).MovedAsideMessage().isEmpty());
+}
+
+// A store the program cannot open is named with the reason, and neither moved nor changed.
+TEST_F(StoreOpeningTest, StoreThatCannotBeOpenedIsReportedWithItsPlaceAndReasonAndLeftAsItIs)
+{
+    const QString settingsTable = db::Mapping::FromRegistry()->Get(TFOSettings::StaticClassInfo()).table.name;
+    struct Case {
+        const char* name;
+        QString documentsFolder;
+        std::function<void(const QString& store)> arrange;
+        QString reason;
+    };
+    // Folders of 200 characters: the store's path passes SQLite's limit, no single name the system's.
+    QString deep = documents.path();
+    for (int i = 0; i < 3; ++i)
+        deep += u'/' + QString(200, QChar(u'a' + i));
+    const QString newer = documents.filePath(QStringLiteral("newer"));
+    const Case cases[] = {
+        {"path over SQLite's limit", deep, {}, QStringLiteral("cannot be opened: its path is")},
+        {"a folder where the store belongs", documents.filePath(QStringLiteral("folder")),
+         [](const QString& store) { ASSERT_TRUE(QDir().mkpath(store)); }, QStringLiteral("cannot be opened: a folder has its name")},
+        {"a newer store whose settings need a column this version does not write", newer,
+         [&](const QString& store) {
+             SetDocumentsFolder(newer);
+             LocalDB = std::make_unique<TLocalDatabase>(credentials);
+             LocalDB.reset();
+             SQLite::Database database(store.toStdString(), SQLite::OPEN_READWRITE);
+             const std::string create = database.execAndGet("SELECT sql FROM sqlite_master WHERE name = '" + settingsTable.toStdString() + "'").getString();
+             database.exec("DROP TABLE " + settingsTable.toStdString());
+             database.exec(create.substr(0, create.rfind(')')) + ", NEWER_SETTING TEXT NOT NULL)");
+         },
+         QStringLiteral("cannot be used by this version of QIRA: its column %1.NEWER_SETTING is unknown").arg(settingsTable)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDocumentsFolder(c.documentsFolder);
+        const QString store = c.documentsFolder + QStringLiteral("/QIRA/") + ApplicationTitle() + QStringLiteral(".sdb");
+        ASSERT_TRUE(QDir().mkpath(c.documentsFolder + QStringLiteral("/QIRA")));
+        if (c.arrange)
+            c.arrange(store);
+        const QByteArray before = FileBytes(store);
+        try {
+            OpenStore();
+            ADD_FAILURE() << "opened";
+        } catch (const std::exception& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.startsWith(QStringLiteral("The local store ") + QDir::toNativeSeparators(store) + u' ')) << e.what();
+            EXPECT_TRUE(message.contains(c.reason)) << e.what();
+        }
+        EXPECT_EQ(FileBytes(store), before);
+        EXPECT_TRUE(QDir(c.documentsFolder + QStringLiteral("/QIRA")).entryList({QStringLiteral("*.bak-*")}, QDir::Dirs).isEmpty());
+    }
+}
+
 TEST_F(StoreOpeningTest, SecondInstanceOnTheSameDocumentsFolderEndsWithItsMessage)
 {
     OpenStore();

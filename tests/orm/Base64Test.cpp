@@ -53,6 +53,12 @@ TEST(Base64, NamesPhotoFilesByTheirReferences)
         {QStringLiteral("portal://"), QString(), false},
         {QStringLiteral(" "), QString(), false},
         {QStringLiteral("x.jpg") + QChar(0) + QStringLiteral(".txt"), QString(), false},
+        // A leading ':' would make Qt read one of the program's built-in resources.
+        {QStringLiteral("mobile://:x.jpg"), QString(), true},
+        {QStringLiteral("portal://sub/:x.jpg"), QString(), false},
+        {QStringLiteral(" :x.jpg"), QString(), false},
+        {QStringLiteral("::"), QString(), false},
+        {QStringLiteral("mobile://x:y.jpg"), QStringLiteral("x:y.jpg"), true},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(TPhotosEncodeDecode::PhotoFileName(row.uri), row.fileName) << qPrintable(row.uri);

@@ -169,7 +169,9 @@ QString TPhotosEncodeDecode::PhotoFileName(const QString& uri)
     // Only the last name counts, after either separator: whatever joins it with a folder stays
     // inside that folder.
     name = TrimBlanksAndControls(name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1));
-    if (name == u"." || name == u".." || name.contains(QChar(0)))
+    // Qt reads a path beginning with ':' as one of the program's built-in resources, never as a
+    // file of the folder it is joined with.
+    if (name == u"." || name == u".." || name.contains(QChar(0)) || name.startsWith(u':'))
         return {};
     return name;
 }

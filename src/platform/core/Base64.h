@@ -36,8 +36,9 @@ class TPhotosEncodeDecode : public TEncodeDecodeBase {
 public:
     static bool IsMobile(const QString& uri);
     // The bare file name: every "mobile://" and "portal://" removed (case-sensitive), every folder
-    // part before the last "/" or "\" dropped, then trimmed. Empty when that leaves no name ("",
-    // ".", "..", or a name holding a NUL): callers skip or refuse it, never join it with a folder.
+    // part before the last "/" or "\" dropped, then trimmed. Empty when that leaves no name of a
+    // file inside a folder ("", ".", "..", a name holding a NUL or beginning with ':'): callers
+    // skip or refuse it, never join it with a folder.
     static QString PhotoFileName(const QString& uri);
     static void SetToPortalURI(QString& uri);
 };

@@ -1,8 +1,9 @@
 // libFuzzer target: the report service's request matching must answer any request (method, path,
 // headers, body) without a crash, an exception or a sanitizer report, and keep its rules: only its
 // own Host and the page's origin get past the door, a handler runs only for a route of the request's
-// method within that route's body limit, the origin header is named back as the rules say, and an
-// error page shows no markup it was given.
+// method within that route's body limit, the origin header is named back as the rules say, an
+// error page shows no markup it was given, and a request refused from its head alone gets the
+// answer it would get with its body.
 //
 // An input is text: "METHOD PATH", then header lines "Name: value", an empty line, and the body.
 #include "report/ReportRouter.h"
@@ -149,6 +150,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CHECK(!routed.ran && sent.body.size() > 64);
     if (s == 500)
         CHECK(routed.ran);
+
+    // The same request with its body announced but unread: refused exactly as with the body, a
+    // 413 always so, and no handler runs.
+    TRouteRequest head = sent;
+    head.body.clear();
+    routed = {};
+    const auto refusal = Router().RefuseBeforeBody(head, sent.body.size());
+    CHECK(!routed.ran);
+    if (refusal)
+        CHECK(refusal->status == s && refusal->headers == response.headers && refusal->body == response.body);
+    else
+        CHECK(s != 413);
 
     // An error page names its detail without markup of its own.
     if (s >= 400) {

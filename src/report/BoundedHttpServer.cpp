@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -89,6 +92,20 @@ void AddressOf(socket_t sock, bool peer, std::string& ip, int& port)
     port = std::atoi(service);
 }
 
+// Takes and drops what the client still sends, once the server's half of the connection has
+// closed, until the client closes its half or the time is up.
+void DrainUnread(socket_t sock, std::chrono::milliseconds limit)
+{
+    ::shutdown(sock, SHUT_WR);
+    const auto deadline = Clock::now() + limit;
+    char dropped[16 * 1024];
+    while (WaitReady(sock, POLLIN, deadline)) {
+        const ssize_t n = ::recv(sock, dropped, sizeof(dropped), 0);
+        if (n == 0 || (n < 0 && errno != EINTR))
+            break;
+    }
+}
+
 // A connection's socket with deadlines over whole requests and answers rather than over each read.
 class TDeadlineStream : public httplib::Stream {
 public:
@@ -99,9 +116,12 @@ public:
     {
         readDeadline = Clock::now() + limits.requestRead;
         writing = false;
+        received = 0;
     }
     // The answer's deadline starts with its first byte, after a "100 Continue" too.
     void BeginAnswer() { writing = false; }
+    // The bytes of the present request read so far; read by other connections' threads.
+    std::uint64_t Received() const { return received.load(std::memory_order_relaxed); }
 
     bool is_readable() const override { return WaitReady(sock, POLLIN, readDeadline); }
     bool is_writable() const override
@@ -112,7 +132,10 @@ public:
     {
         if (!is_readable())
             return -1;
-        return Retried([&] { return ::recv(sock, ptr, size, 0); });
+        const ssize_t n = Retried([&] { return ::recv(sock, ptr, size, 0); });
+        if (n > 0)
+            received.fetch_add(std::uint64_t(n), std::memory_order_relaxed);
+        return n;
     }
     ssize_t write(const char* ptr, size_t size) override
     {
@@ -144,26 +167,44 @@ private:
     Clock::time_point readDeadline;
     Clock::time_point writeDeadline;
     bool writing = false;
+    std::atomic<std::uint64_t> received{0};
 };
+
+// The answer to a connection that found no place, before any of its request is read.
+void AnswerBusy(TDeadlineStream& stream)
+{
+    static constexpr std::string_view busy =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    stream.write(busy.data(), busy.size());
+}
+
+// How often a connection waiting for a place looks again for a request that has stalled meanwhile.
+constexpr auto kStallLookInterval = std::chrono::milliseconds(100);
 
 }
 
 struct TBoundedHttpServer::TConnection {
     socket_t sock;
     TDeadlineStream& stream;
-    // Both guarded by the server's lock: another connection may choose this one to make room.
-    TPhase phase = TPhase::Waiting;
+    // All guarded by the server's lock: other connections choose one to cut, and count places.
+    TPhase phase = TPhase::Queued;
     Clock::time_point since = Clock::now();
+    bool placed = false;
     bool cut = false;  // shut down to make room, ending
-    // The connection thread's own: the request's body did not arrive whole, so the rest of it
-    // must not be read as the next request.
+    // The connection thread's own. The request was answered before all of it was read (refused,
+    // or its body did not arrive whole): the rest must not be read as the next request.
     bool closeAfterAnswer = false;
+    // The present request reached this server's code, not only the library's.
+    bool reachedHandler = false;
+    // Notified when this connection, waiting for a place, may find one.
+    std::condition_variable turn;
 };
 
 thread_local TBoundedHttpServer::TConnection* TBoundedHttpServer::current = nullptr;
 
-TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::size_t maxBody, TRequestHandler handler)
-    : limits(limits), handler(std::move(handler))
+TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::size_t maxBody, THeadCheck headCheck,
+                                       TRequestHandler handler)
+    : limits(limits), headCheck(std::move(headCheck)), handler(std::move(handler))
 {
     new_task_queue = [] { return new TThreadPerConnection; };
     set_payload_max_length(maxBody);
@@ -171,6 +212,19 @@ TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::size_t max
     set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         response.status = 500;
         response.set_content("Internal Server Error", "text/plain");
+    });
+    // A client that asks before it sends its body is refused from the head as any other.
+    set_expect_100_continue_handler([this](const httplib::Request& head, httplib::Response& response) {
+        return RefusedFromHead(head, response) ? response.status : 100;
+    });
+    // An answer the library gave on its own (to a request line or head it could not read): what
+    // follows on the connection cannot be told from a next request.
+    set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+        if (!current || current->reachedHandler || current->closeAfterAnswer)
+            return;
+        current->closeAfterAnswer = true;
+        if (!response.has_header("Connection"))
+            response.set_header("Connection", "close");
     });
     auto serve = [this](const httplib::Request& q, httplib::Response& r) { Serve(q, r, nullptr); };
     auto serveBody = [this](const httplib::Request& q, httplib::Response& r, const httplib::ContentReader& body) {
@@ -185,6 +239,12 @@ TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::size_t max
     Delete(".*", serve).Delete(".*", serveBody);
 }
 
+bool TBoundedHttpServer::Bind(const std::string& host, int port)
+{
+    // The library listens with a queue of five.
+    return bind_to_port(host, port) && ::listen(svr_sock_, SOMAXCONN) == 0;
+}
+
 void TBoundedHttpServer::StopAll()
 {
     std::unique_lock guard(lock);
@@ -193,6 +253,8 @@ void TBoundedHttpServer::StopAll()
         if (connection->phase != TPhase::Serving)
             ::shutdown(connection->sock, SHUT_RDWR);
     }
+    for (TConnection* waiting : queue)
+        waiting->turn.notify_one();
     guard.unlock();
     stop();
     // An answer being made or written (a cancelled hand-over's 503, say) gets a moment to reach
@@ -203,24 +265,94 @@ void TBoundedHttpServer::StopAll()
         ::shutdown(connection->sock, SHUT_RDWR);
 }
 
-bool TBoundedHttpServer::Admit(TConnection& connection)
+TBoundedHttpServer::TAdmission TBoundedHttpServer::Admit(TConnection& connection)
 {
-    std::lock_guard guard(lock);
+    std::unique_lock guard(lock);
     if (stopping)
-        return false;
-    const auto live = std::count_if(open.begin(), open.end(), [](const TConnection* c) { return !c->cut; });
-    if (std::size_t(live) >= limits.maxConnections) {
-        TConnection* longest = nullptr;
-        for (TConnection* c : open) {
-            if (!c->cut && c->phase != TPhase::Serving && (!longest || c->since < longest->since))
-                longest = c;
-        }
-        if (!longest)
-            return false;
-        longest->cut = true;
-        ::shutdown(longest->sock, SHUT_RDWR);
-    }
+        return TAdmission::Stopping;
+    const auto unplaced = std::count_if(open.begin(), open.end(), [](const TConnection* c) { return !c->placed; });
+    if (std::size_t(unplaced) >= limits.maxWaiting)
+        return TAdmission::Overflow;
     open.push_back(&connection);
+    queue.push_back(&connection);
+    const auto giveUp = Clock::now() + limits.placeWait;
+    for (;;) {
+        if (stopping) {
+            queue.remove(&connection);
+            return TAdmission::Stopping;
+        }
+        const bool first = queue.front() == &connection;
+        if (first && MakeRoom()) {
+            queue.pop_front();
+            connection.placed = true;
+            connection.phase = TPhase::Waiting;
+            connection.since = Clock::now();
+            WakeFirstInQueue();
+            return TAdmission::Placed;
+        }
+        const auto now = Clock::now();
+        if (now >= giveUp) {
+            queue.remove(&connection);
+            WakeFirstInQueue();
+            return TAdmission::Refused;
+        }
+        // Only the first looks again and again, for a request that has stalled meanwhile.
+        connection.turn.wait_until(guard, first ? std::min(giveUp, now + kStallLookInterval) : giveUp);
+    }
+}
+
+void TBoundedHttpServer::WakeFirstInQueue()
+{
+    if (!queue.empty())
+        queue.front()->turn.notify_one();
+}
+
+bool TBoundedHttpServer::IsIdle(const TConnection& connection) const
+{
+    if (connection.phase != TPhase::Idle)
+        return false;
+    // Nothing of a further request has arrived: a client that sends one at this moment sees the
+    // connection close before any answer, as on any keep-alive connection, and sends it again.
+    pollfd entry{connection.sock, POLLIN, 0};
+    return ::poll(&entry, 1, 0) == 0;
+}
+
+bool TBoundedHttpServer::IsStalled(const TConnection& connection) const
+{
+    if (connection.phase != TPhase::Reading)
+        return false;
+    const auto arriving = Clock::now() - connection.since;
+    if (arriving <= limits.arrivalGrace)
+        return false;
+    return double(connection.stream.Received()) <
+           double(limits.minArrivalRate) * std::chrono::duration<double>(arriving).count();
+}
+
+bool TBoundedHttpServer::MakeRoom()
+{
+    std::vector<TConnection*> placed;
+    for (TConnection* c : open) {
+        if (c->placed && !c->cut)
+            placed.push_back(c);
+    }
+    if (placed.size() < limits.maxConnections)
+        return true;
+    // The connection idle longest, else the request stalled longest.
+    auto longest = [&](auto&& qualifies) {
+        TConnection* found = nullptr;
+        for (TConnection* c : placed) {
+            if (qualifies(*c) && (!found || c->since < found->since))
+                found = c;
+        }
+        return found;
+    };
+    TConnection* room = longest([&](const TConnection& c) { return IsIdle(c); });
+    if (!room)
+        room = longest([&](const TConnection& c) { return IsStalled(c); });
+    if (!room)
+        return false;
+    room->cut = true;
+    ::shutdown(room->sock, SHUT_RDWR);
     return true;
 }
 
@@ -228,6 +360,7 @@ void TBoundedHttpServer::Leave(TConnection& connection)
 {
     std::lock_guard guard(lock);
     open.remove(&connection);
+    WakeFirstInQueue();
     ended.notify_all();
 }
 
@@ -236,6 +369,8 @@ bool TBoundedHttpServer::EnterPhase(TConnection& connection, TPhase phase)
     std::lock_guard guard(lock);
     connection.phase = phase;
     connection.since = Clock::now();
+    if (phase == TPhase::Idle)
+        WakeFirstInQueue();
     return !stopping;
 }
 
@@ -244,41 +379,79 @@ bool TBoundedHttpServer::process_and_close_socket(socket_t sock)
     TDeadlineStream stream(sock, limits);
     TConnection connection{sock, stream};
     bool served = false;
-    if (Admit(connection)) {
-        current = &connection;
-        for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
-            if (!EnterPhase(connection, TPhase::Waiting) ||
-                !stream.WaitForRequest(std::chrono::seconds(keep_alive_timeout_sec_)))
-                break;
-            EnterPhase(connection, TPhase::Reading);
-            stream.BeginRequest();
-            bool closed = false;
-            served = process_request(stream, left == 1, closed, nullptr);
-            if (!served || closed || connection.closeAfterAnswer)
-                break;
-        }
-        current = nullptr;
-        Leave(connection);
+    switch (Admit(connection)) {
+    case TAdmission::Placed:
+        served = ServeRequests(connection);
+        break;
+    case TAdmission::Refused:
+        AnswerBusy(stream);
+        connection.closeAfterAnswer = true;
+        break;
+    case TAdmission::Overflow:  // too many wait already: no time for this one's request either
+        AnswerBusy(stream);
+        break;
+    case TAdmission::Stopping:
+        break;
     }
+    if (connection.closeAfterAnswer && EnterPhase(connection, TPhase::Draining))
+        DrainUnread(sock, limits.drainAfterRefusal);
+    Leave(connection);
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return served;
 }
 
+bool TBoundedHttpServer::ServeRequests(TConnection& connection)
+{
+    current = &connection;
+    bool served = false;
+    for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
+        if (!EnterPhase(connection, left == keep_alive_max_count_ ? TPhase::Waiting : TPhase::Idle) ||
+            !connection.stream.WaitForRequest(std::chrono::seconds(keep_alive_timeout_sec_)))
+            break;
+        EnterPhase(connection, TPhase::Reading);
+        connection.stream.BeginRequest();
+        connection.reachedHandler = false;
+        bool closed = false;
+        served = process_request(connection.stream, left == 1, closed, nullptr);
+        if (!served || closed || connection.closeAfterAnswer)
+            break;
+    }
+    current = nullptr;
+    return served;
+}
+
+bool TBoundedHttpServer::RefusedFromHead(const httplib::Request& head, httplib::Response& response)
+{
+    TConnection& connection = *current;
+    connection.reachedHandler = true;
+    if (!headCheck(head, response))
+        return false;
+    connection.closeAfterAnswer = true;
+    response.set_header("Connection", "close");
+    return true;
+}
+
 void TBoundedHttpServer::Serve(const httplib::Request& head, httplib::Response& response, const httplib::ContentReader* body)
 {
     TConnection& connection = *current;
+    connection.reachedHandler = true;
     std::string text;
     if (body) {
+        if (RefusedFromHead(head, response))
+            return;
         // Exactly the announced size (within the bound): a growing text would hold up to twice it.
         text.reserve(std::min<std::uint64_t>(head.get_header_value<std::uint64_t>("Content-Length"), payload_max_length_));
+        bool overLimit = false;
         const bool whole = (*body)([&](const char* data, std::size_t length) {
-            text.append(data, length);
-            return true;
+            // A body that announced no length is bounded as it arrives.
+            overLimit = length > payload_max_length_ - text.size();
+            if (!overLimit)
+                text.append(data, length);
+            return !overLimit;
         });
         if (!whole) {
-            if (response.status != 413)
-                response.status = 400;
+            response.status = overLimit ? 413 : 400;
             response.set_header("Connection", "close");
             connection.closeAfterAnswer = true;
             return;

@@ -1,8 +1,9 @@
 // The HTTP server under the report service: the library's request parsing and answers, but each
 // connection on a thread of its own, one deadline for reading a whole request and one for writing
-// its answer, a bound on open connections that lets a new connection take the place of the one
-// that has waited longest for or in its request, and a stop that does not wait for slow clients.
-// A body is read once, into the text handed to the handler.
+// its answer, a bound on served connections beyond which new ones wait for a place (an idle
+// keep-alive connection or a stalled request gives its place up, a request that arrives steadily
+// never does, a connection that gets no place is answered 503), a refusal from a request's head
+// before its body is read, and a stop that does not wait for slow clients. A body is read once, into the text handed to the handler.
 #pragma once
 
 #include "report/ConnectionLimits.h"
@@ -17,36 +18,57 @@
 
 class TBoundedHttpServer : public httplib::Server {
 public:
+    // Decides from a request's head, before its body is read: fills the answer and returns true to
+    // refuse the request. The body is then never read, and the connection closes after the answer.
+    using THeadCheck = std::function<bool(const httplib::Request& head, httplib::Response&)>;
     // Answers one request; its body has been read whole and is handed over as is.
     using TRequestHandler = std::function<void(const httplib::Request& head, std::string body, httplib::Response&)>;
 
-    TBoundedHttpServer(TConnectionLimits limits, std::size_t maxBody, TRequestHandler handler);
+    // maxBody bounds a body that announces no length (chunked) as it arrives.
+    TBoundedHttpServer(TConnectionLimits limits, std::size_t maxBody, THeadCheck headCheck, TRequestHandler handler);
 
-    // Ends every open connection however far its request has come (an answer being made gets a
-    // second to reach its client), refuses new ones and closes the port. The listening thread
-    // returns when every connection's thread has ended.
+    // Opens the port; false when it cannot be opened. A burst of connections waits in the port's
+    // queue for the listening thread rather than retrying its connects seconds later.
+    bool Bind(const std::string& host, int port);
+
+    // Ends every open or waiting connection however far its request has come (an answer being
+    // made or written gets a second to reach its client), refuses new ones and closes the port.
+    // The listening thread returns when every connection's thread has ended.
     void StopAll();
 
 private:
-    // Waiting for a request and reading one may be cut short to make room; serving may not.
-    enum class TPhase { Waiting, Reading, Serving };
+    // Waiting for a place, for a first request, for a further one (idle), reading a request,
+    // serving it, or dropping what is left unread after a refusal. Idle connections and stalled
+    // requests may be cut to make room; serving is cut short only after a stop's grace.
+    enum class TPhase { Queued, Waiting, Idle, Reading, Serving, Draining };
+    enum class TAdmission { Placed, Refused, Overflow, Stopping };
     struct TConnection;
 
     bool process_and_close_socket(socket_t sock) override;
-    // Registers the connection; false when stopping, or when every connection is busy serving.
-    bool Admit(TConnection& connection);
+    // Waits for a place among the served connections, first come first served.
+    TAdmission Admit(TConnection& connection);
+    // A place for the first waiting connection: a free one, or that of an idle connection or a
+    // stalled request, cut.
+    bool MakeRoom();
+    bool IsIdle(const TConnection& connection) const;
+    bool IsStalled(const TConnection& connection) const;
+    void WakeFirstInQueue();
     void Leave(TConnection& connection);
-    // False once the server stops: the connection is to end after its answer.
+    // False once the server stops: the connection is to end.
     bool EnterPhase(TConnection& connection, TPhase phase);
+    bool ServeRequests(TConnection& connection);
+    bool RefusedFromHead(const httplib::Request& head, httplib::Response& response);
     void Serve(const httplib::Request& head, httplib::Response& response, const httplib::ContentReader* body);
 
     // The connection served on this thread, for the request handler.
     static thread_local TConnection* current;
 
     const TConnectionLimits limits;
+    const THeadCheck headCheck;
     const TRequestHandler handler;
     std::mutex lock;
-    std::condition_variable ended;  // a connection has left
+    std::condition_variable ended;    // a connection has left
     bool stopping = false;
-    std::list<TConnection*> open;
+    std::list<TConnection*> open;     // every connection with a thread, placed or not
+    std::list<TConnection*> queue;    // the ones waiting for a place, in the order they came
 };

@@ -11,7 +11,19 @@ struct TConnectionLimits {
     std::chrono::milliseconds requestRead{30000};
     // The whole answer, once the handler has made it.
     std::chrono::milliseconds answerWrite{30000};
-    // Open connections, each on a thread of its own. The report page uses a few; when a new one
-    // would exceed this, the connection that has waited longest for or in its request makes room.
+    // Open connections, each on a thread of its own. The report page uses a few.
     std::size_t maxConnections = 32;
+    // When all are taken, new connections wait for a place, first come first served, at most this
+    // many and this long; one that gets no place is answered 503.
+    std::size_t maxWaiting = 256;
+    std::chrono::milliseconds placeWait{5000};
+    // A request that has been arriving for longer than the grace, slower than this many bytes a
+    // second on average, gives its place to a waiting connection, as does a connection idle after
+    // an answer; a request arriving faster keeps its place to the end.
+    std::size_t minArrivalRate = 32 * 1024;
+    std::chrono::milliseconds arrivalGrace{1000};
+    // After an answer that leaves (part of) the request unread, the rest is taken and dropped at
+    // most this long before the connection closes: closing on unread bytes would reset the
+    // connection, and the client could lose the answer.
+    std::chrono::milliseconds drainAfterRefusal{2000};
 };

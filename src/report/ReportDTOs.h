@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-// A photo or logo: the file's bytes in Base64.
+// A photo or logo: the file's bytes in Base64. The answers are written in this form piece by piece
+// (PictureAnswer.h), never through a whole DTO.
 struct TPhotoDTO {
     QString identifier;  // always empty in answers
     QString photo;

@@ -5,12 +5,16 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 
 namespace {
 
 const char* kHost = "127.0.0.1";
+// How much of a streamed answer is made at a time.
+constexpr std::size_t kStreamedPiece = 64 * 1024;
 
 std::string Lower(std::string text)
 {
@@ -40,8 +44,16 @@ void ToHttp(const TRouteResponse& in, httplib::Response& out)
     std::string type = in.contentType;
     if (!type.empty() && !in.charset.empty())
         type += "; charset=" + in.charset;
-    if (!in.body.empty() || !type.empty())
+    if (in.streamedBody) {
+        out.set_content_provider(std::size_t(in.streamedBody->Length()), type,
+                                 [body = in.streamedBody](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     std::string piece;
+                                     return body->Read(offset, std::min(length, kStreamedPiece), piece) &&
+                                            sink.write(piece.data(), piece.size());
+                                 });
+    } else if (!in.body.empty() || !type.empty()) {
         out.set_content(in.body, type.empty() ? "text/plain" : type);
+    }
 }
 
 }
@@ -80,6 +92,14 @@ void TReportRESTServer::StartServer()
     const TRouterOptions& options = router.Options();
     auto next = std::make_unique<TBoundedHttpServer>(
         options.connections, std::max(options.maxDocumentBody, options.maxDataBody),
+        [this](const httplib::Request& head, httplib::Response& out) {
+            TRouteRequest request = FromHttp(head, {});
+            const auto refusal =
+                router.RefuseBeforeBody(request, head.get_header_value<std::uint64_t>("Content-Length"));
+            if (refusal)
+                ToHttp(*refusal, out);
+            return refusal.has_value();
+        },
         [this](const httplib::Request& head, std::string body, httplib::Response& out) {
             TRouteRequest request = FromHttp(head, std::move(body));
             ToHttp(router.Handle(request), out);
@@ -91,7 +111,7 @@ void TReportRESTServer::StartServer()
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
     next->set_keep_alive_timeout(1);
-    if (!next->bind_to_port(kHost, options.port))
+    if (!next->Bind(kHost, options.port))
         throw EReportServerError("The port " + std::to_string(options.port) + " is taken.");
     handOver.Open();
     TBoundedHttpServer* running = next.get();

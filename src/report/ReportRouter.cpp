@@ -187,33 +187,42 @@ bool TReportRouter::Matches(const TRoute& route, const std::vector<std::string>&
     return true;
 }
 
-void TReportRouter::Dispatch(TRouteRequest& request, TRouteResponse& response) const
+bool TReportRouter::PassesDoor(const TRouteRequest& request, TRouteResponse& response) const
+{
+    if (request.path.find('\0') != std::string::npos) {
+        SetErrorPage(response, 404);
+        return false;
+    }
+    if (!IsOwnHost(request) || !IsAllowedOrigin(request)) {
+        // Nothing else on the device may read or change the report data through the service.
+        SetErrorPage(response, 403);
+        return false;
+    }
+    return true;
+}
+
+const TRoute* TReportRouter::Find(TRouteRequest& request, TRouteResponse& response) const
 {
     const std::vector<std::string> segments = SplitPath(request.path);
-    const TRoute* found = nullptr;
     bool otherMethod = false;
     for (const TRoute& route : routes) {
         if (route.method == request.method) {
-            if (Matches(route, segments, request, &request.params)) {
-                found = &route;
-                break;
-            }
+            if (Matches(route, segments, request, &request.params))
+                return &route;
         } else if (!otherMethod && Matches(route, segments, request, nullptr)) {
             otherMethod = true;
         }
     }
-    if (!found) {
-        SetErrorPage(response, otherMethod ? 405 : 404);
-        return;
-    }
-    if (request.body.size() > found->maxBody) {
-        SetErrorPage(response, 413);
-        return;
-    }
+    SetErrorPage(response, otherMethod ? 405 : 404);
+    return nullptr;
+}
+
+void TReportRouter::Run(const TRoute& route, TRouteRequest& request, TRouteResponse& response) const
+{
     try {
-        found->handler(request, response);
-        if (request.method == "GET" && !found->produces.empty())
-            response.contentType = found->produces;
+        route.handler(request, response);
+        if (request.method == "GET" && !route.produces.empty())
+            response.contentType = route.produces;
     } catch (const EMalformedBody& e) {
         response = TRouteResponse();
         SetErrorPage(response, 400, e.what());
@@ -223,19 +232,8 @@ void TReportRouter::Dispatch(TRouteRequest& request, TRouteResponse& response) c
     }
 }
 
-TRouteResponse TReportRouter::Handle(TRouteRequest& request) const
+void TReportRouter::NameOrigin(const TRouteRequest& request, TRouteResponse& response)
 {
-    TRouteResponse response;
-    if (request.path.find('\0') != std::string::npos) {
-        SetErrorPage(response, 404);
-        return response;
-    }
-    if (!IsOwnHost(request) || !IsAllowedOrigin(request)) {
-        // Nothing else on the device may read or change the report data through the service.
-        SetErrorPage(response, 403);
-        return response;
-    }
-    Dispatch(request, response);
     // Without the origin header the browser hides the answer of a write from the page, so that
     // it could tell neither a success nor why a write was refused.
     if (request.method == "PUT" || request.method == "POST" || request.method == "DELETE")
@@ -246,6 +244,35 @@ TRouteResponse TReportRouter::Handle(TRouteRequest& request) const
     for (auto& h : response.headers) {
         if (h.first == kAllowOrigin)
             h.second = origin ? *origin : "*";
+    }
+}
+
+TRouteResponse TReportRouter::Handle(TRouteRequest& request) const
+{
+    TRouteResponse response;
+    if (!PassesDoor(request, response))
+        return response;
+    if (const TRoute* route = Find(request, response)) {
+        if (request.body.size() > route->maxBody)
+            SetErrorPage(response, 413);
+        else
+            Run(*route, request, response);
+    }
+    NameOrigin(request, response);
+    return response;
+}
+
+std::optional<TRouteResponse> TReportRouter::RefuseBeforeBody(TRouteRequest& head, std::uint64_t announcedLength) const
+{
+    TRouteResponse response;
+    const bool passes = PassesDoor(head, response);
+    const TRoute* route = passes ? Find(head, response) : nullptr;
+    if (announcedLength <= (route ? route->maxBody : options.maxDataBody))
+        return std::nullopt;
+    if (passes) {
+        if (route)
+            SetErrorPage(response, 413);
+        NameOrigin(head, response);
     }
     return response;
 }

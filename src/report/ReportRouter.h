@@ -7,8 +7,11 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -27,9 +30,19 @@ struct TRouteRequest {
     QString Param(const std::string& name) const;
 };
 
+// An answer's body written piece by piece as the client takes it, never held whole.
+class TStreamedBody {
+public:
+    virtual ~TStreamedBody() = default;
+    virtual std::uint64_t Length() const = 0;
+    // Appends up to `most` bytes of the body from `offset` on; false when its source fails.
+    virtual bool Read(std::uint64_t offset, std::size_t most, std::string& piece) = 0;
+};
+
 struct TRouteResponse {
     int status = 200;
     std::string body;
+    std::shared_ptr<TStreamedBody> streamedBody;  // when set, the body instead of `body`
     std::string contentType;  // none: the answer carries no type of its own
     std::string charset;
     std::string cacheControl;
@@ -83,6 +96,10 @@ public:
              const std::string& produces, TRouteHandler handler, bool takesDocument = false);
     // Answers one request; never throws. A handler's failure is answered 500 without naming it.
     TRouteResponse Handle(TRouteRequest& request) const;
+    // The answer to a request from its head alone, when its body, announced with this length, is
+    // not to be read: longer than its route takes (413), or than the data size for a request that
+    // no route takes (answered as Handle would). None when the body is to be read.
+    std::optional<TRouteResponse> RefuseBeforeBody(TRouteRequest& head, std::uint64_t announcedLength) const;
     const std::vector<TRoute>& Routes() const { return routes; }
 
     // The answer header Access-Control-Allow-Origin for the request: the report page is a local
@@ -94,7 +111,13 @@ private:
     bool IsOwnHost(const TRouteRequest& request) const;
     bool Matches(const TRoute& route, const std::vector<std::string>& segments, const TRouteRequest& request,
                  std::map<std::string, std::string>* params) const;
-    void Dispatch(TRouteRequest& request, TRouteResponse& response) const;
+    // Whether the request gets past the door: its refusal (403, 404) in the answer when not.
+    bool PassesDoor(const TRouteRequest& request, TRouteResponse& response) const;
+    // The route that takes the request, or none with its refusal (404, 405) in the answer.
+    const TRoute* Find(TRouteRequest& request, TRouteResponse& response) const;
+    void Run(const TRoute& route, TRouteRequest& request, TRouteResponse& response) const;
+    // The origin headers every answer ends with.
+    static void NameOrigin(const TRouteRequest& request, TRouteResponse& response);
 
     TRouterOptions options;
     std::vector<TRoute> routes;

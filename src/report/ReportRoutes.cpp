@@ -9,10 +9,12 @@
 #include "platform/core/Base64.h"
 #include "platform/core/Guid.h"
 #include "proposal/MeasuresEngine.h"
+#include "report/PictureAnswer.h"
 #include "report/RESTServiceModel.h"
 #include "report/ReportDTOs.h"
 #include "report/UIHandOver.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -149,13 +151,13 @@ void DeleteLine(const TLineKind<Line>& kind, const TRouteRequest& request, TRout
     });
 }
 
-// A photo or logo answer: the bytes in Base64 with the read set.
-void AnswerPicture(TRouteResponse& response, const QByteArray& bytes)
+// A photo or logo answer: the picture in Base64, written from it as the client takes the answer,
+// with the read set.
+void AnswerPicture(TRouteResponse& response, std::unique_ptr<QIODevice> picture)
 {
-    TPhotoDTO dto;
-    dto.photo = BytesToBase64(bytes);
     response.status = 200;
-    response.SetJson(jsonmodel::ToJson(dto));
+    response.streamedBody = PictureAnswerBody(std::move(picture));
+    response.charset = "UTF-8";
     response.AddReadSet();
 }
 
@@ -216,10 +218,10 @@ void HandleGetPhoto(const TRouteRequest& request, TRouteResponse& response)
     const QString name = request.Param("fileName");
     if (name.isEmpty() || TPhotosEncodeDecode::PhotoFileName(name) != name)
         return;
-    QFile file(QDir(GetPhotosFolder()).filePath(name));
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>(QDir(GetPhotosFolder()).filePath(name));
+    if (!QFileInfo(*file).isFile() || !file->open(QIODevice::ReadOnly))
         return;
-    AnswerPicture(response, file.readAll());
+    AnswerPicture(response, std::move(file));
 }
 
 // Hands the document to the UI thread, each hand-over with its own document.
@@ -386,10 +388,11 @@ void DeclareReportRoutes(TReportRouter& router, const TReportServices& services)
     router.Add(photos, "GET", "/photo/{fileName}", "", kJson, HandleGetPhoto);
     router.Add(photos, "GET", "/logo/{utilityName}", "", kJson, [s](const TRouteRequest& q, TRouteResponse& r) {
         r.SetStatus(404);
-        const QByteArray bytes = s->logoData ? s->logoData(q.Param("utilityName")) : QByteArray();
-        if (bytes.isEmpty())
+        auto logo = std::make_unique<QBuffer>();
+        logo->setData(s->logoData ? s->logoData(q.Param("utilityName")) : QByteArray());
+        if (logo->data().isEmpty() || !logo->open(QIODevice::ReadOnly))
             return;
-        AnswerPicture(r, bytes);
+        AnswerPicture(r, std::move(logo));
     });
     router.Add(photos, "OPTIONS", "/logo", "", "", HandleCorsPreflight);
     router.Add(photos, "POST", "/photo", kJson, "",

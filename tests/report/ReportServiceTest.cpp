@@ -19,6 +19,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -111,17 +112,17 @@ protected:
         WaitFor([&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
         return pending.get();
     }
-    // The fixture's server again, with other connection limits.
-    void RestartWith(const std::function<void(TConnectionLimits&)>& change)
+    // The fixture's server again, with other options.
+    void RestartWith(const std::function<void(TRouterOptions&)>& change)
     {
         TRouterOptions options = server->Router().Options();
-        change(options.connections);
+        change(options);
         server->StopServer();
         server = std::make_unique<TReportRESTServer>(options);
         server->StartServer();
     }
-    // Clients that have begun a request (in the head, or in a large body) and go on sending it a
-    // byte at a time, each byte well within any wait for a single read.
+    // Clients that have begun a request (in the head, or in a body within its limit) and go on
+    // sending it a byte at a time, each byte well within any wait for a single read.
     std::vector<std::unique_ptr<TRawClient>> SlowClients(int count) const
     {
         const std::string host = "Host: 127.0.0.1:" + std::to_string(Port()) + "\r\n";
@@ -130,7 +131,7 @@ protected:
             clients.push_back(std::make_unique<TRawClient>(Port()));
             EXPECT_TRUE(clients.back()->Send(i % 2 ? "GET /report/configXML HTTP/1.1\r\n" + host + "X-Slow: "
                                                    : "PUT /report/additionalCostItems HTTP/1.1\r\n" + host +
-                                                         "Content-Type: application/json\r\nContent-Length: 100000\r\n\r\n"));
+                                                         "Content-Type: application/json\r\nContent-Length: 4000\r\n\r\n"));
         }
         return clients;
     }
@@ -407,10 +408,11 @@ TEST_F(ReportServiceTest, SlowAndSilentClientsDoNotHoldUpThePage)
 
 TEST_F(ReportServiceTest, AFullServiceMakesRoomForThePage)
 {
-    RestartWith([](TConnectionLimits& limits) { limits.maxConnections = 4; });
+    RestartWith([](TRouterOptions& options) { options.connections.maxConnections = 4; });
     auto slow = SlowClients(10);
     auto sending = KeepSending(slow);
-    // Each slow client beyond the limit took the place of the one that had waited longest.
+    // Each slow client beyond the limit waited for a place, then took that of a request stalled
+    // longer than its grace.
     ASSERT_TRUE(WaitFor([&] { return ClosedByServer(slow) == 6; }, 20000)) << ClosedByServer(slow);
     for (int i = 0; i < 3; ++i) {
         auto answer = Send({"GET", "/report/configXML"});
@@ -421,12 +423,140 @@ TEST_F(ReportServiceTest, AFullServiceMakesRoomForThePage)
 
 TEST_F(ReportServiceTest, AWholeRequestMustArriveWithinItsDeadline)
 {
-    RestartWith([](TConnectionLimits& limits) { limits.requestRead = std::chrono::milliseconds(500); });
+    RestartWith([](TRouterOptions& options) { options.connections.requestRead = std::chrono::milliseconds(500); });
     // The one sends its head, the other its body, each byte well within any wait for a single read.
     auto slow = SlowClients(2);
     auto sending = KeepSending(slow);
     EXPECT_TRUE(WaitFor([&] { return ClosedByServer(slow) == 2; }, 20000));
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+}
+
+TEST_F(ReportServiceTest, AnUploadArrivingSteadilyCompletesWhileClientsConnectAndCloseInALoop)
+{
+    RestartWith([](TRouterOptions& options) { options.maxDocumentBody = 8 * 1024 * 1024; });
+    std::vector<QString> handedOver;
+    App().OnSignableDocumentReceived = [&](TFOApplication& sender) { handedOver.push_back(sender.currentSignableDocument); };
+    const std::string page(4 * 1024 * 1024, 'A');
+    const std::string body = R"({"identifier":"Big","pages":[")" + page + "\"]}";
+    TRawClient upload(Port());
+    ASSERT_TRUE(upload.Send("POST /photos/pdf HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port()) +
+                            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                            "\r\n\r\n"));
+
+    // A few hundred clients connect, stay a moment and close, over and over, while the body
+    // arrives at a steady 3 MB a second, far above a stalled client's rate, until the answer.
+    std::atomic<bool> answered = false;
+    std::vector<std::jthread> churn;
+    for (int t = 0; t < 4; ++t) {
+        churn.emplace_back([&, port = Port()] {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!answered && std::chrono::steady_clock::now() < giveUp) {
+                std::vector<std::unique_ptr<TRawClient>> clients;
+                for (int i = 0; i < 50 && !answered; ++i)
+                    clients.push_back(std::make_unique<TRawClient>(port));
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+    }
+    std::jthread sender([&] {
+        for (std::size_t sent = 0; sent < body.size(); sent += 64 * 1024) {
+            if (!upload.Send(std::string_view(body).substr(sent, 64 * 1024)))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::string head;
+    WaitFor([&] {
+        head = upload.ReadAnswerHead(std::chrono::milliseconds(1));
+        return !head.empty() || upload.ClosedByServer();
+    });
+    answered = true;
+    EXPECT_EQ(head.substr(0, 12), "HTTP/1.1 200") << head;
+    // The whole page was handed over (the document is not read back: 4 MB of JSON).
+    ASSERT_EQ(handedOver.size(), 1u);
+    EXPECT_GT(handedOver[0].size(), qsizetype(page.size()));
+}
+
+TEST_F(ReportServiceTest, ABurstOfRequestsIsAnsweredOrRefusedWithAStatus)
+{
+    const std::string request = "GET /report/configXML HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port()) + "\r\n\r\n";
+    std::vector<std::unique_ptr<TRawClient>> clients;
+    for (int i = 0; i < 200; ++i) {
+        clients.push_back(std::make_unique<TRawClient>(Port()));
+        ASSERT_TRUE(clients.back()->Send(request));
+    }
+    int ok = 0;
+    for (const auto& client : clients) {
+        const std::string status = client->ReadAnswerHead(std::chrono::seconds(30)).substr(0, 12);
+        EXPECT_TRUE(status == "HTTP/1.1 200" || status == "HTTP/1.1 503") << "answer: " << status;
+        ok += status == "HTTP/1.1 200" ? 1 : 0;
+    }
+    // The clients keep their connections: the idle ones gave their places to the waiting ones.
+    EXPECT_GT(ok, 32);
+}
+
+TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
+{
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(Port()) + "\r\n";
+    const std::string json = "Content-Type: application/json\r\n";
+    struct Case {
+        std::string request;
+        std::string answer;  // the start of the first answer, the only one
+        bool closed;
+    };
+    const std::vector<Case> cases = {
+        // A body announced over its route's limit, not sent at all: refused at once.
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Length: 5000\r\n\r\n",
+         "HTTP/1.1 413", true},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: 94371840\r\n\r\n", "HTTP/1.1 413", true},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: 94371840\r\nExpect: 100-continue\r\n\r\n",
+         "HTTP/1.1 413", true},
+        // A foreign host's body is not read either.
+        {"POST /photos/pdf HTTP/1.1\r\nHost: elsewhere.example\r\n" + json + "Content-Length: 94371840\r\n\r\n",
+         "HTTP/1.1 403", true},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: 1000\r\nExpect: 100-continue\r\n\r\n",
+         "HTTP/1.1 100 Continue", false},
+        // A request line that cannot be read: its header lines are no further requests.
+        {"HELLO\r\n" + host + "X-One: 1\r\nX-Two: 2\r\n\r\n", "HTTP/1.1 400", true},
+        {"GET /report/configXML HTTP/9.9\r\n" + host + "X-One: 1\r\n\r\n", "HTTP/1.1 400", true},
+    };
+    for (const Case& c : cases) {
+        TRawClient client(Port());
+        ASSERT_TRUE(client.Send(c.request));
+        // Well within the 30 s a whole request may take to arrive.
+        const std::string head = client.ReadAnswerHead(std::chrono::seconds(10));
+        EXPECT_EQ(head.substr(0, c.answer.size()), c.answer) << c.request.substr(0, 40);
+        if (!c.closed)
+            continue;
+        const std::string all = client.ReadUntilClosed(std::chrono::seconds(10));
+        EXPECT_FALSE(all.empty()) << "not closed: " << c.request.substr(0, 40);
+        EXPECT_EQ(all.find("HTTP/1.1", 1), std::string::npos) << all;
+    }
+    // The page still learns why its write was refused.
+    auto tooLarge = Send({"PUT", "/report/additionalCostItems", std::string(5000, ' '), "application/json", {{"Origin", "file://"}}});
+    ASSERT_TRUE(tooLarge);
+    EXPECT_EQ(tooLarge->status, 413);
+    EXPECT_EQ(tooLarge->get_header_value("Access-Control-Allow-Origin"), "file://");
+}
+
+TEST_F(ReportServiceTest, StopEndsSoonWhileReadersTakeABigPhoto)
+{
+    QFile photo(QDir(GetPhotosFolder()).filePath(QStringLiteral("BIG.jpg")));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(photo.resize(16 * 1024 * 1024));
+    photo.close();
+    const std::string request = "GET /photos/photo/BIG.jpg HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port()) + "\r\n\r\n";
+    // Readers that ask and then take nothing more than the answer's head.
+    std::vector<std::unique_ptr<TRawClient>> readers;
+    for (int i = 0; i < 32; ++i) {
+        readers.push_back(std::make_unique<TRawClient>(Port()));
+        ASSERT_TRUE(readers.back()->Send(request));
+    }
+    ASSERT_EQ(readers.front()->ReadAnswerHead(std::chrono::seconds(30)).substr(0, 12), "HTTP/1.1 200");
+    // The stop returns once every connection's thread has ended.
+    const auto start = std::chrono::steady_clock::now();
+    server->StopServer();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(ReportServiceTest, StopEndsAtOnceWhateverClientsDo)

@@ -58,6 +58,39 @@ public:
         return end == std::string::npos ? std::string() : received.substr(0, end);
     }
 
+    // All the server sent until it closed the connection, or "" when it did not close in time.
+    std::string ReadUntilClosed(std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return {};
+            if (Drain(left))
+                return received;
+        }
+    }
+
+    // Takes and drops all the server sends until it closes the connection or the time is up; the
+    // number of bytes taken.
+    std::size_t DropUntilClosed(std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::size_t taken = received.size();
+        received.clear();
+        char buffer[64 * 1024];
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd entry{sock, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&entry, 1, int(left.count())) <= 0)
+                return taken;
+            const ssize_t n = ::recv(sock, buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+                return taken;
+            taken += n > 0 ? std::size_t(n) : 0;
+        }
+    }
+
 private:
     // Reads what arrives within the wait; true when the connection has ended.
     bool Drain(std::chrono::milliseconds wait)

@@ -1,8 +1,14 @@
-// The memory that the report service needs for a large document posted by the report page: the
-// peak of the process's resident memory while one finished PDF of 44 MiB (a body of about
-// 62 MiB in Base64) is received, read and stored, beside the size of the body itself. Measured in
-// the Debug build (ASAN_OPTIONS=quarantine_size_mb=0): 120 MiB, 1.9 times the body; the service
-// that copied the body and read it through a JSON tree into QString texts needed 546 MiB, 8.8 times.
+// The memory that the report service needs for large documents and pictures: the peak of the
+// process's resident memory, beside the size of the document or picture itself.
+//
+// PostLargePdf: one finished PDF of 44 MiB (a body of about 62 MiB in Base64) posted by the page,
+// received, read and stored. Measured in the Debug build (ASAN_OPTIONS=quarantine_size_mb=0):
+// 120 MiB, 1.9 times the body; the service that copied the body and read it through a JSON tree
+// into QString texts needed 546 MiB, 8.8 times.
+//
+// ServeLargePhoto/<readers>: a photo of 20 MiB read whole by 1 and by 16 clients at once. Measured
+// in the same build: 2.4 MiB for one reader, 25 MiB for 16; the answer made whole through the DTO
+// needed about 185 MB for one and 2.2 GB for 16.
 #include "NoWindow.h"
 #include "../tests/support/FreePort.h"
 #include "../tests/support/RawClient.h"
@@ -14,13 +20,17 @@
 #include "report/ReportRESTServer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,7 +62,9 @@ std::string PdfBody(qsizetype pdfBytes)
     return R"({"identifier":"Offer","documentType":"offer","pdf":")" + base64 + "\"}";
 }
 
-void PostLargePdf(benchmark::State& state)
+// The application object with a store in a new documents folder, for the time of the work.
+template <class Work>
+void WithApplication(Work&& work)
 {
     QTemporaryDir documents;
     SetDocumentsFolder(documents.path());
@@ -60,6 +72,15 @@ void PostLargePdf(benchmark::State& state)
         NoWindow window;
         TFOApplication application;
         application.InitializeMainView(nullptr, &window);
+        work(application);
+    }
+    LocalDB.reset();
+    SetDocumentsFolder(QString());
+}
+
+void PostLargePdf(benchmark::State& state)
+{
+    WithApplication([&](TFOApplication& application) {
         auto settings = TBOBaseObject::Create<TFOSettings>();
         settings->SetUserID(QStringLiteral("U-1"));
         LocalDB->ObjectManager().Save(settings);
@@ -100,14 +121,59 @@ void PostLargePdf(benchmark::State& state)
         state.counters["body_MiB"] = double(body.size()) / (1024 * 1024);
         state.counters["peak_MiB"] = peak / (1024 * 1024);
         state.counters["peak_per_body"] = peak / double(body.size());
-    }
-    LocalDB.reset();
-    SetDocumentsFolder(QString());
+    });
+}
+
+void ServeLargePhoto(benchmark::State& state)
+{
+    WithApplication([&](TFOApplication&) {
+        const qint64 photoBytes = 20 * 1024 * 1024;
+        QFile photo(QDir(GetPhotosFolder()).filePath(QStringLiteral("LARGE.jpg")));
+        photo.open(QIODevice::WriteOnly);
+        QByteArray bytes(photoBytes, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), photoBytes / 4);
+        photo.write(bytes);
+        photo.close();
+        bytes.clear();
+        bytes.squeeze();
+
+        TRouterOptions options;
+        options.port = FreePort();
+        TReportRESTServer server(options);
+        server.StartServer();
+        const std::string request = "GET /photos/photo/LARGE.jpg HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                    std::to_string(options.port) + "\r\nConnection: close\r\n\r\n";
+        const int readers = int(state.range(0));
+        double peak = 0;
+        for (auto _ : state) {
+            ResetPeak();
+            const double before = StatusBytes("VmRSS");
+            std::vector<std::unique_ptr<TRawClient>> clients;
+            for (int i = 0; i < readers; ++i) {
+                clients.push_back(std::make_unique<TRawClient>(options.port));
+                clients.back()->Send(request);
+            }
+            // Each reader takes its answer on a thread of its own, as the page's requests do.
+            std::vector<std::future<std::size_t>> taken;
+            for (auto& client : clients)
+                taken.push_back(std::async(std::launch::async, [&client] { return client->DropUntilClosed(std::chrono::seconds(60)); }));
+            for (auto& bytes : taken) {
+                if (bytes.get() < std::size_t(photoBytes))
+                    state.SkipWithError("the photo was not served whole");
+            }
+            peak = std::max(peak, StatusBytes("VmHWM") - before);
+        }
+        server.StopServer();
+        state.counters["photo_MiB"] = double(photoBytes) / (1024 * 1024);
+        state.counters["peak_MiB"] = peak / (1024 * 1024);
+        state.counters["peak_per_photo"] = peak / double(photoBytes);
+    });
 }
 
 }
 
 BENCHMARK(PostLargePdf)->Arg(44)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ServeLargePhoto)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -10,7 +10,7 @@
 #include "components/ImagePaintBox.h"
 #include "components/VectorPaintBox.h"
 #include "screens/FakeCamera.h"
-#include "screens/casefile/ViewCaseData.h"
+#include "screens/casefile/CaseData.h"
 #include "screens/common/SubViewFrame.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
@@ -20,7 +20,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/SubControllerFileNotes.h"
 #include "screens/notes/SubControllerPhotos.h"
-#include "screens/proposals/ViewProposalNew.h"
+#include "screens/proposals/ProposalViewNew.h"
 #include "support/PenStroke.h"
 
 #include <QDateEdit>

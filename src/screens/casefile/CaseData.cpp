@@ -1,4 +1,4 @@
-#include "screens/casefile/ViewCaseData.h"
+#include "screens/casefile/CaseData.h"
 
 #include "app/FOApplication.h"
 #include "components/CaseHelpersLooks.h"

@@ -1,6 +1,7 @@
 #include "screens/common/FilteredList.h"
 
 #include "components/IconFont.h"
+#include "components/PartNavigationHeader.h"
 #include "shell/PartColors.h"
 #include "shell/SearchHeaders.h"
 
@@ -46,6 +47,18 @@ TFilteredList NewFilteredList(QWidget* frame, QVBoxLayout& column, const QString
 QString SearchText(const TSearchHeader& header)
 {
     return header.edtSearch->text();
+}
+
+TFilteredList NewListScreen(QWidget* frame, TNavigationHeader*& header, const QString& placeholder)
+{
+    header = new TNavigationHeader(frame);
+    header->btnRight->hide();
+    header->btnLeft->SetBackgroundGlyphColor(0xFF287D25);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    return NewFilteredList(frame, *layout, placeholder);
 }
 
 void ShowFilteredCount(const TFilteredList& list, const QString& count, const QString& notice)

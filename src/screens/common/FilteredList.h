@@ -13,6 +13,7 @@
 
 class QLabel;
 class QVBoxLayout;
+class TNavigationHeader;
 class TSearchHeader;
 
 // The strip, the notice and the list, made for the frame and added to its column in that order
@@ -23,6 +24,9 @@ struct TFilteredList {
     TFOListView* listView = nullptr;
 };
 TFilteredList NewFilteredList(QWidget* frame, QVBoxLayout& column, const QString& placeholder);
+// A whole list screen: the navigation header (its back button shown, the right one hidden) over
+// the filtered list, filling the frame.
+TFilteredList NewListScreen(QWidget* frame, TNavigationHeader*& header, const QString& placeholder);
 
 // The text of the strip's edit.
 QString SearchText(const TSearchHeader& header);

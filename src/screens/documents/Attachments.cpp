@@ -34,14 +34,7 @@ void FillRow(TFOListViewItem& item, const TSignableDocument& document, bool read
 
 TAttachments::TAttachments(QWidget* parent) : QWidget(parent)
 {
-    NavigationHeader1 = new TNavigationHeader(this);
-    NavigationHeader1->btnRight->hide();
-    NavigationHeader1->btnLeft->SetBackgroundGlyphColor(0xFF287D25);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(NavigationHeader1);
-    list = NewFilteredList(this, *layout, QStringLiteral("Filter Documents"));
+    list = NewListScreen(this, NavigationHeader1, QStringLiteral("Filter Documents"));
     SearchHeader1 = list.searchHeader;
     edtSearch = SearchHeader1->edtSearch;
     lblNoRows = list.lblNoRows;

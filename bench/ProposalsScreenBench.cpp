@@ -11,7 +11,7 @@
 #include "model/json/StageModels.h"
 #include "orm/AreaItemStrings.h"
 #include "proposal/MeasuresEngine.h"
-#include "screens/proposals/ViewProposalNew.h"
+#include "screens/proposals/ProposalViewNew.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -31,7 +31,7 @@
 #include "screens/inventory/PartMoreMenuEntry.h"
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/ControllerNotesSummary.h"
-#include "screens/proposals/ViewProposalNew.h"
+#include "screens/proposals/ProposalViewNew.h"
 #include "shell/ViewMain.h"
 
 #include <QAbstractButton>

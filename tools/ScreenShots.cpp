@@ -24,7 +24,7 @@
 #include "proposal/ProposalExtensions.h"
 #include "screens/ScreenFrames.h"
 #include "screens/account/Account.h"
-#include "screens/casefile/ViewCaseData.h"
+#include "screens/casefile/CaseData.h"
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/documents/Attachments.h"
 #include "screens/drawings/Drawings.h"
@@ -33,10 +33,10 @@
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubControllerItemInfo.h"
-#include "screens/notes/NotesSummary.h"
+#include "screens/notes/MeasuresAndNotes.h"
 #include "screens/notes/SubControllerPhotos.h"
 #include "screens/proposals/ReportPage.h"
-#include "screens/proposals/ViewProposalNew.h"
+#include "screens/proposals/ProposalViewNew.h"
 #include "shell/ViewMain.h"
 
 #include <QApplication>

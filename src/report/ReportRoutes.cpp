@@ -1,5 +1,6 @@
 #include "report/ReportRoutes.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "model/Entities.h"
@@ -7,7 +8,6 @@
 #include "model/json/USignableDocuments.h"
 #include "orm/CorvaneJsonSerializer.h"
 #include "platform/core/Base64.h"
-#include "platform/core/Guid.h"
 #include "proposal/MeasuresEngine.h"
 #include "report/PictureAnswer.h"
 #include "report/RESTServiceModel.h"
@@ -19,18 +19,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <stdexcept>
+#include <functional>
 
 namespace {
 
 const std::string kJson = "application/json";
 const char* kNullAnswer = "{\"resultProjections\": null }";
-
-// A failure of a document route that it answers itself (500) after its header set.
-class EReportRouteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Runs the work on the model under its lock; false (and nothing done) when there is no model.
 // The model is kept alive for the work even when the screen replaces it meanwhile.
@@ -64,18 +58,10 @@ std::unique_ptr<M> ReadBody(const TRouteRequest& request)
     return jsonmodel::FromJson<M>(text);
 }
 
-QString NewPhotoFileName(const char* extension)
+// A change the edit door refused: the page is told why, and nothing was changed.
+void AnswerRefusal(TRouteResponse& response, const TEditAnswer& answer)
 {
-    QString name = guid::NewText();
-    name.remove(QLatin1Char('{')).remove(QLatin1Char('-')).remove(QLatin1Char('}'));
-    return name + QLatin1String(extension);
-}
-
-void WriteWholeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw EReportRouteError("cannot write " + QFileInfo(path).fileName().toStdString());
+    SetErrorPage(response, 409, answer.refusal.toStdString());
 }
 
 // The proposal lines of one kind that the page adds, changes and removes.
@@ -125,15 +111,19 @@ void WriteLine(const TLineKind<Line>& kind, bool create, const TRouteRequest& re
         auto body = ReadBody<Line>(request);
         if (!body)
             return;
-        Line* line = create ? (engine.*kind.add)(proposalID) : (engine.*kind.get)(proposalID, body->id);
-        if (!line) {
-            response.SetStatus(404);
-            return;
-        }
-        kind.copy(*body, *line);
-        response.SetStatus(200);
-        if (create)
-            response.body = QStringLiteral("{ \"id\": \"%1\" }").arg(line->id).toStdString();
+        const TEditAnswer answer = TCaseEdits::ChangeReportLine(FOApplication().CurrentFile().get(), [&] {
+            Line* line = create ? (engine.*kind.add)(proposalID) : (engine.*kind.get)(proposalID, body->id);
+            if (!line) {
+                response.SetStatus(404);
+                return;
+            }
+            kind.copy(*body, *line);
+            response.SetStatus(200);
+            if (create)
+                response.body = QStringLiteral("{ \"id\": \"%1\" }").arg(line->id).toStdString();
+        });
+        if (!answer)
+            AnswerRefusal(response, answer);
     });
 }
 
@@ -146,8 +136,12 @@ void DeleteLine(const TLineKind<Line>& kind, const TRouteRequest& request, TRout
             response.SetStatus(404);
             return;
         }
-        (engine.*kind.remove)(proposalID, id);
-        response.SetStatus(200);
+        const TEditAnswer answer = TCaseEdits::ChangeReportLine(FOApplication().CurrentFile().get(), [&] {
+            (engine.*kind.remove)(proposalID, id);
+            response.SetStatus(200);
+        });
+        if (!answer)
+            AnswerRefusal(response, answer);
     });
 }
 
@@ -224,16 +218,26 @@ void HandleGetPhoto(const TRouteRequest& request, TRouteResponse& response)
     AnswerPicture(response, std::move(file));
 }
 
-// Hands the document to the UI thread, each hand-over with its own document.
-void HandOverDocument(const TReportServices& services, const TSignableDocument& document, TRouteResponse& response)
+// Hands a received document to the screen that shows it (on the UI thread).
+void RaiseDocumentReceived(const TSignableDocument& document)
 {
-    const QString json = jsonmodel::ToJson(document);
-    auto work = [json] {
-        TFOApplication& app = FOApplication();
-        app.currentSignableDocument = json;
-        app.DoOnSignableDocumentReceived();
-    };
-    response.status = services.handOver->Run(work) == TUIHandOver::TResult::Done ? 200 : 503;
+    TFOApplication& app = FOApplication();
+    app.currentSignableDocument = jsonmodel::ToJson(document);
+    app.DoOnSignableDocumentReceived();
+}
+
+// Runs the door's work on the UI thread, which owns the file and the store: 200 when it was done,
+// 409 with the reason when the door refused, 503 when the screen stopped the service first.
+void RunOnUIThread(const TReportServices& services, TRouteResponse& response, std::function<TEditAnswer()> work)
+{
+    auto answer = std::make_shared<TEditAnswer>();
+    const auto result = services.handOver->Run([answer, work = std::move(work)] { *answer = work(); });
+    if (result != TUIHandOver::TResult::Done)
+        response.status = 503;
+    else if (!*answer)
+        AnswerRefusal(response, *answer);
+    else
+        response.status = 200;
 }
 
 // Runs a document route on the posted body, taken from the request: its header set on every
@@ -263,16 +267,18 @@ void HandlePostPhotoPages(const TReportServices& services, TRouteRequest& reques
     DocumentRoute(request, response, [&](std::string& body) {
         TSignableDocumentDTO dto;
         dto.Read(body);
-        const QDir folder(GetPhotosFolder());
-        TSignableDocument document;
-        document.name = dto.identifier;
-        document.isStoredAsPhotos = true;
-        for (std::string_view page : dto.pages) {
-            const QString name = NewPhotoFileName(".jpg");
-            WriteWholeFile(folder.filePath(name), Base64ToBytes(page));
-            document.pages.push_back(name);
-        }
-        HandOverDocument(services, document, response);
+        std::vector<QByteArray> pages;
+        for (std::string_view page : dto.pages)
+            pages.push_back(Base64ToBytes(page));
+        const QString identifier = dto.identifier;
+        RunOnUIThread(services, response, [identifier, pages = std::move(pages)] {
+            TSignableDocument document;
+            const TEditAnswer answer =
+                CaseEdits().ReceivePostedPhotoPages(FOApplication().CurrentFile().get(), identifier, pages, document);
+            if (answer)
+                RaiseDocumentReceived(document);
+            return answer;
+        });
     });
 }
 
@@ -281,59 +287,18 @@ void HandlePostPDFPages(const TReportServices& services, TRouteRequest& request,
     DocumentRoute(request, response, [&](std::string& body) {
         TSignableDocumentDTO dto;
         dto.Read(body);
-        TSignableDocument document;
-        document.name = dto.identifier;
+        auto document = std::make_shared<TSignableDocument>();
+        document->name = dto.identifier;
         for (std::string_view page : dto.pages)
-            document.pages.push_back(QString::fromUtf8(page.data(), qsizetype(page.size())));
-        HandOverDocument(services, document, response);
+            document->pages.push_back(QString::fromUtf8(page.data(), qsizetype(page.size())));
+        RunOnUIThread(services, response, [document] {
+            // Nothing is written here, but a file that may not be changed is offered nothing to sign.
+            if (QString refusal = TCaseEdits::Refusal(FOApplication().CurrentFile().get()); !refusal.isEmpty())
+                return TEditAnswer::Refused(std::move(refusal));
+            RaiseDocumentReceived(*document);
+            return TEditAnswer();
+        });
     });
-}
-
-// Enters the PDF in the current file's documents (a document posted again under the same name
-// and type keeps its file, which is overwritten) and stores the file. Runs on the UI thread,
-// which owns the file and the store.
-void StorePostedPDF(const QString& identifier, const QString& documentType, const QByteArray& bytes)
-{
-    TFOApplication& app = FOApplication();
-    const std::shared_ptr<TIBF_File>& file = app.CurrentFile();
-    if (!file)
-        throw EReportRouteError("no current file");
-    const QString text = file->SignableDocuments().GetValueOrDefault();
-    auto documents = text.isEmpty() ? std::make_unique<TSignableDocuments>()
-                                    : jsonmodel::FromJson<TSignableDocuments>(text);
-    const QString folder = GetPhotosFolder();
-    TSignableDocument* found = nullptr;
-    for (const auto& document : documents->documents) {
-        // Only a PDF document may receive PDF bytes: a document of page photos keeps its pages.
-        if (document->isPDF && document->name == identifier && document->documentType == documentType) {
-            found = document.get();
-            break;
-        }
-    }
-    QString target;
-    if (found) {
-        if (found->pages.empty())
-            throw EReportRouteError("the document has no pages");
-        target = TAreaItemNoteHelper::GetPhotoPath(found->pages.front(), folder);
-        if (target.isEmpty() || QFileInfo(target).isDir())
-            throw EReportRouteError("the document's page is no file name");
-        found->lastChanged = TDateTime::Now();
-    } else {
-        target = QDir(folder).filePath(NewPhotoFileName(".pdf"));
-    }
-    WriteWholeFile(target, bytes);
-    if (!found) {
-        auto document = std::make_unique<TSignableDocument>();
-        document->name = identifier;
-        document->pages.push_back(QFileInfo(target).fileName());
-        document->isSigned = true;
-        document->isPDF = true;
-        document->documentType = documentType;
-        document->lastChanged = TDateTime::Now();
-        documents->documents.push_back(std::move(document));
-    }
-    file->SetSignableDocuments(jsonmodel::ToJson(*documents));
-    app.SaveAnchor();
 }
 
 void HandlePostPDF(const TReportServices& services, TRouteRequest& request, TRouteResponse& response)
@@ -348,8 +313,9 @@ void HandlePostPDF(const TReportServices& services, TRouteRequest& request, TRou
         const QByteArray bytes = Base64ToBytes(dto.pdf);
         const QString identifier = dto.identifier;
         const QString documentType = dto.documentType;
-        const auto result = services.handOver->Run([=] { StorePostedPDF(identifier, documentType, bytes); });
-        response.status = result == TUIHandOver::TResult::Done ? 200 : 503;
+        RunOnUIThread(services, response, [=] {
+            return CaseEdits().StorePostedPDF(FOApplication().CurrentFile(), identifier, documentType, bytes);
+        });
     });
 }
 

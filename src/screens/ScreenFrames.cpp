@@ -4,15 +4,15 @@
 #include "screens/documents/Attachments.h"
 #include "screens/drawings/Drawings.h"
 #include "screens/notes/NotePhoto.h"
-#include "screens/notes/NotesSummary.h"
+#include "screens/notes/MeasuresAndNotes.h"
 #include "screens/notes/PhotoDevice.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PopMeasureInfo.h"
 #include "screens/inventory/PopOverrideControlEnergyReduction.h"
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/clientbuilding/ClientInfo.h"
-#include "screens/casefile/ViewCaseComplete.h"
-#include "screens/casefile/ViewCaseData.h"
+#include "screens/casefile/CaseComplete.h"
+#include "screens/casefile/CaseData.h"
 #include "screens/start/Home.h"
 #include "screens/start/ViewSynchronize.h"
 #include "screens/start/ViewWelcome.h"
@@ -21,7 +21,7 @@
 #include "screens/schedules/ViewEditOperatingSchedule.h"
 #include "screens/schedules/TieredCostScreens.h"
 #include "screens/newfile/NewFileWithProgram.h"
-#include "screens/proposals/ViewProposalNew.h"
+#include "screens/proposals/ProposalViewNew.h"
 
 namespace {
 template <class Frame>

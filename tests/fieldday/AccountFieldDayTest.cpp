@@ -11,7 +11,7 @@
 #include "screens/account/Account.h"
 #include "screens/account/ServiceMode.h"
 #include "screens/casefile/SubControllerMaterialList.h"
-#include "screens/casefile/ViewCaseData.h"
+#include "screens/casefile/CaseData.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "screens/proposals/ReportPage.h"
 #include "screens/proposals/SubControllerProposalIncentive.h"
-#include "screens/proposals/ViewProposalNew.h"
+#include "screens/proposals/ProposalViewNew.h"
 #include "support/FreePort.h"
 #include "support/PenStroke.h"
 

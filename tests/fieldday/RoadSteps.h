@@ -11,7 +11,7 @@
 #include "components/TypedDateTimeEdit.h"
 #include "components/VectorPaintBox.h"
 #include "screens/FakeCamera.h"
-#include "screens/casefile/ViewCaseData.h"
+#include "screens/casefile/CaseData.h"
 #include "screens/common/SubViewFrame.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
@@ -21,7 +21,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/SubControllerFileNotes.h"
 #include "screens/notes/SubControllerPhotos.h"
-#include "screens/proposals/ViewProposalNew.h"
+#include "screens/proposals/ProposalViewNew.h"
 #include "support/PenStroke.h"
 #include "support/TypeAsUser.h"
 

@@ -806,4 +806,36 @@ TEST_F(ReportServiceTest, APostedPDFNeverOverwritesPhotoPagesOrLeavesThePhotosFo
     EXPECT_EQ(photos.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
+TEST_F(ReportServiceTest, ADoneFileRefusesPostedDocumentsAndLinesAndKeepsNoFileOfThem)
+{
+    PublishModel();
+    bool handedOver = false;
+    App().OnSignableDocumentReceived = [&](TFOApplication&) { handedOver = true; };
+    App().SaveAnchor();
+    MarkFileAsDone(*file);
+    ASSERT_TRUE(IsFileReadOnly(*file));
+    const QDir photos(GetPhotosFolder());
+    const QString documentsBefore = file->SignableDocuments().GetValueOrDefault();
+    const std::string pdf = BytesToBase64("PDF").trimmed().toStdString();
+    const std::string page = BytesToBase64("page1").toStdString();
+
+    const std::vector<Call> calls = {
+        {"POST", "/photos/photo", R"({"identifier":"Contract","pages":[")" + page + R"("]})"},
+        {"POST", "/photos/pdf", R"({"identifier":"Offer","pages":["AAAA"]})"},
+        {"POST", "/report/pdf", R"({"identifier":"Offer","documentType":"offer","pdf":")" + pdf + R"("})", "application/json"},
+        {"PUT", "/report/additionalCostItems", R"({"title":"Permit","cost":250})"},
+        {"PUT", "/report/ManualIncentive", R"({"title":"Rebate","amount":75})"},
+    };
+    for (const Call& call : calls) {
+        auto answer = SendWhileUIRuns(call);
+        ASSERT_TRUE(answer) << call.path;
+        EXPECT_EQ(answer->status, 409) << call.path;
+    }
+    EXPECT_FALSE(handedOver);
+    EXPECT_TRUE(photos.entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(file->SignableDocuments().GetValueOrDefault(), documentsBefore);
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalProposalIncentives.empty());
+}
+
 }

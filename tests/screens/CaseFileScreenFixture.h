@@ -7,8 +7,8 @@
 #include "app/ScriptedMessageService.h"
 #include "model/Entities.h"
 #include "model/json/StageModels.h"
-#include "screens/casefile/ViewCaseComplete.h"
-#include "screens/casefile/ViewCaseData.h"
+#include "screens/casefile/CaseComplete.h"
+#include "screens/casefile/CaseData.h"
 #include "support/WaitFor.h"
 
 #include <QTest>

@@ -64,8 +64,8 @@ protected:
 TEST_F(DocumentsScreen, RowsCountsAndSearch)
 {
     Enter();
-    EXPECT_EQ(screen->TSearchHeader1->lblCount->text(), "0 documents");
-    EXPECT_EQ(screen->lblNoSchedules->text(), "There are no documents in this file yet..");
+    EXPECT_EQ(screen->SearchHeader1->lblCount->text(), "0 documents");
+    EXPECT_EQ(screen->lblNoRows->text(), "There are no documents in this file yet..");
 
     std::vector<std::unique_ptr<TSignableDocument>> documents;
     documents.push_back(Document(QStringLiteral("Contract"), {QStringLiteral("c1.jpg")}, true, false, true));
@@ -82,7 +82,7 @@ TEST_F(DocumentsScreen, RowsCountsAndSearch)
     ASSERT_TRUE(signedRow && plainRow);
     EXPECT_EQ(signedRow->Color, 0xFF6CD468u);
     EXPECT_EQ(plainRow->Color, 0xFFFFFFFFu);
-    EXPECT_EQ(screen->TSearchHeader1->lblCount->text(), "3 documents");
+    EXPECT_EQ(screen->SearchHeader1->lblCount->text(), "3 documents");
 
     const struct {
         const char* search;
@@ -96,8 +96,8 @@ TEST_F(DocumentsScreen, RowsCountsAndSearch)
     for (const auto& c : cases) {
         Retype(screen->edtSearch, QString::fromLatin1(c.search));
         EXPECT_EQ(Rows(), c.rows) << c.search;
-        EXPECT_EQ(screen->TSearchHeader1->lblCount->text(), c.count) << c.search;
-        EXPECT_EQ(screen->lblNoSchedules->isVisibleTo(screen.get()) ? screen->lblNoSchedules->text() : QString(), c.note) << c.search;
+        EXPECT_EQ(screen->SearchHeader1->lblCount->text(), c.count) << c.search;
+        EXPECT_EQ(screen->lblNoRows->isVisibleTo(screen.get()) ? screen->lblNoRows->text() : QString(), c.note) << c.search;
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "components/CorvaneButton.h"
 #include "components/FOListView.h"
-#include "screens/notes/NotesSummary.h"
+#include "screens/notes/MeasuresAndNotes.h"
 #include "screens/notes/PhotoDevice.h"
 #include "screens/notes/PhotoView.h"
 #include "screens/notes/SubControllerPhotoNote.h"
@@ -53,8 +53,8 @@ TEST_F(NotesSummary, AFileWithoutNotesSaysSo)
     Enter();
     EXPECT_EQ(summary->NavigationHeader1->lblTitle->text(), "Notes Summary");
     EXPECT_EQ(Count(), "0 Items");
-    EXPECT_FALSE(summary->lblNoSchedules->isHidden());
-    EXPECT_EQ(summary->lblNoSchedules->text(), "There are no notes in this file..");
+    EXPECT_FALSE(summary->lblNoRows->isHidden());
+    EXPECT_EQ(summary->lblNoRows->text(), "There are no notes in this file..");
 }
 
 TEST_F(NotesSummary, NotesComeInTheirOrderWithTheirLinesAndTheFilterCounts)
@@ -85,10 +85,10 @@ TEST_F(NotesSummary, NotesComeInTheirOrderWithTheirLinesAndTheFilterCounts)
 
     summary->edtSearch->setText(QStringLiteral("file"));
     EXPECT_EQ(Count(), "Showing 2 of 5 notes");
-    EXPECT_TRUE(summary->lblNoSchedules->isHidden());
+    EXPECT_TRUE(summary->lblNoRows->isHidden());
     summary->edtSearch->setText(QStringLiteral("nothing like it"));
     EXPECT_EQ(Count(), "Showing 0 of 5 notes");
-    EXPECT_EQ(summary->lblNoSchedules->text(), "No notes match your criteria.");
+    EXPECT_EQ(summary->lblNoRows->text(), "No notes match your criteria.");
     summary->edtSearch->clear();
     EXPECT_EQ(summary->FOListView1->Items().Count(), 5);
 }

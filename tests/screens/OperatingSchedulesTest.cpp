@@ -45,11 +45,11 @@ protected:
             texts << Rows().Items()[row]->Text;
         return texts;
     }
-    QString Count() const { return list->TSearchHeader1->lblCount->text(); }
+    QString Count() const { return list->SearchHeader1->lblCount->text(); }
     // The notice under the strip, empty while it is hidden.
-    QString Notice() const { return list->lblNoSchedules->isVisible() ? list->lblNoSchedules->text() : QString(); }
+    QString Notice() const { return list->lblNoRows->isVisible() ? list->lblNoRows->text() : QString(); }
     TCorvaneImageButton& RemoveButton() { return *list->SideBarAddRemove1->btnRemove; }
-    void Filter(const QString& text) { list->TSearchHeader1->edtSearch->setText(text); }
+    void Filter(const QString& text) { list->SearchHeader1->edtSearch->setText(text); }
 
     // New Operating Schedule, entered from the list's Add.
     void AddWith(const QString& name, const QString& hours)
@@ -293,7 +293,7 @@ TEST_F(OperatingSchedulesScreen, ViewEditSavesOnLeavingAndAsksOnceWhenTheHoursCh
     EXPECT_EQ(Anchor()->TransferFiles().At(0)->Operating_Schedules().At(0)->HoursPerYear(), NDouble(3100));
 }
 
-TEST_F(OperatingSchedulesScreen, AReadOnlyFileOffersNoAddButRemovesTickedRows)
+TEST_F(OperatingSchedulesScreen, AReadOnlyFileOffersNoAddAndRefusesRemovingOrMakingDefault)
 {
     AddSchedule(QStringLiteral("Office"), 2600);
     MarkFileAsDone(*file);
@@ -303,7 +303,12 @@ TEST_F(OperatingSchedulesScreen, AReadOnlyFileOffersNoAddButRemovesTickedRows)
     Tap(Rows(), 0, kScheduleCheckbox);
     EXPECT_TRUE(RemoveButton().isEnabled());
     QTest::mouseClick(&RemoveButton(), Qt::LeftButton);
-    EXPECT_TRUE(ScheduleNames().isEmpty());
+    EXPECT_EQ(ScheduleNames(), QStringList{QStringLiteral("Office")});
+    const NDouble defaultBefore = file->Default_Operating_Schedule();
+    Tap(Rows(), 0, kMakeDefaultButton);
+    EXPECT_EQ(file->Default_Operating_Schedule(), defaultBefore);
+    EXPECT_EQ(messages.messages,
+              QStringList(2, QStringLiteral("This file is marked as done: it can be looked at but no longer changed.")));
 }
 
 }

@@ -238,4 +238,27 @@ TEST_F(PhotoDialogs, TheFileDialogProtectsReadOnlyNotesTheItemDialogDoesNot)
     EXPECT_EQ(Stored(TNotesTargetType::nttAreaItem)->GetPhotoNoteByID(QStringLiteral("R1"))->text, "changed");
 }
 
+TEST_F(PhotoDialogs, ADoneFileShowsItsPhotosButTakesNoneAndChangesNone)
+{
+    cameras.devices = QStringList{QStringLiteral("Front")};
+    file->SetAreaItemNotes(Notes({PhotoNote(QStringLiteral("P1"), QStringLiteral("HASH-LAMP"), QStringLiteral("portal://a.jpg"), QStringLiteral("old"))}));
+    MarkFileAsDone(*file);
+    ClearModified();
+    const QString refusal = QStringLiteral("This file is marked as done: it can be looked at but no longer changed.");
+
+    auto* dialog = OpenItemPhotos();
+    EXPECT_EQ(dialog->sgNotes->rowCount(), 1);
+    QTest::mouseClick(dialog->btnTakePhoto, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isTakingPhoto);
+    dialog->CellClick(TSubControllerPhotosBase::GlyphColumn, 0);
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(messages.messages, QStringList(2, refusal));
+    Caption(*dialog, 0, QStringLiteral("changed"));
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+
+    EXPECT_EQ(Stored(TNotesTargetType::nttAreaItem)->GetPhotoNoteByID(QStringLiteral("P1"))->text, "old");
+    EXPECT_TRUE(PhotoFiles().isEmpty());
+    EXPECT_FALSE(Modified());
+}
+
 }

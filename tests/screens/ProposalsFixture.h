@@ -13,7 +13,7 @@
 #include "screens/proposals/SubControllerProposalFilter.h"
 #include "screens/proposals/SubControllerProposalIncentive.h"
 #include "screens/proposals/SubControllerProposalItemCost.h"
-#include "screens/proposals/ViewProposalNew.h"
+#include "screens/proposals/ProposalViewNew.h"
 #include "support/FreePort.h"
 #include "support/WaitFor.h"
 

@@ -1,11 +1,12 @@
 #include "screens/casefile/ControllerCaseComplete.h"
 
-#include "app/CaseHelpers.h"
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
+#include "app/MessageService.h"
 #include "app/WaitMessage.h"
 #include "model/Entities.h"
 #include "screens/casefile/CaseFileTexts.h"
-#include "screens/casefile/ViewCaseComplete.h"
+#include "screens/casefile/CaseComplete.h"
 #include "shell/ToolHeaders.h"
 
 TControllerCaseComplete::TControllerCaseComplete(TCaseComplete& view) : view(view) {}
@@ -40,7 +41,8 @@ void TControllerCaseComplete::ConfirmDone()
 {
     TFOApplication& application = FOApplication();
     if (const auto& file = application.CurrentFile())
-        MarkFileAsDone(*file);
+        if (const TEditAnswer answer = CaseEdits().MarkDone(file); !answer)
+            MessageService().ShowMessage(answer.refusal);
     application.presentationController.BackWithWaitMessage(ApplicationWaitMessage());
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "app/WaitMessage.h"
@@ -11,7 +12,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "screens/casefile/CaseFileTexts.h"
 #include "screens/casefile/SubControllerAssessmentDateTime.h"
-#include "screens/casefile/ViewCaseData.h"
+#include "screens/casefile/CaseData.h"
 #include "screens/start/OpenViewUrl.h"
 #include "shell/ToolHeaders.h"
 
@@ -66,15 +67,6 @@ void TControllerCaseData::AfterEnterView()
 {
     if (FOApplication().CurrentFile())
         Refresh();
-}
-
-void TControllerCaseData::BeforeLeaveView()
-{
-    TFOApplication& application = FOApplication();
-    if (!application.CurrentFile())
-        return;
-    application.UpdateHash(application.CurrentFile().get(), false, true);
-    application.SaveAnchor();
 }
 
 void TControllerCaseData::AfterLeaveView()
@@ -229,7 +221,7 @@ void TControllerCaseData::ToggleFileDone()
     if (!file)
         return;
     if (IsFileReadOnly(*file)) {
-        UnmarkFileAsDone(*file);
+        CaseEdits().UndoMarkDone(file);
         Refresh();
     } else {
         PresentTarget(TViewEnum::CaseComplete);
@@ -257,15 +249,13 @@ void TControllerCaseData::SaveToDoClicked(const QString& text)
 {
     const auto& file = FOApplication().CurrentFile();
     if (file && !shown.readOnly) {
-        if (!toDoEditMode) {
-            auto task = TBOBaseObject::Create<TIBF_ToDo>();
-            task->SetTask(text);
-            task->SetCompleted(false);
-            task->SetBacklink(file);
-            file->ToDo().Add(task);
-        } else if (toDoEditIndex >= 0 && toDoEditIndex < file->ToDo().Count()) {
-            file->ToDo().At(toDoEditIndex)->SetTask(text);
-        }
+        TEditAnswer answer;
+        if (!toDoEditMode)
+            answer = CaseEdits().AddToDo(file, text);
+        else if (toDoEditIndex >= 0 && toDoEditIndex < file->ToDo().Count())
+            answer = CaseEdits().ChangeToDo(file, *file->ToDo().At(toDoEditIndex), text);
+        if (!answer)
+            MessageService().ShowMessage(answer.refusal);
     }
     ShowToDoList();
 }

@@ -54,7 +54,6 @@ public:
     void PrepareView() override;
     void BeforeEnterView() override;
     void AfterEnterView() override;
-    void BeforeLeaveView() override;
     void AfterLeaveView() override;
 
     // What the frame reports.

@@ -1,5 +1,6 @@
 #include "screens/casefile/SubControllerAssessmentDateTime.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "components/TypedDateTimeEdit.h"
@@ -67,20 +68,8 @@ bool TSubControllerAssessmentDateTime::Accept()
             MessageService().ShowMessage(edit->UnreadableMessage());
             return false;
         }
-    TFOApplication& application = FOApplication();
-    // A file that became read-only meanwhile keeps its date.
-    if (!application.CurrentFile() || application.IsCurrentFileReadOnly())
-        return true;
-    StoreAssessmentDateTime(*application.CurrentFile(), PickedDateTime());
-    application.SaveAnchor();
+    // A file that became read-only meanwhile keeps its date, and says why.
+    if (const TEditAnswer answer = CaseEdits().SetAssessmentDate(FOApplication().CurrentFile(), PickedDateTime()); !answer)
+        MessageService().ShowMessage(answer.refusal);
     return true;
-}
-
-void StoreAssessmentDateTime(TIBF_File& file, TDateTime value)
-{
-    // Read afresh from the file: whatever else the configuration holds now is kept as it is.
-    const auto config = JSONModel_FileConfigItems::FromString(file.Configuration().GetValueOrDefault());
-    config->GetEnsuredStage(config->GetLastStageID())->assessmentDateTime = value;
-    FOApplication().MarkCurrentFileAsChanged();
-    file.SetConfiguration(config->ToString());
 }

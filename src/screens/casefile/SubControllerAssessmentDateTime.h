@@ -31,6 +31,3 @@ protected:
     bool Accept() override;
 };
 
-// Stores the assessment date-time in the stage entry of the file's last stage (an entry for stage 0
-// is made when the file has none) and marks the current file as changed; the caller saves.
-void StoreAssessmentDateTime(TIBF_File& file, TDateTime value);

@@ -1,5 +1,6 @@
 #include "screens/casefile/SubControllerMaterialList.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
@@ -191,13 +192,10 @@ bool TSubControllerMaterialList::Accept()
     if (!ticksChanged && !lostChanged)
         return true;
 
-    const auto& file = dto.currentFile;
-    const auto state = GetOrCreateFileState(*file);
-    state->SetInstallationCheckListState(NString(jsonmodel::ToJson(*checkStates)));
     historyItem->lostMaterial = std::move(lostMaterials);
-    file->SetHistory(fileHistoryItems->ToString());
-    // The ticks live in the device's file state, which the store's marks do not reach.
-    state->SetIsModified(true);
-    FOApplication().SaveAnchor();
+    if (const TEditAnswer answer =
+            CaseEdits().StoreMaterialList(dto.currentFile, jsonmodel::ToJson(*checkStates), fileHistoryItems->ToString());
+        !answer)
+        MessageService().ShowMessage(answer.refusal);
     return true;
 }

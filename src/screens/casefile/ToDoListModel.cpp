@@ -1,5 +1,7 @@
 #include "screens/casefile/ToDoListModel.h"
 
+#include "app/CaseEdits.h"
+#include "app/MessageService.h"
 #include "model/Entities.h"
 
 #include <QColor>
@@ -91,7 +93,10 @@ bool TToDoListModel::setData(const QModelIndex& index, const QVariant& value, in
     const auto task = TaskAt(index.row());
     if (!task || readOnly || index.column() != TaskColumn || role != Qt::CheckStateRole)
         return false;
-    task->SetCompleted(value.toInt() == Qt::Checked);
+    if (const TEditAnswer answer = CaseEdits().TickToDo(file, *task, value.toInt() == Qt::Checked); !answer) {
+        MessageService().ShowMessage(answer.refusal);
+        return false;
+    }
     emit dataChanged(this->index(index.row(), TaskColumn), this->index(index.row(), EditColumn));
     return true;
 }

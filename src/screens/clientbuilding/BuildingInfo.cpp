@@ -2,15 +2,14 @@
 
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
-#include "app/WaitMessage.h"
 #include "components/CorvaneButton.h"
 #include "components/FOListView.h"
 #include "components/PartNavigationHeader.h"
+#include "screens/clientbuilding/EditorHost.h"
 #include "screens/common/GuardedConnect.h"
 
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -51,24 +50,13 @@ void FillRow(TFOListViewItem& item, const TUtilityRowTexts& row)
 TBuildingInfo::TBuildingInfo(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("BuildingInfo"));
-    NavigationHeader1 = new TNavigationHeader(this);
-    NavigationHeader1->setFixedHeight(64);
-    NavigationHeader1->btnRight->hide();
-    NavigationHeader1->btnLeft->SetBackgroundGlyphColor(0xFF287D25);
+    const TEditorPage page = NewEditorPage(this);
+    NavigationHeader1 = page.header;
+    VertScrollBox1 = page.scrollBox;
+    layGeneratedContent = page.generatedContent;
+    QVBoxLayout* pageLayout = page.column;
 
-    VertScrollBox1 = new QScrollArea(this);
-    VertScrollBox1->setObjectName(QStringLiteral("VertScrollBox1"));
-    VertScrollBox1->setWidgetResizable(true);
-    VertScrollBox1->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
-    layGeneratedContent = new QWidget(page);
-    layGeneratedContent->setObjectName(QStringLiteral("layGeneratedContent"));
-    pageLayout->addWidget(layGeneratedContent);
-
-    layUtilities = new QWidget(page);
+    layUtilities = new QWidget(layGeneratedContent->parentWidget());
     layUtilities->setObjectName(QStringLiteral("layUtilities"));
     auto* utilities = new QVBoxLayout(layUtilities);
     utilities->setContentsMargins(10, 0, 10, 0);
@@ -105,20 +93,11 @@ TBuildingInfo::TBuildingInfo(QWidget* parent) : QWidget(parent)
     pageLayout->addWidget(layUtilities);
     pageLayout->addSpacing(kKeyboardRoom);
     pageLayout->addStretch(1);
-    VertScrollBox1->setWidget(page);
-
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->setSpacing(0);
-    frame->addWidget(NavigationHeader1);
-    frame->addWidget(VertScrollBox1, 1);
 
     controller = std::make_unique<TControllerBuildinginfo>(*this);
     FOApplication().presentationController.RegisterViewController(TViewEnum::BuildingInfo, controller.get());
 
     TControllerBuildinginfo* building = controller.get();
-    connectGuarded(NavigationHeader1->btnLeft, &QPushButton::clicked, this,
-                   [] { FOApplication().presentationController.BackWithWaitMessage(ApplicationWaitMessage()); });
     connectGuarded(btnAddUtility, &QPushButton::clicked, this, [this] {
         if (!fuelTypePicker->actions().isEmpty())
             fuelTypePicker->popup(btnAddUtility->mapToGlobal(QPoint(0, btnAddUtility->height())));

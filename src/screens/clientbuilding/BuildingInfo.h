@@ -3,7 +3,7 @@
 // utility rows; it shows what its controller decides and hands it the user's touches.
 #pragma once
 
-#include "screens/clientbuilding/ControllerBuildinginfo.h"
+#include "screens/clientbuilding/ControllerBuildingInfo.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "screens/clientbuilding/ControllerClientInfo.h"
 
 #include "app/FOApplication.h"
+#include "app/MessageService.h"
 #include "components/CaseHelpersLooks.h"
 #include "components/DefaultViewController.h"
 #include "components/PartNavigationHeader.h"
@@ -32,11 +33,8 @@ void TControllerClientInfo::BeforeLeaveView()
 {
     if (readOnly || !client)
         return;
-    if (client->Company().isEmpty())
-        client->SetCompany(kUnnamedClient);
-    TFOApplication& application = FOApplication();
-    application.UpdateHash(application.CurrentFile().get(), false, true);
-    application.SaveAnchor();
+    if (const TEditAnswer answer = CaseEdits().StoreClientInfo(FOApplication().CurrentFile(), *client); !answer)
+        MessageService().ShowMessage(answer.refusal);
 }
 
 void TControllerClientInfo::AfterLeaveView()

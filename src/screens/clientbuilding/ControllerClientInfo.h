@@ -3,6 +3,7 @@
 // for a nameless client and the file stored. A read-only file is shown and never changed.
 #pragma once
 
+#include "app/CaseEdits.h"
 #include "app/ViewControllerBaseImpl.h"
 
 #include <QString>
@@ -12,8 +13,6 @@ class TClientInfo;
 class TDefaultViewController;
 class TIBF_ClientInfo;
 
-// The company a client without one is stored under.
-inline const QString kUnnamedClient = QStringLiteral("Unnamed Client");
 
 class TControllerClientInfo final : public TViewControllerBaseImpl {
 public:

@@ -1,9 +1,46 @@
 #include "screens/clientbuilding/EditorHost.h"
 
+#include "app/FOApplication.h"
+#include "app/WaitMessage.h"
 #include "components/DefaultViewController.h"
+#include "components/PartNavigationHeader.h"
+#include "screens/common/GuardedConnect.h"
 
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
+
+TEditorPage NewEditorPage(QWidget* frame)
+{
+    TEditorPage page;
+    page.header = new TNavigationHeader(frame);
+    page.header->setFixedHeight(64);
+    page.header->btnRight->hide();
+    page.header->btnLeft->SetBackgroundGlyphColor(0xFF287D25);
+
+    page.scrollBox = new QScrollArea(frame);
+    page.scrollBox->setObjectName(QStringLiteral("VertScrollBox1"));
+    page.scrollBox->setWidgetResizable(true);
+    page.scrollBox->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    page.column = new QVBoxLayout(content);
+    page.column->setContentsMargins(0, 0, 0, 0);
+    page.column->setSpacing(0);
+    page.generatedContent = new QWidget(content);
+    page.generatedContent->setObjectName(QStringLiteral("layGeneratedContent"));
+    page.column->addWidget(page.generatedContent);
+    page.scrollBox->setWidget(content);
+
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(page.header);
+    layout->addWidget(page.scrollBox, 1);
+    connectGuarded(page.header->btnLeft, &QPushButton::clicked, frame,
+                   [] { FOApplication().presentationController.BackWithWaitMessage(ApplicationWaitMessage()); });
+    return page;
+}
 
 void HostEditor(TViewControllerBase& editor, QWidget* container, bool readOnly)
 {

@@ -1,9 +1,23 @@
-// Hosting the generated detail editor on a screen page that is already shown.
+// Hosting the generated detail editor: the page the client and building screens build around it,
+// and building the editor into a page that is already shown.
 #pragma once
 
 class QComboBox;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
+class TNavigationHeader;
 class TViewControllerBase;
+
+// The navigation header (back goes back) over a scrolling page whose column starts with the
+// editor's container; the caller adds what follows the editor and the closing stretch.
+struct TEditorPage {
+    TNavigationHeader* header = nullptr;
+    QScrollArea* scrollBox = nullptr;
+    QVBoxLayout* column = nullptr;
+    QWidget* generatedContent = nullptr;
+};
+TEditorPage NewEditorPage(QWidget* frame);
 
 // Builds the editor into the container as a host does (view mode and disabled for a read-only
 // file). The container is hidden meanwhile: the editor sizes its groups from the lines it has

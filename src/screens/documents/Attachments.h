@@ -2,6 +2,7 @@
 // each opened or removed from its row. The frame shows what its controller decides.
 #pragma once
 
+#include "screens/common/FilteredList.h"
 #include "screens/documents/ControllerAttachments.h"
 
 #include <QWidget>
@@ -28,11 +29,12 @@ public:
     void ShowCount(const TDocumentCounts& counts);
 
     TNavigationHeader* NavigationHeader1;
-    TSearchHeader* TSearchHeader1;
+    TSearchHeader* SearchHeader1;
     QLineEdit* edtSearch;
-    QLabel* lblNoSchedules;
+    QLabel* lblNoRows;
     TFOListView* FOListView1;
 
 private:
+    TFilteredList list;
     std::unique_ptr<TControllerAttachments> controller;
 };

@@ -1,5 +1,6 @@
 #include "screens/documents/ControllerAttachments.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "app/WaitMessage.h"
@@ -9,7 +10,6 @@
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/documents/SubControllerPDF.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 #include <stdexcept>
@@ -148,25 +148,13 @@ void TControllerAttachments::RemoveDocument(const TDocumentRow& document)
 {
     const auto found = std::find(signableDocuments.begin(), signableDocuments.end(), document);
     const auto& file = FOApplication().CurrentFile();
-    if (found == signableDocuments.end() || !file || readOnly)
+    if (found == signableDocuments.end() || !file)
         return;
-    if (document->isStoredAsPhotos || document->isPDF)
-        for (const QString& page : document->pages) {
-            // A page that is already gone does not hold the removal up.
-            const QString path = PageFileOf(page);
-            if (path.isEmpty() || !QFile::exists(path))
-                continue;
-            QFile pageFile(path);
-            if (!pageFile.remove())
-                throw std::runtime_error(
-                    QStringLiteral("The page file \"%1\" cannot be deleted: %2").arg(path, pageFile.errorString()).toStdString());
-        }
+    if (const TEditAnswer answer = CaseEdits().RemoveDocument(file, document->name); !answer) {
+        MessageService().ShowMessage(answer.refusal);
+        return;
+    }
     signableDocuments.erase(found);
-    TSignableDocuments remaining;
-    for (const TDocumentRow& kept : signableDocuments)
-        remaining.documents.push_back(std::make_unique<TSignableDocument>(*kept));
-    WriteSignableDocuments(*file, remaining);
-    FOApplication().SaveAnchor();
     DeferReload();
 }
 

@@ -1,5 +1,6 @@
 #include "screens/documents/SubControllerDocument.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "components/CorvaneButton.h"
@@ -13,23 +14,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <stdexcept>
 
 namespace {
 
 using PageTool = ImagePaintBox::TFunctionDraw;
-
-void WritePageFile(const QString& path, const QByteArray& jpeg, int page)
-{
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Page %1 could not be stored%2. Nothing was changed; try again or cancel.")
-                                     .arg(page)
-                                     .arg(path.isEmpty() ? QString() : QStringLiteral(": ") + file.errorString())
-                                     .toStdString());
-}
 
 }
 
@@ -248,17 +238,6 @@ void TSubControllerDocument::OverwriteDocument()
     overwrite = false;
 }
 
-void TSubControllerDocument::WritePages(TSignableDocument& document)
-{
-    for (const auto& [index, jpeg] : keptPages) {
-        QString& page = document.pages[size_t(index)];
-        if (document.isStoredAsPhotos)
-            WritePageFile(PageFileOf(page), jpeg, index + 1);
-        else
-            page = QString::fromLatin1(jpeg.toBase64());
-    }
-}
-
 bool TSubControllerDocument::Accept()
 {
     TFOApplication& application = FOApplication();
@@ -269,20 +248,11 @@ bool TSubControllerDocument::Accept()
     TSignableDocument stored = dto.document;
     if (!overwrite && !dto.isUnique)
         stored.name = MakeCopyName(stored.name, *currentDocuments);
-    WritePages(stored);
-    stored.isSigned = stored.isSigned || !keptPages.empty();
-    // On a copy of the list: a store that fails leaves the dialog open to try again.
-    auto documents = jsonmodel::FromJson<TSignableDocuments>(jsonmodel::ToJson(*currentDocuments));
-    auto& list = documents->documents;
-    if (overwrite) {
-        for (auto& entry : list)
-            if (entry->name == stored.name)
-                *entry = stored;
-    } else {
-        list.push_back(std::make_unique<TSignableDocument>(stored));
+    // A page that cannot be written throws before anything is stored: the dialog stays open to try again.
+    if (const TEditAnswer answer = CaseEdits().StoreSignedDocument(file, stored, overwrite, keptPages, &stored); !answer) {
+        MessageService().ShowMessage(answer.refusal);
+        return true;
     }
-    WriteSignableDocuments(*file, *documents);
-    application.SaveAnchor();
     dto.document = std::move(stored);
     dto.isStored = true;
     return true;

@@ -77,7 +77,6 @@ private:
     void UpdatePageLabel();
     void UpdateToolButtons();
     // Writes the kept pages (files, or page texts) into `document`.
-    void WritePages(TSignableDocument& document);
 
     std::unique_ptr<TSignableDocuments> currentDocuments;
     int currentPageIndex = 0;

@@ -1,55 +1,15 @@
 #include "screens/newfile/ControllerNewFileWithProgram.h"
 
-#include "app/CaseHelpers.h"
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
 #include "app/OperatingScheduleSelection.h"
 #include "model/Entities.h"
 #include "model/json/ProposalDTOs.h"
-#include "model/json/StageModels.h"
 #include "proposal/FundingSourceHelper.h"
 #include "screens/newfile/NewFileWithProgram.h"
 #include "screens/common/BackOrHome.h"
 #include "shell/ToolHeaders.h"
-
-namespace {
-
-// The client and building information of a new file, of the classes and with the expressions
-// the program gives new files.
-void GiveClientAndBuilding(const std::shared_ptr<TIBF_File>& file, const TIBF_Program& program)
-{
-    auto building = TBOBaseObject::Create<TIBF_BuildingInfo>();
-    auto client = TBOBaseObject::Create<TIBF_ClientInfo>();
-    building->SetClassIdentifier(program.BuildingInfoClassIDForNewFiles());
-    client->SetClassIdentifier(program.ClientInfoClassIDForNewFiles());
-    for (int n = 1; n <= 5; ++n) {
-        building->SetSExpressions(n, program.SExpressionsBuildingInfoForNewFiles(n));
-        client->SetSExpressions(n, program.SExpressionsClientInfoForNewFiles(n));
-    }
-    client->Set_File(file);
-    file->SetBuildingInfo(building);
-    file->SetClientInfo(client);
-}
-
-// The first stage's configuration and history: the file's type, assessed and changed now by the
-// signed-in user.
-void StartFirstStage(TIBF_File& file, const TFOApplication& application)
-{
-    const TDateTime now = TDateTime::Now();
-    JSONModel_FileConfigItems config;
-    auto* stage = config.GetEnsuredStage(1);
-    stage->fileType = file.FileType();
-    stage->assessmentDateTime = now;
-    file.SetConfiguration(config.ToString());
-    JSONModel_FileHistoryItems history;
-    auto* entry = history.GetEnsuredStage(1);
-    entry->lastChanged = now;
-    entry->userID = application.GetUserID();
-    entry->fullName = application.GetUserFullname();
-    file.SetHistory(history.ToString());
-}
-
-}
 
 std::optional<TDefaultSchedule> DefaultScheduleOf(const TNewFileChoices& choices)
 {
@@ -119,29 +79,8 @@ std::shared_ptr<TIBF_File> TControllerNewFileWithProgram::CreateFile(const TNewF
     if (!schedule)
         return nullptr;
     TFOApplication& application = FOApplication();
-    auto file = TBOBaseObject::Create<TIBF_File>();
-    file->SetFileType(TEnumFileType::SiteAssessmentData);
-    file->SetFileState(TEnumFileState::New);
-    auto defaultSchedule = TBOBaseObject::Create<TIBF_OperatingSchedule>();
-    defaultSchedule->SetName(schedule->name);
-    defaultSchedule->SetHoursPerYear(schedule->hoursPerYear);
-    defaultSchedule->Set_File(file);
-    file->Operating_Schedules().Add(defaultSchedule);
-    file->SetDefault_Operating_Schedule(schedule->hoursPerYear);
-    file->Set_Program(selectedProgram);
-    file->SetSelectedFundingSources(commatext::Join(choices.tickedFundingSources));
-    GiveClientAndBuilding(file, *selectedProgram);
-
-    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
-    if (!anchor)
-        throw std::logic_error("There is no anchor to add the new file to");
-    anchor->TransferFiles().Add(file);
-    application.SetCurrentFile(file);
-    StartFirstStage(*file, application);
-    file->SetLastModifiedDate(TDateTime::Now());
-    application.SaveAnchor();
-    GetOrCreateFileState(*file)->SetIsNewAndLocal(true);
-    application.SaveAnchor();
+    const auto file = CaseEdits().CreateFile(selectedProgram, schedule->name, schedule->hoursPerYear,
+                                             commatext::Join(choices.tickedFundingSources));
 
     view.ShowPrograms({});
     programs.clear();

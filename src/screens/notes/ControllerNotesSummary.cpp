@@ -7,7 +7,7 @@
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
 #include "proposal/MeasuresEngine.h"
-#include "screens/notes/NotesSummary.h"
+#include "screens/notes/MeasuresAndNotes.h"
 #include "screens/notes/SubControllerPhotoNote.h"
 #include "screens/notes/SubControllerTextNote.h"
 

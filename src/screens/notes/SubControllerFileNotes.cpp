@@ -1,5 +1,6 @@
 #include "screens/notes/SubControllerFileNotes.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "components/ControlTypes.h"
@@ -180,13 +181,14 @@ bool TSubControllerFileNotes::Accept()
     Detach();
     // A store that fails leaves the dialog as it was, so that Done can be tried again.
     auto reattach = qScopeGuard([this] { attached = true; });
-    TAreaItemNoteHelper stored;
-    stored.FromJson(noteHelper.ToJson());
+    std::vector<std::pair<QString, QString>> added;
     for (const auto& note : textNotesAdded)
-        stored.AddTextNote(note->hash, note->text);
-    SetNotesText(*FOApplication().CurrentFile(), TNotesTargetType::nttFile, stored.ToJson());
-    FOApplication().SaveAnchor();
+        added.emplace_back(note->hash, note->text);
+    const TEditAnswer answer =
+        CaseEdits().StoreTextNotes(FOApplication().CurrentFile(), TNotesTargetType::nttFile, noteHelper, added);
     reattach.dismiss();
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "screens/notes/SubControllerPhotoNote.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
+#include "app/MessageService.h"
 #include "screens/notes/PhotoView.h"
 
 #include <QLabel>
@@ -28,10 +30,12 @@ void TSubControllerPhotoNote::FillView()
 
 bool TSubControllerPhotoNote::Accept()
 {
-    if (!dto.isReadOnly) {
-        dto.isChanged = true;
-        ChangeNoteText(dto.target, dto.jsonID, Memo1->toPlainText(), true);
-    }
-    FOApplication().SaveAnchor();
+    if (dto.isReadOnly)
+        return true;
+    const TEditAnswer answer =
+        CaseEdits().RecaptionNote(FOApplication().CurrentFile(), dto.target, dto.jsonID, Memo1->toPlainText(), true);
+    dto.isChanged = answer.Done();
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
     return true;
 }

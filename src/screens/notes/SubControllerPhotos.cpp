@@ -1,5 +1,6 @@
 #include "screens/notes/SubControllerPhotos.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
 #include "app/MessageService.h"
@@ -105,6 +106,10 @@ void TSubControllerPhotosBase::FillView()
     const auto& file = FOApplication().CurrentFile();
     if (!file)
         throw std::logic_error("no file is open");
+    // A file that may no longer be changed shows its photos and says why on every try to change them.
+    editRefusal = TCaseEdits::Refusal(file.get());
+    if (!editRefusal.isEmpty())
+        sgNotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     noteHelper.FromJson(NotesText(*file, store));
     photoNotes = ItemHash() ? noteHelper.GetPhotoNotesForHash(*ItemHash()) : noteHelper.GetPhotoNotes();
     FillGrid();
@@ -192,6 +197,10 @@ void TSubControllerPhotosBase::CellClick(int column, int row)
     if (row < 0 || row >= RowCount())
         return;
     if (column == GlyphColumn) {
+        if (!editRefusal.isEmpty()) {
+            MessageService().ShowMessage(editRefusal);
+            return;
+        }
         if (ProtectsReadOnly(row)) {
             MessageService().ShowMessage(QStringLiteral("This is a read-only note. It could not be edited."));
             return;
@@ -241,6 +250,10 @@ void TSubControllerPhotosBase::ToggleTakePhoto()
             MessageService().ShowMessage(QStringLiteral("The camera sent no picture, so no photo was taken. Try again."));
         else
             AddCapturedPhoto(imgPhoto->Image());
+        return;
+    }
+    if (!editRefusal.isEmpty()) {
+        MessageService().ShowMessage(editRefusal);
         return;
     }
     // Only a frame of this run becomes the photo, never the photo shown before.
@@ -308,19 +321,20 @@ bool TSubControllerPhotosBase::Accept()
 {
     if (isTakingPhoto)
         ToggleTakePhoto();
-    // Built on a copy, so that a store that fails leaves the dialog's notes as they were.
-    TAreaItemNoteHelper stored;
-    stored.FromJson(noteHelper.ToJson());
-    for (const TAreaItemPhotoNote* note : photoNotesDeleted)
-        stored.DeletePhotoNote(note->id);
+    if (!editRefusal.isEmpty()) {
+        // Nothing could be changed: only the camera chosen is kept.
+        SaveCameraIndex(true);
+        Detach();
+        return true;
+    }
+    std::vector<TNewPhotoNote> added;
     for (const auto& note : photoNotesAdded)
-        stored.AddPhotoNote(note->hash, TPhotosEncodeDecode::PhotoFileName(note->photoPath), note->text);
+        added.push_back({note->hash, TPhotosEncodeDecode::PhotoFileName(note->photoPath), note->text});
     SaveCameraIndex(false);
-    SetNotesText(*FOApplication().CurrentFile(), store, stored.ToJson());
-    FOApplication().SaveAnchor();
-    // The files of deleted photos go only once the notes without them are stored.
-    for (const TAreaItemPhotoNote* note : photoNotesDeleted)
-        DeletePhoto(note->photoPath);
+    const std::vector<const TAreaItemPhotoNote*> removed(photoNotesDeleted.begin(), photoNotesDeleted.end());
+    const TEditAnswer answer = CaseEdits().StorePhotoNotes(FOApplication().CurrentFile(), store, noteHelper, removed, added);
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
     photoNotesAdded.clear();
     Detach();
     return true;

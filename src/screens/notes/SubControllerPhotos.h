@@ -20,7 +20,7 @@ class TCamera;
 class TCorvaneButton;
 class TPhotoView;
 
-// The design both dialogs share; they differ in the notes text and whose photos they show.
+// What both photo dialogs do; they differ in the notes text and whose photos they show.
 class TSubControllerPhotosBase : public TSubControllerBase {
     Q_OBJECT
 public:
@@ -82,6 +82,8 @@ private:
     QTimer deferTimer;
     bool attached = false;
     bool filling = false;
+    // Why the file may not be changed, asked when the dialog opens; empty when it may.
+    QString editRefusal;
 };
 
 struct TSubControllerFilePhotosDTO {

@@ -1,6 +1,8 @@
 #include "screens/notes/SubControllerTextNote.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
+#include "app/MessageService.h"
 #include "model/json/ProposalDTOs.h"
 #include "proposal/MeasuresEngine.h"
 
@@ -22,19 +24,24 @@ void TSubControllerTextNote::FillView()
 
 bool TSubControllerTextNote::Accept()
 {
-    if (!dto.isReadOnly) {
-        dto.isChanged = true;
-        const QString text = Memo1->toPlainText();
-        if (dto.target != TNotesTargetType::nttRecommendedItem) {
-            ChangeNoteText(dto.target, dto.jsonID, text, false);
-        } else if (dto.me) {
-            TransformationV1* transformation = dto.me->GetTransformation(dto.measureID, dto.tranformationID);
+    if (dto.isReadOnly)
+        return true;
+    const QString text = Memo1->toPlainText();
+    const auto& file = FOApplication().CurrentFile();
+    TEditAnswer answer;
+    if (dto.target != TNotesTargetType::nttRecommendedItem) {
+        answer = CaseEdits().RecaptionNote(file, dto.target, dto.jsonID, text, false);
+    } else {
+        answer = CaseEdits().StoreMeasuresChange(file, [&] {
+            TransformationV1* transformation = dto.me ? dto.me->GetTransformation(dto.measureID, dto.tranformationID) : nullptr;
             if (transformation && transformation->actionV1) {
                 transformation->actionV1->note = text;
                 dto.me->UpdateFile();
             }
-        }
+        });
     }
-    FOApplication().SaveAnchor();
+    dto.isChanged = answer.Done();
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
     return true;
 }

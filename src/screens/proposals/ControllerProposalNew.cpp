@@ -1,6 +1,9 @@
 #include "screens/proposals/ControllerProposalNew.h"
 
+#include "screens/proposals/ProposalControllerParts.h"
+
 #include "app/CaseHelpers.h"
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "components/CaseHelpersLooks.h"
@@ -22,7 +25,7 @@
 #include "screens/proposals/SubControllerProposalFilter.h"
 #include "screens/proposals/SubControllerProposalIncentive.h"
 #include "screens/proposals/SubControllerProposalItemCost.h"
-#include "screens/proposals/ViewProposalNew.h"
+#include "screens/proposals/ProposalViewNew.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,60 +38,11 @@
 #include <QTableView>
 #include <QTimer>
 
-using proposaldialogs::AppliesToLabor;
-using proposaldialogs::AppliesToMaterial;
-
-namespace {
-
-const QString kMarginQuestion = QStringLiteral(
-    "Applying a margin to the proposal will override any margins applied to the individual measures. Do you want to continue?");
-const QString kTaxQuestion = QStringLiteral(
-    "Applying a tax to the proposal will override any taxes applied to the individual measures. Do you want to continue?");
-const QString kPortTaken = QStringLiteral(
-    "The local webserver for the report generation was not started.\r\n"
-    "Another application already uses the local port.\r\n"
-    "Report generation will not work until the other application is closed.");
-
-TIBF_File& ProposalFile()
-{
-    const auto& file = FOApplication().CurrentFile();
-    if (!file)
-        throw std::logic_error("The proposals screen needs a current file");
-    return *file;
-}
-
-bool ParseNumber(const QString& text, double& value) { return numfmt::ParseDouble(text.trimmed(), value); }
-
-TFOSettings* Settings() { return FOApplication().StartupObject().Settings().get(); }
-
-}
-
 QString FormatMoney(double value)
 {
     static const QLocale money(QLocale::English, QLocale::UnitedStates);
     return money.toCurrencyString(value, QStringLiteral("$"), 2);
 }
-
-// Locks the model the report service reads while the screen changes the engine, so that a request
-// answered meanwhile never sees the engine half-changed.
-class TControllerProposalNew::TEngineLock {
-public:
-    explicit TEngineLock(const std::shared_ptr<TRESTServiceModel>& model) : model(model)
-    {
-        if (model)
-            model->Enter();
-    }
-    ~TEngineLock()
-    {
-        if (model)
-            model->Leave();
-    }
-    TEngineLock(const TEngineLock&) = delete;
-    TEngineLock& operator=(const TEngineLock&) = delete;
-
-private:
-    std::shared_ptr<TRESTServiceModel> model;
-};
 
 TControllerProposalNew::TControllerProposalNew(TProposalViewNew& view) : view(view) {}
 
@@ -177,7 +131,7 @@ void TControllerProposalNew::BeforeLeaveView()
     }
     StopReportService();
     if (!readOnly) {
-        if (TFOSettings* settings = Settings())
+        if (TFOSettings* settings = ProposalSettings())
             settings->SetApplyPriceMethod(NInt(view.cbMarginSelector->currentIndex()));
         StoreItemCosts();
         SaveFile();
@@ -219,124 +173,6 @@ QString TControllerProposalNew::ReportPageFile()
 {
     return QDir(GetHTMLTempFolder()).filePath(QStringLiteral("tempReport.html"));
 }
-
-// ---- report service
-
-void TControllerProposalNew::StartReportService()
-{
-    isWebservicePortAvailable = true;
-    try {
-        if (!embeddedReportRESTServer || embeddedReportRESTServer->Router().Options().port != reportServicePort) {
-            TRouterOptions options;
-            options.port = reportServicePort;
-            embeddedReportRESTServer = std::make_unique<TReportRESTServer>(options);
-        }
-        embeddedReportRESTServer->StartServer();
-    } catch (const EReportServerError&) {
-        isWebservicePortAvailable = false;
-        MessageService().ShowMessage(kPortTaken);
-    }
-}
-
-void TControllerProposalNew::StopReportService()
-{
-    if (embeddedReportRESTServer)
-        embeddedReportRESTServer->StopServer();
-}
-
-void TControllerProposalNew::PrepareReportData()
-{
-    if (!isWebservicePortAvailable || !measureEngine)
-        return;
-    // One model per visit: the service and the screen share its lock for the whole visit.
-    if (!serviceModel) {
-        serviceModel = std::make_shared<TRESTServiceModel>();
-        serviceModel->measureEngine = measureEngine.get();
-    }
-    {
-        TEngineLock lock(serviceModel);
-        serviceModel->resultProjections = &measureEngine->ResultProjection();
-        auto& projection = const_cast<ProposalResultProjections&>(measureEngine->ResultProjection());
-        projection.proposalID = currentProposal->id;
-        projection.proposalName = currentProposal->title;
-        projection.proposalDescription = currentProposal->assumptions;
-    }
-    view.layUtilityMissing->setVisible(!measureEngine->ResultProjection().usedButMissingUtilities.empty());
-    FOApplication().SetCurrentRESTData(serviceModel);
-    embeddedReportRESTServer->StartServer();
-}
-
-void TControllerProposalNew::FillReportList()
-{
-    const QSignalBlocker blocker(view.cbReports);
-    view.cbReports->clear();
-    view.cbReports->addItems(reportHelper->GetReportNames());
-    view.cbReports->setCurrentIndex(view.cbReports->count() > 0 ? 0 : -1);
-}
-
-void TControllerProposalNew::LoadSelectedReport()
-{
-    if (!reportHelper)
-        return;
-    const QString html = reportHelper->GetReport(view.cbReports->currentIndex());
-    // Without a report for this file, or without the service, nothing of an earlier page may stay
-    // live: it would read and change this file through the service. A port held by another
-    // program would receive the client's data, so the page is not loaded then either.
-    if (html.isEmpty() || !isWebservicePortAvailable) {
-        if (TReportPageView* browser = view.Browser(false))
-            browser->Clear();
-        return;
-    }
-    QFile page(ReportPageFile());
-    if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate) || page.write(html.toUtf8()) < 0 || !page.flush()) {
-        MessageService().ShowMessage(QStringLiteral("The report page could not be written: %1").arg(page.errorString()));
-        if (TReportPageView* browser = view.Browser(false))
-            browser->Clear();
-        return;
-    }
-    page.close();
-    view.Browser(true)->LoadReport(page.fileName(), reportServicePort);
-}
-
-void TControllerProposalNew::HandleSignableDocumentReceived()
-{
-    TFOApplication& application = FOApplication();
-    if (!entered || !application.CurrentFile())
-        return;
-    const auto document = jsonmodel::FromJson<TSignableDocument>(application.currentSignableDocument);
-    if (!document->isPDF) {
-        HandOverPagesForSigning(*document);
-        return;
-    }
-    TIBF_File& file = ProposalFile();
-    const QString text = file.SignableDocuments().GetValueOrDefault();
-    auto documents = text.isEmpty() ? std::make_unique<TSignableDocuments>() : jsonmodel::FromJson<TSignableDocuments>(text);
-    auto signedDocument = jsonmodel::FromJson<TSignableDocument>(application.currentSignableDocument);
-    signedDocument->isSigned = true;
-    documents->documents.push_back(std::move(signedDocument));
-    application.MarkCurrentFileAsChanged();
-    file.SetSignableDocuments(NString(jsonmodel::ToJson(*documents)));
-    application.SaveAnchor();
-}
-
-void TControllerProposalNew::HandOverPagesForSigning(const TSignableDocument& document)
-{
-    // The dialog stays open after this returns, so the service answers the page at once; the
-    // dialog itself stores the document (or not, on Cancel) and marks the file for upload.
-    auto* dialog = TSubControllerDocument::Open(&view, document, true,
-                                                [this](const TSubControllerDocument::DTO&, TDialogResult) { DocumentDialogClosed(); });
-    tempSubController = dialog;
-    // The page must not draw over the dialog, nor take the client's taps meanwhile.
-    if (TReportPageView* browser = view.Browser(false))
-        browser->hide();
-}
-
-void TControllerProposalNew::DocumentDialogClosed()
-{
-    if (TReportPageView* browser = view.Browser(false))
-        browser->show();
-}
-
 // ---- computing and showing
 
 void TControllerProposalNew::Recalculate()
@@ -346,15 +182,19 @@ void TControllerProposalNew::Recalculate()
         const QString id = FOApplication().currentProposalID;
         measureEngine->CalculateViewItemDataForProposal(id);
         measureEngine->CalculateSavingsAndCost(id);
-        if (serviceModel) {
-            serviceModel->resultProjections = &measureEngine->ResultProjection();
-            auto& projection = const_cast<ProposalResultProjections&>(measureEngine->ResultProjection());
-            projection.proposalID = currentProposal->id;
-            projection.proposalName = currentProposal->title;
-            projection.proposalDescription = currentProposal->assumptions;
-        }
+        if (serviceModel)
+            PublishProjection();
     }
     view.layUtilityMissing->setVisible(!measureEngine->ResultProjection().usedButMissingUtilities.empty());
+}
+
+void TControllerProposalNew::PublishProjection()
+{
+    serviceModel->resultProjections = &measureEngine->ResultProjection();
+    auto& projection = const_cast<ProposalResultProjections&>(measureEngine->ResultProjection());
+    projection.proposalID = currentProposal->id;
+    projection.proposalName = currentProposal->title;
+    projection.proposalDescription = currentProposal->assumptions;
 }
 
 void TControllerProposalNew::RefreshAll()
@@ -574,14 +414,12 @@ void TControllerProposalNew::SaveFile()
 {
     if (readOnly || !measureEngine)
         return;
-    TFOApplication& application = FOApplication();
-    {
+    const TEditAnswer answer = CaseEdits().StoreMeasuresChange(FOApplication().CurrentFile(), [this] {
         TEngineLock lock(serviceModel);
         measureEngine->UpdateFile();
-    }
-    application.MarkCurrentFileAsChanged();
-    application.UpdateHash(application.CurrentFile().get(), false, true);
-    application.SaveAnchor();
+    });
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
 }
 
 void TControllerProposalNew::ProposedItemCellClick(int column, int row)
@@ -637,304 +475,4 @@ void TControllerProposalNew::OpenItemCostDialog(TProposalItemCostDTO& r, int gri
     };
     tempSubController = dialog;
     dialog->Present(&view);
-}
-
-// ---- tools
-
-void TControllerProposalNew::FillTools()
-{
-    view.cbMarginSelector->setCurrentIndex(Settings() ? Settings()->ApplyPriceMethod().GetValueOrDefault() : 0);
-    // The tax rate the program gives, by its expression when that yields a number, else its plain
-    // rate; an expression that cannot be read counts as none.
-    double tax = 0;
-    bool fromExpression = false;
-    const auto program = ProposalFile()._Program();
-    if (program) {
-        const QString expressionText = program->TaxMaterialExpression().GetValueOrDefault();
-        if (!expressionText.trimmed().isEmpty()) {
-            try {
-                const auto expression = expressionjson::ReadExpression(expressionText);
-                TExpressionEngine engine;
-                engine.SetupFileData(&ProposalFile());
-                const TResult result = engine.CalculateExpression(expression.get(), nullptr, nullptr);
-                fromExpression = result.dataType != rdtError
-                                 && ParseNumber(TExpressionEngine::ResultToString(result), tax);
-            } catch (const std::exception&) {
-                fromExpression = false;
-            }
-        }
-        if (!fromExpression)
-            tax = program->TaxMaterial().GetValueOrDefault();
-    }
-    view.edtTax->setText(numfmt::FormatGeneral(tax));
-    proposalDTOs->fundingSourceName = currentProposal->selectedFundingSourceName;
-    ShowAllocation();
-}
-
-void TControllerProposalNew::ShowAllocation()
-{
-    const QSignalBlocker blocker(view.cbFundingSource);
-    view.cbFundingSource->clear();
-    const QStringList selected = commatext::Split(ProposalFile().SelectedFundingSources().GetValueOrDefault());
-    if (const TFundingSources* sources = fundingSourceHelper->FundingSources())
-        for (const auto& source : sources->fundingSources)
-            if (selected.isEmpty() || selected.contains(source->name, Qt::CaseInsensitive))
-                view.cbFundingSource->addItem(source->name);
-    view.cbFundingSource->setCurrentIndex(view.cbFundingSource->findText(proposalDTOs->fundingSourceName, Qt::MatchExactly));
-    view.lblFundingSourcePrompt->setVisible(view.cbFundingSource->currentIndex() == -1);
-}
-
-namespace {
-int FundingSourceIndex(const TFundingSourceHelper& helper, const QString& name)
-{
-    const TFundingSources* sources = helper.FundingSources();
-    if (!sources || name.isEmpty())
-        return -1;
-    for (size_t k = 0; k < sources->fundingSources.size(); ++k)
-        if (sources->fundingSources[k]->name == name)
-            return int(k);
-    return -1;
-}
-}
-
-void TControllerProposalNew::ApplyFundingSourceCosts()
-{
-    const QString& chosen = proposalDTOs->fundingSourceName;
-    if (chosen.isEmpty())
-        return;
-    const int k = FundingSourceIndex(*fundingSourceHelper, view.cbFundingSource->currentText());
-    for (TProposalItemCostDTO* row : proposalDTOs->AllRows()) {
-        row->fundingSourceItem = fundingSourceHelper->GetCostItemsForCatalogIDAndFundingSource(row->proposedItemName, k);
-        if (row->fundingSourceName == chosen)
-            continue;
-        row->fundingSourceName = chosen;
-        if (row->fundingSourceItem) {
-            row->priceMaterial = row->fundingSourceItem->materialPrice;
-            row->priceLabor = row->fundingSourceItem->installationPrice;
-        }
-    }
-}
-
-void TControllerProposalNew::ChangeFundingSource()
-{
-    if (view.cbFundingSource->currentIndex() < 0)
-        return;
-    proposalDTOs->fundingSourceName = view.cbFundingSource->currentText();
-    const int k = FundingSourceIndex(*fundingSourceHelper, proposalDTOs->fundingSourceName);
-    for (TProposalItemCostDTO* row : proposalDTOs->AllRows()) {
-        row->fundingSourceItem = fundingSourceHelper->GetCostItemsForCatalogIDAndFundingSource(row->proposedItemName, k);
-        row->fundingSourceName = proposalDTOs->fundingSourceName;
-        if (row->fundingSourceItem) {
-            row->priceMaterial = row->fundingSourceItem->materialPrice;
-            row->priceLabor = row->fundingSourceItem->installationPrice;
-        }
-    }
-}
-
-void TControllerProposalNew::FundingSourceChanged()
-{
-    if (!measureEngine)
-        return;
-    if (readOnly) {
-        ShowAllocation();
-        return;
-    }
-    isModified = true;
-    ChangeFundingSource();
-    StampProposal();
-    view.RefreshItemGrid();
-    view.edtFundingSourceIncentivePercentage->setText(
-        numfmt::FormatGeneral(fundingSourceHelper->GetFundingSourceDefaultIncentive(proposalDTOs->fundingSourceName)));
-    view.lblFundingSourcePrompt->hide();
-}
-
-void TControllerProposalNew::ApplyToRows(int selectorIndex,
-                                         const std::function<void(TProposalItemCostDTO&, bool, bool)>& change)
-{
-    const bool material = AppliesToMaterial(selectorIndex);
-    const bool labor = AppliesToLabor(selectorIndex);
-    const int count = proposalDTOs->GetTotalItemCostOptionsCount(filterItems);
-    for (int r = 0; r < count; ++r)
-        if (TProposalItemCostDTO* row = proposalDTOs->GetProposalItemCostDTOByRow(r, filterItems))
-            change(*row, material, labor);
-    view.RefreshItemGrid();
-    StampProposal();
-    isModified = true;
-}
-
-void TControllerProposalNew::DoApplyMargin()
-{
-    double m = 0;
-    if (readOnly || !measureEngine || !ParseNumber(view.edtMargin->text(), m))
-        return;
-    MessageService().Confirm(kMarginQuestion, [this, m](bool yes) {
-        if (!yes || !measureEngine)
-            return;
-        ApplyToRows(view.cbMarginSelector->currentIndex(), [m](TProposalItemCostDTO& row, bool material, bool labor) {
-            if (material)
-                row.priceMaterial = row.costMaterial * (m / 100 + 1);
-            if (labor)
-                row.priceLabor = row.costLabor * (m / 100 + 1);
-        });
-    });
-}
-
-void TControllerProposalNew::DoApplyTax()
-{
-    double t = 0;
-    if (readOnly || !measureEngine || !ParseNumber(view.edtTax->text(), t))
-        return;
-    MessageService().Confirm(kTaxQuestion, [this, t](bool yes) {
-        if (!yes || !measureEngine)
-            return;
-        ApplyToRows(view.cbTaxSelector->currentIndex(), [t](TProposalItemCostDTO& row, bool material, bool labor) {
-            if (material)
-                row.materialTax = row.priceMaterial * t / 100;
-            if (labor)
-                row.installationTax = row.priceLabor * t / 100;
-        });
-    });
-}
-
-void TControllerProposalNew::ApplyAllocationIncentive()
-{
-    double percentage = 0;
-    if (readOnly || !measureEngine || !ParseNumber(view.edtFundingSourceIncentivePercentage->text(), percentage))
-        return;
-    {
-        TEngineLock lock(serviceModel);
-        currentProposal->fundingSourceIncentivePercentage = percentage;
-        measureEngine->UpdateLastChanged(currentProposal->id);
-    }
-    StoreItemCosts();
-    RefreshAll();
-}
-
-void TControllerProposalNew::ShowAllocationIncentive()
-{
-    view.edtFundingSourceIncentivePercentage->setText(numfmt::FormatGeneral(currentProposal->fundingSourceIncentivePercentage));
-    const auto& file = measureEngine->ResultProjection().fileProjection;
-    const double amount = file && file->proposalFundingSourceIncentiveAmount ? file->proposalFundingSourceIncentiveAmount->totalCost : 0;
-    view.lblFundingSourceIncentiveAmkount->setText(FormatMoney(amount));
-}
-
-void TControllerProposalNew::OpenClassTypeFilter()
-{
-    if (OpenDialog() || !measureEngine)
-        return;
-    auto* dialog = new TSubControllerProposalFilter(&view);
-    dialog->dto.filterString = view.edtFilterClassType->text();
-    dialog->OnClose = [this, dialog](TSubControllerBase&, TDialogResult) {
-        if (!measureEngine)
-            return;
-        view.edtFilterClassType->setText(dialog->dto.filterString);
-        filterItems = commatext::Split(dialog->dto.filterString);
-        if (!readOnly) {
-            TEngineLock lock(serviceModel);
-            currentProposal->classIdentifierFilter = commatext::Join(filterItems);
-        }
-        view.RefreshItemGrid();
-    };
-    tempSubController = dialog;
-    dialog->Present(&view);
-}
-
-// ---- extra lines
-
-void TControllerProposalNew::BuildExtraLineDTOs()
-{
-    TEngineLock lock(serviceModel);
-    proposalDTOs->additionalCostDTO.clear();
-    proposalDTOs->additionalIncentiveDTO.clear();
-    for (const auto& cost : currentProposal->additionalCosts)
-        proposalDTOs->additionalCostDTO.push_back(
-            std::make_unique<TExtraLineDTO>(TExtraLineDTO{cost->title, cost->cost, currentProposal->id, cost->id}));
-    for (const auto& saving : currentProposal->additionalProposalIncentives)
-        proposalDTOs->additionalIncentiveDTO.push_back(
-            std::make_unique<TExtraLineDTO>(TExtraLineDTO{saving->title, saving->amount, currentProposal->id, saving->id}));
-}
-
-void TControllerProposalNew::RefreshExtraLines()
-{
-    if (!measureEngine)
-        return;
-    BuildExtraLineDTOs();
-    Recalculate();
-    view.RefreshExtraLineGrids();
-}
-
-void TControllerProposalNew::AdditionalCostCellClick(int column, int row) { ExtraLineClick(false, column, row); }
-void TControllerProposalNew::AdditionalSavingCellClick(int column, int row) { ExtraLineClick(true, column, row); }
-
-void TControllerProposalNew::ExtraLineClick(bool isSaving, int column, int row)
-{
-    if (readOnly || !measureEngine || OpenDialog())
-        return;
-    const auto& lines = isSaving ? proposalDTOs->additionalIncentiveDTO : proposalDTOs->additionalCostDTO;
-    if (row < 0 || row > int(lines.size()))
-        return;
-    if (row == int(lines.size())) {
-        if (column != 0)
-            return;
-        isModified = true;
-        TEngineLock lock(serviceModel);
-        if (isSaving) {
-            ManualIncentive* line = measureEngine->AddAdditionalProposalIncentive(currentProposal->id);
-            line->title = QStringLiteral("New Savings Item");
-            line->amount = 0;
-        } else {
-            AdditionalCostItem* line = measureEngine->AddAddtionalProposalItem(currentProposal->id);
-            line->title = QStringLiteral("New Cost Item");
-            line->cost = 0;
-            line->marginPercent = 0;
-        }
-        measureEngine->UpdateLastChanged(currentProposal->id);
-        deferTimer->start();
-        return;
-    }
-    const TExtraLineDTO line = *lines[size_t(row)];
-    isModified = true;
-    if (column == 0) {
-        TEngineLock lock(serviceModel);
-        if (isSaving)
-            measureEngine->DeleteAdditionalProposalIncentive(line.proposalID, line.itemID);
-        else
-            measureEngine->DeleteAddtionalProposalItem(line.proposalID, line.itemID);
-        measureEngine->UpdateLastChanged(line.proposalID);
-        deferTimer->start();
-        return;
-    }
-    auto* dialog = new TSubControllerProposalIncentive(&view);
-    dialog->dto.title = line.costTypeName;
-    dialog->dto.cost = line.cost;
-    dialog->dto.row = row;
-    dialog->dto.isSaving = isSaving;
-    dialog->OnClose = [this, dialog, lineID = line.itemID](TSubControllerBase&, TDialogResult) {
-        ExtraLineDialogClosed(dialog->dto.isSaving, lineID, dialog->dto.title, dialog->dto.cost);
-    };
-    tempSubController = dialog;
-    dialog->Present(&view);
-}
-
-void TControllerProposalNew::ExtraLineDialogClosed(bool isSaving, const QString& lineID, const QString& title, double amount)
-{
-    if (!measureEngine)
-        return;
-    {
-        // By the line's id: the report page may have added or removed lines while the dialog was open.
-        TEngineLock lock(serviceModel);
-        const QString& proposalID = currentProposal->id;
-        if (isSaving) {
-            if (ManualIncentive* line = measureEngine->GetAdditionalProposalIncentive(proposalID, lineID)) {
-                line->title = title;
-                line->amount = amount;
-            }
-        } else if (AdditionalCostItem* line = measureEngine->GetAddtionalProposalItem(proposalID, lineID)) {
-            line->title = title;
-            line->cost = amount;
-        }
-        measureEngine->UpdateLastChanged(proposalID);
-        measureEngine->UpdateFile();
-    }
-    RefreshExtraLines();
 }

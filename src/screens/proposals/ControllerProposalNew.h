@@ -89,6 +89,9 @@ private:
     void BuildExtraLineDTOs();
     void RefreshExtraLines();
     void Recalculate();
+    // Points the service's model at the engine's projection, named after the proposal on show;
+    // under the engine's lock.
+    void PublishProjection();
     void PrepareReportData();
     void FillReportList();
     void FillTools();

@@ -67,7 +67,6 @@ void TSubControllerProposalItemCost::FillView()
     const int method = application.StartupObject().Settings()->ApplyPriceMethod().GetValueOrDefault();
     cbMarginSelector->setCurrentIndex(method);
     cbTaxSelector->setCurrentIndex(method);
-    application.SaveAnchor();
 
     connectGuarded(btnApplyMargin, &QPushButton::clicked, this, [this] { ApplyMargin(); });
     connectGuarded(btnApplyTax, &QPushButton::clicked, this, [this] { ApplyTax(); });

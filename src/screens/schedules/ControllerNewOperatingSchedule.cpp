@@ -1,5 +1,6 @@
 #include "screens/schedules/ControllerNewOperatingSchedule.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/OperatingScheduleSelection.h"
 #include "platform/core/NumberFormat.h"
@@ -41,15 +42,19 @@ bool TControllerNewOperatingSchedule::Create(const QString& name, const QString&
     const auto& file = application.CurrentFile();
     if (!file)
         throw std::logic_error("A new operating schedule needs a current file");
-    if (const auto error = NewScheduleNameError(*file, name)) {
-        view.ShowError(*error);
+    // The name is checked before the hours, so that a taken name is told first.
+    if (const QString taken = TCaseEdits::ScheduleNameRefusal(*file, name); !taken.isEmpty()) {
+        view.ShowError(taken);
         return false;
     }
     cancel = false;
     // Hours below 1 (0 and negative ones too) would make every item of the schedule count as off.
     if (TOperatingScheduleUXHelper::ShowNotAValidValueMessage(hoursText))
         return false;
-    AddOperatingSchedule(file, name, StrToNullableFloat(hoursText).Value());
+    if (const TEditAnswer answer = CaseEdits().AddOperatingSchedule(file, name, StrToNullableFloat(hoursText).Value()); !answer) {
+        view.ShowError(answer.refusal);
+        return false;
+    }
     BackOrHome();
     return true;
 }

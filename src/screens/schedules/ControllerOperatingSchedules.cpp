@@ -1,5 +1,6 @@
 #include "screens/schedules/ControllerOperatingSchedules.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "model/Entities.h"
@@ -97,8 +98,11 @@ void TControllerOperatingSchedules::RowButtonClicked(int row, const QString& obj
     TScheduleRow& clicked = rows[size_t(row)];
     TFOApplication& application = FOApplication();
     if (objectName == kMakeDefaultButton) {
+        if (const TEditAnswer answer = CaseEdits().MakeDefaultOperatingSchedule(SchedulesFile(), *clicked.schedule); !answer) {
+            MessageService().ShowMessage(answer.refusal);
+            return;
+        }
         application.currentOperatingSchedule = clicked.schedule;
-        MakeDefaultOperatingSchedule(SchedulesFile(), *clicked.schedule);
         UpdateCounts();
         deferTimer.start();  // the mark moves once the tap has finished
     } else if (objectName == kEditScheduleButton) {
@@ -124,7 +128,8 @@ void TControllerOperatingSchedules::RemoveClicked()
     for (const TScheduleRow& row : rows)
         if (row.ticked)
             doomed.push_back(row.schedule);
-    RemoveOperatingSchedules(SchedulesFile(), doomed);
+    if (const TEditAnswer answer = CaseEdits().RemoveOperatingSchedules(SchedulesFile(), doomed); !answer)
+        MessageService().ShowMessage(answer.refusal);
     ReloadLookup();
     Rebuild();
 }

@@ -1,5 +1,6 @@
 #include "screens/schedules/ControllerViewEditOperatingSchedule.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "app/OperatingScheduleSelection.h"
@@ -46,11 +47,21 @@ bool TControllerViewEditOperatingSchedule::SaveAndAsk(const QString& name, const
     if (TOperatingScheduleUXHelper::ShowNotAValidValueMessage(hoursText))
         return false;
     const double newHours = StrToNullableFloat(hoursText).Value();
-    const double oldHours = SaveOperatingSchedule(file, *schedule, name, newHours);
+    // A visit that changed nothing asks nothing, also of a file that can no longer be changed.
+    if (name == schedule->Name() && schedule->HoursPerYear().HasValue() && schedule->HoursPerYear().Value() == newHours)
+        return true;
+    double oldHours = 0;
+    if (const TEditAnswer answer = CaseEdits().EditOperatingSchedule(file, *schedule, name, newHours, &oldHours); !answer) {
+        MessageService().ShowMessage(answer.refusal);
+        return true;
+    }
     if (newHours != oldHours)
         MessageService().Confirm(HoursChangedQuestion(oldHours, newHours), [file, oldHours, newHours](bool yes) {
             if (yes)
-                RunGuarded([&] { ApplyHoursToItems(file, oldHours, newHours); });
+                RunGuarded([&] {
+                    if (const TEditAnswer answer = CaseEdits().ApplyHoursToItems(file, oldHours, newHours); !answer)
+                        MessageService().ShowMessage(answer.refusal);
+                });
         });
     return true;
 }

@@ -1,21 +1,7 @@
 #include "screens/schedules/OperatingScheduleChanges.h"
 
-#include "app/FOApplication.h"
-#include "app/LocalDatabase.h"
 #include "model/Entities.h"
 #include "platform/core/NumberFormat.h"
-
-namespace {
-
-// The file's last-modified stamps renewed when its columns changed, then everything stored.
-void StoreFile(const std::shared_ptr<TIBF_File>& file)
-{
-    TFOApplication& application = FOApplication();
-    application.UpdateHash(file.get(), false, true);
-    application.SaveAnchor();
-}
-
-}
 
 double DefaultHoursOf(const TIBF_File& file)
 {
@@ -64,73 +50,6 @@ TScheduleCountTexts ScheduleCountTexts(int total, int filtered)
         return {(total == 1 ? QStringLiteral("%1 operating schedule") : QStringLiteral("%1 operating schedules")).arg(total),
                 QString(), false};
     return {QStringLiteral("Showing %1 of %2 operating schedules").arg(filtered).arg(total), QString(), false};
-}
-
-std::optional<QString> NewScheduleNameError(const TIBF_File& file, const QString& name)
-{
-    for (const auto& schedule : file.Operating_Schedules().ToVector())
-        if (schedule && schedule->Name() == name)
-            return QStringLiteral("An operating schedule with the same name already exists. Please choose another name.");
-    if (name.isEmpty())
-        return QStringLiteral("The operating schedule name must not be empty. Please enter a name.");
-    return std::nullopt;
-}
-
-std::shared_ptr<TIBF_OperatingSchedule> AddOperatingSchedule(const std::shared_ptr<TIBF_File>& file, const QString& name,
-                                                             double hoursPerYear)
-{
-    auto schedule = TBOBaseObject::Create<TIBF_OperatingSchedule>();
-    schedule->SetName(name);
-    schedule->SetHoursPerYear(hoursPerYear);
-    schedule->Set_File(file);
-    file->Operating_Schedules().Add(schedule);
-    StoreFile(file);
-    return schedule;
-}
-
-void MakeDefaultOperatingSchedule(const std::shared_ptr<TIBF_File>& file, const TIBF_OperatingSchedule& schedule)
-{
-    file->SetDefault_Operating_Schedule(schedule.HoursPerYear());
-    file->SetDefault_Operating_ScheduleInPeak(schedule.HoursPerYearInPeak());
-    StoreFile(file);
-}
-
-void RemoveOperatingSchedules(const std::shared_ptr<TIBF_File>& file, const TScheduleList& doomed)
-{
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-        const auto& schedule = *it;
-        // The store lets go first, in its own transaction: a failure leaves the schedule in both.
-        // Its removal marks the file modified, so the next synchronisation sends the file without it.
-        FOApplication().WithSearchIndexPaused([&] {
-            if (LocalDB && LocalDB->ObjectManager().IsManaged(*schedule))
-                LocalDB->ObjectManager().Remove(schedule);
-        });
-        file->Operating_Schedules().Remove(schedule);
-        StoreFile(file);
-    }
-}
-
-double SaveOperatingSchedule(const std::shared_ptr<TIBF_File>& file, TIBF_OperatingSchedule& schedule,
-                             const QString& name, double hoursPerYear)
-{
-    const double oldHours = schedule.HoursPerYear().GetValueOrDefault();
-    schedule.SetName(name);
-    schedule.SetHoursPerYear(hoursPerYear);
-    StoreFile(file);
-    return oldHours;
-}
-
-int ApplyHoursToItems(const std::shared_ptr<TIBF_File>& file, double oldHours, double newHours)
-{
-    int changed = 0;
-    for (const auto& area : file->Areas().ToVector())
-        for (const auto& item : area ? area->AreaItems().ToVector() : std::vector<std::shared_ptr<TIBF_AreaItem>>{})
-            if (item && item->Operating_Schedule().GetValueOrDefault() == oldHours) {
-                item->SetOperating_Schedule(newHours);
-                ++changed;
-            }
-    StoreFile(file);
-    return changed;
 }
 
 QString HoursChangedQuestion(double oldHours, double newHours)

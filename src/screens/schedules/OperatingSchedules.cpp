@@ -2,14 +2,12 @@
 
 #include "app/FOApplication.h"
 #include "components/CaseHelpersLooks.h"
-#include "components/FOListView.h"
-#include "components/IconFont.h"
 #include "components/MultiDetailAppearanceU.h"
 #include "components/PartNavigationHeader.h"
+#include "screens/common/FilteredList.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/common/SideBarAddRemove.h"
 #include "screens/schedules/EntryPages.h"
-#include "shell/PartColors.h"
 #include "shell/SearchHeaders.h"
 #include "shell/ToolHeaders.h"
 
@@ -20,41 +18,19 @@ namespace {
 
 const QString kTickGlyph = QStringLiteral("U");
 
-std::unique_ptr<TFOActionButtonInstanceData> RowButton(const QString& caption, const QString& glyph, bool visible)
-{
-    auto button = std::make_unique<TFOActionButtonInstanceData>();
-    button->Visible = visible;
-    button->Text = caption;
-    button->BackgroundGlyph = QStringLiteral("C");
-    button->BackgroundGlyphColor = 0xFFEEEEEE;
-    button->ForegroundGlyph = glyph;
-    button->ForegroundGlyphColor = 0xFF000000;
-    return button;
-}
-
 std::unique_ptr<TFOActionButtonInstanceData> TickBox(bool ticked)
 {
-    auto box = std::make_unique<TFOActionButtonInstanceData>();
-    box->Visible = true;
-    box->BackgroundGlyph = QStringLiteral("h");
-    box->BackgroundGlyphColor = 0xFFB3B3B3;
-    box->ForegroundGlyph = ticked ? kTickGlyph : QString();
-    box->ForegroundGlyphColor = 0xFF000000;
-    return box;
+    return ListRowButton(true, QString(), QStringLiteral("h"), 0xFFB3B3B3, ticked ? kTickGlyph : QString());
 }
 
 void FillRow(TFOListViewItem& item, const TScheduleRow& row)
 {
     item.Text = row.text;
     item.SetData(QStringLiteral("det1"), row.detail);
-    auto background = std::make_unique<TFOBackgroundInstanceData>();
-    background->Color = background->SelectedColor = 0xFFFFFFFF;
-    background->borderColor = background->borderSelectedColor = 0xFFB3B3B3;
-    background->borderSides = Qt::BottomEdge;
-    item.SetData(QStringLiteral("Background"), std::move(background));
+    item.SetData(QStringLiteral("Background"), ListRowBackground(0xFFFFFFFF));
     item.SetData(kScheduleCheckbox, TickBox(row.ticked));
-    item.SetData(kMakeDefaultButton, RowButton(QStringLiteral("Make Default"), QStringLiteral("U"), row.offersMakeDefault));
-    item.SetData(kEditScheduleButton, RowButton(QStringLiteral("Edit"), QStringLiteral("B"), true));
+    item.SetData(kMakeDefaultButton, ListRowButton(row.offersMakeDefault, QStringLiteral("Make Default"), QStringLiteral("C"), 0xFFEEEEEE, QStringLiteral("U")));
+    item.SetData(kEditScheduleButton, ListRowButton(true, QStringLiteral("Edit"), QStringLiteral("C"), 0xFFEEEEEE, QStringLiteral("B")));
 }
 
 }
@@ -69,28 +45,6 @@ TOperatingSchedulesScreen::TOperatingSchedulesScreen(QWidget* parent) : QWidget(
     PlainDetail1 = new TPlainDetail(this);
     PlainDetail1->SetLook(0xFFFFFABD, 0xFFEDE8A1, QStringLiteral("Operating Schedules"), QStringLiteral("D"));
 
-    TSearchHeader1 = new TSearchHeader(this);
-    TSearchHeader1->setObjectName(QStringLiteral("TSearchHeader1"));
-    TSearchHeader1->edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    TSearchHeader1->edtSearch->setPlaceholderText(QStringLiteral("Filter Schedules"));
-    TSearchHeader1->btnSearchIcon->setText(IconFont::Pictograms(QStringLiteral("u")));
-    TSearchHeader1->btnSearchIcon->setFont(IconFont::Font(18));
-    TSearchHeader1->lblCount->setObjectName(QStringLiteral("lblCount"));
-    TSearchHeader1->chbAdditional->hide();
-
-    lblNoSchedules = new QLabel(this);
-    lblNoSchedules->setObjectName(QStringLiteral("lblNoSchedules"));
-    lblNoSchedules->setWordWrap(true);
-    lblNoSchedules->setAlignment(Qt::AlignCenter);
-    lblNoSchedules->setContentsMargins(24, 24, 24, 24);
-    QFont italic = lblNoSchedules->font();
-    italic.setItalic(true);
-    italic.setPixelSize(15);
-    lblNoSchedules->setFont(italic);
-    lblNoSchedules->setStyleSheet(QStringLiteral("#lblNoSchedules { color: %1; background-color: white; }").arg(CssColor(0xFF5F5F5F)));
-
-    FOListView1 = new TFOListView(this);
-    FOListView1->setObjectName(QStringLiteral("FOListView1"));
     SideBarAddRemove1 = new TSideBarAddRemove(this);
     SideBarAddRemove1->setObjectName(QStringLiteral("SideBarAddRemove1"));
     SideBarAddRemove1->btnNotesAndMeasures->hide();
@@ -100,9 +54,10 @@ TOperatingSchedulesScreen::TOperatingSchedulesScreen(QWidget* parent) : QWidget(
     content->setSpacing(0);
     content->addWidget(NavigationHeader1);
     content->addWidget(PlainDetail1);
-    content->addWidget(TSearchHeader1);
-    content->addWidget(lblNoSchedules);
-    content->addWidget(FOListView1, 1);
+    list = NewFilteredList(this, *content, QStringLiteral("Filter Schedules"));
+    SearchHeader1 = list.searchHeader;
+    lblNoRows = list.lblNoRows;
+    FOListView1 = list.listView;
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
     body->addLayout(content, 1);
@@ -117,12 +72,8 @@ TOperatingSchedulesScreen::TOperatingSchedulesScreen(QWidget* parent) : QWidget(
     FOApplication().presentationController.RegisterViewController(TViewEnum::OperatingSchedules, controller.get());
 
     TControllerOperatingSchedules* schedules = controller.get();
-    TSearchHeader1->OnChange = [this, schedules](QObject*) {
-        RunGuarded([&] { schedules->FilterChanged(TSearchHeader1->edtSearch->text()); });
-    };
-    FOListView1->OnButtonClick = [schedules](TFOListView*, TFOListViewItem* item, TFOListItemActionButton* button) {
-        RunGuarded([&] { schedules->RowButtonClicked(item->Index(), button->Name()); });
-    };
+    ConnectFilteredList(list, schedules, &TControllerOperatingSchedules::FilterChanged,
+                        &TControllerOperatingSchedules::RowButtonClicked);
     connectGuarded(NavigationHeader1->btnLeft, &QPushButton::clicked, this, [schedules] { schedules->BackClicked(); });
     connectGuarded(SideBarAddRemove1->btnAdd, &QPushButton::clicked, this, [schedules] { schedules->AddClicked(); });
     connectGuarded(SideBarAddRemove1->btnRemove, &QPushButton::clicked, this, [schedules] { schedules->RemoveClicked(); });
@@ -157,17 +108,12 @@ void TOperatingSchedulesScreen::SetEditingAllowed(bool allowed)
 
 QString TOperatingSchedulesScreen::FilterText() const
 {
-    return TSearchHeader1->edtSearch->text();
+    return SearchText(*SearchHeader1);
 }
 
 void TOperatingSchedulesScreen::ShowRows(const std::vector<TScheduleRow>& rows)
 {
-    FOListView1->BeginUpdate();
-    FOListView1->SetItemIndex(-1);
-    FOListView1->Items().Clear();
-    for (const TScheduleRow& row : rows)
-        FillRow(*FOListView1->Items().Add(), row);
-    FOListView1->EndUpdate();
+    ShowFilteredRows(*FOListView1, rows, FillRow);
 }
 
 void TOperatingSchedulesScreen::ShowTick(int row, bool ticked)
@@ -178,10 +124,7 @@ void TOperatingSchedulesScreen::ShowTick(int row, bool ticked)
 
 void TOperatingSchedulesScreen::ShowCounts(const TScheduleCountTexts& counts)
 {
-    TSearchHeader1->lblCount->setText(counts.count);
-    TSearchHeader1->lblAdditionalCount->clear();
-    lblNoSchedules->setText(counts.notice);
-    lblNoSchedules->setVisible(counts.noticeVisible);
+    ShowFilteredCount(list, counts.count, counts.noticeVisible ? counts.notice : QString());
 }
 
 void TOperatingSchedulesScreen::SetRemoveEnabled(bool enabled)

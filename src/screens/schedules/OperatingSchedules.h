@@ -3,6 +3,7 @@
 // controller decides and hands it the user's touches.
 #pragma once
 
+#include "screens/common/FilteredList.h"
 #include "screens/schedules/ControllerOperatingSchedules.h"
 
 #include <QWidget>
@@ -39,11 +40,12 @@ public:
     TToolHeader* ToolHeader1;
     TNavigationHeader* NavigationHeader1;
     TPlainDetail* PlainDetail1;
-    TSearchHeader* TSearchHeader1;
-    QLabel* lblNoSchedules;
+    TSearchHeader* SearchHeader1;
+    QLabel* lblNoRows;
     TFOListView* FOListView1;
     TSideBarAddRemove* SideBarAddRemove1;
 
 private:
+    TFilteredList list;
     std::unique_ptr<TControllerOperatingSchedules> controller;
 };

@@ -1,5 +1,6 @@
 #include "screens/schedules/TieredCostControllers.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "app/OperatingScheduleSelection.h"
@@ -35,13 +36,6 @@ TTieredCostEntry ReadTieredCost(const QString& name, const QString& maxUnitsText
     return entry;
 }
 
-void WriteTieredCost(TIBF_TieredCost& band, const TTieredCostEntry& entry)
-{
-    band.SetName(entry.name);
-    band.SetMaxUnit(entry.maxUnit);
-    band.SetCostPerUnit(entry.costPerUnit);
-}
-
 TControllerNewTieredCost::TControllerNewTieredCost(TNewTieredCost& view) : view(view) {}
 
 TControllerNewTieredCost::~TControllerNewTieredCost() = default;
@@ -60,21 +54,15 @@ void TControllerNewTieredCost::BeforeEnterView()
 bool TControllerNewTieredCost::Create(const QString& name, const QString& maxUnitsText, const QString& costPerUnitText)
 {
     TFOApplication& application = FOApplication();
-    const auto utility = application.currentUtility;
-    if (!utility) {
-        MessageService().ShowMessage(QStringLiteral("No utility is chosen for the new tiered cost."));
-        return false;
-    }
     const TTieredCostEntry entry = ReadTieredCost(name, maxUnitsText, costPerUnitText);
     if (entry.error) {
         MessageService().ShowMessage(*entry.error);
         return false;
     }
-    auto band = TBOBaseObject::Create<TIBF_TieredCost>();
-    WriteTieredCost(*band, entry);
-    band->SetUtility(utility);
-    utility->TieredCosts().Add(band);
-    application.SaveAnchor();
+    if (const TEditAnswer answer = CaseEdits().AddTieredCost(application.CurrentFile(), application.currentUtility, entry); !answer) {
+        MessageService().ShowMessage(answer.refusal);
+        return false;
+    }
     BackOrHome();
     return true;
 }
@@ -127,8 +115,11 @@ void TControllerViewEditTieredCost::BeforeLeaveView()
     const TTieredCostEntry entry = EntryOfEdits();
     if (entry.error)
         return;  // refused by CanLeaveView; a switch that asks no one leaves the band as it was
-    WriteTieredCost(*band, entry);
-    application.SaveAnchor();
+    // A visit that changed nothing asks nothing, also of a file that can no longer be changed.
+    if (entry.name == band->Name() && entry.maxUnit == band->MaxUnit() && entry.costPerUnit == band->CostPerUnit())
+        return;
+    if (const TEditAnswer answer = CaseEdits().EditTieredCost(application.CurrentFile(), *band, entry); !answer)
+        MessageService().ShowMessage(answer.refusal);
 }
 
 void TControllerViewEditTieredCost::BackClicked()

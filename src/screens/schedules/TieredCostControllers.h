@@ -4,8 +4,8 @@
 // it whenever the screen is left.
 #pragma once
 
+#include "app/CaseEdits.h"
 #include "app/ViewControllerBaseImpl.h"
-#include "platform/core/Nullable.h"
 
 #include <QString>
 #include <memory>
@@ -17,15 +17,10 @@ class TNewTieredCost;
 class TViewEditTieredCost;
 
 // A band as typed: the name ("Unnamed Tiered Cost" when empty) and the numbers (none when empty).
-struct TTieredCostEntry {
-    QString name;
-    NDouble maxUnit;
-    NDouble costPerUnit;
+struct TTieredCostEntry : TTieredCostValues {
     std::optional<QString> error;  // why the texts cannot be taken
 };
 TTieredCostEntry ReadTieredCost(const QString& name, const QString& maxUnitsText, const QString& costPerUnitText);
-// The band takes the entry's values through its setters (a change marks the file modified).
-void WriteTieredCost(TIBF_TieredCost& band, const TTieredCostEntry& entry);
 
 class TControllerNewTieredCost final : public TViewControllerBaseImpl {
 public:

@@ -1,4 +1,4 @@
-#include "screens/casefile/ViewCaseComplete.h"
+#include "screens/casefile/CaseComplete.h"
 
 #include "app/BuildInfo.h"
 #include "app/FOApplication.h"

@@ -1,4 +1,4 @@
-#include "screens/proposals/ViewProposalNew.h"
+#include "screens/proposals/ProposalViewNew.h"
 
 #include "app/FOApplication.h"
 #include "app/WaitMessage.h"
@@ -208,13 +208,13 @@ QWidget* TProposalViewNew::BuildItemsTab()
     edtFundingSourceIncentivePercentage = proposaldialogs::NewNumberBox(QStringLiteral("edtFundingSourceIncentivePercentage"), strip);
     btnApplyFundingSourceIncentivePercentage =
         NewProposalButton(QStringLiteral("btnApplyFundingSourceIncentivePercentage"), QStringLiteral("Apply"), strip);
-    lblFundingSourceIncentiveAmkount = new QLabel(strip);
-    lblFundingSourceIncentiveAmkount->setObjectName(QStringLiteral("lblFundingSourceIncentiveAmkount"));
+    lblFundingSourceIncentiveAmount = new QLabel(strip);
+    lblFundingSourceIncentiveAmount->setObjectName(QStringLiteral("lblFundingSourceIncentiveAmount"));
     row->addWidget(NewCaption(QStringLiteral("Allocation Incentive [%]"), strip), 2);
     row->addWidget(edtFundingSourceIncentivePercentage, 1);
     row->addWidget(btnApplyFundingSourceIncentivePercentage);
     row->addWidget(NewCaption(QStringLiteral("-> Incentive amount"), strip), 2);
-    row->addWidget(lblFundingSourceIncentiveAmkount, 1);
+    row->addWidget(lblFundingSourceIncentiveAmount, 1);
     column->addWidget(strip);
 
     for (QWidget* edit : std::initializer_list<QWidget*>{edtMargin, edtTax, edtFilterClassType, edtFundingSourceIncentivePercentage,

@@ -1,4 +1,5 @@
-#include "screens/casefile/ViewCaseData.h"
+#include "screens/casefile/CaseData.h"
+
 #include "components/FingerTickDelegate.h"
 
 #include "app/FOApplication.h"

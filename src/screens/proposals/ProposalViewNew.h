@@ -62,7 +62,7 @@ public:
     QPushButton* btnChangeClassTypeFilter;
     QLineEdit* edtFundingSourceIncentivePercentage;
     QPushButton* btnApplyFundingSourceIncentivePercentage;
-    QLabel* lblFundingSourceIncentiveAmkount;
+    QLabel* lblFundingSourceIncentiveAmount;
     QLabel* lblPrice;
     QLabel* lblCost;
     QTableView* sgProposedItems;

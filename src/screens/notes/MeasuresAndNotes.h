@@ -2,6 +2,7 @@
 // client's title bar. The frame shows what its controller decides and hands it the user's touches.
 #pragma once
 
+#include "screens/common/FilteredList.h"
 #include "screens/notes/ControllerNotesSummary.h"
 
 #include <QWidget>
@@ -32,8 +33,9 @@ public:
     TSearchHeader* SearchHeader1;
     QLineEdit* edtSearch;
     TFOListView* FOListView1;
-    QLabel* lblNoSchedules;
+    QLabel* lblNoRows;
 
 private:
+    TFilteredList list;
     std::unique_ptr<TControllerNotesSummary> controller;
 };

@@ -1,8 +1,9 @@
-#include "screens/clientbuilding/ControllerBuildinginfo.h"
+#include "screens/clientbuilding/ControllerBuildingInfo.h"
 
 #include "app/CaseHelpers.h"
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
-#include "app/LocalDatabase.h"
+#include "app/MessageService.h"
 #include "components/CaseHelpersLooks.h"
 #include "components/DefaultViewController.h"
 #include "components/PartNavigationHeader.h"
@@ -55,14 +56,14 @@ void TControllerBuildinginfo::BeforeLeaveView()
     delete tempSubController.data();
     if (readOnly)
         return;
-    TFOApplication& application = FOApplication();
-    TIBF_File& file = BuildingFile();
-    SaveUtilities();
-    // A file without building record gets the one shown once the user has filled something in.
-    if (!file.BuildingInfo() && generatedViewController && generatedViewController->IsBOChanged())
-        file.SetBuildingInfo(shownBuildingInfo);
-    application.UpdateHash(&file, false, true);
-    application.SaveAnchor();
+    std::vector<TUtilityEdit> utilities;
+    for (const auto& row : utilityDTOs)
+        utilities.push_back({row->utility, row->fuelType, row->providerName,
+                             [shown = row.get()](TIBF_Utility& utility) { WriteUtilityRow(*shown, utility); }});
+    const bool editorChanged = generatedViewController && generatedViewController->IsBOChanged();
+    if (const TEditAnswer answer = CaseEdits().StoreBuildingInfo(FOApplication().CurrentFile(), shownBuildingInfo, editorChanged, utilities);
+        !answer)
+        MessageService().ShowMessage(answer.refusal);
 }
 
 void TControllerBuildinginfo::AfterLeaveView()
@@ -155,39 +156,4 @@ void TControllerBuildinginfo::PresentDialog(TControllerUtilityDTO& row)
     // The dialog frees itself after this handler; the rows show what Done copied.
     tempSubController->OnClose = [this](TSubControllerBase&, TDialogResult) { FillList(); };
     tempSubController->Present(&view);
-}
-
-void TControllerBuildinginfo::SaveUtilities()
-{
-    TIBF_File& file = BuildingFile();
-    for (const auto& row : utilityDTOs) {
-        std::shared_ptr<TIBF_Utility> utility = row->utility;
-        if (!utility) {
-            // A row added and left without vendor would be removed again at once: it is never made.
-            if (row->providerName.isEmpty())
-                continue;
-            utility = TBOBaseObject::Create<TIBF_Utility>();
-            utility->SetFuelType(row->fuelType);
-            utility->Set_File(FOApplication().CurrentFile());
-            file.Utilities().Add(utility);
-            row->utility = utility;
-        }
-        WriteUtilityRow(*row, *utility);
-    }
-    // Clearing the vendor is how the user deletes a utility.
-    std::vector<std::shared_ptr<TIBF_Utility>> removed;
-    for (const auto& utility : file.Utilities().ToVector())
-        if (utility->Name().isEmpty()) {
-            file.Utilities().Remove(utility);
-            removed.push_back(utility);
-        }
-    if (removed.empty())
-        return;
-    FOApplication().UpdateHash(&file, true, true);
-    FOApplication().SaveAnchor();
-    FOApplication().WithSearchIndexPaused([&] {
-        for (const auto& utility : removed)
-            if (LocalDB && LocalDB->ObjectManager().IsManaged(*utility))
-                LocalDB->ObjectManager().Remove(utility);
-    });
 }

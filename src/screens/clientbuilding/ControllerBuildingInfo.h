@@ -50,7 +50,6 @@ private:
     void FillList();
     void FillPicker();
     void PresentDialog(TControllerUtilityDTO& row);
-    void SaveUtilities();
 
     TBuildingInfo& view;
     std::unique_ptr<TDefaultViewController> generatedViewController;

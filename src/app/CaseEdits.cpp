@@ -1,0 +1,224 @@
+// The door itself and the edits of the case file's own records: assessment date, to-dos, the
+// installation check list, marking done, the client and building records with their utilities.
+#include "app/CaseEdits.h"
+
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "model/Entities.h"
+#include "model/json/StageModels.h"
+
+#include <stdexcept>
+
+namespace {
+
+// The client and building information of a new file, of the classes and with the expressions
+// the program gives new files.
+void GiveNewFileClientAndBuilding(const std::shared_ptr<TIBF_File>& file, const TIBF_Program& program)
+{
+    auto building = TBOBaseObject::Create<TIBF_BuildingInfo>();
+    auto client = TBOBaseObject::Create<TIBF_ClientInfo>();
+    building->SetClassIdentifier(program.BuildingInfoClassIDForNewFiles());
+    client->SetClassIdentifier(program.ClientInfoClassIDForNewFiles());
+    for (int n = 1; n <= 5; ++n) {
+        building->SetSExpressions(n, program.SExpressionsBuildingInfoForNewFiles(n));
+        client->SetSExpressions(n, program.SExpressionsClientInfoForNewFiles(n));
+    }
+    client->Set_File(file);
+    file->SetBuildingInfo(building);
+    file->SetClientInfo(client);
+}
+
+// The first stage's configuration and history: the file's type, assessed and changed now by the
+// signed-in user.
+void StartNewFileFirstStage(TIBF_File& file, const TFOApplication& application)
+{
+    const TDateTime now = TDateTime::Now();
+    JSONModel_FileConfigItems config;
+    auto* stage = config.GetEnsuredStage(1);
+    stage->fileType = file.FileType();
+    stage->assessmentDateTime = now;
+    file.SetConfiguration(config.ToString());
+    JSONModel_FileHistoryItems history;
+    auto* entry = history.GetEnsuredStage(1);
+    entry->lastChanged = now;
+    entry->userID = application.GetUserID();
+    entry->fullName = application.GetUserFullname();
+    file.SetHistory(history.ToString());
+}
+
+}
+
+TCaseEdits::TCaseEdits(TFOApplication& application) : application(application) {}
+
+TCaseEdits CaseEdits()
+{
+    return TCaseEdits(FOApplication());
+}
+
+QString TCaseEdits::Refusal(const TIBF_File* file)
+{
+    if (!file)
+        return QStringLiteral("No case file is open.");
+    if (IsFileReadOnly(*file))
+        return QStringLiteral("This file is marked as done: it can be looked at but no longer changed.");
+    return {};
+}
+
+TEditAnswer TCaseEdits::Edit(const std::shared_ptr<TIBF_File>& file, const std::function<void(TIBF_File&)>& change)
+{
+    if (QString refusal = Refusal(file.get()); !refusal.isEmpty())
+        return TEditAnswer::Refused(std::move(refusal));
+    change(*file);
+    application.SaveAnchor();
+    return {};
+}
+
+void TCaseEdits::StampAndSave(TIBF_File& file, bool forceChanged)
+{
+    application.UpdateHash(&file, forceChanged, true);
+    application.SaveAnchor();
+}
+
+TEditAnswer TCaseEdits::SetAssessmentDate(const std::shared_ptr<TIBF_File>& file, TDateTime value)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        // Read afresh from the file: whatever else the configuration holds now is kept as it is.
+        const auto config = JSONModel_FileConfigItems::FromString(edited.Configuration().GetValueOrDefault());
+        config->GetEnsuredStage(config->GetLastStageID())->assessmentDateTime = value;
+        application.MarkCurrentFileAsChanged();
+        edited.SetConfiguration(config->ToString());
+    });
+}
+
+TEditAnswer TCaseEdits::AddToDo(const std::shared_ptr<TIBF_File>& file, const QString& task)
+{
+    return Edit(file, [&](TIBF_File&) {
+        auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
+        toDo->SetTask(task);
+        toDo->SetCompleted(false);
+        toDo->SetBacklink(file);
+        file->ToDo().Add(toDo);
+        application.UpdateHash(file.get(), false, true);
+    });
+}
+
+TEditAnswer TCaseEdits::ChangeToDo(const std::shared_ptr<TIBF_File>& file, TIBF_ToDo& task, const QString& text)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        task.SetTask(text);
+        application.UpdateHash(&edited, false, true);
+    });
+}
+
+TEditAnswer TCaseEdits::TickToDo(const std::shared_ptr<TIBF_File>& file, TIBF_ToDo& task, bool completed)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        task.SetCompleted(completed);
+        application.UpdateHash(&edited, false, true);
+    });
+}
+
+TEditAnswer TCaseEdits::StoreMaterialList(const std::shared_ptr<TIBF_File>& file, const QString& checkStatesJson,
+                                          const QString& historyJson)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        const auto state = GetOrCreateFileState(edited);
+        state->SetInstallationCheckListState(NString(checkStatesJson));
+        edited.SetHistory(historyJson);
+        // The ticks live in the device's file state, which the store's marks do not reach.
+        state->SetIsModified(true);
+    });
+}
+
+TEditAnswer TCaseEdits::MarkDone(const std::shared_ptr<TIBF_File>& file)
+{
+    if (QString refusal = Refusal(file.get()); !refusal.isEmpty())
+        return TEditAnswer::Refused(std::move(refusal));
+    MarkFileAsDone(*file);
+    return {};
+}
+
+TEditAnswer TCaseEdits::UndoMarkDone(const std::shared_ptr<TIBF_File>& file)
+{
+    if (!file)
+        return TEditAnswer::Refused(Refusal(nullptr));
+    UnmarkFileAsDone(*file);
+    return {};
+}
+
+TEditAnswer TCaseEdits::StoreClientInfo(const std::shared_ptr<TIBF_File>& file, TIBF_ClientInfo& client)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        if (client.Company().isEmpty())
+            client.SetCompany(kUnnamedClient);
+        application.UpdateHash(&edited, false, true);
+    });
+}
+
+TEditAnswer TCaseEdits::StoreBuildingInfo(const std::shared_ptr<TIBF_File>& file, const std::shared_ptr<TIBF_BuildingInfo>& shown,
+                                          bool editorChanged, const std::vector<TUtilityEdit>& utilities)
+{
+    std::vector<std::shared_ptr<TIBF_Utility>> removed;
+    TEditAnswer answer = Edit(file, [&](TIBF_File& edited) {
+        for (const TUtilityEdit& row : utilities) {
+            std::shared_ptr<TIBF_Utility> utility = row.utility;
+            if (!utility) {
+                // A row added and left without provider would be removed again at once: it is never made.
+                if (row.providerName.isEmpty())
+                    continue;
+                utility = TBOBaseObject::Create<TIBF_Utility>();
+                utility->SetFuelType(row.fuelType);
+                utility->Set_File(file);
+                edited.Utilities().Add(utility);
+            }
+            row.write(*utility);
+        }
+        // Clearing the provider is how the user removes a utility.
+        for (const auto& utility : edited.Utilities().ToVector())
+            if (utility->Name().isEmpty()) {
+                edited.Utilities().Remove(utility);
+                removed.push_back(utility);
+            }
+        // A file without building record gets the one shown once the user has filled something in.
+        if (!edited.BuildingInfo() && editorChanged)
+            edited.SetBuildingInfo(shown);
+        application.UpdateHash(&edited, !removed.empty(), true);
+    });
+    // The removed utilities leave the store once the file without them is stored.
+    if (!removed.empty())
+        application.WithSearchIndexPaused([&] {
+            for (const auto& utility : removed)
+                if (LocalDB && LocalDB->ObjectManager().IsManaged(*utility))
+                    LocalDB->ObjectManager().Remove(utility);
+        });
+    return answer;
+}
+
+std::shared_ptr<TIBF_File> TCaseEdits::CreateFile(const std::shared_ptr<TIBF_Program>& program, const QString& scheduleName,
+                                                  double hoursPerYear, const QString& selectedFundingSources)
+{
+    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+    if (!anchor)
+        throw std::logic_error("There is no anchor to add the new file to");
+    auto file = TBOBaseObject::Create<TIBF_File>();
+    file->SetFileType(TEnumFileType::SiteAssessmentData);
+    file->SetFileState(TEnumFileState::New);
+    auto defaultSchedule = TBOBaseObject::Create<TIBF_OperatingSchedule>();
+    defaultSchedule->SetName(scheduleName);
+    defaultSchedule->SetHoursPerYear(hoursPerYear);
+    defaultSchedule->Set_File(file);
+    file->Operating_Schedules().Add(defaultSchedule);
+    file->SetDefault_Operating_Schedule(hoursPerYear);
+    file->Set_Program(program);
+    file->SetSelectedFundingSources(selectedFundingSources);
+    GiveNewFileClientAndBuilding(file, *program);
+    anchor->TransferFiles().Add(file);
+    application.SetCurrentFile(file);
+    StartNewFileFirstStage(*file, application);
+    file->SetLastModifiedDate(TDateTime::Now());
+    application.SaveAnchor();
+    GetOrCreateFileState(*file)->SetIsNewAndLocal(true);
+    application.SaveAnchor();
+    return file;
+}

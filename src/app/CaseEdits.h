@@ -1,0 +1,173 @@
+// The one way a user's change reaches a case file: each call refuses a file that may no longer be
+// changed (and then changes nothing, in the store or in the photos folder), applies the change with
+// its checks, and stores it in one save. Screens and the report service ask here and show the answer.
+#pragma once
+
+#include "app/CaseNotes.h"
+#include "model/json/USignableDocuments.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Nullable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TAreaItemNoteHelper;
+struct TAreaItemPhotoNote;
+class TFOApplication;
+class TIBF_BuildingInfo;
+class TIBF_ClientInfo;
+class TIBF_File;
+class TIBF_OperatingSchedule;
+class TIBF_Program;
+class TIBF_TieredCost;
+class TIBF_ToDo;
+class TIBF_Utility;
+
+// The company of a client stored without one.
+inline const QString kUnnamedClient = QStringLiteral("Unnamed Client");
+
+// What an edit answers: done, or the reason it was not made, which the screen shows as it is.
+struct TEditAnswer {
+    QString refusal;
+    bool Done() const { return refusal.isEmpty(); }
+    explicit operator bool() const { return Done(); }
+    static TEditAnswer Refused(QString reason) { return {std::move(reason)}; }
+};
+
+// A utility row of the building screen: an existing utility, or a new one of the fuel type, and
+// the step that writes the row's values into it.
+struct TUtilityEdit {
+    std::shared_ptr<TIBF_Utility> utility;
+    QString fuelType;
+    QString providerName;  // a new row without provider is never made
+    std::function<void(TIBF_Utility&)> write;
+};
+
+// A photo taken during a visit of a photos dialog: its file is already in the photos folder.
+struct TNewPhotoNote {
+    QString hash;
+    QString photoFileName;
+    QString caption;
+};
+
+// The values of a tiered cost band.
+struct TTieredCostValues {
+    QString name;
+    NDouble maxUnit;
+    NDouble costPerUnit;
+};
+
+class TCaseEdits {
+public:
+    explicit TCaseEdits(TFOApplication& application);
+
+    // Why the file may not be changed: none given, or done (delivered done or marked done on the
+    // device). Empty when it may.
+    static QString Refusal(const TIBF_File* file);
+
+    // Notes and photos. `store`: the file's notes text the change is made in.
+    // The dialog's notes replace the stored ones, and the added text notes are appended.
+    TEditAnswer StoreTextNotes(const std::shared_ptr<TIBF_File>& file, TNotesTargetType store,
+                               const TAreaItemNoteHelper& notes, const std::vector<std::pair<QString, QString>>& addedHashAndText);
+    // The text of one text (or photo) note; a note not found changes nothing but is still stored.
+    TEditAnswer RecaptionNote(const std::shared_ptr<TIBF_File>& file, TNotesTargetType store, const QString& id,
+                              const QString& text, bool photoNote);
+    // A photos dialog's Done: the captions as the dialog holds them, photo notes removed (their
+    // files go once the notes without them are stored) and photos taken added. Refused, the files
+    // of the photos taken are removed, so that nothing of the visit stays.
+    TEditAnswer StorePhotoNotes(const std::shared_ptr<TIBF_File>& file, TNotesTargetType store,
+                                const TAreaItemNoteHelper& notes, const std::vector<const TAreaItemPhotoNote*>& removed,
+                                const std::vector<TNewPhotoNote>& added);
+
+    // What the measures engine writes into the file (recommendation notes, proposals, proposal
+    // lines, item costs): `engineWrite` runs only when the file may be changed, then one save.
+    TEditAnswer StoreMeasuresChange(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineWrite);
+    // A proposal line changed by the report page in the engine the page works on; the proposal is
+    // stored with the file when the proposals screen is left. Runs on the report service's thread
+    // under the engine's lock.
+    static TEditAnswer ChangeReportLine(const TIBF_File* file, const std::function<void()>& engineChange);
+
+    // Documents.
+    // Removes the document with that name and its page files.
+    TEditAnswer RemoveDocument(const std::shared_ptr<TIBF_File>& file, const QString& name);
+    // A signed document: appended, or in place of the one of its name (overwrite). `signedPages`
+    // (page index, JPEG) are written into the page files of a document stored as photos, or become
+    // the Base64 pages of any other; a page that cannot be written stores nothing. `stored`
+    // receives the document as stored.
+    TEditAnswer StoreSignedDocument(const std::shared_ptr<TIBF_File>& file, const TSignableDocument& document, bool overwrite,
+                                    const std::map<int, QByteArray>& signedPages, TSignableDocument* stored = nullptr);
+    // Pages the report page posts for signing: as JPEG page files of a new document stored as
+    // photos (`document` receives it), written only for a file that may be changed.
+    TEditAnswer ReceivePostedPhotoPages(const TIBF_File* file, const QString& identifier, const std::vector<QByteArray>& pages,
+                                        TSignableDocument& document);
+    // A signed PDF the report page posts: a document of that name and type keeps its file, which
+    // is overwritten; else a new PDF document is entered.
+    TEditAnswer StorePostedPDF(const std::shared_ptr<TIBF_File>& file, const QString& identifier, const QString& documentType,
+                               const QByteArray& bytes);
+    // A signed document handed over whole (a PDF of the report page) appended as signed.
+    TEditAnswer AddSignedDocument(const std::shared_ptr<TIBF_File>& file, const TSignableDocument& document);
+
+    // Schedules and utilities.
+    // Why a new schedule may not have that name (empty, or taken exactly); empty when it may.
+    static QString ScheduleNameRefusal(const TIBF_File& file, const QString& name);
+    // Refused for a name ScheduleNameRefusal refuses; `added` receives the new schedule.
+    TEditAnswer AddOperatingSchedule(const std::shared_ptr<TIBF_File>& file, const QString& name, double hoursPerYear,
+                                     std::shared_ptr<TIBF_OperatingSchedule>* added = nullptr);
+    // The schedule's hours (and hours in peak) become the file's default.
+    TEditAnswer MakeDefaultOperatingSchedule(const std::shared_ptr<TIBF_File>& file, const TIBF_OperatingSchedule& schedule);
+    // Removes the schedules, the last first, from the file and the store; the default and the
+    // items' hours stay.
+    TEditAnswer RemoveOperatingSchedules(const std::shared_ptr<TIBF_File>& file,
+                                         const std::vector<std::shared_ptr<TIBF_OperatingSchedule>>& doomed);
+    // The name as typed and the hours; `oldHours` receives the hours before (0 for none).
+    TEditAnswer EditOperatingSchedule(const std::shared_ptr<TIBF_File>& file, TIBF_OperatingSchedule& schedule,
+                                      const QString& name, double hoursPerYear, double* oldHours = nullptr);
+    // Every item whose hours (none counting as 0) equal oldHours gets newHours; `changed` counts them.
+    TEditAnswer ApplyHoursToItems(const std::shared_ptr<TIBF_File>& file, double oldHours, double newHours,
+                                  int* changed = nullptr);
+    TEditAnswer AddTieredCost(const std::shared_ptr<TIBF_File>& file, const std::shared_ptr<TIBF_Utility>& utility,
+                              const TTieredCostValues& values);
+    TEditAnswer EditTieredCost(const std::shared_ptr<TIBF_File>& file, TIBF_TieredCost& band, const TTieredCostValues& values);
+
+    // Client and building.
+    // The client record as its editor left it; a client without company is named kUnnamedClient.
+    TEditAnswer StoreClientInfo(const std::shared_ptr<TIBF_File>& file, TIBF_ClientInfo& client);
+    // The building record (entered into a file without one once the editor changed it) and the
+    // utility rows: new rows made, every row written, utilities whose provider was cleared removed.
+    TEditAnswer StoreBuildingInfo(const std::shared_ptr<TIBF_File>& file, const std::shared_ptr<TIBF_BuildingInfo>& shown,
+                                  bool editorChanged, const std::vector<TUtilityEdit>& utilities);
+
+    // The case file.
+    // A new file of the program, made the current file: stage 1 assessed now, the default
+    // schedule of those hours, client and building records as the program gives new files, and
+    // marked new and local. The only edit without a file to refuse.
+    std::shared_ptr<TIBF_File> CreateFile(const std::shared_ptr<TIBF_Program>& program, const QString& scheduleName,
+                                          double hoursPerYear, const QString& selectedFundingSources);
+    TEditAnswer SetAssessmentDate(const std::shared_ptr<TIBF_File>& file, TDateTime value);
+    TEditAnswer AddToDo(const std::shared_ptr<TIBF_File>& file, const QString& task);
+    TEditAnswer ChangeToDo(const std::shared_ptr<TIBF_File>& file, TIBF_ToDo& task, const QString& text);
+    TEditAnswer TickToDo(const std::shared_ptr<TIBF_File>& file, TIBF_ToDo& task, bool completed);
+    // The installation check list: the device's tick states and the lost materials of the file's
+    // history (the file's `History` text as changed); the ticks mark the file for upload.
+    TEditAnswer StoreMaterialList(const std::shared_ptr<TIBF_File>& file, const QString& checkStatesJson,
+                                  const QString& historyJson);
+    TEditAnswer MarkDone(const std::shared_ptr<TIBF_File>& file);
+    // Makes a done file changeable again: the one change a done file takes.
+    TEditAnswer UndoMarkDone(const std::shared_ptr<TIBF_File>& file);
+
+private:
+    // The door of every call: refuses, or runs the change and stores the anchor once.
+    TEditAnswer Edit(const std::shared_ptr<TIBF_File>& file, const std::function<void(TIBF_File&)>& change);
+    // The file's columns stamped (when changed) and the anchor stored.
+    void StampAndSave(TIBF_File& file, bool forceChanged);
+
+    TFOApplication& application;
+};
+
+// The edit door of the running application.
+TCaseEdits CaseEdits();

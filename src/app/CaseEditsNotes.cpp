@@ -1,0 +1,243 @@
+// The edits of notes, photos, signed documents and what the measures engine writes into a file.
+#include "app/CaseEdits.h"
+
+#include "app/CaseHelpers.h"
+#include "app/FOApplication.h"
+#include "model/Entities.h"
+#include "model/json/AreaItemNotes.h"
+#include "platform/core/Guid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+std::unique_ptr<TSignableDocuments> StoredDocumentsOf(const TIBF_File& file)
+{
+    const QString text = file.SignableDocuments().GetValueOrDefault();
+    return text.isEmpty() ? std::make_unique<TSignableDocuments>() : jsonmodel::FromJson<TSignableDocuments>(text);
+}
+
+// A page or photo file name of the photos folder: a new GUID's 32 digits and the extension.
+QString NewDocumentFileName(const char* extension)
+{
+    QString name = guid::NewText();
+    name.remove(QLatin1Char('{')).remove(QLatin1Char('-')).remove(QLatin1Char('}'));
+    return name + QLatin1String(extension);
+}
+
+// Written whole or not at all; `what` names the file in the error.
+void WriteDocumentFile(const QString& path, const QByteArray& bytes, const QString& what)
+{
+    QSaveFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("%1 could not be stored%2. Nothing was changed; try again or cancel.")
+                                     .arg(what, path.isEmpty() ? QString() : QStringLiteral(": ") + file.errorString())
+                                     .toStdString());
+}
+
+}
+
+TEditAnswer TCaseEdits::StoreTextNotes(const std::shared_ptr<TIBF_File>& file, TNotesTargetType store,
+                                       const TAreaItemNoteHelper& notes,
+                                       const std::vector<std::pair<QString, QString>>& addedHashAndText)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        TAreaItemNoteHelper stored;
+        stored.FromJson(notes.ToJson());
+        for (const auto& [hash, text] : addedHashAndText)
+            stored.AddTextNote(hash, text);
+        SetNotesText(edited, store, stored.ToJson());
+    });
+}
+
+TEditAnswer TCaseEdits::RecaptionNote(const std::shared_ptr<TIBF_File>& file, TNotesTargetType store, const QString& id,
+                                      const QString& text, bool photoNote)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        TAreaItemNoteHelper notes;
+        notes.FromJson(NotesText(edited, store));
+        TAreaItemNote* note = photoNote ? static_cast<TAreaItemNote*>(notes.GetPhotoNoteByID(id))
+                                        : static_cast<TAreaItemNote*>(notes.GetTextNoteByID(id));
+        if (!note)
+            return;
+        note->text = text;
+        SetNotesText(edited, store, notes.ToJson());
+    });
+}
+
+TEditAnswer TCaseEdits::StorePhotoNotes(const std::shared_ptr<TIBF_File>& file, TNotesTargetType store,
+                                        const TAreaItemNoteHelper& notes, const std::vector<const TAreaItemPhotoNote*>& removed,
+                                        const std::vector<TNewPhotoNote>& added)
+{
+    TEditAnswer answer = Edit(file, [&](TIBF_File& edited) {
+        TAreaItemNoteHelper stored;
+        stored.FromJson(notes.ToJson());
+        for (const TAreaItemPhotoNote* note : removed)
+            stored.DeletePhotoNote(note->id);
+        for (const TNewPhotoNote& note : added)
+            stored.AddPhotoNote(note.hash, note.photoFileName, note.caption);
+        SetNotesText(edited, store, stored.ToJson());
+    });
+    if (!answer) {
+        for (const TNewPhotoNote& note : added)
+            DeletePhoto(note.photoFileName);
+        return answer;
+    }
+    // The files of removed photos go only once the notes without them are stored.
+    for (const TAreaItemPhotoNote* note : removed)
+        DeletePhoto(note->photoPath);
+    return answer;
+}
+
+TEditAnswer TCaseEdits::StoreMeasuresChange(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineWrite)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        engineWrite();
+        application.MarkCurrentFileAsChanged();
+        application.UpdateHash(&edited, false, true);
+    });
+}
+
+TEditAnswer TCaseEdits::ChangeReportLine(const TIBF_File* file, const std::function<void()>& engineChange)
+{
+    if (QString refusal = Refusal(file); !refusal.isEmpty())
+        return TEditAnswer::Refused(std::move(refusal));
+    engineChange();
+    return {};
+}
+
+TEditAnswer TCaseEdits::RemoveDocument(const std::shared_ptr<TIBF_File>& file, const QString& name)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        auto documents = StoredDocumentsOf(edited);
+        auto& list = documents->documents;
+        const auto found = std::find_if(list.begin(), list.end(), [&](const auto& document) { return document->name == name; });
+        if (found == list.end())
+            return;
+        const TSignableDocument& document = **found;
+        if (document.isStoredAsPhotos || document.isPDF)
+            for (const QString& page : document.pages) {
+                // A page that is already gone does not hold the removal up.
+                const QString path = PhotoFileOf(page);
+                if (path.isEmpty() || !QFile::exists(path))
+                    continue;
+                QFile pageFile(path);
+                if (!pageFile.remove())
+                    throw std::runtime_error(QStringLiteral("The page file \"%1\" cannot be deleted: %2")
+                                                 .arg(path, pageFile.errorString())
+                                                 .toStdString());
+            }
+        list.erase(found);
+        edited.SetSignableDocuments(jsonmodel::ToJson(*documents));
+    });
+}
+
+TEditAnswer TCaseEdits::StoreSignedDocument(const std::shared_ptr<TIBF_File>& file, const TSignableDocument& document,
+                                            bool overwrite, const std::map<int, QByteArray>& signedPages,
+                                            TSignableDocument* storedOut)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        TSignableDocument stored = document;
+        for (const auto& [index, jpeg] : signedPages) {
+            QString& page = stored.pages[size_t(index)];
+            if (stored.isStoredAsPhotos)
+                WriteDocumentFile(PhotoFileOf(page), jpeg, QStringLiteral("Page %1").arg(index + 1));
+            else
+                page = QString::fromLatin1(jpeg.toBase64());
+        }
+        stored.isSigned = stored.isSigned || !signedPages.empty();
+        auto documents = StoredDocumentsOf(edited);
+        auto& list = documents->documents;
+        if (overwrite) {
+            for (auto& entry : list)
+                if (entry->name == stored.name)
+                    *entry = stored;
+        } else {
+            list.push_back(std::make_unique<TSignableDocument>(stored));
+        }
+        edited.SetSignableDocuments(jsonmodel::ToJson(*documents));
+        if (storedOut)
+            *storedOut = std::move(stored);
+    });
+}
+
+TEditAnswer TCaseEdits::ReceivePostedPhotoPages(const TIBF_File* file, const QString& identifier,
+                                                const std::vector<QByteArray>& pages, TSignableDocument& document)
+{
+    if (QString refusal = Refusal(file); !refusal.isEmpty())
+        return TEditAnswer::Refused(std::move(refusal));
+    const QDir folder(GetPhotosFolder());
+    document = TSignableDocument();
+    document.name = identifier;
+    document.isStoredAsPhotos = true;
+    try {
+        for (const QByteArray& page : pages) {
+            const QString name = NewDocumentFileName(".jpg");
+            WriteDocumentFile(folder.filePath(name), page, QStringLiteral("Page %1").arg(document.pages.size() + 1));
+            document.pages.push_back(name);
+        }
+    } catch (...) {
+        // Pages of a document that never reaches the file would stay behind unseen.
+        for (const QString& name : document.pages)
+            QFile::remove(folder.filePath(name));
+        throw;
+    }
+    return {};
+}
+
+TEditAnswer TCaseEdits::StorePostedPDF(const std::shared_ptr<TIBF_File>& file, const QString& identifier,
+                                       const QString& documentType, const QByteArray& bytes)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        auto documents = StoredDocumentsOf(edited);
+        const QString folder = GetPhotosFolder();
+        TSignableDocument* found = nullptr;
+        for (const auto& document : documents->documents) {
+            // Only a PDF document may receive PDF bytes: a document of page photos keeps its pages.
+            if (document->isPDF && document->name == identifier && document->documentType == documentType) {
+                found = document.get();
+                break;
+            }
+        }
+        QString target;
+        if (found) {
+            if (found->pages.empty())
+                throw std::runtime_error("the document has no pages");
+            target = TAreaItemNoteHelper::GetPhotoPath(found->pages.front(), folder);
+            if (target.isEmpty() || QFileInfo(target).isDir())
+                throw std::runtime_error("the document's page is no file name");
+            found->lastChanged = TDateTime::Now();
+        } else {
+            target = QDir(folder).filePath(NewDocumentFileName(".pdf"));
+        }
+        WriteDocumentFile(target, bytes, QStringLiteral("The PDF"));
+        if (!found) {
+            auto document = std::make_unique<TSignableDocument>();
+            document->name = identifier;
+            document->pages.push_back(QFileInfo(target).fileName());
+            document->isSigned = true;
+            document->isPDF = true;
+            document->documentType = documentType;
+            document->lastChanged = TDateTime::Now();
+            documents->documents.push_back(std::move(document));
+        }
+        edited.SetSignableDocuments(jsonmodel::ToJson(*documents));
+    });
+}
+
+TEditAnswer TCaseEdits::AddSignedDocument(const std::shared_ptr<TIBF_File>& file, const TSignableDocument& document)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        auto documents = StoredDocumentsOf(edited);
+        auto added = std::make_unique<TSignableDocument>(document);
+        added->isSigned = true;
+        documents->documents.push_back(std::move(added));
+        application.MarkCurrentFileAsChanged();
+        edited.SetSignableDocuments(NString(jsonmodel::ToJson(*documents)));
+    });
+}

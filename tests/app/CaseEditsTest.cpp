@@ -1,0 +1,260 @@
+// The edit door: every call on a done file is refused with its reason and changes nothing (the
+// file, the store's modified mark, the photos folder); on a file that may be changed the edits do
+// their own work and store it in one save.
+#include "CaseFileFixture.h"
+
+#include "app/CaseEdits.h"
+#include "model/json/AreaItemNotes.h"
+#include "orm/CorvaneJsonSerializer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <map>
+
+namespace {
+
+// The photos folder's files by name with a digest of their bytes.
+std::map<QString, QByteArray> PhotosFolderContents()
+{
+    std::map<QString, QByteArray> contents;
+    const QDir folder(GetPhotosFolder());
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        QFile file(folder.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        contents[name] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5);
+    }
+    return contents;
+}
+
+void WritePhotoFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(QDir(GetPhotosFolder()).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class CaseEdits : public CaseFileFixture {
+protected:
+    void SetUp() override
+    {
+        CaseFileFixture::SetUp();
+        file = NewFile();
+        area = NewArea(file);
+        item = NewItem(area, QStringLiteral("Lamp"));
+        item->SetOperating_Schedule(4368.0);
+        ASSERT_TRUE(Door().AddOperatingSchedule(file, QStringLiteral("Shop hours"), 4368, &schedule));
+        utility = TBOBaseObject::Create<TIBF_Utility>();
+        utility->SetFuelType(QStringLiteral("Electric"));
+        utility->SetName(QStringLiteral("City Power"));
+        utility->Set_File(file);
+        file->Utilities().Add(utility);
+        band = TBOBaseObject::Create<TIBF_TieredCost>();
+        band->SetName(QStringLiteral("First 500"));
+        band->SetUtility(utility);
+        utility->TieredCosts().Add(band);
+        file->SetClientInfo(TBOBaseObject::Create<TIBF_ClientInfo>());
+        ASSERT_TRUE(Door().AddToDo(file, QStringLiteral("Photograph the meter")));
+        TAreaItemNoteHelper notes;
+        notes.AddTextNote(QString(), QStringLiteral("Gate code 1234"));
+        notes.AddPhotoNote(QString(), QStringLiteral("FRONT.jpg"), QStringLiteral("Front"));
+        file->SetFileNotes(notes.ToJson());
+        WritePhotoFile(QStringLiteral("FRONT.jpg"), "front");
+        WritePhotoFile(QStringLiteral("PAGE1.jpg"), "page one");
+        TSignableDocuments documents;
+        auto document = std::make_unique<TSignableDocument>();
+        document->name = QStringLiteral("Contract");
+        document->isStoredAsPhotos = true;
+        document->pages.push_back(QStringLiteral("PAGE1.jpg"));
+        documents.documents.push_back(std::move(document));
+        file->SetSignableDocuments(jsonmodel::ToJson(documents));
+        App().SaveAnchor();
+        GetOrCreateFileState(*file)->SetIsModified(false);
+        App().SaveAnchor();
+    }
+
+    TCaseEdits Door() { return TCaseEdits(App()); }
+    // Marked modified in memory and stored so.
+    bool Marked()
+    {
+        const auto state = GetFileState(*file);
+        return IsFileModified(*file) && !Objects().IsObjectChanged(*state);
+    }
+    std::string FileJson()
+    {
+        TCorvaneJsonSerializer serializer;
+        return serializer.ToJson(file);
+    }
+    TAreaItemNoteHelper FileNotes()
+    {
+        TAreaItemNoteHelper notes;
+        notes.FromJson(file->FileNotes().GetValueOrDefault());
+        return notes;
+    }
+
+    std::shared_ptr<TIBF_File> file;
+    std::shared_ptr<TIBF_Area> area;
+    std::shared_ptr<TIBF_AreaItem> item;
+    std::shared_ptr<TIBF_OperatingSchedule> schedule;
+    std::shared_ptr<TIBF_Utility> utility;
+    std::shared_ptr<TIBF_TieredCost> band;
+};
+
+TEST_F(CaseEdits, EveryEditOfADoneFileIsRefusedAndChangesNothing)
+{
+    MarkFileAsDone(*file);
+    GetFileState(*file)->SetIsModified(false);
+    App().SaveAnchor();
+    const auto notes = FileNotes();
+    const TAreaItemPhotoNote* storedPhoto = notes.GetPhotoNotes().front();
+    TSignableDocument contract = *jsonmodel::FromJson<TSignableDocuments>(file->SignableDocuments().Value())->documents[0];
+
+    struct Case {
+        const char* edit;
+        std::function<TEditAnswer()> call;
+    };
+    const std::vector<Case> cases = {
+        {"store text notes", [&] { return Door().StoreTextNotes(file, TNotesTargetType::nttFile, notes, {{QString(), "New"}}); }},
+        {"recaption a note",
+         [&] { return Door().RecaptionNote(file, TNotesTargetType::nttFile, storedPhoto->id, "Back", true); }},
+        {"store photo notes with a photo taken and one removed",
+         [&] {
+             WritePhotoFile(QStringLiteral("TAKEN.jpg"), "taken");
+             return Door().StorePhotoNotes(file, TNotesTargetType::nttFile, notes, {storedPhoto},
+                                           {{QString(), QStringLiteral("TAKEN.jpg"), QStringLiteral("New photo 2")}});
+         }},
+        {"a measures change",
+         [&] { return Door().StoreMeasuresChange(file, [&] { file->SetFileMeasures(QStringLiteral("{}")); }); }},
+        {"a report line", [&] { return TCaseEdits::ChangeReportLine(file.get(), [] { ADD_FAILURE() << "line changed"; }); }},
+        {"remove a document", [&] { return Door().RemoveDocument(file, QStringLiteral("Contract")); }},
+        {"sign a document", [&] { return Door().StoreSignedDocument(file, contract, true, {{0, "signed page"}}); }},
+        {"receive posted pages",
+         [&] {
+             TSignableDocument received;
+             return Door().ReceivePostedPhotoPages(file.get(), QStringLiteral("Offer"), {"page"}, received);
+         }},
+        {"a posted PDF", [&] { return Door().StorePostedPDF(file, QStringLiteral("Offer"), QStringLiteral("Proposal"), "%PDF"); }},
+        {"a signed document handed over", [&] { return Door().AddSignedDocument(file, contract); }},
+        {"add a schedule", [&] { return Door().AddOperatingSchedule(file, QStringLiteral("Nights"), 3000); }},
+        {"make a schedule default", [&] { return Door().MakeDefaultOperatingSchedule(file, *schedule); }},
+        {"remove a schedule", [&] { return Door().RemoveOperatingSchedules(file, {schedule}); }},
+        {"edit a schedule", [&] { return Door().EditOperatingSchedule(file, *schedule, QStringLiteral("Late"), 5000); }},
+        {"carry hours into items", [&] { return Door().ApplyHoursToItems(file, 4368, 5000); }},
+        {"add a tiered cost", [&] { return Door().AddTieredCost(file, utility, {QStringLiteral("Next 500"), 500.0, 0.2}); }},
+        {"edit a tiered cost", [&] { return Door().EditTieredCost(file, *band, {QStringLiteral("Renamed"), 100.0, 0.1}); }},
+        {"store the client", [&] { return Door().StoreClientInfo(file, *file->ClientInfo()); }},
+        {"store the building and utilities",
+         [&] {
+             return Door().StoreBuildingInfo(file, TBOBaseObject::Create<TIBF_BuildingInfo>(), true,
+                                             {{utility, QStringLiteral("Electric"), QString(), [](TIBF_Utility& u) { u.SetName(QString()); }},
+                                              {nullptr, QStringLiteral("Gas"), QStringLiteral("Gas Co"), [](TIBF_Utility&) {}}});
+         }},
+        {"set the assessment date", [&] { return Door().SetAssessmentDate(file, TDateTime::Now()); }},
+        {"add a to-do", [&] { return Door().AddToDo(file, QStringLiteral("Call back")); }},
+        {"change a to-do", [&] { return Door().ChangeToDo(file, *file->ToDo().At(0), QStringLiteral("Changed")); }},
+        {"tick a to-do", [&] { return Door().TickToDo(file, *file->ToDo().At(0), true); }},
+        {"store the material list", [&] { return Door().StoreMaterialList(file, QStringLiteral("[]"), QStringLiteral("{}")); }},
+        {"mark done again", [&] { return Door().MarkDone(file); }},
+    };
+    const std::string before = FileJson();
+    const auto photosBefore = PhotosFolderContents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        const TEditAnswer answer = c.call();
+        EXPECT_FALSE(answer.Done());
+        EXPECT_EQ(answer.refusal, QStringLiteral("This file is marked as done: it can be looked at but no longer changed."));
+        EXPECT_EQ(FileJson(), before);
+        EXPECT_FALSE(Marked());
+        EXPECT_FALSE(Objects().IsObjectChanged(*file));
+        EXPECT_EQ(PhotosFolderContents(), photosBefore);
+    }
+}
+
+TEST_F(CaseEdits, ADoneFileCanBeMadeChangeableAgain)
+{
+    MarkFileAsDone(*file);
+    ASSERT_FALSE(Door().AddToDo(file, QStringLiteral("Call back")));
+    ASSERT_TRUE(Door().UndoMarkDone(file));
+    EXPECT_FALSE(IsFileReadOnly(*file));
+    EXPECT_TRUE(Door().AddToDo(file, QStringLiteral("Call back")));
+    EXPECT_TRUE(Marked());
+}
+
+TEST_F(CaseEdits, ADeliveredDoneFileAndNoFileAreRefusedToo)
+{
+    file->SetFileState(TEnumFileState::Done);
+    EXPECT_FALSE(Door().SetAssessmentDate(file, TDateTime::Now()));
+    EXPECT_FALSE(Door().UndoMarkDone(nullptr));
+    EXPECT_EQ(Door().AddToDo(nullptr, QStringLiteral("x")).refusal, QStringLiteral("No case file is open."));
+}
+
+TEST_F(CaseEdits, SchedulesAreAddedOnlyUnderAFreeNameAndEditsCarryTheirHours)
+{
+    EXPECT_EQ(Door().AddOperatingSchedule(file, QStringLiteral("Shop hours"), 1000).refusal,
+              QStringLiteral("An operating schedule with the same name already exists. Please choose another name."));
+    EXPECT_EQ(Door().AddOperatingSchedule(file, QString(), 1000).refusal,
+              QStringLiteral("The operating schedule name must not be empty. Please enter a name."));
+    EXPECT_FALSE(Marked());
+
+    double oldHours = 0;
+    ASSERT_TRUE(Door().EditOperatingSchedule(file, *schedule, QStringLiteral("Shop"), 5000, &oldHours));
+    EXPECT_EQ(oldHours, 4368);
+    EXPECT_TRUE(Marked());
+    int changed = 0;
+    ASSERT_TRUE(Door().ApplyHoursToItems(file, oldHours, 5000, &changed));
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(item->Operating_Schedule().GetValueOrDefault(), 5000);
+    EXPECT_FALSE(Objects().IsObjectChanged(*item));
+
+    ASSERT_TRUE(Door().RemoveOperatingSchedules(file, {schedule}));
+    EXPECT_EQ(file->Operating_Schedules().Count(), 0);
+    EXPECT_FALSE(Objects().IsManaged(*schedule));
+}
+
+TEST_F(CaseEdits, PhotoNotesKeepTheirFilesUntilStoredWithoutThem)
+{
+    const auto notes = FileNotes();
+    WritePhotoFile(QStringLiteral("TAKEN.jpg"), "taken");
+    ASSERT_TRUE(Door().StorePhotoNotes(file, TNotesTargetType::nttFile, notes, {notes.GetPhotoNotes().front()},
+                                       {{QString(), QStringLiteral("TAKEN.jpg"), QStringLiteral("New photo 2")}}));
+    const auto storedNotes = FileNotes();
+    const auto stored = storedNotes.GetPhotoNotes();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front()->text, QStringLiteral("New photo 2"));
+    EXPECT_EQ(stored.front()->photoPath, QStringLiteral("mobile://TAKEN.jpg"));
+    const auto photos = PhotosFolderContents();
+    EXPECT_FALSE(photos.count(QStringLiteral("FRONT.jpg")));
+    EXPECT_TRUE(photos.count(QStringLiteral("TAKEN.jpg")));
+    EXPECT_TRUE(Marked());
+}
+
+TEST_F(CaseEdits, BuildingUtilitiesAreMadeWrittenAndRemovedByTheirProvider)
+{
+    const auto building = TBOBaseObject::Create<TIBF_BuildingInfo>();
+    ASSERT_TRUE(Door().StoreBuildingInfo(
+        file, building, true,
+        {{utility, QStringLiteral("Electric"), QString(), [](TIBF_Utility& u) { u.SetName(QString()); }},
+         {nullptr, QStringLiteral("Gas"), QStringLiteral("Gas Co"), [](TIBF_Utility& u) { u.SetName(QStringLiteral("Gas Co")); }},
+         {nullptr, QStringLiteral("Oil"), QString(), [](TIBF_Utility&) { ADD_FAILURE() << "a row without provider made"; }}}));
+    ASSERT_EQ(file->Utilities().Count(), 1);
+    EXPECT_EQ(file->Utilities().At(0)->FuelType(), QStringLiteral("Gas"));
+    EXPECT_FALSE(Objects().IsManaged(*utility));
+    EXPECT_EQ(file->BuildingInfo(), building);
+    EXPECT_TRUE(Marked());
+}
+
+TEST_F(CaseEdits, DocumentsAreRemovedWithTheirPagesAndPostedPagesWritten)
+{
+    ASSERT_TRUE(Door().RemoveDocument(file, QStringLiteral("Contract")));
+    EXPECT_TRUE(file->SignableDocuments().GetValueOrDefault().contains(QStringLiteral("[]")));
+    EXPECT_FALSE(PhotosFolderContents().count(QStringLiteral("PAGE1.jpg")));
+
+    TSignableDocument received;
+    ASSERT_TRUE(Door().ReceivePostedPhotoPages(file.get(), QStringLiteral("Offer"), {"one", "two"}, received));
+    EXPECT_TRUE(received.isStoredAsPhotos);
+    ASSERT_EQ(received.pages.size(), 2u);
+    EXPECT_TRUE(PhotosFolderContents().count(received.pages[1]));
+}
+
+}

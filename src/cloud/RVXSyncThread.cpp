@@ -29,6 +29,7 @@
 #include <QThread>
 #include <QUuid>
 #include <exception>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -209,6 +210,8 @@ void TRVXSyncThread::RunStages()
 {
     using S = TRVXSyncStage;
     isCompleted = false;
+    failure = TSyncFailure::None;
+    fileNotices.clear();
     lastStage = S::rvxssNone;
     currentStage = S::rvxssNone;
     bool started = false;
@@ -219,14 +222,20 @@ void TRVXSyncThread::RunStages()
             isSuccess = false;
             started = false;
             int reconnects = 0;
-            // The renewal clears errorString; a stage that finally fails must still tell why.
+            // The renewal clears errorString and sends its own request; a stage that finally fails
+            // must still tell why.
             QString stageError;
+            TSyncFailure stageFailure = TSyncFailure::None;
             DoStageStart(lastStage, currentStage, false);
             started = true;
             // A stage that fails is repeated once, after renewing the session. The disconnect
             // stage has dropped its session and is not repeated.
             for (;;) {
                 RunStage(currentStage);
+                if (!isSuccess) {
+                    NameFailure();
+                    stageFailure = FailureOfStage(currentStage);
+                }
                 stageError = errorString;
                 if (isSuccess || currentStage == S::rvxssConnect || currentStage == S::rvxssDisConnect)
                     break;
@@ -242,6 +251,7 @@ void TRVXSyncThread::RunStages()
             if (!isSuccess && !IsIgnorable(currentStage)) {
                 if (!stageError.isEmpty())
                     errorString = stageError;
+                failure = stageFailure;
                 DoStageProgress(currentStage, QStringLiteral("Finally failed. Cannot ignore this error."), false);
                 started = false;
                 DoStageEnd(lastStage, currentStage, false);
@@ -258,8 +268,10 @@ void TRVXSyncThread::RunStages()
         isCompleted = true;
     } catch (const std::exception& e) {
         errorString = QString::fromUtf8(e.what());
+        failure = TSyncFailure::Stopped;
     } catch (...) {
         errorString = QStringLiteral("unknown error");
+        failure = TSyncFailure::Stopped;
     }
     if (started) {
         try {
@@ -267,6 +279,34 @@ void TRVXSyncThread::RunStages()
         } catch (...) {
         }
     }
+}
+
+void TRVXSyncThread::NameFailure()
+{
+    if (!errorString.isEmpty() || !tokenObj)
+        return;
+    const TRVXResponse& answer = tokenObj->LastAnswer();
+    if (!answer.answered)
+        errorString = answer.failureMessage;
+    else if (answer.status != 200)
+        errorString = QStringLiteral("The service answered %1 %2").arg(answer.status).arg(answer.reason).trimmed();
+}
+
+void TRVXSyncThread::ReportFailure()
+{
+    NameFailure();
+    DoStageProgress(currentStage, errorString, false);
+}
+
+TSyncFailure TRVXSyncThread::FailureOfStage(TRVXSyncStage stage) const
+{
+    if (!tokenObj)
+        return TSyncFailure::Unreachable;
+    const TRVXResponse& answer = tokenObj->LastAnswer();
+    // A sign-in that was refused, or not even tried for want of a password.
+    if (stage == TRVXSyncStage::rvxssConnect && (answer.status == 401 || (!answer.answered && answer.failureMessage.isEmpty())))
+        return TSyncFailure::SignInRefused;
+    return answer.answered ? TSyncFailure::UnusableAnswer : TSyncFailure::Unreachable;
 }
 
 void TRVXSyncThread::ConnectStage()
@@ -315,7 +355,7 @@ void TRVXSyncThread::GetUserStage()
         if (!data.isExternalSystemUserIDUpdated().GetValueOrDefault())
             data.SetexternalSystemUserID(NString(user.ExternalSystemUserID));
     } else {
-        DoStageProgress(currentStage, errorString, false);
+        ReportFailure();
     }
     SaveSettings(settings);
 }
@@ -332,7 +372,7 @@ void TRVXSyncThread::UpdateUserStage()
     int code = 0;
     isSuccess = tokenObj->UpdateUser(*userData, Store(), code, errorString);
     if (!isSuccess)
-        DoStageProgress(currentStage, errorString, false);
+        ReportFailure();
 }
 
 void TRVXSyncThread::DisconnectStage()
@@ -354,7 +394,7 @@ void TRVXSyncThread::GetDefinitionsStage()
         isSuccess = areaItemTypes.GetAreaItemTypes(code, errorString);
     }
     if (!isSuccess) {
-        DoStageProgress(currentStage, errorString, false);
+        ReportFailure();
     } else {
         auto& store = Store();
         for (const auto& old : store.FindAll<TIBF_ValueListMapping>())
@@ -433,7 +473,7 @@ void TRVXSyncThread::GetValueListItemsStage()
             continue;
         }
         isSuccess = false;
-        DoStageProgress(currentStage, errorString, false);
+        ReportFailure();
     }
     const bool outcome = isSuccess;
     RecordOutcome([outcome](TFOSyncState& state) { state.SetIsValueListsDownloaded(outcome); });
@@ -475,7 +515,7 @@ void TRVXSyncThread::GetProgramsStage()
     TRVXPrograms programs(*tokenObj);
     if (!programs.GetAssignedPrograms(code, errorString)) {
         isSuccess = false;
-        DoStageProgress(currentStage, errorString, false);
+        ReportFailure();
     }
     for (size_t i = 0; isSuccess && i < programs.programDescriptors.size(); ++i) {
         errorString.clear();
@@ -490,7 +530,7 @@ void TRVXSyncThread::GetProgramsStage()
         if (id.isNull()) {
             errorString = QStringLiteral("The service sent a program without a valid id: ") + programs.programDescriptors[i]->id;
             isSuccess = false;
-            DoStageProgress(currentStage, errorString, false);
+            ReportFailure();
         }
         ids.push_back(id);
     }
@@ -584,13 +624,44 @@ rtti::ObjectPtr FindOrCreateObject(const rtti::ClassInfo& cls, const QString& id
 }
 
 // Work on the device that the service has not received yet: the file's local copy must not be
-// replaced by a downloaded version.
+// replaced by a downloaded version, nor leave the device.
 bool HasUnsentWork(const TIBF_File& file)
 {
-    if (IsFileModified(file))
-        return true;
     const auto state = GetFileState(file);
-    return state && state->MarkedAsDone();
+    return state
+           && (state->IsModified().GetValueOrDefault() || state->MarkedAsDone()
+               || state->IsNewAndLocal().GetValueOrDefault());
+}
+
+// Takes the files off the device with their file states, and every file state that no file on the
+// device holds any more: the states, the anchor's list and the files in one transaction.
+void RemoveFromDevice(const std::shared_ptr<TFOSettings>& settings, const std::shared_ptr<TIBF_UserExtension>& anchor,
+                      const std::vector<std::shared_ptr<TIBF_File>>& leaving)
+{
+    for (const auto& file : leaving)
+        anchor->TransferFiles().Remove(file);
+    std::set<QUuid> staying;
+    for (const auto& file : anchor->TransferFiles().ToVector())
+        staying.insert(file->ID());
+    auto isStaying = [&](const NGuid& fileOid) { return fileOid.HasValue() && staying.count(fileOid.Value()) > 0; };
+    auto& states = settings->FileStates().MutableItems();
+    states.erase(std::remove_if(states.begin(), states.end(),
+                                [&](const rtti::ObjectPtr& state) {
+                                    return !isStaying(std::static_pointer_cast<TFOFileState>(state)->FileOid());
+                                }),
+                 states.end());
+    std::vector<rtti::ObjectPtr> removals;
+    // Also states that the settings row no longer lists.
+    for (const auto& state : Store().FindAll<TFOFileState>())
+        if (!isStaying(state->FileOid()))
+            removals.push_back(state);
+    for (auto it = leaving.rbegin(); it != leaving.rend(); ++it)
+        removals.push_back(*it);
+    auto& store = Store();
+    store.SaveOrUpdate(settings);
+    store.SaveOrUpdate(anchor);
+    store.Flush(removals);
+    FOApplication().SaveAnchor();
 }
 
 // The root identity of an entity-graph text; null when it has none.
@@ -619,6 +690,19 @@ QString CompanyOf(const TIBF_File& file)
     return file.ClientInfo() ? file.ClientInfo()->Company() : QString();
 }
 
+// The file as the user knows it: the client's company and street, and the file number.
+QString FileLabel(const TIBF_File& file)
+{
+    QStringList parts;
+    if (const auto& client = file.ClientInfo())
+        parts << client->Company().trimmed() << client->StreetAddress1().trimmed();
+    parts.removeAll(QString());
+    QString label = parts.join(QStringLiteral(", "));
+    if (!file.FileID().isEmpty())
+        label += label.isEmpty() ? QStringLiteral("file ") + file.FileID() : QStringLiteral(" (file %1)").arg(file.FileID());
+    return label;
+}
+
 QString Counter(int n, int count)
 {
     return QStringLiteral("(%1 of %2)").arg(n).arg(count);
@@ -636,14 +720,16 @@ void TRVXSyncThread::GetFilesStage()
     TRVXFiles files(*tokenObj);
     if (!files.GetAssignedFiles(true, code, errorString)) {
         isSuccess = false;
-        DoStageProgress(currentStage, errorString, false);
+        ReportFailure();
     }
-    for (size_t i = 0; isSuccess && i < files.fileDescriptors.size(); ++i) {
-        const auto& descriptor = *files.fileDescriptors[i];
+    const int count = int(files.fileDescriptors.size());
+    for (int n = 1; isSuccess && n <= count; ++n) {
+        const auto& descriptor = *files.fileDescriptors[size_t(n - 1)];
+        DoStageProgress(currentStage, Counter(n, count), true);
         errorString.clear();
         if (!files.GetFile(descriptor.id, code, errorString)) {
             isSuccess = false;
-            DoStageProgress(currentStage, errorString, false);
+            ReportFailure();
             break;
         }
         fileIDs.append(descriptor.id);
@@ -662,8 +748,9 @@ void TRVXSyncThread::GetFilesStage()
 
 void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts)
 {
-    ReloadedSettings();
+    const auto settings = ReloadedSettings();
     const auto anchor = Anchor();
+    std::set<QUuid> listed;
     TCorvaneJsonDeserializer reader;
     reader.AcceptClass = IsCaseFileClass;
     reader.OnFindObject = FindOrCreateObject;
@@ -673,6 +760,7 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts)
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const QString fileID = fileIDs.value(i);
         const QUuid identity = RootIdentity(texts[i]);
+        listed.insert(identity);
         if (!identity.isNull())
             if (const auto local = store.Find<TIBF_File>(identity); local && HasUnsentWork(*local)) {
                 DoStageProgress(currentStage,
@@ -704,7 +792,13 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts)
     }
     fileIDs = mergedIDs;
     fileTypes = mergedTypes;
-    FOApplication().SaveAnchor();
+    // What the service no longer lists for this user (done elsewhere, assigned to someone else)
+    // leaves the device, unless it holds work the service has not received.
+    std::vector<std::shared_ptr<TIBF_File>> leaving;
+    for (const auto& file : anchor->TransferFiles().ToVector())
+        if (!listed.count(file->ID()) && !HasUnsentWork(*file))
+            leaving.push_back(file);
+    RemoveFromDevice(settings, anchor, leaving);
 }
 
 void TRVXSyncThread::GetPhotosStage()
@@ -763,7 +857,7 @@ void TRVXSyncThread::PostPhotosStage()
             isSuccess = photos.PutPhoto(names[n - 1], errorString, photo.readAll());
         }
         if (!isSuccess) {
-            DoStageProgress(currentStage, errorString, false);
+            ReportFailure();
             return;
         }
     }
@@ -774,34 +868,31 @@ void TRVXSyncThread::PostFilesStage()
     isSuccess = true;
     fileIDs.clear();
     fileTypes.clear();
+    fileNotices.clear();
     const auto transfer = Anchor()->TransferFiles().ToVector();
     std::vector<std::shared_ptr<TIBF_File>> sent;
-    std::vector<std::shared_ptr<TIBF_File>> kept;
     const int count = int(transfer.size());
     for (int n = 1; n <= count; ++n) {
-        TIBF_File& file = *transfer[size_t(n - 1)];
+        const auto& file = transfer[size_t(n - 1)];
         const QString counter = Counter(n, count);
         DoStageProgress(currentStage, counter, isSuccess);
         try {
-            const TFileUpload outcome = PostFile(file, counter);
+            const TFileUpload outcome = PostFile(*file, counter);
             if (outcome == TFileUpload::Failed)
                 break;
-            if (outcome == TFileUpload::Kept) {
-                kept.push_back(transfer[size_t(n - 1)]);
-                continue;
-            }
-            sent.push_back(transfer[size_t(n - 1)]);
+            if (outcome == TFileUpload::Sent)
+                sent.push_back(file);
         } catch (const EFileNotSendable& e) {
             // One file whose upload cannot be made stays on the device with its work; the
             // others still go up.
             isSuccess = true;
-            DoStageProgress(currentStage, CompanyOf(file) + QStringLiteral(": not sent: ") + QString::fromUtf8(e.what()),
+            DoStageProgress(currentStage, CompanyOf(*file) + QStringLiteral(": not sent: ") + QString::fromUtf8(e.what()),
                             true);
-            kept.push_back(transfer[size_t(n - 1)]);
+            fileNotices.push_back({FileLabel(*file), TSyncFileOutcome::NotPrepared});
         }
     }
     if (isSuccess)
-        RemoveSentFiles(sent, kept);
+        SettleSentFiles(sent);
     Startup().CheckAnchorObject();
 }
 
@@ -814,7 +905,7 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
     errorString.clear();
     isSuccess = files.PostOrPutFile(file, code, errorString, fileID);
     if (!isSuccess) {
-        DoStageProgress(currentStage, errorString, false);
+        ReportFailure();
         DoStageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
         ConnectStage();
         DoStageProgress(currentStage, counter, isSuccess);
@@ -822,6 +913,17 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
         fileID.clear();
         code = 0;
         isSuccess = files.PostOrPutFile(file, code, errorString, fileID);
+    }
+    if (!isSuccess && code != 400) {
+        // The service did not refuse the document: it failed, was not reached, or did not take the
+        // session. The file stays with its changes and marks, and the next synchronisation sends it.
+        NameFailure();
+        DoStageProgress(currentStage,
+                        CompanyOf(file) + QStringLiteral(": not sent, the changes stay on this device: ") + errorString,
+                        true);
+        isSuccess = true;
+        fileNotices.push_back({FileLabel(file), TSyncFileOutcome::NotSent});
+        return TFileUpload::Kept;
     }
     if (!isSuccess) {
         DoStageProgress(currentStage,
@@ -833,12 +935,14 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
         code = 0;
         isSuccess = files.PutFailedFile(file, code, errorString, fileID);
         if (!isSuccess) {
+            NameFailure();
             DoStageProgress(currentStage,
                             QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString, false);
             return TFileUpload::Failed;
         }
         if (code != 409) {
             DoStageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true);
+            fileNotices.push_back({FileLabel(file), TSyncFileOutcome::HandedToFailedFiles});
             return TFileUpload::Sent;
         }
     }
@@ -846,43 +950,30 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
         DoStageProgress(currentStage, CompanyOf(file) + QStringLiteral(": ") + errorString, true);
     // A locked file was not taken: it stays on the device with its changes and its marks,
     // and the next synchronisation sends it again.
-    if (code == 409)
+    if (code == 409) {
+        fileNotices.push_back({FileLabel(file), TSyncFileOutcome::Locked});
         return TFileUpload::Kept;
+    }
     fileIDs.append(fileID);
     fileTypes.append(typeName);
     return TFileUpload::Sent;
 }
 
-void TRVXSyncThread::RemoveSentFiles(const std::vector<std::shared_ptr<TIBF_File>>& sent,
-                                     const std::vector<std::shared_ptr<TIBF_File>>& kept)
+void TRVXSyncThread::SettleSentFiles(const std::vector<std::shared_ptr<TIBF_File>>& sent)
 {
     const auto settings = ReloadedSettings();
     const auto anchor = Anchor();
-    auto isKept = [&](const NGuid& fileOid) {
-        return fileOid.HasValue()
-               && std::any_of(kept.begin(), kept.end(), [&](const auto& file) { return file->ID() == fileOid.Value(); });
-    };
-    std::vector<rtti::ObjectPtr> removals;
-    auto& states = settings->FileStates().MutableItems();
-    states.erase(std::remove_if(states.begin(), states.end(),
-                                [&](const rtti::ObjectPtr& state) {
-                                    return !isKept(std::static_pointer_cast<TFOFileState>(state)->FileOid());
-                                }),
-                 states.end());
-    // Every stored file state but those of the kept files, also states no longer listed.
-    for (const auto& state : Store().FindAll<TFOFileState>())
-        if (!isKept(state->FileOid()))
-            removals.push_back(state);
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-        anchor->TransferFiles().Remove(*it);
-        removals.push_back(*it);
+    std::vector<std::shared_ptr<TIBF_File>> leaving;
+    for (const auto& file : sent) {
+        if (IsFileReadOnly(*file)) {
+            leaving.push_back(file);
+        } else if (const auto state = GetFileState(*file)) {
+            // The service holds this version now; the file waits on the device for its download.
+            state->SetIsModified(false);
+            state->SetIsNewAndLocal(false);
+        }
     }
-    auto& store = Store();
-    store.SaveOrUpdate(settings);
-    store.SaveOrUpdate(anchor);
-    // The states, the anchor's list and the files go together or not at all.
-    store.Flush(removals);
-    FOApplication().SaveAnchor();
+    RemoveFromDevice(settings, anchor, leaving);
 }
 
 void TRVXSyncThread::PostActivitiesStage(qint32 activity)
@@ -893,7 +984,7 @@ void TRVXSyncThread::PostActivitiesStage(qint32 activity)
         errorString.clear();
         isSuccess = activities.PutActivity(fileIDs[i], fileTypes.value(i), activity, errorString);
         if (!isSuccess) {
-            DoStageProgress(currentStage, errorString, false);
+            ReportFailure();
             return;
         }
     }

@@ -39,6 +39,24 @@ enum class TRVXSyncStage {
 
 class TRVXSyncThread;
 
+// Why a run stopped, in the terms the user is told: the service was not reached (no answer, a
+// dropped connection, a time-out or a server error), the sign-in was refused, the service answered
+// with something the run cannot use, or the run ended on an error of its own.
+enum class TSyncFailure { None, Unreachable, SignInRefused, UnusableAnswer, Stopped };
+
+// What became of a case file that the upload did not take as sent in the ordinary way.
+enum class TSyncFileOutcome {
+    Locked,               // the service has it locked: kept with its changes
+    NotSent,              // no usable answer (server error, dropped connection, time-out): kept
+    NotPrepared,          // its upload could not be made on the device: kept
+    HandedToFailedFiles,  // refused as a document and taken by the service's failed-file route
+};
+
+struct TSyncFileNotice {
+    QString file;  // company, street and file number, as the user knows the file
+    TSyncFileOutcome outcome;
+};
+
 // What the screen that runs a synchronisation is told; every call arrives on the UI thread while
 // the worker waits for it to return. `isSuccess` is the job's success flag at that moment.
 class ISyncJobEvents {
@@ -82,6 +100,10 @@ public:
     // Every stage of the list ran to its end (an ignorable stage may have failed); false after a
     // stage that finally failed stopped the run, or an exception ended it. Read after OnDone.
     bool isCompleted = false;
+    // Why the run stopped; None when it completed. Read after OnDone.
+    TSyncFailure failure = TSyncFailure::None;
+    // The files of the last upload that did not simply go up, in upload order. Read after OnDone.
+    std::vector<TSyncFileNotice> fileNotices;
     // Per file: the id and the type's name, filled by the file stages for the activity stages.
     QStringList fileIDs;
     QStringList fileTypes;
@@ -115,16 +137,26 @@ private:
     void PostPhotosStage();
     void PostFilesStage();
     enum class TFileUpload { Sent, Kept, Failed };
-    // One file of the upload stage: sent (also through the failed-file route), kept on the device
-    // (locked by the service), or failed (the stage fails).
+    // One file of the upload stage: sent (also to the failed-file route after the service refused
+    // it), kept on the device (locked by the service, or no usable answer), or failed (the
+    // failed-file route failed too: the stage fails). Whatever did not simply go up is noted.
     TFileUpload PostFile(TIBF_File& file, const QString& counter);
+    // Gives a failure whose resource left no text the service's answer as its text.
+    void NameFailure();
+    // The stage failed: its reason, as a progress message.
+    void ReportFailure();
+    // What the last request of a failed stage tells about the failure.
+    TSyncFailure FailureOfStage(TRVXSyncStage stage) const;
     void PostActivitiesStage(qint32 activity);
 
-    // Merges the downloaded entity graphs into the local store, each file in one transaction.
+    // Merges the downloaded entity graphs into the local store, each file replaced by its new
+    // version in one transaction; then the files on the device that the service no longer lists and
+    // that hold no unsent work leave it, in one transaction.
     void MergeDownloadedFiles(const QList<QByteArray>& texts);
-    // Removes the files that were sent from the device with their file states, in one transaction.
-    void RemoveSentFiles(const std::vector<std::shared_ptr<TIBF_File>>& sent,
-                         const std::vector<std::shared_ptr<TIBF_File>>& kept);
+    // After the upload: the sent files marked done leave the device with their file states; the
+    // other sent files stay until their downloaded version replaces them, no longer marked as
+    // changed. One transaction.
+    void SettleSentFiles(const std::vector<std::shared_ptr<TIBF_File>>& sent);
 
     QString url;
     QString username;

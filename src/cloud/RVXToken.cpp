@@ -84,6 +84,15 @@ QString TRVXToken::WithToken(const QString& resource) const
 TRVXResponse TRVXToken::Send(TRVXMethod method, const QString& resource, const std::vector<TRVXQueryParam>& query,
                              const QByteArray& jsonBody, qint64 maxAnswerBytes)
 {
+    TRVXResponse response = Exchange(method, resource, query, jsonBody, maxAnswerBytes);
+    lastAnswer = response;
+    lastAnswer.body.clear();
+    return response;
+}
+
+TRVXResponse TRVXToken::Exchange(TRVXMethod method, const QString& resource, const std::vector<TRVXQueryParam>& query,
+                                 const QByteArray& jsonBody, qint64 maxAnswerBytes)
+{
     TRVXResponse response;
     if (!restClient) {
         response.failureMessage = QStringLiteral("REST request failed: ") + addressError;
@@ -147,6 +156,7 @@ bool TRVXToken::GetToken(const QString& username, const QString& password, int& 
 {
     errorString.clear();
     fToken.clear();
+    lastAnswer = TRVXResponse();
     // Without a password (the credential store could not give it back) the service is not asked.
     if (password.isEmpty()) {
         errorString = QStringLiteral("No password is stored on this device: sign in again with your password.");

@@ -71,6 +71,8 @@ public:
     // WithToken) and `jsonBody` as the body. Never throws for network trouble.
     TRVXResponse Send(TRVXMethod method, const QString& resource, const std::vector<TRVXQueryParam>& query = {},
                       const QByteArray& jsonBody = {}, qint64 maxAnswerBytes = kDefaultMaxAnswerBytes);
+    // The outcome of the last request sent, without its body: what a failed stage was answered.
+    const TRVXResponse& LastAnswer() const { return lastAnswer; }
     // `resource` followed by "?accessToken=" and the percent-encoded token.
     QString WithToken(const QString& resource) const;
 
@@ -78,6 +80,9 @@ public:
     static QString Encoded(const QString& value);
 
 private:
+    TRVXResponse Exchange(TRVXMethod method, const QString& resource, const std::vector<TRVXQueryParam>& query,
+                          const QByteArray& jsonBody, qint64 maxAnswerBytes);
+
     QString fToken;
     QString fUserID;
     QString fFullName;
@@ -87,4 +92,5 @@ private:
     QString basePath;       // path part of serviceURL, ending in "/rvx/v1/"
     QString addressError;   // why the address cannot be used; empty when it can
     std::unique_ptr<httplib::Client> restClient;
+    TRVXResponse lastAnswer;
 };

@@ -1,8 +1,9 @@
 // Case files through the synchronisation job against the stand-in: two files downloaded with
-// their photos and merged, local edits uploaded (done, or only changed), the failed-file route
-// after a refused upload, a locked file kept with its edits and sent on the next run, a file whose
-// upload cannot be made kept while the others go up, and a downloaded file naming a class that does
-// not belong to a case file refused.
+// their photos and merged, local edits uploaded (done files leave the device, the others stay until
+// their downloaded version replaces them), the failed-file route after a refused upload only, a
+// locked file or one the service did not answer for kept with its edits and sent on the next run, a
+// file whose upload cannot be made kept while the others go up, a run that fails or is cut off after
+// the upload leaving every file on the device, and a downloaded file naming a foreign class refused.
 #include "SyncJobFixture.h"
 
 #include "cloud/RVXFileActivities.h"
@@ -18,6 +19,11 @@ const std::vector<S> kDownload = {S::rvxssConnect, S::rvxssGetPrograms, S::rvxss
                                   S::rvxssPostDownloadActivities, S::rvxssDisConnect};
 const std::vector<S> kUpload = {S::rvxssConnect, S::rvxssPostPhotos, S::rvxssPostFiles, S::rvxssPostUploadActivities,
                                 S::rvxssDisConnect};
+// A whole synchronisation as the Synchronize screen runs it, without the catalogue and logos.
+const std::vector<S> kRoundTrip = {S::rvxssConnect,          S::rvxssGetUser,       S::rvxssPostPhotos,
+                                   S::rvxssPostFiles,        S::rvxssPostUploadActivities, S::rvxssGetDefinitions,
+                                   S::rvxssGetPrograms,      S::rvxssGetFiles,      S::rvxssPostDownloadActivities,
+                                   S::rvxssGetPhotos,        S::rvxssDisConnect};
 
 class SyncFilesTest : public SyncJobTest {
 protected:
@@ -62,6 +68,9 @@ TEST_F(SyncFilesTest, DownloadsTwoFilesWithTheirPhotosAndMergesThemInPlace)
 {
     const RecordedEvents events = Run(kDownload);
     ExpectNoFailure(events);
+    // A long download counts its files.
+    EXPECT_EQ(events.Matching(QStringLiteral("progress GetFiles")),
+              (QStringList{"progress GetFiles ok: (1 of 2)", "progress GetFiles ok: (2 of 2)"}));
     const auto files = Files();
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0]->ClientInfo()->Company(), "Harbor Bakery");
@@ -163,16 +172,20 @@ TEST_F(SyncFilesTest, UploadsAnEditedFileMarkedDoneAndRemovesItFromTheDevice)
     EXPECT_EQ(nlohmann::json::parse(activities[0]["body"].get<std::string>())["fileID"], bakeryID.toStdString());
     EXPECT_EQ(nlohmann::json::parse(activities[0]["body"].get<std::string>())["activity"], 1);
 
-    EXPECT_TRUE(Files().empty());
-    EXPECT_TRUE(app.Objects().FindAll<TIBF_File>().empty());
-    EXPECT_TRUE(app.Objects().FindAll<TIBF_AreaItem>().empty());
-    EXPECT_TRUE(app.Objects().FindAll<TFOFileState>().empty());
-    EXPECT_TRUE(Settings()->FileStates().IsEmpty());
+    // The done file leaves with its state; the laundry, not done, stays until its download.
+    const auto files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0]->ClientInfo()->Company(), "Elm Street Laundry");
+    EXPECT_EQ(app.Objects().FindAll<TIBF_File>().size(), 1u);
+    EXPECT_EQ(app.Objects().FindAll<TFOFileState>().size(), 1u);
+    EXPECT_EQ(Settings()->FileStates().Count(), 1);
+    EXPECT_FALSE(app.Objects().Find<TIBF_File>(bakery->ID()));
 }
 
 // Only changed, the laundry goes up as changed; the bakery, neither done nor changed, is counted
-// as sent without a request, given an upload activity under its own id, and removed as well.
-TEST_F(SyncFilesTest, AChangedFileThatIsNotDoneGoesUpAsChanged)
+// as sent without a request and given an upload activity under its own id. Both stay on the device,
+// no longer marked as changed, until the download replaces them with the service's version.
+TEST_F(SyncFilesTest, AChangedFileThatIsNotDoneGoesUpAsChangedAndStaysUntilItsDownload)
 {
     Run(kDownload);
     auto laundry = FileOf(QStringLiteral("Elm Street Laundry"));
@@ -185,7 +198,34 @@ TEST_F(SyncFilesTest, AChangedFileThatIsNotDoneGoesUpAsChanged)
     EXPECT_EQ(uploads[0]["params"]["isFileChanged"], "true");
     EXPECT_EQ(ItemName(uploads[0]), "Dryer lights");
     EXPECT_EQ(Uploads("PUT FileActivities/Activity").size(), 2u);
-    EXPECT_TRUE(Files().empty());
+    ASSERT_EQ(Files().size(), 2u);
+    laundry = FileOf(QStringLiteral("Elm Street Laundry"));
+    EXPECT_EQ(laundry->Areas().At(0)->AreaItems().At(0)->Name(), "Dryer lights");
+    EXPECT_FALSE(IsFileModified(*laundry));
+
+    // Sent once: the next upload sends nothing; the download brings the service's copy in place.
+    service.ClearRequests();
+    ExpectNoFailure(Run({S::rvxssConnect, S::rvxssPostFiles, S::rvxssGetFiles}));
+    EXPECT_TRUE(Uploads().empty());
+    ASSERT_EQ(Files().size(), 2u);
+    EXPECT_EQ(FileOf(QStringLiteral("Elm Street Laundry"))->Areas().At(0)->AreaItems().At(0)->Name(), "Dryer lights");
+    EXPECT_EQ(app.Objects().FindAll<TIBF_File>().size(), 2u);
+}
+
+// A file the service no longer lists leaves the device at the download, unless it holds work the
+// service has not received.
+TEST_F(SyncFilesTest, AFileNoLongerListedLeavesAtTheDownloadUnlessItHoldsUnsentWork)
+{
+    Run(kDownload);
+    EditItem(FileOf(QStringLiteral("Harbor Bakery")), QStringLiteral("Unsent edit"));
+    service.SetAnswer("Files/AssignedFiles", "[]");
+    ExpectNoFailure(Run({S::rvxssConnect, S::rvxssGetFiles}));
+    const auto files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0]->ClientInfo()->Company(), "Harbor Bakery");
+    EXPECT_EQ(files[0]->Areas().At(0)->AreaItems().At(0)->Name(), "Unsent edit");
+    EXPECT_EQ(app.Objects().FindAll<TIBF_File>().size(), 1u);
+    EXPECT_EQ(app.Objects().FindAll<TFOFileState>().size(), 1u);
 }
 
 // Refused twice, with a session renewal between, the file goes to the failed-file route; when
@@ -238,7 +278,11 @@ TEST_F(SyncFilesTest, ARefusedUploadGoesToTheFailedFileRouteAndNothingIsLostWhen
     ASSERT_EQ(activities.size(), 1u);
     EXPECT_EQ(nlohmann::json::parse(activities[0]["body"].get<std::string>())["fileID"],
               TRVXFiles::LocalFileID(*second).toStdString());
-    EXPECT_TRUE(Files().empty());
+    // The completion names the refused file and where it went.
+    ASSERT_EQ(lastNotices.size(), 1u);
+    EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::HandedToFailedFiles);
+    EXPECT_TRUE(lastNotices[0].file.startsWith(first->ClientInfo()->Company())) << lastNotices[0].file.toStdString();
+    EXPECT_EQ(Files().size(), 2u);
 }
 
 // A locked file is not taken by the service: it stays on the device with its edits and marks,
@@ -257,14 +301,16 @@ TEST_F(SyncFilesTest, ALockedFileKeepsItsEditsAndIsSentOnTheNextRun)
     ExpectNoFailure(events);
     EXPECT_TRUE(events.lines.contains("progress PostFiles ok: Harbor Bakery: File is locked"))
         << events.lines.join(u'\n').toStdString();
-    const auto files = Files();
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0]->ClientInfo()->Company(), "Harbor Bakery");
-    EXPECT_EQ(files[0]->Areas().At(0)->AreaItems().At(0)->Name(), "Locked edit");
-    EXPECT_TRUE(IsFileModified(*files[0]));
-    EXPECT_TRUE(IsFileReadOnly(*files[0]));
-    EXPECT_EQ(app.Objects().FindAll<TFOFileState>().size(), 1u);
-    EXPECT_EQ(app.Objects().FindAll<TIBF_File>().size(), 1u);
+    const auto kept = FileOf(QStringLiteral("Harbor Bakery"));
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(lastNotices.size(), 1u);
+    EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::Locked);
+    EXPECT_EQ(lastNotices[0].file, QStringLiteral("Harbor Bakery, 1 Dock St (file %1)").arg(kept->FileID()));
+    EXPECT_EQ(kept->Areas().At(0)->AreaItems().At(0)->Name(), "Locked edit");
+    EXPECT_TRUE(IsFileModified(*kept));
+    EXPECT_TRUE(IsFileReadOnly(*kept));
+    EXPECT_FALSE(IsFileModified(*FileOf(QStringLiteral("Elm Street Laundry"))));
+    EXPECT_EQ(app.Objects().FindAll<TFOFileState>().size(), 2u);
     EXPECT_EQ(Uploads("PUT FileActivities/Activity").size(), 1u);
 
     // A download in the same run does not replace the unsent edits.
@@ -279,8 +325,131 @@ TEST_F(SyncFilesTest, ALockedFileKeepsItsEditsAndIsSentOnTheNextRun)
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(ItemName(uploads[0]), "Locked edit");
     EXPECT_EQ(uploads[0]["params"]["markAsDone"], "true");
-    EXPECT_TRUE(Files().empty());
+    ASSERT_EQ(Files().size(), 1u);
+    EXPECT_EQ(Files()[0]->ClientInfo()->Company(), "Elm Street Laundry");
 }
+
+// No usable answer to the upload on any try (a server error, a dropped connection, a time-out, a
+// session the service does not take) is no refusal of the document: both files stay with their
+// changes and marks, none goes to the failed-file route, every line says why, the completion names
+// them, and the next run sends each once.
+class SyncUploadFaultTest : public SyncFilesTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SyncUploadFaultTest, AFileWithoutAUsableAnswerStaysWithItsChangesAndGoesUpNextTime)
+{
+    Run(kDownload);
+    auto bakery = FileOf(QStringLiteral("Harbor Bakery"));
+    EditItem(bakery, QStringLiteral("Done edit"));
+    MarkFileAsDone(*bakery);
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Open edit"));
+    service.ClearRequests();
+    service.Fail("Files/PostOrPutFile", GetParam(), 100);
+
+    RecordedEvents events = Run(kRoundTrip);
+    ExpectNoFailure(events);
+    EXPECT_EQ(Uploads().size(), 4u);
+    EXPECT_TRUE(Uploads("POST Files/PutFailedFile").empty());
+    const QStringList told = events.Matching(QStringLiteral("progress PostFiles"));
+    EXPECT_EQ(told.filter(QStringLiteral(": not sent, the changes stay on this device: ")).size(), 2)
+        << told.join(u'\n').toStdString();
+    for (const QString& line : told)
+        EXPECT_FALSE(line.endsWith(QStringLiteral(": "))) << line.toStdString();
+    ASSERT_EQ(lastNotices.size(), 2u);
+    for (const auto& notice : lastNotices)
+        EXPECT_EQ(notice.outcome, TSyncFileOutcome::NotSent);
+    ASSERT_EQ(Files().size(), 2u);
+    const auto done = FileOf(QStringLiteral("Harbor Bakery"));
+    EXPECT_EQ(done->Areas().At(0)->AreaItems().At(0)->Name(), "Done edit");
+    EXPECT_TRUE(IsFileReadOnly(*done));
+    EXPECT_TRUE(IsFileModified(*done));
+    const auto open = FileOf(QStringLiteral("Elm Street Laundry"));
+    EXPECT_EQ(open->Areas().At(0)->AreaItems().At(0)->Name(), "Open edit");
+    EXPECT_TRUE(IsFileModified(*open));
+
+    service.ClearFaults();
+    service.ClearRequests();
+    events = Run(kRoundTrip);
+    ExpectNoFailure(events);
+    EXPECT_TRUE(lastNotices.empty());
+    QStringList sent;
+    for (const auto& upload : Uploads())
+        sent.append(QString::fromStdString(ItemName(upload)));
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"Done edit", "Open edit"}));
+    // The service lists both files again: the device holds its copies, nothing marked.
+    ASSERT_EQ(Files().size(), 2u);
+    for (const auto& file : Files())
+        EXPECT_FALSE(IsFileModified(*file) || IsFileReadOnly(*file)) << file->ClientInfo()->Company().toStdString();
+    EXPECT_EQ(FileOf(QStringLiteral("Elm Street Laundry"))->Areas().At(0)->AreaItems().At(0)->Name(), "Open edit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SyncUploadFaultTest, ::testing::Values("500", "close", "slow", "401"));
+
+// An expired session during the upload is named in every line, also when the failed-file route
+// meets it after a refusal, so the run's "Failed:" says why.
+TEST_F(SyncFilesTest, ASessionRefusedDuringTheUploadIsNamedInEveryLine)
+{
+    Run(kDownload);
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Open edit"));
+    service.Fail("Files/PostOrPutFile", "400", 4);
+    service.Fail("Files/PutFailedFile", "401", 4);
+    const RecordedEvents events = Run(kUpload);
+    EXPECT_TRUE(events.lines.contains(
+        "progress PostFiles -: Posting to FailedFile controller failed with message: The service answered 401 Unauthorized"))
+        << events.lines.join(u'\n').toStdString();
+    EXPECT_EQ(lastError, "The service answered 401 Unauthorized");
+    EXPECT_EQ(lastFailure, TSyncFailure::UnusableAnswer);
+    EXPECT_TRUE(IsFileModified(*FileOf(QStringLiteral("Elm Street Laundry"))));
+}
+
+// A run that fails after the upload leaves every file on the device as it was (the file sent keeps
+// its changes, no longer marked: the service has them); each failed try is told with its reason;
+// the next run without the fault sends nothing again and brings both files from the service once.
+struct AfterUploadFault {
+    const char* route;
+    const char* kind;
+    const char* reason;
+    TSyncFailure failure;
+};
+
+class SyncAfterUploadFaultTest : public SyncFilesTest, public ::testing::WithParamInterface<AfterUploadFault> {};
+
+TEST_P(SyncAfterUploadFaultTest, LeavesEveryFileOnTheDevice)
+{
+    const AfterUploadFault& fault = GetParam();
+    Run(kDownload);
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Sent edit"));
+    std::map<QString, QStringList> before;
+    for (const auto& file : Files())
+        before[file->ClientInfo()->Company()] = DescribeGraph(*file);
+    service.ClearRequests();
+    service.Fail(fault.route, fault.kind, 100);
+
+    const RecordedEvents events = Run(kRoundTrip);
+    EXPECT_EQ(lastFailure, fault.failure);
+    EXPECT_EQ(events.Matching(QStringLiteral("progress")).filter(QString::fromLatin1(fault.reason)).size(), 2)
+        << events.lines.join(u'\n').toStdString();
+    EXPECT_EQ(Uploads().size(), 1u);
+    const auto files = Files();
+    ASSERT_EQ(files.size(), 2u);
+    for (const auto& file : files)
+        EXPECT_EQ(DescribeGraph(*file), before[file->ClientInfo()->Company()]) << file->ClientInfo()->Company().toStdString();
+
+    service.ClearFaults();
+    service.ClearRequests();
+    ExpectNoFailure(Run(kRoundTrip));
+    EXPECT_TRUE(Uploads().empty());
+    EXPECT_EQ(Uploads("GET Files/File").size(), 2u);
+    ASSERT_EQ(Files().size(), 2u);
+    EXPECT_EQ(FileOf(QStringLiteral("Elm Street Laundry"))->Areas().At(0)->AreaItems().At(0)->Name(), "Sent edit");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, SyncAfterUploadFaultTest,
+    ::testing::Values(
+        AfterUploadFault{"ValueListTypes", "notjson", "Unexpected answer from the service: no JSON", TSyncFailure::UnusableAnswer},
+        AfterUploadFault{"Files/AssignedFiles", "500", "500 Internal Server Error", TSyncFailure::Unreachable},
+        AfterUploadFault{"Files/File", "close", "REST request failed", TSyncFailure::Unreachable}));
 
 // A file whose upload cannot be made on the device (a damaged history text) is reported and kept
 // with its work; the other file still goes up and the run goes on.
@@ -303,11 +472,12 @@ TEST_F(SyncFilesTest, AFileThatCannotBeMadeIntoItsUploadStaysAndTheOthersGoUp)
     const auto uploads = Uploads();
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(ItemName(uploads[0]), "Sent edit");
-    const auto files = Files();
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0]->ClientInfo()->Company(), "Harbor Bakery");
-    EXPECT_EQ(files[0]->Areas().At(0)->AreaItems().At(0)->Name(), "Damaged edit");
-    EXPECT_TRUE(IsFileModified(*files[0]));
+    const auto kept = FileOf(QStringLiteral("Harbor Bakery"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Areas().At(0)->AreaItems().At(0)->Name(), "Damaged edit");
+    EXPECT_TRUE(IsFileModified(*kept));
+    ASSERT_EQ(lastNotices.size(), 1u);
+    EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::NotPrepared);
 }
 
 // A downloaded graph may name only classes that belong to a case file: a reference that would

@@ -111,6 +111,8 @@ protected:
     RecordedEvents Run(const std::vector<S>& stages, const std::function<void(TRVXSyncThread&)>& afterDone = {})
     {
         RecordedEvents events;
+        // As on the screens that run a synchronisation: the run's writes mark no file as changed.
+        app.App().isSynchronizing = true;
         {
             const auto settings = Settings();
             TRVXSyncThread job(settings->PortalURL(), settings->Username(), settings->Password());
@@ -120,9 +122,12 @@ protected:
             job.Execute();
             EXPECT_TRUE(WaitFor([&] { return events.done > 0; }));
             lastError = job.errorString;
+            lastFailure = job.failure;
+            lastNotices = job.fileNotices;
             if (afterDone)
                 afterDone(job);
         }
+        app.App().isSynchronizing = false;
         QCoreApplication::processEvents();
         EXPECT_EQ(events.done, 1);
         return events;
@@ -182,4 +187,6 @@ protected:
     AppFixture app;
     FakeSearchIndex* searchIndex = nullptr;
     QString lastError;
+    TSyncFailure lastFailure = TSyncFailure::None;
+    std::vector<TSyncFileNotice> lastNotices;
 };

@@ -109,6 +109,7 @@ TEST_F(SyncJobTest, WrongPasswordStopsTheRunAtConnect)
                                          "progress Connect -: Finally failed. Cannot ignore this error.",
                                          "end Connect after None failed"}));
     EXPECT_EQ(lastError, kInvalidCredentialsText);
+    EXPECT_EQ(lastFailure, TSyncFailure::SignInRefused);
     EXPECT_FALSE(Settings()->IsUserAndPasswordCorrect());
     EXPECT_FALSE(Settings()->UserID().HasValue());
 }

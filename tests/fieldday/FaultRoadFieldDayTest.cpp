@@ -1,7 +1,9 @@
-// The field technician's road with faults on the way: the service failing a stage of the
-// synchronisation, the service answering that a file is locked, and the program killed while it
-// saves or while it is on the drawings screen, and started again. Whatever happens, the user is told, what they entered stays in the store
-// and the next synchronisation uploads it.
+// The field technician's road with faults on the way: a failed sign-in, the service failing every
+// upload try, every file download dropped, the service answering that a file is locked, the program
+// killed while it saves or on the drawings screen and ended in the middle of a download, each
+// followed by a start again.
+// Whatever happens, the user is told in plain words, what they entered stays on the device and the
+// next synchronisation uploads it once.
 #include "RoadSteps.h"
 
 #include "app/CaseLookups.h"
@@ -20,6 +22,8 @@ using V = TViewEnum;
 
 // The documents folder the killed program works on; set only in the program the crash test starts.
 constexpr const char* kChildFolder = "QIRA_FAULT_ROAD_FOLDER";
+// The same for the program ended in the middle of a download.
+constexpr const char* kDownloadChildFolder = "QIRA_FAULT_ROAD_DOWNLOAD_FOLDER";
 const QString kVisited = QStringLiteral("Harbor Bakery");
 const QString kSavedPhone = QStringLiteral("617-555-0107");
 const QString kUnsavedPhone = QStringLiteral("617-555-0199");
@@ -29,6 +33,28 @@ const QString kDrawingTitle = QStringLiteral("Ground floor");
 
 class FaultRoad : public FieldDay {
 protected:
+    // The visited file as the first road left it: phone, utility and the to-do.
+    static void ExpectEntries(const std::shared_ptr<TIBF_File>& file)
+    {
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->ClientInfo()->PhoneCell(), kSavedPhone);
+        ASSERT_EQ(file->Utilities().Count(), 1);
+        EXPECT_EQ(file->Utilities().At(0)->Name(), QStringLiteral("North Grid Power"));
+        ASSERT_EQ(file->ToDo().Count(), 1);
+        EXPECT_EQ(file->ToDo().At(0)->Task(), kToDo);
+    }
+    // On the device after a start again, with its entries, and marked for upload while unsent.
+    static void ExpectKept(const std::shared_ptr<TIBF_File>& stored, bool unsent)
+    {
+        ASSERT_TRUE(stored) << "the file left the device";
+        ExpectEntries(stored);
+        EXPECT_EQ(IsFileModified(*stored), unsent);
+    }
+    static void ExpectUploaded(const std::shared_ptr<TIBF_File>& uploaded)
+    {
+        ASSERT_TRUE(uploaded) << "the file never reached the service";
+        ExpectEntries(uploaded);
+    }
     // From Home: the visited file opened, its client's phone typed on Client info, and back on the
     // file overview; the file opened.
     std::shared_ptr<TIBF_File> ChangePhone(const QString& phone)
@@ -47,43 +73,59 @@ protected:
                                           QStringLiteral("0.152"))
                && WaitForView(V::CaseData);
     }
-    // Home, Synchronize, Sync Now, and the run's end, whichever way it ended.
-    bool RunSynchronisation()
+    // The program a fault test starts on this fixture's documents folder (`variable` names it), running
+    // the test `child`; `reached` is asked with each line the child prints, and with an empty text
+    // about once a second, until it answers true; then `end` ends the child. False when the child
+    // ended or hung before.
+    bool RunChildUntil(const char* variable, const char* child, const std::function<bool(const QString&)>& reached,
+                       const std::function<void(QProcess&)>& end)
     {
-        return Navigation().Home() && OpenSynchronize() && Click(QStringLiteral("btnOk")) && WaitForSyncEnd();
+        QTemporaryDir childTemp;
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(variable), documents.path());
+        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
+        process.setProcessEnvironment(environment);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=FaultRoad.") + QString::fromLatin1(child)});
+        if (!process.waitForStarted(60000))
+            return false;
+        bool there = false;
+        const QDeadlineTimer hung(std::chrono::minutes(5));
+        while (!there && process.state() == QProcess::Running && !hung.hasExpired()) {
+            process.waitForReadyRead(1000);
+            while (!there && process.canReadLine())
+                there = reached(QString::fromLatin1(process.readLine()).trimmed());
+            there = there || reached(QString());
+        }
+        if (there)
+            end(process);
+        process.kill();
+        process.waitForFinished(60000);
+        return there;
     }
-    // Runs this test program for `childTest` alone on the signed-in documents folder (closed here
-    // first), reads what it says until it says `stopLine`, and kills it there. Gives the id of the
-    // file it said it works on, or a null id when it never got to `stopLine`.
+    // Runs the crash test's program for `childTest` on the signed-in documents folder (closed here
+    // first) and kills it when it says `stopLine`. Gives the id of the file it said it works on, or
+    // a null id when it never got there.
     QUuid KillChildAt(const char* childTest, const QString& stopLine)
     {
         Close();
         QUuid id;
-        QTemporaryDir childTemp;
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kChildFolder), documents.path());
-        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FaultRoad.") + QLatin1String(childTest)});
-        if (!child.waitForStarted(60000))
-            return {};
-        bool stopped = false;
         QString said;
-        const QDeadlineTimer hung(std::chrono::minutes(5));
-        while (!stopped && child.state() == QProcess::Running && !hung.hasExpired()) {
-            child.waitForReadyRead(1000);
-            while (child.canReadLine()) {
-                const QString line = QString::fromLatin1(child.readLine()).trimmed();
-                said += line + u'\n';
+        const bool stopped = RunChildUntil(
+            kChildFolder, childTest,
+            [&](const QString& line) {
+                if (!line.isEmpty())
+                    said += line + u'\n';
                 if (line.startsWith(QStringLiteral("fault-road: file ")))
                     id = QUuid::fromString(line.section(u' ', 2));
-                stopped = stopped || line == stopLine;
-            }
-        }
-        child.kill();
-        child.waitForFinished(60000);
+                return line == stopLine;
+            },
+            [](QProcess& child) {
+                child.kill();
+                child.waitForFinished(60000);
+            });
         EXPECT_TRUE(stopped) << "the child never got to \"" << stopLine.toStdString() << "\":\n" << said.toStdString();
         return stopped ? id : QUuid();
     }
@@ -98,6 +140,11 @@ protected:
         Start();
         return true;
     }
+    // Home, Synchronize, Sync Now, and the run's end, whichever way it ended.
+    bool RunSynchronisation()
+    {
+        return Navigation().Home() && OpenSynchronize() && Click(QStringLiteral("btnOk")) && WaitForSyncEnd();
+    }
     // The program closed and started again on the same documents folder, at Home: the file as the
     // store file holds it.
     std::shared_ptr<TIBF_File> RestartAndFind(const QUuid& id)
@@ -109,7 +156,7 @@ protected:
     }
 };
 
-TEST_F(FaultRoad, AFailedSignInAndAFailedUploadAreToldAndTheNextSynchronisationUploadsEverything)
+TEST_F(FaultRoad, AFailedSignInFailedUploadsAndDroppedDownloadsKeepEverythingForTheNextSynchronisation)
 {
     // The first sign-in loses its connection: told on Welcome, and the second try leads Home.
     ASSERT_TRUE(WaitForView(V::Welcome, 10000));
@@ -121,7 +168,6 @@ TEST_F(FaultRoad, AFailedSignInAndAFailedUploadAreToldAndTheNextSynchronisationU
         << TextOf(QStringLiteral("lblStep2")).toStdString();
     ASSERT_TRUE(Click(QStringLiteral("btnFinalizeAccountSetup")));
     ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
-    const TDateTime firstSync = Settings()->LastSync();
 
     const auto file = ChangePhone(kSavedPhone);
     ASSERT_TRUE(file);
@@ -129,33 +175,43 @@ TEST_F(FaultRoad, AFailedSignInAndAFailedUploadAreToldAndTheNextSynchronisationU
     ASSERT_TRUE(AddElectricity());
     ASSERT_TRUE(road::AddToDo(*this, kToDo));
 
-    // Every way the program has to upload the file fails, also when the stage is tried again on a
-    // renewed session: the run says so and stamps nothing.
-    service.Fail("Files/PostOrPutFile", "500", 4);
-    service.Fail("Files/PutFailedFile", "close", 2);
+    // The service fails every upload try: no refusal of the file, which stays with everything
+    // entered and its modified mark; the completion names it; nothing goes to the failed files.
+    service.Fail("Files/PostOrPutFile", "500", 100);
+    ASSERT_TRUE(RunSynchronisation());
+    EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Complete");
+    EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess")).startsWith(kVisited + QStringLiteral(", ")));
+    EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess")).contains(QStringLiteral("your changes stay on this device")))
+        << TextOf(QStringLiteral("lblSuccess")).toStdString();
+    EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(QStringLiteral("500 Internal Server Error")));
+    EXPECT_TRUE(service.Received("POST Files/PutFailedFile").empty());
+    ExpectKept(RestartAndFind(id), true);
+
+    // Every download dropped: the run fails, says so in plain words with the technical text in the
+    // log, and leaves both files with their contents; the file went up on the way.
+    service.ClearFaults();
+    service.ClearRequests();
+    const TDateTime lastSync = Settings()->LastSync();
+    service.Fail("Files/File", "close", 100);
     ASSERT_TRUE(RunSynchronisation());
     EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Failed");
-    EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess")).startsWith(QStringLiteral("Failed: ")));
-    EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(QStringLiteral("Posting to FailedFile controller failed")))
+    EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess")).startsWith(QStringLiteral("The service could not be reached")))
+        << TextOf(QStringLiteral("lblSuccess")).toStdString();
+    EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(QStringLiteral("Failed: Exception: REST request failed")))
         << TextOf(QStringLiteral("memStatus")).toStdString();
-    const auto stored = RestartAndFind(id);
-    EXPECT_EQ(Settings()->LastSync(), firstSync);
-    ASSERT_TRUE(stored) << "the file left the device without reaching the service";
-    EXPECT_EQ(stored->ClientInfo()->PhoneCell(), kSavedPhone);
-    EXPECT_EQ(stored->Utilities().Count(), 1);
-    ASSERT_EQ(stored->ToDo().Count(), 1);
-    EXPECT_TRUE(stored->ToDo().At(0)->Completed());
-    EXPECT_TRUE(IsFileModified(*stored));
+    EXPECT_EQ(Settings()->LastSync(), lastSync);
+    ExpectKept(RestartAndFind(id), false);
+    EXPECT_EQ(TextOf(QStringLiteral("lblFileCount")), "2 Files");
+    ExpectUploaded(UploadedFile(id));
 
-    service.ClearRequests();  // the uploads the service refused
+    // The next synchronisation sends nothing again and brings both files back once.
+    service.ClearFaults();
+    service.ClearRequests();
     ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
-    const auto uploaded = UploadedFile(id);
-    ASSERT_TRUE(uploaded);
-    EXPECT_EQ(uploaded->ClientInfo()->PhoneCell(), kSavedPhone);
-    ASSERT_EQ(uploaded->Utilities().Count(), 1);
-    EXPECT_EQ(uploaded->Utilities().At(0)->Name(), QStringLiteral("North Grid Power"));
-    ASSERT_EQ(uploaded->ToDo().Count(), 1);
-    EXPECT_EQ(uploaded->ToDo().At(0)->Task(), kToDo);
+    EXPECT_TRUE(service.Received("POST Files/PostOrPutFile").empty());
+    EXPECT_EQ(service.Received("GET Files/File").size(), 2u);
+    ExpectKept(RestartAndFind(id), false);
+    EXPECT_EQ(TextOf(QStringLiteral("lblFileCount")), "2 Files");
 }
 
 TEST_F(FaultRoad, AFileTheServiceHasLockedStaysWithItsChangesAndGoesUpWithTheNextSynchronisation)
@@ -170,6 +226,12 @@ TEST_F(FaultRoad, AFileTheServiceHasLockedStaysWithItsChangesAndGoesUpWithTheNex
     ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
     EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(company + QStringLiteral(": File is locked")))
         << TextOf(QStringLiteral("memStatus")).toStdString();
+    // The completion names the file (two files may share a company) and says the work stays.
+    const QString completion = TextOf(QStringLiteral("lblSuccess"));
+    EXPECT_TRUE(completion.startsWith(QStringLiteral("%1, %2 (file %3): ")
+                                          .arg(company, file->ClientInfo()->StreetAddress1(), file->FileID())))
+        << completion.toStdString();
+    EXPECT_TRUE(completion.contains(QStringLiteral("your changes stay on this device"))) << completion.toStdString();
     const auto stored = RestartAndFind(id);
     ASSERT_TRUE(stored) << "the locked file left the device";
     EXPECT_EQ(stored->ClientInfo()->PhoneCell(), kSavedPhone);
@@ -237,6 +299,70 @@ TEST_F(FaultRoad, TheProgramKilledWhileSavingStartsAgainWithWhatWasSavedAndUploa
     ASSERT_TRUE(uploaded);
     EXPECT_EQ(uploaded->ClientInfo()->PhoneCell(), kSavedPhone);
     EXPECT_EQ(uploaded->Utilities().Count(), 1);
+}
+
+
+// The program the download test starts on the signed-in documents folder: the visited file gets its
+// entries, then a synchronisation whose file download the service holds back, where the test ends it.
+TEST_F(FaultRoad, EndedWhileDownloadingChild)
+{
+    const QString folder = qEnvironmentVariable(kDownloadChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only the program the download test starts and ends";
+    Close();
+    SetDocumentsFolder(folder);
+    Start();
+    ASSERT_TRUE(WaitForView(V::Home));
+    // The password lives in the parent's credential store; this program gets its own copy.
+    const auto settings = Settings();
+    settings->SetPassword(StandIn::Password());
+    LocalDB->ObjectManager().SaveOrUpdate(settings);
+    LocalDB->ObjectManager().Flush();
+    const auto file = ChangePhone(kSavedPhone);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(AddElectricity());
+    ASSERT_TRUE(road::AddToDo(*this, kToDo));
+    std::printf("fault-road: file %s\n", qPrintable(file->ID().toString()));
+    std::fflush(stdout);
+    RunSynchronisation();
+    FAIL() << "the synchronisation ended before the program was ended";
+}
+
+// Ended (SIGTERM) in the middle of a download: started again, Home lists both files, the visited
+// one with everything entered (it went up before the download); the next synchronisation sends
+// nothing again and brings both files once.
+TEST_F(FaultRoad, TheProgramEndedDuringADownloadKeepsEveryFileAndTheNextSynchronisationBringsThemOnce)
+{
+    ASSERT_TRUE(road::SignInFirstTime(*this));
+    Close();
+    service.ClearRequests();
+    service.Fail("Files/File", "slow", 1, 120000);
+    QUuid id;
+    const bool downloading = RunChildUntil(
+        kDownloadChildFolder, "EndedWhileDownloadingChild",
+        [&](const QString& line) {
+            if (line.startsWith(QStringLiteral("fault-road: file ")))
+                id = QUuid::fromString(line.section(u' ', 2));
+            return !id.isNull() && !service.Received("GET Files/File").empty();
+        },
+        [](QProcess& child) {
+            child.terminate();
+            child.waitForFinished(60000);
+        });
+    ASSERT_TRUE(downloading) << "the child never reached its download";
+    ExpectUploaded(UploadedFile(id));
+
+    ExpectKept(RestartAndFind(id), false);
+    EXPECT_EQ(TextOf(QStringLiteral("lblFileCount")), "2 Files");
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
+
+    service.ClearFaults();
+    service.ClearRequests();
+    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    EXPECT_TRUE(service.Received("POST Files/PostOrPutFile").empty());
+    EXPECT_EQ(service.Received("GET Files/File").size(), 2u);
+    ExpectKept(RestartAndFind(id), false);
+    EXPECT_EQ(TextOf(QStringLiteral("lblFileCount")), "2 Files");
 }
 
 // The program the drawings test starts: on the visited file's drawings screen it draws a stroke,

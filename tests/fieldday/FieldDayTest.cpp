@@ -110,7 +110,9 @@ TEST_F(FieldDay, ASynchronizeRunThatFailsShowsTheFailureAndStampsNothing)
     ASSERT_TRUE(Click(QStringLiteral("btnOk")));
     ASSERT_TRUE(WaitForSyncEnd());
     EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Failed");
-    EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess")).startsWith(QStringLiteral("Failed: ")));
+    // In plain words on the completion; the technical text on the stage line and in the log.
+    EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess")).startsWith(QStringLiteral("The service could not be reached")))
+        << TextOf(QStringLiteral("lblSuccess")).toStdString();
     EXPECT_TRUE(TextOf(QStringLiteral("lblProgress")).startsWith(QStringLiteral("Failed: ")));
     const auto settings = Settings();
     EXPECT_EQ(settings->LastSync(), firstSync);

@@ -1,13 +1,15 @@
 // The Synchronize screen: the introduction counts the files marked done, every file gets fresh
 // proposal results (non-finite numbers as the sentinel; a file whose results fail is told and
-// skipped), a run whose connection fails shows and stores its log but no time, and the copy
-// button before a run copies nothing.
+// skipped), a run whose connection fails shows in plain words what happened and what to do and
+// stores its technical log but no time, the completion names every file that did not simply go up,
+// a stage's reasons are logged under its name, and the copy button before a run copies nothing.
 #include "StartScreenFixture.h"
 
 #include "app/CaseHelpers.h"
 #include "model/json/JsonModel.h"
 #include "model/json/ProposalDTOs.h"
 #include "model/json/UMeasureResultDTOs.h"
+#include "screens/start/SyncCompletionText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -63,6 +65,64 @@ TEST_F(SynchronizeScreen, TheIntroductionCountsTheFilesMarkedDoneAndListsThemFir
     EXPECT_EQ(synchronize->Memo1->text().section(u'\n', 0, 0),
               "You are about to sync 5 files marked as Done with Nimbrel, and back up all other files that you are "
               "working on.");
+}
+
+TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
+{
+    const QString bakery = QStringLiteral("Harbor Bakery, 1 Dock St (file 1001)");
+    struct Case {
+        bool completed;
+        TSyncFailure failure;
+        std::vector<TSyncFileNotice> notices;
+        const char* title;
+        QStringList detail;
+    };
+    const Case cases[] = {
+        {true, TSyncFailure::None, {}, "Sync Complete", {"success"}},
+        {true,
+         TSyncFailure::None,
+         {{bakery, TSyncFileOutcome::Locked}},
+         "Sync Complete",
+         {bakery + ": not sent, the service has locked this file; your changes stay on this device and go up with a "
+                   "later synchronisation."}},
+        {true,
+         TSyncFailure::None,
+         {{bakery, TSyncFileOutcome::HandedToFailedFiles}},
+         "Sync Complete",
+         {bakery + ": refused by the service and handed to the service's failed files; support can recover its "
+                   "changes from there."}},
+        {false,
+         TSyncFailure::Unreachable,
+         {{bakery, TSyncFileOutcome::NotSent}},
+         "Sync Failed",
+         {bakery + ": not sent, the service did not answer properly; your changes stay on this device and go up with "
+                   "the next synchronisation.",
+          "The service could not be reached or did not answer. Your work is kept on this device. Sync again later; if "
+          "this keeps happening, contact support."}},
+        {false,
+         TSyncFailure::UnusableAnswer,
+         {},
+         "Sync Failed",
+         {"The service answered with something this device cannot use. Your work is kept on this device. Sync again "
+          "later; if this keeps happening, contact support."}},
+    };
+    for (const Case& c : cases) {
+        const TSyncCompletion completion = SyncCompletion(c.completed, c.failure, c.notices);
+        EXPECT_EQ(completion.title, c.title);
+        EXPECT_EQ(completion.detail, c.detail.join(u'\n'));
+    }
+}
+
+// A stage that reports a reason logs it under the stage's name, also the stages that have no
+// progress text of their own in the table.
+TEST(SynchronizeLog, EveryStageLogsItsReasonUnderItsName)
+{
+    TSyncProgressLines lines;
+    lines.StageProgress(TRVXSyncStage::rvxssGetDefinitions, QStringLiteral("Exception: REST request failed: Read"));
+    lines.StageProgress(TRVXSyncStage::rvxssGetUser, QStringLiteral("why"));
+    lines.StageProgress(TRVXSyncStage::rvxssUpdateUser, QStringLiteral("why"));
+    EXPECT_EQ(lines.Log(), (QStringList{"Getting Definitions: Exception: REST request failed: Read",
+                                        "Getting User Data: why", "Updating User Data: why"}));
 }
 
 TEST(SynchronizeIntroduction, SmallNumbersAreWords)
@@ -132,7 +192,10 @@ TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAnd
     EXPECT_TRUE(log[6].startsWith(QStringLiteral("Failed: ")) && log[6].size() > 8) << log[6].toStdString();
     EXPECT_EQ(synchronize->tcStep->currentIndex(), 1);
     EXPECT_EQ(synchronize->Label1->text(), "Sync Failed");
-    EXPECT_EQ(synchronize->lblSuccess->text(), log[6]);
+    // The technical text stays in the log; the completion says what happened and what to do.
+    EXPECT_EQ(synchronize->lblSuccess->text(),
+              "The service could not be reached or did not answer. Your work is kept on this device. Sync again later; "
+              "if this keeps happening, contact support.");
     EXPECT_EQ(Settings()->LastSyncLog().GetValueOrDefault(), synchronize->Controller().Lines().LogText());
     EXPECT_EQ(Settings()->LastSync(), TDateTime());
     EXPECT_TRUE(synchronize->Controller().CanLeaveView());

@@ -164,6 +164,12 @@ bool StandInService::ApplyFault(const std::string& route, httplib::Response& res
                             "application/json");
         return true;
     }
+    if (fault.kind == "notjson") {
+        // A page of a proxy or a maintenance notice where JSON belongs.
+        res.status = 200;
+        res.set_content("<html><body>Service maintenance</body></html>", "text/html");
+        return true;
+    }
     res.status = std::stoi(fault.kind);
     res.set_content("", "application/json");
     return true;

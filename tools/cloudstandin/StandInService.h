@@ -33,7 +33,7 @@ struct SampleData {
 SampleData MakeSampleData();
 
 struct Fault {
-    std::string kind;  // "500", "close", "slow", "401", "400", "404", "409", "wrongkind", "empty"
+    std::string kind;  // "500", "close", "slow", "401", "400", "404", "409", "wrongkind", "empty", "notjson"
     int remaining = 0;
     int delayMs = 2000;
 };

@@ -8,6 +8,7 @@
 #include "model/Entities.h"
 #include "model/json/JsonModel.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/start/SyncCompletionText.h"
 #include "screens/start/SyncScreenSteps.h"
 
 #include <algorithm>
@@ -226,13 +227,10 @@ void TControllerSynchronize::SyncDone(TRVXSyncThread& job)
     const auto settings = RecordRun(lines.LogText(), job.isCompleted);
     AskForPasswordWhenNeeded(*settings);
     completionShown = true;
-    if (job.isCompleted) {
-        completionTitle = QStringLiteral("Sync Complete");
-        completionDetail = QStringLiteral("success");
-    } else {
-        completionTitle = QStringLiteral("Sync Failed");
-        completionDetail = QStringLiteral("Failed: ") + job.errorString;
-    }
+    // In plain words; the failure's technical text is in the log.
+    const TSyncCompletion completion = SyncCompletion(job.isCompleted, job.failure, job.fileNotices);
+    completionTitle = completion.title;
+    completionDetail = completion.detail;
 }
 
 void TControllerSynchronize::CancelClick()

@@ -20,8 +20,8 @@ const TSyncStageTexts& SyncStageTexts(TRVXSyncStage stage)
     using S = TRVXSyncStage;
     static const std::map<S, TSyncStageTexts> texts = {
         {S::rvxssConnect, {"Connecting to server...", "Connected to server", "Stage connect: "}},
-        {S::rvxssGetUser, {"Getting User Data...", "Getting User Data finished", nullptr}},
-        {S::rvxssGetDefinitions, {"Getting Definitions...", "Getting Definitions finished", nullptr}},
+        {S::rvxssGetUser, {"Getting User Data...", "Getting User Data finished", "Getting User Data: "}},
+        {S::rvxssGetDefinitions, {"Getting Definitions...", "Getting Definitions finished", "Getting Definitions: "}},
         {S::rvxssGetValueListItems,
          {"Getting value List Items...", "Getting Value List Items finished", "Getting Value List Items: "}},
         {S::rvxssGetAreaItems, {"Getting Catalog Items...", "Getting Catalog Items finished", "Getting Catalog Items: "}},
@@ -40,7 +40,7 @@ const TSyncStageTexts& SyncStageTexts(TRVXSyncStage stage)
         {S::rvxssPostUploadActivities,
          {"Posting Upload Activities...", "Posting Upload Activities finished", "Posting Upload Activity: "}},
         {S::rvxssGetLogos, {"Getting Logos...", "Getting Logos finished", "Getting Logos:"}},
-        {S::rvxssUpdateUser, {"Updating User Data...", "Updating User Data finished", nullptr}},
+        {S::rvxssUpdateUser, {"Updating User Data...", "Updating User Data finished", "Updating User Data: "}},
     };
     static const TSyncStageTexts none{nullptr, nullptr, nullptr};
     const auto found = texts.find(stage);

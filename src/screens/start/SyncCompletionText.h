@@ -1,0 +1,21 @@
+// What the Synchronize screen's completion says after a run, in plain words: the files the upload
+// did not simply send (which file, what became of it, whether its changes stay on the device), and
+// for a run that stopped what happened and the way forward. The technical text stays in the log.
+#pragma once
+
+#include "cloud/RVXSyncThread.h"
+
+#include <QString>
+#include <vector>
+
+struct TSyncCompletion {
+    QString title;   // "Sync Complete" or "Sync Failed"
+    QString detail;  // "success", or one line per file notice and the failure's explanation
+};
+
+TSyncCompletion SyncCompletion(bool completed, TSyncFailure failure, const std::vector<TSyncFileNotice>& notices);
+
+// One line about one file the upload did not simply send.
+QString FileNoticeText(const TSyncFileNotice& notice);
+// Why a run stopped and what the user does next.
+QString FailureText(TSyncFailure failure);

@@ -9,6 +9,7 @@
 #include "model/json/USignableDocuments.h"
 #include "platform/core/Guid.h"
 
+#include <QHash>
 #include <algorithm>
 #include <mutex>
 
@@ -113,8 +114,19 @@ std::vector<std::shared_ptr<TIBF_AreaItem>> GetFileAreaItemsByHash(const TIBF_Fi
 
 bool IsAreaNotDeleted(const TIBF_Area& area)
 {
-    return JSONModel_AreaHistoryItems::FromString(area.History().GetValueOrDefault())->itemState !=
-           JSONModel_AreaItemObjectState::iosDeleted;
+    // Asked for every area, and through their items many times per area, by each list and count:
+    // the answer is kept per history text, so a history is parsed once until it changes. Per
+    // thread, since the synchronisation asks too; forgotten wholesale when it grows large.
+    constexpr qsizetype kRememberedHistories = 4096;
+    thread_local QHash<QString, bool> notDeletedByHistory;
+    const QString history = area.History().GetValueOrDefault();
+    if (const auto known = notDeletedByHistory.constFind(history); known != notDeletedByHistory.constEnd())
+        return *known;
+    const bool notDeleted = JSONModel_AreaHistoryItems::FromString(history)->itemState != JSONModel_AreaItemObjectState::iosDeleted;
+    if (notDeletedByHistory.size() >= kRememberedHistories)
+        notDeletedByHistory.clear();
+    notDeletedByHistory.insert(history, notDeleted);
+    return notDeleted;
 }
 
 bool IsAreaItemDeleted(const TIBF_AreaItem& item)

@@ -213,6 +213,8 @@ private:
     void MarkFilesOfStoreWrites(const std::vector<rtti::ObjectPtr>& written);
     void StampFileHistory(TIBF_File* file, TDateTime now);
     void StampAreaHistory(TIBF_Area* area, TDateTime now);
+    // What hashing an item stamps besides the item: its area and that area's file.
+    void StampPlaceOfItem(const std::shared_ptr<TIBF_Area>& area, TDateTime now);
     // Takes the control links to the items that `doomed` accepts out of the file's control items
     // and out of the store, saving the anchor after each.
     void RemoveControlLinks(const TIBF_File& theFile, const std::function<bool(const QUuid& linkedItemID)>& doomed);

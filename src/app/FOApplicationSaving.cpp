@@ -16,6 +16,7 @@
 #include <QSet>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -132,15 +133,7 @@ void TFOApplication::UpdateHash(rtti::Object* item, bool forceChanged, bool upda
     if (auto* areaItem = dynamic_cast<TIBF_AreaItem*>(item)) {
         const TDateTime now = TDateTime::Now();
         areaItem->SetLastModifiedDate(now);
-        const auto area = areaItem->Area();
-        const auto file = area ? area->_File() : nullptr;
-        if (area) {
-            area->SetLastModifiedDate(now);
-            if (file)
-                file->SetLastModifiedDate(now);
-        }
-        StampAreaHistory(area.get(), now);
-        StampFileHistory(file.get(), now);
+        StampPlaceOfItem(areaItem->Area(), now);
     } else if (auto* area = dynamic_cast<TIBF_Area*>(item)) {
         const TDateTime now = TDateTime::Now();
         area->SetLastModifiedDate(now);
@@ -160,6 +153,18 @@ void TFOApplication::UpdateHash(rtti::Object* item, bool forceChanged, bool upda
         entity->OnSaving();
     else
         TReflectionHelper::TryCallParameterlessMethod(item, QStringLiteral("OnSaving"));
+}
+
+void TFOApplication::StampPlaceOfItem(const std::shared_ptr<TIBF_Area>& area, TDateTime now)
+{
+    const auto file = area ? area->_File() : nullptr;
+    if (area) {
+        area->SetLastModifiedDate(now);
+        if (file)
+            file->SetLastModifiedDate(now);
+    }
+    StampAreaHistory(area.get(), now);
+    StampFileHistory(file.get(), now);
 }
 
 void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashMeasures* measures)
@@ -193,9 +198,28 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
         measures->SetFile(file);
     std::optional<TAreaItemNoteHelper> notes;
     const TUniqueFileItems groups(file.get(), true);
+    // Hashing an item stamps its area and file again, each time over the same stage entries, and
+    // every area and the file are stamped below anyway: only the first item is hashed in full
+    // (which settles the file's stage for the areas' stamps); the others renew their own time and
+    // hash, and an area outside the file's list that an item names is stamped once after them.
+    QSet<const TIBF_Area*> listedAreas;
+    for (const auto& area : file->Areas().ToVector())
+        listedAreas.insert(area.get());
+    std::vector<std::shared_ptr<TIBF_Area>> unlistedAreas;
+    bool first = true;
     for (const TUniqueAreaItem& group : groups.Items) {
-        for (const auto& item : group.areaItems)
-            UpdateHash(item.get(), true, false);
+        for (const auto& item : group.areaItems) {
+            if (std::exchange(first, false)) {
+                UpdateHash(item.get(), true, false);
+                continue;
+            }
+            if (auto area = item->Area(); area && !listedAreas.contains(area.get())) {
+                listedAreas.insert(area.get());
+                unlistedAreas.push_back(std::move(area));
+            }
+            item->SetLastModifiedDate(TDateTime::Now());
+            item->OnSaving();
+        }
         const QString newHash = group.areaItems.back()->AreaItemHashID();
         if (group.hash == newHash)
             continue;
@@ -211,6 +235,8 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
     }
     if (notes)
         file->SetAreaItemNotes(notes->ToJson());
+    for (const auto& area : unlistedAreas)
+        StampPlaceOfItem(area, TDateTime::Now());
     for (const auto& area : file->Areas().ToVector())
         UpdateHash(area.get(), true, false);
     UpdateHash(file.get(), true, false);

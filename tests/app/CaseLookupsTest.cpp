@@ -76,6 +76,25 @@ TEST_F(CaseLookups, StageTestsAndProgress)
     EXPECT_EQ(GetAreaItemStageOutcome(installed.get()), 0);
 }
 
+TEST_F(CaseLookups, AnAreaIsJudgedByItsHistoryAsItIsNow)
+{
+    auto file = NewFile();
+    auto area = NewArea(file);
+    NewItem(area, "Lamp", false, 2);
+    EXPECT_TRUE(IsAreaNotDeleted(*area));
+    EXPECT_EQ(App().GetAreaItemCount(*file), 2);
+
+    App().RemoveArea(file, area);  // downloaded: only marked deleted
+    EXPECT_FALSE(IsAreaNotDeleted(*area));
+    EXPECT_EQ(App().GetAreaItemCount(*file), 0);
+
+    auto history = JSONModel_AreaHistoryItems::FromString(area->History().Value());
+    history->itemState = JSONModel_AreaItemObjectState::iosActive;
+    area->SetHistory(history->ToString());
+    EXPECT_TRUE(IsAreaNotDeleted(*area));
+    EXPECT_EQ(App().GetAreaItemCount(*file), 2);
+}
+
 TEST_F(CaseLookups, NewObjectsAreActivatedAndActiveOnesLeftAlone)
 {
     auto file = NewFile();

@@ -1,7 +1,9 @@
 // Saving, hashing, rehashing, removal with soft deletion, and the item history of the user's changes.
 #include "CaseFileFixture.h"
 
+#include "app/UniqueItems.h"
 #include "model/ClassMappingHelpers.h"
+#include "model/MD5HashHelpers.h"
 #include "model/json/AreaItemNotes.h"
 #include "platform/core/Trace.h"
 
@@ -135,6 +137,144 @@ TEST_F(Saving, RehashDropsCaseDifferentUtilitiesAndCarriesHashChangesIntoMeasure
     EXPECT_TRUE(traces.contains("Rehash - Hash Changed from OLD to " + newHash + " for Lamp"));
     EXPECT_TRUE(traces.contains("Rehash Files - Done"));
     EXPECT_FALSE(Objects().IsObjectChanged(*file));  // saved
+}
+
+// What a rehash leaves on a file, times and generated entry ids aside: the stage entries of the
+// file's and every area's configuration and history (with their users), and each item's hash.
+template <class Stages>
+QString StageSummary(const QString& json)
+{
+    QStringList entries;
+    const auto stages = Stages::FromString(json);
+    for (const auto& stage : stages->stages) {
+        QString entry = QString::number(stage->stageID);
+        if constexpr (requires { stage->userID; })
+            entry += u'/' + stage->userID;
+        entries.append(entry);
+    }
+    return entries.join(u',');
+}
+
+QStringList RehashSummary(const TIBF_File& file)
+{
+    QStringList lines{"file " + StageSummary<JSONModel_FileConfigItems>(file.Configuration().GetValueOrDefault()) + " | "
+                      + StageSummary<JSONModel_FileHistoryItems>(file.History().GetValueOrDefault())};
+    std::vector<std::shared_ptr<TIBF_Area>> areas = file.Areas().ToVector();
+    for (const auto& listed : file.Areas().ToVector())
+        for (const auto& item : listed->AreaItems().ToVector()) {
+            if (const auto named = item->Area(); named && std::find(areas.begin(), areas.end(), named) == areas.end())
+                areas.push_back(named);
+            lines.append("item " + item->Name() + " " + item->AreaItemHashID());
+        }
+    for (const auto& area : areas)
+        lines.append("area " + area->Name() + " " + StageSummary<JSONModel_AreaConfigItems>(area->Configuration().GetValueOrDefault())
+                     + " | " + StageSummary<JSONModel_AreaHistoryItems>(area->History().GetValueOrDefault()));
+    return lines;
+}
+
+// The rehash as it is defined: every counted item hashed with its area and file stamped, then
+// every area, then the file.
+void ReferenceRehash(TFOApplication& application, const std::shared_ptr<TIBF_File>& file)
+{
+    for (const TUniqueAreaItem& group : TUniqueFileItems(file.get(), true).Items)
+        for (const auto& item : group.areaItems)
+            application.UpdateHash(item.get(), true, false);
+    for (const auto& area : file->Areas().ToVector())
+        application.UpdateHash(area.get(), true, false);
+    application.UpdateHash(file.get(), true, false);
+}
+
+TEST_F(Saving, RehashLeavesWhatHashingEveryItemAreaAndFileLeaves)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::shared_ptr<TIBF_File>&)> shape;
+    };
+    std::vector<std::shared_ptr<TIBF_Area>> unlisted;
+    const auto area = [](const std::shared_ptr<TIBF_File>& file, const QString& name, bool listed = true) {
+        auto made = TBOBaseObject::Create<TIBF_Area>();
+        made->SetName(name);
+        made->Set_File(file);
+        if (listed)
+            file->Areas().Add(made);
+        return made;
+    };
+    const auto item = [](const std::shared_ptr<TIBF_Area>& listedIn, const QString& name, const QString& hash) {
+        auto made = TBOBaseObject::Create<TIBF_AreaItem>();
+        made->SetName(name);
+        made->SetClassIdentifier(QStringLiteral("Lighting"));
+        made->SetAreaItemHashID(hash);
+        made->SetArea(listedIn);
+        listedIn->AreaItems().Add(made);
+        return made;
+    };
+    const auto stageOne = [](const std::shared_ptr<TIBF_File>& file) {
+        JSONModel_FileConfigItems config;
+        config.GetEnsuredStage(1);
+        file->SetConfiguration(config.ToString());
+    };
+    const std::vector<Case> cases = {
+        {"stale and current hashes over two areas",
+         [&](const auto& file) {
+             stageOne(file);
+             auto hall = area(file, "Hall");
+             auto current = item(hall, "Lamp", "");
+             current->SetAreaItemHashID(MD5HashHelpers::CalculateItemHash(*current));
+             item(hall, "Lamp", "STALE");
+             item(area(file, "Shop"), "Pump", "STALE");
+         }},
+        {"an item changed since its hash",
+         [&](const auto& file) {
+             stageOne(file);
+             auto changed = item(area(file, "Hall"), "Lamp", "");
+             changed->SetAreaItemHashID(MD5HashHelpers::CalculateItemHash(*changed));
+             changed->SetS100_(1, QStringLiteral("T5"));
+         }},
+        {"a file without stages",
+         [&](const auto& file) {
+             item(area(file, "Hall"), "Lamp", "");
+             item(area(file, "Shop"), "Pump", "");
+         }},
+        {"a deleted area and a newly created one",
+         [&](const auto& file) {
+             stageOne(file);
+             auto gone = area(file, "Gone");
+             auto history = JSONModel_AreaHistoryItems::FromString(QString());
+             history->itemState = JSONModel_AreaItemObjectState::iosDeleted;
+             gone->SetHistory(history->ToString());
+             item(gone, "Lamp", "");
+             auto fresh = area(file, "Fresh");
+             InitializeNewAreaHistory(*fresh, 1);
+             item(fresh, "Pump", "");
+         }},
+        {"an item whose area is not in the file's list",
+         [&](const auto& file) {
+             stageOne(file);
+             auto hall = area(file, "Hall");
+             item(hall, "Lamp", "");
+             // References are weak: the test holds the area that no list holds.
+             item(hall, "Pump", "")->SetArea(unlisted.emplace_back(area(file, "Attic", false)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto twin = TBOBaseObject::Create<TIBF_File>();
+        c.shape(twin);
+        ReferenceRehash(App(), twin);
+        auto file = NewFile();
+        file->SetConfiguration(NString());
+        c.shape(file);
+        App().SaveAnchor();
+        const TDateTime before = TDateTime::Now();
+
+        App().RehashFiles();
+
+        EXPECT_EQ(RehashSummary(*file).join(u'\n').toStdString(), RehashSummary(*twin).join(u'\n').toStdString());
+        EXPECT_GE(file->LastModifiedDate().days, before.days);
+        for (const auto& listed : file->Areas().ToVector())
+            EXPECT_GE(listed->LastModifiedDate().days, before.days);
+        EXPECT_FALSE(Objects().IsObjectChanged(*file));  // saved
+    }
 }
 
 TEST_F(Saving, RemovingItemsDropsWhatWasNeverSentAndMarksTheRestDeleted)

@@ -31,6 +31,9 @@ std::string ExpectedKindOf(const std::string& body)
 
 StandInService::StandInService(SampleData sample) : data(std::move(sample))
 {
+    // An answer goes out in several small writes (status and headers, then the body): with Nagle's
+    // rule each later write waits for the client's delayed acknowledgement, about 40 ms a request.
+    server.set_tcp_nodelay(true);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         Answer(req, res, req.matches[1].str());
     };

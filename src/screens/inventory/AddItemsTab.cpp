@@ -151,8 +151,8 @@ void TAddItemsTab::DoShowAddItems()
     if (const auto file = File())
         fundingSourceHelper->SetFile(*file);
     view.NavigationHeader1->lblTitle->setText(QStringLiteral("Area and Item"));
-    SetAddItemMode(M::aiModeAddExisting);
-    CheckAreaNameEntered();
+    // Sets the add-existing mode (which groups the file's items for the search list) and checks
+    // the area name: doing either here as well would group the whole file twice.
     DoAreaNameChanged();
     FOApplication().presentationController.ResetControlMover();
 }

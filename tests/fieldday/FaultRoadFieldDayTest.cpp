@@ -154,6 +154,18 @@ protected:
             return nullptr;
         return LocalDB->ObjectManager().Find<TIBF_File>(id);
     }
+    // Without faults, the next synchronisation sends nothing again and brings both files back once,
+    // the visited one (`id`) with everything it kept.
+    void ExpectTheNextSynchronisationBringsBothFilesOnce(const QUuid& id)
+    {
+        service.ClearFaults();
+        service.ClearRequests();
+        ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+        EXPECT_TRUE(service.Received("POST Files/PostOrPutFile").empty());
+        EXPECT_EQ(service.Received("GET Files/File").size(), 2u);
+        ExpectKept(RestartAndFind(id), false);
+        EXPECT_EQ(TextOf(QStringLiteral("lblFileCount")), "2 Files");
+    }
 };
 
 TEST_F(FaultRoad, AFailedSignInFailedUploadsAndDroppedDownloadsKeepEverythingForTheNextSynchronisation)
@@ -205,13 +217,7 @@ TEST_F(FaultRoad, AFailedSignInFailedUploadsAndDroppedDownloadsKeepEverythingFor
     ExpectUploaded(UploadedFile(id));
 
     // The next synchronisation sends nothing again and brings both files back once.
-    service.ClearFaults();
-    service.ClearRequests();
-    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
-    EXPECT_TRUE(service.Received("POST Files/PostOrPutFile").empty());
-    EXPECT_EQ(service.Received("GET Files/File").size(), 2u);
-    ExpectKept(RestartAndFind(id), false);
-    EXPECT_EQ(TextOf(QStringLiteral("lblFileCount")), "2 Files");
+    ExpectTheNextSynchronisationBringsBothFilesOnce(id);
 }
 
 TEST_F(FaultRoad, AFileTheServiceHasLockedStaysWithItsChangesAndGoesUpWithTheNextSynchronisation)
@@ -356,13 +362,7 @@ TEST_F(FaultRoad, TheProgramEndedDuringADownloadKeepsEveryFileAndTheNextSynchron
     EXPECT_EQ(TextOf(QStringLiteral("lblFileCount")), "2 Files");
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
 
-    service.ClearFaults();
-    service.ClearRequests();
-    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
-    EXPECT_TRUE(service.Received("POST Files/PostOrPutFile").empty());
-    EXPECT_EQ(service.Received("GET Files/File").size(), 2u);
-    ExpectKept(RestartAndFind(id), false);
-    EXPECT_EQ(TextOf(QStringLiteral("lblFileCount")), "2 Files");
+    ExpectTheNextSynchronisationBringsBothFilesOnce(id);
 }
 
 // The program the drawings test starts: on the visited file's drawings screen it draws a stroke,

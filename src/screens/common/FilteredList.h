@@ -6,6 +6,7 @@
 #include "components/FOListItemObjects.h"
 #include "components/FOListView.h"
 #include "screens/common/GuardedConnect.h"
+#include "shell/SearchHeaders.h"
 
 #include <QString>
 #include <memory>
@@ -14,7 +15,6 @@
 class QLabel;
 class QVBoxLayout;
 class TNavigationHeader;
-class TSearchHeader;
 
 // The strip, the notice and the list, made for the frame and added to its column in that order
 // (the list takes the room left).

@@ -6,6 +6,7 @@
 #include "components/CorvaneButton.h"
 #include "components/FOListView.h"
 #include "components/PartNavigationHeader.h"
+#include "screens/clientbuilding/EditorHost.h"
 #include "screens/common/GuardedConnect.h"
 
 #include <QLabel>
@@ -67,6 +68,8 @@ TBuildingInfo::TBuildingInfo(QWidget* parent) : QWidget(parent)
     layGeneratedContent = new QWidget(page);
     layGeneratedContent->setObjectName(QStringLiteral("layGeneratedContent"));
     pageLayout->addWidget(layGeneratedContent);
+    lblNoDetails = NewNoDetailsNote(QStringLiteral("This program asks for no building details."), page);
+    pageLayout->addWidget(lblNoDetails);
 
     layUtilities = new QWidget(page);
     layUtilities->setObjectName(QStringLiteral("layUtilities"));
@@ -119,10 +122,7 @@ TBuildingInfo::TBuildingInfo(QWidget* parent) : QWidget(parent)
     TControllerBuildinginfo* building = controller.get();
     connectGuarded(NavigationHeader1->btnLeft, &QPushButton::clicked, this,
                    [] { FOApplication().presentationController.BackWithWaitMessage(ApplicationWaitMessage()); });
-    connectGuarded(btnAddUtility, &QPushButton::clicked, this, [this] {
-        if (!fuelTypePicker->actions().isEmpty())
-            fuelTypePicker->popup(btnAddUtility->mapToGlobal(QPoint(0, btnAddUtility->height())));
-    });
+    connectGuarded(btnAddUtility, &QPushButton::clicked, this, [building] { building->DoAddUtilityClick(); });
     connectGuarded(fuelTypePicker, &QMenu::triggered, this,
                    [building](QAction* chosen) { building->AddUtility(chosen->text()); });
     lvUtilities->OnButtonClick = [building](TFOListView*, TFOListViewItem* item, TFOListItemActionButton* button) {
@@ -148,10 +148,15 @@ void TBuildingInfo::FitEditorAboveUtilities()
     layGeneratedContent->setFixedHeight(std::max(0, layGeneratedContent->minimumHeight() - kKeyboardRoom));
 }
 
-void TBuildingInfo::OfferFuelTypes(const QStringList& fuelTypes)
+void TBuildingInfo::OfferFuelTypes(const QStringList& fuelTypes, bool canAdd)
 {
     fuelTypePicker->clear();
     for (const QString& fuelType : fuelTypes)
         fuelTypePicker->addAction(fuelType);
-    btnAddUtility->setEnabled(!fuelTypes.isEmpty());
+    btnAddUtility->setEnabled(canAdd);
+}
+
+void TBuildingInfo::ShowFuelTypePicker()
+{
+    fuelTypePicker->popup(btnAddUtility->mapToGlobal(QPoint(0, btnAddUtility->height())));
 }

@@ -3,6 +3,7 @@
 #include "app/FOApplication.h"
 #include "app/WaitMessage.h"
 #include "components/PartNavigationHeader.h"
+#include "screens/clientbuilding/EditorHost.h"
 #include "screens/common/GuardedConnect.h"
 
 #include <QScrollArea>
@@ -26,6 +27,8 @@ TClientInfo::TClientInfo(QWidget* parent) : QWidget(parent)
     layGeneratedContent = new QWidget(page);
     layGeneratedContent->setObjectName(QStringLiteral("layGeneratedContent"));
     pageLayout->addWidget(layGeneratedContent);
+    lblNoDetails = NewNoDetailsNote(QStringLiteral("This program asks for no client details."), page);
+    pageLayout->addWidget(lblNoDetails);
     pageLayout->addStretch(1);
     VertScrollBox1->setWidget(page);
 

@@ -2,7 +2,10 @@
 #pragma once
 
 class QComboBox;
+class QLabel;
+class QString;
 class QWidget;
+class TDefaultViewController;
 class TViewControllerBase;
 
 // Builds the editor into the container as a host does (view mode and disabled for a read-only
@@ -11,3 +14,8 @@ class TViewControllerBase;
 void HostEditor(TViewControllerBase& editor, QWidget* container, bool readOnly);
 // The same with the editor's group combo box and view mode and enabled state set apart.
 void HostEditor(TViewControllerBase& editor, QWidget* container, QComboBox* inventoryComboBox, bool viewMode, bool enabled);
+
+// The note in place of an editor to which the program's class mapping allows no field, hidden
+// until ShowNoDetailsNote finds the editor empty.
+QLabel* NewNoDetailsNote(const QString& text, QWidget* parent);
+void ShowNoDetailsNote(QLabel& note, const TDefaultViewController& editor);

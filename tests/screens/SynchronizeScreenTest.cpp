@@ -133,6 +133,9 @@ TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAnd
     EXPECT_EQ(synchronize->tcStep->currentIndex(), 1);
     EXPECT_EQ(synchronize->Label1->text(), "Sync Failed");
     EXPECT_EQ(synchronize->lblSuccess->text(), log[6]);
+    // "Close This Window" stands for Cancel; Sync Now stays to try again.
+    EXPECT_FALSE(synchronize->btnCancel->isVisibleTo(synchronize.get()));
+    EXPECT_TRUE(synchronize->btnOk->isVisibleTo(synchronize.get()));
     EXPECT_EQ(Settings()->LastSyncLog().GetValueOrDefault(), synchronize->Controller().Lines().LogText());
     EXPECT_EQ(Settings()->LastSync(), TDateTime());
     EXPECT_TRUE(synchronize->Controller().CanLeaveView());

@@ -226,6 +226,7 @@ void TControllerSynchronize::SyncDone(TRVXSyncThread& job)
     const auto settings = RecordRun(lines.LogText(), job.isCompleted);
     AskForPasswordWhenNeeded(*settings);
     completionShown = true;
+    runSucceeded = job.isCompleted;
     if (job.isCompleted) {
         completionTitle = QStringLiteral("Sync Complete");
         completionDetail = QStringLiteral("success");

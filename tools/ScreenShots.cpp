@@ -416,6 +416,14 @@ void Signature(Canvas& canvas, QRect area)
     canvas.MouseUp(Point{float(area.right()), float(area.bottom())});
 }
 
+// Where a signature goes on the page a signing canvas shows: the lower middle of the sheet.
+QRect SignatureLine(const TImagePaintBox& canvas)
+{
+    const QRectF page = canvas.Fit().shown;
+    return QRectF(page.left() + page.width() * 0.3, page.top() + page.height() * 0.75, page.width() * 0.4, page.height() * 0.06)
+        .toRect();
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
@@ -475,7 +483,7 @@ const std::vector<ScreenShot> kScreenShots = {
      [](QWidget& window) {
          ViewDocument(window, QStringLiteral("Work Order"));
          if (auto* canvas = dynamic_cast<TImagePaintBox*>(window.findChild<QWidget*>(QStringLiteral("ImagePaintBox1"))))
-             Signature<TImagePaintBox, QPointF>(*canvas, QRect(60, 150, 220, 40));
+             Signature<TImagePaintBox, QPointF>(*canvas, SignatureLine(*canvas));
      }},
     {"pdf-viewer", TViewEnum::Attachments, OpenFirstFile, [](QWidget& window) { ViewDocument(window, QStringLiteral("Agreement")); }},
     {"drawings", TViewEnum::Drawings, OpenFirstFile,
@@ -520,7 +528,7 @@ const std::vector<ScreenShot> kScreenShots = {
              R"({"name":"Proposal Agreement","pages":["ORDER-2-1.jpg"],"isSigned":false,"isStoredAsPhotos":true,"isPDF":false})");
          application.DoOnSignableDocumentReceived();
          if (auto* canvas = dynamic_cast<TImagePaintBox*>(window.findChild<QWidget*>(QStringLiteral("ImagePaintBox1"))))
-             Signature<TImagePaintBox, QPointF>(*canvas, QRect(60, 150, 220, 40));
+             Signature<TImagePaintBox, QPointF>(*canvas, SignatureLine(*canvas));
      }},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},

@@ -173,17 +173,57 @@ TEST_F(PadFixture, BackingBitmapStaysBoundedOnAbsurdSizes)
     EXPECT_EQ(pad.FPathDataEntries.size(), 1u);
 }
 
+TEST(PageFit, KeepsTheAspectCentresAndMapsBackOntoThePage)
+{
+    const struct {
+        QSize page, canvas;
+        QRectF shown;
+    } cases[] = {{{800, 600}, {416, 216}, {74.67, 8, 266.67, 200}},     // height bound: bands left and right
+                 {{800, 600}, {216, 516}, {8, 183, 200, 150}},         // width bound: bands above and below
+                 {{2480, 3508}, {516, 716}, {10.56, 8, 494.87, 700}}};  // a tall page
+    for (const auto& c : cases) {
+        const TPageFit fit = TPageFit::Of(c.page, c.canvas);
+        EXPECT_NEAR(fit.shown.x(), c.shown.x(), 0.5) << c.page.width();
+        EXPECT_NEAR(fit.shown.y(), c.shown.y(), 0.5) << c.page.width();
+        EXPECT_NEAR(fit.shown.width(), c.shown.width(), 0.5) << c.page.width();
+        EXPECT_NEAR(fit.shown.height(), c.shown.height(), 0.5) << c.page.width();
+        const QPointF corner = fit.ToPage(fit.shown.bottomRight());
+        EXPECT_NEAR(corner.x(), c.page.width(), 0.5);
+        EXPECT_NEAR(corner.y(), c.page.height(), 0.5);
+        EXPECT_EQ(fit.ToPage(fit.shown.topLeft()), QPointF(0, 0));
+    }
+}
+
+TEST(PageFit, ASegmentTouchesThePageWhenAnEndOrItsPathIsOnIt)
+{
+    const TPageFit fit = TPageFit::Of({100, 100}, {116, 116});  // the page shows at 8..108
+    EXPECT_TRUE(fit.Touches({50, 50}, {50, 50}));
+    EXPECT_TRUE(fit.Touches({2, 50}, {50, 50}));
+    EXPECT_TRUE(fit.Touches({2, 50}, {114, 50}));  // across it, both ends beside it
+    EXPECT_FALSE(fit.Touches({2, 2}, {2, 114}));
+    EXPECT_FALSE(fit.Touches({4, 4}, {4, 4}));
+}
+
+TEST(PageFit, ATinyPageIsSignedAtAWholeMultipleOfItsSize)
+{
+    EXPECT_EQ(SignedPageSize({32, 24}), QSize(800, 600));
+    EXPECT_EQ(SignedPageSize({120, 80}), QSize(840, 560));
+    EXPECT_EQ(SignedPageSize({60, 300}), QSize(180, 900));
+    EXPECT_EQ(SignedPageSize({800, 10}), QSize(800, 10));
+    EXPECT_EQ(SignedPageSize({2480, 3508}), QSize(2480, 3508));
+}
+
 struct CanvasFixture : ::testing::Test {
     QWidget owner;
     TImagePaintBox canvas{&owner};
-    QImage page{400, 300, QImage::Format_ARGB32};
+    QImage page{800, 600, QImage::Format_ARGB32};
     CanvasFixture()
     {
-        canvas.resize(100, 80);
-        canvas.ResizeBitmap();
+        canvas.resize(416, 316);  // the page shows at 8..408 x 8..308, half size
         page.fill(Qt::white);
         canvas.LoadFromBitmap(page);
     }
+    int Lightness(QPointF canvasPoint) { return QColor(canvas.SaveToBitmap().pixel(canvas.Fit().ToPage(canvasPoint).toPoint())).lightness(); }
 };
 
 TEST_F(CanvasFixture, TapLeavesADotAndLoadingClearsTheModifiedFlag)
@@ -193,9 +233,7 @@ TEST_F(CanvasFixture, TapLeavesADotAndLoadingClearsTheModifiedFlag)
     canvas.MouseDown({20, 20});
     canvas.MouseUp({20, 20});
     EXPECT_TRUE(canvas.IsModified());
-    EXPECT_LT(QColor(canvas.SaveToBitmap().pixel(20, 20)).lightness(), 100);
-    canvas.ResizeBitmap();
-    EXPECT_TRUE(canvas.IsModified());
+    EXPECT_LT(Lightness({20, 20}), 100);
     canvas.LoadFromBitmap(page);
     EXPECT_FALSE(canvas.IsModified());
 }
@@ -208,61 +246,28 @@ TEST_F(CanvasFixture, LeavingAfterATapLeavesADotAndEndsTheStroke)
     canvas.MouseDown({20, 20});
     canvas.MouseLeave();
     canvas.MouseMove({60, 60});
+    EXPECT_LT(Lightness({20, 20}), 100);
+    EXPECT_EQ(Lightness({40, 40}), 255);
+    EXPECT_EQ(Lightness({60, 60}), 255);
+}
+
+// A stroke shown 2 px wide is drawn into the page at the page's scale, and a resize keeps it.
+TEST_F(CanvasFixture, StrokeIsDrawnAtThePagesScaleAndSurvivesAResize)
+{
+    canvas.SetThickness(2);
+    canvas.MouseDown({58, 108});
+    canvas.MouseMove({158, 108});
+    canvas.MouseUp({158, 108});
     const QImage drawn = canvas.SaveToBitmap();
-    EXPECT_LT(QColor(drawn.pixel(20, 20)).lightness(), 100);
-    EXPECT_EQ(QColor(drawn.pixel(40, 40)).lightness(), 255);
-    EXPECT_EQ(QColor(drawn.pixel(60, 60)).lightness(), 255);
-}
-
-TEST_F(CanvasFixture, PanningStopsAtThePageEdges)
-{
-    canvas.SetFuncDraw(ImagePaintBox::TFunctionDraw::fdMove);
-    canvas.MouseDown({50, 40});
-    canvas.MouseMove({90, 70});  // dragging right and down past the top-left
-    canvas.MouseUp({90, 70});
-    EXPECT_EQ(canvas.PanPosition(), QPoint(0, 0));
-    canvas.MouseDown({90, 70});
-    canvas.MouseMove({-900, -900});
-    canvas.MouseUp({-900, -900});
-    EXPECT_EQ(canvas.PanPosition(), QPoint(300, 220));
-
-    // A page smaller than the control shows at its own size and cannot be panned.
-    QImage small(40, 30, QImage::Format_ARGB32);
-    small.fill(Qt::white);
-    canvas.LoadFromBitmap(small);
-    EXPECT_EQ(canvas.GetWidth(), 40);
-    canvas.MouseDown({10, 10});
-    canvas.MouseMove({0, 0});
-    canvas.MouseUp({0, 0});
-    EXPECT_EQ(canvas.PanPosition(), QPoint(0, 0));
-}
-
-TEST_F(CanvasFixture, StrokeDrawnBeforePanningIsSavedAtItsPagePosition)
-{
-    canvas.SetThickness(4);
-    canvas.SetFuncDraw(ImagePaintBox::TFunctionDraw::fdMove);
-    canvas.MouseDown({80, 60});
-    canvas.MouseMove({30, 20});
-    canvas.MouseUp({30, 20});
-    ASSERT_EQ(canvas.PanPosition(), QPoint(50, 40));
-    canvas.SetFuncDraw(ImagePaintBox::TFunctionDraw::fdPen);
-    canvas.MouseDown({10, 30});
-    canvas.MouseMove({60, 30});
-    canvas.MouseUp({60, 30});
-    // Pan away and back, then save the whole page.
-    canvas.SetFuncDraw(ImagePaintBox::TFunctionDraw::fdMove);
-    canvas.MouseDown({50, 40});
-    canvas.MouseMove({0, 0});
-    canvas.MouseUp({0, 0});
-    canvas.MouseDown({0, 0});
-    canvas.MouseMove({100, 80});
-    canvas.MouseUp({100, 80});
-    EXPECT_EQ(canvas.PanPosition(), QPoint(0, 0));
+    EXPECT_LT(QColor(drawn.pixel(200, 200)).lightness(), 100);  // (108, 108) on the canvas
+    EXPECT_LT(QColor(drawn.pixel(200, 201)).lightness(), 160);
+    EXPECT_EQ(QColor(drawn.pixel(200, 206)).lightness(), 255);
+    canvas.resize(216, 166);
+    canvas.ResizeBitmap();
+    EXPECT_NEAR(canvas.Fit().pagePerCanvas, 4, 0.01);
     const QImage saved = QImage::fromData(canvas.SaveToJPEG(), "JPG");
-    ASSERT_EQ(saved.size(), QSize(400, 300));
-    EXPECT_LT(QColor(saved.pixel(50 + 35, 40 + 30)).lightness(), 100);  // on the stroke
-    EXPECT_GT(QColor(saved.pixel(50 + 35, 40 + 45)).lightness(), 200);  // beside it
-    EXPECT_GT(QColor(saved.pixel(35, 30)).lightness(), 200);            // where the view once was
+    ASSERT_EQ(saved.size(), QSize(800, 600));
+    EXPECT_LT(QColor(saved.pixel(200, 200)).lightness(), 100);
 }
 
 }

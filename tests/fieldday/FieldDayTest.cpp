@@ -55,6 +55,9 @@ TEST_F(FieldDay, FirstSignInSynchronisesAndLeadsHomeThenSynchronizeRunsAgain)
     EXPECT_TRUE(Holds(secondRun, "GET Files/AssignedFiles"));
     EXPECT_EQ(secondRun.back(), "DELETE Tokens/Token");
     EXPECT_TRUE(Settings()->LastSyncLog().GetValueOrDefault().startsWith(QStringLiteral("User: fieldtech\n")));
+    // Only "Close This Window" is left to tap.
+    EXPECT_FALSE(Find(QStringLiteral("btnOk"))->isVisible());
+    EXPECT_FALSE(Find(QStringLiteral("btnCancel"))->isVisible());
 
     ASSERT_TRUE(Click(QStringLiteral("btnCloseThisWindow")));
     ASSERT_TRUE(WaitForView(V::Home)) << messages.messages.join(u'\n').toStdString();

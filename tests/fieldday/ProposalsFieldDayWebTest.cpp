@@ -142,7 +142,7 @@ TEST_F(ProposalsFieldDay, APricedProposalAndItsReportReachTheServiceWithTheNextS
         << Evaluate(QStringLiteral("window.posted")).toString().toStdString();
     EXPECT_FALSE(screen.Browser(false)->isVisible());
     EXPECT_EQ(TextOf(QStringLiteral("lblPageNumber")), "page 1 of 2");
-    PenStroke(Find(QStringLiteral("ImagePaintBox1")), {40, 150}, {220, 180});
+    SignatureStroke(Find<TImagePaintBox>(QStringLiteral("ImagePaintBox1")));
     ASSERT_TRUE(Click(QStringLiteral("btnDone")));
     ASSERT_TRUE(WaitFor([&] { return !Find(QStringLiteral("ImagePaintBox1")); }, 10000));
     EXPECT_TRUE(screen.Browser(false)->isVisible());

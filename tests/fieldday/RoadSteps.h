@@ -201,7 +201,7 @@ inline bool OpenDocument(FieldDay& day, const QString& name)
 // the document's row then reads signed.
 inline bool SignOpenDocument(FieldDay& day, const QString& name)
 {
-    PenStroke(day.Find(QStringLiteral("ImagePaintBox1")), {40, 150}, {220, 180});
+    SignatureStroke(day.Find<TImagePaintBox>(QStringLiteral("ImagePaintBox1")));
     (void)day.Click(QStringLiteral("btnNext"));
     return day.Click(QStringLiteral("btnOverwrite")) && day.WaitFor([&] {
         return filescreens::RowDetail(day.Find<TFOListView>(QStringLiteral("FOListView1")), name, QStringLiteral("det1"))

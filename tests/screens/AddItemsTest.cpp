@@ -16,6 +16,8 @@
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerRecommendedInfo.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -142,6 +144,21 @@ TEST_F(AddItems, InAnInstallationFileRecommendationsShowTheirTargetsMark)
     EXPECT_EQ(AreaButton(2, "Checkbox"), nullptr);  // an existing item without recommendation is not marked
     EXPECT_EQ(AreaButton(3, "Checkbox")->ForegroundGlyph, QString());
     EXPECT_EQ(AreaList().Items()[3]->BackgroundData(QStringLiteral("Background"))->Color, 0xFFFFD777u);  // not yet: yellow
+}
+
+// The area picker opens when the user comes to the area field, not when the page hands the field
+// its focus on opening an area.
+TEST_F(AddItems, TheAreaPickerOpensOnlyForTheUsersFocus)
+{
+    AddFile();
+    Enter();
+    OpenArea(QStringLiteral("Kitchen"));
+    QFocusEvent handedOn(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(screen->edtAddAdrea, &handedOn);
+    EXPECT_FALSE(screen->lbAreas->isVisibleTo(screen.get()));
+    QFocusEvent tapped(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(screen->edtAddAdrea, &tapped);
+    EXPECT_TRUE(screen->lbAreas->isVisibleTo(screen.get()));
 }
 
 TEST_F(AddItems, ItemsAddedUnderADeletedAreasNameGoToANewLiveArea)

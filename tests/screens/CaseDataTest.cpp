@@ -128,10 +128,11 @@ TEST_F(OverviewScreen, ShowsTheClientTheProgramAndTheStateOfTheFile)
     EXPECT_EQ(overview->lblFundingSources->text(), "No program selected");
 
     GiveProgram(file, false);
-    file->SetSelectedFundingSources(QStringLiteral("Utility Rebate,State Grant"));
+    // The stored comma text shows as a list of names.
+    file->SetSelectedFundingSources(QStringLiteral(R"("Utility Rebate","Tax, Credit",Grant)"));
     Revisit();
     EXPECT_EQ(overview->lblProgram->text(), "Small Business Lighting");
-    EXPECT_EQ(overview->lblFundingSources->text(), "Utility Rebate,State Grant");
+    EXPECT_EQ(overview->lblFundingSources->text(), "Utility Rebate, Tax, Credit, Grant");
     EXPECT_EQ(AddressBlock(nullptr, QStringLiteral("7")), "\n\n7\n");
 }
 

@@ -373,6 +373,36 @@ TEST_F(ClientBuildingScreens, TheTypedUtilityDateIsStoredAsTypedOrRefused)
     EXPECT_EQ(UtilityDataFromJson(water->JSONData().GetValueOrDefault()).date, TDateTime{});
 }
 
+// A class the program maps no field of shows a note instead of an empty page; a mapped one does not.
+TEST_F(ClientBuildingScreens, AnEditorWithoutFieldsSaysTheProgramAsksForNoSuchDetails)
+{
+    Present(V::ClientInfo);
+    EXPECT_FALSE(clientInfo->lblNoDetails->isVisibleTo(clientInfo.get()));
+    Leave();
+    Present(V::BuildingInfo);  // no building class is mapped here
+    EXPECT_TRUE(buildingInfo->lblNoDetails->isVisibleTo(buildingInfo.get()));
+    EXPECT_EQ(buildingInfo->lblNoDetails->text(), "This program asks for no building details.");
+    Leave();
+    file->ClientInfo()->SetClassIdentifier(QStringLiteral("Unmapped"));
+    Present(V::ClientInfo);
+    EXPECT_TRUE(clientInfo->lblNoDetails->isVisibleTo(clientInfo.get()));
+    EXPECT_EQ(clientInfo->lblNoDetails->text(), "This program asks for no client details.");
+}
+
+// With a bill for every fuel the program allows, the add button says so instead of doing nothing.
+TEST_F(ClientBuildingScreens, TheAddButtonSaysSoWhenEveryFuelHasABill)
+{
+    for (const char* fuel : {"Electricity", "Oil", "Gas", "Propane", "Other", "Water"})
+        AddUtility({QString::fromLatin1(fuel), QStringLiteral("Vendor"), 1.0});
+    StoredUnmodified();
+    Present(V::BuildingInfo);
+    EXPECT_TRUE(Offered().isEmpty());
+    ASSERT_TRUE(buildingInfo->btnAddUtility->isEnabled());
+    QTest::mouseClick(buildingInfo->btnAddUtility, Qt::LeftButton);
+    EXPECT_EQ(messages.messages, QStringList{TControllerBuildinginfo::EveryFuelHasABillMessage()});
+    EXPECT_FALSE(buildingInfo->fuelTypePicker->isVisible());
+}
+
 TEST_F(ClientBuildingScreens, TwoUtilitiesOfOneFuelEachKeepTheirOwnEditsAndTheEmptiedOneIsTheOneRemoved)
 {
     const auto first = AddUtility({QStringLiteral("Gas"), QStringLiteral("City Gas"), 1.1});

@@ -11,6 +11,7 @@
 #include "screens/documents/PageNavigation.h"
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/documents/SubControllerPDF.h"
+#include "support/PenStroke.h"
 
 #include <QPdfView>
 #include <QWheelEvent>
@@ -19,13 +20,17 @@ namespace {
 
 using V = TViewEnum;
 
-// A pen stroke across the canvas, as a finger draws it.
-void Stroke(QWidget* canvas, QPoint from, QPoint to)
+// The canvas point at a fraction of the shown page's width and height.
+QPoint OnPage(const TImagePaintBox* canvas, double x, double y)
 {
-    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 4; ++step)
-        QTest::mouseMove(canvas, from + (to - from) * step / 4);
-    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+    const QRectF shown = canvas->Fit().shown;
+    return (shown.topLeft() + QPointF(x * shown.width(), y * shown.height())).toPoint();
+}
+
+// The stored page's pixel under a canvas point.
+QRgb PagePixel(const TImagePaintBox* canvas, const QImage& page, QPoint canvasPoint)
+{
+    return page.pixel(canvas->Fit().ToPage(canvasPoint).toPoint());
 }
 
 class DocumentsScreen : public DocumentsFixture {
@@ -199,6 +204,7 @@ protected:
     }
     bool Shows(QWidget* control) { return control->isVisibleTo(dialog->view); }
     QString Page() { return dialog->navigation->lblPageNumber->text(); }
+    void Sign() { SignatureStroke(dialog->ImagePaintBox1); }
 
     QPointer<TSubControllerDocument> dialog;
     std::optional<TDialogResult> closedWith;
@@ -258,7 +264,7 @@ TEST_F(SigningDialog, PagesAreWrittenOnlyWhenTheDocumentIsStored)
     const auto document = StoredDocuments();
 
     Open(*document->documents[0], false);
-    Stroke(dialog->ImagePaintBox1, {20, 20}, {150, 90});
+    PenStroke(dialog->ImagePaintBox1, OnPage(dialog->ImagePaintBox1, 0.1, 0.1), OnPage(dialog->ImagePaintBox1, 0.5, 0.5));
     QTest::mouseClick(dialog->navigation->btnNext, Qt::LeftButton);
     EXPECT_EQ(Page(), "page 2 of 2");
     QTest::mouseClick(dialog->navigation->btnNext, Qt::LeftButton);
@@ -270,12 +276,12 @@ TEST_F(SigningDialog, PagesAreWrittenOnlyWhenTheDocumentIsStored)
     EXPECT_FALSE(Modified());
 
     Open(*document->documents[0], false);
-    Stroke(dialog->ImagePaintBox1, {20, 20}, {150, 90});
+    PenStroke(dialog->ImagePaintBox1, OnPage(dialog->ImagePaintBox1, 0.1, 0.1), OnPage(dialog->ImagePaintBox1, 0.5, 0.5));
     QTest::mouseClick(dialog->navigation->btnLast, Qt::LeftButton);
     QTest::mouseClick(dialog->navigation->btnFirst, Qt::LeftButton);
     // The stroke is still on page 1.
     const QImage shown = dialog->ImagePaintBox1->SaveToBitmap();
-    EXPECT_LT(qGray(shown.pixel(85, 55)), 128);
+    EXPECT_LT(qGray(PagePixel(dialog->ImagePaintBox1, shown, OnPage(dialog->ImagePaintBox1, 0.3, 0.3))), 128);
     QTest::mouseClick(dialog->btnOverwrite, Qt::LeftButton);
     QTRY_VERIFY(!dialog);
     EXPECT_EQ(closedWith, TDialogResult::Done);
@@ -307,21 +313,63 @@ TEST_F(SigningDialog, ANewDocumentIsAddedOrCopiedOrOverwritesItsNamesakes)
     const auto contract = Document(QStringLiteral("Contract"), {QStringLiteral("n1.jpg")}, true);
 
     Open(*contract, true);
+    Sign();
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
     QTRY_VERIFY(!dialog);
     EXPECT_EQ(stored.name, "Contract {2)");
     EXPECT_EQ(names(), (QStringList{"Contract=a.jpg", "Contract {1)=b.jpg", "Offer=c.jpg", "Contract=d.jpg", "Contract {2)=n1.jpg"}));
 
     Open(*contract, true);
+    Sign();
     QTest::mouseClick(dialog->btnOverwrite, Qt::LeftButton);
     QTRY_VERIFY(!dialog);
     EXPECT_EQ(names(), (QStringList{"Contract=n1.jpg", "Contract {1)=b.jpg", "Offer=c.jpg", "Contract=n1.jpg", "Contract {2)=n1.jpg"}));
 
     const auto offer = Document(QStringLiteral("New offer"), {QStringLiteral("n1.jpg")}, true);
     Open(*offer, true);
+    Sign();
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
     QTRY_VERIFY(!dialog);
     EXPECT_EQ(names().last(), "New offer=n1.jpg");
+}
+
+// A tiny page fills the canvas as a sheet; a stroke beside it leaves no ink and Done then signs
+// nothing, while a stroke across it is stored at a legible resolution where it was drawn.
+TEST_F(SigningDialog, ATinyPageIsFittedAndSignedWhereTheStrokeCrossesIt)
+{
+    StorePage(QStringLiteral("tiny.jpg"), {32, 24});
+    const auto tiny = Document(QStringLiteral("Tiny"), {QStringLiteral("tiny.jpg")}, true);
+    Open(*tiny, true);
+    TImagePaintBox* canvas = dialog->ImagePaintBox1;
+    const QRectF shown = canvas->Fit().shown;
+    EXPECT_NEAR(shown.width() / shown.height(), 32.0 / 24.0, 0.01);
+    EXPECT_GT(std::max(shown.width() / canvas->width(), shown.height() / canvas->height()), 0.9);
+
+    const auto stroke = [&](QPointF from, QPointF to) {
+        canvas->MouseDown(from);
+        canvas->MouseMove((from + to) / 2);
+        canvas->MouseMove(to);
+        canvas->MouseUp(to);
+    };
+    stroke(shown.topLeft() - QPointF(6, 6), QPointF(0, 0));
+    EXPECT_FALSE(canvas->IsModified());
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(messages.messages, QStringList{TSubControllerDocument::NothingSignedMessage()});
+    EXPECT_TRUE(StoredDocuments()->documents.empty());
+
+    const TPageFit fit = canvas->Fit();
+    stroke(OnPage(canvas, -0.2, 0.5), OnPage(canvas, 1.2, 0.5));
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    QTRY_VERIFY(!dialog);
+    EXPECT_TRUE(stored.isSigned);
+    const QImage page(QDir(GetPhotosFolder()).filePath(QStringLiteral("tiny.jpg")));
+    ASSERT_EQ(page.size(), QSize(800, 600));
+    const QPoint middle = fit.ToPage(fit.shown.center()).toPoint();
+    EXPECT_NEAR(middle.x(), 400, 2);
+    EXPECT_LT(qGray(page.pixel(middle)), 128);
+    EXPECT_LT(qGray(page.pixel(5, middle.y())), 128);
+    EXPECT_GT(qGray(page.pixel(400, 100)), 200);
 }
 
 // A page that cannot be read shows a placeholder and a message and is never written over; a signed
@@ -337,8 +385,10 @@ TEST_F(SigningDialog, UnreadableInlineAndUnstorablePages)
     Open(*unreadable, true);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(messages.messages, QStringList{"Page 1 of \"Broken\" cannot be read."});
-    Stroke(dialog->ImagePaintBox1, {10, 10}, {60, 40});
+    Sign();
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(messages.messages.last(), TSubControllerDocument::NothingSignedMessage());
+    QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
     QTRY_VERIFY(!dialog);
     EXPECT_EQ(Bytes(broken.fileName()), "not a picture");
 
@@ -350,19 +400,21 @@ TEST_F(SigningDialog, UnreadableInlineAndUnstorablePages)
     white.save(&buffer, "PNG");
     const auto inlinePage = Document(QStringLiteral("Inline"), {QString::fromLatin1(png.toBase64())}, false);
     Open(*inlinePage, true);
-    Stroke(dialog->ImagePaintBox1, {10, 10}, {100, 60});
+    const TPageFit fit = dialog->ImagePaintBox1->Fit();
+    Sign();
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
     QTRY_VERIFY(!dialog);
     ASSERT_EQ(stored.pages.size(), 1u);
     EXPECT_NE(stored.pages[0], inlinePage->pages[0]);
     EXPECT_TRUE(stored.isSigned);
     const QImage signedPage = QImage::fromData(QByteArray::fromBase64(stored.pages[0].toLatin1()));
-    EXPECT_EQ(signedPage.size(), QSize(120, 80));
-    EXPECT_LT(qGray(signedPage.pixel(55, 35)), 128);
+    EXPECT_EQ(signedPage.size(), QSize(840, 560));
+    const QRectF shown = fit.shown;
+    EXPECT_LT(qGray(signedPage.pixel(fit.ToPage(shown.topLeft() + QPointF(0.5 * shown.width(), 0.55 * shown.height())).toPoint())), 128);
 
     const auto nameless = Document(QStringLiteral("Nameless"), {QStringLiteral("portal://..")}, true);
     Open(*nameless, true);
-    Stroke(dialog->ImagePaintBox1, {10, 10}, {100, 40});
+    Sign();
     messages.messages.clear();
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
     ASSERT_TRUE(dialog);

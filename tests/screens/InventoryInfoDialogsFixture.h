@@ -46,7 +46,7 @@ protected:
         program->SetMeasureLibrary(NString(QStringLiteral(
             R"({"items":[{"id":"{M-LIGHT}","title":"Relamp","uniqueMeasureCode":"L-1","measureType":"Lighting",)"
             R"("preConditionScope":"Lighting","lifeTimeInYears":7.5},)"
-            R"({"id":"{M-FAN}","title":"Fan Upgrade","uniqueMeasureCode":"F-1","measureType":"HVAC","preConditionScope":"Fan"}]})")));
+            R"({"id":"{M-FAN}","title":"Fan Upgrade","measureType":"HVAC","preConditionScope":"Fan"}]})")));
 
         file = TBOBaseObject::Create<TIBF_File>();
         file->Set_Program(program);

@@ -588,11 +588,12 @@ TEST_F(ExitChecklist, ListsMissingClassesFailingItemsAndTheLibrarysQualification
     EXPECT_EQ(Texts(*checklist.lvMissingDetailData), QStringList{"CFL Fixture"});
     EXPECT_EQ(checklist.lvMissingDetailData->Items()[0]->ButtonData(QStringLiteral("ButtonMiddleLeft"))->ForegroundGlyph, "3");
 
-    // The library sorted by title, each with its pre- and post-qualification.
+    // The library sorted by title, each with its pre- and post-qualification; a measure without a
+    // code shows the text alone.
     TFOListView& measures = *checklist.lvQualificationDetails;
     EXPECT_EQ(Texts(measures), QStringList({"Fan Upgrade", "Relamp"}));
     EXPECT_EQ(Texts(measures, QStringLiteral("det1")),
-              QStringList({"F-1 / Qualified items are present in the file.", "L-1 / Qualified items are present in the file."}));
+              QStringList({"Qualified items are present in the file.", "L-1 / Qualified items are present in the file."}));
     EXPECT_EQ(Texts(measures, QStringLiteral("det2"))[1],
               "Lighting / Measure is post qualified.");
     EXPECT_EQ(checklist.lblCountLine->text(), "Displaying 2 items available for the selected program.");

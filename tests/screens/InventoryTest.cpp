@@ -330,9 +330,13 @@ TEST_F(InventoryScreen, RecommendationsShowAsOptionsAssociatesAndTheirOwnList)
     EXPECT_EQ(Titles().size(), 3);
     Enter();
     EXPECT_EQ(Titles().size(), 3);
-    // By areas, the recommendations stay ready behind: a filter and back find them by title.
+    EXPECT_FALSE(screen->lblItemSwitchesHint->isVisible());
+    // By areas, the recommendations stay ready behind: a filter and back find them by title. The
+    // item switches then take no tap, and a hint says why.
     Switch(screen->swAllShowArea, true);
     EXPECT_EQ(Titles().size(), 3);
+    EXPECT_FALSE(screen->swAllShowRecommended->isEnabled());
+    EXPECT_TRUE(screen->lblItemSwitchesHint->isVisible());
     Leave();
     Enter();
     Switch(screen->swAllShowArea, false);
@@ -405,11 +409,13 @@ TEST_F(InventoryScreen, TheAreaCountPopupStepsCapsAndStoresTheCount)
     EXPECT_EQ(ButtonOf(2, "ButtonLeft").Text, QStringLiteral("2x"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Controller().ItemCountDialog() == nullptr; }));
 
-    // "0" counts as 1; leaving with a popup open closes it.
+    // "0" counts as 1, and the user is told why; leaving with a popup open closes it.
+    EXPECT_TRUE(messages.messages.isEmpty());
     Tap(0, QStringLiteral("ButtonLeft"));
     Controller().ItemCountDialog()->edtCount->setText(QStringLiteral("0"));
     QTest::mouseClick(Controller().ItemCountDialog()->btnDone, Qt::LeftButton);
     EXPECT_EQ(kitchen->AreaCount().GetValueOrDefault(), 1);
+    EXPECT_EQ(messages.messages, QStringList{TControllerListViewDisplay::AreaCountAtLeastOneMessage()});
     Tap(1, QStringLiteral("ButtonLeft"));
     ASSERT_NE(Controller().ItemCountDialog(), nullptr);
     Leave();

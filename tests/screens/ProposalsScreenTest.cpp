@@ -10,8 +10,10 @@
 #include "model/json/USignableDocuments.h"
 #include "report/RESTServiceModel.h"
 #include "screens/documents/SubControllerDocument.h"
+#include "screens/proposals/ProposalGridModels.h"
 #include "support/PenStroke.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTcpServer>
@@ -34,6 +36,28 @@ TransformationV1* ProposalTransformation(TMeasuresEngine& engine, const QString&
 
 const QString kLampAndTube[] = {QStringLiteral("LED lamp"), QStringLiteral("(optional) LED tube"), QStringLiteral("Smart timer")};
 
+}
+
+// Wide, the item column takes the room the other columns leave; narrow, it keeps its names whole
+// and the grid scrolls sideways.
+TEST_F(ProposalsScreen, TheItemColumnTakesTheFreeWidthWithoutSqueezingItsNames)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter(AddFile()));
+    QTableView* grid = screen->sgProposedItems;
+    QHeaderView* header = grid->horizontalHeader();
+    const auto namesWidth = [&] { return static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(kProposedItemColumn); };
+    const auto columnsWidth = [&] {
+        int width = 0;
+        for (int column = 0; column < header->count(); ++column)
+            width += header->sectionSize(column);
+        return width;
+    };
+    QTRY_COMPARE(columnsWidth(), grid->viewport()->width());
+    EXPECT_GE(header->sectionSize(kProposedItemColumn), namesWidth());
+
+    screen->resize(360, 768);
+    QTRY_VERIFY(columnsWidth() > grid->viewport()->width());
+    EXPECT_GE(header->sectionSize(kProposedItemColumn), namesWidth());
 }
 
 TEST_F(ProposalsScreen, AFileWithoutProposalsGetsProposal1WithEveryFirstOptionUsed)
@@ -115,6 +139,9 @@ TEST_F(ProposalsScreen, SwitchingProposalsKeepsEachProposalsAllocation)
     QTest::mouseClick(screen->btnNextProposal, Qt::LeftButton);
     EXPECT_EQ(screen->cbFundingSource->currentText(), "Utility rebate");
     EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$11.00");
+    // The step button, now disabled, passed no focus on to Delete.
+    EXPECT_FALSE(screen->btnNextProposal->isEnabled());
+    EXPECT_NE(screen->window()->focusWidget(), screen->btnDeleteProposal);
     ASSERT_NO_FATAL_FAILURE(Leave());
 
     auto engine = StoredEngine(file);
@@ -442,7 +469,7 @@ TEST_F(ProposalsScreen, PagesThePageProducesAreSignedInTheSigningDialog)
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->view->lblTitle->text(), "Offer");
         EXPECT_EQ(dialog->lblDocumentExists->isVisibleTo(dialog->view), c.fileHasOffer);
-        PenStroke(dialog->ImagePaintBox1, {20, 20}, {150, 90});
+        SignatureStroke(dialog->ImagePaintBox1);
         QTest::mouseClick(c.tap == Tap::Done        ? static_cast<QWidget*>(dialog->view->btnDone)
                           : c.tap == Tap::Overwrite ? static_cast<QWidget*>(dialog->btnOverwrite)
                                                     : static_cast<QWidget*>(dialog->view->btnCancel),

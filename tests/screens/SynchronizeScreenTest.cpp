@@ -196,6 +196,9 @@ TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAnd
     EXPECT_EQ(synchronize->lblSuccess->text(),
               "The service could not be reached or did not answer. Your work is kept on this device. Sync again later; "
               "if this keeps happening, contact support.");
+    // "Close This Window" stands for Cancel; Sync Now stays to try again.
+    EXPECT_FALSE(synchronize->btnCancel->isVisibleTo(synchronize.get()));
+    EXPECT_TRUE(synchronize->btnOk->isVisibleTo(synchronize.get()));
     EXPECT_EQ(Settings()->LastSyncLog().GetValueOrDefault(), synchronize->Controller().Lines().LogText());
     EXPECT_EQ(Settings()->LastSync(), TDateTime());
     EXPECT_TRUE(synchronize->Controller().CanLeaveView());

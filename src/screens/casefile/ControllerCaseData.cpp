@@ -37,14 +37,16 @@ TDateTime StoredAssessmentDateTime(const TIBF_File& file)
     return last ? last->assessmentDateTime : TDateTime();
 }
 
+// The names the file may use (all of the program's when none are chosen) as a list to read.
 QString FundingSourcesText(const TIBF_File& file)
 {
-    const QString selected = file.SelectedFundingSources().GetValueOrDefault();
-    if (!selected.isEmpty())
-        return selected;
-    TFundingSourceHelper helper;
-    helper.SetFile(file);
-    return helper.GetFundingSourceNamesAsCommaString();
+    QString names = file.SelectedFundingSources().GetValueOrDefault();
+    if (names.isEmpty()) {
+        TFundingSourceHelper helper;
+        helper.SetFile(file);
+        names = helper.GetFundingSourceNamesAsCommaString();
+    }
+    return commatext::Split(names).join(QStringLiteral(", "));
 }
 }
 

@@ -56,6 +56,9 @@ TBuildingInfo::TBuildingInfo(QWidget* parent) : QWidget(parent)
     layGeneratedContent = page.generatedContent;
     QVBoxLayout* pageLayout = page.column;
 
+    lblNoDetails = NewNoDetailsNote(QStringLiteral("This program asks for no building details."), layGeneratedContent->parentWidget());
+    pageLayout->addWidget(lblNoDetails);
+
     layUtilities = new QWidget(layGeneratedContent->parentWidget());
     layUtilities->setObjectName(QStringLiteral("layUtilities"));
     auto* utilities = new QVBoxLayout(layUtilities);
@@ -98,10 +101,7 @@ TBuildingInfo::TBuildingInfo(QWidget* parent) : QWidget(parent)
     FOApplication().presentationController.RegisterViewController(TViewEnum::BuildingInfo, controller.get());
 
     TControllerBuildinginfo* building = controller.get();
-    connectGuarded(btnAddUtility, &QPushButton::clicked, this, [this] {
-        if (!fuelTypePicker->actions().isEmpty())
-            fuelTypePicker->popup(btnAddUtility->mapToGlobal(QPoint(0, btnAddUtility->height())));
-    });
+    connectGuarded(btnAddUtility, &QPushButton::clicked, this, [building] { building->DoAddUtilityClick(); });
     connectGuarded(fuelTypePicker, &QMenu::triggered, this,
                    [building](QAction* chosen) { building->AddUtility(chosen->text()); });
     lvUtilities->OnButtonClick = [building](TFOListView*, TFOListViewItem* item, TFOListItemActionButton* button) {
@@ -127,10 +127,15 @@ void TBuildingInfo::FitEditorAboveUtilities()
     layGeneratedContent->setFixedHeight(std::max(0, layGeneratedContent->minimumHeight() - kKeyboardRoom));
 }
 
-void TBuildingInfo::OfferFuelTypes(const QStringList& fuelTypes)
+void TBuildingInfo::OfferFuelTypes(const QStringList& fuelTypes, bool canAdd)
 {
     fuelTypePicker->clear();
     for (const QString& fuelType : fuelTypes)
         fuelTypePicker->addAction(fuelType);
-    btnAddUtility->setEnabled(!fuelTypes.isEmpty());
+    btnAddUtility->setEnabled(canAdd);
+}
+
+void TBuildingInfo::ShowFuelTypePicker()
+{
+    fuelTypePicker->popup(btnAddUtility->mapToGlobal(QPoint(0, btnAddUtility->height())));
 }

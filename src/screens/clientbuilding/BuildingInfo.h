@@ -30,11 +30,15 @@ public:
     // follow it, and the room goes to the end of the page instead.
     void FitEditorAboveUtilities();
     // The chooser offers these fuel types, in this order.
-    void OfferFuelTypes(const QStringList& fuelTypes);
+    // The chooser's fuel types; the add button answers unless the file is read-only.
+    void OfferFuelTypes(const QStringList& fuelTypes, bool canAdd);
+    void ShowFuelTypePicker();
 
     TNavigationHeader* NavigationHeader1;
     QScrollArea* VertScrollBox1;
     QWidget* layGeneratedContent;
+    // Shown instead of an editor without fields.
+    QLabel* lblNoDetails;
     QWidget* layUtilities;
     QLabel* lblUtilityBills;
     TCorvaneImageButton* btnAddUtility;

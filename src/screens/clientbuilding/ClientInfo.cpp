@@ -12,6 +12,8 @@ TClientInfo::TClientInfo(QWidget* parent) : QWidget(parent)
     NavigationHeader1 = page.header;
     VertScrollBox1 = page.scrollBox;
     layGeneratedContent = page.generatedContent;
+    lblNoDetails = NewNoDetailsNote(QStringLiteral("This program asks for no client details."), layGeneratedContent->parentWidget());
+    page.column->addWidget(lblNoDetails);
     page.column->addStretch(1);
 
     controller = std::make_unique<TControllerClientInfo>(*this);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
 class QScrollArea;
 class TNavigationHeader;
 
@@ -22,6 +23,8 @@ public:
     TNavigationHeader* NavigationHeader1;
     QScrollArea* VertScrollBox1;
     QWidget* layGeneratedContent;
+    // Shown instead of an editor without fields.
+    QLabel* lblNoDetails;
 
 private:
     std::unique_ptr<TControllerClientInfo> controller;

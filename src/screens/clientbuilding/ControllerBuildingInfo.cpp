@@ -95,6 +95,7 @@ void TControllerBuildinginfo::CreateBuildingEditor()
     generatedViewController = std::make_unique<TDefaultViewController>();
     generatedViewController->SetBusinessObject(shownBuildingInfo.get(), false, nullptr);
     HostEditor(*generatedViewController, view.layGeneratedContent, readOnly);
+    ShowNoDetailsNote(*view.lblNoDetails, *generatedViewController);
     view.FitEditorAboveUtilities();
 }
 
@@ -125,7 +126,17 @@ QStringList TControllerBuildinginfo::OfferedFuelTypes() const
 
 void TControllerBuildinginfo::FillPicker()
 {
-    view.OfferFuelTypes(readOnly ? QStringList() : OfferedFuelTypes());
+    view.OfferFuelTypes(readOnly ? QStringList() : OfferedFuelTypes(), !readOnly);
+}
+
+void TControllerBuildinginfo::DoAddUtilityClick()
+{
+    if (readOnly)
+        return;
+    if (OfferedFuelTypes().isEmpty())
+        MessageService().ShowMessage(EveryFuelHasABillMessage());
+    else
+        view.ShowFuelTypePicker();
 }
 
 void TControllerBuildinginfo::AddUtility(const QString& fuelType)

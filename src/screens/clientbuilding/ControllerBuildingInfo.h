@@ -34,6 +34,12 @@ public:
     // What the frame reports: a fuel type chosen for a new row, a row button tapped.
     void AddUtility(const QString& fuelType);
     void DoOnButtonClick(int row, const QString& buttonName);
+    // The add button: the chooser of the fuel types still free, or why there is none.
+    void DoAddUtilityClick();
+    static QString EveryFuelHasABillMessage()
+    {
+        return QStringLiteral("Every fuel this program allows already has a utility bill. Edit its row to change it.");
+    }
 
     const std::vector<std::unique_ptr<TControllerUtilityDTO>>& Utilities() const { return utilityDTOs; }
     // The program's fuel types that no row has yet.

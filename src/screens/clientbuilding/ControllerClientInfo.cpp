@@ -27,6 +27,7 @@ void TControllerClientInfo::AfterEnterView()
     generatedViewController = std::make_unique<TDefaultViewController>();
     generatedViewController->SetBusinessObject(client.get(), false, nullptr);
     HostEditor(*generatedViewController, view.layGeneratedContent, readOnly);
+    ShowNoDetailsNote(*view.lblNoDetails, *generatedViewController);
 }
 
 void TControllerClientInfo::BeforeLeaveView()

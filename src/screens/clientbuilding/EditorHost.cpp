@@ -6,6 +6,9 @@
 #include "components/PartNavigationHeader.h"
 #include "screens/common/GuardedConnect.h"
 
+#include "components/DetailViewLayoutGenerator.h"
+
+#include <QLabel>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -53,4 +56,22 @@ void HostEditor(TViewControllerBase& editor, QWidget* container, QComboBox* inve
     container->hide();
     const auto showAgain = qScopeGuard([&] { container->setVisible(shown); });
     CreateViewInHost(editor, container, inventoryComboBox, viewMode, enabled);
+}
+
+QLabel* NewNoDetailsNote(const QString& text, QWidget* parent)
+{
+    auto* note = new QLabel(text, parent);
+    note->setObjectName(QStringLiteral("lblNoDetails"));
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignCenter);
+    note->setContentsMargins(16, 24, 16, 24);
+    note->setStyleSheet(QStringLiteral("color: #808080; font-size: 16px;"));
+    note->hide();
+    return note;
+}
+
+void ShowNoDetailsNote(QLabel& note, const TDefaultViewController& editor)
+{
+    const auto* adapter = editor.LayoutGenerator().GetBOEditorAdapter();
+    note.setVisible(!adapter || adapter->Bindings().empty());
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 class QComboBox;
+class QLabel;
 class QScrollArea;
+class QString;
 class QVBoxLayout;
 class QWidget;
+class TDefaultViewController;
 class TNavigationHeader;
 class TViewControllerBase;
 
@@ -25,3 +28,8 @@ TEditorPage NewEditorPage(QWidget* frame);
 void HostEditor(TViewControllerBase& editor, QWidget* container, bool readOnly);
 // The same with the editor's group combo box and view mode and enabled state set apart.
 void HostEditor(TViewControllerBase& editor, QWidget* container, QComboBox* inventoryComboBox, bool viewMode, bool enabled);
+
+// The note in place of an editor to which the program's class mapping allows no field, hidden
+// until ShowNoDetailsNote finds the editor empty.
+QLabel* NewNoDetailsNote(const QString& text, QWidget* parent);
+void ShowNoDetailsNote(QLabel& note, const TDefaultViewController& editor);

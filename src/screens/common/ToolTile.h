@@ -15,6 +15,8 @@ public:
 
     static constexpr int kWidth = 50;
     static constexpr int kHeight = 64;
+    // The icon font's pen: one ampersand, since the glyph is painted and takes no mnemonic escape.
+    static QString PenGlyph() { return QStringLiteral("&"); }
 
     // Grey frame and fill (not the active tool).
     void Reset();

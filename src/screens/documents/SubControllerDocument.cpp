@@ -7,7 +7,6 @@
 #include "components/ImagePaintBox.h"
 #include "model/Entities.h"
 #include "screens/common/GuardedConnect.h"
-#include "screens/common/ResizeWatch.h"
 #include "screens/common/ToolTile.h"
 #include "screens/documents/DocumentStore.h"
 #include "screens/documents/PageNavigation.h"
@@ -55,13 +54,11 @@ void TSubControllerDocument::FillView()
     view->lblTitle->setText(dto.document.name);
 
     auto* toolRow = new QWidget(view->content);
-    pPen = new TToolTile(QStringLiteral("pPen"), QStringLiteral("&&"), QStringLiteral("Pen"), toolRow);
-    pMove = new TToolTile(QStringLiteral("pMove"), QStringLiteral("X"), QStringLiteral("Move"), toolRow);
+    pPen = new TToolTile(QStringLiteral("pPen"), TToolTile::PenGlyph(), QStringLiteral("Pen"), toolRow);
     navigation = new TPageNavigation(toolRow);
     auto* tools = new QHBoxLayout(toolRow);
     tools->setContentsMargins(0, 4, 0, 4);
     tools->addWidget(pPen);
-    tools->addWidget(pMove);
     tools->addStretch();
     tools->addWidget(navigation);
 
@@ -103,13 +100,12 @@ void TSubControllerDocument::FillView()
                                    [&](const auto& document) { return document->name == dto.document.name; });
     signable = !dto.document.isSigned && !application.IsCurrentFileReadOnly();
 
+    // The canvas takes its size now, so the first page is fitted to it before it shows.
     view->layout()->activate();
     layout->activate();
-    ImagePaintBox1->ResizeBitmap();
     ImagePaintBox1->SetThickness(2.0f);
     currentPageIndex = 0;
     LoadPage();
-    const bool large = PageCount() > 0 && (pageSize.width() > ImagePaintBox1->width() || pageSize.height() > ImagePaintBox1->height());
 
     view->btnDone->setVisible(signable && (!dto.isUnique || dto.isNewDocument));
     view->btnDone->setText(dto.isUnique ? QStringLiteral("Done") : QStringLiteral("Copy"));
@@ -117,31 +113,20 @@ void TSubControllerDocument::FillView()
     btnOverwrite->setText(dto.isUnique ? QStringLiteral("Done") : QStringLiteral("Overwrite"));
     lblDocumentExists->setVisible(signable && !dto.isUnique);
     pPen->setVisible(signable);
-    pMove->setVisible(large);
-    ImagePaintBox1->SetFuncDraw(large ? PageTool::fdMove : signable ? PageTool::fdPen : PageTool::fdNone);
+    ImagePaintBox1->SetFuncDraw(signable ? PageTool::fdPen : PageTool::fdNone);
     UpdateToolButtons();
     UpdatePageLabel();
 
     connectGuarded(btnOverwrite, &QPushButton::clicked, this, [this] { OverwriteDocument(); });
     connectGuarded(pPen, &QPushButton::clicked, this, [this] { SelectPen(); });
-    connectGuarded(pMove, &QPushButton::clicked, this, [this] { SelectMove(); });
     connectGuarded(navigation->btnFirst, &QPushButton::clicked, this, [this] { First(); });
     connectGuarded(navigation->btnPrevious, &QPushButton::clicked, this, [this] { Previous(); });
     connectGuarded(navigation->btnNext, &QPushButton::clicked, this, [this] { Next(); });
     connectGuarded(navigation->btnLast, &QPushButton::clicked, this, [this] { Last(); });
-    new TResizeWatch(ImagePaintBox1, [this] {
-        if (ImagePaintBox1->size() == canvasSize)
-            return;
-        KeepCurrentPage();
-        ImagePaintBox1->ResizeBitmap();
-        ImagePaintBox1->SetThickness(2.0f);
-        LoadPage();
-    });
 }
 
 void TSubControllerDocument::LoadPage()
 {
-    canvasSize = ImagePaintBox1->size();
     if (PageCount() == 0)
         return;
     QImage page;
@@ -159,7 +144,6 @@ void TSubControllerDocument::LoadPage()
             page = std::move(picture.image);
         }
     }
-    pageSize = page.size();
     ImagePaintBox1->LoadFromBitmap(page);
 }
 
@@ -213,21 +197,12 @@ void TSubControllerDocument::SelectPen()
     UpdateToolButtons();
 }
 
-void TSubControllerDocument::SelectMove()
-{
-    ImagePaintBox1->SetFuncDraw(PageTool::fdMove);
-    UpdateToolButtons();
-}
-
 void TSubControllerDocument::UpdateToolButtons()
 {
     pPen->Reset();
-    pMove->Reset();
     if (ImagePaintBox1->FuncDraw() == PageTool::fdPen) {
         pPen->Mark();
         pPen->SetGlyphColor(0xFF000000);
-    } else if (ImagePaintBox1->FuncDraw() == PageTool::fdMove) {
-        pMove->Mark();
     }
 }
 
@@ -245,6 +220,10 @@ bool TSubControllerDocument::Accept()
     if (!signable || !file)
         return true;
     KeepCurrentPage();
+    if (keptPages.empty()) {
+        MessageService().ShowMessage(NothingSignedMessage());
+        return false;
+    }
     TSignableDocument stored = dto.document;
     if (!overwrite && !dto.isUnique)
         stored.name = MakeCopyName(stored.name, *currentDocuments);

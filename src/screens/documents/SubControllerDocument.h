@@ -47,7 +47,6 @@ public:
     QLabel* lblDocumentExists = nullptr;
     TCorvaneButton* btnOverwrite = nullptr;
     TToolTile* pPen = nullptr;
-    TToolTile* pMove = nullptr;
     TPageNavigation* navigation = nullptr;
     TImagePaintBox* ImagePaintBox1 = nullptr;
 
@@ -59,12 +58,16 @@ public:
     void Next();
     void Last();
     void SelectPen();
-    void SelectMove();
     // Stores the document over every stored one of its name (Overwrite, or Done on a listed one).
     void OverwriteDocument();
 
     // The copy name that no document of the file bears: "name {1)", "name {2)", ...
     static QString MakeCopyName(const QString& name, const TSignableDocuments& documents);
+    // Told when Done finds no stroke on any page: nothing is stored and the dialog stays open.
+    static QString NothingSignedMessage()
+    {
+        return QStringLiteral("Nothing was signed: sign on the page with the pen, or cancel.");
+    }
 
 protected:
     void FillView() override;
@@ -82,8 +85,6 @@ private:
     int currentPageIndex = 0;
     bool overwrite = false;
     bool signable = true;
-    QSize canvasSize;
-    QSize pageSize;
     // Pages drawn on, as JPEG, by index, until the document is stored.
     std::map<int, QByteArray> keptPages;
     // Pages that could not be read: never written back.

@@ -154,7 +154,7 @@ TDrawings::TDrawings(QWidget* parent) : QWidget(parent)
     using S = TToolTile::Shape;
     imgSelect = new TToolTile(QStringLiteral("imgSelect"), QStringLiteral("["), QStringLiteral("View"), editor);
     pLinkArea = new TToolTile(QStringLiteral("pLinkArea"), QStringLiteral("e"), QStringLiteral("Area"), editor);
-    pPen = new TToolTile(QStringLiteral("pPen"), QStringLiteral("&&"), QStringLiteral("Pen"), editor);
+    pPen = new TToolTile(QStringLiteral("pPen"), TToolTile::PenGlyph(), QStringLiteral("Pen"), editor);
     pCircle = new TToolTile(QStringLiteral("pCircle"), QString(), QStringLiteral("Circle"), editor, S::Circle);
     pRect = new TToolTile(QStringLiteral("pRect"), QString(), QStringLiteral("Rect"), editor, S::Rect);
     pDeleteDrawing = new TToolTile(QStringLiteral("pDeleteDrawing"), QStringLiteral("t"), QStringLiteral("Delete"), editor);

@@ -41,6 +41,7 @@
 #include "shell/PartColors.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -61,16 +62,23 @@ const QString kNoAreaText = QStringLiteral("Please enter an area name.\r\nAdding
 const QString kDuplicateText = QStringLiteral("The same item already exists in this Area.\r\nThe new item was renamed.");
 
 // Reports the focus of the watched edit.
+// Reports the field's focus coming from the user (a tap, Tab, a shortcut) and every focus leaving:
+// focus the program moves on by itself, as when a page of the screen turns, opens nothing.
 class FocusWatcher : public QObject {
 public:
     FocusWatcher(QObject* parent, std::function<void(bool)> changed) : QObject(parent), changed(std::move(changed)) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            const bool in = event->type() == QEvent::FocusIn;
-            RunGuarded([&] { changed(in); });
-        }
+        if (event->type() == QEvent::FocusIn && IsUsersFocus(static_cast<QFocusEvent*>(event)->reason()))
+            RunGuarded([&] { changed(true); });
+        else if (event->type() == QEvent::FocusOut)
+            RunGuarded([&] { changed(false); });
         return QObject::eventFilter(watched, event);
+    }
+    static bool IsUsersFocus(Qt::FocusReason reason)
+    {
+        return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+               || reason == Qt::ShortcutFocusReason;
     }
 
 private:

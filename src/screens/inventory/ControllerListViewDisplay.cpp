@@ -203,9 +203,7 @@ void TControllerListViewDisplay::ApplyLayout()
     for (QWidget* control : std::initializer_list<QWidget*>{view.swAllShowExisting, view.swAllShowRecommended,
                                                             view.lblExistingItems, view.lblRecommendedItems, view.btnAddAdditionalItem})
         control->setVisible(itemSwitches);
-    const bool areaOff = !view.swAllShowArea->IsChecked();
-    view.swAllShowExisting->setEnabled(areaOff);
-    view.swAllShowRecommended->setEnabled(areaOff);
+    EnableItemSwitches();
     QCheckBox* hide = view.SearchHeader1->chbAdditional;
     hide->setText(modes.HideCheckBoxCaption());
     hide->setFixedWidth(180);
@@ -355,11 +353,18 @@ void TControllerListViewDisplay::BuildAllItemsList()
         view.lblInstallationProgress->setText(*outcome.progress);
 }
 
-void TControllerListViewDisplay::DoAllItemsSwitchChange()
+void TControllerListViewDisplay::EnableItemSwitches()
 {
     const bool areaOff = !view.swAllShowArea->IsChecked();
     view.swAllShowExisting->setEnabled(areaOff);
     view.swAllShowRecommended->setEnabled(areaOff);
+    view.lblItemSwitchesHint->setVisible(!areaOff && !view.swAllShowRecommended->isHidden());
+}
+
+void TControllerListViewDisplay::DoAllItemsSwitchChange()
+{
+    EnableItemSwitches();
+    const bool areaOff = !view.swAllShowArea->IsChecked();
     if (!measureEngine)
         return;  // set before the screen is entered: the list is built on entering
     if (!areaOff)
@@ -806,7 +811,10 @@ void TControllerListViewDisplay::DoAllItemsAreaCountDone()
         itemCountDialog->btnDone->setEnabled(false);
         itemCountDialog->btnEdit->setEnabled(false);
         if (const auto area = Selected<TIBF_Area>()) {
-            area->SetAreaCount(NInt(std::max(itemCountDialog->Count(1), 1)));
+            const int typed = itemCountDialog->Count(1);
+            if (typed < 1)
+                MessageService().ShowMessage(AreaCountAtLeastOneMessage());
+            area->SetAreaCount(NInt(std::max(typed, 1)));
             RefreshAllItems();
         }
     }

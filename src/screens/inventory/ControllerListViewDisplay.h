@@ -84,6 +84,11 @@ public:
     void DoDeleteAreaOk();
     void DoDeleteAreaCancel();
     void DoAllItemsAreaCountDone();
+    // Told when an area's count popup is done with 0.
+    static QString AreaCountAtLeastOneMessage()
+    {
+        return QStringLiteral("An area is there at least once, so its count is set to 1. To leave it out, delete the area.");
+    }
     // The recommendations-for dialog of an existing item's row.
     void DoAllItemsShowRecommendations(const std::shared_ptr<TExistingAndRecommendedDTO>& entry);
 
@@ -103,6 +108,8 @@ public:
 private:
     friend class TAddItemsTab;
     void ApplyLayout();
+    // The item switches answer only with "Area" off; otherwise a hint says so.
+    void EnableItemSwitches();
     void BuildExistingAndRecommendedDTOs(bool showExisting, bool showRecommended);
     void FillAllAreasLookup();
     enum class TAllItemsRowKind { Area, Entry, Recommendation };

@@ -127,13 +127,17 @@ TListViewDisplay::TListViewDisplay(QWidget* parent) : QWidget(parent)
     swAllShowExisting = Named(new TSwitch(switchRow), "swAllShowExisting");
     lblRecommendedItems = Caption(QStringLiteral("Recommended Item"), switchRow, "lblRecommendedItems");
     swAllShowRecommended = Named(new TSwitch(switchRow), "swAllShowRecommended");
+    lblItemSwitchesHint = Caption(QStringLiteral("Turn Area off to choose the item kinds"), switchRow, "lblItemSwitchesHint", 12);
+    lblItemSwitchesHint->setStyleSheet(QStringLiteral("color: #808080;"));
+    lblItemSwitchesHint->setWordWrap(true);
+    lblItemSwitchesHint->hide();
     lblInstallationProgress = Caption(QString(), taAllItems, "lblInstallationProgress", 12);
     lblInstallationProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblInstallationProgress->setContentsMargins(9, 0, 9, 4);
     auto* switches = new QHBoxLayout(switchRow);
     switches->setContentsMargins(9, 4, 9, 4);
     for (QWidget* control : std::initializer_list<QWidget*>{Text3, swAllShowArea, lblExistingItems, swAllShowExisting,
-                                                            lblRecommendedItems, swAllShowRecommended})
+                                                            lblRecommendedItems, swAllShowRecommended, lblItemSwitchesHint})
         switches->addWidget(control);
     switches->addStretch(1);
 

@@ -45,6 +45,8 @@ public:
     QLabel* Text3;
     QLabel* lblExistingItems;
     QLabel* lblRecommendedItems;
+    // Why the item switches take no tap while "Area" is on.
+    QLabel* lblItemSwitchesHint;
     QLabel* lblInstallationProgress;
     TSearchHeader* SearchHeader1;
     TCorvaneButton* btnAllItemsChecklist;

@@ -63,6 +63,12 @@ bool BothLevels(const TMeasureQualificationResult* r)
     return r && r->level1Qualified && r->level2Qualified;
 }
 
+// "code / text", or the text alone for a measure without the code or type.
+QString PrefixedDetail(const QString& prefix, const QString& text)
+{
+    return prefix.isEmpty() ? text : prefix + QStringLiteral(" / ") + text;
+}
+
 }
 
 TSubControllerExitCheckList::TSubControllerExitCheckList(QObject* owner) : TSubControllerBase(owner)
@@ -341,23 +347,22 @@ void TSubControllerExitCheckList::FillQualificationList()
         const TAlphaColor mark = BothLevels(r1) ? 0x80287D25 : (r1 && r1->level1Qualified ? 0xFFFFFABD : 0xFF000000);
         row.SetData(QStringLiteral("ButtonLeft"), Button(QString(), QString(), QStringLiteral("N"), 0xFFEEEEEE, mark));
         row.SetData(QStringLiteral("ButtonRight"), Button(QStringLiteral("Details"), QStringLiteral("C"), QStringLiteral("q"), 0xFFEEEEEE, 0xFF000000));
-        const QString& code = measure->uniqueMeasureCode;
         QString det1;
         if (BothLevels(r1))
-            det1 = QStringLiteral("%1 / Qualified items are present in the file.").arg(code);
+            det1 = QStringLiteral("Qualified items are present in the file.");
         else if (r1 && r1->level1Qualified)
-            det1 = QStringLiteral("%1 / applicable items are present in File but precondition does not match.").arg(code);
+            det1 = QStringLiteral("applicable items are present in File but precondition does not match.");
         else
-            det1 = QStringLiteral("%1 / there are no matching (%2) items in the File.").arg(code, measure->preConditionScope);
-        const QString& type = measure->measureType;
+            det1 = QStringLiteral("there are no matching (%1) items in the File.").arg(measure->preConditionScope);
+        det1 = PrefixedDetail(measure->uniqueMeasureCode, det1);
         QString det2;
         if (BothLevels(r2))
-            det2 = BothLevels(r1) ? QStringLiteral("%1 / Measure is post qualified.").arg(type)
-                                  : QStringLiteral("%1 / Measure is not pre qualified.").arg(type);
+            det2 = BothLevels(r1) ? QStringLiteral("Measure is post qualified.") : QStringLiteral("Measure is not pre qualified.");
         else if (r2 && r2->level1Qualified)
-            det2 = QStringLiteral("%1 / applicable recommended items are present in File but postcondition does not match.").arg(type);
+            det2 = QStringLiteral("applicable recommended items are present in File but postcondition does not match.");
         else
-            det2 = QStringLiteral("%1 / there are no matching (%2) recommended items in the File.").arg(type, measure->postConditionScope);
+            det2 = QStringLiteral("there are no matching (%1) recommended items in the File.").arg(measure->postConditionScope);
+        det2 = PrefixedDetail(measure->measureType, det2);
         row.SetData(QStringLiteral("det1"), det1);
         row.SetData(QStringLiteral("det2"), det2);
     }

@@ -7,6 +7,9 @@
 
 class TControllerProposalNew;
 
+// The "Proposed Item" column of the item grid.
+inline constexpr int kProposedItemColumn = 1;
+
 class TProposedItemsModel final : public QAbstractTableModel {
 public:
     TProposedItemsModel(TControllerProposalNew& controller, QObject* parent);

@@ -5,6 +5,7 @@
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/ResizeWatch.h"
 #include "screens/proposals/ProposalDialogRows.h"
 #include "screens/proposals/ProposalGridModels.h"
 #include "screens/proposals/ReportPage.h"
@@ -80,6 +81,9 @@ TCorvaneImageButton* NewBarButton(const QString& name, const QString& glyph, TAl
     button->SetForegroundColor(0xFFFFFFFF);
     button->SetForegroundGlyphSize(20);
     button->setFixedSize(48, 48);
+    // A tap leaves no focus, so a step button that turns disabled under the finger hands no focus
+    // ring on to its neighbour, the red Delete; the keyboard still reaches the bar with Tab.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -233,10 +237,12 @@ QWidget* TProposalViewNew::BuildItemsTab()
     sgProposedItems = NewGrid(QStringLiteral("sgProposedItems"), tab);
     itemsModel = new TProposedItemsModel(*controller, this);
     sgProposedItems->setModel(itemsModel);
-    // Every column as wide as its texts: on a narrow screen the grid scrolls sideways instead of
-    // squeezing the item names.
+    // Every column as wide as its texts and the item column wider when there is room: on a narrow
+    // screen the grid scrolls sideways instead of squeezing the item names.
     sgProposedItems->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    sgProposedItems->horizontalHeader()->setSectionResizeMode(kProposedItemColumn, QHeaderView::Fixed);
     sgProposedItems->horizontalHeader()->setMinimumSectionSize(44);
+    new TResizeWatch(sgProposedItems->viewport(), [this] { FitItemColumn(); });
     column->addWidget(sgProposedItems, 1);
     return tab;
 }
@@ -335,7 +341,11 @@ void TProposalViewNew::Connect()
                    [c](const QModelIndex& index) { c->AdditionalCostCellClick(index.column(), index.row()); });
     // The group labels follow their columns when the grid scrolls sideways or its columns resize.
     connect(sgProposedItems->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceGroupLabels(); });
-    connect(sgProposedItems->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceGroupLabels(); });
+    connect(sgProposedItems->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != kProposedItemColumn)
+            FitItemColumn();
+        PlaceGroupLabels();
+    });
     connectGuarded(sgAdditionalSavings, &QTableView::clicked, this,
                    [c](const QModelIndex& index) { c->AdditionalSavingCellClick(index.column(), index.row()); });
 }
@@ -343,6 +353,7 @@ void TProposalViewNew::Connect()
 void TProposalViewNew::RefreshItemGrid()
 {
     itemsModel->Refresh();
+    FitItemColumn();
     PlaceGroupLabels();
 }
 
@@ -381,6 +392,18 @@ void TProposalViewNew::PlaceGroupLabels()
     };
     place(lblPrice, 4);
     place(lblCost, 8);
+}
+
+void TProposalViewNew::FitItemColumn()
+{
+    QHeaderView* header = sgProposedItems->horizontalHeader();
+    int others = 0;
+    for (int column = 0; column < header->count(); ++column)
+        if (column != kProposedItemColumn && !header->isSectionHidden(column))
+            others += header->sectionSize(column);
+    const QAbstractItemView& cells = *sgProposedItems;
+    const int needed = std::max(cells.sizeHintForColumn(kProposedItemColumn), header->sectionSizeHint(kProposedItemColumn));
+    header->resizeSection(kProposedItemColumn, std::max(needed, sgProposedItems->viewport()->width() - others));
 }
 
 void TProposalViewNew::resizeEvent(QResizeEvent* event)

@@ -39,6 +39,8 @@ public:
     void ShowMode(bool reportOnly);
     // Keeps the "Price" and "Cost" labels over their column groups.
     void PlaceGroupLabels();
+    // The item column takes the grid's free width, never less than its names need.
+    void FitItemColumn();
 
     TNavigationHeader* NavigationHeader1;
     QWidget* Layout6;

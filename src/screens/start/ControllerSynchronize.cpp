@@ -227,6 +227,7 @@ void TControllerSynchronize::SyncDone(TRVXSyncThread& job)
     const auto settings = RecordRun(lines.LogText(), job.isCompleted);
     AskForPasswordWhenNeeded(*settings);
     completionShown = true;
+    runSucceeded = job.isCompleted;
     // In plain words; the failure's technical text is in the log.
     const TSyncCompletion completion = SyncCompletion(job.isCompleted, job.failure, job.fileNotices);
     completionTitle = completion.title;

@@ -51,6 +51,10 @@ public:
     bool CompletionShown() const { return completionShown; }
     const QString& CompletionTitle() const { return completionTitle; }
     const QString& CompletionDetail() const { return completionDetail; }
+    // After a run "Close This Window" leaves, so Cancel goes; Sync Now stays only to try a failed
+    // run again.
+    bool CancelShown() const { return !completionShown; }
+    bool SyncNowShown() const { return !completionShown || !runSucceeded; }
     // The stored password could not be read back or was refused: the screen asks for it, in an
     // empty field, so that only what the user types now is used.
     bool NeedsPassword() const { return needsPassword; }
@@ -94,6 +98,7 @@ private:
     bool markersRunning = false;
     bool buttonsEnabled = true;
     bool completionShown = false;
+    bool runSucceeded = false;
     bool needsPassword = false;
     bool running = false;
     bool canLeave = true;

@@ -153,5 +153,7 @@ void TSynchronize::Render()
         edtPassword->setText(controller.TypedPassword());
     btnOk->setEnabled(controller.ButtonsEnabled());
     btnCancel->setEnabled(controller.ButtonsEnabled());
+    btnOk->setVisible(controller.SyncNowShown());
+    btnCancel->setVisible(controller.CancelShown());
     memStatus->ShowLines(controller.Lines());
 }

@@ -3,6 +3,7 @@
 #include "app/FOApplication.h"
 #include "screens/clientbuilding/EditorHost.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 TClientInfo::TClientInfo(QWidget* parent) : QWidget(parent)

@@ -1,5 +1,5 @@
 // The door itself and the edits of the case file's own records: assessment date, to-dos, the
-// installation check list, marking done, the client and building records with their utilities.
+// installation check list, drawings, marking done, the client and building records with their utilities.
 #include "app/CaseEdits.h"
 
 #include "app/CaseHelpers.h"
@@ -80,6 +80,20 @@ void TCaseEdits::StampAndSave(TIBF_File& file, bool forceChanged)
     application.SaveAnchor();
 }
 
+void TCaseEdits::GiveMissingClientRecords(const std::vector<std::shared_ptr<TIBF_File>>& files)
+{
+    bool gave = false;
+    for (const auto& file : files)
+        if (!file->ClientInfo()) {
+            auto client = TBOBaseObject::Create<TIBF_ClientInfo>();
+            client->Set_File(file);
+            file->SetClientInfo(client);
+            gave = true;
+        }
+    if (gave)
+        application.SaveAnchor();
+}
+
 TEditAnswer TCaseEdits::SetAssessmentDate(const std::shared_ptr<TIBF_File>& file, TDateTime value)
 {
     return Edit(file, [&](TIBF_File& edited) {
@@ -129,6 +143,12 @@ TEditAnswer TCaseEdits::StoreMaterialList(const std::shared_ptr<TIBF_File>& file
         // The ticks live in the device's file state, which the store's marks do not reach.
         state->SetIsModified(true);
     });
+}
+
+TEditAnswer TCaseEdits::StoreDrawings(const std::shared_ptr<TIBF_File>& file, const QString& drawingsJson)
+{
+    // The store's change notification marks the file modified.
+    return Edit(file, [&](TIBF_File& edited) { edited.SetFileDrawings(drawingsJson); });
 }
 
 TEditAnswer TCaseEdits::MarkDone(const std::shared_ptr<TIBF_File>& file)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class TAreaItemNoteHelper;
+class TIBF_AreaItem;
 struct TAreaItemPhotoNote;
 class TFOApplication;
 class TIBF_BuildingInfo;
@@ -142,12 +143,35 @@ public:
     TEditAnswer StoreBuildingInfo(const std::shared_ptr<TIBF_File>& file, const std::shared_ptr<TIBF_BuildingInfo>& shown,
                                   bool editorChanged, const std::vector<TUtilityEdit>& utilities);
 
+    // Inventory rows.
+    // An item's own hours and hours in peak.
+    TEditAnswer SetItemHours(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, double hours, double hoursInPeak);
+    // The moment the item was last changed in the file's last stage (an existing row's
+    // installation date); the file is marked for upload.
+    TEditAnswer SetItemLastChanged(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, TDateTime value);
+    // The item's history text as a dialog left it (the installers' times, ...); the file is marked
+    // for upload.
+    TEditAnswer StoreItemHistory(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& historyJson);
+    // The file's measures text in place of the stored one (a measure's texts edited in its info).
+    TEditAnswer StoreFileMeasures(const std::shared_ptr<TIBF_File>& file, const QString& measuresJson);
+    // A change of what the measures engine holds in memory (a target's installation date, ...):
+    // `engineChange` runs only when the file may be changed; the engine writes it into the file
+    // later, the file is marked for upload now.
+    TEditAnswer ChangeEngineMeasures(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineChange);
+
+    // The file's drawings, as their JSON text, in place of the stored ones.
+    TEditAnswer StoreDrawings(const std::shared_ptr<TIBF_File>& file, const QString& drawingsJson);
+
     // The case file.
     // A new file of the program, made the current file: stage 1 assessed now, the default
     // schedule of those hours, client and building records as the program gives new files, and
     // marked new and local. The only edit without a file to refuse.
     std::shared_ptr<TIBF_File> CreateFile(const std::shared_ptr<TIBF_Program>& program, const QString& scheduleName,
                                           double hoursPerYear, const QString& selectedFundingSources);
+    // Every file without client record gets an empty one (the start screen's rows, search texts
+    // and directions read it), in one save when any did. A repair of files as read, not a user's
+    // change: done files get theirs too.
+    void GiveMissingClientRecords(const std::vector<std::shared_ptr<TIBF_File>>& files);
     TEditAnswer SetAssessmentDate(const std::shared_ptr<TIBF_File>& file, TDateTime value);
     TEditAnswer AddToDo(const std::shared_ptr<TIBF_File>& file, const QString& task);
     TEditAnswer ChangeToDo(const std::shared_ptr<TIBF_File>& file, TIBF_ToDo& task, const QString& text);

@@ -155,6 +155,12 @@ TEST_F(CaseEdits, EveryEditOfADoneFileIsRefusedAndChangesNothing)
         {"change a to-do", [&] { return Door().ChangeToDo(file, *file->ToDo().At(0), QStringLiteral("Changed")); }},
         {"tick a to-do", [&] { return Door().TickToDo(file, *file->ToDo().At(0), true); }},
         {"store the material list", [&] { return Door().StoreMaterialList(file, QStringLiteral("[]"), QStringLiteral("{}")); }},
+        {"set an item's hours", [&] { return Door().SetItemHours(file, *item, 1000, 100); }},
+        {"set an item's last change", [&] { return Door().SetItemLastChanged(file, *item, TDateTime::Now()); }},
+        {"store an item's history", [&] { return Door().StoreItemHistory(file, *item, QStringLiteral("{}")); }},
+        {"store the measures' texts", [&] { return Door().StoreFileMeasures(file, QStringLiteral("{}")); }},
+        {"change the engine's measures", [&] { return Door().ChangeEngineMeasures(file, [] { ADD_FAILURE() << "engine changed"; }); }},
+        {"store the drawings", [&] { return Door().StoreDrawings(file, QStringLiteral("{}")); }},
         {"mark done again", [&] { return Door().MarkDone(file); }},
     };
     const std::string before = FileJson();
@@ -187,6 +193,17 @@ TEST_F(CaseEdits, ADeliveredDoneFileAndNoFileAreRefusedToo)
     EXPECT_FALSE(Door().SetAssessmentDate(file, TDateTime::Now()));
     EXPECT_FALSE(Door().UndoMarkDone(nullptr));
     EXPECT_EQ(Door().AddToDo(nullptr, QStringLiteral("x")).refusal, QStringLiteral("No case file is open."));
+}
+
+TEST_F(CaseEdits, FilesReadWithoutClientGetAnEmptyOneDoneOrNot)
+{
+    const auto other = NewFile();
+    MarkFileAsDone(*other);
+    const auto client = file->ClientInfo();
+    Door().GiveMissingClientRecords({file, other});
+    EXPECT_EQ(file->ClientInfo(), client);
+    ASSERT_TRUE(other->ClientInfo());
+    EXPECT_TRUE(Objects().IsManaged(*other->ClientInfo()));
 }
 
 TEST_F(CaseEdits, SchedulesAreAddedOnlyUnderAFreeNameAndEditsCarryTheirHours)

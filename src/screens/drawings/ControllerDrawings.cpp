@@ -1,5 +1,6 @@
 #include "screens/drawings/ControllerDrawings.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
@@ -149,8 +150,8 @@ void TControllerDrawings::StoreChange()
 void TControllerDrawings::StoreDrawings()
 {
     KeepShownDrawing();
-    file->SetFileDrawings(drawingjson::Write(allDrawings));
-    FOApplication().SaveAnchor();
+    if (const TEditAnswer answer = CaseEdits().StoreDrawings(file, drawingjson::Write(allDrawings)); !answer)
+        MessageService().ShowMessage(answer.refusal);
 }
 
 void TControllerDrawings::AfterLeaveView()

@@ -82,7 +82,7 @@ private:
     // After each completed change: the drawings are stored at once, so a program that dies on the
     // screen loses none of them.
     void StoreChange();
-    // Writes all drawings into the file (the change notification marks it modified) and saves it.
+    // Stores all drawings through the edit door; a refusal is shown.
     void StoreDrawings();
     void ApplyToolSettings();
     void ResetToolButtons();

@@ -372,7 +372,7 @@ void TDrawings::PlaceOverlays()
 {
     const QRect area = editor->rect();
     rectDialogBackground->setGeometry(area);
-    // Narrow screens keep a finger's room for the list rather than the design's wide margins.
+    // The margins shrink with the screen, so that a narrow screen still leaves the list a finger's room.
     const int side = std::min(kChooserMargin, area.width() / 12);
     const int bottom = std::min(kChooserBottomMargin, area.height() / 4);
     rectItemSelection->setGeometry(area.adjusted(side, side, -side, -bottom));

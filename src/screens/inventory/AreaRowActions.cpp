@@ -1,5 +1,6 @@
 #include "screens/inventory/AreaRowActions.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
@@ -78,6 +79,14 @@ std::optional<std::array<State, 3>> InstallStates(TEnumFileType fileType)
         return std::array{State::hisNotInstalledCallback, State::hisInstalledCallback, State::hisInstallCallbackFailed};
     default: return std::nullopt;
     }
+}
+
+// Whether the edit was made; its refusal is shown.
+bool ShownEditAnswer(const TEditAnswer& answer)
+{
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
+    return answer.Done();
 }
 
 void WriteHistory(TIBF_AreaItem& item, const JSONModel_AreaItemHistoryItems& history)
@@ -422,20 +431,11 @@ bool StoreRowInstallationDateTime(TMeasuresEngine& engine, const TAreaRow& row, 
             first ? LastTargetIn(engine.GetTransformation(first->responsibleMeasureID, first->transformationID), RowAreaID(row)) : nullptr;
         if (!target)
             return false;
-        target->installationDateTime = InstallationDateTimeToText(value);
-        // The measures reach the file with the engine's next write; the mark makes it upload.
-        application.MarkCurrentFileAsChanged();
-        application.SaveAnchor();
-        return true;
+        return ShownEditAnswer(CaseEdits().ChangeEngineMeasures(
+            application.CurrentFile(), [&] { target->installationDateTime = InstallationDateTimeToText(value); }));
     }
-    if (marking == TInstallMarking::HistoryBased && row.kind == K::isExisting && RowItem(row)) {
-        TIBF_AreaItem& item = *RowItem(row);
-        auto history = JSONModel_AreaItemHistoryItems::FromString(item.History().GetValueOrDefault());
-        history->GetEnsuredStage(application.GetLastFileStageID())->lastChanged = value;
-        WriteHistory(item, *history);
-        application.SaveAnchor();
-        return true;
-    }
+    if (marking == TInstallMarking::HistoryBased && row.kind == K::isExisting && RowItem(row))
+        return ShownEditAnswer(CaseEdits().SetItemLastChanged(application.CurrentFile(), *RowItem(row), value));
     return false;
 }
 
@@ -470,9 +470,7 @@ void StoreRowSchedule(TMeasuresEngine& engine, const TIBF_File& file, const TAre
         const auto& item = RowItem(row);
         if (!item)
             return;
-        item->SetOperating_Schedule(NDouble(value.hours));
-        item->SetOperating_ScheduleInPeak(NDouble(value.peak));
-        FOApplication().SaveAnchor();
+        ShownEditAnswer(CaseEdits().SetItemHours(FOApplication().CurrentFile(), *item, value.hours, value.peak));
         return;
     }
     const TReplacementValues* source = ScheduleSource(row, of);

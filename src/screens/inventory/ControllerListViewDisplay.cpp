@@ -537,14 +537,14 @@ void TControllerListViewDisplay::DeferCloseSubController()
     // The dialog base frees the dialog itself once its OnClose has returned; what is left here is
     // forgetting it and giving the presentation its control mover back.
     ArmDeferredClose([this] {
-        tempSubControllerUsesARC = nullptr;
+        openDialog = nullptr;
         FOApplication().presentationController.ResetControlMover();
     });
 }
 
 void TControllerListViewDisplay::PresentDialog(TSubControllerBase* dialog, std::function<void()> onClose)
 {
-    tempSubControllerUsesARC = dialog;
+    openDialog = dialog;
     dialog->OnClose = [this, onClose = std::move(onClose)](TSubControllerBase&, TDialogResult) {
         if (onClose)
             onClose();

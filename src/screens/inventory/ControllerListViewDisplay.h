@@ -67,7 +67,7 @@ public:
     TfrmItemCount* ItemCountDialog() const { return itemCountDialog; }
     void ShowMoreMenu(const std::vector<TMoreMenuEntry>& entries);
     void HideMoreMenu();
-    TSubControllerBase* OpenDialog() const { return tempSubControllerUsesARC; }
+    TSubControllerBase* OpenDialog() const { return openDialog; }
     static constexpr int kDeferredCloseMs = 10;
 
     // More-menu commands of the All-Items rows.
@@ -146,7 +146,7 @@ private:
     QPointer<TfrmItemCount> itemCountDialog;
     QTimer deferredCloseTimer;
     std::function<void()> deferredCloseHandler;
-    QPointer<TSubControllerBase> tempSubControllerUsesARC;
+    QPointer<TSubControllerBase> openDialog;  // the dialog shown over the list, until its close has run
     // The area the in-frame dialog asks about: the row's own object, since copies of an area share
     // their compare id.
     std::shared_ptr<TIBF_Area> areaForDelete;

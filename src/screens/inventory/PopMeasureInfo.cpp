@@ -1,5 +1,6 @@
 #include "screens/inventory/PopMeasureInfo.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "components/CorvaneButton.h"
@@ -79,8 +80,10 @@ void TControllerPopMeasureInfo::AfterEnterView()
         fields.SetCommentReadOnly(true);
         return;
     }
-    fields.SetKeyAspectsReadOnly(measure->lockMeasureKeyAspects);
-    fields.SetCommentReadOnly(false);
+    // A file that may no longer be changed shows its measure's texts without taking edits.
+    const bool fileFixed = !TCaseEdits::Refusal(file.get()).isEmpty();
+    fields.SetKeyAspectsReadOnly(measure->lockMeasureKeyAspects || fileFixed);
+    fields.SetCommentReadOnly(fileFixed);
     fields.cbMeasureTargetArea->clear();
     if (measure->isSingleAreaMeasure && !measure->singleAreaID.isEmpty())
         if (const auto area = FindAreaByCompareID(file.get(), measure->singleAreaID)) {
@@ -106,7 +109,7 @@ void TControllerPopMeasureInfo::BeforeLeaveView()
 {
     TFOApplication& application = FOApplication();
     const auto& file = application.CurrentFile();
-    if (application.currentMeasureJSONIsTemplate || measureID.isEmpty() || !file)
+    if (application.currentMeasureJSONIsTemplate || measureID.isEmpty() || !TCaseEdits::Refusal(file.get()).isEmpty())
         return;
     TMeasureHelper fileMeasures;
     fileMeasures.FromJSONString(file->FileMeasures().GetValueOrDefault());
@@ -121,7 +124,5 @@ void TControllerPopMeasureInfo::BeforeLeaveView()
     measure->title = fields.edtName->text();
     measure->measureType = fields.edtMeasureType->text();
     measure->uniqueMeasureCode = fields.edtUniqueMeasureCode->text();
-    file->SetFileMeasures(fileMeasures.ToJSONString());
-    application.UpdateHash(file.get(), false, true);
-    application.SaveAnchor();
+    CaseEdits().StoreFileMeasures(file, fileMeasures.ToJSONString());
 }

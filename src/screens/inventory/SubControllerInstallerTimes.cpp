@@ -1,5 +1,6 @@
 #include "screens/inventory/SubControllerInstallerTimes.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "model/AreaItem.h"
@@ -153,9 +154,8 @@ bool TSubControllerInstallerTimes::Accept()
             record.*cell.value = *number;
         }
     }
-    TFOApplication& application = FOApplication();
-    dto.currentAreaItem->SetHistory(NString(aiHistory->ToString()));
-    application.MarkCurrentFileAsChanged();
-    application.SaveAnchor();
-    return true;
+    const TEditAnswer answer = CaseEdits().StoreItemHistory(FOApplication().CurrentFile(), *dto.currentAreaItem, aiHistory->ToString());
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
+    return answer.Done();
 }

@@ -1,5 +1,6 @@
 #include "screens/start/ControllerHome.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
@@ -159,17 +160,7 @@ void TControllerHome::IntializeLookupList()
             application.StartupObject().CheckAnchorObject();
         files = Anchor()->TransferFiles().ToVector();
     });
-    // Rows, search texts and directions all read the client: a file without one gets an empty one.
-    bool gaveClients = false;
-    for (const auto& file : files)
-        if (!file->ClientInfo()) {
-            auto client = TBOBaseObject::Create<TIBF_ClientInfo>();
-            client->Set_File(file);
-            file->SetClientInfo(client);
-            gaveClients = true;
-        }
-    if (gaveClients)
-        application.SaveAnchor();
+    TCaseEdits(application).GiveMissingClientRecords(files);
     std::stable_sort(files.begin(), files.end(), [](const auto& left, const auto& right) {
         return left->LastModifiedDate().days > right->LastModifiedDate().days;
     });

@@ -88,10 +88,6 @@ public:
     // What the measures engine writes into the file (recommendation notes, proposals, proposal
     // lines, item costs): `engineWrite` runs only when the file may be changed, then one save.
     TEditAnswer StoreMeasuresChange(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineWrite);
-    // A proposal line changed by the report page in the engine the page works on; the proposal is
-    // stored with the file when the proposals screen is left. Runs on the report service's thread
-    // under the engine's lock.
-    static TEditAnswer ChangeReportLine(const TIBF_File* file, const std::function<void()>& engineChange);
 
     // Documents.
     // Removes the document with that name and its page files.

@@ -103,14 +103,6 @@ TEditAnswer TCaseEdits::StoreMeasuresChange(const std::shared_ptr<TIBF_File>& fi
     });
 }
 
-TEditAnswer TCaseEdits::ChangeReportLine(const TIBF_File* file, const std::function<void()>& engineChange)
-{
-    if (QString refusal = Refusal(file); !refusal.isEmpty())
-        return TEditAnswer::Refused(std::move(refusal));
-    engineChange();
-    return {};
-}
-
 TEditAnswer TCaseEdits::RemoveDocument(const std::shared_ptr<TIBF_File>& file, const QString& name)
 {
     return Edit(file, [&](TIBF_File& edited) {

@@ -103,45 +103,61 @@ void WithProposal(TRouteResponse& response, Work&& work)
     });
 }
 
+// Whether the file on show may still be changed, asked on the UI thread, which owns the file and the
+// store (the connection's thread must not read the current file while the screens swap it). When it
+// may not, the answer is set: 409 with the reason, or 503 when the screen stopped the service first.
+bool FileMayBeChanged(const TReportServices& services, TRouteResponse& response)
+{
+    auto refusal = std::make_shared<QString>();
+    auto ask = [refusal] { *refusal = TCaseEdits::Refusal(FOApplication().CurrentFile().get()); };
+    if (!services.handOver)
+        ask();
+    else if (services.handOver->Run(ask) != TUIHandOver::TResult::Done) {
+        response.status = 503;
+        return false;
+    }
+    if (refusal->isEmpty())
+        return true;
+    AnswerRefusal(response, TEditAnswer::Refused(*refusal));
+    return false;
+}
+
 // Adds a line (create) or changes the line the body names (update) from the request's body.
 template <class Line>
-void WriteLine(const TLineKind<Line>& kind, bool create, const TRouteRequest& request, TRouteResponse& response)
+void WriteLine(const TReportServices& services, const TLineKind<Line>& kind, bool create, const TRouteRequest& request,
+               TRouteResponse& response)
 {
+    response.SetStatus(400);
+    const auto body = ReadBody<Line>(request);
+    if (!body || !FileMayBeChanged(services, response))
+        return;
     WithProposal(response, [&](TMeasuresEngine& engine, const QString& proposalID) {
-        auto body = ReadBody<Line>(request);
-        if (!body)
+        Line* line = create ? (engine.*kind.add)(proposalID) : (engine.*kind.get)(proposalID, body->id);
+        if (!line) {
+            response.SetStatus(404);
             return;
-        const TEditAnswer answer = TCaseEdits::ChangeReportLine(FOApplication().CurrentFile().get(), [&] {
-            Line* line = create ? (engine.*kind.add)(proposalID) : (engine.*kind.get)(proposalID, body->id);
-            if (!line) {
-                response.SetStatus(404);
-                return;
-            }
-            kind.copy(*body, *line);
-            response.SetStatus(200);
-            if (create)
-                response.body = QStringLiteral("{ \"id\": \"%1\" }").arg(line->id).toStdString();
-        });
-        if (!answer)
-            AnswerRefusal(response, answer);
+        }
+        kind.copy(*body, *line);
+        response.SetStatus(200);
+        if (create)
+            response.body = QStringLiteral("{ \"id\": \"%1\" }").arg(line->id).toStdString();
     });
 }
 
 template <class Line>
-void DeleteLine(const TLineKind<Line>& kind, const TRouteRequest& request, TRouteResponse& response)
+void DeleteLine(const TReportServices& services, const TLineKind<Line>& kind, const TRouteRequest& request,
+                TRouteResponse& response)
 {
+    if (!FileMayBeChanged(services, response))
+        return;
     WithProposal(response, [&](TMeasuresEngine& engine, const QString& proposalID) {
         const QString id = request.Param("id");
         if (!(engine.*kind.get)(proposalID, id)) {
             response.SetStatus(404);
             return;
         }
-        const TEditAnswer answer = TCaseEdits::ChangeReportLine(FOApplication().CurrentFile().get(), [&] {
-            (engine.*kind.remove)(proposalID, id);
-            response.SetStatus(200);
-        });
-        if (!answer)
-            AnswerRefusal(response, answer);
+        (engine.*kind.remove)(proposalID, id);
+        response.SetStatus(200);
     });
 }
 
@@ -333,19 +349,19 @@ void DeclareReportRoutes(TReportRouter& router, const TReportServices& services)
     router.Add(report, "OPTIONS", "/additionalCostItems/{id}", "", "", HandleCorsPreflight);
     router.Add(report, "GET", "/proposal", "", kJson, HandleGetProposal);
     router.Add(report, "PUT", "/additionalCostItems", kJson, kJson,
-               [](const TRouteRequest& q, TRouteResponse& r) { WriteLine(kCostLines, true, q, r); });
+               [s](const TRouteRequest& q, TRouteResponse& r) { WriteLine(*s, kCostLines, true, q, r); });
     router.Add(report, "POST", "/additionalCostItems", kJson, "",
-               [](const TRouteRequest& q, TRouteResponse& r) { WriteLine(kCostLines, false, q, r); });
+               [s](const TRouteRequest& q, TRouteResponse& r) { WriteLine(*s, kCostLines, false, q, r); });
     router.Add(report, "DELETE", "/additionalCostItems/{id}", "", "",
-               [](const TRouteRequest& q, TRouteResponse& r) { DeleteLine(kCostLines, q, r); });
+               [s](const TRouteRequest& q, TRouteResponse& r) { DeleteLine(*s, kCostLines, q, r); });
     router.Add(report, "OPTIONS", "/ManualIncentive", "", "", HandleCorsPreflight);
     router.Add(report, "OPTIONS", "/ManualIncentive/{id}", "", "", HandleCorsPreflight);
     router.Add(report, "PUT", "/ManualIncentive", kJson, kJson,
-               [](const TRouteRequest& q, TRouteResponse& r) { WriteLine(kSavingLines, true, q, r); });
+               [s](const TRouteRequest& q, TRouteResponse& r) { WriteLine(*s, kSavingLines, true, q, r); });
     router.Add(report, "POST", "/ManualIncentive", kJson, "",
-               [](const TRouteRequest& q, TRouteResponse& r) { WriteLine(kSavingLines, false, q, r); });
+               [s](const TRouteRequest& q, TRouteResponse& r) { WriteLine(*s, kSavingLines, false, q, r); });
     router.Add(report, "DELETE", "/ManualIncentive/{id}", "", "",
-               [](const TRouteRequest& q, TRouteResponse& r) { DeleteLine(kSavingLines, q, r); });
+               [s](const TRouteRequest& q, TRouteResponse& r) { DeleteLine(*s, kSavingLines, q, r); });
     router.Add(report, "GET", "/configXML", "", kJson, HandleGetConfigXML);
     router.Add(report, "POST", "/pdf", "", kJson,
                [s](TRouteRequest& q, TRouteResponse& r) { HandlePostPDF(*s, q, r); }, true);

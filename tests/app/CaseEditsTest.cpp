@@ -126,7 +126,6 @@ TEST_F(CaseEdits, EveryEditOfADoneFileIsRefusedAndChangesNothing)
          }},
         {"a measures change",
          [&] { return Door().StoreMeasuresChange(file, [&] { file->SetFileMeasures(QStringLiteral("{}")); }); }},
-        {"a report line", [&] { return TCaseEdits::ChangeReportLine(file.get(), [] { ADD_FAILURE() << "line changed"; }); }},
         {"remove a document", [&] { return Door().RemoveDocument(file, QStringLiteral("Contract")); }},
         {"sign a document", [&] { return Door().StoreSignedDocument(file, contract, true, {{0, "signed page"}}); }},
         {"receive posted pages",

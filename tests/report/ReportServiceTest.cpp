@@ -215,7 +215,7 @@ TEST_F(ReportServiceTest, AnswersOnlyItsOwnHostAndThePagesOrigin)
     auto foreignOrigin = Send({"GET", "/report/resultProjections", "", "", {{"Origin", "https://attacker.example"}}});
     EXPECT_EQ(foreignOrigin->status, 403);
     EXPECT_FALSE(foreignOrigin->has_header("Access-Control-Allow-Origin"));
-    EXPECT_EQ(Send({"PUT", "/report/additionalCostItems", "{}", "application/json",
+    EXPECT_EQ(SendWhileUIRuns({"PUT", "/report/additionalCostItems", "{}", "application/json",
                     {{"Origin", "https://attacker.example"}}})->status, 403);
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
 
@@ -224,11 +224,11 @@ TEST_F(ReportServiceTest, AnswersOnlyItsOwnHostAndThePagesOrigin)
     for (const std::string origin : {"file://"}) {
         auto page = Send({"GET", "/report/resultProjections", "", "", {{"Origin", origin}}});
         EXPECT_EQ(page->get_header_value("Access-Control-Allow-Origin"), origin);
-        auto write = Send({"PUT", "/report/additionalCostItems", "{}", "application/json", {{"Origin", origin}}});
+        auto write = SendWhileUIRuns({"PUT", "/report/additionalCostItems", "{}", "application/json", {{"Origin", origin}}});
         EXPECT_EQ(write->status, 200);
         EXPECT_EQ(write->get_header_value("Access-Control-Allow-Origin"), origin);
         // A refused write too, or the page could not tell why.
-        auto tooLarge = Send({"PUT", "/report/additionalCostItems", std::string(5000, ' '), "application/json", {{"Origin", origin}}});
+        auto tooLarge = SendWhileUIRuns({"PUT", "/report/additionalCostItems", std::string(5000, ' '), "application/json", {{"Origin", origin}}});
         EXPECT_EQ(tooLarge->status, 413);
         EXPECT_EQ(tooLarge->get_header_value("Access-Control-Allow-Origin"), origin);
     }
@@ -245,9 +245,9 @@ TEST_F(ReportServiceTest, WithoutModelReadsAnswerNullAndWritesAnswer400)
         EXPECT_EQ(result->body, "{\"resultProjections\": null }");
     }
     EXPECT_EQ(Send({"GET", "/report/proposal"})->status, 400);
-    EXPECT_EQ(Send({"PUT", "/report/additionalCostItems", "{}"})->status, 400);
-    EXPECT_EQ(Send({"POST", "/report/ManualIncentive", "{\"id\":\"x\"}"})->status, 400);
-    EXPECT_EQ(Send({"DELETE", "/report/additionalCostItems/x"})->status, 400);
+    EXPECT_EQ(SendWhileUIRuns({"PUT", "/report/additionalCostItems", "{}"})->status, 400);
+    EXPECT_EQ(SendWhileUIRuns({"POST", "/report/ManualIncentive", "{\"id\":\"x\"}"})->status, 400);
+    EXPECT_EQ(SendWhileUIRuns({"DELETE", "/report/additionalCostItems/x"})->status, 400);
 }
 
 TEST_F(ReportServiceTest, ServesTheProposalsDataUnderTheModel)
@@ -291,7 +291,7 @@ TEST_F(ReportServiceTest, AddsChangesAndRemovesExtraCostLines)
 {
     PublishModel();
     const std::string projectionsBefore = Send({"GET", "/report/resultProjections"})->body;
-    auto created = Send({"PUT", "/report/additionalCostItems", R"({"id":"ignored","title":"Permit","cost":250,"marginPercent":10})"});
+    auto created = SendWhileUIRuns({"PUT", "/report/additionalCostItems", R"({"id":"ignored","title":"Permit","cost":250,"marginPercent":10})"});
     ASSERT_EQ(created->status, 200);
     const std::string id = Json(created)["id"];
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F-]{36}\\}$")).match(QString::fromStdString(id)).hasMatch());
@@ -304,35 +304,35 @@ TEST_F(ReportServiceTest, AddsChangesAndRemovesExtraCostLines)
     // The projections stay as computed until the screen computes them again.
     EXPECT_EQ(Send({"GET", "/report/resultProjections"})->body, projectionsBefore);
 
-    EXPECT_EQ(Send({"PUT", "/report/additionalCostItems", "{}"})->status, 200);
+    EXPECT_EQ(SendWhileUIRuns({"PUT", "/report/additionalCostItems", "{}"})->status, 200);
     EXPECT_EQ(engine.GetProposal(proposal)->additionalCosts.back()->title, "");
 
-    EXPECT_EQ(Send({"POST", "/report/additionalCostItems", R"({"id":"{nothing}","title":"X"})"})->status, 404);
-    EXPECT_EQ(Send({"POST", "/report/additionalCostItems", R"({"id":")" + id + R"(","title":"Fee","cost":5})"})->status, 200);
+    EXPECT_EQ(SendWhileUIRuns({"POST", "/report/additionalCostItems", R"({"id":"{nothing}","title":"X"})"})->status, 404);
+    EXPECT_EQ(SendWhileUIRuns({"POST", "/report/additionalCostItems", R"({"id":")" + id + R"(","title":"Fee","cost":5})"})->status, 200);
     EXPECT_EQ(engine.GetAddtionalProposalItem(proposal, QString::fromStdString(id))->title, "Fee");
     EXPECT_EQ(engine.GetAddtionalProposalItem(proposal, QString::fromStdString(id))->marginPercent, 0);
 
     // The two kinds of lines are separate lists.
-    EXPECT_EQ(Send({"DELETE", "/report/ManualIncentive/" + id})->status, 404);
-    EXPECT_EQ(Send({"DELETE", "/report/additionalCostItems/" + id})->status, 200);
-    EXPECT_EQ(Send({"DELETE", "/report/additionalCostItems/" + id})->status, 404);
+    EXPECT_EQ(SendWhileUIRuns({"DELETE", "/report/ManualIncentive/" + id})->status, 404);
+    EXPECT_EQ(SendWhileUIRuns({"DELETE", "/report/additionalCostItems/" + id})->status, 200);
+    EXPECT_EQ(SendWhileUIRuns({"DELETE", "/report/additionalCostItems/" + id})->status, 404);
     EXPECT_EQ(engine.GetProposal(proposal)->additionalCosts.size(), 1u);
 }
 
 TEST_F(ReportServiceTest, AddsChangesAndRemovesExtraSavingLines)
 {
     PublishModel();
-    auto created = Send({"PUT", "/report/ManualIncentive", R"({"title":"Rebate","comment":"c","amount":75,"lockKeyAspects":true})"});
+    auto created = SendWhileUIRuns({"PUT", "/report/ManualIncentive", R"({"title":"Rebate","comment":"c","amount":75,"lockKeyAspects":true})"});
     ASSERT_EQ(created->status, 200);
     const QString id = QString::fromStdString(Json(created)["id"]);
     ManualIncentive* line = engine.GetAdditionalProposalIncentive(proposal, id);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->amount, 75);
     EXPECT_TRUE(line->lockKeyAspects);
-    EXPECT_EQ(Send({"POST", "/report/ManualIncentive", R"({"id":")" + id.toStdString() + R"(","amount":80})"})->status, 200);
+    EXPECT_EQ(SendWhileUIRuns({"POST", "/report/ManualIncentive", R"({"id":")" + id.toStdString() + R"(","amount":80})"})->status, 200);
     EXPECT_EQ(line->amount, 80);
     EXPECT_FALSE(line->lockKeyAspects);
-    EXPECT_EQ(Send({"DELETE", "/report/ManualIncentive/" + id.toStdString()})->status, 200);
+    EXPECT_EQ(SendWhileUIRuns({"DELETE", "/report/ManualIncentive/" + id.toStdString()})->status, 200);
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalProposalIncentives.empty());
 }
 
@@ -345,7 +345,7 @@ TEST_F(ReportServiceTest, RefusesBadBodiesWithoutChangingAnything)
     };
     for (const Case& c : std::vector<Case>{{"", 400}, {"  ", 400}, {"null", 400}, {"[1]", 500}, {"{\"cost\":\"x\"}", 500},
                                            {"{", 400}, {"{\"title\":\"a\"} x", 400}, {std::string(5000, ' ') + "{}", 413}}) {
-        auto result = Send({"PUT", "/report/additionalCostItems", c.body});
+        auto result = SendWhileUIRuns({"PUT", "/report/additionalCostItems", c.body});
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, c.status) << c.body.substr(0, 20);
     }
@@ -533,7 +533,7 @@ TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
         EXPECT_EQ(all.find("HTTP/1.1", 1), std::string::npos) << all;
     }
     // The page still learns why its write was refused.
-    auto tooLarge = Send({"PUT", "/report/additionalCostItems", std::string(5000, ' '), "application/json", {{"Origin", "file://"}}});
+    auto tooLarge = SendWhileUIRuns({"PUT", "/report/additionalCostItems", std::string(5000, ' '), "application/json", {{"Origin", "file://"}}});
     ASSERT_TRUE(tooLarge);
     EXPECT_EQ(tooLarge->status, 413);
     EXPECT_EQ(tooLarge->get_header_value("Access-Control-Allow-Origin"), "file://");
@@ -637,7 +637,7 @@ TEST_F(ReportServiceTest, HandlersOfTheModelWaitForItsLockAndConfigXMLRunsBeside
     model->Enter();
     auto leave = qScopeGuard([&] { model->Leave(); });
     auto write = std::async(std::launch::async, [&] {
-        return Send({"PUT", "/report/additionalCostItems", R"({"title":"Permit","cost":250})"});
+        return SendWhileUIRuns({"PUT", "/report/additionalCostItems", R"({"title":"Permit","cost":250})"});
     });
     auto read = std::async(std::launch::async, [&] { return Send({"GET", "/report/proposal"}); });
     auto config = Send({"GET", "/report/configXML"});
@@ -648,6 +648,8 @@ TEST_F(ReportServiceTest, HandlersOfTheModelWaitForItsLockAndConfigXMLRunsBeside
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
     leave.dismiss();
     model->Leave();
+    // A line asks the UI thread first whether the file may still be changed.
+    ASSERT_TRUE(WaitFor([&] { return write.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     auto written = write.get();
     auto proposalJson = read.get();
     ASSERT_TRUE(written && proposalJson);

@@ -33,6 +33,16 @@ public:
 
 class OverviewScreen : public CaseFileScreens {
 protected:
+    // A file without stages, stored and not marked modified, open on the overview.
+    std::shared_ptr<TIBF_File> OpenStoredFileWithoutStages()
+    {
+        const auto file = AddFile();
+        file->SetConfiguration(QString());
+        App().SaveAnchor();
+        GetFileState(*file)->SetIsModified(false);
+        Open(file);
+        return file;
+    }
     // A stored program, set on the file.
     void GiveProgram(const std::shared_ptr<TIBF_File>& file, bool usesRecommendations)
     {
@@ -340,11 +350,7 @@ TEST_F(OverviewScreen, ToDosListOpenOnesFirstAndAreAddedEditedAndTicked)
 
 TEST_F(OverviewScreen, TheAssessmentDateIsStoredInTheLastStageAndReopensWithTheNewDate)
 {
-    const auto file = AddFile();
-    file->SetConfiguration(QString());
-    App().SaveAnchor();
-    GetFileState(*file)->SetIsModified(false);
-    Open(file);
+    const auto file = OpenStoredFileWithoutStages();
 
     // A click beside the dialog stores nothing.
     auto* dialog = OpenAssessmentDate();
@@ -389,11 +395,7 @@ TEST_F(OverviewScreen, TheAssessmentDateIsStoredInTheLastStageAndReopensWithTheN
 // is refused with a message, the dialog stays open and nothing is stored.
 TEST_F(OverviewScreen, TheTypedAssessmentDateIsStoredAsTypedOrRefused)
 {
-    const auto file = AddFile();
-    file->SetConfiguration(QString());
-    App().SaveAnchor();
-    GetFileState(*file)->SetIsModified(false);
-    Open(file);
+    const auto file = OpenStoredFileWithoutStages();
     auto* dialog = OpenAssessmentDate();
     ASSERT_NE(dialog, nullptr);
     const struct {

@@ -14,6 +14,8 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
@@ -253,9 +255,23 @@ void TFOApplication::RehashFiles()
         if (extensions.CreateRehashMeasures)
             measures = extensions.CreateRehashMeasures();
         trace::Write(QStringLiteral("Rehash Files - Start"));
-        for (const auto& file : files)
-            if (file)
-                RehashFile(file, measures.get());
+        // Every file is stamped with the time of its rehash. Walking them from the least to the most
+        // recently changed, each a moment after the one before, keeps the order of their last
+        // changes, which the start screen lists them by: the same whichever order the store or a
+        // download put them in.
+        std::vector<std::shared_ptr<TIBF_File>> walk;
+        std::copy_if(files.begin(), files.end(), std::back_inserter(walk), [](const auto& file) { return bool(file); });
+        std::stable_sort(walk.begin(), walk.end(), [](const auto& left, const auto& right) {
+            return left->LastModifiedDate().days < right->LastModifiedDate().days;
+        });
+        constexpr double kOneMillisecond = 1.0 / (24.0 * 60 * 60 * 1000);
+        double previousStamp = 0;
+        for (const auto& file : walk) {
+            RehashFile(file, measures.get());
+            if (file->LastModifiedDate().days <= previousStamp)
+                file->SetLastModifiedDate(TDateTime{previousStamp + kOneMillisecond});
+            previousStamp = file->LastModifiedDate().days;
+        }
         SaveAnchor();
         trace::Write(QStringLiteral("Rehash Files - Done"));
     });

@@ -277,6 +277,28 @@ TEST_F(Saving, RehashLeavesWhatHashingEveryItemAreaAndFileLeaves)
     }
 }
 
+TEST_F(Saving, RehashKeepsTheOrderOfTheFilesLastChangesWhateverTheirStoreOrder)
+{
+    // Stored in another order than changed, two of them changed at the same moment.
+    const std::vector<double> changedDays = {46005, 46001, 46009, 46001};
+    std::vector<std::shared_ptr<TIBF_File>> files;
+    for (const double days : changedDays) {
+        files.push_back(NewFile());
+        files.back()->SetLastModifiedDate(TDateTime{days});
+    }
+    App().SaveAnchor();
+    const TDateTime before = TDateTime::Now();
+
+    App().RehashFiles();
+
+    const auto stamp = [&](int index) { return files[size_t(index)]->LastModifiedDate().days; };
+    EXPECT_GE(stamp(1), before.days);
+    // Ties keep the store's order; every file gets a moment of its own.
+    EXPECT_LT(stamp(1), stamp(3));
+    EXPECT_LT(stamp(3), stamp(0));
+    EXPECT_LT(stamp(0), stamp(2));
+}
+
 TEST_F(Saving, RemovingItemsDropsWhatWasNeverSentAndMarksTheRestDeleted)
 {
     auto file = NewFile();

@@ -12,6 +12,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +177,23 @@ TEST_F(HomeScreen, ListsTheFilesNewestFirstWithTheirStateAndAssessmentDate)
     EXPECT_FALSE(home->SearchInfoHeader1->isVisible());
 }
 
+
+TEST_F(HomeScreen, FilesChangedAtOneMomentComeInOneOrderWhateverOrderTheyAreListedIn)
+{
+    AddFile(FileSpec(QStringLiteral("Alder Barn"), 46003));
+    AddFile(FileSpec(QStringLiteral("Birch Hall"), 46003));
+    AddFile(FileSpec(QStringLiteral("Cedar Shop"), 46001));
+    EnterHome();
+    const QStringList shown = Companies();
+    EXPECT_EQ(shown.last(), QStringLiteral("Cedar Shop"));
+
+    auto& listed = Anchor()->TransferFiles().MutableItems();
+    std::reverse(listed.begin(), listed.end());
+    ASSERT_TRUE(Navigation().PresentView(V::Account));
+    EnterHome();
+
+    EXPECT_EQ(Companies(), shown);
+}
 TEST_F(HomeScreen, SummaryCountsOnlyOpenToDos)
 {
     const auto file = AddFile(FileSpec(QStringLiteral("Harbor Bakery")));

@@ -161,8 +161,11 @@ void TControllerHome::IntializeLookupList()
         files = Anchor()->TransferFiles().ToVector();
     });
     TCaseEdits(application).GiveMissingClientRecords(files);
-    std::stable_sort(files.begin(), files.end(), [](const auto& left, const auto& right) {
-        return left->LastModifiedDate().days > right->LastModifiedDate().days;
+    // Newest first; files changed at the same moment keep one order whatever order they came in.
+    std::sort(files.begin(), files.end(), [](const auto& left, const auto& right) {
+        const double leftDays = left->LastModifiedDate().days;
+        const double rightDays = right->LastModifiedDate().days;
+        return leftDays != rightDays ? leftDays > rightDays : left->ID() < right->ID();
     });
     itemLookup.SetItems(files);
     const TFileStateLookup states;

@@ -1,5 +1,6 @@
 #include "screens/inventory/AddItemsTab.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
@@ -523,40 +524,6 @@ void TAddItemsTab::DoToggleAddMeasureMode()
 
 // ---- Done of the count popup
 
-std::shared_ptr<TIBF_Area> TAddItemsTab::FindOrCreateArea(const QString& name)
-{
-    if (auto found = FindAreaByName(name))
-        return found;
-    const auto file = File();
-    auto area = TBOBaseObject::Create<TIBF_Area>();
-    area->SetCompareID(QUuid::createUuid());
-    area->SetName(name);
-    area->SetDefault_Operating_Schedule(NDouble(file->Default_Operating_Schedule().GetValueOrDefault()));
-    file->Areas().Add(area);
-    area->Set_File(file);
-    InitializeNewAreaHistory(*area, FOApplication().GetLastFileStageID());
-    return area;
-}
-
-bool TAddItemsTab::IsSameItemInArea(const TIBF_AreaItem& item, const TIBF_Area& area)
-{
-    for (const auto& other : area.AreaItems().ToVector())
-        if (other && other->AreaItemHashID() == item.AreaItemHashID() && other->ClassIdentifier() == item.ClassIdentifier())
-            return true;
-    return false;
-}
-
-void TAddItemsTab::RenameAreaItemUntilUnique(TIBF_AreaItem& item, const TIBF_Area& area)
-{
-    const QString base = item.Name();
-    for (int n = 1;; ++n) {
-        item.SetName(QStringLiteral("%1 - %2").arg(base).arg(n));
-        FOApplication().UpdateHash(&item, true, false);
-        if (!IsSameItemInArea(item, area))
-            return;
-    }
-}
-
 std::vector<std::pair<QString, QString>> TAddItemsTab::ReplacingTransformations(const QString& hash) const
 {
     // Read before the copy joins the file: the copy, without targets yet, would count as an item
@@ -605,77 +572,58 @@ void TAddItemsTab::DoAddItemToArea()
         owner.DeferCloseItemCountDialog();
         return;
     }
-    TFOApplication& application = FOApplication();
     const bool fromCatalogue = addItemData->itemType == TViewModelNewItemOriginalType::newItemOriginalFromCatalog;
     const bool fromFile = addItemData->itemType == TViewModelNewItemOriginalType::newItemOriginalFromFile && addItemData->reference;
-    // The source is looked up before the area is made: a new area would otherwise be stored
-    // empty when nothing can be added to it.
-    const auto catalogueItem = fromCatalogue ? FindCatalogItemInCsv(QUuid(addItemData->id), addItemData->_className) : nullptr;
-    const auto area = catalogueItem || fromFile ? FindOrCreateArea(name) : FindAreaByName(name);
-    double schedule = file->Default_Operating_Schedule().GetValueOrDefault();
-    if (area && area->Default_Operating_Schedule().HasValue())
-        schedule = area->Default_Operating_Schedule().Value();
-    std::shared_ptr<TIBF_AreaItem> newItem;
-    bool duplicate = false;
+    TAreaItemAddition addition;
+    addition.area = FindAreaByName(name);
+    addition.areaName = name;
+    addition.fromCatalogue = fromCatalogue;
+    addition.count = count;
     if (fromCatalogue) {
-        if (const auto& item = catalogueItem) {
-            application.UpdateHash(item.get(), true, false);
-            if (IsSameItemInArea(*item, *area)) {
-                MessageService().ShowMessage(kDuplicateText);
-                RenameAreaItemUntilUnique(*item, *area);
-                duplicate = true;
-            }
-            newItem = std::dynamic_pointer_cast<TIBF_AreaItem>(TObjectCloner::Clone(item.get()));
-        } else {
+        addition.source = FindCatalogItemInCsv(QUuid(addItemData->id), addItemData->_className);
+        if (!addition.source)
             MessageService().ShowMessage(
                 QStringLiteral("\"%1\" is no longer in the catalogue.\r\nNothing was added.").arg(addItemData->name));
-        }
     } else if (fromFile) {
-        newItem = std::dynamic_pointer_cast<TIBF_AreaItem>(TObjectCloner::Clone(addItemData->reference.get()));
-        if (newItem && IsSameItemInArea(*addItemData->reference, *area)) {
-            MessageService().ShowMessage(kDuplicateText);
-            RenameAreaItemUntilUnique(*newItem, *area);
-            duplicate = true;
-        }
+        addition.source = addItemData->reference;
     }
     std::vector<std::pair<QString, QString>> replacing;
-    if (newItem && !fromCatalogue)
-        replacing = ReplacingTransformations(newItem->AreaItemHashID());
-    if (newItem) {
-        newItem->SetItemCount(NInt(count));
-        newItem->SetOperating_Schedule(NDouble(schedule));
-        newItem->SetMaterialCost(NDouble(0.0));
-        newItem->SetLaborCost(NDouble(0.0));
-        InitializeNewAreaItemHistory(*newItem, application.GetLastFileStageID());
-        area->AreaItems().Add(newItem);
-        newItem->SetArea(area);
+    if (!fromCatalogue)
+        addition.beforeJoin = [&](const TIBF_AreaItem& copy) { replacing = ReplacingTransformations(copy.AreaItemHashID()); };
+    addition.joined = [&](TIBF_Area& area, TIBF_AreaItem& added) {
         TModifiedProperties modified;
-        TExpressionEngine::HandleOnItemAdd(file.get(), area.get(), newItem.get(), nullptr, modified);
-        application.UpdateHash(newItem.get(), true, true);
-        bool showInfo = duplicate;
+        TExpressionEngine::HandleOnItemAdd(file.get(), &area, &added, nullptr, modified);
+        if (fromCatalogue)
+            return;
+        // The measures that replace the item replace its copy too.
+        for (const auto& [transformationID, measureID] : replacing)
+            owner.Engine()->AppendAreaTargetCount(transformationID, measureID, CompareIDText(area), count);
+        owner.Engine()->UpdateFile();
+    };
+    // Nothing to add stores nothing: a new area is not stored empty.
+    if (addition.source) {
+        if (const TEditAnswer answer = CaseEdits().AddItemToArea(file, addition); !answer)
+            MessageService().ShowMessage(answer.refusal);
+    }
+    const auto& newItem = addition.added;
+    if (newItem) {
+        if (addition.renamed)
+            MessageService().ShowMessage(kDuplicateText);
+        bool showInfo = addition.renamed;
         bool forceRecommendation = false;
         if (fromCatalogue) {
             TValidation validation;
             showInfo = showInfo || !validation.IsValidProperties(newItem.get(), false);
             forceRecommendation = !showInfo && owner.Engine()->CheckProgramHasAutomaticReplacementItemsForAreaItem(newItem.get());
-        } else {
-            // The measures that replace the item replace its copy too.
-            for (const auto& [transformationID, measureID] : replacing)
-                owner.Engine()->AppendAreaTargetCount(transformationID, measureID, CompareIDText(*area), count);
-            owner.Engine()->UpdateFile();
         }
         if (showInfo || forceRecommendation) {
             pendingItemInfo = std::make_unique<TSubControllerItemInfoDTO>();
             pendingItemInfo->areaItemHash = newItem->AreaItemHashID();
-            pendingItemInfo->areaIDs = {CompareIDText(*area)};
+            pendingItemInfo->areaIDs = {CompareIDText(*addition.area)};
             pendingItemInfo->isForceShowRecommendation = forceRecommendation;
         }
     }
-    if (area)
-        application.UpdateHash(area.get(), true, true);
-    application.UpdateHash(file.get(), true, true);
-    application.SaveAnchor();
-    addItemModeData.currentArea = area;
+    addItemModeData.currentArea = addition.area;
     addItemModeData.areaItemExisting = newItem;
     RefreshAfterAdd();
     owner.DeferCloseItemCountDialog([this] {
@@ -706,31 +654,32 @@ void TAddItemsTab::DoAddRecommendation()
     TRecommendationWriter writer(*owner.Engine(), file);
     automationDataRecommended.reset();
     const QString name = view.edtAddAdrea->text();
+    // What the writer wrote, which the engine has put into the file.
+    const auto written = [this](std::unique_ptr<TAutomationDataRecommended> data) {
+        automationDataRecommended = std::move(data);
+        return automationDataRecommended != nullptr;
+    };
+    TEditAnswer answer;
     switch (addItemModeData.mode) {
     case M::aiModeRecommend:
         if (!addItemModeData.currentArea || !addItemModeData.areaItemExisting)
             break;
-        automationDataRecommended = writer.AddExchangeItem(*replacement, CompareIDText(*addItemModeData.currentArea), count,
-                                                           addItemModeData.areaItemExisting->AreaItemHashID());
+        answer = CaseEdits().StoreMeasuresChangeIfAny(file, [&] {
+            return written(writer.AddExchangeItem(*replacement, CompareIDText(*addItemModeData.currentArea), count,
+                                                  addItemModeData.areaItemExisting->AreaItemHashID()));
+        });
         break;
-    case M::aiModeRecommendAdditional: {
+    case M::aiModeRecommendAdditional:
         if (name.isEmpty())
             break;
-        const bool exists = FindAreaByName(name) != nullptr;
-        const auto area = FindOrCreateArea(name);
-        if (!exists) {
-            CollectArea(area);
-            application.UpdateHash(area.get(), true, true);
-            application.UpdateHash(file.get(), true, true);
-            application.SaveAnchor();
-        }
-        application.currentArea = area;
-        automationDataRecommended =
-            writer.AddRecommendedItem(*replacement, CompareIDText(*area), count, addItemModeData.flattenedAreaItemCollection);
-        application.SaveAnchor();
+        answer = CaseEdits().AddMeasureToArea(file, FindAreaByName(name), name, [&](const std::shared_ptr<TIBF_Area>& area, bool isNew) {
+            if (isNew)
+                CollectArea(area);
+            application.currentArea = area;
+            written(writer.AddRecommendedItem(*replacement, CompareIDText(*area), count, addItemModeData.flattenedAreaItemCollection));
+        });
         LeaveMeasureMode();
         break;
-    }
     case M::aiModeAssociatedRecommendation: {
         if (name.isEmpty())
             break;
@@ -740,9 +689,10 @@ void TAddItemsTab::DoAddRecommendation()
             if (selected && selected->itemLink && selected->optionIndex >= 0
                 && size_t(selected->optionIndex) < selected->itemLink->optionalReplacements.size()) {
                 const TOptionalReplacement& option = *selected->itemLink->optionalReplacements[size_t(selected->optionIndex)];
-                automationDataRecommended = writer.AddAssociatedItem(*replacement, CompareIDText(*area), count,
-                                                                     option.responsibleMeasureID, option.transformationID);
-                application.SaveAnchor();
+                answer = CaseEdits().StoreMeasuresChangeIfAny(file, [&] {
+                    return written(writer.AddAssociatedItem(*replacement, CompareIDText(*area), count, option.responsibleMeasureID,
+                                                            option.transformationID));
+                });
             }
         }
         LeaveMeasureMode();
@@ -751,6 +701,8 @@ void TAddItemsTab::DoAddRecommendation()
     case M::aiModeAddExisting:
         break;
     }
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
     if (automationDataRecommended) {
         TValidation validation;
         std::shared_ptr<TIBF_AreaItem> item;
@@ -806,12 +758,13 @@ void TAddItemsTab::AreaRowCountDone(int row)
 {
     const TAreaRow* data = FlattenedRow(row);
     TfrmItemCount* popup = owner.ItemCountDialog();
-    if (data && popup && owner.Engine() && CountChanged(*owner.Engine(), *data, popup->edtCount->text())) {
-        // The targets live in the engine until the screen is left; the mark makes the next
-        // synchronisation upload them whatever happens before.
-        FOApplication().MarkCurrentFileAsChanged();
-        FOApplication().SaveAnchor();
-    }
+    // The targets live in the engine until the screen is left; the door's mark makes the next
+    // synchronisation upload them whatever happens before.
+    if (data && popup && owner.Engine())
+        if (const TEditAnswer answer = CaseEdits().StoreMeasuresChangeIfAny(
+                File(), [&] { return CountChanged(*owner.Engine(), *data, popup->edtCount->text()); });
+            !answer)
+            MessageService().ShowMessage(answer.refusal);
     BuildAreaItemsList();
     FillAreaPicker(view.edtAddAdrea->text());
     owner.DeferCloseItemCountDialog();
@@ -826,11 +779,16 @@ void TAddItemsTab::AreaRowInstalledToggle(int row)
     TFOListViewItem& item = *view.lvAddItemsInArea->Items()[row];
     const TFOActionButtonInstanceData* box = item.ButtonData(QStringLiteral("Checkbox"));
     const int current = !box ? 0 : box->ForegroundGlyph == InstalledGlyph(1) ? 1 : box->ForegroundGlyph == InstalledGlyph(2) ? 2 : 0;
-    const std::optional<int> stored = InstalledToggled(*owner.Engine(), *data, owner.Layout(), file->FileType(), current);
+    std::optional<int> stored;
+    const TEditAnswer answer = CaseEdits().StoreMeasuresChangeIfAny(file, [&] {
+        stored = InstalledToggled(*owner.Engine(), *data, owner.Layout(), file->FileType(), current);
+        return stored.has_value();
+    });
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
     if (!stored)
         return;
     const auto areaItem = data->itemLink ? data->itemLink->areaItem : std::shared_ptr<TIBF_AreaItem>();
-    FOApplication().SaveAnchor();
     // The list is drawn again from what is stored, so the box and the row colour show the kept mark.
     const int top = view.lvAddItemsInArea->verticalScrollBar()->value();
     BuildAreaItemsList();
@@ -899,13 +857,7 @@ void TAddItemsTab::AreaRowCommand(int row, TAreaRowCommand command)
     };
     const auto remove = [&](TAreaRowRemoval removal) {
         owner.HideMoreMenu();
-        RemoveAreaRow(*engine, file, *data, removal, [rebuild](bool removed) {
-            if (removed) {
-                FOApplication().MarkCurrentFileAsChanged();
-                FOApplication().SaveAnchor();
-            }
-            rebuild();
-        });
+        RemoveAreaRow(*engine, file, *data, removal, [rebuild](bool) { rebuild(); });
     };
     const auto schedule = [&](TScheduleOf of) {
         const TRowHours start = RowScheduleStart(*engine, *file, *data, of);

@@ -85,8 +85,6 @@ public:
 
     // The live area whose name equals the text, letter case aside; null for none.
     std::shared_ptr<TIBF_Area> FindAreaByName(const QString& name) const;
-    static bool IsSameItemInArea(const TIBF_AreaItem& item, const TIBF_Area& area);
-    static void RenameAreaItemUntilUnique(TIBF_AreaItem& item, const TIBF_Area& area);
 
     const TAddItemModeData& ModeData() const { return addItemModeData; }
     const TItemLookup& SearchLookup() const { return addItemSearchLookup; }
@@ -94,7 +92,6 @@ public:
 
 private:
     std::shared_ptr<TIBF_File> File() const;
-    std::shared_ptr<TIBF_Area> FindOrCreateArea(const QString& name);
     void FilterCatalogue(const QString& text);
     void SetSearchTextQuietly(const QString& text);
     void SetMeasureModeControls(bool on);

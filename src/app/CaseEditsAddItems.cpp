@@ -1,5 +1,4 @@
-// The edits that add to an area: a copy of an item, a measure's item, and the measures engine's
-// writes that may change nothing.
+// The edits that add to an area: an item's copy, a measure's item and engine writes that may change nothing.
 #include "app/CaseEdits.h"
 
 #include "app/CaseLookups.h"

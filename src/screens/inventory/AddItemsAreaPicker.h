@@ -1,5 +1,4 @@
-// The Add-Items tab's area field: the picker of the file's areas under it while it has the
-// user's focus, and the area a name stands for.
+// The Add-Items tab's area field: the picker of the file's areas under it and the area a name stands for.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,4 @@
-// The Add-Items tab's area list rows: the count popup and its Done, the installed box, Replace,
-// the More menu and what each of its entries opens.
+// The Add-Items tab's area rows: the count popup, installed box, Replace and the More menu's entries.
 #pragma once
 
 #include "screens/inventory/AreaRowActions.h"

@@ -1,7 +1,4 @@
-// The adds of the Add-Items tab: a search row tapped opens the count popup, and its Done adds an
-// existing item or a catalogue item to the area, or writes a replacement, an additional measure
-// or an item accompanying a recommendation, through the edit door; the item info or recommended
-// info opens after it when the addition needs a look.
+// The Add-Items tab's adds: the count popup's Done writes an item, replacement or measure through the edit door.
 #pragma once
 
 #include "screens/inventory/AddItemsViewModels.h"

@@ -1,5 +1,4 @@
-// The Add-Items tab's search list: the file's own items or the candidates of the recommendation
-// modes, then the catalogue, filtered by the typed text once the user pauses.
+// The Add-Items tab's search list: the file's items or the candidates, then the catalogue, filtered as typed.
 #pragma once
 
 #include "app/ItemLookup.h"

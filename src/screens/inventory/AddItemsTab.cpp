@@ -1,5 +1,4 @@
-// The Add-Items tab: the area's list, the modes and the measure mode's controls; its parts are
-// bound and asked from here.
+// The Add-Items tab: the area's list, the modes and the measure mode's controls; its parts are bound here.
 #include "screens/inventory/AddItemsTab.h"
 
 #include "app/CaseLookups.h"

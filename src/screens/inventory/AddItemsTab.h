@@ -1,8 +1,4 @@
-// The Add-Items tab of the inventory: the area typed or picked, the area's list, the search list
-// under it and the mode the tab is in. Its parts do the rest: the area picker, the search list,
-// the adds of the count popup's Done (an existing item, a replacement, an additional measure or an
-// item accompanying a recommendation) and the area list's row actions. The screen's controller
-// owns it and hands it the tab's events.
+// The inventory's Add-Items tab: the area's list and the tab's modes, over its picker, search list, adds and rows.
 #pragma once
 
 #include "app/ItemLookup.h"

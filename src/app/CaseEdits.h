@@ -17,6 +17,7 @@
 #include <vector>
 
 class TAreaItemNoteHelper;
+class TIBF_Area;
 class TIBF_AreaItem;
 struct TAreaItemPhotoNote;
 class TFOApplication;
@@ -61,6 +62,22 @@ struct TTieredCostValues {
     QString name;
     NDouble maxUnit;
     NDouble costPerUnit;
+};
+
+// A copy of an item added to an area (TCaseEdits::AddItemToArea), and what became of it.
+struct TAreaItemAddition {
+    std::shared_ptr<TIBF_Area> area;  // the area added to; null: a new area of areaName, which it receives
+    QString areaName;
+    std::shared_ptr<TIBF_AreaItem> source;  // an item of the file, or one read from the catalogue
+    bool fromCatalogue = false;
+    int count = 1;
+    // The measures engine's part. `beforeJoin` sees the copy under its final name while it is in no
+    // area yet (what replaces items of its hash is read then); `joined` runs once it is in the
+    // area, before its hash is taken.
+    std::function<void(const TIBF_AreaItem& copy)> beforeJoin;
+    std::function<void(TIBF_Area& area, TIBF_AreaItem& added)> joined;
+    std::shared_ptr<TIBF_AreaItem> added;
+    bool renamed = false;  // the area held the same item: the copy was renamed until it did not
 };
 
 class TCaseEdits {
@@ -154,6 +171,22 @@ public:
     // `engineChange` runs only when the file may be changed; the engine writes it into the file
     // later, the file is marked for upload now.
     TEditAnswer ChangeEngineMeasures(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineChange);
+
+    // Adding to an area.
+    // A copy of the source joins the area with the count, the area's hours (else the file's), no
+    // costs and a history of its own; it is renamed "<name> - n" while the area holds an item of
+    // its hash and class. The copy, the area and the file are stamped.
+    TEditAnswer AddItemToArea(const std::shared_ptr<TIBF_File>& file, TAreaItemAddition& addition);
+    // A measure's item the engine writes into an area (`engineWrite`, which receives the area and
+    // whether it is new): the area given, or a new area of that name, which is stamped and stored
+    // with the write even when the engine adds nothing.
+    TEditAnswer AddMeasureToArea(const std::shared_ptr<TIBF_File>& file, const std::shared_ptr<TIBF_Area>& area,
+                                 const QString& areaName,
+                                 const std::function<void(const std::shared_ptr<TIBF_Area>& area, bool isNew)>& engineWrite);
+    // A write of the measures engine that may change nothing (an exchange, an accompanying item, a
+    // row's count, installed mark or removal): `engineWrite` answers whether it changed the file;
+    // only then is the file marked for upload and stored.
+    TEditAnswer StoreMeasuresChangeIfAny(const std::shared_ptr<TIBF_File>& file, const std::function<bool()>& engineWrite);
 
     // The file's drawings, as their JSON text, in place of the stored ones.
     TEditAnswer StoreDrawings(const std::shared_ptr<TIBF_File>& file, const QString& drawingsJson);

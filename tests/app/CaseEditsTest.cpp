@@ -160,6 +160,25 @@ TEST_F(CaseEdits, EveryEditOfADoneFileIsRefusedAndChangesNothing)
         {"store the measures' texts", [&] { return Door().StoreFileMeasures(file, QStringLiteral("{}")); }},
         {"change the engine's measures", [&] { return Door().ChangeEngineMeasures(file, [] { ADD_FAILURE() << "engine changed"; }); }},
         {"store the drawings", [&] { return Door().StoreDrawings(file, QStringLiteral("{}")); }},
+        {"add an item to a new area",
+         [&] {
+             TAreaItemAddition addition;
+             addition.areaName = QStringLiteral("Hall");
+             addition.source = item;
+             return Door().AddItemToArea(file, addition);
+         }},
+        {"add a measure to a new area",
+         [&] {
+             return Door().AddMeasureToArea(file, nullptr, QStringLiteral("Hall"),
+                                            [](const std::shared_ptr<TIBF_Area>&, bool) { ADD_FAILURE() << "engine wrote"; });
+         }},
+        {"a measures change that may change nothing",
+         [&] {
+             return Door().StoreMeasuresChangeIfAny(file, [] {
+                 ADD_FAILURE() << "engine wrote";
+                 return true;
+             });
+         }},
         {"mark done again", [&] { return Door().MarkDone(file); }},
     };
     const std::string before = FileJson();
@@ -271,6 +290,92 @@ TEST_F(CaseEdits, DocumentsAreRemovedWithTheirPagesAndPostedPagesWritten)
     EXPECT_TRUE(received.isStoredAsPhotos);
     ASSERT_EQ(received.pages.size(), 2u);
     EXPECT_TRUE(PhotosFolderContents().count(received.pages[1]));
+}
+
+TEST_F(CaseEdits, AnItemCopiedIntoAnAreaIsRenamedWhileTheAreaHoldsItsHashAndStoredOnce)
+{
+    file->SetDefault_Operating_Schedule(3000.0);
+    App().UpdateHash(item.get(), true, false);
+    const QString lampHash = item->AreaItemHashID();
+    struct Case {
+        const char* addition;
+        std::shared_ptr<TIBF_Area> area;  // null: a new area "Hall"
+        QString name;
+        bool renamed;
+    };
+    const std::vector<Case> cases = {
+        {"into a new area", nullptr, QStringLiteral("Lamp"), false},
+        {"into the area that holds it", area, QStringLiteral("Lamp - 1"), true},
+        {"there again", area, QStringLiteral("Lamp - 2"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.addition);
+        GetFileState(*file)->SetIsModified(false);
+        App().SaveAnchor();
+        TAreaItemAddition addition;
+        addition.area = c.area;
+        addition.areaName = QStringLiteral("Hall");
+        addition.source = item;
+        addition.count = 4;
+        QString hashBeforeJoin;
+        addition.beforeJoin = [&](const TIBF_AreaItem& copy) {
+            for (const auto& held : addition.area->AreaItems().ToVector())
+                EXPECT_NE(held.get(), &copy) << "in the area before its measures were read";
+            hashBeforeJoin = copy.AreaItemHashID();
+        };
+        addition.joined = [&](TIBF_Area& joined, TIBF_AreaItem& added) {
+            EXPECT_EQ(added.Area().get(), &joined);
+            EXPECT_FALSE(Objects().IsManaged(added)) << "stored before the change was whole";
+        };
+        ASSERT_TRUE(Door().AddItemToArea(file, addition));
+        const auto& copy = addition.added;
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->Name(), c.name);
+        EXPECT_EQ(addition.renamed, c.renamed);
+        EXPECT_EQ(copy->AreaItemHashID() == lampHash, !c.renamed) << "the name moves the hash";
+        EXPECT_EQ(copy->AreaItemHashID(), hashBeforeJoin);
+        EXPECT_EQ(copy->ItemCount().GetValueOrDefault(), 4);
+        EXPECT_EQ(copy->Operating_Schedule().GetValueOrDefault(), 3000);
+        EXPECT_EQ(copy->Area(), addition.area);
+        EXPECT_EQ(addition.area->Name(), c.area ? c.area->Name() : QStringLiteral("Hall"));
+        EXPECT_TRUE(Objects().IsManaged(*copy));
+        EXPECT_FALSE(Objects().IsObjectChanged(*copy));
+        EXPECT_TRUE(Marked());
+    }
+    EXPECT_EQ(file->Areas().Count(), 2);
+    EXPECT_EQ(item->Name(), QStringLiteral("Lamp"));
+}
+
+TEST_F(CaseEdits, AMeasuresWriteThatChangedNothingMarksNothing)
+{
+    ASSERT_TRUE(Door().StoreMeasuresChangeIfAny(file, [] { return false; }));
+    EXPECT_FALSE(IsFileModified(*file));
+    ASSERT_TRUE(Door().StoreMeasuresChangeIfAny(file, [&] {
+        item->SetItemCount(NInt(7));
+        return true;
+    }));
+    EXPECT_TRUE(Marked());
+    EXPECT_FALSE(Objects().IsObjectChanged(*item));
+}
+
+TEST_F(CaseEdits, AMeasureAddedUnderANewAreaNameStoresTheAreaWithTheWrite)
+{
+    std::shared_ptr<TIBF_Area> written;
+    ASSERT_TRUE(Door().AddMeasureToArea(file, nullptr, QStringLiteral("Hall"), [&](const std::shared_ptr<TIBF_Area>& to, bool isNew) {
+        EXPECT_TRUE(isNew);
+        EXPECT_FALSE(Objects().IsManaged(*to)) << "stored before the engine wrote";
+        written = to;
+    }));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Name(), QStringLiteral("Hall"));
+    EXPECT_EQ(written->_File(), file);
+    EXPECT_TRUE(Objects().IsManaged(*written));
+    EXPECT_TRUE(Marked());
+    ASSERT_TRUE(Door().AddMeasureToArea(file, area, QStringLiteral("Hall"), [&](const std::shared_ptr<TIBF_Area>& to, bool isNew) {
+        EXPECT_FALSE(isNew);
+        EXPECT_EQ(to, area);
+    }));
+    EXPECT_EQ(file->Areas().Count(), 2);
 }
 
 }

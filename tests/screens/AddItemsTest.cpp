@@ -588,6 +588,15 @@ TEST_F(AddItems, WrittenRecommendationsTakeTheirItemAndMoneyFromTheRightPlace)
     EXPECT_EQ(fresh->actionV1->unitInstallationCost, 10);
     EXPECT_EQ(fresh->actionV1->estimatedUnitLifetimeYears, 12);
     EXPECT_EQ(TargetCount(*fresh, AreaID(kitchen)), 4);
+
+    // A done file takes no exchange, and the user is told why.
+    MarkFileAsDone(*file);
+    const QString measuresBefore = file->FileMeasures().GetValueOrDefault();
+    EXPECT_FALSE(writer.ApplyToAreas(elsewhere, QStringLiteral("HASH-LED"), {AreaID(sales)}));
+    EXPECT_EQ(TargetCount(*fresh, AreaID(sales)), -1) << "no target in the sales area";
+    EXPECT_EQ(file->FileMeasures().GetValueOrDefault(), measuresBefore);
+    ASSERT_FALSE(messages.messages.isEmpty());
+    EXPECT_TRUE(messages.messages.last().contains(QStringLiteral("marked as done")));
 }
 
 TEST_F(AddItems, TheRecommendationsForDialogAddsAndRemovesReplacementsInEveryArea)

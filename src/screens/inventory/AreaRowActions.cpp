@@ -393,8 +393,10 @@ void RemoveAreaRow(TMeasuresEngine& engine, const std::shared_ptr<TIBF_File>& fi
         }
         return false;
     };
-    MessageService().Confirm(RemovalQuestion(removal), [remove, done = std::move(done)](bool yes) {
-        const bool removed = yes && remove();
+    MessageService().Confirm(RemovalQuestion(removal), [file, remove, done = std::move(done)](bool yes) {
+        bool removed = false;
+        if (yes)
+            ShownEditAnswer(CaseEdits().StoreMeasuresChangeIfAny(file, [&] { return removed = remove(); }));
         if (done)
             done(removed);
     });

@@ -106,7 +106,8 @@ bool ReplaceTapped(TReplaceMarking& marking, bool recommendMode, int rowIndex, c
 
 enum class TAreaRowRemoval { Item, Recommendation, AddedRecommendation, AssociatedRecommendation };
 QString RemovalQuestion(TAreaRowRemoval removal);
-// Asks; on yes removes, then `done(removed)` runs whatever the answer (rebuild, hide the menu).
+// Asks; on yes removes and stores through the edit door (a done file refuses, and is told so),
+// then `done(removed)` runs whatever the answer (rebuild, hide the menu).
 void RemoveAreaRow(TMeasuresEngine& engine, const std::shared_ptr<TIBF_File>& file, const TAreaRow& row,
                    TAreaRowRemoval removal, std::function<void(bool removed)> done);
 

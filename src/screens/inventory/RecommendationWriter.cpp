@@ -1,5 +1,6 @@
 #include "screens/inventory/RecommendationWriter.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
@@ -305,7 +306,6 @@ std::unique_ptr<TAutomationDataRecommended> TRecommendationWriter::AddExchangeIt
             written = Tail(measureID, transformationID, areaID, count, &row);
         }
     }
-    FOApplication().SaveAnchor();
     return written;
 }
 
@@ -320,6 +320,17 @@ bool TRecommendationWriter::ApplyToAreas(const TViewModelReplacementTableData& o
 
 bool TRecommendationWriter::ApplyToAreaCounts(const TViewModelReplacementTableData& origin, const QString& hash,
                                              const std::vector<std::pair<QString, int>>& targets)
+{
+    bool written = false;
+    const TEditAnswer answer =
+        CaseEdits().StoreMeasuresChangeIfAny(file, [&] { return written = WriteExchange(origin, hash, targets); });
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
+    return written;
+}
+
+bool TRecommendationWriter::WriteExchange(const TViewModelReplacementTableData& origin, const QString& hash,
+                                          const std::vector<std::pair<QString, int>>& targets)
 {
     QString measureID;
     QString transformationID;
@@ -363,6 +374,5 @@ bool TRecommendationWriter::ApplyToAreaCounts(const TViewModelReplacementTableDa
         engine.UpdateItemLifetime(transformationID, origin.LifetimeYears, measureID);
     }
     engine.UpdateFile();
-    FOApplication().SaveAnchor();
     return true;
 }

@@ -28,20 +28,20 @@ class TRecommendationWriter {
 public:
     TRecommendationWriter(TMeasuresEngine& engine, std::shared_ptr<TIBF_File> file) : engine(engine), file(std::move(file)) {}
 
-    // Each returns what it wrote, or null when it added nothing (a catalogue entry that is gone is
-    // told to the user). `area` rows are the area as last listed; the added item is renamed when
+    // Each returns what it wrote into the engine and the file, or null when it added nothing (a
+    // catalogue entry that is gone is told to the user); the caller stores it through the edit door. `area` rows are the area as last listed; the added item is renamed when
     // one of them already recommends an item of the same hash.
     std::unique_ptr<TAutomationDataRecommended> AddRecommendedItem(TViewModelReplacementTableData& row, const QString& areaID,
                                                                    int count, const TFlattenedRows& area);
     std::unique_ptr<TAutomationDataRecommended> AddAssociatedItem(TViewModelReplacementTableData& row, const QString& areaID,
                                                                   int count, const QString& measureID,
                                                                   const QString& associatedTransformationID);
-    // Stores the file in every case.
     std::unique_ptr<TAutomationDataRecommended> AddExchangeItem(TViewModelReplacementTableData& row, const QString& areaID,
                                                                 int count, const QString& existingHash);
 
     // One exchange of the items with that hash for the candidate, with a target in each area (the
-    // item's count there); stores the file. False when nothing was written.
+    // item's count there), stored through the edit door (a done file refuses, and is told so).
+    // False when nothing was written.
     bool ApplyToAreas(const TViewModelReplacementTableData& origin, const QString& hash, const std::vector<QString>& areas);
     // The same with the count of each area given: (area compare id, count) pairs.
     bool ApplyToAreaCounts(const TViewModelReplacementTableData& origin, const QString& hash,
@@ -49,6 +49,9 @@ public:
 
 private:
     enum class Operation { Add, Associate, Exchange };
+    // ApplyToAreaCounts' write into the engine and the file, not stored.
+    bool WriteExchange(const TViewModelReplacementTableData& origin, const QString& hash,
+                       const std::vector<std::pair<QString, int>>& targets);
     QString CatalogueItemJSON(const TViewModelReplacementTableData& row);
     QString TransformationJSON(const TViewModelReplacementTableData& row) const;
     QString AutoItemJSON(const QString& measureID, int index) const;

@@ -1,4 +1,4 @@
-#include "screens/start/ViewWelcome.h"
+#include "screens/start/Welcome.h"
 
 #include "app/FOApplication.h"
 #include "app/MessageService.h"

@@ -1,4 +1,4 @@
-#include "screens/start/ViewSynchronize.h"
+#include "screens/start/Synchronize.h"
 
 #include "app/FOApplication.h"
 #include "app/MessageService.h"

@@ -35,7 +35,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/MeasuresAndNotes.h"
 #include "screens/notes/SubControllerPhotos.h"
-#include "screens/proposals/ReportPage.h"
+#include "screens/proposals/ReportPageView.h"
 #include "screens/proposals/ProposalViewNew.h"
 #include "shell/ViewMain.h"
 

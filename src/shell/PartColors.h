@@ -1,4 +1,4 @@
-// Colours of the header and side-bar parts, given as ARGB numbers as the designs state them.
+// Colours of the header and side-bar parts, as ARGB numbers (alpha in the top byte), and setting them.
 #pragma once
 
 #include <QString>

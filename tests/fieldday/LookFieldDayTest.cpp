@@ -4,16 +4,22 @@
 // the side or the bottom of the window.
 #include "FieldDay.h"
 #include "FileScreenSteps.h"
+#include "RoadSteps.h"
 
 #include "components/FingerTickDelegate.h"
 #include "components/IconFont.h"
+#include "screens/common/SubViewFrame.h"
+#include "screens/inventory/SubControllerItemInfo.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 
 namespace {
@@ -118,6 +124,47 @@ protected:
         }
         return faults;
     }
+    // What is wrong with the scrolled pages of the screen shown now (its open dialog's too) as it
+    // opens: a page not shown from its top, or a scroll bar whose handle does not stand out.
+    QStringList ScrollFaults() const
+    {
+        QCoreApplication::processEvents();
+        QStringList faults;
+        for (const QScrollArea* page : CurrentScreen()->findChildren<QScrollArea*>()) {
+            QScrollBar* bar = page->verticalScrollBar();
+            if (!page->isVisible())
+                continue;
+            if (bar->value() != bar->minimum())
+                faults << Describe(page) + QStringLiteral(" opens scrolled down to %1 of %2").arg(bar->value()).arg(bar->maximum());
+            if (bar->isVisible() && !HandleStandsOut(*bar))
+                faults << Describe(page) + QStringLiteral("'s scroll handle is no darker than its track");
+        }
+        return faults;
+    }
+    // A handle lighter than its track reads as the track, and the track's rest as a thumb elsewhere.
+    static bool HandleStandsOut(QScrollBar& bar)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = bar.orientation();
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        option.sliderPosition = bar.sliderPosition();
+        option.sliderValue = bar.value();
+        option.singleStep = bar.singleStep();
+        option.pageStep = bar.pageStep();
+        option.upsideDown = bar.invertedAppearance();
+        const QRect handle = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+        const QRect track = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar);
+        const QImage picture = bar.grab().toImage();
+        // The middle column: the handle's centre against the track just below the handle.
+        const int x = handle.center().x();
+        const int trackY = std::min(handle.bottom() + (track.bottom() - handle.bottom()) / 2, picture.height() - 1);
+        if (trackY <= handle.bottom() + 1)
+            return true;  // the handle fills the track: nothing to mistake it for
+        return qGray(picture.pixel(x, handle.center().y())) + 40 < qGray(picture.pixel(x, trackY));
+    }
     // The faults of the screen shown now at every window size, each named with its size.
     QStringList FaultsAtEverySize() const
     {
@@ -177,8 +224,29 @@ TEST_F(LookDay, EveryScreenWritesInTheOneFaceAndTakesAFingerAtEverySize)
             }
         }
         ASSERT_TRUE(WaitForView(road.view));
+        const QStringList scrolled = ScrollFaults();
+        EXPECT_TRUE(scrolled.isEmpty()) << scrolled.join(u'\n').toStdString();
         const QStringList faults = FaultsAtEverySize();
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}
+
+// An item's info opens on the top of its editor, its scroll handle standing out, as the screens do.
+TEST_F(LookDay, ItemInfoOpensOnTheTopOfItsEditorAtEverySize)
+{
+    ASSERT_TRUE(road::SignInFirstTime(*this)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
+    ASSERT_TRUE(Click(QStringLiteral("btnInventory")));
+    ASSERT_TRUE(WaitForView(V::ListViewDisplay));
+    for (const QSize& size : kWindowSizes) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        window->resize(size);
+        QPointer<TSubControllerItemInfo> info = road::OpenItemInfo(*this, QStringLiteral("Wall Timer"));
+        ASSERT_TRUE(info);
+        const QStringList scrolled = ScrollFaults();
+        EXPECT_TRUE(scrolled.isEmpty()) << scrolled.join(u'\n').toStdString();
+        QTest::mouseClick(info->view->btnCancel, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
     }
 }
 

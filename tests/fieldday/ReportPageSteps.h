@@ -3,7 +3,7 @@
 
 #include "RoadSteps.h"
 
-#include "screens/proposals/ReportPage.h"
+#include "screens/proposals/ReportPageView.h"
 
 #include <QWebEnginePage>
 

@@ -345,13 +345,8 @@ TEST_F(SigningDialog, ATinyPageIsFittedAndSignedWhereTheStrokeCrossesIt)
     EXPECT_NEAR(shown.width() / shown.height(), 32.0 / 24.0, 0.01);
     EXPECT_GT(std::max(shown.width() / canvas->width(), shown.height() / canvas->height()), 0.9);
 
-    const auto stroke = [&](QPointF from, QPointF to) {
-        canvas->MouseDown(from);
-        canvas->MouseMove((from + to) / 2);
-        canvas->MouseMove(to);
-        canvas->MouseUp(to);
-    };
-    stroke(shown.topLeft() - QPointF(6, 6), QPointF(0, 0));
+    // Aimed at (1, 1): Qt Test sends a press or move aimed at (0, 0) to the middle of the control.
+    PenStroke(canvas, (shown.topLeft() - QPointF(6, 6)).toPoint(), QPoint(1, 1));
     EXPECT_FALSE(canvas->IsModified());
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
     ASSERT_TRUE(dialog);
@@ -359,7 +354,7 @@ TEST_F(SigningDialog, ATinyPageIsFittedAndSignedWhereTheStrokeCrossesIt)
     EXPECT_TRUE(StoredDocuments()->documents.empty());
 
     const TPageFit fit = canvas->Fit();
-    stroke(OnPage(canvas, -0.2, 0.5), OnPage(canvas, 1.2, 0.5));
+    PenStroke(canvas, OnPage(canvas, -0.2, 0.5), OnPage(canvas, 1.2, 0.5));
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
     QTRY_VERIFY(!dialog);
     EXPECT_TRUE(stored.isSigned);

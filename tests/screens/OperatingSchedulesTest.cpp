@@ -9,7 +9,7 @@
 #include "components/UCorvaneEdit.h"
 #include "screens/common/SideBarAddRemove.h"
 #include "screens/schedules/NewOperatingSchedule.h"
-#include "screens/schedules/OperatingSchedules.h"
+#include "screens/schedules/OperatingSchedulesScreen.h"
 #include "screens/schedules/ViewEditOperatingSchedule.h"
 #include "shell/SearchHeaders.h"
 #include "shell/ToolHeaders.h"

@@ -3,7 +3,7 @@
 // the file it was loaded for.
 #include "ProposalsFixture.h"
 
-#include "screens/proposals/ReportPage.h"
+#include "screens/proposals/ReportPageView.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,8 +9,8 @@
 #include "components/CorvaneButton.h"
 #include "model/Entities.h"
 #include "screens/start/SyncScreenParts.h"
-#include "screens/start/ViewSynchronize.h"
-#include "screens/start/ViewWelcome.h"
+#include "screens/start/Synchronize.h"
+#include "screens/start/Welcome.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

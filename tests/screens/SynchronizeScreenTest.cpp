@@ -9,7 +9,7 @@
 #include "model/json/JsonModel.h"
 #include "model/json/ProposalDTOs.h"
 #include "model/json/UMeasureResultDTOs.h"
-#include "screens/start/SyncCompletionText.h"
+#include "screens/start/SyncCompletion.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,7 +6,8 @@
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
 #include "components/UCorvaneEdit.h"
-#include "screens/schedules/TieredCostScreens.h"
+#include "screens/schedules/NewTieredCost.h"
+#include "screens/schedules/ViewEditTieredCost.h"
 #include "shell/ToolHeaders.h"
 
 namespace {

@@ -75,7 +75,7 @@ TEST_F(StartScreens, AcceptedCredentialsStartTheRunOnEnteringAndAFailedRunKeepsT
     EXPECT_FALSE(Navigation().PresentView(TViewEnum::Home));
 
     ASSERT_TRUE(WaitUntil([&] { return welcome->btnFinalizeAccountSetup->isEnabled(); }));
-    EXPECT_TRUE(welcome->lblStep2->text().startsWith(QStringLiteral("Failed: No Connection ")));
+    EXPECT_TRUE(welcome->stageLines->stageText->text().startsWith(QStringLiteral("Failed: No Connection ")));
     EXPECT_FALSE(Navigation().PresentView(TViewEnum::Home));
     EXPECT_EQ(Navigation().CurrentView(), TViewEnum::Welcome);
     // The log is kept, the time is not: nothing was synchronised.

@@ -2,30 +2,13 @@
 
 #include "app/BuildInfo.h"
 #include "app/FOApplication.h"
-#include "app/WaitMessage.h"
 #include "components/CorvaneButton.h"
-#include "screens/common/GuardedConnect.h"
 #include "screens/notes/PhotoView.h"
 #include "shell/ToolHeaders.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-
-TControllerNotePhoto::~TControllerNotePhoto() = default;
-
-void TControllerNotePhoto::PrepareView()
-{
-    cpToolHeader = std::make_unique<TControllerPartToolHeader>(*view.ToolHeader1);
-    connectGuarded(view.btnClose, &QPushButton::clicked, &life, [] {
-        FOApplication().presentationController.BackWithWaitMessage(ApplicationWaitMessage());
-    });
-}
-
-void TControllerNotePhoto::BeforeEnterView()
-{
-    cpToolHeader->Initialize();
-}
 
 TNotePhoto::TNotePhoto(QWidget* parent) : QWidget(parent)
 {

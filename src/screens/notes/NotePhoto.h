@@ -2,32 +2,16 @@
 // that goes back. Nothing fills it yet and no screen leads to it; it is registered for the view.
 #pragma once
 
-#include "app/ViewControllerBaseImpl.h"
+#include "screens/notes/ControllerNotePhoto.h"
 
-#include <QObject>
 #include <QWidget>
 #include <memory>
 
 class QLabel;
 class QPlainTextEdit;
-class TControllerPartToolHeader;
 class TCorvaneButton;
-class TNotePhoto;
 class TPhotoView;
 class TToolHeader;
-
-class TControllerNotePhoto final : public TViewControllerBaseImpl {
-public:
-    explicit TControllerNotePhoto(TNotePhoto& view) : view(view) {}
-    ~TControllerNotePhoto() override;
-    void PrepareView() override;
-    void BeforeEnterView() override;
-
-private:
-    TNotePhoto& view;
-    std::unique_ptr<TControllerPartToolHeader> cpToolHeader;
-    QObject life;
-};
 
 class TNotePhoto : public QWidget {
     Q_OBJECT

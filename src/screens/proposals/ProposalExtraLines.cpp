@@ -23,7 +23,7 @@
 #include "report/ReportRESTServer.h"
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/proposals/ProposalDialogRows.h"
-#include "screens/proposals/ReportPage.h"
+#include "screens/proposals/ReportPageView.h"
 #include "screens/proposals/SubControllerProposalFilter.h"
 #include "screens/proposals/SubControllerProposalIncentive.h"
 #include "screens/proposals/SubControllerProposalItemCost.h"

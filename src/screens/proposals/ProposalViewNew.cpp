@@ -8,7 +8,7 @@
 #include "screens/common/ResizeWatch.h"
 #include "screens/proposals/ProposalDialogRows.h"
 #include "screens/proposals/ProposalGridModels.h"
-#include "screens/proposals/ReportPage.h"
+#include "screens/proposals/ReportPageView.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "model/Entities.h"
-#include "screens/schedules/OperatingSchedules.h"
+#include "screens/schedules/OperatingSchedulesScreen.h"
 #include "screens/common/BackOrHome.h"
 #include "shell/ToolHeaders.h"
 

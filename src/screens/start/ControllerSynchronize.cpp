@@ -8,7 +8,7 @@
 #include "model/Entities.h"
 #include "model/json/JsonModel.h"
 #include "proposal/MeasuresEngine.h"
-#include "screens/start/SyncCompletionText.h"
+#include "screens/start/SyncCompletion.h"
 #include "screens/start/SyncScreenSteps.h"
 
 #include <algorithm>

@@ -86,6 +86,34 @@ bool TStepMark::IsRunning() const
     return pulse->state() == QAbstractAnimation::Running;
 }
 
+TSyncStageLines::TSyncStageLines(const TNames& names, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto addLine = [layout](TStepMark*& mark, QLabel*& text, const char* markName, const char* textName, int size) {
+        mark = new TStepMark;
+        mark->setObjectName(QLatin1String(markName));
+        text = NewTextLabel(QString(), size);
+        text->setObjectName(QLatin1String(textName));
+        auto* row = new QHBoxLayout;
+        row->addWidget(mark);
+        row->addWidget(text, 1);
+        layout->addLayout(row);
+    };
+    addLine(stepMark, stepText, names.stepMark, names.stepText, names.stepPixelSize);
+    addLine(stageMark, stageText, names.stageMark, names.stageText, 16);
+}
+
+void TSyncStageLines::Show(const TSyncProgressLines& lines, bool marksShown, bool marksRunning)
+{
+    stepText->setText(lines.StepLine());
+    stageText->setText(lines.StageLine());
+    for (TStepMark* mark : {stepMark, stageMark}) {
+        mark->setVisible(marksShown);
+        mark->SetRunning(marksRunning);
+    }
+}
+
 TSyncLogMemo::TSyncLogMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     setReadOnly(true);
@@ -102,6 +130,15 @@ void TSyncLogMemo::ShowLines(const TSyncProgressLines& lines)
     const QStringList& log = lines.Log();
     for (; shown < log.size(); ++shown)
         appendPlainText(log[shown]);
+}
+
+void AddSyncLog(QVBoxLayout& column, TSyncLogMemo*& log, TCorvaneButton*& copyButton)
+{
+    log = new TSyncLogMemo;
+    log->setObjectName(QStringLiteral("memStatus"));
+    column.addWidget(log, 1);
+    copyButton = NewTouchButton(QStringLiteral("Copy sync log to clipboard"), QStringLiteral("btnCopyToClipboard"));
+    column.addWidget(copyButton);
 }
 
 QVBoxLayout* LayOutCentredColumn(QWidget& frame, QWidget* header, int columnWidth, QWidget* foot)

@@ -1,5 +1,6 @@
 // Parts both synchronisation screens show: the circle mark beside a step line (grey while waiting,
-// green and pulsing while a run goes on) and the read-only log that follows a run's lines.
+// green and pulsing while a run goes on), the step and stage lines with their marks, and the
+// read-only log that follows a run's lines with its copy button.
 #pragma once
 
 #include "screens/start/SyncProgressLines.h"
@@ -36,6 +37,28 @@ private:
     bool colored = false;
 };
 
+// The two lines a run writes as it goes, the step ("Processing step 3 of 14") over the stage, each
+// beside its mark. Each screen keeps its own names for the four controls.
+class TSyncStageLines : public QWidget {
+    Q_OBJECT
+public:
+    struct TNames {
+        const char* stepMark;
+        const char* stepText;
+        const char* stageMark;
+        const char* stageText;
+        int stepPixelSize;  // the stage line is 16 px
+    };
+    explicit TSyncStageLines(const TNames& names, QWidget* parent = nullptr);
+
+    TStepMark* stepMark;
+    QLabel* stepText;
+    TStepMark* stageMark;
+    QLabel* stageText;
+
+    void Show(const TSyncProgressLines& lines, bool marksShown, bool marksRunning);
+};
+
 class TSyncLogMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -47,3 +70,6 @@ private:
     qsizetype shown = 0;
     int generation = 0;
 };
+
+// Adds the run's log, taking the column's free height, and its copy button below it.
+void AddSyncLog(QVBoxLayout& column, TSyncLogMemo*& log, TCorvaneButton*& copyButton);

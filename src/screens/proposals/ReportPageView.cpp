@@ -1,4 +1,4 @@
-#include "screens/proposals/ReportPage.h"
+#include "screens/proposals/ReportPageView.h"
 
 #include <QUrlQuery>
 #include <QWebEnginePage>

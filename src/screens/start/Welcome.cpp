@@ -1,4 +1,4 @@
-#include "screens/start/ViewWelcome.h"
+#include "screens/start/Welcome.h"
 
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
@@ -10,7 +10,6 @@
 #include "shell/PartColors.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -50,11 +49,7 @@ TWelcome::TWelcome(QWidget* parent) : QWidget(parent)
     content->addWidget(lblCompany);
     content->addWidget(BuildCredentials());
     content->addWidget(BuildProgressPanel());
-    memStatus = new TSyncLogMemo;
-    memStatus->setObjectName(QStringLiteral("memStatus"));
-    content->addWidget(memStatus, 1);
-    btnCopyToClipboard = NewTouchButton(QStringLiteral("Copy sync log to clipboard"), QStringLiteral("btnCopyToClipboard"));
-    content->addWidget(btnCopyToClipboard);
+    AddSyncLog(*content, memStatus, btnCopyToClipboard);
 
     connect(edtUsername, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetUsername(text); });
     connect(edtPassword, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetPassword(text); });
@@ -104,17 +99,8 @@ QWidget* TWelcome::BuildProgressPanel()
     auto* layout = new QVBoxLayout(rectProgressPanel);
     layout->setContentsMargins(16, 8, 16, 8);
     layout->addWidget(NewTextLabel(QStringLiteral("Finalizing account setup..."), 18));
-    auto addStep = [layout](TStepMark*& mark, QLabel*& text, const char* name) {
-        mark = new TStepMark;
-        text = NewTextLabel(QString(), 16);
-        text->setObjectName(QLatin1String(name));
-        auto* row = new QHBoxLayout;
-        row->addWidget(mark);
-        row->addWidget(text, 1);
-        layout->addLayout(row);
-    };
-    addStep(markStep1, lblStep1, "lblStep1");
-    addStep(markStep2, lblStep2, "lblStep2");
+    stageLines = new TSyncStageLines({"markStep1", "lblStep1", "markStep2", "lblStep2", 16});
+    layout->addWidget(stageLines);
     return rectProgressPanel;
 }
 
@@ -135,9 +121,6 @@ void TWelcome::Render()
     edtPassword->setEnabled(enabled);
     btnFinalizeAccountSetup->setEnabled(enabled);
     rectProgressPanel->setVisible(controller.ProgressVisible());
-    lblStep1->setText(controller.Lines().StepLine());
-    lblStep2->setText(controller.Lines().StageLine());
-    markStep1->SetRunning(controller.MarksRunning());
-    markStep2->SetRunning(controller.MarksRunning());
+    stageLines->Show(controller.Lines(), true, controller.MarksRunning());
     memStatus->ShowLines(controller.Lines());
 }

@@ -1,4 +1,4 @@
-#include "screens/start/SyncCompletionText.h"
+#include "screens/start/SyncCompletion.h"
 
 #include <QStringList>
 

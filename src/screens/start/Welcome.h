@@ -11,7 +11,7 @@
 class QLabel;
 class QLineEdit;
 class TCorvaneButton;
-class TStepMark;
+class TSyncStageLines;
 class TSyncLogMemo;
 
 class TWelcome : public QWidget {
@@ -30,10 +30,7 @@ public:
     QLineEdit* edtURL;
     TCorvaneButton* btnFinalizeAccountSetup;
     QWidget* rectProgressPanel;
-    QLabel* lblStep1;
-    QLabel* lblStep2;
-    TStepMark* markStep1;
-    TStepMark* markStep2;
+    TSyncStageLines* stageLines;  // lblStep1 and lblStep2 with their marks
     TSyncLogMemo* memStatus;
     TCorvaneButton* btnCopyToClipboard;
 

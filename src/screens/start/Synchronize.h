@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class TCorvaneButton;
-class TStepMark;
+class TSyncStageLines;
 class TSyncLogMemo;
 
 class TSynchronize : public QWidget {
@@ -26,10 +26,7 @@ public:
     TControllerSynchronize& Controller() { return controller; }
 
     TToolHeaderSimple* ToolHeaderSimple1;
-    TStepMark* lblCircle1;
-    QLabel* lblStep;
-    TStepMark* lblCircle2;
-    QLabel* lblProgress;
+    TSyncStageLines* stageLines;  // lblStep and lblProgress with their marks lblCircle1 and lblCircle2
     QStackedWidget* tcStep;
     QLabel* Memo1;
     QLabel* Label1;
@@ -43,7 +40,6 @@ public:
     TCorvaneButton* btnCopyToClipboard;
 
 private:
-    QWidget* BuildStepLines();
     QWidget* BuildPages();
     QWidget* BuildPasswordRow();
     QWidget* BuildButtons();

@@ -1,4 +1,4 @@
-#include "screens/schedules/OperatingSchedules.h"
+#include "screens/schedules/OperatingSchedulesScreen.h"
 
 #include "app/FOApplication.h"
 #include "components/CaseHelpersLooks.h"

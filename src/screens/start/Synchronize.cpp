@@ -1,4 +1,4 @@
-#include "screens/start/ViewSynchronize.h"
+#include "screens/start/Synchronize.h"
 
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
@@ -28,13 +28,10 @@ TSynchronize::TSynchronize(QWidget* parent) : QWidget(parent)
     header = std::make_unique<TControllerPartToolHeaderSimple>(*ToolHeaderSimple1);
 
     QVBoxLayout* content = LayOutCentredColumn(*this, ToolHeaderSimple1, kSynchronizeColumnWidth);
-    content->addWidget(BuildStepLines());
+    stageLines = new TSyncStageLines({"lblCircle1", "lblStep", "lblCircle2", "lblProgress", 18});
+    content->addWidget(stageLines);
     content->addWidget(BuildPages());
-    memStatus = new TSyncLogMemo;
-    memStatus->setObjectName(QStringLiteral("memStatus"));
-    content->addWidget(memStatus, 1);
-    btnCopyToClipboard = NewTouchButton(QStringLiteral("Copy sync log to clipboard"), QStringLiteral("btnCopyToClipboard"));
-    content->addWidget(btnCopyToClipboard);
+    AddSyncLog(*content, memStatus, btnCopyToClipboard);
     // "Sync Now" sits at the foot, below the growing log: a run's longer texts above it (a failure
     // that wraps, the completion) and the password field never move it under the finger.
     content->addWidget(BuildButtons());
@@ -54,26 +51,6 @@ TSynchronize::~TSynchronize()
 {
     // A run the closing overtakes reports to the controller until it ends; the frame no longer shows it.
     disconnect(&controller, nullptr, this, nullptr);
-}
-
-QWidget* TSynchronize::BuildStepLines()
-{
-    auto* lines = new QWidget;
-    auto* layout = new QVBoxLayout(lines);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto addLine = [layout](TStepMark*& mark, QLabel*& text, const char* markName, const char* textName, int size) {
-        mark = new TStepMark;
-        mark->setObjectName(QLatin1String(markName));
-        text = NewTextLabel(QString(), size);
-        text->setObjectName(QLatin1String(textName));
-        auto* row = new QHBoxLayout;
-        row->addWidget(mark);
-        row->addWidget(text, 1);
-        layout->addLayout(row);
-    };
-    addLine(lblCircle1, lblStep, "lblCircle1", "lblStep", 18);
-    addLine(lblCircle2, lblProgress, "lblCircle2", "lblProgress", 16);
-    return lines;
 }
 
 QWidget* TSynchronize::BuildPages()
@@ -137,13 +114,7 @@ QWidget* TSynchronize::BuildButtons()
 
 void TSynchronize::Render()
 {
-    const bool markers = controller.MarkersVisible();
-    lblCircle1->setVisible(markers);
-    lblCircle2->setVisible(markers);
-    lblCircle1->SetRunning(controller.MarkersRunning());
-    lblCircle2->SetRunning(controller.MarkersRunning());
-    lblStep->setText(controller.Lines().StepLine());
-    lblProgress->setText(controller.Lines().StageLine());
+    stageLines->Show(controller.Lines(), controller.MarkersVisible(), controller.MarkersRunning());
     Memo1->setText(controller.Introduction());
     tcStep->setCurrentIndex(controller.CompletionShown() ? 1 : 0);
     Label1->setText(controller.CompletionTitle());

@@ -3,6 +3,7 @@
 // operating schedule and installer times dialogs, and the two controlled-items grids.
 #include "RowDialogsFixture.h"
 
+#include "app/CaseEdits.h"
 #include "components/CorvaneButton.h"
 #include "components/TypedDateTimeEdit.h"
 #include "screens/common/SubViewFrame.h"
@@ -94,7 +95,7 @@ TEST_F(RowDialogs, AreaNamesAreUniqueWithoutRegardToCase)
         Type(dialog->edtAreaName, c.name);
         TapDone(*dialog);
         EXPECT_EQ(results.size(), c.accepted ? 1u : 0u);
-        EXPECT_EQ(messages.messages, c.accepted ? QStringList() : QStringList{TSubControllerLVAreaInfo::kNotUnique});
+        EXPECT_EQ(messages.messages, c.accepted ? QStringList() : QStringList{TCaseEdits::kAreaNameTaken});
         EXPECT_EQ(kitchen->Name(), c.accepted ? c.name : QStringLiteral("Kitchen"));
         if (dialog)
             dialog->Cancel();

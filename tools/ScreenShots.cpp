@@ -44,6 +44,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -254,6 +255,19 @@ void ShowSalesFloorList(QWidget& window)
     inventory.Controller().DoToggleAreaListHeight();  // "Down": the whole area list
 }
 
+// A finger's tap on a row's button, as the list receives it.
+void TapRowButton(TFOListView& list, int row, const QString& button)
+{
+    list.EnsureObjectLayout();
+    const QPointF where = list.ObjectRect(row, button).center();
+    const QPointF global = list.viewport()->mapToGlobal(where);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, where, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list.viewport(), &event);
+    }
+}
+
 // The sales floor's list with the recommended CFL row's More menu open.
 void ShowCflRowMenu(QWidget& window)
 {
@@ -262,7 +276,7 @@ void ShowCflRowMenu(QWidget& window)
     TFOListView& list = *inventory.lvAddItemsInArea;
     for (int row = 0; row < list.Items().Count(); ++row)
         if (list.Items()[row]->Text == QLatin1String("CFL Fixture")) {
-            inventory.Controller().AddItems().AreaRowMoreMenu(row);
+            TapRowButton(list, row, QStringLiteral("ButtonRight"));
             return;
         }
 }

@@ -11,9 +11,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TAreaItemNoteHelper;
@@ -78,6 +80,22 @@ struct TAreaItemAddition {
     std::function<void(TIBF_Area& area, TIBF_AreaItem& added)> joined;
     std::shared_ptr<TIBF_AreaItem> added;
     bool renamed = false;  // the area held the same item: the copy was renamed until it did not
+};
+
+// An item a control item controls, and how many of it; no count keeps the link's own.
+struct TControlledItemCount {
+    QUuid itemID;
+    NInt count;
+};
+
+// What the area info dialog holds for an area.
+struct TAreaInfoValues {
+    QString name;
+    NDouble width;
+    NDouble depth;
+    NDouble height;
+    std::optional<QString> areaType;  // none chosen: the area's stays
+    NDouble defaultHours;             // none: the area has no default
 };
 
 class TCaseEdits {
@@ -171,6 +189,49 @@ public:
     // `engineChange` runs only when the file may be changed; the engine writes it into the file
     // later, the file is marked for upload now.
     TEditAnswer ChangeEngineMeasures(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineChange);
+    // What the measures engine holds written into the file (leaving the inventory, a dialog's
+    // change of the engine's measures): `engineWrite` runs only when the file may be changed; the
+    // file is stamped, and marked for upload by the store, only when that changed it.
+    TEditAnswer StoreEngineMeasures(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineWrite);
+
+    static inline const QString kSameItemInArea =
+        QStringLiteral("An item with the same name already exists in the area.\r\nPlease change the name of this item.");
+    // Why an item may not keep what it now is: another item of its area has that identity (hash
+    // and class). Empty when it may.
+    static QString ItemIdentityRefusal(const TIBF_AreaItem& item);
+    // An item's info as its panel left it, with the file's item notes: the item stamped (its hash
+    // follows what it now is) with the history of its changed properties. Refused for an identity
+    // ItemIdentityRefusal refuses when `mayRename` (a panel that can rename the item).
+    TEditAnswer StoreItemInfo(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& itemNotesJson,
+                              bool mayRename);
+    // An item's new identity carried to where its old one stood: the copies take it (their own
+    // area, counts, hours, history and controlled items stay), the file's item notes move from
+    // `oldHash` to it, and `carryInMeasures` (old hash, new hash) moves the measures, which the
+    // engine holds; the item's area and the file are stamped.
+    TEditAnswer CarryItemIdentity(const std::shared_ptr<TIBF_File>& file, const TIBF_AreaItem& item, const QString& oldHash,
+                                  const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies,
+                                  const std::function<void(const QString&, const QString&)>& carryInMeasures);
+    // The items a control item controls, in place of its links: unlisted links removed, listed
+    // ones made or given their count (a count left empty keeps the link's); the file is marked
+    // for upload.
+    TEditAnswer StoreControlledItems(const std::shared_ptr<TIBF_File>& file, const std::shared_ptr<TIBF_AreaItem>& control,
+                                     const std::vector<TControlledItemCount>& controlled);
+    // The control energy reductions of the file's transformation groups (their JSON text), in
+    // place of the stored ones.
+    TEditAnswer StoreTransformationGroups(const std::shared_ptr<TIBF_File>& file, const QString& groupsJson);
+
+    // Areas.
+    static inline const QString kAreaNameTaken = QStringLiteral("The Area name is not unique. Please enter a different name.");
+    // Why an area (none for a new one) may not have that name: another area of the file has it,
+    // letter case aside. Empty when it may.
+    static QString AreaNameRefusal(const TIBF_File& file, const TIBF_Area* area, const QString& name);
+    // An area's info as its dialog left it. Without `area` a new one is made the file's last,
+    // created in the file's last stage, and `area` receives it. Refused for a name AreaNameRefusal
+    // refuses.
+    TEditAnswer StoreAreaInfo(const std::shared_ptr<TIBF_File>& file, std::shared_ptr<TIBF_Area>& area,
+                              const TAreaInfoValues& values);
+    // Every item of the area whose hours equal oldHours takes the area's default hours.
+    TEditAnswer ApplyAreaHoursToItems(const std::shared_ptr<TIBF_File>& file, TIBF_Area& area, double oldHours);
 
     // Adding to an area.
     // A copy of the source joins the area with the count, the area's hours (else the file's), no

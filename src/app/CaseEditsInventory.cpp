@@ -1,10 +1,36 @@
-// The edits of the inventory's rows: an item's hours and history, the measures' texts and what the
-// measures engine holds.
+// The edits of the inventory's rows and areas: an item's info, identity, hours, history and controlled
+// items, an area's info, the measures' texts and what the measures engine holds.
 #include "app/CaseEdits.h"
 
+#include "app/CaseLookups.h"
 #include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
 #include "model/Entities.h"
+#include "model/MD5HashHelpers.h"
+#include "model/json/AreaItemNotes.h"
 #include "model/json/StageModels.h"
+
+#include <algorithm>
+
+namespace {
+
+// Gives the copy the identity of the item and nothing else: its count, schedule, history,
+// configuration and controlled items stay those of its own area.
+void CopyItemIdentity(const TIBF_AreaItem& source, TIBF_AreaItem& copy)
+{
+    for (const rtti::MemberInfo* property : MD5HashHelpers::HashedProperties(source.GetClassInfo()))
+        property->write(copy, property->read(source));
+}
+
+std::shared_ptr<TIBF_ControlAreaItem> ControlLinkOfItem(const TIBF_AreaItem& control, const QUuid& itemID)
+{
+    for (const auto& link : control.ControlledItems().ToVector())
+        if (link && link->AreaItemLinkID() == itemID)
+            return link;
+    return nullptr;
+}
+
+}
 
 TEditAnswer TCaseEdits::SetItemHours(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, double hours,
                                      double hoursInPeak)
@@ -47,5 +73,161 @@ TEditAnswer TCaseEdits::ChangeEngineMeasures(const std::shared_ptr<TIBF_File>& f
     return Edit(file, [&](TIBF_File&) {
         engineChange();
         application.MarkCurrentFileAsChanged();
+    });
+}
+
+TEditAnswer TCaseEdits::StoreEngineMeasures(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineWrite)
+{
+    // No mark of its own: the store marks the file once a write of the engine changed it.
+    return Edit(file, [&](TIBF_File& edited) {
+        engineWrite();
+        application.UpdateHash(&edited, false, true);
+    });
+}
+
+QString TCaseEdits::ItemIdentityRefusal(const TIBF_AreaItem& item)
+{
+    const auto area = item.Area();
+    if (!area)
+        return {};
+    // The hash the item will be stored with, reckoned without stamping it.
+    const QString hash = MD5HashHelpers::CalculateItemHash(item);
+    for (const auto& other : area->AreaItems().ToVector())
+        if (other && other.get() != &item && other->AreaItemHashID() == hash && other->ClassIdentifier() == item.ClassIdentifier())
+            return kSameItemInArea;
+    return {};
+}
+
+TEditAnswer TCaseEdits::StoreItemInfo(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& itemNotesJson,
+                                      bool mayRename)
+{
+    if (QString refusal = Refusal(file.get()); !refusal.isEmpty())
+        return TEditAnswer::Refused(std::move(refusal));
+    if (mayRename)
+        if (QString taken = ItemIdentityRefusal(item); !taken.isEmpty())
+            return TEditAnswer::Refused(std::move(taken));
+    return Edit(file, [&](TIBF_File& edited) {
+        application.UpdateHash(&item, true, true);
+        edited.SetAreaItemNotes(itemNotesJson);
+        application.UpdateAreaItemHistoryPropertyChanges(item);
+    });
+}
+
+TEditAnswer TCaseEdits::CarryItemIdentity(const std::shared_ptr<TIBF_File>& file, const TIBF_AreaItem& item, const QString& oldHash,
+                                          const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies,
+                                          const std::function<void(const QString&, const QString&)>& carryInMeasures)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        const QString newHash = item.AreaItemHashID();
+        for (const auto& copy : copies) {
+            if (!copy || copy.get() == &item)
+                continue;
+            CopyItemIdentity(item, *copy);
+            application.UpdateHash(copy.get(), true, true);
+        }
+        TAreaItemNoteHelper notes;
+        notes.FromJson(edited.AreaItemNotes().GetValueOrDefault());
+        notes.ChangeNotesHash(oldHash, newHash);
+        edited.SetAreaItemNotes(notes.ToJson());
+        if (carryInMeasures)
+            carryInMeasures(oldHash, newHash);
+        // The item's own area is stamped, whichever area the inventory shows.
+        if (const auto area = item.Area())
+            application.UpdateHash(area.get(), false, true);
+        application.UpdateHash(&edited, false, true);
+    });
+}
+
+TEditAnswer TCaseEdits::StoreControlledItems(const std::shared_ptr<TIBF_File>& file, const std::shared_ptr<TIBF_AreaItem>& control,
+                                             const std::vector<TControlledItemCount>& controlled)
+{
+    return Edit(file, [&](TIBF_File&) {
+        const auto listed = [&](const QUuid& itemID) {
+            return std::any_of(controlled.begin(), controlled.end(), [&](const auto& entry) { return entry.itemID == itemID; });
+        };
+        for (const auto& link : control->ControlledItems().ToVector()) {
+            if (!link || listed(link->AreaItemLinkID()))
+                continue;
+            // Out of the store first: a failure leaves the link in both.
+            application.WithSearchIndexPaused([&] {
+                if (LocalDB && LocalDB->ObjectManager().IsManaged(*link))
+                    LocalDB->ObjectManager().Remove(link);
+            });
+            control->ControlledItems().Remove(link);
+        }
+        for (const TControlledItemCount& entry : controlled) {
+            auto link = ControlLinkOfItem(*control, entry.itemID);
+            if (!link) {
+                link = TBOBaseObject::Create<TIBF_ControlAreaItem>();
+                link->SetControl(control);
+                link->SetAreaItemLinkID(entry.itemID);
+                control->ControlledItems().Add(link);
+            }
+            if (entry.count.HasValue())
+                link->SetControlledCount(entry.count);
+        }
+        // The control's history holds the file's last stage, as every edited item's does.
+        auto history = JSONModel_AreaItemHistoryItems::FromString(control->History().GetValueOrDefault());
+        history->GetEnsuredStage(application.GetLastFileStageID());
+        control->SetHistory(NString(history->ToString()));
+        application.MarkCurrentFileAsChanged();
+    });
+}
+
+TEditAnswer TCaseEdits::StoreTransformationGroups(const std::shared_ptr<TIBF_File>& file, const QString& groupsJson)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        edited.SetTransformationGroups(groupsJson);
+        application.UpdateHash(&edited, false, true);
+    });
+}
+
+QString TCaseEdits::AreaNameRefusal(const TIBF_File& file, const TIBF_Area* area, const QString& name)
+{
+    // Names differing in letter case only would read as one area in the lists and reports.
+    for (const auto& other : file.Areas().ToVector())
+        if (other && other.get() != area && other->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return kAreaNameTaken;
+    return {};
+}
+
+TEditAnswer TCaseEdits::StoreAreaInfo(const std::shared_ptr<TIBF_File>& file, std::shared_ptr<TIBF_Area>& area,
+                                      const TAreaInfoValues& values)
+{
+    if (QString refusal = Refusal(file.get()); !refusal.isEmpty())
+        return TEditAnswer::Refused(std::move(refusal));
+    if (QString taken = AreaNameRefusal(*file, area.get(), values.name); !taken.isEmpty())
+        return TEditAnswer::Refused(std::move(taken));
+    return Edit(file, [&](TIBF_File& edited) {
+        if (!area) {
+            auto made = TBOBaseObject::Create<TIBF_Area>();
+            made->SetCompareID(NGuid(QUuid::createUuid()));
+            edited.Areas().Add(made);
+            made->Set_File(file);
+            InitializeNewAreaHistory(*made, application.GetLastFileStageID());
+            area = made;
+        }
+        area->SetName(values.name);
+        area->SetWidth(values.width);
+        area->SetDepth(values.depth);
+        area->SetHeight(values.height);
+        if (values.areaType)
+            area->SetAreaType(*values.areaType);
+        // The area's stamp goes by what was typed; its default hours follow, stored with the file.
+        application.UpdateHash(area.get(), false, true);
+        area->SetDefault_Operating_Schedule(values.defaultHours);
+        application.UpdateHash(&edited, false, true);
+    });
+}
+
+TEditAnswer TCaseEdits::ApplyAreaHoursToItems(const std::shared_ptr<TIBF_File>& file, TIBF_Area& area, double oldHours)
+{
+    return Edit(file, [&](TIBF_File& edited) {
+        const NDouble newHours = area.Default_Operating_Schedule();
+        // An item without hours counts as 0.
+        for (const auto& item : area.AreaItems().ToVector())
+            if (item && item->Operating_Schedule().GetValueOrDefault() == oldHours)
+                item->SetOperating_Schedule(newHours);
+        application.UpdateHash(&edited, false, true);
     });
 }

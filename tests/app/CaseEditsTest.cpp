@@ -4,6 +4,7 @@
 #include "CaseFileFixture.h"
 
 #include "app/CaseEdits.h"
+#include "model/MD5HashHelpers.h"
 #include "model/json/AreaItemNotes.h"
 #include "orm/CorvaneJsonSerializer.h"
 
@@ -103,6 +104,7 @@ protected:
 
 TEST_F(CaseEdits, EveryEditOfADoneFileIsRefusedAndChangesNothing)
 {
+    const auto copy = NewItem(NewArea(file), QStringLiteral("Lamp"));
     MarkFileAsDone(*file);
     GetFileState(*file)->SetIsModified(false);
     App().SaveAnchor();
@@ -159,6 +161,24 @@ TEST_F(CaseEdits, EveryEditOfADoneFileIsRefusedAndChangesNothing)
         {"store an item's history", [&] { return Door().StoreItemHistory(file, *item, QStringLiteral("{}")); }},
         {"store the measures' texts", [&] { return Door().StoreFileMeasures(file, QStringLiteral("{}")); }},
         {"change the engine's measures", [&] { return Door().ChangeEngineMeasures(file, [] { ADD_FAILURE() << "engine changed"; }); }},
+        {"store the engine's measures", [&] { return Door().StoreEngineMeasures(file, [] { ADD_FAILURE() << "engine wrote"; }); }},
+        {"store an item's info", [&] { return Door().StoreItemInfo(file, *item, QStringLiteral("[]"), true); }},
+        {"carry an item's identity",
+         [&] {
+             return Door().CarryItemIdentity(file, *item, QStringLiteral("OLD"), {copy},
+                                             [](const QString&, const QString&) { ADD_FAILURE() << "measures carried"; });
+         }},
+        {"store the controlled items", [&] { return Door().StoreControlledItems(file, item, {{copy->ID(), NInt(1)}}); }},
+        {"store the control energy reductions", [&] { return Door().StoreTransformationGroups(file, QStringLiteral("[]")); }},
+        {"store an area's info", [&] { return Door().StoreAreaInfo(file, area, {QStringLiteral("Office"), 3.0, {}, {}, {}, 8760.0}); }},
+        {"make an area",
+         [&] {
+             std::shared_ptr<TIBF_Area> made;
+             const TEditAnswer answer = Door().StoreAreaInfo(file, made, {QStringLiteral("Attic"), {}, {}, {}, {}, {}});
+             EXPECT_FALSE(made);
+             return answer;
+         }},
+        {"carry an area's hours into its items", [&] { return Door().ApplyAreaHoursToItems(file, *area, 4368); }},
         {"store the drawings", [&] { return Door().StoreDrawings(file, QStringLiteral("{}")); }},
         {"add an item to a new area",
          [&] {
@@ -376,6 +396,104 @@ TEST_F(CaseEdits, AMeasureAddedUnderANewAreaNameStoresTheAreaWithTheWrite)
         EXPECT_EQ(to, area);
     }));
     EXPECT_EQ(file->Areas().Count(), 2);
+}
+
+// Another item of the area with the same identity refuses the edit before anything is stamped
+// or stored; another class, another area or a panel that cannot rename the item does not.
+TEST_F(CaseEdits, AnItemKeepsAnIdentityOnlyWhenNoOtherItemOfItsAreaHasIt)
+{
+    const auto tube = NewItem(area, QStringLiteral("Tube"));
+    const auto bulb = NewItem(NewArea(file), QStringLiteral("Bulb"));
+    for (const auto& each : {item, tube, bulb})
+        App().UpdateHash(each.get(), true, false);
+    const struct Case {
+        const char* name;
+        const char* classIdentifier;
+        bool mayRename;
+        bool refused;
+    } cases[] = {
+        {"Tube", "Lighting", true, true},
+        {"Tube", "Controls", true, false},
+        {"Bulb", "Lighting", true, false},
+        {"Tube", "Lighting", false, false},
+    };
+    const TAreaItemNoteHelper noNotes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        item->SetName(QStringLiteral("Lamp"));
+        item->SetClassIdentifier(QStringLiteral("Lighting"));
+        App().UpdateHash(item.get(), true, false);
+        file->SetAreaItemNotes(noNotes.ToJson());
+        App().SaveAnchor();
+        GetFileState(*file)->SetIsModified(false);
+        App().SaveAnchor();
+        const QString hashBefore = item->AreaItemHashID();
+
+        item->SetName(QString::fromLatin1(c.name));
+        item->SetClassIdentifier(QString::fromLatin1(c.classIdentifier));
+        TAreaItemNoteHelper notes;
+        notes.AddTextNote(hashBefore, QStringLiteral("Ballast hums"));
+        const TEditAnswer answer = Door().StoreItemInfo(file, *item, notes.ToJson(), c.mayRename);
+        EXPECT_EQ(answer.refusal, c.refused ? TCaseEdits::kSameItemInArea : QString());
+        EXPECT_EQ(item->AreaItemHashID(), c.refused ? hashBefore : MD5HashHelpers::CalculateItemHash(*item));
+        EXPECT_EQ(file->AreaItemNotes().GetValueOrDefault(), c.refused ? noNotes.ToJson() : notes.ToJson());
+        EXPECT_EQ(Marked(), !c.refused);
+    }
+}
+
+TEST_F(CaseEdits, ACarriedIdentityReachesTheCopiesTheNotesAndTheMeasuresButNotTheCopiesOwnValues)
+{
+    const auto office = NewArea(file);
+    const auto copy = NewItem(office, QStringLiteral("Lamp"), false, NInt(3));
+    copy->SetOperating_Schedule(2000.0);
+    for (const auto& each : {item, copy})
+        App().UpdateHash(each.get(), true, false);
+    const QString oldHash = item->AreaItemHashID();
+    TAreaItemNoteHelper notes;
+    notes.AddTextNote(oldHash, QStringLiteral("Two lamps flicker"));
+    item->SetName(QStringLiteral("Lamp 2-lamp"));
+    ASSERT_TRUE(Door().StoreItemInfo(file, *item, notes.ToJson(), true));
+    GetFileState(*file)->SetIsModified(false);
+    App().SaveAnchor();
+
+    std::pair<QString, QString> carried;
+    ASSERT_TRUE(Door().CarryItemIdentity(file, *item, oldHash, {item, copy},
+                                         [&](const QString& from, const QString& to) { carried = {from, to}; }));
+    const QString newHash = item->AreaItemHashID();
+    EXPECT_NE(newHash, oldHash);
+    EXPECT_EQ(carried, std::pair(oldHash, newHash));
+    EXPECT_EQ(copy->Name(), QStringLiteral("Lamp 2-lamp"));
+    EXPECT_EQ(copy->AreaItemHashID(), newHash);
+    EXPECT_EQ(copy->ItemCount(), NInt(3));
+    EXPECT_EQ(copy->Operating_Schedule(), NDouble(2000.0));
+    EXPECT_EQ(copy->Area(), office);
+    notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
+    EXPECT_EQ(notes.GetTextNotesForHash(newHash).size(), 1u);
+    EXPECT_TRUE(notes.GetTextNotesForHash(oldHash).empty());
+    EXPECT_FALSE(Objects().IsObjectChanged(*copy));
+    EXPECT_TRUE(Marked());
+}
+
+// Leaving the inventory writes what the engine holds each time: a write that changes nothing
+// must neither stamp the file nor send it again.
+TEST_F(CaseEdits, TheEnginesMeasuresStampAndMarkTheFileOnlyWhenTheyChangedIt)
+{
+    const struct Case {
+        const char* write;
+        NString measures;
+        bool changes;
+    } cases[] = {
+        {"the same text", file->FileMeasures(), false},
+        {"other measures", NString(QStringLiteral("{\"items\":[]}")), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.write);
+        const TDateTime stampBefore = file->LastModifiedDate();
+        ASSERT_TRUE(Door().StoreEngineMeasures(file, [&] { file->SetFileMeasures(c.measures); }));
+        EXPECT_EQ(Marked(), c.changes);
+        EXPECT_EQ(file->LastModifiedDate() != stampBefore, c.changes);
+        EXPECT_FALSE(Objects().IsObjectChanged(*file));
+    }
 }
 
 }

@@ -5,6 +5,7 @@
 #include "FieldDay.h"
 
 #include "FileScreenSteps.h"
+#include "app/CaseEdits.h"
 #include "components/FOListView.h"
 #include "components/Switch.h"
 #include "model/AreaItem.h"
@@ -115,7 +116,7 @@ TEST_F(AreaInfoFieldDay, AnAreasInfoIsKeptAndUploaded)
     ASSERT_TRUE(refused);
     ASSERT_TRUE(TypeInto(QStringLiteral("edtAreaName"), QStringLiteral("bakery kitchen")));
     QTest::mouseClick(refused->view->btnDone, Qt::LeftButton);
-    EXPECT_EQ(messages.messages.last(), TSubControllerLVAreaInfo::kNotUnique);
+    EXPECT_EQ(messages.messages.last(), TCaseEdits::kAreaNameTaken);
     QTest::mouseClick(refused->view->btnCancel, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return refused.isNull(); }, 5000));
     ASSERT_TRUE(CloseMenu());

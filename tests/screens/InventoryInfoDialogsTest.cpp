@@ -4,6 +4,7 @@
 // encoded; the qualification texts; and the checklist's lists and the rows fixed from it.
 #include "InventoryInfoDialogsFixture.h"
 
+#include "app/CaseEdits.h"
 #include "components/FOListView.h"
 #include "model/json/AreaItemNotes.h"
 #include "orm/AreaItemStrings.h"
@@ -143,7 +144,7 @@ TEST_F(ItemInfoPanel, ADuplicateNameInTheAreaKeepsThePanelOpenAndReachesTheStore
     Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("LED Panel"));
     QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
 
-    EXPECT_EQ(messages.messages, QStringList{TSubControllerItemInfo::kDuplicateMessage});
+    EXPECT_EQ(messages.messages, QStringList{TCaseEdits::kSameItemInArea});
     EXPECT_EQ(closed, 0);
     ASSERT_FALSE(panel.isNull());
     EXPECT_TRUE(panel->view->btnDone->isEnabled());
@@ -176,7 +177,7 @@ TEST_F(ItemInfoPanel, TheAreaListsPanelRefusesADuplicateNameTooUnlessItCannotRen
     QPointer<TSubControllerItemInfo> panel = fromAreaList(false);
     Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("LED Panel"));
     QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
-    EXPECT_EQ(messages.messages, QStringList{TSubControllerItemInfo::kDuplicateMessage});
+    EXPECT_EQ(messages.messages, QStringList{TCaseEdits::kSameItemInArea});
     EXPECT_EQ(closed, 0);
     ASSERT_FALSE(panel.isNull());
     EXPECT_FALSE(App().GetAreaItemChanges(*copies[0]).empty()) << "the duplicate was not stored";
@@ -199,7 +200,7 @@ TEST_F(ItemInfoPanel, TheAreaListsPanelRefusesADuplicateNameTooUnlessItCannotRen
     panel = fromAreaList(false);
     QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
     EXPECT_EQ(closed, 2);
-    EXPECT_EQ(messages.messages, QStringList{TSubControllerItemInfo::kDuplicateMessage});
+    EXPECT_EQ(messages.messages, QStringList{TCaseEdits::kSameItemInArea});
 }
 
 TEST_F(ItemInfoPanel, ANoteBeingWrittenIsKeptAtDoneAnEmptyOneIsNotAndNullNotesBecomeEmpty)

@@ -3,6 +3,7 @@
 // operating schedule and installer times dialogs, and the two controlled-items grids.
 #include "RowDialogsFixture.h"
 
+#include "app/CaseEdits.h"
 #include "components/CorvaneButton.h"
 #include "components/TypedDateTimeEdit.h"
 #include "screens/common/SubViewFrame.h"
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -94,7 +96,7 @@ TEST_F(RowDialogs, AreaNamesAreUniqueWithoutRegardToCase)
         Type(dialog->edtAreaName, c.name);
         TapDone(*dialog);
         EXPECT_EQ(results.size(), c.accepted ? 1u : 0u);
-        EXPECT_EQ(messages.messages, c.accepted ? QStringList() : QStringList{TSubControllerLVAreaInfo::kNotUnique});
+        EXPECT_EQ(messages.messages, c.accepted ? QStringList() : QStringList{TCaseEdits::kAreaNameTaken});
         EXPECT_EQ(kitchen->Name(), c.accepted ? c.name : QStringLiteral("Kitchen"));
         if (dialog)
             dialog->Cancel();
@@ -423,6 +425,47 @@ TEST_F(RowDialogs, ARecommendedControlRefusesPercentagesThatAreNotFinite)
     EXPECT_EQ(onCfl.controlSavingsPercentage, 25);
     EXPECT_TRUE(std::isfinite(onPanel.controlSavingsPercentage));
     EXPECT_TRUE(file->FileMeasures().GetValueOrDefault().contains(QStringLiteral("controlTargets")));
+}
+
+// A done file takes nothing from either control dialog: Done tells why and keeps the dialog open,
+// and the links, the targets and the stored file stay as they were.
+TEST_F(RowDialogs, TheControlDialogsOfADoneFileTellWhyAndChangeNothing)
+{
+    AddFile();
+    RecommendForTroffers();
+    const QString sensor = engine->AppendAddItem(ItemText(QStringLiteral("Occupancy Sensor"), 25), measure);
+    engine->AppendAreaTargetCount(sensor, measure, AreaID(1), 1);
+    engine->UpdateFile();
+    MarkFileAsDone(*file);
+    App().SaveAnchor();
+    const NString measuresBefore = file->FileMeasures();
+
+    TSubControllerControlledItemsRecommendedDTO recommended;
+    recommended.measureEngine = engine.get();
+    recommended.currentFile = file;
+    recommended.controlMeasureID = measure;
+    recommended.controlTransformationID = sensor;
+    recommended.controlAreaID = AreaID(1);
+    recommended.controlClassIdentifier = QStringLiteral("Control");
+    const std::function<TSubControllerControlledItemsBase*()> opens[] = {
+        [&] { return Open<TSubControllerControlledItemsExisting>(parent, {file, timer}); },
+        [&] { return Open<TSubControllerControlledItemsRecommended>(parent, recommended); },
+    };
+    for (const auto& open : opens) {
+        messages.messages.clear();
+        QPointer<TSubControllerControlledItemsBase> dialog = open();
+        dialog->CellTapped(0, 0);
+        TapDone(*dialog);
+        EXPECT_EQ(messages.messages, QStringList{TCaseEdits::Refusal(file.get())});
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_FALSE(dialog->IsClosed());
+        dialog->Cancel();
+        QTRY_VERIFY(dialog.isNull());
+    }
+    EXPECT_EQ(timer->ControlledItems().Count(), 0);
+    EXPECT_TRUE(engine->GetOccurence(sensor, measure, AreaID(1))->controlTargets.empty());
+    EXPECT_EQ(file->FileMeasures(), measuresBefore);
+    EXPECT_FALSE(fixture.Objects().IsObjectChanged(*file));
 }
 
 }

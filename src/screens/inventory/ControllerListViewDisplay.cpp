@@ -1,6 +1,7 @@
 #include "screens/inventory/ControllerListViewDisplay.h"
 
 #include "model/Entities.h"
+#include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
@@ -224,12 +225,13 @@ void TControllerListViewDisplay::BeforeLeaveView()
     DeferCloseItemCountDialog();
     if (!measureEngine)
         return;
-    for (const auto& proposal : measureEngine->GetProposals().items)
-        measureEngine->EqualizeProposalMeasures(proposal->id);
-    measureEngine->UpdateFile();
-    TFOApplication& application = FOApplication();
-    application.UpdateHash(file.get(), false, true);
-    application.SaveAnchor();
+    // Leaving stores what the engine holds; a file that may not be changed refused every edit made
+    // on it, so it is left as it is, without a word.
+    CaseEdits().StoreEngineMeasures(file, [this] {
+        for (const auto& proposal : measureEngine->GetProposals().items)
+            measureEngine->EqualizeProposalMeasures(proposal->id);
+        measureEngine->UpdateFile();
+    });
 }
 
 void TControllerListViewDisplay::AfterLeaveView()

@@ -1,6 +1,8 @@
 #include "screens/inventory/PopOverrideControlEnergyReduction.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
+#include "app/MessageService.h"
 #include "components/CorvaneButton.h"
 #include "model/Entities.h"
 #include "model/json/OverrideEnergyReductionDTOs.h"
@@ -203,11 +205,9 @@ void TControllerPopOverrideControlEnergyReduction::DoUpdateAndContinue()
 {
     TFOApplication& application = FOApplication();
     const auto& file = application.CurrentFile();
-    if (file && energyReductionEditor && energyReductionEditor->HasGroup()) {
-        file->SetTransformationGroups(energyReductionEditor->EnergyReductionJSON());
-        application.UpdateHash(file.get(), false, true);
-        application.SaveAnchor();
-    }
+    if (energyReductionEditor && energyReductionEditor->HasGroup())
+        if (const TEditAnswer answer = CaseEdits().StoreTransformationGroups(file, energyReductionEditor->EnergyReductionJSON()); !answer)
+            MessageService().ShowMessage(answer.refusal);
     application.presentationController.BackWithWaitMessage(kWaitMessage);
 }
 

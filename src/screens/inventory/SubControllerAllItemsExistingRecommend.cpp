@@ -1,7 +1,9 @@
 #include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
+#include "app/MessageService.h"
 #include "components/CaseHelpersLooks.h"
 #include "components/FOListView.h"
 #include "model/AreaItem.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -212,20 +215,25 @@ bool TSubControllerAllItemsExistingRecommend::Accept()
     const auto file = FOApplication().CurrentFile();
     if (!file || !dto.measureEngine)
         return true;
-    TRecommendationWriter writer(*dto.measureEngine, file);
-    bool removed = false;
-    for (const TSCRecommendedItem& chosen : recommendedItems) {
-        if (chosen.itemType == R::ritAdded) {
-            writer.ApplyToAreas(chosen.origin, dto.existingItem->itemHash, dto.existingItem->occurenceAreas);
-        } else if (chosen.itemType == R::ritRemoved) {
-            RemoveReplacement(chosen.similiarityItemIndex);
-            removed = true;
+    // The existing replacements come first in the list, the added ones after them: the removals go
+    // before the additions. A removal is stored at once, as an addition is: nothing waits for
+    // leaving the screen.
+    const auto removed = [](const TSCRecommendedItem& chosen) { return chosen.itemType == R::ritRemoved; };
+    if (std::any_of(recommendedItems.begin(), recommendedItems.end(), removed)) {
+        const TEditAnswer answer = CaseEdits().StoreEngineMeasures(file, [&] {
+            for (const TSCRecommendedItem& chosen : recommendedItems)
+                if (removed(chosen))
+                    RemoveReplacement(chosen.similiarityItemIndex);
+            dto.measureEngine->UpdateFile();
+        });
+        if (!answer) {
+            MessageService().ShowMessage(answer.refusal);
+            return true;  // the dialog has no Cancel: the refusal closes it with nothing changed
         }
     }
-    // A removal is stored at once, as an addition is: nothing waits for leaving the screen.
-    if (removed) {
-        dto.measureEngine->UpdateFile();
-        FOApplication().SaveAnchor();
-    }
+    TRecommendationWriter writer(*dto.measureEngine, file);
+    for (const TSCRecommendedItem& chosen : recommendedItems)
+        if (chosen.itemType == R::ritAdded)
+            writer.ApplyToAreas(chosen.origin, dto.existingItem->itemHash, dto.existingItem->occurenceAreas);
     return true;
 }

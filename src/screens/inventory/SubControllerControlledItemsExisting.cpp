@@ -1,12 +1,12 @@
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
-#include "app/LocalDatabase.h"
+#include "app/MessageService.h"
 #include "model/AreaItem.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Entities.h"
-#include "model/json/StageModels.h"
 
 #include <algorithm>
 
@@ -65,8 +65,6 @@ TSubControllerControlledItemsExisting::~TSubControllerControlledItemsExisting() 
 void TSubControllerControlledItemsExisting::FillView()
 {
     TIBF_AreaItem& control = *dto.currentControlItem;
-    aiHistory = JSONModel_AreaItemHistoryItems::FromString(control.History().GetValueOrDefault());
-    aiHistory->GetEnsuredStage(FOApplication().GetLastFileStageID());
     const auto controlArea = control.Area();
     BuildGrid(QStringLiteral("Controlled Items of [%1] - %2").arg(controlArea ? controlArea->Name() : QString(), control.Name()),
               QStringLiteral("Count"));
@@ -102,43 +100,14 @@ QString TSubControllerControlledItemsExisting::RefusedValueMessage(const QString
 
 bool TSubControllerControlledItemsExisting::Accept()
 {
-    TFOApplication& application = FOApplication();
-    TIBF_AreaItem& control = *dto.currentControlItem;
-    const auto entries = Entries();
-    const auto tickedEntryOf = [&](const QUuid& itemID) -> TExistingEntry* {
-        for (const auto& entry : entries) {
-            auto* existing = static_cast<TExistingEntry*>(entry.get());
-            if (existing->isControlled && existing->itemLink->ID() == itemID)
-                return existing;
-        }
-        return nullptr;
-    };
-    for (const auto& link : control.ControlledItems().ToVector()) {
-        if (!link || tickedEntryOf(link->AreaItemLinkID()))
-            continue;
-        // Out of the store first: a failure leaves the link in both.
-        if (LocalDB && LocalDB->ObjectManager().IsManaged(*link))
-            LocalDB->ObjectManager().Remove(link);
-        control.ControlledItems().Remove(link);
+    std::vector<TControlledItemCount> controlled;
+    for (const auto& entry : Entries()) {
+        const auto& existing = static_cast<const TExistingEntry&>(*entry);
+        if (existing.isControlled)
+            controlled.push_back({existing.itemLink->ID(), existing.emptyCount ? NInt() : NInt(existing.controlledQty)});
     }
-    for (const auto& entry : entries) {
-        auto& existing = static_cast<TExistingEntry&>(*entry);
-        if (!existing.isControlled)
-            continue;
-        if (const auto link = LinkTo(control, *existing.itemLink)) {
-            if (!existing.emptyCount)
-                link->SetControlledCount(NInt(existing.controlledQty));
-            continue;
-        }
-        auto link = TBOBaseObject::Create<TIBF_ControlAreaItem>();
-        link->SetControl(dto.currentControlItem);
-        link->SetAreaItemLinkID(existing.itemLink->ID());
-        if (!existing.emptyCount)
-            link->SetControlledCount(NInt(existing.controlledQty));
-        control.ControlledItems().Add(link);
-    }
-    control.SetHistory(NString(aiHistory->ToString()));
-    application.MarkCurrentFileAsChanged();
-    application.SaveAnchor();
-    return true;
+    const TEditAnswer answer = CaseEdits().StoreControlledItems(FOApplication().CurrentFile(), dto.currentControlItem, controlled);
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
+    return answer.Done();
 }

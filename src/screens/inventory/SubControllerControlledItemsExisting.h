@@ -1,5 +1,5 @@
-// Which items of the file an existing control item controls, and how many of each: Done rewrites
-// the control item's links (new ones made, unticked ones removed, counts renewed) and stores.
+// Which items of the file an existing control item controls, and how many of each: Done hands the
+// ticked items and their counts to the edit door, which rewrites the control item's links.
 #pragma once
 
 #include "screens/inventory/ControlledItemsGrid.h"
@@ -8,7 +8,6 @@
 
 class TIBF_AreaItem;
 class TIBF_File;
-struct JSONModel_AreaItemHistoryItems;
 
 struct TSubControllerControlledItemsExistingDTO {
     std::shared_ptr<TIBF_File> currentFile;
@@ -28,9 +27,6 @@ protected:
     void FillView() override;
     bool Accept() override;
     QString RefusedValueMessage(const QString& text) const override;
-
-private:
-    std::unique_ptr<JSONModel_AreaItemHistoryItems> aiHistory;
 };
 
 // The classes a control may act on, from its class mapping; empty lets every class through.

@@ -1,7 +1,8 @@
 #include "screens/inventory/SubControllerControlledItemsRecommended.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
-#include "app/FOApplication.h"
+#include "app/MessageService.h"
 #include "model/AreaItem.h"
 #include "model/Entities.h"
 #include "orm/AreaItemStrings.h"
@@ -159,6 +160,17 @@ bool TSubControllerControlledItemsRecommended::Accept()
 {
     if (!controlTargetItem)
         return true;
+    const TEditAnswer answer = CaseEdits().StoreEngineMeasures(dto.currentFile, [this] {
+        WriteControlTargets();
+        dto.measureEngine->UpdateFile();
+    });
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
+    return answer.Done();
+}
+
+void TSubControllerControlledItemsRecommended::WriteControlTargets()
+{
     const auto entries = Entries();
     auto& targets = controlTargetItem->controlTargets;
     for (const auto& entry : entries) {
@@ -190,7 +202,4 @@ bool TSubControllerControlledItemsRecommended::Accept()
         }
         targets.push_back(std::move(target));
     }
-    dto.measureEngine->UpdateFile();
-    FOApplication().SaveAnchor();
-    return true;
 }

@@ -1,6 +1,6 @@
 // Which rows of the file a recommended control controls, and its savings on each: the control's
 // area target in the measures holds one control target per controlled row. Done rewrites those
-// targets, writes the measures into the file and stores it.
+// targets in the engine and stores the engine's measures through the edit door.
 #pragma once
 
 #include "screens/inventory/ControlledItemsGrid.h"
@@ -41,5 +41,9 @@ protected:
     QString RefusedValueMessage(const QString& text) const override;
 
 private:
+    // The rows into the control's targets: unticked rows' targets removed, ticked rows' given
+    // their savings or made.
+    void WriteControlTargets();
+
     AreaTarget* controlTargetItem = nullptr;
 };

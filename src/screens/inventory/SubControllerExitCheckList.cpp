@@ -1,5 +1,6 @@
 #include "screens/inventory/SubControllerExitCheckList.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "app/UniqueItems.h"
@@ -481,13 +482,10 @@ void TSubControllerExitCheckList::PresentSubDialog(TSubControllerBase* dialog, s
 void TSubControllerExitCheckList::Refresh()
 {
     // A checklist opened without the inventory's engine is the only holder of what the dialogs
-    // changed in the measures: they are written into the file and stored now.
-    if (ownEngine) {
-        TFOApplication& application = FOApplication();
-        ownEngine->UpdateFile();
-        application.UpdateHash(application.CurrentFile().get(), false, true);
-        application.SaveAnchor();
-    }
+    // changed in the measures: they are written into the file and stored now. A file that may not
+    // be changed is left as it is; its dialogs showed it read-only.
+    if (ownEngine)
+        CaseEdits().StoreEngineMeasures(FOApplication().CurrentFile(), [this] { ownEngine->UpdateFile(); });
     CheckDetailData();
     FillMissingDetailData();
     QualifyMeasures();

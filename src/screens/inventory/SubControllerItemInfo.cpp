@@ -1,5 +1,6 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
@@ -8,7 +9,6 @@
 #include "components/DefaultViewController.h"
 #include "components/FOListView.h"
 #include "model/Entities.h"
-#include "model/MD5HashHelpers.h"
 #include "proposal/ExpressionEngine.h"
 #include "proposal/ItemOptions.h"
 #include "proposal/MeasuresEngine.h"
@@ -42,18 +42,8 @@ QString NoteTimeText(TDateTime utc)
     return locale.toString(local.date(), QLocale::ShortFormat) + u' ' + locale.toString(local.time(), QLocale::LongFormat);
 }
 
-// Gives the copy the identity of the item and nothing else: its count, schedule, history,
-// configuration and controlled items stay those of its own area.
-void CopyIdentity(const TIBF_AreaItem& source, TIBF_AreaItem& copy)
-{
-    for (const rtti::MemberInfo* property : MD5HashHelpers::HashedProperties(source.GetClassInfo()))
-        property->write(copy, property->read(source));
 }
 
-}
-
-const QString TSubControllerItemInfo::kDuplicateMessage =
-    QStringLiteral("An item with the same name already exists in the area.\r\nPlease change the name of this item.");
 const QString TSubControllerItemInfo::kAllAreasQuestion = QStringLiteral("Do you want to make this change in all areas?");
 
 TSubControllerItemInfo::TSubControllerItemInfo(QObject* owner) : TSubControllerBase(owner)
@@ -280,18 +270,6 @@ void TSubControllerItemInfo::DoFinishNote()
 
 // ---- Done
 
-bool TSubControllerItemInfo::HasSameItemInArea() const
-{
-    const auto area = areaItemObject->Area();
-    if (!area)
-        return false;
-    for (const auto& other : area->AreaItems().ToVector())
-        if (other && other != areaItemObject && other->AreaItemHashID() == areaItemObject->AreaItemHashID()
-            && other->ClassIdentifier() == areaItemObject->ClassIdentifier())
-            return true;
-    return false;
-}
-
 bool TSubControllerItemInfo::Accept()
 {
     if (answered) {
@@ -312,17 +290,13 @@ bool TSubControllerItemInfo::Accept()
         DoFinishNote();
     TModifiedProperties changed;
     TExpressionEngine::HandleOnItemInfoClose(file.get(), areaItemObject->Area().get(), areaItemObject.get(), nullptr, changed);
-    application.UpdateHash(areaItemObject.get(), true, true);
-    const QString newHash = areaItemObject->AreaItemHashID();
-    // Checked before anything is stored, so that a duplicate never reaches the store, whoever
-    // opened the panel. A panel whose editor is read-only cannot rename the item: it never stops there.
-    if (!dto.isReadOnly && HasSameItemInArea()) {
-        MessageService().ShowMessage(kDuplicateMessage);
+    // The door checks for a duplicate before anything is stored, whoever opened the panel. A panel
+    // whose editor is read-only cannot rename the item: it never stops there.
+    if (const TEditAnswer answer = CaseEdits().StoreItemInfo(file, *areaItemObject, noteHelper.ToJson(), !dto.isReadOnly); !answer) {
+        MessageService().ShowMessage(answer.refusal);
         return false;
     }
-    file->SetAreaItemNotes(noteHelper.ToJson());
-    application.UpdateAreaItemHistoryPropertyChanges(*areaItemObject);
-    application.SaveAnchor();
+    const QString newHash = areaItemObject->AreaItemHashID();
 
     bool ask = false;
     std::vector<std::shared_ptr<TIBF_AreaItem>> stillOld = GetFileAreaItemsByHash(file.get(), originalHash);
@@ -364,35 +338,23 @@ bool TSubControllerItemInfo::Accept()
 
 void TSubControllerItemInfo::ApplyTo(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies, bool allTransformations)
 {
-    TFOApplication& application = FOApplication();
-    const auto& file = application.CurrentFile();
-    const QString newHash = areaItemObject->AreaItemHashID();
-    for (const auto& copy : copies) {
-        if (!copy || copy == areaItemObject)
-            continue;
-        CopyIdentity(*areaItemObject, *copy);
-        application.UpdateHash(copy.get(), true, true);
-    }
-    TAreaItemNoteHelper notes;
-    notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
-    notes.ChangeNotesHash(originalHash, newHash);
-    file->SetAreaItemNotes(notes.ToJson());
-    if (dto.measureEngine && dto.areaItemHash != newHash) {
-        if (allTransformations)
-            dto.measureEngine->ChangeHashInAllTransformations(originalHash, newHash);
-        else
-            dto.measureEngine->ChangeHashInSpecificTransformations(originalHash, newHash, dto.areaIDs);
-    }
+    std::function<void(const QString&, const QString&)> carryInMeasures;
+    if (TMeasuresEngine* engine = dto.measureEngine; engine && dto.areaItemHash != areaItemObject->AreaItemHashID())
+        carryInMeasures = [this, engine, allTransformations](const QString& oldHash, const QString& newHash) {
+            if (allTransformations)
+                engine->ChangeHashInAllTransformations(oldHash, newHash);
+            else
+                engine->ChangeHashInSpecificTransformations(oldHash, newHash, dto.areaIDs);
+        };
+    const TEditAnswer answer =
+        CaseEdits().CarryItemIdentity(FOApplication().CurrentFile(), *areaItemObject, originalHash, copies, carryInMeasures);
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
 }
 
 void TSubControllerItemInfo::FinishDone()
 {
-    TFOApplication& application = FOApplication();
-    // The item's own area is stamped, whichever area the inventory shows.
-    if (const auto area = areaItemObject->Area())
-        application.UpdateHash(area.get(), false, true);
-    application.UpdateHash(application.CurrentFile().get(), false, true);
-    application.SaveAnchor();
+    // Everything the panel changed is stored by now, the identity carried with its answer.
     if (generatedViewController) {
         generatedViewController->FreeView();
         generatedViewController.reset();

@@ -51,7 +51,6 @@ public:
 
     DTO dto;
 
-    static const QString kDuplicateMessage;
     static const QString kAllAreasQuestion;
 
     const std::shared_ptr<TIBF_AreaItem>& Item() const { return areaItemObject; }
@@ -89,10 +88,10 @@ private:
     void ShowNotes();
     void DoAddNote();
     void DoFinishNote();
-    bool HasSameItemInArea() const;
     // The (area compare id, count) targets a chosen replacement gets.
     std::vector<std::pair<QString, int>> ReplacementTargets() const;
-    // The hash change carried to the copies: `copies` take the edited item's identity.
+    // The hash change carried through the edit door: `copies` take the edited item's identity, the
+    // notes and the measures follow; a refusal is shown.
     void ApplyTo(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies, bool allTransformations);
     void FinishDone();
     void BuildRecommendationList(QWidget* parent);

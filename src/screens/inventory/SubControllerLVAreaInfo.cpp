@@ -1,5 +1,6 @@
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
@@ -16,22 +17,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
 const QString kDimensionCharacters = QStringLiteral("0123456789.-");
 
-void StoreFile()
+void ShowAreaEditRefusal(const TEditAnswer& answer)
 {
-    TFOApplication& application = FOApplication();
-    application.UpdateHash(application.CurrentFile().get(), false, true);
-    application.SaveAnchor();
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
 }
 }
-
-const QString TSubControllerLVAreaInfo::kNotUnique = QStringLiteral("The Area name is not unique. Please enter a different name.");
 
 QString TSubControllerLVAreaInfo::ScheduleChangedQuestion(const QString& oldName, double oldHours, const QString& newName,
                                                           double newHours)
@@ -111,49 +108,26 @@ void TSubControllerLVAreaInfo::FillView()
     }
 }
 
-bool TSubControllerLVAreaInfo::IsNameUnique(const QString& name) const
-{
-    const auto& file = FOApplication().CurrentFile();
-    if (!file)
-        return true;
-    // Names differing in letter case only would read as one area in the lists and reports.
-    for (const auto& other : file->Areas().ToVector())
-        if (other && other != dto.area && other->Name().compare(name, Qt::CaseInsensitive) == 0)
-            return false;
-    return true;
-}
-
 bool TSubControllerLVAreaInfo::Accept()
 {
-    TFOApplication& application = FOApplication();
     if (answered)
         return true;  // the items were settled by the answer; the area is stored
-    if (waitingForAnswer || !application.CurrentFile() || application.IsCurrentFileReadOnly())
+    if (waitingForAnswer)
         return false;
-    const QString name = edtAreaName->text();
-    if (!IsNameUnique(name)) {
-        MessageService().ShowMessage(kNotUnique);
+    const auto file = FOApplication().CurrentFile();
+    const TAreaInfoValues values = Values();
+    if (const TEditAnswer answer = CaseEdits().StoreAreaInfo(file, dto.area, values); !answer) {
+        ShowAreaEditRefusal(answer);
         return false;
     }
-    const auto file = application.CurrentFile();
-    if (!dto.area) {
-        auto area = TBOBaseObject::Create<TIBF_Area>();
-        area->SetCompareID(NGuid(QUuid::createUuid()));
-        file->Areas().Add(area);
-        area->Set_File(file);
-        InitializeNewAreaHistory(*area, application.GetLastFileStageID());
-        dto.area = area;
-    }
-    StoreFile();
-    const auto area = dto.area;
-    WriteArea(*area);
-    if (!WriteSchedule(*area)) {
-        StoreFile();
+    // The items are asked about only when the area's default moved from one number to another.
+    if (!values.defaultHours.HasValue() || !oldOperatingScheduleValue.HasValue()
+        || oldOperatingScheduleValue.Value() == values.defaultHours.Value())
         return true;
-    }
+    const auto area = dto.area;
     const double oldHours = oldOperatingScheduleValue.Value();
-    const QString question = ScheduleChangedQuestion(oldOperatingScheduleName, oldHours, cbOperatingSchedules->currentText(),
-                                                     area->Default_Operating_Schedule().GetValueOrDefault());
+    const QString question =
+        ScheduleChangedQuestion(oldOperatingScheduleName, oldHours, cbOperatingSchedules->currentText(), values.defaultHours.Value());
     // The answer may come at once or later; the dialog closes only once it is in, and the items
     // are settled even when the dialog has gone meanwhile.
     struct Answer {
@@ -163,10 +137,9 @@ bool TSubControllerLVAreaInfo::Accept()
     const auto answer = std::make_shared<Answer>();
     QPointer<TSubControllerLVAreaInfo> self(this);
     waitingForAnswer = true;
-    MessageService().Confirm(question, [self, area, oldHours, answer](bool yes) {
+    MessageService().Confirm(question, [self, file, area, oldHours, answer](bool yes) {
         if (yes)
-            PushDefaultScheduleToItems(*area, oldHours);
-        StoreFile();
+            ShowAreaEditRefusal(CaseEdits().ApplyAreaHoursToItems(file, *area, oldHours));
         answer->settled = true;
         if (self && !answer->inAccept) {
             self->answered = true;
@@ -182,33 +155,17 @@ bool TSubControllerLVAreaInfo::Accept()
     return answer->settled;
 }
 
-void TSubControllerLVAreaInfo::WriteArea(TIBF_Area& area)
+TAreaInfoValues TSubControllerLVAreaInfo::Values() const
 {
-    area.SetName(edtAreaName->text());
-    area.SetWidth(StrToNullableFloat(edtWidth->text()));
-    area.SetDepth(StrToNullableFloat(edtDepth->text()));
-    area.SetHeight(StrToNullableFloat(edtHeight->text()));
+    TAreaInfoValues values;
+    values.name = edtAreaName->text();
+    values.width = StrToNullableFloat(edtWidth->text());
+    values.depth = StrToNullableFloat(edtDepth->text());
+    values.height = StrToNullableFloat(edtHeight->text());
     if (cbAreaType->currentIndex() >= 0)
-        area.SetAreaType(cbAreaType->currentText());
-    FOApplication().UpdateHash(&area, false, true);
-}
-
-bool TSubControllerLVAreaInfo::WriteSchedule(TIBF_Area& area)
-{
-    NDouble hours;
+        values.areaType = cbAreaType->currentText();
     TLineEditScheduleValue edit(*edtHoursPerYear);
-    if (!TOperatingScheduleUXHelper::TryGetValueFromEdit(edit, hours)) {
-        area.SetDefault_Operating_Schedule(NDouble{});
-        return false;
-    }
-    area.SetDefault_Operating_Schedule(hours);
-    return oldOperatingScheduleValue.HasValue() && oldOperatingScheduleValue.Value() != hours.Value();
-}
-
-void PushDefaultScheduleToItems(TIBF_Area& area, double oldHours)
-{
-    const NDouble newHours = area.Default_Operating_Schedule();
-    for (const auto& item : area.AreaItems().ToVector())
-        if (item && item->Operating_Schedule().GetValueOrDefault() == oldHours)
-            item->SetOperating_Schedule(newHours);
+    if (NDouble hours; TOperatingScheduleUXHelper::TryGetValueFromEdit(edit, hours))
+        values.defaultHours = hours;
+    return values;
 }

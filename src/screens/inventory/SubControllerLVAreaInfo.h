@@ -1,7 +1,7 @@
 // An area's own data: name, type, width, length, height and default operating schedule, with its
-// square footage and identical area count shown. Creates the area when none is given. Done checks
-// the name, writes the area and stores the file itself; a changed default schedule may be pushed to
-// the area's items that used the old one.
+// square footage and identical area count shown. Creates the area when none is given. Done stores
+// the area through the edit door, which checks the name; a changed default schedule may be pushed
+// to the area's items that used the old one.
 #pragma once
 
 #include "platform/core/Nullable.h"
@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class TIBF_Area;
+struct TAreaInfoValues;
 
 struct TSubControllerLVAreaInfoDTO {
     // The area to edit; none makes a new one, which is here after Done.
@@ -26,7 +27,6 @@ public:
     using DTO = TSubControllerLVAreaInfoDTO;
     explicit TSubControllerLVAreaInfo(QObject* owner) : TSubControllerBase(owner) {}
 
-    static const QString kNotUnique;
     // The question when the default schedule changes: old name, old hours, new name, new hours.
     static QString ScheduleChangedQuestion(const QString& oldName, double oldHours, const QString& newName, double newHours);
 
@@ -46,10 +46,8 @@ protected:
     bool Accept() override;
 
 private:
-    bool IsNameUnique(const QString& name) const;
-    void WriteArea(TIBF_Area& area);
-    // Writes the schedule; answers whether the area's items must be asked about.
-    bool WriteSchedule(TIBF_Area& area);
+    // The area as the fields hold it; hours that are not a number are none.
+    TAreaInfoValues Values() const;
 
     QString oldOperatingScheduleName;
     NDouble oldOperatingScheduleValue;
@@ -57,6 +55,3 @@ private:
     bool waitingForAnswer = false;
     bool answered = false;
 };
-
-// Gives every item of the area whose hours equal oldHours (none counts as 0) the area's default.
-void PushDefaultScheduleToItems(TIBF_Area& area, double oldHours);

@@ -1,4 +1,4 @@
-// Entering the proposals screen on a file of 500 areas of 40 items, each item exchanged in every
+// Entering the proposals screen on a file of 10 or 500 areas of 40 items, each item exchanged in every
 // area and proposed, next to the engine's own projection of the same proposal (view-item data and
 // savings and cost), which entering may exceed by at most half.
 #include "GeneratedCaseData.h"
@@ -105,7 +105,7 @@ void BM_EngineProjection(benchmark::State& state)
     }
     state.counters["items"] = double(state.range(0) * kItemsPerArea);
 }
-BENCHMARK(BM_EngineProjection)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineProjection)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // Entering the screen: the engine, the rows, the projection, the grids; leaving is not timed.
 void BM_EnterProposalsScreen(benchmark::State& state)
@@ -121,7 +121,7 @@ void BM_EnterProposalsScreen(benchmark::State& state)
     }
     state.counters["items"] = double(state.range(0) * kItemsPerArea);
 }
-BENCHMARK(BM_EnterProposalsScreen)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterProposalsScreen)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -38,10 +38,12 @@ Catalogue& TheCatalogue()
     return catalogue;
 }
 
+// Waits as the program's UI thread does, asleep in its event loop until the loader's end is
+// posted to it: a waiting loop that spins takes the processor from the loader it waits for.
 void WaitUntilLoaded(TAreaItemLookup& lookup)
 {
     while (lookup.IsThreadRunning())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 std::unique_ptr<TAreaItemLookup> LoadedIndex(const QString& path)

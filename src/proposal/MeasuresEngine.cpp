@@ -148,6 +148,7 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile)
     uniqueAreas.reset();
     configItem = nullptr;
     fileConfigItems.reset();
+    recommendedItems.clear();
     fileRef = theFile;
     if (!theFile)
         throw EMeasuresEngineError("The measures engine was given no file.");

@@ -230,6 +230,10 @@ public:
     double GetUnitCostForFuel(const QString& fuel) const;
     double GetPeakUnitCostForFuel(const QString& fuel) const;
 
+    // The item a recommendation carries, decoded once per text while the engine is bound to the
+    // file and shared by every reader; null for an empty text or one that does not decode.
+    std::shared_ptr<const TIBF_AreaItem> RecommendedItem(const QString& jsonObject) const;
+
 private:
     static void AddTransformation(Measure* measure, std::unique_ptr<TransformationV1> transformation);
     template <class T>
@@ -259,6 +263,8 @@ private:
     std::vector<std::unique_ptr<TAreaViewItemDataCollection>> areaViewItemDataCollections;
     std::vector<Measure*> analyzedMeasures;
     std::unique_ptr<ProposalResultProjections> resultProjections;
+    // The texts are whole documents: equal texts decode to equal items.
+    mutable QHash<QString, std::shared_ptr<const TIBF_AreaItem>> recommendedItems;
 };
 
 namespace measuresengine {

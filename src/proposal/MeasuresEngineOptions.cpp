@@ -7,6 +7,7 @@
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "model/Entities.h"
+#include "model/MD5HashHelpers.h"
 #include "model/json/UInstallationJSONClasses.h"
 #include "proposal/ExpressionEngine.h"
 #include "proposal/MeasureTemplates.h"
@@ -47,7 +48,7 @@ struct ItemFacts {
 // and every target by its area; each recommended item is decoded once.
 class OptionCatalog {
 public:
-    explicit OptionCatalog(const std::vector<Measure*>& scope)
+    OptionCatalog(const TMeasuresEngine& engine, const std::vector<Measure*>& scope) : engine(engine)
     {
         for (const Measure* m : scope) {
             if (!m)
@@ -95,15 +96,16 @@ public:
         if (found != facts.end())
             return found.value();
         ItemFacts f;
-        if (const auto item = measuresengine::ReadItem(t.actionV1->jsonObject)) {
-            FOApplication().UpdateHash(item.get(), true, false);
-            f = {true, item->Name(), item->ClassIdentifier(), item->AreaItemHashID(),
+        if (const auto item = engine.RecommendedItem(t.actionV1->jsonObject)) {
+            // The identity the item gets when it is stored; the shared item itself stays as read.
+            f = {true, item->Name(), item->ClassIdentifier(), MD5HashHelpers::CalculateItemHash(*item),
                  item->MaterialCost().GetValueOrDefault(), item->LaborCost().GetValueOrDefault()};
         }
         return facts.insert(&t, f).value();
     }
 
 private:
+    const TMeasuresEngine& engine;
     QHash<QString, std::vector<Source>> exchanges;
     std::vector<Source> adds;
     QHash<QPair<const Measure*, QString>, std::vector<const TransformationV1*>> associated;
@@ -414,7 +416,7 @@ std::vector<Measure*> MeasuresInScope(const TMeasuresEngine& engine, bool usePro
 std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectItemsAndReplacementOptionsForArea(
     const QString& areaID, bool useProposalMeasures, const QString& proposalID) const
 {
-    const OptionCatalog catalog(MeasuresInScope(*this, useProposalMeasures, proposalID));
+    const OptionCatalog catalog(*this, MeasuresInScope(*this, useProposalMeasures, proposalID));
     const auto area = GetAreaForID(areaID);
     return CollectForArea(*fileRef, lastFileStageID, area.get(), areaID, catalog);
 }
@@ -490,7 +492,7 @@ std::unique_ptr<TFileItemsAndOptionsForProposal> TMeasuresEngine::CollectItemsAn
     result->proposalID = proposalID;
     if (!fileRef)
         return result;
-    const OptionCatalog catalog(MeasuresInScope(*this, useProposalMeasures, proposalID));
+    const OptionCatalog catalog(*this, MeasuresInScope(*this, useProposalMeasures, proposalID));
     std::vector<std::unique_ptr<TAreaItemsAndOptions>> areas;
     for (const auto& area : fileRef->Areas().ToVector()) {
         if (!area || !IsAreaNotDeleted(*area))
@@ -536,7 +538,7 @@ std::unique_ptr<TFileTransformationItems> TMeasuresEngine::CollectTransformation
             if (!t || !(t->operation == kAdd || t->operation == kAssociated || t->operation == kExchange) || !t->actionV1
                 || t->actionV1->jsonObject.isEmpty())
                 continue;
-            const auto item = measuresengine::ReadItem(t->actionV1->jsonObject);
+            const auto item = RecommendedItem(t->actionV1->jsonObject);
             if (!item)
                 continue;
             qint64 total = 0;

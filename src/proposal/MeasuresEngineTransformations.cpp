@@ -304,7 +304,7 @@ std::vector<TRecommendedNoteInfo> TMeasuresEngine::GetRecommendedNotes() const
 {
     std::vector<TRecommendedNoteInfo> notes;
     ForEachNotedRecommendation(GetCollectorMeasures(), [&](const Measure& m, const TransformationV1& t) {
-        const auto item = measuresengine::ReadItem(t.actionV1->jsonObject);
+        const auto item = RecommendedItem(t.actionV1->jsonObject);
         notes.push_back({m.id, t.id, t.actionV1->note, item ? item->Name() : QString()});
     });
     return notes;

@@ -70,8 +70,6 @@ void AttachControlTargets(TProposalViewItemData& r, AreaTarget& target)
         }
 }
 
-using measuresengine::ReadItem;
-
 }
 
 namespace viewitems {
@@ -238,7 +236,7 @@ private:
         RequireHashFilter(t);
         if (!t.actionV1)
             return;
-        const auto n = ReadItem(t.actionV1->jsonObject);
+        const auto n = engine.RecommendedItem(t.actionV1->jsonObject);
         if (!n)
             return;
         const bool control = TAreaItemClassMappingHelper::IsControl(*n);
@@ -306,7 +304,7 @@ private:
     {
         if (!t.actionV1 || t.actionV1->jsonObject.isEmpty() || t.actionV1->targets.empty())
             return;
-        const auto n = ReadItem(t.actionV1->jsonObject);
+        const auto n = engine.RecommendedItem(t.actionV1->jsonObject);
         if (!n)
             return;
         const bool control = TAreaItemClassMappingHelper::IsControl(*n);
@@ -521,6 +519,16 @@ const std::vector<std::unique_ptr<TProposalViewItemData>>* TMeasuresEngine::GetA
     return nullptr;
 }
 
+std::shared_ptr<const TIBF_AreaItem> TMeasuresEngine::RecommendedItem(const QString& jsonObject) const
+{
+    if (jsonObject.isEmpty())
+        return nullptr;
+    auto known = recommendedItems.constFind(jsonObject);
+    if (known == recommendedItems.cend())
+        known = recommendedItems.insert(jsonObject, measuresengine::ReadItem(jsonObject));
+    return known.value();
+}
+
 std::shared_ptr<TIBF_AreaItem> measuresengine::ReadItem(const QString& jsonObject)
 {
     if (jsonObject.isEmpty())
@@ -575,8 +583,8 @@ void TMeasuresEngine::CalculateUnresolvedMeasureItems(TFileVIDProjection& items,
                 t->filter && t->filter->filterMode == kModeHash ? firstByHash.value(t->filter->filterHash) : nullptr;
             if (!original)
                 continue;
-            std::shared_ptr<TIBF_AreaItem> n;
-            if (op == QLatin1String("exchange") && !(t->actionV1 && (n = ReadItem(t->actionV1->jsonObject))))
+            std::shared_ptr<const TIBF_AreaItem> n;
+            if (op == QLatin1String("exchange") && !(t->actionV1 && (n = RecommendedItem(t->actionV1->jsonObject))))
                 continue;
             r = TProposalViewItemData::CreateClone(*original, t->id, op);
             if (n)
@@ -584,7 +592,7 @@ void TMeasuresEngine::CalculateUnresolvedMeasureItems(TFileVIDProjection& items,
             else
                 r->responsibleMeasureID = measureID;
         } else if (op == QLatin1String("add") && t->actionV1) {
-            const auto n = ReadItem(t->actionV1->jsonObject);
+            const auto n = RecommendedItem(t->actionV1->jsonObject);
             if (!n)
                 continue;
             TOperatingScheduleAndCountPair p;

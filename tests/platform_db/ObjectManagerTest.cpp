@@ -46,6 +46,7 @@ TEST_F(ObjectManagerTest, EveryKindOfValueSurvivesTheStore)
         {"defaults", [](TST_Item&) {}},
         {"empty nullables vs zero values", [](TST_Item& i) { i.FCount = 0; i.FAmount = 0.0; i.FMaybe = false; i.FNote = QString(); }},
         {"text beyond the declared length and outside ASCII", [](TST_Item& i) { i.FName = QString(300, u'x') + QStringLiteral("ÄΩ€😀"); i.FNote = QStringLiteral("line\nbreak 'quote' \"dq\""); }},
+        {"text holding a NUL character", [](TST_Item& i) { i.FName = QStringLiteral("before") + QChar(u'\0') + QStringLiteral("after"); }},
         {"extremes", [](TST_Item& i) { i.FCount = std::numeric_limits<qint32>::min(); i.FBig = std::numeric_limits<qint64>::max(); i.FPrice = rtti::Currency{-123456789}; }},
         {"non-finite doubles", [](TST_Item& i) { i.FAmount = std::nan(""); i.FRatio = std::nan(""); i.FF[1] = INFINITY; i.FF[2] = -INFINITY; }},
         {"dates and ids", [](TST_Item& i) { i.FWhen = TDateTime{45123.123456789}; i.FLink = QUuid::createUuid(); }},

@@ -126,8 +126,10 @@ rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind)
         return {};
     switch (kind) {
     case Kind::Text: {
-        const auto text = static_cast<const QChar*>(sqlite3_column_text16(statement, column));
-        return QString(text, sqlite3_column_bytes16(statement, column) / 2);
+        // Read in the store's own encoding, as BindValue writes it: asked for UTF-16, the store
+        // would first convert each text into a buffer of its own, which the QString then copies.
+        const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
     }
     case Kind::Integer:
     case Kind::Enumeration:

@@ -20,6 +20,7 @@
 #include "shell/PartColors.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,20 @@ QString NoteTimeText(TDateTime utc)
     const QDateTime local = QDateTime(utc.Date(), utc.Time(), Qt::UTC).toLocalTime();
     const QLocale locale;
     return locale.toString(local.date(), QLocale::ShortFormat) + u' ' + locale.toString(local.time(), QLocale::LongFormat);
+}
+
+// The file's areas by compare id, the first of an id winning as FindAreaByCompareID finds it: one
+// pass over the areas instead of one per listed area.
+QHash<QString, std::shared_ptr<TIBF_Area>> ItemInfoAreasByCompareID(const TIBF_File& file)
+{
+    QHash<QString, std::shared_ptr<TIBF_Area>> areas;
+    for (const auto& area : file.Areas().ToVector())
+        if (area) {
+            const QString id = CompareIDText(*area);
+            if (!areas.contains(id))
+                areas.insert(id, area);
+        }
+    return areas;
 }
 
 }
@@ -220,7 +235,8 @@ void TSubControllerItemInfo::FindItem()
             throw std::logic_error("Item info: item not found");
         originalHash = areaItemObject->AreaItemHashID();
     } else {
-        const auto area = dto.areaIDs.empty() ? nullptr : FindAreaByCompareID(file.get(), dto.areaIDs.front());
+        const auto areas = ItemInfoAreasByCompareID(*file);
+        const auto area = dto.areaIDs.empty() ? nullptr : areas.value(dto.areaIDs.front());
         const auto found = area ? GetAreaItemsByHash(area.get(), dto.areaItemHash) : decltype(GetAreaItemsByHash(nullptr, {})){};
         if (found.empty())
             throw std::logic_error("Item info: item not found");
@@ -228,7 +244,7 @@ void TSubControllerItemInfo::FindItem()
         originalHash = dto.areaItemHash;
         // The item's copies, one per listed area (an area listed twice gives its copy twice).
         for (const QString& areaID : dto.areaIDs)
-            if (const auto other = FindAreaByCompareID(file.get(), areaID))
+            if (const auto other = areas.value(areaID))
                 if (const auto copies = GetAreaItemsByHash(other.get(), dto.areaItemHash); !copies.empty())
                     affectedItems.push_back(copies.front());
     }

@@ -41,18 +41,21 @@ std::vector<TProposalItemCostDTO*> TProposalDTOs::AllRows() const
 int TProposalDTOs::GetTotalItemCostOptionsCount(const QStringList& filterItems) const
 {
     int count = 0;
-    for (const TProposalItemCostDTO* row : AllRows())
-        count += Shown(*row, filterItems) ? 1 : 0;
+    for (const auto& group : proposedItemCostOptionsDTO)
+        for (const auto& row : group->options)
+            count += Shown(*row, filterItems) ? 1 : 0;
     return count;
 }
 
+// The grid asks for every cell it sizes or paints: the rows are walked where they lie.
 TProposalItemCostDTO* TProposalDTOs::GetProposalItemCostDTOByRow(int row, const QStringList& filterItems) const
 {
     if (row < 0)
         return nullptr;
-    for (TProposalItemCostDTO* candidate : AllRows())
-        if (Shown(*candidate, filterItems) && row-- == 0)
-            return candidate;
+    for (const auto& group : proposedItemCostOptionsDTO)
+        for (const auto& candidate : group->options)
+            if (Shown(*candidate, filterItems) && row-- == 0)
+                return candidate.get();
     return nullptr;
 }
 

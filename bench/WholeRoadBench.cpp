@@ -684,6 +684,10 @@ void BM_WholeRoadPeakMemory(benchmark::State& state, WalkWindow window)
         if (parts.size() == 2)
             state.counters[parts[0].toStdString()] = parts[1].toDouble();
     }
+    if (xvfb) {
+        xvfb->terminate();
+        xvfb->waitForFinished(10000);
+    }
 }
 
 }

@@ -1,5 +1,5 @@
 // Case files through the synchronisation job against the stand-in: two files downloaded with
-// their photos and merged, local edits uploaded (done files leave the device, the others stay until
+// their photos and merged, many files stored whole without a write per file, local edits uploaded (done files leave the device, the others stay until
 // their downloaded version replaces them), the failed-file route after a refused upload only, a
 // locked file or one the service did not answer for kept with its edits and sent on the next run, a
 // file whose upload cannot be made kept while the others go up, a run that fails or is cut off after

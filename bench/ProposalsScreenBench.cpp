@@ -1,6 +1,8 @@
 // Entering the proposals screen on a file of 10 or 500 areas of 40 items, each item exchanged in every
 // area and proposed, next to the engine's own projection of the same proposal (view-item data and
-// savings and cost), which entering may exceed by at most half.
+// savings and cost), which entering may exceed by at most half; and the first entry on a file of a
+// few hundred items, as a technician meets the screen, in the UI thread's CPU time.
+#include "CpuClock.h"
 #include "GeneratedCaseData.h"
 #include "GeneratedProposal.h"
 #include "NoWindow.h"
@@ -122,6 +124,40 @@ void BM_EnterProposalsScreen(benchmark::State& state)
     state.counters["items"] = double(state.range(0) * kItemsPerArea);
 }
 BENCHMARK(BM_EnterProposalsScreen)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The first entry on a fresh file and screen (400 items for ten areas): the UI thread's CPU of the
+// entry next to the engine's projection of the same proposal; medians, ratio = entry / engine.
+void BM_FirstEntryProposalsScreen(benchmark::State& state)
+{
+    std::vector<double> entryMs, engineMs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ProposalsOnFile data(int(state.range(0)));
+            state.ResumeTiming();
+            const double entryStart = ThreadCpuMs();
+            data.Controller().BeforeEnterView();
+            data.Controller().AfterEnterView();
+            entryMs.push_back(ThreadCpuMs() - entryStart);
+            state.PauseTiming();
+            const double engineStart = ThreadCpuMs();
+            TMeasuresEngine engine;
+            engine.SetFile(data.file);
+            engine.CalculateViewItemDataForProposal(data.proposal);
+            engine.CalculateSavingsAndCost(data.proposal);
+            benchmark::DoNotOptimize(engine.ResultProjection().fileProjection.get());
+            engineMs.push_back(ThreadCpuMs() - engineStart);
+            data.Controller().BeforeLeaveView();
+            data.Controller().AfterLeaveView();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["items"] = double(state.range(0) * kItemsPerArea);
+    state.counters["entry_cpu_ms"] = Median(entryMs);
+    state.counters["engine_cpu_ms"] = Median(engineMs);
+    state.counters["ratio"] = Median(engineMs) > 0 ? Median(entryMs) / Median(engineMs) : 0;
+}
+BENCHMARK(BM_FirstEntryProposalsScreen)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -1,4 +1,5 @@
 // Speed and memory of the local store with generated case files (run by hand or by scripts/bench).
+#include "ColdLoad.h"
 #include "GeneratedCaseData.h"
 #include "platform/db/ColumnValues.h"
 #include "platform/db/ObjectManager.h"
@@ -62,17 +63,6 @@ struct Store {
         manager->Flush();
     }
 };
-
-// Loads every list of the graph, as start-up does.
-size_t LoadGraph(const rtti::ObjectPtr& object)
-{
-    size_t count = 1;
-    for (const rtti::MemberInfo* m : object->GetClassInfo().AllMembers())
-        if (m->kind == rtti::Kind::List)
-            for (const auto& item : m->listSlot(*object)->GetItems())
-                count += LoadGraph(item);
-    return count;
-}
 
 void FirstFullSave(benchmark::State& state)
 {
@@ -157,12 +147,8 @@ void ColdOpenAndLoad(benchmark::State& state)
     const QString path = store.connection->Path();
     store.manager.reset();
     store.connection.reset();
-    for (auto _ : state) {
-        auto connection = std::make_shared<db::Connection>(path);
-        db::ObjectManager manager(connection, StoreMapping());
-        auto anchor = manager.FindFirst(TIBF_UserExtension::StaticClassInfo());
-        benchmark::DoNotOptimize(LoadGraph(anchor));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ColdOpenAndLoadStore(path, StoreMapping()));
     state.counters["items"] = double(state.range(0));
 }
 

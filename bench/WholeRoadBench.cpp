@@ -1,7 +1,9 @@
 // A technician's whole road through the real main window (offscreen) with a generated file of
 // 12,000 items open: each screen entry, tapped as a user taps it, timed side by side with the engine
 // work behind it (the collections, counts or calculation the screen shows), and the peak resident
-// memory of the program on the whole road, walked in a process of its own. The program signs in
+// memory of the program on the whole road, walked in a process of its own (offscreen, and in a real
+// window under Xvfb when it is installed). The program's start on the stored file, to Home, is timed
+// next to a cold open and load of the same store. The program signs in
 // against the cloud stand-in, the file is generated and stored, and the program is started again on
 // that store, as a technician opens it on site.
 //
@@ -9,6 +11,8 @@
 // and the window painted), entry_cpu_ms (the UI thread's own CPU time in it, without the timer ticks
 // of the wait message and what the machine's other programs take), engine_cpu_ms and
 // ratio = entry_cpu_ms / engine_cpu_ms; first_cpu_ms is the first entry's own.
+#include "ColdLoad.h"
+#include "CpuClock.h"
 #include "FileScreenSteps.h"
 #include "GeneratedProposal.h"
 
@@ -40,13 +44,12 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <algorithm>
-#include <time.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
@@ -69,13 +72,6 @@ constexpr int kTimeoutMs = 300000;
 const QString kUser = QStringLiteral("fieldtech");
 const QString kPassword = QStringLiteral("field-pass");
 const QString kCompany = QStringLiteral("Generated Warehouse");
-
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // A line of /proc/self/status in MB ("VmHWM", "VmRSS").
 double StatusMB(const char* field)
@@ -267,6 +263,23 @@ public:
     }
 
     QString DocumentsFolder() const { return documents.path(); }
+    QString StorePath() const { return LocalDB->dbConnection().Path(); }
+    // Started on the store, as on site: answers the milliseconds from the start until Home is
+    // shown and painted; returns once the catalogue is loaded too, as the entries expect it.
+    double StartOnStore()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        StartProgram();
+        if (!WaitForView(V::Home))
+            throw std::runtime_error("the program did not start again on Home");
+        QApplication::processEvents();  // the paint of Home
+        const double toHomeMs = double(clock.nsecsElapsed()) / 1e6;
+        if (!WaitUntil([&] { return application->areaItemlookup->IsListAvailable(); }))
+            throw std::runtime_error("the program started again without its catalogue");
+        Phase("started again on Home");
+        return toHomeMs;
+    }
     void Close()
     {
         window.reset();
@@ -280,13 +293,6 @@ private:
     void Phase(const char* what)
     {
         std::fprintf(stderr, "%8.1f s  %s (resident %.0f MB)\n", double(setupClock.elapsed()) / 1e3, what, StatusMB("VmRSS"));
-    }
-    void StartOnStore()
-    {
-        StartProgram();
-        if (!WaitForView(V::Home) || !WaitUntil([&] { return application->areaItemlookup->IsListAvailable(); }))
-            throw std::runtime_error("the program did not start again on Home with the catalogue");
-        Phase("started again on Home");
     }
     bool StartStandIn()
     {
@@ -528,13 +534,27 @@ const std::vector<Entry>& Entries()
     return entries;
 }
 
-double Median(std::vector<double> values)
+// The program closed and started again on its stored file, to Home, next to a cold open and load of
+// the same store (the anchor's whole graph read), each taken with the program closed; medians,
+// ratio = start_ms / cold_load_ms.
+void BM_StartToHome(benchmark::State& state)
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    Road& r = TheRoad();
+    const QString store = r.StorePath();
+    static const auto mapping = db::Mapping::FromRegistry();
+    std::vector<double> startMs, loadMs;
+    for (auto _ : state) {
+        r.Close();
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(ColdOpenAndLoadStore(store, mapping));
+        loadMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        startMs.push_back(r.StartOnStore());
+        state.SetIterationTime(startMs.back() / 1e3);
+    }
+    state.counters["start_ms"] = Median(startMs);
+    state.counters["cold_load_ms"] = Median(loadMs);
+    state.counters["ratio"] = Median(loadMs) > 0 ? Median(startMs) / Median(loadMs) : 0;
 }
 
 // Medians per entry: the machine is shared, and the first entry of a screen also builds what later
@@ -610,16 +630,48 @@ int WalkRoad(const QString& folder)
     }
 }
 
+// An X server of its own on a display it picks, for a walk in a real window; null without Xvfb.
+std::unique_ptr<QProcess> StartXvfb(QString& display)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (program.isEmpty())
+        return nullptr;
+    auto server = std::make_unique<QProcess>();
+    server->start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                            QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server->waitForStarted(10000) || !server->waitForReadyRead(10000))
+        return nullptr;
+    display = QStringLiteral(":") + QString::fromLatin1(server->readLine().trimmed());
+    return server;
+}
+
+enum class WalkWindow { Offscreen, Xvfb };
+
 // The peak resident memory of the program walking the whole road on the stored file (see
-// WalkRoad). The program of this process closes first, so two programs never share the store;
-// registered last for that reason. The walk's program starts with an empty credential store: the
-// road never synchronises, and the sign-in state it starts from is stored with the settings.
-void BM_WholeRoadPeakMemory(benchmark::State& state)
+// WalkRoad), offscreen or in a real window under Xvfb. The program of this process closes first, so
+// two programs never share the store; registered last for that reason. The walk's program starts
+// with an empty credential store: the road never synchronises, and the sign-in state it starts from
+// is stored with the settings.
+void BM_WholeRoadPeakMemory(benchmark::State& state, WalkWindow window)
 {
     Road& r = TheRoad();
     r.Close();
     QProcess walk;
     walk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    std::unique_ptr<QProcess> xvfb;
+    if (window == WalkWindow::Xvfb) {
+        QString display;
+        xvfb = StartXvfb(display);
+        if (!xvfb) {
+            state.SkipWithError("Xvfb is not installed or did not start");
+            return;
+        }
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    }
+    walk.setProcessEnvironment(environment);
     for (auto _ : state) {
         walk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--walk-road"), r.DocumentsFolder()});
         if (!walk.waitForFinished(kTimeoutMs) || walk.exitCode() != 0) {
@@ -632,27 +684,36 @@ void BM_WholeRoadPeakMemory(benchmark::State& state)
         if (parts.size() == 2)
             state.counters[parts[0].toStdString()] = parts[1].toDouble();
     }
+    if (xvfb) {
+        xvfb->terminate();
+        xvfb->waitForFinished(10000);
+    }
 }
 
 }
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool walking = argc == 3 && qstrcmp(argv[1], "--walk-road") == 0;
+    // The walk runs on the platform its starter names; everything else offscreen.
+    if (!walking || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The report page's browser runs as the program runs it; as root it needs no sandbox.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--walk-road") == 0)
+    if (walking)
         return WalkRoad(QString::fromLocal8Bit(argv[2]));
     // More entries per screen for a profiler: QIRA_ROAD_ITERATIONS=<n>.
     const int iterations = qEnvironmentVariableIsSet("QIRA_ROAD_ITERATIONS") ? qEnvironmentVariableIntValue("QIRA_ROAD_ITERATIONS") : 5;
+    benchmark::RegisterBenchmark("BM_StartToHome", BM_StartToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     for (const Entry& entry : Entries())
         benchmark::RegisterBenchmark((std::string("BM_Enter/") + entry.name).c_str(), BM_ScreenEntry, entry)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(iterations);
-    benchmark::RegisterBenchmark("BM_WholeRoadPeakMemory", BM_WholeRoadPeakMemory)->Iterations(1);
+    benchmark::RegisterBenchmark("BM_WholeRoadPeakMemory/offscreen", BM_WholeRoadPeakMemory, WalkWindow::Offscreen)->Iterations(1);
+    benchmark::RegisterBenchmark("BM_WholeRoadPeakMemory/xvfb", BM_WholeRoadPeakMemory, WalkWindow::Xvfb)->Iterations(1);
     benchmark::Initialize(&argc, argv);
     int status = 0;
     try {

@@ -144,12 +144,20 @@ std::shared_ptr<TFOFileState> GetOrCreateFileState(const TIBF_File& file)
     auto settings = RequiredSettingsRow();
     if (auto state = GetFileState(file))
         return state;
+    auto state = FindOrAddFileState(*settings, file);
+    SaveSettingsRow(settings);
+    return state;
+}
+
+std::shared_ptr<TFOFileState> FindOrAddFileState(TFOSettings& settings, const TIBF_File& file)
+{
+    if (const qsizetype index = FileStateIndex(settings, file); index >= 0)
+        return settings.FileStates().At(index);
     auto state = std::make_shared<TFOFileState>();
     state->SetFileOid(FileIdentity(file));
     state->SetMarkedAsDone(false);
     state->SetIsNewAndLocal(false);
-    settings->FileStates().Add(state);
-    SaveSettingsRow(settings);
+    settings.FileStates().Add(state);
     return state;
 }
 

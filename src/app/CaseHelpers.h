@@ -24,6 +24,9 @@ void SetSettingsRowSource(std::function<std::shared_ptr<TFOSettings>()> source);
 std::shared_ptr<TFOFileState> GetFileState(const TIBF_File& file);
 // The file's state, or a new one (not done, not new and local) appended and saved with the settings row.
 std::shared_ptr<TFOFileState> GetOrCreateFileState(const TIBF_File& file);
+// The same in the given settings row without saving it: for callers that store many files' states
+// with one save.
+std::shared_ptr<TFOFileState> FindOrAddFileState(TFOSettings& settings, const TIBF_File& file);
 // Takes the file's state out of the list without saving; null when it has none.
 std::shared_ptr<TFOFileState> RemoveFileState(const TIBF_File& file);
 bool IsFileReadOnly(const TIBF_File& file);

@@ -13,12 +13,25 @@ enum class TRVXFailureText { MessageOnly, MessageAndBody };
 
 namespace rvx {
 
+// What a reading of a JSON text finds without building it: its kind (discarded when it is no
+// JSON), and the "ID" text of a root object (empty when it has none or its "ID" is no text; a
+// repeated "ID" counts with its last value, as in the built tree).
+struct TJsonShape {
+    nlohmann::json::value_t kind = nlohmann::json::value_t::discarded;
+    QString rootID;
+};
+TJsonShape ReadShape(const QByteArray& text);
+
 // The JSON of a 200 answer of the expected kind (object or array). Otherwise sets `errorString`:
 // 401 the invalid-credentials text; a request failure "Exception: " + message (+ body); a 200
 // answer of another kind, empty or not JSON a text saying so; any other status nothing.
 // `responseCode` is written when an answer below 500 arrived.
 std::optional<nlohmann::json> ReadAnswer(const TRVXResponse& answer, nlohmann::json::value_t kind,
                                          TRVXFailureText failureText, int* responseCode, QString& errorString);
+// The same check of a 200 answer's JSON and kind, read without building it (for large answers
+// kept as text): its shape, or nothing with the same error texts.
+std::optional<TJsonShape> CheckAnswer(const TRVXResponse& answer, nlohmann::json::value_t kind,
+                                      TRVXFailureText failureText, int* responseCode, QString& errorString);
 
 // The "ID" text of a JSON object (an upload's answer, a downloaded entity graph); empty when the
 // text is no JSON object or its "ID" is no text.

@@ -90,6 +90,7 @@ bool TRVXFiles::GetAssignedFiles(bool onlyOpenFiles, int& responseCode, QString&
     errorString.clear();
     fileDescriptors.clear();
     files.clear();
+    rootIdentities.clear();
     const TRVXResponse answer = fSession.Send(TRVXMethod::Get, QStringLiteral("Files/AssignedFiles"),
                                               {{QStringLiteral("onlyOpenFiles"), Flag(onlyOpenFiles)}});
     const auto json = rvx::ReadAnswer(answer, nlohmann::json::value_t::array, TRVXFailureText::MessageOnly,
@@ -107,11 +108,13 @@ bool TRVXFiles::GetFile(const QString& fileID, int& responseCode, QString& error
         TRVXMethod::Get, QStringLiteral("Files/File"),
         {{QStringLiteral("id"), fileID}, {QStringLiteral("enableMultiInstallerMode"), QStringLiteral("true")}}, {},
         kMaxFileAnswerBytes);
-    if (!rvx::ReadAnswer(answer, nlohmann::json::value_t::object, TRVXFailureText::MessageOnly, &responseCode,
-                         errorString))
+    const auto shape = rvx::CheckAnswer(answer, nlohmann::json::value_t::object, TRVXFailureText::MessageOnly,
+                                        &responseCode, errorString);
+    if (!shape)
         return false;
     // The text as sent: the entity-graph reader reads it, not a re-written form of it.
     files.append(answer.body);
+    rootIdentities.append(QUuid::fromString(shape->rootID));
     return true;
 }
 

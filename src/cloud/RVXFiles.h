@@ -6,6 +6,7 @@
 #include "cloud/RVXModel_FileDescriptor.h"
 
 #include <QStringList>
+#include <QUuid>
 #include <stdexcept>
 
 class TIBF_File;
@@ -41,6 +42,8 @@ public:
     OwnedList<TRVXModel_FileDescriptor> fileDescriptors;
     // Answer bodies of GetFile as sent, in call order; emptied only by GetAssignedFiles.
     QList<QByteArray> files;
+    // The identity of each body's root ("ID"; null when it names none), read with the answer's check.
+    QList<QUuid> rootIdentities;
 
     bool GetAssignedFiles(bool onlyOpenFiles, int& responseCode, QString& errorString);
     bool GetFile(const QString& fileID, int& responseCode, QString& errorString);

@@ -664,12 +664,6 @@ void RemoveFromDevice(const std::shared_ptr<TFOSettings>& settings, const std::s
     FOApplication().SaveAnchor();
 }
 
-// The root identity of an entity-graph text; null when it has none.
-QUuid RootIdentity(const QByteArray& text)
-{
-    return QUuid::fromString(rvx::ObjectID(text));
-}
-
 // Bytes that can stand in the photos folder under the name: a PDF for ".pdf", else a picture.
 bool IsPhotoContent(const QString& name, const QByteArray& data)
 {
@@ -737,7 +731,7 @@ void TRVXSyncThread::GetFilesStage()
     }
     // Nothing is merged unless every file arrived; then no file counts as downloaded.
     if (isSuccess) {
-        MergeDownloadedFiles(files.files);
+        MergeDownloadedFiles(files.files, files.rootIdentities);
     } else {
         fileIDs.clear();
         fileTypes.clear();
@@ -746,7 +740,7 @@ void TRVXSyncThread::GetFilesStage()
     RecordOutcome([outcome](TFOSyncState& state) { state.SetIsFilesDownloaded(outcome); });
 }
 
-void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts)
+void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const QList<QUuid>& identities)
 {
     const auto settings = ReloadedSettings();
     const auto anchor = Anchor();
@@ -755,41 +749,54 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts)
     reader.AcceptClass = IsCaseFileClass;
     reader.OnFindObject = FindOrCreateObject;
     auto& store = Store();
+    // The merged files with their states, and what their lists no longer hold, in one transaction:
+    // a flush per file would write every file merged before it again (the anchor's changed list
+    // reaches them all), and a run cut off before it leaves the store as it was.
+    auto storeMerged = [&] {
+        store.SaveOrUpdate(settings);
+        store.SaveOrUpdate(anchor);
+        store.Flush(reader.TakeDroppedEntities());
+    };
     QStringList mergedIDs;
     QStringList mergedTypes;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const QString fileID = fileIDs.value(i);
-        const QUuid identity = RootIdentity(texts[i]);
-        listed.insert(identity);
-        if (!identity.isNull())
-            if (const auto local = store.Find<TIBF_File>(identity); local && HasUnsentWork(*local)) {
-                DoStageProgress(currentStage,
-                                CompanyOf(*local) + QStringLiteral(": the changes on this device are not sent yet; "
-                                                                   "the downloaded version is not taken"),
-                                true);
-                continue;
+    try {
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QString fileID = fileIDs.value(i);
+            const QUuid identity = identities.value(i);
+            listed.insert(identity);
+            if (!identity.isNull())
+                if (const auto local = store.Find<TIBF_File>(identity); local && HasUnsentWork(*local)) {
+                    DoStageProgress(currentStage,
+                                    CompanyOf(*local) + QStringLiteral(": the changes on this device are not sent yet; "
+                                                                       "the downloaded version is not taken"),
+                                    true);
+                    continue;
+                }
+            std::shared_ptr<TIBF_File> file;
+            try {
+                file = std::static_pointer_cast<TIBF_File>(reader.FromJson(
+                    std::string_view(texts[i].constData(), size_t(texts[i].size())), &TIBF_File::StaticClassInfo()));
+            } catch (const std::exception& e) {
+                const QString message = QStringLiteral("The file %1 cannot be merged: %2").arg(fileID, QString::fromUtf8(e.what()));
+                DoStageProgress(currentStage, message, false);
+                throw std::runtime_error(message.toStdString());
             }
-        std::shared_ptr<TIBF_File> file;
-        try {
-            file = std::static_pointer_cast<TIBF_File>(
-                reader.FromJson(std::string_view(texts[i].constData(), size_t(texts[i].size())), &TIBF_File::StaticClassInfo()));
-        } catch (const std::exception& e) {
-            const QString message = QStringLiteral("The file %1 cannot be merged: %2").arg(fileID, QString::fromUtf8(e.what()));
-            DoStageProgress(currentStage, message, false);
-            throw std::runtime_error(message.toStdString());
+            if (!file)
+                throw std::runtime_error(QStringLiteral("The file %1 is no case file").arg(fileID).toStdString());
+            const auto& onDevice = anchor->TransferFiles().GetItems();
+            if (std::find(onDevice.begin(), onDevice.end(), file) == onDevice.end())
+                anchor->TransferFiles().Add(file);
+            store.SaveOrUpdate(file);
+            FindOrAddFileState(*settings, *file);
+            mergedIDs.append(fileID);
+            mergedTypes.append(fileTypes.value(i));
         }
-        if (!file)
-            throw std::runtime_error(QStringLiteral("The file %1 is no case file").arg(fileID).toStdString());
-        const auto& onDevice = anchor->TransferFiles().GetItems();
-        if (std::find(onDevice.begin(), onDevice.end(), file) == onDevice.end())
-            anchor->TransferFiles().Add(file);
-        store.SaveOrUpdate(file);
-        // The merged file, what it newly holds and what its lists no longer hold: one transaction.
-        store.Flush(reader.TakeDroppedEntities());
-        GetOrCreateFileState(*file);
-        mergedIDs.append(fileID);
-        mergedTypes.append(fileTypes.value(i));
+    } catch (...) {
+        // What was merged before the file that failed stays.
+        storeMerged();
+        throw;
     }
+    storeMerged();
     fileIDs = mergedIDs;
     fileTypes = mergedTypes;
     // What the service no longer lists for this user (done elsewhere, assigned to someone else)

@@ -7,6 +7,7 @@
 #include "cloud/RVXToken.h"
 
 #include <QStringList>
+#include <QUuid>
 #include <functional>
 #include <map>
 #include <memory>
@@ -149,10 +150,10 @@ private:
     TSyncFailure FailureOfStage(TRVXSyncStage stage) const;
     void PostActivitiesStage(qint32 activity);
 
-    // Merges the downloaded entity graphs into the local store, each file replaced by its new
-    // version in one transaction; then the files on the device that the service no longer lists and
-    // that hold no unsent work leave it, in one transaction.
-    void MergeDownloadedFiles(const QList<QByteArray>& texts);
+    // Merges the downloaded entity graphs (with their root identities) into the local store, each
+    // file replacing its earlier version, all in one transaction; then the files on the device that
+    // the service no longer lists and that hold no unsent work leave it, in one transaction.
+    void MergeDownloadedFiles(const QList<QByteArray>& texts, const QList<QUuid>& identities);
     // After the upload: the sent files marked done leave the device with their file states; the
     // other sent files stay until their downloaded version replaces them, no longer marked as
     // changed. One transaction.

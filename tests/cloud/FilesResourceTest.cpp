@@ -136,6 +136,53 @@ TEST_F(FilesResourceTest, ListsAndDownloadsFilesInCallOrder)
     EXPECT_TRUE(files.fileDescriptors.empty() && files.files.isEmpty());
 }
 
+// A file's answer is checked as a JSON object without being built, and its root's identity is
+// read with the check: what a built tree would give, a repeated "ID" with its last value.
+TEST_F(FilesResourceTest, AFileAnswerIsCheckedAsAnObjectAndItsRootIdentityRead)
+{
+    const struct {
+        const char* fault;
+        QString error;
+    } faults[] = {
+        {"wrongkind", QStringLiteral("Unexpected answer from the service: expected a JSON object, found array")},
+        {"empty", QStringLiteral("Unexpected answer from the service: an empty answer, expected a JSON object")},
+        {"notjson", QStringLiteral("Unexpected answer from the service: no JSON, expected a JSON object")},
+    };
+    TRVXFiles files(session);
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.fault);
+        service.Fail("Files/File", fault.fault);
+        EXPECT_FALSE(files.GetFile(QStringLiteral("FILE-1"), code, error));
+        EXPECT_EQ(error, fault.error);
+    }
+    EXPECT_TRUE(files.files.isEmpty() && files.rootIdentities.isEmpty());
+
+    const char* id1 = "{F11E0001-0000-4000-8000-000000000001}";
+    const char* id2 = "{F11E0002-0000-4000-8000-000000000001}";
+    const struct {
+        std::string body;
+        QUuid identity;
+    } bodies[] = {
+        {std::string(R"({"$typename":"IBF_File","ID":")") + id1 + R"(","Areas":[{"ID":")" + id2 + R"("}]})", QUuid::fromString(QLatin1String(id1))},
+        {std::string(R"({"Areas":[{"ID":")") + id2 + R"("}],"ID":")" + id1 + R"("})", QUuid::fromString(QLatin1String(id1))},
+        {std::string(R"({"ID":")") + id1 + R"(","ID":")" + id2 + R"("})", QUuid::fromString(QLatin1String(id2))},
+        {std::string(R"({"ID":")") + id1 + R"(","ID":7})", QUuid()},
+        {std::string(R"({"Building":{"ID":")") + id1 + R"("}})", QUuid()},
+    };
+    for (const auto& body : bodies) {
+        SCOPED_TRACE(body.body);
+        service.SetAnswer("Files/File?id=FILE-1", body.body);
+        ASSERT_TRUE(files.GetFile(QStringLiteral("FILE-1"), code, error)) << error.toStdString();
+        EXPECT_EQ(files.rootIdentities.last(), body.identity);
+        EXPECT_EQ(files.files.last().toStdString(), body.body);
+        // The upload's answer is read the same way.
+        const auto built = nlohmann::json::parse(body.body);
+        const auto id = built.find("ID");
+        EXPECT_EQ(rvx::ObjectID(QByteArray::fromStdString(body.body)),
+                  id != built.end() && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString());
+    }
+}
+
 TEST_F(FilesResourceTest, UploadAnswersGiveTheirResultTextAndFileId)
 {
     auto file = StoredFile();

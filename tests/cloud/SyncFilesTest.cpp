@@ -1,5 +1,5 @@
 // Case files through the synchronisation job against the stand-in: two files downloaded with
-// their photos and merged, local edits uploaded (done files leave the device, the others stay until
+// their photos and merged, many files stored whole without a write per file, local edits uploaded (done files leave the device, the others stay until
 // their downloaded version replaces them), the failed-file route after a refused upload only, a
 // locked file or one the service did not answer for kept with its edits and sent on the next run, a
 // file whose upload cannot be made kept while the others go up, a run that fails or is cut off after
@@ -12,6 +12,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <atomic>
+#include <sqlite3.h>
 
 namespace {
 
@@ -110,6 +112,55 @@ TEST_F(SyncFilesTest, DownloadsTwoFilesWithTheirPhotosAndMergesThemInPlace)
     EXPECT_EQ(app.Objects().FindAll<TIBF_AreaItem>().size(), items);
     EXPECT_EQ(app.Objects().FindAll<TFOFileState>().size(), 2u);
     EXPECT_TRUE(Uploads("GET Photos/Photo").empty());
+}
+
+int CountCommit(void* commits)
+{
+    ++*static_cast<std::atomic<int>*>(commits);
+    return 0;  // the commit goes ahead
+}
+
+// Many downloaded files are stored as one is: each copy of the first file holds what it holds under
+// identities of its own, with a state of its own, and the merge writes them without a transaction
+// per file (which rewrote every file merged before it).
+TEST_F(SyncFilesTest, ManyDownloadedFilesAreStoredWholeWithoutAWritePerFile)
+{
+    constexpr int kCopies = 10;
+    TRVXToken session(service.Address());
+    int code = 0;
+    QString error;
+    ASSERT_TRUE(session.GetToken(StandIn::User(), StandIn::Password(), code, error)) << error.toStdString();
+    TRVXFiles served(session);
+    ASSERT_TRUE(served.GetFile(QStringLiteral("FILE-1"), code, error)) << error.toStdString();
+    // The first file's own identities are "{F11E0001-...}"; a copy numbers them as a file of its own.
+    const QString original = QString::fromUtf8(served.files[0]);
+    auto copyNumber = [](int n) { return QStringLiteral("{F11E%1-").arg(n, 4, 10, QLatin1Char('0')); };
+    nlohmann::json listed = nlohmann::json::parse(R"([{"id":"FILE-1","fileInfo":{"fileType":"SiteAssessmentData"}}])");
+    for (int n = 3; n < 3 + kCopies; ++n) {
+        const std::string id = "COPY-" + std::to_string(n);
+        service.SetAnswer("Files/File?id=" + id, QString(original).replace(copyNumber(1), copyNumber(n)).toStdString());
+        listed.push_back({{"id", id}, {"fileInfo", {{"fileType", "SiteAssessmentData"}}}});
+    }
+    service.SetAnswer("Files/AssignedFiles", listed.dump());
+
+    std::atomic<int> commits = 0;
+    sqlite3_commit_hook(LocalDB->dbConnection().Database().getHandle(), &CountCommit, &commits);
+    ExpectNoFailure(Run({S::rvxssConnect, S::rvxssGetFiles}));
+    sqlite3_commit_hook(LocalDB->dbConnection().Database().getHandle(), nullptr, nullptr);
+    EXPECT_LT(commits.load(), kCopies);
+
+    const auto files = Files();
+    ASSERT_EQ(files.size(), size_t(1 + kCopies));
+    static const QRegularExpression ownIdentity(QStringLiteral("\\{F11E\\d{4}-"), QRegularExpression::CaseInsensitiveOption);
+    auto describe = [](const TIBF_File& file) { return DescribeGraph(file).join(u'\n').replace(ownIdentity, QStringLiteral("{F11E----")).toStdString(); };
+    const std::string first = describe(*files[0]);
+    EXPECT_NE(first.find("Harbor Bakery"), std::string::npos);
+    for (int n = 1; n <= kCopies; ++n) {
+        EXPECT_EQ(files[size_t(n)]->ID(), QUuid::fromString(copyNumber(n + 2) + QStringLiteral("0000-4000-8000-000000000001}")));
+        EXPECT_EQ(describe(*files[size_t(n)]), first) << n;
+        EXPECT_TRUE(GetFileState(*files[size_t(n)])) << n;
+    }
+    EXPECT_EQ(app.Objects().FindAll<TFOFileState>().size(), size_t(1 + kCopies));
 }
 
 // A file that does not arrive fails the stage after its repetition: nothing of the answer is

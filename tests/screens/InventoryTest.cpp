@@ -2,6 +2,8 @@
 // list in its four shapes with its texts, colours and counters, the area count popup, the More
 // menus, the removals (each acting on the row's own object), and the file stored on leaving.
 #include "app/AppFixture.h"
+#include "app/CaseEdits.h"
+#include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
 #include "app/ScriptedMessageService.h"
 #include "components/CorvaneButton.h"
@@ -477,6 +479,42 @@ TEST_F(InventoryScreen, MoreMenuRemovalAsksAndActsOnlyOnOk)
     EXPECT_FALSE(screen->rectMoreMenu->isVisible());
     EXPECT_EQ(List().ItemIndex(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Controller().OpenDialog() == nullptr; }));
+}
+
+TEST_F(InventoryScreen, ADoneFileRefusesAllItemsRemovalsAndAreaCountsAndSaysWhy)
+{
+    AddFile(FT::SiteAssessmentData, true);
+    RecommendForCfl();
+    MarkFileAsDone(*file);
+    App().SaveAnchor();
+    Enter();
+    const QString refusal = TCaseEdits::Refusal(file.get());
+    const int itemsBefore = sales->AreaItems().Count();
+    messages.answers = {true};
+    Tap(RowOf(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonMiddleRight"));
+    TapMenu(QStringLiteral("Remove"));
+    EXPECT_EQ(messages.messages, QStringList{refusal});
+    EXPECT_NE(RowOf(QStringLiteral("CFL Fixture")), -1);
+    for (const auto& item : sales->AreaItems().ToVector())
+        EXPECT_FALSE(IsAreaItemDeleted(*item)) << item->Name().toStdString();
+    EXPECT_EQ(sales->AreaItems().Count(), itemsBefore);
+
+    Switch(screen->swAllShowArea, true);
+    Tap(RowOf(QStringLiteral("Sales Floor")), QStringLiteral("ButtonMiddleRight"));
+    TapMenu(QStringLiteral("Remove"));
+    QTest::mouseClick(screen->btnDialogOk, Qt::LeftButton);
+    EXPECT_TRUE(IsAreaNotDeleted(*sales));
+    EXPECT_EQ(messages.messages.size(), 2);
+
+    const int countBefore = sales->AreaCount().GetValueOrDefault();
+    Tap(RowOf(QStringLiteral("Sales Floor")), QStringLiteral("ButtonLeft"));
+    QPointer<TfrmItemCount> popup = Controller().ItemCountDialog();
+    ASSERT_TRUE(popup);
+    popup->edtCount->setText(QStringLiteral("3"));
+    popup->btnDone->click();
+    EXPECT_EQ(sales->AreaCount().GetValueOrDefault(), countBefore);
+    EXPECT_EQ(messages.messages, QStringList({refusal, refusal, refusal}));
+    EXPECT_FALSE(fixture.Objects().IsObjectChanged(*file));
 }
 
 TEST_F(InventoryScreen, RemovingACopyOfAnAreaRemovesThatCopyAndKeepsTheSharedTargets)

@@ -429,7 +429,7 @@ TEST_F(RowDialogs, ARecommendedControlRefusesPercentagesThatAreNotFinite)
 
 // A done file takes nothing from either control dialog: Done tells why and keeps the dialog open,
 // and the links, the targets and the stored file stay as they were.
-TEST_F(RowDialogs, TheControlDialogsOfADoneFileTellWhyAndChangeNothing)
+TEST_F(RowDialogs, TheControlDialogsOfADoneFileTellWhyCloseAndChangeNothing)
 {
     AddFile();
     RecommendForTroffers();
@@ -457,9 +457,7 @@ TEST_F(RowDialogs, TheControlDialogsOfADoneFileTellWhyAndChangeNothing)
         dialog->CellTapped(0, 0);
         TapDone(*dialog);
         EXPECT_EQ(messages.messages, QStringList{TCaseEdits::Refusal(file.get())});
-        ASSERT_FALSE(dialog.isNull());
-        EXPECT_FALSE(dialog->IsClosed());
-        dialog->Cancel();
+        // Without a Cancel of its own, the dialog closes on the refusal it told.
         QTRY_VERIFY(dialog.isNull());
     }
     EXPECT_EQ(timer->ControlledItems().Count(), 0);

@@ -183,7 +183,9 @@ void TAddItemsAreaRows::AreaRowCommand(int row, TAreaRowCommand command)
             const auto current = tab.File();
             if (!dialog->dto.doChange || !now || !current || !tab.owner.Engine())
                 return;
-            StoreRowSchedule(*tab.owner.Engine(), *current, *now, of, {dialog->dto.operatingHoursPerYear, dialog->dto.operatingHoursPerYearInPeak});
+            if (!StoreRowSchedule(*tab.owner.Engine(), *current, *now, of,
+                                  {dialog->dto.operatingHoursPerYear, dialog->dto.operatingHoursPerYearInPeak}))
+                return;
             FOApplication().MarkCurrentFileAsChanged();
             rebuild();
         });

@@ -81,14 +81,6 @@ std::optional<std::array<State, 3>> InstallStates(TEnumFileType fileType)
     }
 }
 
-// Whether the edit was made; its refusal is shown.
-bool ShownEditAnswer(const TEditAnswer& answer)
-{
-    if (!answer)
-        MessageService().ShowMessage(answer.refusal);
-    return answer.Done();
-}
-
 void WriteHistory(TIBF_AreaItem& item, const JSONModel_AreaItemHistoryItems& history)
 {
     item.SetHistory(NString(history.ToString()));
@@ -402,6 +394,13 @@ void RemoveAreaRow(TMeasuresEngine& engine, const std::shared_ptr<TIBF_File>& fi
     });
 }
 
+bool ShownEditAnswer(const TEditAnswer& answer)
+{
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
+    return answer.Done();
+}
+
 // ---- What the row dialogs read and write
 
 std::optional<TDateTime> RowInstallationDateTime(const TMeasuresEngine& engine, const TAreaRow& row, TInstallMarking marking)
@@ -466,23 +465,21 @@ TRowHours RowScheduleStart(const TMeasuresEngine& engine, const TIBF_File& file,
     return ReferenceHours(file, row);
 }
 
-void StoreRowSchedule(TMeasuresEngine& engine, const TIBF_File& file, const TAreaRow& row, TScheduleOf of, TRowHours value)
+bool StoreRowSchedule(TMeasuresEngine& engine, const TIBF_File& file, const TAreaRow& row, TScheduleOf of, TRowHours value)
 {
     if (of == TScheduleOf::Item) {
         const auto& item = RowItem(row);
-        if (!item)
-            return;
-        ShownEditAnswer(CaseEdits().SetItemHours(FOApplication().CurrentFile(), *item, value.hours, value.peak));
-        return;
+        return item && ShownEditAnswer(CaseEdits().SetItemHours(FOApplication().CurrentFile(), *item, value.hours, value.peak));
     }
     const TReplacementValues* source = ScheduleSource(row, of);
     if (!source)
-        return;
+        return false;
     const TRowHours reference = ReferenceHours(file, row);
     const bool changed = value.hours != reference.hours || value.peak != reference.peak;
-    engine.UpdateOperatingScheduleInOccurence(source->transformationID, source->responsibleMeasureID, RowAreaID(row), changed,
-                                              value.hours, value.peak);
-    FOApplication().MarkCurrentFileAsChanged();
+    return ShownEditAnswer(CaseEdits().ChangeEngineMeasures(FOApplication().CurrentFile(), [&] {
+        engine.UpdateOperatingScheduleInOccurence(source->transformationID, source->responsibleMeasureID, RowAreaID(row), changed,
+                                                  value.hours, value.peak);
+    }));
 }
 
 void FillControlledItemsRecommended(TSubControllerControlledItemsRecommendedDTO& dto, TMeasuresEngine& engine,

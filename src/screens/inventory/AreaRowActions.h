@@ -19,6 +19,7 @@ class TIBF_AreaItem;
 class TIBF_File;
 class TMeasuresEngine;
 struct AreaTarget;
+struct TEditAnswer;
 struct TFOActionButtonInstanceData;
 struct TransformationV1;
 struct TSubControllerControlledItemsRecommendedDTO;
@@ -104,6 +105,9 @@ bool ReplaceTapped(TReplaceMarking& marking, bool recommendMode, int rowIndex, c
 
 // ---- Removals
 
+// Whether an edit of the door was made; its refusal is shown.
+bool ShownEditAnswer(const TEditAnswer& answer);
+
 enum class TAreaRowRemoval { Item, Recommendation, AddedRecommendation, AssociatedRecommendation };
 QString RemovalQuestion(TAreaRowRemoval removal);
 // Asks; on yes removes and stores through the edit door (a done file refuses, and is told so),
@@ -127,8 +131,9 @@ struct TRowHours {
 };
 TRowHours RowScheduleStart(const TMeasuresEngine& engine, const TIBF_File& file, const TAreaRow& row, TScheduleOf of);
 // Writes the hours where they belong: the item (stored at once) or the area target, whose changed
-// flag is cleared when the hours equal the item's (or the file's) own.
-void StoreRowSchedule(TMeasuresEngine& engine, const TIBF_File& file, const TAreaRow& row, TScheduleOf of, TRowHours value);
+// flag is cleared when the hours equal the item's (or the file's) own. Whether they were written
+// (a done file refuses and is told so).
+bool StoreRowSchedule(TMeasuresEngine& engine, const TIBF_File& file, const TAreaRow& row, TScheduleOf of, TRowHours value);
 
 // The controlled-items dialog's input for a recommended control on this row.
 void FillControlledItemsRecommended(TSubControllerControlledItemsRecommendedDTO& dto, TMeasuresEngine& engine,

@@ -14,6 +14,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/inventory/AddItemsTab.h"
+#include "screens/inventory/AreaRowActions.h"
 #include "screens/inventory/CatalogueSearch.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
@@ -713,10 +714,9 @@ void TControllerListViewDisplay::DoAllItemsRemoveItem()
     if (!entry)
         return;
     MessageService().Confirm(QStringLiteral("Do you want to delete this Item?"), [this, entry](bool yes) {
-        if (yes && measureEngine) {
-            RemoveItemObjects(*entry);
+        if (yes && measureEngine
+            && ShownEditAnswer(CaseEdits().StoreMeasuresChangeIfAny(file, [&] { return RemoveItemObjects(*entry), true; })))
             RefreshAllItems();
-        }
         HideMoreMenu();
     });
 }
@@ -741,10 +741,10 @@ void TControllerListViewDisplay::DoAllItemsRemoveRecommendedItem()
     if (!entry)
         return;
     MessageService().Confirm(QStringLiteral("Do you want to delete this Item?"), [this, entry](bool yes) {
-        if (yes && measureEngine) {
-            RemoveTransformationWithAssociates(entry->measureID, entry->transformationID);
+        if (yes && measureEngine && ShownEditAnswer(CaseEdits().StoreMeasuresChangeIfAny(file, [&] {
+                return RemoveTransformationWithAssociates(entry->measureID, entry->transformationID), true;
+            })))
             RefreshAllItems();
-        }
         HideMoreMenu();
     });
 }
@@ -787,17 +787,18 @@ void TControllerListViewDisplay::ShowInViewDialog(const QString& title, const QS
 void TControllerListViewDisplay::DoDeleteAreaOk()
 {
     const auto area = std::exchange(areaForDelete, nullptr);
-    if (area && measureEngine) {
-        FOApplication().RemoveArea(file, area);
-        // Copies of an area share their compare id and with it their targets: those stay while a
-        // copy is left.
-        bool copyLeft = false;
-        for (const auto& other : file->Areas().ToVector())
-            copyLeft = copyLeft || (other && other != area && CompareIDText(*other) == dialogAreaIDForDelete && IsAreaNotDeleted(*other));
-        if (!copyLeft)
-            measureEngine->RemoveOccurenceInAllTransformations(dialogAreaIDForDelete);
+    if (area && measureEngine && ShownEditAnswer(CaseEdits().StoreMeasuresChangeIfAny(file, [&] {
+            FOApplication().RemoveArea(file, area);
+            // Copies of an area share their compare id and with it their targets: those stay while a
+            // copy is left.
+            bool copyLeft = false;
+            for (const auto& other : file->Areas().ToVector())
+                copyLeft = copyLeft || (other && other != area && CompareIDText(*other) == dialogAreaIDForDelete && IsAreaNotDeleted(*other));
+            if (!copyLeft)
+                measureEngine->RemoveOccurenceInAllTransformations(dialogAreaIDForDelete);
+            return true;
+        })))
         RefreshAllItems();
-    }
     HideMoreMenu();
 }
 
@@ -814,10 +815,13 @@ void TControllerListViewDisplay::DoAllItemsAreaCountDone()
         itemCountDialog->btnEdit->setEnabled(false);
         if (const auto area = Selected<TIBF_Area>()) {
             const int typed = itemCountDialog->Count(1);
-            if (typed < 1)
-                MessageService().ShowMessage(AreaCountAtLeastOneMessage());
-            area->SetAreaCount(NInt(std::max(typed, 1)));
-            RefreshAllItems();
+            if (ShownEditAnswer(CaseEdits().StoreMeasuresChangeIfAny(file, [&] {
+                    if (typed < 1)
+                        MessageService().ShowMessage(AreaCountAtLeastOneMessage());
+                    area->SetAreaCount(NInt(std::max(typed, 1)));
+                    return true;
+                })))
+                RefreshAllItems();
         }
     }
     DeferCloseItemCountDialog();

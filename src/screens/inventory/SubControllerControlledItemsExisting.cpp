@@ -107,7 +107,8 @@ bool TSubControllerControlledItemsExisting::Accept()
             controlled.push_back({existing.itemLink->ID(), existing.emptyCount ? NInt() : NInt(existing.controlledQty)});
     }
     const TEditAnswer answer = CaseEdits().StoreControlledItems(FOApplication().CurrentFile(), dto.currentControlItem, controlled);
+    // The dialog has no Cancel: a refused change is told and the dialog closes on it.
     if (!answer)
         MessageService().ShowMessage(answer.refusal);
-    return answer.Done();
+    return true;
 }

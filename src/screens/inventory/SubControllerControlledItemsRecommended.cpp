@@ -164,9 +164,10 @@ bool TSubControllerControlledItemsRecommended::Accept()
         WriteControlTargets();
         dto.measureEngine->UpdateFile();
     });
+    // The dialog has no Cancel: a refused change is told and the dialog closes on it.
     if (!answer)
         MessageService().ShowMessage(answer.refusal);
-    return answer.Done();
+    return true;
 }
 
 void TSubControllerControlledItemsRecommended::WriteControlTargets()

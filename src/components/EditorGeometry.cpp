@@ -158,8 +158,13 @@ void StyleTextEditor(QWidget* editor)
     font.setPixelSize(16);
     font.setBold(true);
     editor->setFont(font);
-    editor->setStyleSheet(QStringLiteral("color: #000000;"));
+    SetBlackText(editor);
     editor->setFixedHeight(28);
+}
+
+void SetBlackText(QWidget* widget)
+{
+    widget->setProperty("blackText", true);
 }
 
 void SetTag(QObject* object, int tag)
@@ -176,8 +181,9 @@ int TagOf(const QObject* object)
 
 TLineHighlight::TLineHighlight(QWidget* parent) : QFrame(parent)
 {
+    // Its orange comes from the application's style sheet (#lineHighlight): a sheet of its own
+    // would give every line of every editor a style of its own to build and polish.
     setObjectName(QStringLiteral("lineHighlight"));
-    setStyleSheet(QStringLiteral("#lineHighlight { background-color: #F97946; border: none; border-radius: 5px; }"));
 }
 
 void TLineHighlight::mouseReleaseEvent(QMouseEvent* event)

@@ -31,6 +31,10 @@ void KeepArranged(QWidget* parent);
 
 // The look of an editor line's typed entry: bold 16 px black text, 28 px high.
 void StyleTextEditor(QWidget* editor);
+// Black text in every state, also disabled, on a label, line edit, combo box or spin box, through
+// the application's style sheet ([blackText="true"]) rather than a sheet of the widget's own, which
+// costs each widget a style of its own.
+void SetBlackText(QWidget* widget);
 
 // The editor adapter an editor belongs to (its tag object); null when none.
 void SetTagAdapter(QObject* object, TDetailViewBOEditorAdapterBase* adapter);

@@ -190,7 +190,7 @@ void TLayoutStrategyOneColumn::GenerateControls(TNodeHolder& nodeHolder, TBOBase
             font.setPixelSize(12);
             font.setBold(false);
             caption->setFont(font);
-            caption->setStyleSheet(QStringLiteral("color: #000000;"));
+            SetBlackText(caption);
             caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents, true);
             SetMargins(caption, TBounds(10, 5, 10, 5));

@@ -2,17 +2,18 @@
 
 #include "app/MessageService.h"
 #include "components/IconFont.h"
-#include "shell/PartColors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 
 TfrmMoreMenuEntry::TfrmMoreMenuEntry(const TMoreMenuEntry& entry, QWidget* parent)
     : QFrame(parent), OnClick(entry.clickEvent), command(!entry.isTitle)
 {
     setObjectName(QStringLiteral("frmMoreMenuEntry"));
     setFixedHeight(kRowHeight);
+    setContentsMargins(0, 0, 0, 1);  // the line at the bottom
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(entry.isTitle ? 20 : 10, 0, 10, 0);
     lblIcon = new QLabel(IconFont::Pictograms(entry.icon), this);
@@ -37,8 +38,17 @@ TfrmMoreMenuEntry::TfrmMoreMenuEntry(const TMoreMenuEntry& entry, QWidget* paren
 
 void TfrmMoreMenuEntry::SetBackground(unsigned argb)
 {
-    setStyleSheet(QStringLiteral("TfrmMoreMenuEntry { background: %1; border: none; border-bottom: 1px solid #a0a0a0; }")
-                      .arg(CssColor(argb)));
+    // Painted by the row itself: a style sheet of its own would give every row, and every flash, a
+    // style to build and polish.
+    background = QColor::fromRgba(argb);
+    update();
+}
+
+void TfrmMoreMenuEntry::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), background);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0xA0, 0xA0, 0xA0));
 }
 
 void TfrmMoreMenuEntry::mouseReleaseEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 // for a second when tapped and runs its action.
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 #include <QTimer>
 #include <functional>
@@ -35,9 +36,11 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void SetBackground(unsigned argb);
     void TimerRestoreTimer();
     bool command;
+    QColor background;
 };

@@ -9,6 +9,7 @@
 #include "components/DefaultViewController.h"
 #include "components/FOListView.h"
 #include "model/Entities.h"
+#include "platform/core/Guid.h"
 #include "proposal/ExpressionEngine.h"
 #include "proposal/ItemOptions.h"
 #include "proposal/MeasuresEngine.h"
@@ -43,17 +44,23 @@ QString NoteTimeText(TDateTime utc)
     return locale.toString(local.date(), QLocale::ShortFormat) + u' ' + locale.toString(local.time(), QLocale::LongFormat);
 }
 
-// The file's areas by compare id, the first of an id winning as FindAreaByCompareID finds it: one
-// pass over the areas instead of one per listed area.
-QHash<QString, std::shared_ptr<TIBF_Area>> ItemInfoAreasByCompareID(const TIBF_File& file)
+// The listed areas of the file by compare id, the first of an id winning as FindAreaByCompareID
+// finds it: one pass over the areas comparing ids, without spelling out every area's id.
+QHash<QString, std::shared_ptr<TIBF_Area>> ItemInfoAreasByCompareID(const TIBF_File& file, const std::vector<QString>& listed)
 {
+    // A text that is not an id as the program spells it names no area.
+    QHash<QUuid, QString> wanted;
+    for (const QString& text : listed)
+        if (const QUuid id = guid::FromText(text); guid::ToText(id) == text)
+            wanted.insert(id, text);
     QHash<QString, std::shared_ptr<TIBF_Area>> areas;
-    for (const auto& area : file.Areas().ToVector())
-        if (area) {
-            const QString id = CompareIDText(*area);
-            if (!areas.contains(id))
-                areas.insert(id, area);
-        }
+    if (wanted.isEmpty())
+        return areas;
+    for (const auto& area : file.Areas().ToVector()) {
+        const auto found = area ? wanted.constFind(area->CompareID().GetValueOrDefault()) : wanted.constEnd();
+        if (found != wanted.constEnd() && !areas.contains(*found))
+            areas.insert(*found, area);
+    }
     return areas;
 }
 
@@ -108,7 +115,10 @@ void TSubControllerItemInfo::FillView()
 
     btnRecommendations = NewDialogButton(QStringLiteral("btnRecommendations"), QStringLiteral("Replace"), rectNotesBackground);
     notesHeader->insertWidget(2, btnRecommendations);
-    BuildRecommendationList(view->content);
+    // Its search box and list are made when it is first shown: most panels never show it.
+    layRecommendations = new QWidget(view->content);
+    layRecommendations->setObjectName(QStringLiteral("layRecommendations"));
+    layRecommendations->hide();
 
     auto* layout = new QVBoxLayout(view->content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -141,11 +151,8 @@ void TSubControllerItemInfo::FillView()
         DoShowRecommendations();
 }
 
-void TSubControllerItemInfo::BuildRecommendationList(QWidget* parent)
+void TSubControllerItemInfo::BuildRecommendationList()
 {
-    layRecommendations = new QWidget(parent);
-    layRecommendations->setObjectName(QStringLiteral("layRecommendations"));
-    layRecommendations->hide();
     edtSearch = RowDialogParts::Edit(QStringLiteral("edtSearch"), layRecommendations);
     edtSearch->setPlaceholderText(QStringLiteral("Search for a Replacement"));
     edtSearch->setClearButtonEnabled(true);
@@ -172,6 +179,7 @@ void TSubControllerItemInfo::DoShowRecommendations()
     if (replacementList || !dto.measureEngine)
         return;
     replacementList = std::make_unique<TItemReplacementList>(*dto.measureEngine);
+    BuildRecommendationList();
     layRecommendations->show();
     btnRecommendations->setEnabled(false);
     aiClassName = areaItemObject->ClassIdentifier();
@@ -235,7 +243,7 @@ void TSubControllerItemInfo::FindItem()
             throw std::logic_error("Item info: item not found");
         originalHash = areaItemObject->AreaItemHashID();
     } else {
-        const auto areas = ItemInfoAreasByCompareID(*file);
+        const auto areas = ItemInfoAreasByCompareID(*file, dto.areaIDs);
         const auto area = dto.areaIDs.empty() ? nullptr : areas.value(dto.areaIDs.front());
         const auto found = area ? GetAreaItemsByHash(area.get(), dto.areaItemHash) : decltype(GetAreaItemsByHash(nullptr, {})){};
         if (found.empty())

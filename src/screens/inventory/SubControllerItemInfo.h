@@ -76,7 +76,7 @@ public:
     TCorvaneButton* btnAddNote = nullptr;
     TCorvaneButton* btnRecommendations = nullptr;
     QWidget* layRecommendations = nullptr;
-    QLineEdit* edtSearch = nullptr;
+    QLineEdit* edtSearch = nullptr;  // with lvItems, made when the list is first shown
     TFOListView* lvItems = nullptr;
 
 protected:
@@ -94,7 +94,8 @@ private:
     // notes and the measures follow; a refusal is shown.
     void ApplyTo(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies, bool allTransformations);
     void FinishDone();
-    void BuildRecommendationList(QWidget* parent);
+    // The search box and the list in layRecommendations.
+    void BuildRecommendationList();
 
     std::unique_ptr<TDefaultViewController> generatedViewController;
     std::shared_ptr<TIBF_AreaItem> areaItemObject;

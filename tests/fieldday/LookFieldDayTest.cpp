@@ -6,6 +6,7 @@
 #include "FileScreenSteps.h"
 #include "RoadSteps.h"
 
+#include "components/EditorGeometry.h"
 #include "components/FingerTickDelegate.h"
 #include "components/IconFont.h"
 #include "screens/common/SubViewFrame.h"
@@ -14,7 +15,9 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -248,6 +251,43 @@ TEST_F(LookDay, ItemInfoOpensOnTheTopOfItsEditorAtEverySize)
         QTest::mouseClick(info->view->btnCancel, Qt::LeftButton);
         ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
     }
+}
+
+// The item editor's looks come from the window's one style sheet: the panel behind a line that fails
+// its validator is orange, and captions and entries write black, also where they are disabled.
+TEST_F(LookDay, ItemInfoMarksAFailingLineOrangeAndWritesBlack)
+{
+    ASSERT_TRUE(road::SignInFirstTime(*this)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
+    ASSERT_TRUE(Click(QStringLiteral("btnInventory")));
+    ASSERT_TRUE(WaitForView(V::ListViewDisplay));
+    QPointer<TSubControllerItemInfo> info = road::OpenItemInfo(*this, QStringLiteral("Wall Timer"));
+    ASSERT_TRUE(info);
+    QCoreApplication::processEvents();
+
+    QList<TLineHighlight*> shown;
+    for (TLineHighlight* highlight : info->layoutGeneratedContent->findChildren<TLineHighlight*>())
+        if (highlight->isVisible())
+            shown << highlight;
+    ASSERT_EQ(shown.size(), 1) << "the Wall Timer's wattage fails its validator";
+    const QImage panel = shown.front()->grab().toImage();
+    EXPECT_EQ(panel.pixelColor(panel.width() / 2, panel.height() / 2), QColor(0xF9, 0x79, 0x46));
+
+    int captions = 0;
+    for (const QLabel* label : info->layoutGeneratedContent->findChildren<QLabel*>())
+        if (label->text() == QLatin1String("SensorType") || label->text() == QLatin1String("Name")) {
+            ++captions;
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled})
+                EXPECT_EQ(label->palette().color(group, QPalette::WindowText), QColor(Qt::black)) << label->text().toStdString();
+        }
+    EXPECT_EQ(captions, 2);
+    const auto* entry = qobject_cast<QLineEdit*>(
+        info->Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(QStringLiteral("Name"))->editor);
+    ASSERT_TRUE(entry);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled})
+        EXPECT_EQ(entry->palette().color(group, QPalette::Text), QColor(Qt::black));
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
 }
 
 }

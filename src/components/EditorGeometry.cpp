@@ -1,6 +1,7 @@
 #include "components/EditorGeometry.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QValidator>
@@ -8,11 +9,46 @@
 
 namespace {
 
-const char* const kAlign = "qiraAlign";
-const char* const kMargins = "qiraMargins";
-const char* const kStretch = "qiraStretch";
 const char* const kAdapter = "qiraTagAdapter";
 const char* const kTag = "qiraTag";
+
+// What the placement knows of a control. Kept in a table beside the controls rather than in dynamic
+// properties: reading a property by name first searches every property that the control's classes
+// declare, and the placement reads these on every resize, show and hide of every line.
+struct EditorPlacement {
+    EditorAlign align = EditorAlign::None;
+    TBounds margins;
+    bool stretch = false;
+    bool arranged = false;   // places its aligned children again when resized
+    bool arranging = false;  // inside ArrangeChildren
+};
+
+// Never freed: controls that outlive the program's end still find it when they go.
+QHash<const QObject*, EditorPlacement>& EditorPlacements()
+{
+    static auto* placements = new QHash<const QObject*, EditorPlacement>;
+    return *placements;
+}
+
+// The control's entry, made (and dropped with the control) on first use.
+EditorPlacement& PlacementToSet(QWidget* widget)
+{
+    QHash<const QObject*, EditorPlacement>& placements = EditorPlacements();
+    auto found = placements.find(widget);
+    if (found == placements.end()) {
+        found = placements.insert(widget, EditorPlacement());
+        QObject::connect(widget, &QObject::destroyed, [](QObject* gone) { EditorPlacements().remove(gone); });
+    }
+    return *found;
+}
+
+const EditorPlacement& PlacementOf(const QWidget* widget)
+{
+    static const EditorPlacement none;
+    const QHash<const QObject*, EditorPlacement>& placements = EditorPlacements();
+    const auto found = placements.constFind(widget);
+    return found == placements.constEnd() ? none : *found;
+}
 
 QList<QWidget*> ChildWidgets(QWidget* parent)
 {
@@ -32,10 +68,9 @@ public:
         if (type != QEvent::Resize && type != QEvent::Show && type != QEvent::Hide)
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (watched->property("qiraArranged").toBool() && type == QEvent::Resize)
+        if (PlacementOf(widget).arranged && type == QEvent::Resize)
             ArrangeChildren(widget);
-        if (QWidget* parent = widget->parentWidget();
-            parent && parent->property("qiraArranged").toBool() && AlignOf(widget) == EditorAlign::Top)
+        if (QWidget* parent = widget->parentWidget(); parent && PlacementOf(parent).arranged && AlignOf(widget) == EditorAlign::Top)
             ArrangeChildren(parent);
         return false;
     }
@@ -56,41 +91,40 @@ int Round(qreal value)
 
 void SetAlign(QWidget* widget, EditorAlign align)
 {
-    widget->setProperty(kAlign, int(align));
+    PlacementToSet(widget).align = align;
     widget->installEventFilter(&SharedArrangeFilter());
 }
 
 EditorAlign AlignOf(const QWidget* widget)
 {
-    return EditorAlign(widget->property(kAlign).toInt());
+    return PlacementOf(widget).align;
 }
 
 void SetMargins(QWidget* widget, const TBounds& margins)
 {
-    widget->setProperty(kMargins, QVariant::fromValue(QRectF(margins.left(), margins.top(), margins.right(), margins.bottom())));
+    PlacementToSet(widget).margins = margins;
 }
 
 TBounds MarginsOf(const QWidget* widget)
 {
-    const QRectF m = widget->property(kMargins).toRectF();
-    return TBounds(m.x(), m.y(), m.width(), m.height());
+    return PlacementOf(widget).margins;
 }
 
 void SetStretch(QWidget* widget, bool stretch)
 {
-    widget->setProperty(kStretch, stretch);
+    PlacementToSet(widget).stretch = stretch;
 }
 
 bool IsStretched(const QWidget* widget)
 {
-    return widget->property(kStretch).toBool();
+    return PlacementOf(widget).stretch;
 }
 
 void ArrangeChildren(QWidget* parent)
 {
-    if (parent->property("qiraArranging").toBool())
+    if (PlacementOf(parent).arranging)
         return;
-    parent->setProperty("qiraArranging", true);
+    PlacementToSet(parent).arranging = true;
     const QMargins padding = parent->contentsMargins();
     qreal left = padding.left();
     qreal right = parent->width() - padding.right();
@@ -133,12 +167,12 @@ void ArrangeChildren(QWidget* parent)
             break;
         }
     }
-    parent->setProperty("qiraArranging", false);
+    PlacementToSet(parent).arranging = false;
 }
 
 void KeepArranged(QWidget* parent)
 {
-    parent->setProperty("qiraArranged", true);
+    PlacementToSet(parent).arranged = true;
     parent->installEventFilter(&SharedArrangeFilter());
 }
 

@@ -36,6 +36,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/ControllerNotesSummary.h"
 #include "screens/proposals/ProposalViewNew.h"
+#include "screens/proposals/ReportPageView.h"
 #include "shell/ViewMain.h"
 
 #include <QAbstractButton>
@@ -701,6 +702,7 @@ int main(int argc, char** argv)
     // The report page's browser runs as the program runs it; as root it needs no sandbox.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    DrawReportPagesInSoftware();
     QApplication app(argc, argv);
     if (walking)
         return WalkRoad(QString::fromLocal8Bit(argv[2]));

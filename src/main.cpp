@@ -7,6 +7,7 @@
 #include "proposal/ProposalExtensions.h"
 #include "proposal/SearchAreaItem.h"
 #include "screens/ScreenFrames.h"
+#include "screens/proposals/ReportPageView.h"
 #include "shell/LayoutScale.h"
 #include "shell/MessageDialog.h"
 #include "shell/ViewMain.h"
@@ -34,6 +35,7 @@ void ApplyDocumentsFolderOption(const QApplication& app)
 
 int main(int argc, char* argv[])
 {
+    DrawReportPagesInSoftware();
     ApplyLayoutScaleBeforeStart(argc, argv);
     QApplication app(argc, argv);
     StyleBook::InstallApplicationFont();  // before any control copies the font it is made with

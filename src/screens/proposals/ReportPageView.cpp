@@ -1,6 +1,7 @@
 #include "screens/proposals/ReportPageView.h"
 
 #include <QUrlQuery>
+#include <QQuickWindow>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -63,6 +64,15 @@ public:
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 };
+}
+
+void DrawReportPagesInSoftware()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The browser engine makes a context to share with its pages whenever the window system offers
+    // one, whichever way its pages draw.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 TReportPageView::TReportPageView(QWidget* parent)

@@ -11,6 +11,11 @@
 class QWebEngineProfile;
 class TReportRequestFilter;
 
+// The report page, like every screen of the program, draws in software: it is a document, and
+// without a graphics context no graphics driver (tens of MB, a software one on machines without a
+// graphics card) is loaded into the program. Called before the first application object exists.
+void DrawReportPagesInSoftware();
+
 class TReportPageView final : public QWebEngineView {
     Q_OBJECT
 public:

@@ -42,6 +42,76 @@ void WriteRows(Connection& connection, const Entry& entry, const std::vector<Val
     }
 }
 
+// Which of the object's columns (in the order of ClassMapping::columns) hold other values than
+// its stored state; empty when that state cannot be read column by column.
+std::vector<bool> ColumnsDifferingFromStored(const Entry& entry, const std::vector<Value>& values)
+{
+    std::vector<bool> differs(values.size());
+    const char* p = entry.stored.constData();
+    const char* end = p + entry.stored.size();
+    for (size_t i = 0; i < values.size(); ++i) {
+        const char* next = Snapshot::SkipValue(p, end);
+        if (!next)
+            return {};
+        differs[i] = !Snapshot::Holds(p, next, values[i]);
+        p = next;
+    }
+    return p == end ? differs : std::vector<bool>{};
+}
+
+// Updates, table by table along the object's chain, only the columns that differ from its stored
+// state: a stamp or an edit changes a few columns of a wide chain, and writing every table with
+// every long text again costs far more than the change. A table none of whose columns changed is
+// not written. Answers false, having written nothing more, when a changed table has lost its row.
+bool UpdateDifferingColumns(Connection& connection, const Entry& entry, const std::vector<Value>& values,
+                            const std::vector<bool>& differs)
+{
+    size_t next = 0;
+    for (const ClassMapping* table : entry.mapping->chain) {
+        QString assignments;
+        std::vector<size_t> bound;
+        for (const ColumnMapping& column : table->table.columns) {
+            if (column.isId) {
+                if (table == entry.mapping->chain.front())
+                    ++next;
+                continue;
+            }
+            if (differs[next]) {
+                if (!bound.empty())
+                    assignments += u',';
+                assignments += Quoted(column.name) + QStringLiteral(" = ?");
+                bound.push_back(next);
+            }
+            ++next;
+        }
+        if (bound.empty())
+            continue;
+        PreparedStatement& statement = connection.Prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                                               .arg(Quoted(table->table.name), assignments, Quoted(table->table.IdColumn().name)));
+        for (size_t i = 0; i < bound.size(); ++i)
+            BindValue(statement.Raw(), int(i + 1), values[bound[i]]);
+        BindValue(statement.Raw(), int(bound.size() + 1), values.front());
+        if (statement.Execute() == 0)
+            return false;
+    }
+    return true;
+}
+
+// Writes a changed object: a new one, or one without a stored state to compare with, row by row
+// in full; a stored one by its differing columns.
+void WriteObject(Connection& connection, const Entry& entry, const std::vector<Value>& values, bool isNew)
+{
+    if (isNew || !entry.hasStored) {
+        WriteRows(connection, entry, values, isNew);
+        return;
+    }
+    const std::vector<bool> differs = ColumnsDifferingFromStored(entry, values);
+    if (differs.empty())
+        WriteRows(connection, entry, values, false);
+    else if (!UpdateDifferingColumns(connection, entry, values, differs))
+        WriteRows(connection, entry, values, true);  // the stored row is gone: write it anew
+}
+
 // An error SQLite gives for the values of one row (a constraint, a value too big or of the wrong
 // kind): writing the same values again fails again. Other errors (busy, disk full, I/O) may pass.
 bool IsValueError(const std::exception& e)
@@ -119,7 +189,7 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                     continue;
                 writing = entry;
                 if (rowChanged)
-                    WriteRows(*core.connection, *entry, values, isNew);
+                    WriteObject(*core.connection, *entry, values, isNew);
                 writing = nullptr;
                 pending.push_back({entry, std::move(stored), std::move(storedSecrets), secretsChanged});
             }
@@ -145,6 +215,15 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
             WriteSecrets(core.secrets.get(), *p.entry);
 }
 
+// Whether a stored object's columns differ from its stored state, list foreign columns as the
+// flush settles them. Without list columns it is compared in place, without a copy of its values.
+bool DiffersFromStored(const Entry& entry, const ListOwners& owners)
+{
+    if (!entry.mapping->hasListColumns)
+        return !MatchesStored(entry);
+    return Encode(ReadColumns(entry, &owners)) != entry.stored;
+}
+
 // The objects the write will insert, update or delete: the examined ones that are new or differ
 // from their stored state, and the doomed ones.
 std::vector<ObjectPtr> PendingWrites(const FlushSet& changed, const std::vector<ObjectPtr>& doomed)
@@ -155,7 +234,7 @@ std::vector<ObjectPtr> PendingWrites(const FlushSet& changed, const std::vector<
     std::vector<ObjectPtr> writes = doomed;
     for (const Entry* entry : changed.entries)
         if (!skipped.count(entry->object.get())
-            && (entry->state == EntryState::New || !entry->hasStored || Encode(ReadColumns(*entry, &changed.owners)) != entry->stored))
+            && (entry->state == EntryState::New || !entry->hasStored || DiffersFromStored(*entry, changed.owners)))
             writes.push_back(entry->object);
     return writes;
 }

@@ -78,6 +78,44 @@ bool MatchesStored(const Entry& entry)
     return p == end;
 }
 
+StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
+{
+    const auto& columns = entry.mapping->columns;
+    StoredComparison comparison;
+    comparison.differs.resize(columns.size());
+    comparison.values.resize(columns.size());
+    std::string renewed;
+    renewed.reserve(size_t(entry.stored.size()) + 64);
+    const char* p = entry.stored.constData();
+    const char* end = p + entry.stored.size();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnMapping& column = *columns[i];
+        const char* next = Snapshot::SkipValue(p, end);
+        if (!next)
+            return {};
+        Value current = column.listMember ? ListColumnValue(entry, column, owners, Snapshot::Decode(QByteArray::fromRawData(p, next - p)).front())
+                                          : MemberColumnValue(column, *entry.object);
+        if (Snapshot::Holds(p, next, current)) {
+            renewed.append(p, size_t(next - p));
+            if (i == 0)
+                comparison.values[i] = std::move(current);
+        } else {
+            Snapshot one(1);
+            one.Append(current);
+            const QByteArray bytes = one.TakeBytes();
+            renewed.append(bytes.constData(), size_t(bytes.size()));
+            comparison.differs[i] = true;
+            comparison.values[i] = std::move(current);
+        }
+        p = next;
+    }
+    if (p != end)
+        return {};
+    comparison.readable = true;
+    comparison.stored = QByteArray(renewed.data(), qsizetype(renewed.size()));
+    return comparison;
+}
+
 QByteArray EncodeSecrets(const Entry& entry)
 {
     Snapshot snapshot;

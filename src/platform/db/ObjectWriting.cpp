@@ -42,23 +42,6 @@ void WriteRows(Connection& connection, const Entry& entry, const std::vector<Val
     }
 }
 
-// Which of the object's columns (in the order of ClassMapping::columns) hold other values than
-// its stored state; empty when that state cannot be read column by column.
-std::vector<bool> ColumnsDifferingFromStored(const Entry& entry, const std::vector<Value>& values)
-{
-    std::vector<bool> differs(values.size());
-    const char* p = entry.stored.constData();
-    const char* end = p + entry.stored.size();
-    for (size_t i = 0; i < values.size(); ++i) {
-        const char* next = Snapshot::SkipValue(p, end);
-        if (!next)
-            return {};
-        differs[i] = !Snapshot::Holds(p, next, values[i]);
-        p = next;
-    }
-    return p == end ? differs : std::vector<bool>{};
-}
-
 // Updates, table by table along the object's chain, only the columns that differ from its stored
 // state: a stamp or an edit changes a few columns of a wide chain, and writing every table with
 // every long text again costs far more than the change. A table none of whose columns changed is
@@ -95,21 +78,6 @@ bool UpdateDifferingColumns(Connection& connection, const Entry& entry, const st
             return false;
     }
     return true;
-}
-
-// Writes a changed object: a new one, or one without a stored state to compare with, row by row
-// in full; a stored one by its differing columns.
-void WriteObject(Connection& connection, const Entry& entry, const std::vector<Value>& values, bool isNew)
-{
-    if (isNew || !entry.hasStored) {
-        WriteRows(connection, entry, values, isNew);
-        return;
-    }
-    const std::vector<bool> differs = ColumnsDifferingFromStored(entry, values);
-    if (differs.empty())
-        WriteRows(connection, entry, values, false);
-    else if (!UpdateDifferingColumns(connection, entry, values, differs))
-        WriteRows(connection, entry, values, true);  // the stored row is gone: write it anew
 }
 
 // An error SQLite gives for the values of one row (a constraint, a value too big or of the wrong
@@ -179,17 +147,32 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
             for (Entry* entry : changed.entries) {
                 if (skipped.count(entry->object.get()))
                     continue;
-                const std::vector<Value> values = ReadColumns(*entry, &changed.owners);
-                QByteArray stored = Encode(values);
-                QByteArray storedSecrets = EncodeSecrets(*entry);
                 const bool isNew = entry->state == EntryState::New;
-                const bool rowChanged = isNew || !entry->hasStored || stored != entry->stored;
+                // A stored object is compared column by column and only its changed columns are
+                // written; a new one, or one without a stored state, is written row by row in full.
+                StoredComparison comparison;
+                if (!isNew && entry->hasStored)
+                    comparison = CompareWithStored(*entry, &changed.owners);
+                std::vector<Value> values;
+                QByteArray stored;
+                bool rowChanged;
+                if (comparison.readable) {
+                    rowChanged = comparison.AnyDiffers();
+                    stored = std::move(comparison.stored);
+                } else {
+                    values = ReadColumns(*entry, &changed.owners);
+                    stored = Encode(values);
+                    rowChanged = isNew || !entry->hasStored || stored != entry->stored;
+                }
+                QByteArray storedSecrets = EncodeSecrets(*entry);
                 const bool secretsChanged = isNew || storedSecrets != entry->storedSecrets;
                 if (!rowChanged && !secretsChanged)
                     continue;
                 writing = entry;
-                if (rowChanged)
-                    WriteObject(*core.connection, *entry, values, isNew);
+                if (rowChanged && !comparison.readable)
+                    WriteRows(*core.connection, *entry, values, isNew);
+                else if (rowChanged && !UpdateDifferingColumns(*core.connection, *entry, comparison.values, comparison.differs))
+                    WriteRows(*core.connection, *entry, ReadColumns(*entry, &changed.owners), true);  // the stored row is gone: write it anew
                 writing = nullptr;
                 pending.push_back({entry, std::move(stored), std::move(storedSecrets), secretsChanged});
             }

@@ -198,15 +198,6 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
             WriteSecrets(core.secrets.get(), *p.entry);
 }
 
-// Whether a stored object's columns differ from its stored state, list foreign columns as the
-// flush settles them. Without list columns it is compared in place, without a copy of its values.
-bool DiffersFromStored(const Entry& entry, const ListOwners& owners)
-{
-    if (!entry.mapping->hasListColumns)
-        return !MatchesStored(entry);
-    return Encode(ReadColumns(entry, &owners)) != entry.stored;
-}
-
 // The objects the write will insert, update or delete: the examined ones that are new or differ
 // from their stored state, and the doomed ones.
 std::vector<ObjectPtr> PendingWrites(const FlushSet& changed, const std::vector<ObjectPtr>& doomed)
@@ -217,7 +208,7 @@ std::vector<ObjectPtr> PendingWrites(const FlushSet& changed, const std::vector<
     std::vector<ObjectPtr> writes = doomed;
     for (const Entry* entry : changed.entries)
         if (!skipped.count(entry->object.get())
-            && (entry->state == EntryState::New || !entry->hasStored || DiffersFromStored(*entry, changed.owners)))
+            && (entry->state == EntryState::New || !entry->hasStored || !MatchesStored(*entry, &changed.owners)))
             writes.push_back(entry->object);
     return writes;
 }

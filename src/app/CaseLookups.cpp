@@ -239,7 +239,7 @@ void SetRecommendedNoteCounter(std::function<int(const TIBF_File&)> counter)
     recommendedNotes = std::move(counter);
 }
 
-int GetFileNoteCount(const TIBF_File* file)
+int GetFileOwnNoteCount(const TIBF_File* file)
 {
     if (!file)
         return 0;
@@ -249,6 +249,14 @@ int GetFileNoteCount(const TIBF_File* file)
         notes.FromJson(text.GetValueOrDefault());
         count += int(notes.GetPhotoNotes().size() + notes.GetTextNotes().size());
     }
+    return count;
+}
+
+int GetFileNoteCount(const TIBF_File* file)
+{
+    if (!file)
+        return 0;
+    const int count = GetFileOwnNoteCount(file);
     std::function<int(const TIBF_File&)> counter;
     {
         std::lock_guard lock(recommendedNotesMutex);

@@ -62,6 +62,9 @@ int GetCountableItemCountInArea(const TIBF_Area* area, TEnumFileType fileType, i
 void SetRecommendedNoteCounter(std::function<int(const TIBF_File&)> counter);
 // Photo and text notes of the file's three note texts plus its recommended notes.
 int GetFileNoteCount(const TIBF_File* file);
+// Photo and text notes of the file's three note texts alone, for a caller that has the file's
+// measures read already and counts their recommended notes itself.
+int GetFileOwnNoteCount(const TIBF_File* file);
 int GetSignableDocumentCount(const TIBF_File* file);
 
 // Replace the entity's Configuration and History with fresh ones for the stage: newly created.

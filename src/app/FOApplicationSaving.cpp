@@ -219,8 +219,7 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
                 listedAreas.insert(area.get());
                 unlistedAreas.push_back(std::move(area));
             }
-            item->SetLastModifiedDate(TDateTime::Now());
-            item->OnSaving();
+            item->OnSaving();  // renews the item's time with its hash
         }
         const QString newHash = group.areaItems.back()->AreaItemHashID();
         if (group.hash == newHash)

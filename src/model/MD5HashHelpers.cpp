@@ -4,6 +4,8 @@
 #include "platform/core/NumberFormat.h"
 
 #include <QCryptographicHash>
+#include <mutex>
+#include <unordered_map>
 
 namespace MD5HashHelpers {
 namespace {
@@ -30,8 +32,11 @@ QString CurrencyToString(rtti::Currency amount)
 // reproducible whatever the platform's code page.
 void AppendHashBytes(QByteArray& buffer, const QString& text)
 {
-    for (const QChar unit : text)
-        buffer.append(unit.unicode() <= 0x7F ? char(unit.unicode()) : '?');
+    const qsizetype start = buffer.size();
+    buffer.resize(start + text.size());
+    char* out = buffer.data() + start;
+    for (const ushort* unit = text.utf16(), *end = unit + text.size(); unit != end; ++unit)
+        *out++ = *unit <= 0x7F ? char(*unit) : '?';
 }
 
 }
@@ -46,10 +51,26 @@ std::vector<const rtti::MemberInfo*> HashedProperties(const rtti::ClassInfo& typ
     return result;
 }
 
+namespace {
+
+// The hashed properties of a class, gathered once: every item is hashed at every start.
+const std::vector<const rtti::MemberInfo*>& HashedPropertiesOnce(const rtti::ClassInfo& type)
+{
+    static std::mutex mutex;
+    static std::unordered_map<const rtti::ClassInfo*, std::vector<const rtti::MemberInfo*>> byClass;
+    std::lock_guard lock(mutex);
+    auto found = byClass.find(&type);
+    if (found == byClass.end())
+        found = byClass.emplace(&type, HashedProperties(type)).first;
+    return found->second;  // a node's element stays where it is while others are added
+}
+
+}
+
 QString CalculateItemHash(const rtti::Object& entity)
 {
     QByteArray buffer;
-    for (const rtti::MemberInfo* property : HashedProperties(entity.GetClassInfo()))
+    for (const rtti::MemberInfo* property : HashedPropertiesOnce(entity.GetClassInfo()))
         AppendHashBytes(buffer, HashValueToString(*property, property->read(entity)));
     return QString::fromLatin1(QCryptographicHash::hash(buffer, QCryptographicHash::Md5).toHex().toUpper());
 }

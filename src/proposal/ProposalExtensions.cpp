@@ -7,25 +7,32 @@
 #include "proposal/MeasuresEngine.h"
 #include "platform/core/Trace.h"
 
+#include <utility>
+
 namespace {
 
 // Moves a file's measures from an item's old identity hash to its new one, collector and proposal
-// measures alike, and writes them back into the file. A file whose measures cannot be read keeps
-// them as they are, so one damaged file does not stop the rehash of the others.
+// measures alike, and writes them back into the file. The measures are read at the file's first
+// changed hash: most rehashes change none, and reading them is the dearest part of a file's rehash.
+// A file whose measures cannot be read keeps them as they are, so one damaged file does not stop
+// the rehash of the others.
 class TRehashMeasures final : public IRehashMeasures {
 public:
     void SetFile(const std::shared_ptr<TIBF_File>& file) override
     {
+        pending = file;
         bound = false;
-        try {
-            engine.SetFile(file);
-            bound = true;
-        } catch (const std::exception& e) {
-            trace::Write(QStringLiteral("Rehash - the measures of a file cannot be read: %1").arg(QString::fromUtf8(e.what())));
-        }
     }
     void ChangeHash(const QString& oldHash, const QString& newHash) override
     {
+        if (pending) {
+            try {
+                engine.SetFile(std::exchange(pending, nullptr));
+                bound = true;
+            } catch (const std::exception& e) {
+                trace::Write(QStringLiteral("Rehash - the measures of a file cannot be read: %1").arg(QString::fromUtf8(e.what())));
+            }
+        }
         if (!bound)
             return;
         engine.ChangeHashInAllTransformations(oldHash, newHash);
@@ -34,6 +41,7 @@ public:
 
 private:
     TMeasuresEngine engine;
+    std::shared_ptr<TIBF_File> pending;  // bound at its first changed hash
     bool bound = false;
 };
 

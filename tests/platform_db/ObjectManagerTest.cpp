@@ -359,6 +359,87 @@ std::vector<rtti::ObjectPtr> Graph(const rtti::ObjectPtr& root)
     return objects;
 }
 
+// Each row edits a stored case, loaded afresh, and saves it: only the changed columns of the changed
+// tables of a chain are written, and the case reads back as edited.
+TEST_F(ObjectManagerTest, FlushWritesOnlyTheChangedColumnsOfTheChangedTables)
+{
+    struct ColumnCase {
+        const char* name;
+        std::function<void(TST_Anchor&)> edit;
+        const char* written;  // table.column, sorted
+    };
+    const auto item = [](TST_Anchor& a, int n) { return a.FTransferFiles.At(0)->FAreas.At(0)->FAreaItems.At(n); };
+    const std::vector<ColumnCase> cases{
+        {"a column of the subclass table", [](TST_Anchor& a) { a.FTitle = QStringLiteral("retitled"); }, "ST_ANCHOR.TITLE"},
+        {"a column of the base table", [](TST_Anchor& a) { a.FLogin = QStringLiteral("other"); }, "ST_BASE_USER.LOGIN"},
+        {"both tables", [](TST_Anchor& a) { a.FLogin = QStringLiteral("other"); a.FTitle = QStringLiteral("retitled"); },
+         "ST_ANCHOR.TITLE,ST_BASE_USER.LOGIN"},
+        {"two columns of one row, one of them emptied", [&](TST_Anchor& a) {
+             item(a, 1)->FCount = 7;
+             item(a, 1)->FS100_[1] = NString();
+         }, "ST_ITEM.COUNT,ST_ITEM.S100_2"},
+        {"a value set to what it was", [&](TST_Anchor& a) { item(a, 0)->FName = QStringLiteral("Item 1"); }, ""},
+    };
+    connection->Execute(QStringLiteral("CREATE TABLE WRITES (T TEXT)"));
+    for (const QString table : {"ST_ITEM", "ST_AREA", "ST_FILE", "ST_BASE_USER", "ST_ANCHOR"}) {
+        SQLite::Statement columns(connection->Database(), QStringLiteral("PRAGMA table_info(%1)").arg(table).toStdString());
+        while (columns.executeStep()) {
+            const QString column = QString::fromStdString(columns.getColumn(1).getString());
+            connection->Execute(QStringLiteral("CREATE TRIGGER \"W_%1_%2\" AFTER UPDATE OF \"%2\" ON %1 "
+                                               "BEGIN INSERT INTO WRITES VALUES ('%1.%2'); END")
+                                    .arg(table, column));
+        }
+    }
+    for (const ColumnCase& columnCase : cases) {
+        SCOPED_TRACE(columnCase.name);
+        auto c = MakeCase();
+        manager->Save(c.anchor);
+        manager->Flush();
+        const QUuid anchorId = c.anchor->FID;
+        c = {};
+        NewManager();
+        connection->Execute(QStringLiteral("DELETE FROM WRITES"));
+
+        auto anchor = manager->Find<TST_Anchor>(anchorId);
+        columnCase.edit(*anchor);
+        for (const auto& object : Graph(anchor))
+            object->MarkChanged();
+        manager->SaveOrUpdate(anchor);
+        manager->Flush();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT IFNULL(group_concat(T), '') FROM (SELECT T FROM WRITES ORDER BY T)")).toStdString(),
+                  columnCase.written);
+        const QString edited = DescribeGraph(*anchor).join(u'\n');
+        anchor.reset();
+        NewManager();
+        EXPECT_EQ(DescribeGraph(*manager->Find<TST_Anchor>(anchorId)).join(u'\n').toStdString(), edited.toStdString());
+    }
+}
+
+TEST_F(ObjectManagerTest, AChangedObjectWhoseRowsAreGoneIsWrittenAnew)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+    const QString login = c.anchor->FLogin;
+    {
+        db::ForeignKeysOff unchecked(*connection);  // its files stay, pointing at it
+        connection->Execute(QStringLiteral("DELETE FROM ST_ANCHOR"));
+        connection->Execute(QStringLiteral("DELETE FROM ST_BASE_USER"));
+    }
+
+    c.anchor->FTitle = QStringLiteral("retitled");  // its own table only
+    c.anchor->MarkChanged();
+    manager->Flush();
+
+    const QUuid anchorId = c.anchor->FID;
+    c = {};
+    NewManager();
+    auto anchor = manager->Find<TST_Anchor>(anchorId);
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(anchor->FTitle, QStringLiteral("retitled"));
+    EXPECT_EQ(anchor->FLogin, login);
+}
+
 TEST_F(ObjectManagerTest, LoadingLeavesNothingMarkedAndNothingToWrite)
 {
     auto c = MakeCase();

@@ -11,6 +11,14 @@ void AppendGeneral(std::string& out, double value)
     if (std::isnan(value)) { out += "NAN"; return; }
     if (std::isinf(value)) { out += value > 0 ? "INF" : "-INF"; return; }
     if (value == 0) { out += '0'; return; }
+    // A whole number below 10^15 keeps every digit in 15 significant ones: it reads as its digits,
+    // the common case, without the rounding below.
+    if (std::fabs(value) < 1e15 && std::trunc(value) == value) {
+        char whole[24];
+        const auto written = std::to_chars(whole, whole + sizeof whole, static_cast<long long>(value));
+        out.append(whole, written.ptr);
+        return;
+    }
 
     // Round to 15 significant digits: d.dddddddddddddde+XX.
     char buf[40];

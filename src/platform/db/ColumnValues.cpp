@@ -303,6 +303,8 @@ const char* Snapshot::SkipValue(const char* p, const char* end)
 
 bool Snapshot::Holds(const char* p, const char* end, const rtti::Value& value)
 {
+    if (std::holds_alternative<std::monostate>(value))  // most columns of a wide row: no snapshot made
+        return end - p == 1 && Tag(*p) == TagNull;
     if (const auto* text = std::get_if<QString>(&value)) {
         const size_t letters = size_t(text->size());
         const char* q = p + 1;

@@ -37,6 +37,12 @@ Value ListColumnValue(const Entry& entry, const ColumnMapping& column, const Lis
     return stored;
 }
 
+// ListColumnValue with the stored value read from the stored state's bytes from `p` to `next`.
+Value StoredListColumnValue(const Entry& entry, const ColumnMapping& column, const ListOwners* owners, const char* p, const char* next)
+{
+    return ListColumnValue(entry, column, owners, Snapshot::Decode(QByteArray::fromRawData(p, next - p)).front());
+}
+
 }
 
 std::vector<Value> ReadColumns(const Entry& entry, const ListOwners* owners)
@@ -63,7 +69,7 @@ QByteArray Encode(const std::vector<Value>& values)
     return snapshot.TakeBytes();
 }
 
-bool MatchesStored(const Entry& entry)
+bool MatchesStored(const Entry& entry, const ListOwners* owners)
 {
     const char* p = entry.stored.constData();
     const char* end = p + entry.stored.size();
@@ -71,11 +77,49 @@ bool MatchesStored(const Entry& entry)
         const char* next = Snapshot::SkipValue(p, end);
         if (!next)
             return false;
-        if (!column->listMember && !Snapshot::Holds(p, next, MemberColumnValue(*column, *entry.object)))
+        if (!column->listMember ? !Snapshot::Holds(p, next, MemberColumnValue(*column, *entry.object))
+                                : owners && !Snapshot::Holds(p, next, StoredListColumnValue(entry, *column, owners, p, next)))
             return false;
         p = next;
     }
     return p == end;
+}
+
+StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
+{
+    const auto& columns = entry.mapping->columns;
+    StoredComparison comparison;
+    comparison.differs.resize(columns.size());
+    comparison.values.resize(columns.size());
+    std::string renewed;
+    renewed.reserve(size_t(entry.stored.size()) + 64);
+    const char* p = entry.stored.constData();
+    const char* end = p + entry.stored.size();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnMapping& column = *columns[i];
+        const char* next = Snapshot::SkipValue(p, end);
+        if (!next)
+            return {};
+        Value current = column.listMember ? StoredListColumnValue(entry, column, owners, p, next) : MemberColumnValue(column, *entry.object);
+        if (Snapshot::Holds(p, next, current)) {
+            renewed.append(p, size_t(next - p));
+            if (i == 0)
+                comparison.values[i] = std::move(current);
+        } else {
+            Snapshot one(1);
+            one.Append(current);
+            const QByteArray bytes = one.TakeBytes();
+            renewed.append(bytes.constData(), size_t(bytes.size()));
+            comparison.differs[i] = true;
+            comparison.values[i] = std::move(current);
+        }
+        p = next;
+    }
+    if (p != end)
+        return {};
+    comparison.readable = true;
+    comparison.stored = QByteArray(renewed.data(), qsizetype(renewed.size()));
+    return comparison;
 }
 
 QByteArray EncodeSecrets(const Entry& entry)

@@ -3,6 +3,7 @@
 
 #include "platform/db/ObjectManagerCore.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -23,10 +24,24 @@ rtti::Value MemberColumnValue(const ColumnMapping& column, const rtti::Object& o
 // follows `owners` when given, else keeps its stored value.
 std::vector<rtti::Value> ReadColumns(const Entry& entry, const ListOwners* owners);
 QByteArray Encode(const std::vector<rtti::Value>& values);
-// Whether the object's columns read now equal its stored state (list foreign columns keep their
-// stored value, as ReadColumns without owners gives them); compared value by value in place, so a
-// long text costs no copy. The entry must have a stored state.
-bool MatchesStored(const Entry& entry);
+// Whether the object's columns read now equal its stored state (list foreign columns follow
+// `owners` as in ReadColumns, and keep their stored value without them); compared value by value in
+// place, so a long text costs no copy. The entry must have a stored state.
+bool MatchesStored(const Entry& entry, const ListOwners* owners = nullptr);
+// A stored object's columns against its stored state, read in one pass: which differ, the current
+// values of those (and of the id; the others stay empty), and the stored state renewed, the bytes
+// of unchanged columns kept as they are. Not `readable` when the stored state cannot be read
+// column by column.
+struct StoredComparison {
+    bool readable = false;
+    std::vector<bool> differs;
+    std::vector<rtti::Value> values;
+    QByteArray stored;
+
+    bool AnyDiffers() const { return std::find(differs.begin(), differs.end(), true) != differs.end(); }
+};
+// List foreign columns follow `owners` as in ReadColumns. The entry must have a stored state.
+StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners);
 // The current values of the object's secret members.
 QByteArray EncodeSecrets(const Entry& entry);
 

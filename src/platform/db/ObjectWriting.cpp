@@ -42,6 +42,44 @@ void WriteRows(Connection& connection, const Entry& entry, const std::vector<Val
     }
 }
 
+// Updates, table by table along the object's chain, only the columns that differ from its stored
+// state: a stamp or an edit changes a few columns of a wide chain, and writing every table with
+// every long text again costs far more than the change. A table none of whose columns changed is
+// not written. Answers false, having written nothing more, when a changed table has lost its row.
+bool UpdateDifferingColumns(Connection& connection, const Entry& entry, const std::vector<Value>& values,
+                            const std::vector<bool>& differs)
+{
+    size_t next = 0;
+    for (const ClassMapping* table : entry.mapping->chain) {
+        QString assignments;
+        std::vector<size_t> bound;
+        for (const ColumnMapping& column : table->table.columns) {
+            if (column.isId) {
+                if (table == entry.mapping->chain.front())
+                    ++next;
+                continue;
+            }
+            if (differs[next]) {
+                if (!bound.empty())
+                    assignments += u',';
+                assignments += Quoted(column.name) + QStringLiteral(" = ?");
+                bound.push_back(next);
+            }
+            ++next;
+        }
+        if (bound.empty())
+            continue;
+        PreparedStatement& statement = connection.Prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                                               .arg(Quoted(table->table.name), assignments, Quoted(table->table.IdColumn().name)));
+        for (size_t i = 0; i < bound.size(); ++i)
+            BindValue(statement.Raw(), int(i + 1), values[bound[i]]);
+        BindValue(statement.Raw(), int(bound.size() + 1), values.front());
+        if (statement.Execute() == 0)
+            return false;
+    }
+    return true;
+}
+
 // An error SQLite gives for the values of one row (a constraint, a value too big or of the wrong
 // kind): writing the same values again fails again. Other errors (busy, disk full, I/O) may pass.
 bool IsValueError(const std::exception& e)
@@ -109,17 +147,32 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
             for (Entry* entry : changed.entries) {
                 if (skipped.count(entry->object.get()))
                     continue;
-                const std::vector<Value> values = ReadColumns(*entry, &changed.owners);
-                QByteArray stored = Encode(values);
-                QByteArray storedSecrets = EncodeSecrets(*entry);
                 const bool isNew = entry->state == EntryState::New;
-                const bool rowChanged = isNew || !entry->hasStored || stored != entry->stored;
+                // A stored object is compared column by column and only its changed columns are
+                // written; a new one, or one without a stored state, is written row by row in full.
+                StoredComparison comparison;
+                if (!isNew && entry->hasStored)
+                    comparison = CompareWithStored(*entry, &changed.owners);
+                std::vector<Value> values;
+                QByteArray stored;
+                bool rowChanged;
+                if (comparison.readable) {
+                    rowChanged = comparison.AnyDiffers();
+                    stored = std::move(comparison.stored);
+                } else {
+                    values = ReadColumns(*entry, &changed.owners);
+                    stored = Encode(values);
+                    rowChanged = isNew || !entry->hasStored || stored != entry->stored;
+                }
+                QByteArray storedSecrets = EncodeSecrets(*entry);
                 const bool secretsChanged = isNew || storedSecrets != entry->storedSecrets;
                 if (!rowChanged && !secretsChanged)
                     continue;
                 writing = entry;
-                if (rowChanged)
+                if (rowChanged && !comparison.readable)
                     WriteRows(*core.connection, *entry, values, isNew);
+                else if (rowChanged && !UpdateDifferingColumns(*core.connection, *entry, comparison.values, comparison.differs))
+                    WriteRows(*core.connection, *entry, ReadColumns(*entry, &changed.owners), true);  // the stored row is gone: write it anew
                 writing = nullptr;
                 pending.push_back({entry, std::move(stored), std::move(storedSecrets), secretsChanged});
             }
@@ -155,7 +208,7 @@ std::vector<ObjectPtr> PendingWrites(const FlushSet& changed, const std::vector<
     std::vector<ObjectPtr> writes = doomed;
     for (const Entry* entry : changed.entries)
         if (!skipped.count(entry->object.get())
-            && (entry->state == EntryState::New || !entry->hasStored || Encode(ReadColumns(*entry, &changed.owners)) != entry->stored))
+            && (entry->state == EntryState::New || !entry->hasStored || !MatchesStored(*entry, &changed.owners)))
             writes.push_back(entry->object);
     return writes;
 }

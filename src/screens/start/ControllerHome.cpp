@@ -217,6 +217,7 @@ THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TF
 QString TControllerHome::GetFileSummary(const std::shared_ptr<TIBF_File>& file) const
 {
     const TFOApplication& application = FOApplication();
+    // One reading of the file's measures gives their counts and their recommended notes.
     TMeasuresEngine engine;
     engine.SetFile(file);
     const auto toDos = file->ToDo().ToVector();
@@ -226,7 +227,7 @@ QString TControllerHome::GetFileSummary(const std::shared_ptr<TIBF_File>& file) 
         .arg(application.GetAreaCount(*file))
         .arg(engine.GetMeasures().items.size())
         .arg(engine.GetProposals().items.size())
-        .arg(GetFileNoteCount(file.get()))
+        .arg(GetFileOwnNoteCount(file.get()) + engine.GetRecommendedNoteCount())
         .arg(openToDos);
 }
 

@@ -11,6 +11,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <cstdio>
 #include <deque>
@@ -147,8 +153,11 @@ void ColdOpenAndLoad(benchmark::State& state)
     const QString path = store.connection->Path();
     store.manager.reset();
     store.connection.reset();
+    // Under callgrind (--instr-atstart=no) only the loads count, not making the store.
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state)
         benchmark::DoNotOptimize(ColdOpenAndLoadStore(path, StoreMapping()));
+    CALLGRIND_STOP_INSTRUMENTATION;
     state.counters["items"] = double(state.range(0));
 }
 
@@ -227,6 +236,7 @@ void HandWrittenLoad(benchmark::State& state)
     store.manager.reset();
     store.connection.reset();
     const auto mapping = StoreMapping();
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         auto connection = std::make_shared<db::Connection>(path);
         sqlite3* handle = connection->Database().getHandle();
@@ -251,6 +261,7 @@ void HandWrittenLoad(benchmark::State& state)
             rows += table.size();
         benchmark::DoNotOptimize(rows);
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     state.counters["items"] = double(state.range(0));
 }
 

@@ -40,14 +40,14 @@ void BindDouble(sqlite3_stmt* statement, int index, double value)
         Check(statement, sqlite3_bind_double(statement, index, value));
 }
 
-double ReadDouble(sqlite3_stmt* statement, int column)
+double ReadDouble(sqlite3_value* value)
 {
-    if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
-        return sqlite3_column_double(statement, column);
-    double value = 0;
-    const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    numfmt::ParseDouble(QString::fromLatin1(text), value);
-    return value;
+    if (sqlite3_value_type(value) != SQLITE_TEXT)
+        return sqlite3_value_double(value);
+    double number = 0;
+    const auto text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    numfmt::ParseDouble(QString::fromLatin1(text), number);
+    return number;
 }
 
 template <class T>
@@ -97,61 +97,56 @@ void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
     }, value);
 }
 
-void TextPool::Share(rtti::Value& value)
-{
-    // Longer texts (notes, histories, measures) are rarely equal and would only cost their hashing.
-    constexpr qsizetype kLongestShared = 64;
-    auto* text = std::get_if<QString>(&value);
-    if (!text || text->isEmpty() || text->size() > kLongestShared)
-        return;
-    if (const auto shared = m_texts.constFind(*text); shared != m_texts.constEnd()) {
-        *text = *shared;
-        return;
-    }
-    if (m_texts.size() >= m_lookAt)
-        LetGoOfUnheld();
-    m_texts.insert(*text);
-}
+namespace {
 
-void TextPool::LetGoOfUnheld()
-{
-    m_texts.removeIf([](const QString& text) { return text.isDetached(); });
-    m_lookAt = std::max<qsizetype>(4096, m_texts.size() * 2);
-}
-
-rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind)
+rtti::Value ReadColumnValue(sqlite3_stmt* statement, int column, rtti::Kind kind, TextPool* texts, const void* pooledAs)
 {
     using rtti::Kind;
-    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+    // The column's value asked once: each sqlite3_column_* call looks the column up again.
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    if (sqlite3_value_type(value) == SQLITE_NULL)
         return {};
     switch (kind) {
     case Kind::Text: {
         // Read in the store's own encoding, as BindValue writes it: asked for UTF-16, the store
         // would first convert each text into a buffer of its own, which the QString then copies.
-        const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+        const auto text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int bytes = sqlite3_value_bytes(value);
+        return texts ? texts->Text(pooledAs, text, bytes) : QString::fromUtf8(QByteArrayView(text, bytes));
     }
     case Kind::Integer:
     case Kind::Enumeration:
-        return qint32(sqlite3_column_int64(statement, column));
+        return qint32(sqlite3_value_int64(value));
     case Kind::Int64:
-        return qint64(sqlite3_column_int64(statement, column));
+        return qint64(sqlite3_value_int64(value));
     case Kind::Boolean:
-        return sqlite3_column_int64(statement, column) != 0;
+        return sqlite3_value_int64(value) != 0;
     case Kind::Currency:
-        return rtti::Currency{sqlite3_column_int64(statement, column)};
+        return rtti::Currency{sqlite3_value_int64(value)};
     case Kind::Double:
-        return ReadDouble(statement, column);
+        return ReadDouble(value);
     case Kind::DateTime:
-        return TDateTime{ReadDouble(statement, column)};
+        return TDateTime{ReadDouble(value)};
     case Kind::Guid:
     case Kind::Reference:
     case Kind::List: {
-        const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const auto text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         return guid::FromText(QString::fromLatin1(text));
     }
     }
     return {};
+}
+
+}
+
+rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind)
+{
+    return ReadColumnValue(statement, column, kind, nullptr, nullptr);
+}
+
+rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind, TextPool& texts, const void* pooledAs)
+{
+    return ReadColumnValue(statement, column, kind, &texts, pooledAs);
 }
 
 QString ValueText(const rtti::Value& value)

@@ -2,10 +2,10 @@
 // form, and the compact snapshot that keeps an object's stored values.
 #pragma once
 
+#include "platform/db/TextPool.h"
 #include "platform/rtti/ClassInfo.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <string>
 #include <vector>
@@ -18,20 +18,8 @@ namespace db {
 void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value);
 // Reads a result column (0-based) as a value of the member kind; NULL reads as monostate.
 rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind);
-// Equal short texts read share one copy: an inventory repeats the same values (a fixture type, its
-// lamp, its wattage) over many items in many areas. Texts no object holds any more are let go
-// whenever the pool has doubled since it last looked.
-class TextPool {
-public:
-    // The value with a text equal to one shared before replaced by that one's copy.
-    void Share(rtti::Value& value);
-
-private:
-    void LetGoOfUnheld();
-
-    QSet<QString> m_texts;
-    qsizetype m_lookAt = 4096;
-};
+// The same, a text taken from the pool as a text of the column `pooledAs` stands for.
+rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind, TextPool& texts, const void* pooledAs);
 // The text form of a stored value, as change lists show it ("" for no value).
 QString ValueText(const rtti::Value& value);
 // Exact equality of two stored values (NaN equals NaN: it is the same stored value).

@@ -42,7 +42,7 @@ void ReadRow(sqlite3_stmt* statement, const ClassMapping& m, Row& row, TextPool&
     row.clear();
     row.reserve(m.columns.size());
     for (size_t c = 0; c < m.columns.size(); ++c)
-        texts.Share(row.emplace_back(ReadValue(statement, int(c), m.columns[c]->kind)));
+        row.push_back(ReadValue(statement, int(c), m.columns[c]->kind, texts, m.columns[c]));
 }
 
 // The managed object a row stands for, else the object loaded from it; null when none.
@@ -206,12 +206,18 @@ std::vector<ObjectPtr> LoadWhere(Core& core, const ClassMapping& m, const QStrin
 void ApplyRow(Core& core, Entry& entry, const Row& row)
 {
     rtti::Object& object = *entry.object;
+    const auto& columns = entry.mapping->columns;
+    // Most slots of an item are empty in the store and in the object alike: storing nothing over
+    // nothing changes nothing, and such a member reads back as no value without being asked.
+    std::vector<bool> emptyAlready(row.size());
     for (size_t i = 0; i < row.size(); ++i) {
-        const ColumnMapping& column = *entry.mapping->columns[i];
+        const ColumnMapping& column = *columns[i];
         if (column.listMember)
             continue;
         if (column.member->kind == rtti::Kind::Reference)
             column.member->referenceSlot(object)->SetId(AsUuid(row[i]));
+        else if (rtti::IsNull(row[i]) && rtti::IsNull(column.member->read(object)))
+            emptyAlready[i] = true;
         else
             column.member->store(object, row[i]);
     }
@@ -219,11 +225,11 @@ void ApplyRow(Core& core, Entry& entry, const Row& row)
     entry.hasStored = true;
     // Read back through the members, so values the members normalise do not count as changes;
     // list foreign columns have no member and keep the row's value.
-    const auto& columns = entry.mapping->columns;
-    Snapshot stored(columns.size());
+    Snapshot& stored = core.storedState;
+    stored.Clear();
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnMapping& column = *columns[i];
-        if (column.listMember)
+        if (column.listMember || emptyAlready[i])
             stored.Append(row[i]);
         else
             stored.Append(MemberColumnValue(column, object));

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <stdexcept>
 
 namespace db {
@@ -205,13 +204,19 @@ void Snapshot::Append(const rtti::Value& value)
             m_bytes.push_back(TagCurrency);
             AppendRaw(m_bytes, v.scaled);
         } else if constexpr (std::is_same_v<T, QString>) {
+            // Room made once and written in place: appending letter by letter checks the room each time.
             const bool latin1 = IsLatin1(v);
-            m_bytes.push_back(latin1 ? TagLatin1Text : TagText);
-            AppendRaw(m_bytes, quint32(v.size()));
+            const auto letters = quint32(v.size());
+            const size_t start = m_bytes.size();
+            m_bytes.resize(start + 1 + sizeof letters + (latin1 ? letters : letters * 2));
+            char* p = m_bytes.data() + start;
+            *p++ = latin1 ? TagLatin1Text : TagText;
+            std::memcpy(p, &letters, sizeof letters);
+            p += sizeof letters;
             if (latin1)
-                std::transform(v.utf16(), v.utf16() + v.size(), std::back_inserter(m_bytes), [](char16_t c) { return char(c); });
+                std::transform(v.utf16(), v.utf16() + letters, p, [](char16_t c) { return char(c); });
             else
-                m_bytes.append(reinterpret_cast<const char*>(v.utf16()), size_t(v.size()) * 2);
+                std::memcpy(p, v.utf16(), size_t(letters) * 2);
         } else if constexpr (std::is_same_v<T, QUuid>) {
             // The RFC 4122 byte order, as QUuid::toRfc4122 gives it, without its allocation.
             char bytes[16];

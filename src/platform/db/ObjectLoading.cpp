@@ -4,6 +4,8 @@
 #include "platform/db/ObjectSecrets.h"
 #include "platform/db/ObjectSnapshots.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -39,10 +41,12 @@ ObjectPtr Materialize(Core& core, const ClassMapping& m, const Row& row)
 // The current row of a statement over the class's columns, its texts shared through the pool.
 void ReadRow(sqlite3_stmt* statement, const ClassMapping& m, Row& row, TextPool& texts)
 {
+    // Most columns of an item are empty: they stay as made, without reading a value.
     row.clear();
-    row.reserve(m.columns.size());
+    row.resize(m.columns.size());
     for (size_t c = 0; c < m.columns.size(); ++c)
-        row.push_back(ReadValue(statement, int(c), m.columns[c]->kind, texts, m.columns[c]));
+        if (sqlite3_column_type(statement, int(c)) != SQLITE_NULL)
+            row[c] = ReadValue(statement, int(c), m.columns[c]->kind, texts, m.columns[c]);
 }
 
 // The managed object a row stands for, else the object loaded from it; null when none.

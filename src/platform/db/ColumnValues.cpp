@@ -16,14 +16,6 @@ namespace db {
 
 namespace {
 
-// A text of letters below U+0100 only (as most are) is kept a byte a letter (TagLatin1Text).
-enum Tag : char { TagNull, TagBool, TagInt32, TagInt64, TagDouble, TagCurrency, TagText, TagGuid, TagDateTime, TagLatin1Text };
-
-bool IsLatin1(QStringView text)
-{
-    return std::all_of(text.utf16(), text.utf16() + text.size(), [](char16_t c) { return c < 0x100; });
-}
-
 void Check(sqlite3_stmt* statement, int rc)
 {
     if (rc != SQLITE_OK)
@@ -87,7 +79,8 @@ void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
             Check(statement, sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
         }
         else if constexpr (std::is_same_v<T, QUuid>) {
-            const QByteArray text = guid::ToText(v).toLatin1();
+            // guid::ToText's form made in one buffer: a batch of lists loads binds hundreds of ids.
+            const QByteArray text = v.toByteArray(QUuid::WithBraces).toUpper();
             Check(statement, sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
         } else if constexpr (std::is_same_v<T, TDateTime>)
             BindDouble(statement, index, v.days);
@@ -98,7 +91,7 @@ void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
 
 namespace {
 
-rtti::Value ReadColumnValue(sqlite3_stmt* statement, int column, rtti::Kind kind, TextPool* texts, const void* pooledAs)
+rtti::Value ReadColumnValue(sqlite3_stmt* statement, int column, rtti::Kind kind, TextPool* texts, TextPool::Column* pooledAs)
 {
     using rtti::Kind;
     // The column's value asked once: each sqlite3_column_* call looks the column up again.
@@ -111,7 +104,7 @@ rtti::Value ReadColumnValue(sqlite3_stmt* statement, int column, rtti::Kind kind
         // would first convert each text into a buffer of its own, which the QString then copies.
         const auto text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         const int bytes = sqlite3_value_bytes(value);
-        return texts ? texts->Text(pooledAs, text, bytes) : QString::fromUtf8(QByteArrayView(text, bytes));
+        return texts ? texts->Text(*pooledAs, text, bytes) : QString::fromUtf8(QByteArrayView(text, bytes));
     }
     case Kind::Integer:
     case Kind::Enumeration:
@@ -129,8 +122,9 @@ rtti::Value ReadColumnValue(sqlite3_stmt* statement, int column, rtti::Kind kind
     case Kind::Guid:
     case Kind::Reference:
     case Kind::List: {
+        // Parsed as guid::FromText does, from the stored letters where they lie.
         const auto text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        return guid::FromText(QString::fromLatin1(text));
+        return QUuid::fromString(QLatin1StringView(text, sqlite3_value_bytes(value)));
     }
     }
     return {};
@@ -143,9 +137,9 @@ rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind)
     return ReadColumnValue(statement, column, kind, nullptr, nullptr);
 }
 
-rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind, TextPool& texts, const void* pooledAs)
+rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind, TextPool& texts, TextPool::Column& pooledAs)
 {
-    return ReadColumnValue(statement, column, kind, &texts, pooledAs);
+    return ReadColumnValue(statement, column, kind, &texts, &pooledAs);
 }
 
 QString ValueText(const rtti::Value& value)
@@ -182,7 +176,7 @@ bool SameValue(const rtti::Value& a, const rtti::Value& b)
     return a == b;
 }
 
-void Snapshot::Append(const rtti::Value& value)
+void Snapshot::AppendValue(const rtti::Value& value)
 {
     std::visit([this](const auto& v) {
         using T = std::decay_t<decltype(v)>;
@@ -204,19 +198,27 @@ void Snapshot::Append(const rtti::Value& value)
             m_bytes.push_back(TagCurrency);
             AppendRaw(m_bytes, v.scaled);
         } else if constexpr (std::is_same_v<T, QString>) {
-            // Room made once and written in place: appending letter by letter checks the room each time.
-            const bool latin1 = IsLatin1(v);
+            // Written a byte a letter in place, in one pass; a letter above U+00FF found on the way
+            // turns it into the two-byte form.
             const auto letters = quint32(v.size());
+            const auto* utf16 = v.utf16();
             const size_t start = m_bytes.size();
-            m_bytes.resize(start + 1 + sizeof letters + (latin1 ? letters : letters * 2));
+            m_bytes.resize(start + 1 + sizeof letters + letters);
             char* p = m_bytes.data() + start;
-            *p++ = latin1 ? TagLatin1Text : TagText;
-            std::memcpy(p, &letters, sizeof letters);
-            p += sizeof letters;
-            if (latin1)
-                std::transform(v.utf16(), v.utf16() + letters, p, [](char16_t c) { return char(c); });
-            else
-                std::memcpy(p, v.utf16(), size_t(letters) * 2);
+            *p = TagLatin1Text;
+            std::memcpy(p + 1, &letters, sizeof letters);
+            char* text = p + 1 + sizeof letters;
+            char16_t anyLetter = 0;
+            for (quint32 i = 0; i < letters; ++i) {
+                anyLetter |= utf16[i];
+                text[i] = char(utf16[i]);
+            }
+            if (anyLetter >= 0x100) {
+                m_bytes.resize(start + 1 + sizeof letters + size_t(letters) * 2);
+                p = m_bytes.data() + start;
+                *p = TagText;
+                std::memcpy(p + 1 + sizeof letters, utf16, size_t(letters) * 2);
+            }
         } else if constexpr (std::is_same_v<T, QUuid>) {
             // The RFC 4122 byte order, as QUuid::toRfc4122 gives it, without its allocation.
             char bytes[16];

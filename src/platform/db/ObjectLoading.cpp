@@ -44,9 +44,10 @@ void ReadRow(sqlite3_stmt* statement, const ClassMapping& m, Row& row, TextPool&
     // Most columns of an item are empty: they stay as made, without reading a value.
     row.clear();
     row.resize(m.columns.size());
+    auto& pooled = texts.ColumnsOf(&m, m.columns.size());
     for (size_t c = 0; c < m.columns.size(); ++c)
         if (sqlite3_column_type(statement, int(c)) != SQLITE_NULL)
-            row[c] = ReadValue(statement, int(c), m.columns[c]->kind, texts, m.columns[c]);
+            row[c] = ReadValue(statement, int(c), m.columns[c]->kind, texts, pooled[c]);
 }
 
 // The managed object a row stands for, else the object loaded from it; null when none.
@@ -103,7 +104,7 @@ constexpr size_t kOwnersPerQuery = 500;
 void LoadList(Core& core, rtti::ListSlot::Items& items, const ClassInfo& ownerClass, const MemberInfo& member, const QUuid& ownerId)
 {
     if (const auto loaded = core.batchLoaded.find({&member, ownerId}); loaded != core.batchLoaded.end()) {
-        items = std::move(loaded->second);
+        items = std::move(loaded.value());
         core.batchLoaded.erase(loaded);
         return;
     }
@@ -211,33 +212,30 @@ void ApplyRow(Core& core, Entry& entry, const Row& row)
 {
     rtti::Object& object = *entry.object;
     const auto& columns = entry.mapping->columns;
-    // Most slots of an item are empty in the store and in the object alike: storing nothing over
-    // nothing changes nothing, and such a member reads back as no value without being asked.
-    std::vector<bool> emptyAlready(row.size());
+    // Each member is read back right after its store (which writes its own field only), so values
+    // the members normalise do not count as changes; list foreign columns have no member and keep
+    // the row's value. Most slots of an item are empty in the store and in the object alike:
+    // storing nothing over nothing changes nothing, and the slot reads back as no value.
+    Snapshot& stored = core.storedState;
+    stored.Clear();
     for (size_t i = 0; i < row.size(); ++i) {
         const ColumnMapping& column = *columns[i];
-        if (column.listMember)
+        const Value& value = row[i];
+        if (column.listMember) {
+            stored.Append(value);
             continue;
+        }
         if (column.member->kind == rtti::Kind::Reference)
-            column.member->referenceSlot(object)->SetId(AsUuid(row[i]));
-        else if (rtti::IsNull(row[i]) && rtti::IsNull(column.member->read(object)))
-            emptyAlready[i] = true;
-        else
-            column.member->store(object, row[i]);
+            column.member->referenceSlot(object)->SetId(AsUuid(value));
+        else if (rtti::IsNull(value) && rtti::IsNull(column.member->read(object))) {
+            stored.Append(value);
+            continue;
+        } else
+            column.member->store(object, value);
+        stored.Append(MemberColumnValue(column, object));
     }
     LoadSecrets(core.secrets.get(), entry);
     entry.hasStored = true;
-    // Read back through the members, so values the members normalise do not count as changes;
-    // list foreign columns have no member and keep the row's value.
-    Snapshot& stored = core.storedState;
-    stored.Clear();
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const ColumnMapping& column = *columns[i];
-        if (column.listMember || emptyAlready[i])
-            stored.Append(row[i]);
-        else
-            stored.Append(MemberColumnValue(column, object));
-    }
     entry.stored = stored.TakeBytes();
     entry.storedSecrets = EncodeSecrets(entry);
     core.marked.Withdraw(object);

@@ -33,12 +33,16 @@ bool PooledTextEquals(const QString& text, const char* utf8, qsizetype bytes)
 
 }
 
-QString TextPool::Text(const void* column, const char* utf8, qsizetype bytes)
+std::vector<TextPool::Column>& TextPool::ColumnsOf(const void* rowKind, size_t columnCount)
 {
-    if (bytes == 0 || bytes > kLongestPooledBytes)
-        return QString::fromUtf8(QByteArrayView(utf8, bytes));
-    ColumnCounts& counts = m_columns[column];
-    if (!counts.pooled)
+    std::vector<Column>& columns = m_columns[rowKind];
+    columns.resize(std::max(columns.size(), columnCount));
+    return columns;
+}
+
+QString TextPool::Text(Column& counts, const char* utf8, qsizetype bytes)
+{
+    if (bytes == 0 || bytes > kLongestPooledBytes || !counts.pooled)
         return QString::fromUtf8(QByteArrayView(utf8, bytes));
     if (++counts.looked == kColumnTrial && counts.found * kFoundPerLookedAtLeast < kColumnTrial)
         counts.pooled = false;

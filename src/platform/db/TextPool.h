@@ -1,8 +1,8 @@
 // The short texts read from the store, one copy of each shared by every object that reads it.
 #pragma once
 
+#include <QHash>
 #include <QString>
-#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -13,19 +13,23 @@ namespace db {
 // object holds any more are let go whenever the pool has doubled since it last looked.
 class TextPool {
 public:
-    // The text of those UTF-8 bytes, read from `column` (any address that stands for one column);
-    // a short one is the copy given out before for equal bytes, found without converting them.
-    QString Text(const void* column, const char* utf8, qsizetype bytes);
+    // How the texts of one column fared so far.
+    struct Column {
+        quint32 looked = 0;
+        quint32 found = 0;
+        bool pooled = true;
+    };
+    // The columns of one kind of row (any address that stands for it), made on its first read;
+    // valid until the next call.
+    std::vector<Column>& ColumnsOf(const void* rowKind, size_t columnCount);
+    // The text of those UTF-8 bytes, read from that column; a short one is the copy given out
+    // before for equal bytes, found without converting them.
+    QString Text(Column& column, const char* utf8, qsizetype bytes);
 
 private:
     struct Slot {
         quint32 hash = 0;
         quint32 text = 0;  // index + 1 into m_texts; 0 for a free slot
-    };
-    struct ColumnCounts {
-        quint32 looked = 0;
-        quint32 found = 0;
-        bool pooled = true;
     };
     // The slot holding an equal text, else the free slot where it belongs.
     Slot& SlotFor(quint32 hash, const char* utf8, qsizetype bytes);
@@ -38,7 +42,7 @@ private:
 
     std::vector<Slot> m_slots;  // open addressing, at most half full
     std::vector<QString> m_texts;
-    std::unordered_map<const void*, ColumnCounts> m_columns;
+    QHash<const void*, std::vector<Column>> m_columns;
     size_t m_lookAt = 4096;
 };
 

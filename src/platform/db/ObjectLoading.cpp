@@ -216,8 +216,7 @@ void ApplyRow(Core& core, Entry& entry, const Row& row)
     // the members normalise do not count as changes; list foreign columns have no member and keep
     // the row's value. Most slots of an item are empty in the store and in the object alike:
     // storing nothing over nothing changes nothing, and the slot reads back as no value.
-    Snapshot& stored = core.storedState;
-    stored.Clear();
+    Snapshot stored(columns.size());
     for (size_t i = 0; i < row.size(); ++i) {
         const ColumnMapping& column = *columns[i];
         const Value& value = row[i];

@@ -55,9 +55,6 @@ struct ObjectManager::Core : std::enable_shared_from_this<Core> {
     QHash<std::pair<const rtti::MemberInfo*, QUuid>, std::vector<ObjectPtr>> batchLoaded;
     // The short texts read so far, shared by every object that reads an equal one.
     TextPool texts;
-    // The stored state of the row being loaded is gathered here: a buffer of its own per row
-    // would cost an allocation and a copy each.
-    Snapshot storedState;
 
     ~Core();
 

@@ -37,7 +37,7 @@ class Connection {
 public:
     // Opens the file read-write, creating it when missing, with foreign keys enforced. SQLite's own
     // lock around every call is left out: Mutex() already keeps two threads from using the
-    // connection at once, and that lock taken again per column read cost a third of a load. A
+    // connection at once, and that lock taken again per column read cost a seventh of a load. A
     // store locked by another connection is waited for up to `busyTimeoutMs` before an operation
     // reports SQLITE_BUSY.
     explicit Connection(const QString& path, int busyTimeoutMs = kDefaultBusyTimeoutMs);

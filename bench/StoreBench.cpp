@@ -1,5 +1,6 @@
 // Speed and memory of the local store with generated case files (run by hand or by scripts/bench).
 #include "ColdLoad.h"
+#include "CpuClock.h"
 #include "GeneratedCaseData.h"
 #include "platform/db/ColumnValues.h"
 #include "platform/db/ObjectManager.h"
@@ -7,10 +8,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <cstdio>
 #include <deque>
@@ -140,18 +148,6 @@ void SaveAnchorAfterOneEdit(benchmark::State& state)
     state.counters["items"] = double(state.range(0));
 }
 
-void ColdOpenAndLoad(benchmark::State& state)
-{
-    Store store;
-    store.SaveAnchor(MakeAnchor(int(state.range(0))));
-    const QString path = store.connection->Path();
-    store.manager.reset();
-    store.connection.reset();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ColdOpenAndLoadStore(path, StoreMapping()));
-    state.counters["items"] = double(state.range(0));
-}
-
 // A row as a hand-written loader keeps it: every column in a plain field of its kind.
 struct PlainRow {
     QUuid id;
@@ -218,39 +214,89 @@ void ReadListTable(sqlite3* handle, const db::ClassMapping& element, const QStri
 }
 
 // The same rows as ColdOpenAndLoad, loaded by hand: one prepared SELECT per table of the graph
-// (the same columns) into plain structs, children grouped under their owners.
+// (the same columns) into plain structs, children grouped under their owners. Answers the rows read.
+size_t HandWrittenLoadStore(const QString& path, const std::shared_ptr<const db::Mapping>& mapping)
+{
+    auto connection = std::make_shared<db::Connection>(path);
+    sqlite3* handle = connection->Database().getHandle();
+    std::deque<std::vector<PlainRow>> tables;
+    std::vector<QHash<QUuid, std::vector<const PlainRow*>>> lists;
+    std::set<const db::ClassMapping*> visited;
+    std::function<void(const db::ClassMapping&)> readLists = [&](const db::ClassMapping& owner) {
+        if (!visited.insert(&owner).second)
+            return;
+        for (const db::ListMapping& list : owner.lists) {
+            const db::ClassMapping& element = mapping->Get(*list.elementClass);
+            ReadListTable(handle, element, list.foreignColumn, tables.emplace_back(), lists.emplace_back());
+            readLists(element);
+        }
+    };
+    const db::ClassMapping& anchor = mapping->Get(TIBF_UserExtension::StaticClassInfo());
+    std::vector<PlainRow>& anchors = tables.emplace_back();
+    ReadListTable(handle, anchor, QString(), anchors, lists.emplace_back());
+    readLists(anchor);
+    size_t rows = 0;
+    for (const auto& table : tables)
+        rows += table.size();
+    return rows;
+}
+
+// A saved store of that many items, closed again; answers its path.
+struct ClosedStore {
+    Store store;
+    QString path;
+    explicit ClosedStore(int items)
+    {
+        store.SaveAnchor(MakeAnchor(items));
+        path = store.connection->Path();
+        store.manager.reset();
+        store.connection.reset();
+    }
+};
+
+void ColdOpenAndLoad(benchmark::State& state)
+{
+    const ClosedStore closed(int(state.range(0)));
+    // Under callgrind (--instr-atstart=no) only the loads count, not making the store.
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ColdOpenAndLoadStore(closed.path, StoreMapping()));
+    CALLGRIND_STOP_INSTRUMENTATION;
+    state.counters["items"] = double(state.range(0));
+}
+
 void HandWrittenLoad(benchmark::State& state)
 {
-    Store store;
-    store.SaveAnchor(MakeAnchor(int(state.range(0))));
-    const QString path = store.connection->Path();
-    store.manager.reset();
-    store.connection.reset();
-    const auto mapping = StoreMapping();
+    const ClosedStore closed(int(state.range(0)));
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HandWrittenLoadStore(closed.path, StoreMapping()));
+    CALLGRIND_STOP_INSTRUMENTATION;
+    state.counters["items"] = double(state.range(0));
+}
+
+// Both loads of one store taken in turn, so both meet the same machine: ratio = the median cold
+// open and load / the median hand-written load in time, cpu_ratio the same in CPU time.
+void ColdLoadVsHandWritten(benchmark::State& state)
+{
+    const ClosedStore closed(int(state.range(0)));
+    std::vector<double> coldMs, handMs, coldCpuMs, handCpuMs;
+    auto measure = [](auto load, std::vector<double>& wall, std::vector<double>& cpu) {
+        QElapsedTimer clock;
+        const double cpuStart = ThreadCpuMs();
+        clock.start();
+        benchmark::DoNotOptimize(load());
+        wall.push_back(double(clock.nsecsElapsed()) / 1e6);
+        cpu.push_back(ThreadCpuMs() - cpuStart);
+    };
     for (auto _ : state) {
-        auto connection = std::make_shared<db::Connection>(path);
-        sqlite3* handle = connection->Database().getHandle();
-        std::deque<std::vector<PlainRow>> tables;
-        std::vector<QHash<QUuid, std::vector<const PlainRow*>>> lists;
-        std::set<const db::ClassMapping*> visited;
-        std::function<void(const db::ClassMapping&)> readLists = [&](const db::ClassMapping& owner) {
-            if (!visited.insert(&owner).second)
-                return;
-            for (const db::ListMapping& list : owner.lists) {
-                const db::ClassMapping& element = mapping->Get(*list.elementClass);
-                ReadListTable(handle, element, list.foreignColumn, tables.emplace_back(), lists.emplace_back());
-                readLists(element);
-            }
-        };
-        const db::ClassMapping& anchor = mapping->Get(TIBF_UserExtension::StaticClassInfo());
-        std::vector<PlainRow>& anchors = tables.emplace_back();
-        ReadListTable(handle, anchor, QString(), anchors, lists.emplace_back());
-        readLists(anchor);
-        size_t rows = 0;
-        for (const auto& table : tables)
-            rows += table.size();
-        benchmark::DoNotOptimize(rows);
+        measure([&] { return ColdOpenAndLoadStore(closed.path, StoreMapping()); }, coldMs, coldCpuMs);
+        measure([&] { return HandWrittenLoadStore(closed.path, StoreMapping()); }, handMs, handCpuMs);
     }
+    state.counters["cold_ms"] = Median(coldMs);
+    state.counters["hand_ms"] = Median(handMs);
+    state.counters["ratio"] = Median(coldMs) / Median(handMs);
+    state.counters["cpu_ratio"] = Median(coldCpuMs) / Median(handCpuMs);
     state.counters["items"] = double(state.range(0));
 }
 
@@ -300,6 +346,7 @@ BENCHMARK(HandWrittenBulkInsert)->Arg(12000)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(SaveAnchorAfterOneEdit)->Arg(1000)->Arg(12000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColdOpenAndLoad)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HandWrittenLoad)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ColdLoadVsHandWritten)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(PeakMemoryWithGraphLoaded)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

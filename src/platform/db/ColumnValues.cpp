@@ -10,20 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <stdexcept>
 
 namespace db {
 
 namespace {
-
-// A text of letters below U+0100 only (as most are) is kept a byte a letter (TagLatin1Text).
-enum Tag : char { TagNull, TagBool, TagInt32, TagInt64, TagDouble, TagCurrency, TagText, TagGuid, TagDateTime, TagLatin1Text };
-
-bool IsLatin1(QStringView text)
-{
-    return std::all_of(text.utf16(), text.utf16() + text.size(), [](char16_t c) { return c < 0x100; });
-}
 
 void Check(sqlite3_stmt* statement, int rc)
 {
@@ -40,14 +31,14 @@ void BindDouble(sqlite3_stmt* statement, int index, double value)
         Check(statement, sqlite3_bind_double(statement, index, value));
 }
 
-double ReadDouble(sqlite3_stmt* statement, int column)
+double ReadDouble(sqlite3_value* value)
 {
-    if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
-        return sqlite3_column_double(statement, column);
-    double value = 0;
-    const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    numfmt::ParseDouble(QString::fromLatin1(text), value);
-    return value;
+    if (sqlite3_value_type(value) != SQLITE_TEXT)
+        return sqlite3_value_double(value);
+    double number = 0;
+    const auto text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    numfmt::ParseDouble(QString::fromLatin1(text), number);
+    return number;
 }
 
 template <class T>
@@ -88,7 +79,8 @@ void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
             Check(statement, sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
         }
         else if constexpr (std::is_same_v<T, QUuid>) {
-            const QByteArray text = guid::ToText(v).toLatin1();
+            // guid::ToText's form made in one buffer: a batch of lists loads binds hundreds of ids.
+            const QByteArray text = v.toByteArray(QUuid::WithBraces).toUpper();
             Check(statement, sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
         } else if constexpr (std::is_same_v<T, TDateTime>)
             BindDouble(statement, index, v.days);
@@ -97,61 +89,57 @@ void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
     }, value);
 }
 
-void TextPool::Share(rtti::Value& value)
-{
-    // Longer texts (notes, histories, measures) are rarely equal and would only cost their hashing.
-    constexpr qsizetype kLongestShared = 64;
-    auto* text = std::get_if<QString>(&value);
-    if (!text || text->isEmpty() || text->size() > kLongestShared)
-        return;
-    if (const auto shared = m_texts.constFind(*text); shared != m_texts.constEnd()) {
-        *text = *shared;
-        return;
-    }
-    if (m_texts.size() >= m_lookAt)
-        LetGoOfUnheld();
-    m_texts.insert(*text);
-}
+namespace {
 
-void TextPool::LetGoOfUnheld()
-{
-    m_texts.removeIf([](const QString& text) { return text.isDetached(); });
-    m_lookAt = std::max<qsizetype>(4096, m_texts.size() * 2);
-}
-
-rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind)
+rtti::Value ReadColumnValue(sqlite3_stmt* statement, int column, rtti::Kind kind, TextPool* texts, TextPool::Column* pooledAs)
 {
     using rtti::Kind;
-    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+    // The column's value asked once: each sqlite3_column_* call looks the column up again.
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    if (sqlite3_value_type(value) == SQLITE_NULL)
         return {};
     switch (kind) {
     case Kind::Text: {
         // Read in the store's own encoding, as BindValue writes it: asked for UTF-16, the store
         // would first convert each text into a buffer of its own, which the QString then copies.
-        const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+        const auto text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int bytes = sqlite3_value_bytes(value);
+        return texts ? texts->Text(*pooledAs, text, bytes) : QString::fromUtf8(QByteArrayView(text, bytes));
     }
     case Kind::Integer:
     case Kind::Enumeration:
-        return qint32(sqlite3_column_int64(statement, column));
+        return qint32(sqlite3_value_int64(value));
     case Kind::Int64:
-        return qint64(sqlite3_column_int64(statement, column));
+        return qint64(sqlite3_value_int64(value));
     case Kind::Boolean:
-        return sqlite3_column_int64(statement, column) != 0;
+        return sqlite3_value_int64(value) != 0;
     case Kind::Currency:
-        return rtti::Currency{sqlite3_column_int64(statement, column)};
+        return rtti::Currency{sqlite3_value_int64(value)};
     case Kind::Double:
-        return ReadDouble(statement, column);
+        return ReadDouble(value);
     case Kind::DateTime:
-        return TDateTime{ReadDouble(statement, column)};
+        return TDateTime{ReadDouble(value)};
     case Kind::Guid:
     case Kind::Reference:
     case Kind::List: {
-        const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return guid::FromText(QString::fromLatin1(text));
+        // Parsed as guid::FromText does, from the stored letters where they lie.
+        const auto text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return QUuid::fromString(QLatin1StringView(text, sqlite3_value_bytes(value)));
     }
     }
     return {};
+}
+
+}
+
+rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind)
+{
+    return ReadColumnValue(statement, column, kind, nullptr, nullptr);
+}
+
+rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind, TextPool& texts, TextPool::Column& pooledAs)
+{
+    return ReadColumnValue(statement, column, kind, &texts, &pooledAs);
 }
 
 QString ValueText(const rtti::Value& value)
@@ -188,7 +176,7 @@ bool SameValue(const rtti::Value& a, const rtti::Value& b)
     return a == b;
 }
 
-void Snapshot::Append(const rtti::Value& value)
+void Snapshot::AppendValue(const rtti::Value& value)
 {
     std::visit([this](const auto& v) {
         using T = std::decay_t<decltype(v)>;
@@ -210,13 +198,27 @@ void Snapshot::Append(const rtti::Value& value)
             m_bytes.push_back(TagCurrency);
             AppendRaw(m_bytes, v.scaled);
         } else if constexpr (std::is_same_v<T, QString>) {
-            const bool latin1 = IsLatin1(v);
-            m_bytes.push_back(latin1 ? TagLatin1Text : TagText);
-            AppendRaw(m_bytes, quint32(v.size()));
-            if (latin1)
-                std::transform(v.utf16(), v.utf16() + v.size(), std::back_inserter(m_bytes), [](char16_t c) { return char(c); });
-            else
-                m_bytes.append(reinterpret_cast<const char*>(v.utf16()), size_t(v.size()) * 2);
+            // Written a byte a letter in place, in one pass; a letter above U+00FF found on the way
+            // turns it into the two-byte form.
+            const auto letters = quint32(v.size());
+            const auto* utf16 = v.utf16();
+            const size_t start = m_bytes.size();
+            m_bytes.resize(start + 1 + sizeof letters + letters);
+            char* p = m_bytes.data() + start;
+            *p = TagLatin1Text;
+            std::memcpy(p + 1, &letters, sizeof letters);
+            char* text = p + 1 + sizeof letters;
+            char16_t anyLetter = 0;
+            for (quint32 i = 0; i < letters; ++i) {
+                anyLetter |= utf16[i];
+                text[i] = char(utf16[i]);
+            }
+            if (anyLetter >= 0x100) {
+                m_bytes.resize(start + 1 + sizeof letters + size_t(letters) * 2);
+                p = m_bytes.data() + start;
+                *p = TagText;
+                std::memcpy(p + 1 + sizeof letters, utf16, size_t(letters) * 2);
+            }
         } else if constexpr (std::is_same_v<T, QUuid>) {
             // The RFC 4122 byte order, as QUuid::toRfc4122 gives it, without its allocation.
             char bytes[16];

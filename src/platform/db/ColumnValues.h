@@ -2,10 +2,10 @@
 // form, and the compact snapshot that keeps an object's stored values.
 #pragma once
 
+#include "platform/db/TextPool.h"
 #include "platform/rtti/ClassInfo.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <string>
 #include <vector>
@@ -18,20 +18,8 @@ namespace db {
 void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value);
 // Reads a result column (0-based) as a value of the member kind; NULL reads as monostate.
 rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind);
-// Equal short texts read share one copy: an inventory repeats the same values (a fixture type, its
-// lamp, its wattage) over many items in many areas. Texts no object holds any more are let go
-// whenever the pool has doubled since it last looked.
-class TextPool {
-public:
-    // The value with a text equal to one shared before replaced by that one's copy.
-    void Share(rtti::Value& value);
-
-private:
-    void LetGoOfUnheld();
-
-    QSet<QString> m_texts;
-    qsizetype m_lookAt = 4096;
-};
+// The same, a text taken from the pool as a text of that column.
+rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind, TextPool& texts, TextPool::Column& pooledAs);
 // The text form of a stored value, as change lists show it ("" for no value).
 QString ValueText(const rtti::Value& value);
 // Exact equality of two stored values (NaN equals NaN: it is the same stored value).
@@ -43,7 +31,14 @@ class Snapshot {
 public:
     // Room for about that many values, most of them short.
     explicit Snapshot(size_t expectedValues = 0) { m_bytes.reserve(expectedValues * 8); }
-    void Append(const rtti::Value& value);
+    void Append(const rtti::Value& value)
+    {
+        // No value, by far the most common, is written without a look at the other kinds.
+        if (rtti::IsNull(value))
+            m_bytes.push_back(TagNull);
+        else
+            AppendValue(value);
+    }
     QByteArray Bytes() const { return m_bytes.empty() ? QByteArray() : QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
     QByteArray TakeBytes()
     {
@@ -61,6 +56,11 @@ public:
     static bool Holds(const char* p, const char* end, const rtti::Value& value);
 
 private:
+    // A text of letters below U+0100 only (as most are) is kept a byte a letter (TagLatin1Text).
+    enum Tag : char { TagNull, TagBool, TagInt32, TagInt64, TagDouble, TagCurrency, TagText, TagGuid, TagDateTime, TagLatin1Text };
+
+    void AppendValue(const rtti::Value& value);
+
     // Gathered in a plain buffer: appending there costs a few instructions, a QByteArray's
     // append a library call each.
     std::string m_bytes;

@@ -51,7 +51,7 @@ void PreparedStatement::Reset()
 
 Connection::Connection(const QString& path, int busyTimeoutMs)
     : m_path(path)
-    , m_database(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX, busyTimeoutMs)
+    , m_database(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, busyTimeoutMs)
 {
     m_database.exec("PRAGMA foreign_keys = ON");
 }

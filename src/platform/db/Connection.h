@@ -1,5 +1,5 @@
-// One open store file: the serialized SQLite connection, its lock, cached prepared statements
-// and the foreign-key switch.
+// One open store file: the SQLite connection, the lock every use of it holds, cached prepared
+// statements and the foreign-key switch.
 #pragma once
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -35,15 +35,18 @@ private:
 
 class Connection {
 public:
-    // Opens the file read-write, creating it when missing, in serialized mode with foreign keys
-    // enforced. A store locked by another connection is waited for up to `busyTimeoutMs` before
-    // an operation reports SQLITE_BUSY.
+    // Opens the file read-write, creating it when missing, with foreign keys enforced. SQLite's own
+    // lock around every call is left out: Mutex() already keeps two threads from using the
+    // connection at once, and that lock taken again per column read cost a seventh of a load. A
+    // store locked by another connection is waited for up to `busyTimeoutMs` before an operation
+    // reports SQLITE_BUSY.
     explicit Connection(const QString& path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     static constexpr int kDefaultBusyTimeoutMs = 5000;
 
     SQLite::Database& Database() { return m_database; }
     QString Path() const { return m_path; }
-    // Held by every operation on the store, so the UI thread and a worker never interleave.
+    // Held by every operation on the store, so the UI thread and a worker never interleave: SQLite
+    // does not lock the connection by itself.
     std::recursive_mutex& Mutex() { return m_mutex; }
 
     // A statement prepared once per connection and reset for reuse; bind every parameter before use.

@@ -4,6 +4,8 @@
 #include "platform/db/ObjectSecrets.h"
 #include "platform/db/ObjectSnapshots.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -39,10 +41,13 @@ ObjectPtr Materialize(Core& core, const ClassMapping& m, const Row& row)
 // The current row of a statement over the class's columns, its texts shared through the pool.
 void ReadRow(sqlite3_stmt* statement, const ClassMapping& m, Row& row, TextPool& texts)
 {
+    // Most columns of an item are empty: they stay as made, without reading a value.
     row.clear();
-    row.reserve(m.columns.size());
+    row.resize(m.columns.size());
+    auto& pooled = texts.ColumnsOf(&m, m.columns.size());
     for (size_t c = 0; c < m.columns.size(); ++c)
-        texts.Share(row.emplace_back(ReadValue(statement, int(c), m.columns[c]->kind)));
+        if (sqlite3_column_type(statement, int(c)) != SQLITE_NULL)
+            row[c] = ReadValue(statement, int(c), m.columns[c]->kind, texts, pooled[c]);
 }
 
 // The managed object a row stands for, else the object loaded from it; null when none.
@@ -99,7 +104,7 @@ constexpr size_t kOwnersPerQuery = 500;
 void LoadList(Core& core, rtti::ListSlot::Items& items, const ClassInfo& ownerClass, const MemberInfo& member, const QUuid& ownerId)
 {
     if (const auto loaded = core.batchLoaded.find({&member, ownerId}); loaded != core.batchLoaded.end()) {
-        items = std::move(loaded->second);
+        items = std::move(loaded.value());
         core.batchLoaded.erase(loaded);
         return;
     }
@@ -206,28 +211,30 @@ std::vector<ObjectPtr> LoadWhere(Core& core, const ClassMapping& m, const QStrin
 void ApplyRow(Core& core, Entry& entry, const Row& row)
 {
     rtti::Object& object = *entry.object;
+    const auto& columns = entry.mapping->columns;
+    // Each member is read back right after its store (which writes its own field only), so values
+    // the members normalise do not count as changes; list foreign columns have no member and keep
+    // the row's value. Most slots of an item are empty in the store and in the object alike:
+    // storing nothing over nothing changes nothing, and the slot reads back as no value.
+    Snapshot stored(columns.size());
     for (size_t i = 0; i < row.size(); ++i) {
-        const ColumnMapping& column = *entry.mapping->columns[i];
-        if (column.listMember)
+        const ColumnMapping& column = *columns[i];
+        const Value& value = row[i];
+        if (column.listMember) {
+            stored.Append(value);
             continue;
+        }
         if (column.member->kind == rtti::Kind::Reference)
-            column.member->referenceSlot(object)->SetId(AsUuid(row[i]));
-        else
-            column.member->store(object, row[i]);
+            column.member->referenceSlot(object)->SetId(AsUuid(value));
+        else if (rtti::IsNull(value) && rtti::IsNull(column.member->read(object))) {
+            stored.Append(value);
+            continue;
+        } else
+            column.member->store(object, value);
+        stored.Append(MemberColumnValue(column, object));
     }
     LoadSecrets(core.secrets.get(), entry);
     entry.hasStored = true;
-    // Read back through the members, so values the members normalise do not count as changes;
-    // list foreign columns have no member and keep the row's value.
-    const auto& columns = entry.mapping->columns;
-    Snapshot stored(columns.size());
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const ColumnMapping& column = *columns[i];
-        if (column.listMember)
-            stored.Append(row[i]);
-        else
-            stored.Append(MemberColumnValue(column, object));
-    }
     entry.stored = stored.TakeBytes();
     entry.storedSecrets = EncodeSecrets(entry);
     core.marked.Withdraw(object);

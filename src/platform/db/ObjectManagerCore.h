@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -53,7 +52,7 @@ struct ObjectManager::Core : std::enable_shared_from_this<Core> {
     // query instead of one per owner.
     std::unordered_map<const rtti::MemberInfo*, std::vector<PendingList>> pendingLists;
     // Lists loaded with another one's read, waiting for their own loader to take them.
-    std::map<std::pair<const rtti::MemberInfo*, QUuid>, std::vector<ObjectPtr>> batchLoaded;
+    QHash<std::pair<const rtti::MemberInfo*, QUuid>, std::vector<ObjectPtr>> batchLoaded;
     // The short texts read so far, shared by every object that reads an equal one.
     TextPool texts;
 

@@ -2,6 +2,7 @@
 
 #include "app/CaseLookups.h"
 #include "model/Entities.h"
+#include "platform/rtti/Object.h"
 
 #include <QHash>
 #include <algorithm>
@@ -197,4 +198,22 @@ TUniqueFileItems::TUniqueFileItems(const TIBF_File* thecase, bool discardOperati
         }
     }
     NewestItemsFirst(Items);
+}
+
+std::shared_ptr<const TUniqueFileItems> TFileItemGroups::Of(const std::shared_ptr<const TIBF_File>& file)
+{
+    // Counted before grouping: a write made while the groups are made is not taken as seen.
+    const std::uint64_t writes = rtti::WritesSoFar();
+    if (groups && file && writes == writesWhenGrouped && groupedFile.lock() == file)
+        return groups;
+    groups = std::make_shared<const TUniqueFileItems>(file.get(), true);
+    groupedFile = file;
+    writesWhenGrouped = writes;
+    return groups;
+}
+
+void TFileItemGroups::Forget()
+{
+    groups.reset();
+    groupedFile.reset();
 }

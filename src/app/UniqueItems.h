@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -63,4 +64,19 @@ struct TUniqueFileItems {
     // discardOperatingSchedule one group per identity hash, else one per hash and schedule pair.
     TUniqueFileItems(const TIBF_File* thecase, bool discardOperatingSchedule);
     std::vector<TUniqueAreaItem> Items;
+};
+
+// A file's item groups, one per identity hash (TUniqueFileItems with the schedules discarded),
+// kept while nothing described by the model has been written since they were made: the lists of
+// a screen share one grouping instead of each making its own. A grouping handed out stays as it
+// was for whoever holds it.
+class TFileItemGroups {
+public:
+    std::shared_ptr<const TUniqueFileItems> Of(const std::shared_ptr<const TIBF_File>& file);
+    void Forget();
+
+private:
+    std::weak_ptr<const TIBF_File> groupedFile;
+    std::uint64_t writesWhenGrouped = 0;
+    std::shared_ptr<const TUniqueFileItems> groups;
 };

@@ -35,6 +35,8 @@ std::shared_ptr<TIBF_AreaItem> TDeSerializeStringToAreaItem::DeSerializeStringTo
         return cls.factory ? cls.factory() : nullptr;
     };
     const QByteArray json = Base64ToBytes(JSONString);
+    // Every object read is new: its writes change nothing made of the objects that exist.
+    const rtti::UncountedWrites fresh;
     return std::static_pointer_cast<TIBF_AreaItem>(
         reader.FromJson(std::string_view(json.constData(), size_t(json.size())), &TIBF_AreaItem::StaticClassInfo()));
 }

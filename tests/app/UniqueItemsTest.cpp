@@ -4,6 +4,8 @@
 #include "model/Entities.h"
 #include "model/json/StageModels.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +123,66 @@ TEST(Grouping, FileItemsBySchedulesUnlessDiscarded)
     EXPECT_EQ(pairs[1].operatingSchedule, 3000.0);
     EXPECT_EQ(pairs[1].count, 1);
     EXPECT_TRUE(GetOperatingScheduleCountPairs(nullptr).empty());
+}
+
+// The groups a screen shares are made again after any write that may change them, and a grouping
+// once handed out stays as it was for its holder.
+TEST(Grouping, SharedFileItemGroupsFollowEveryWrite)
+{
+    auto file = TBOBaseObject::Create<TIBF_File>();
+    file->SetFileType(TEnumFileType::SiteAssessmentData);
+    auto area = AddArea(file);
+    auto lamp = AddItem(area, "H1", 2);
+    TFileItemGroups shared;
+    const auto first = shared.Of(file);
+    EXPECT_EQ(shared.Of(file), first);
+    // An object being made, which nothing reaches yet, is written uncounted: the groups stay, and
+    // writes made after it count again.
+    auto spare = TBOBaseObject::Create<TIBF_AreaItem>();
+    {
+        const rtti::UncountedWrites fresh;
+        spare->SetAreaItemHashID("H3");
+    }
+    EXPECT_EQ(shared.Of(file), first);
+    const struct {
+        const char* write;
+        std::function<void()> make;
+        QStringList hashes;
+        int lampCount;
+    } cases[] = {
+        {"an item's count", [&] { lamp->SetItemCount(5); }, {"H1"}, 5},
+        {"an item added", [&] { AddItem(area, "H2", 1, {}, 1.0); }, {"H2", "H1"}, 5},
+        {"the area's count", [&] { area->SetAreaCount(3); }, {"H2", "H1"}, 15},
+        {"a list loaded again", [&] { area->AreaItems().SetLoader([&](rtti::ListSlot::Items& items) { items = {lamp, spare}; }); },
+         {"H1", "H3"}, 15},
+        {"the area deleted", [&] {
+             JSONModel_AreaHistoryItems history;
+             history.itemState = JSONModel_AreaItemObjectState::iosDeleted;
+             area->SetHistory(history.ToString());
+         }, {}, 0},
+    };
+    for (const auto& c : cases) {
+        const auto before = shared.Of(file);
+        c.make();
+        const auto after = shared.Of(file);
+        EXPECT_NE(after, before) << c.write;
+        QStringList hashes;
+        int lampCount = 0;
+        for (const auto& group : after->Items) {
+            hashes << group.hash;
+            if (group.hash == "H1")
+                lampCount = group.GetCount();
+        }
+        EXPECT_EQ(hashes, c.hashes) << c.write;
+        EXPECT_EQ(lampCount, c.lampCount) << c.write;
+    }
+    ASSERT_EQ(first->Items.size(), 1u);
+    EXPECT_EQ(first->Items[0].GetCount(), 2);
+
+    auto other = TBOBaseObject::Create<TIBF_File>();
+    AddItem(AddArea(other), "H9");
+    ASSERT_EQ(shared.Of(other)->Items.size(), 1u);
+    EXPECT_EQ(shared.Of(other)->Items[0].hash, "H9");
 }
 
 }

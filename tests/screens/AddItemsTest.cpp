@@ -5,6 +5,7 @@
 // opens, and the recommendations-for dialog's additions and removals.
 #include "AddItemsFixture.h"
 
+#include "app/UniqueItems.h"
 #include "components/CorvaneButton.h"
 #include "model/ClassMappingHelpers.h"
 #include "screens/inventory/ItemReplacementList.h"
@@ -245,6 +246,46 @@ TEST_F(AddItems, CatalogueAndFileItemsAreAddedWithTheirCountRenamedWhenTheyRepea
     const auto measures = StoredMeasures();
     EXPECT_EQ(TargetCount(*StoredTransformation(*measures, QStringLiteral("LED Panel")), AreaID(office)), 5);
     EXPECT_EQ(TargetCount(*StoredTransformation(*measures, QStringLiteral("LED Tube")), AreaID(office)), 5);
+}
+
+// Both tabs show the file's items as they are now: after an add on the Add-Items tab, and after a
+// change made elsewhere between two visits of the tab.
+TEST_F(AddItems, BothTabsCountTheFilesItemsAsTheyAreAfterAnAddOrAChangeElsewhere)
+{
+    AddFile();
+    Enter();
+    // Each row as "title=count", sorted: as a list shows them, and as the file's items are now.
+    const auto shown = [](TFOListView& list) {
+        QStringList rows;
+        for (int row = 0; row < list.Items().Count(); ++row)
+            rows << list.Items()[row]->Text + u'=' + list.Items()[row]->ButtonData(QStringLiteral("ButtonMiddleLeft"))->ForegroundGlyph;
+        rows.sort();
+        return rows;
+    };
+    const auto now = [this] {
+        QStringList rows;
+        for (const auto& group : TUniqueFileItems(file.get(), true).Items)
+            rows << group.areaItems.front()->Name() + u'=' + QString::number(group.GetCount());
+        rows.sort();
+        return rows;
+    };
+    const QStringList atStart = now();
+    EXPECT_TRUE(atStart.contains(QStringLiteral("LED Troffer=4"))) << atStart.join(u'|').toStdString();
+    EXPECT_EQ(shown(*screen->lvAllItems), atStart);
+    OpenArea(QStringLiteral("Sales Floor"));
+    EXPECT_EQ(shown(SearchList()), atStart);
+
+    AddFromSearch(QStringLiteral("LED Troffer"), 2);
+    ASSERT_NE(now(), atStart);
+    EXPECT_EQ(shown(SearchList()), now());
+    QTest::mouseClick(screen->btnAddItemsBack, Qt::LeftButton);
+    EXPECT_EQ(shown(*screen->lvAllItems), now());
+
+    const QStringList beforeChange = now();
+    ItemsOf(kitchen)[0]->SetItemCount(NInt(10));  // as the item's info changes it
+    ASSERT_NE(now(), beforeChange);
+    QTest::mouseClick(screen->btnAllItemsAdd, Qt::LeftButton);
+    EXPECT_EQ(shown(SearchList()), now());
 }
 
 TEST_F(AddItems, AVanishedCatalogueEntryUnderANewAreaNameStoresNoEmptyArea)

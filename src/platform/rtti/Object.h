@@ -2,12 +2,28 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace rtti {
 
 struct ClassInfo;
 class Object;
+
+// Every write to described objects counts, on any thread (a mark, a reference or list set or
+// left to load again): what is derived from the objects is still current while the count stays.
+std::uint64_t WritesSoFar();
+void CountWrite();
+
+// While one lives, the writes of its thread are not counted: for objects being made that nothing
+// else reaches yet, so their writes change nothing derived from the objects that exist.
+class UncountedWrites {
+public:
+    UncountedWrites();
+    ~UncountedWrites();
+    UncountedWrites(const UncountedWrites&) = delete;
+    UncountedWrites& operator=(const UncountedWrites&) = delete;
+};
 
 // Learns which objects were written, so a store never has to scan everything it manages.
 class ChangeSink {

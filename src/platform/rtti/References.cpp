@@ -83,6 +83,7 @@ void ListSlot::SetLoader(std::function<void(Items&)> loader)
     m_items.clear();
     m_loader = std::move(loader);
     m_changeMark.store(false, std::memory_order_release);
+    CountWrite();
 }
 
 void ListSlot::MarkChanged()

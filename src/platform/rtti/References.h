@@ -27,6 +27,7 @@ public:
 protected:
     void MarkHolder() const
     {
+        CountWrite();
         if (Object* holder = m_holder.load(std::memory_order_acquire))
             holder->MarkChanged();
     }

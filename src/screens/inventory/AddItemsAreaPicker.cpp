@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -68,7 +69,6 @@ void TAddItemsAreaPicker::Prepare()
             DoAreaEditExit();
     }));
     connectGuarded(view.lbAreas, &QListWidget::itemClicked, &view, [this] { DoAreaPicked(); });
-    view.lbAreas->setSortingEnabled(true);
 }
 
 std::shared_ptr<TIBF_Area> TAddItemsAreaPicker::FindAreaByName(const QString& name) const
@@ -78,8 +78,12 @@ std::shared_ptr<TIBF_Area> TAddItemsAreaPicker::FindAreaByName(const QString& na
     if (!file)
         return nullptr;
     const QString wanted = LowerWithUserLocale(name);
+    // Lower-casing never empties a name: an empty text is matched without lower-casing every area's.
+    const auto sameName = [&](const QString& areaName) {
+        return wanted.isEmpty() ? areaName.isEmpty() : LowerWithUserLocale(areaName) == wanted;
+    };
     const auto matches = [&](const std::shared_ptr<TIBF_Area>& area) {
-        return area && area->_File() == file && IsAreaNotDeleted(*area) && LowerWithUserLocale(area->Name()) == wanted;
+        return area && area->_File() == file && IsAreaNotDeleted(*area) && sameName(area->Name());
     };
     // Names may repeat: the area made current by its compare id (a drawing's link) stays the one meant.
     if (const auto& current = FOApplication().currentArea; matches(current))
@@ -95,10 +99,15 @@ void TAddItemsAreaPicker::FillAreaPicker(const QString& text)
     QListWidget& picker = *tab.view.lbAreas;
     picker.clear();
     const QString wanted = LowerWithUserLocale(text);
+    QStringList names;
     if (const auto file = tab.File())
         for (const auto& area : file->Areas().ToVector())
-            if (area && IsAreaNotDeleted(*area) && LowerWithUserLocale(area->Name()).contains(wanted))
-                picker.addItem(area->Name());
+            if (area && IsAreaNotDeleted(*area) && (wanted.isEmpty() || LowerWithUserLocale(area->Name()).contains(wanted)))
+                names << area->Name();
+    // In the order a sorting list keeps its texts, given to it at once: one insertion, not one
+    // sorted insertion per area.
+    std::sort(names.begin(), names.end());
+    picker.addItems(names);
     const int rows = std::min(picker.count(), kPickerRows);
     picker.setFixedHeight(rows * kPickerRowHeight + 2 * picker.frameWidth());
     if (rows == 0)

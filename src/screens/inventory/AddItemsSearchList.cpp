@@ -125,9 +125,9 @@ void TAddItemsSearchList::FillReplacementSearchList(TAddItemMode mode)
     candidates.clear();
     if (mode == M::aiModeAddExisting) {
         view.edtAddSearchCatalog->setPlaceholderText(QStringLiteral("Search Existing Item"));
-        uniqueFileItems = std::make_shared<TUniqueFileItems>(file.get(), true);
+        uniqueFileItems = tab.owner.ItemGroups().Of(file);
         std::vector<std::shared_ptr<const TUniqueAreaItem>> groups;
-        for (TUniqueAreaItem& group : uniqueFileItems->Items)
+        for (const TUniqueAreaItem& group : uniqueFileItems->Items)
             groups.emplace_back(uniqueFileItems, &group);  // shares the groups' life
         SetSearchRows(addItemSearchLookup, groups);
     } else {

@@ -52,7 +52,7 @@ private:
     TAddItemsTab& tab;
     TItemLookup addItemSearchLookup;
     TReplacementRows candidates;  // the lookup's rows in the recommendation modes
-    std::shared_ptr<TUniqueFileItems> uniqueFileItems;
+    std::shared_ptr<const TUniqueFileItems> uniqueFileItems;
     std::unique_ptr<TFundingSourceHelper> fundingSourceHelper;
     QTimer typingPause;
 };

@@ -196,9 +196,12 @@ void TAddItemsTab::SetAddItemMode(TAddItemMode mode)
         return;
     const bool existing = mode == M::aiModeAddExisting;
     view.btnAddItemsBack->setVisible(existing);
-    view.rectAddItemSearchCatalogHeader->setStyleSheet(
+    // A style sheet set again, unchanged, still restyles the header and everything in it.
+    const QString headerStyle =
         QStringLiteral("#rectAddItemSearchCatalogHeader { background-color: %1; border-top: 1px solid %2; border-bottom: 1px solid %2; }")
-            .arg(CssColor(existing ? kHeaderGrey : kHeaderYellow), CssColor(0xFFB3B3B3)));
+            .arg(CssColor(existing ? kHeaderGrey : kHeaderYellow), CssColor(0xFFB3B3B3));
+    if (view.rectAddItemSearchCatalogHeader->styleSheet() != headerStyle)
+        view.rectAddItemSearchCatalogHeader->setStyleSheet(headerStyle);
     searchList->SetSearchTextQuietly(QString());
     searchList->FillReplacementSearchList(mode);
     if (existing)

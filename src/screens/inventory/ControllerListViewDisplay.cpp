@@ -257,6 +257,7 @@ void TControllerListViewDisplay::AfterLeaveView()
     fileOptionItems.reset();
     fileTransformationItems.reset();
     uniqueFileItems.reset();
+    fileItemGroups.Forget();
     measureEngine.reset();
     selectionObject.reset();
     areaForDelete.reset();
@@ -291,8 +292,7 @@ void TControllerListViewDisplay::RefreshAllItems()
     view.SearchHeader1->edtSearch->clear();
     view.SearchHeader1->edtSearch->blockSignals(false);
     view.SearchHeader1->btnClear->hide();
-    // The engine's collection is made once, by the step that needs it.
-    uniqueFileItems = std::make_unique<TUniqueFileItems>(file.get(), true);
+    uniqueFileItems = fileItemGroups.Of(file);
     BuildExistingAndRecommendedDTOs(view.swAllShowExisting->IsChecked(), view.swAllShowRecommended->IsChecked());
     FillAllAreasLookup();
     BuildAllItemsList();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/ItemLookup.h"
+#include "app/UniqueItems.h"
 #include "app/ViewControllerBaseImpl.h"
 #include "screens/inventory/AllItemsData.h"
 #include "screens/inventory/AllItemsLists.h"
@@ -23,7 +24,6 @@ class TIBF_Area;
 class TIBF_File;
 class TListViewDisplay;
 class TMeasuresEngine;
-struct TUniqueFileItems;
 
 class TAddItemsTab;
 
@@ -102,6 +102,8 @@ public:
     const TInventoryModes& Modes() const { return modes; }
     TInventoryLayout Layout() const { return modes.Layout(); }
     TMeasuresEngine* Engine() const { return measureEngine.get(); }
+    // The file's item groups, shared by the All-Items list and the Add-Items search list.
+    TFileItemGroups& ItemGroups() { return fileItemGroups; }
     // The Add-Items tab: the area, its list and what is added to it.
     TAddItemsTab& AddItems() { return *addItems; }
 
@@ -136,7 +138,8 @@ private:
     std::unique_ptr<TMeasuresEngine> measureEngine;
     std::shared_ptr<TIBF_File> file;
     TInventoryModes modes;
-    std::unique_ptr<TUniqueFileItems> uniqueFileItems;
+    TFileItemGroups fileItemGroups;
+    std::shared_ptr<const TUniqueFileItems> uniqueFileItems;  // the groups the All-Items data was built from
     std::shared_ptr<TFileItemsAndOptionsForProposal> fileOptionItems;
     std::shared_ptr<TFileTransformationItems> fileTransformationItems;
     TExistingAndRecommendedDTOs existingAndRecommendedDTOs;

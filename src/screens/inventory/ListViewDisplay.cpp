@@ -222,7 +222,6 @@ TListViewDisplay::TListViewDisplay(QWidget* parent) : QWidget(parent)
     lbAreas->setGeometry(16, 40, 361, 393);
     lbAreas->setAlternatingRowColors(true);
     lbAreas->setStyleSheet(QStringLiteral("QListWidget::item { min-height: 40px; font-size: 16px; }"));
-    lbAreas->setSortingEnabled(true);
     lbAreas->hide();
 
     tcMode->addWidget(taAllItems);

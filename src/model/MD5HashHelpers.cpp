@@ -4,7 +4,9 @@
 #include "platform/core/NumberFormat.h"
 
 #include <QCryptographicHash>
+#include <charconv>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace MD5HashHelpers {
@@ -30,13 +32,37 @@ QString CurrencyToString(rtti::Currency amount)
 
 // One byte per UTF-16 code unit; everything beyond ASCII becomes "?", so stored hashes stay
 // reproducible whatever the platform's code page.
-void AppendHashBytes(QByteArray& buffer, const QString& text)
+void AppendHashBytes(std::string& buffer, QStringView text)
 {
-    const qsizetype start = buffer.size();
-    buffer.resize(start + text.size());
+    const size_t start = buffer.size();
+    buffer.resize(start + size_t(text.size()));
     char* out = buffer.data() + start;
-    for (const ushort* unit = text.utf16(), *end = unit + text.size(); unit != end; ++unit)
-        *out++ = *unit <= 0x7F ? char(*unit) : '?';
+    for (const QChar unit : text)
+        *out++ = unit.unicode() <= 0x7F ? char(unit.unicode()) : '?';
+}
+
+// The bytes of HashValueToString's text of the value. Texts and numbers, nearly every hashed
+// value, go in without a text of their own: every item is hashed at every start.
+void AppendHashValue(std::string& buffer, const rtti::MemberInfo& property, const rtti::Value& value)
+{
+    if (rtti::IsNull(value))
+        return;
+    switch (property.kind) {
+    case rtti::Kind::Text:
+        AppendHashBytes(buffer, std::get<QString>(value));
+        return;
+    case rtti::Kind::Double:
+        numfmt::AppendGeneral(buffer, std::get<double>(value));  // ASCII only
+        return;
+    case rtti::Kind::Integer:
+    case rtti::Kind::Enumeration: {
+        char digits[16];
+        buffer.append(digits, std::to_chars(digits, digits + sizeof digits, std::get<qint32>(value)).ptr);
+        return;
+    }
+    default:
+        AppendHashBytes(buffer, HashValueToString(property, value));
+    }
 }
 
 }
@@ -69,10 +95,12 @@ const std::vector<const rtti::MemberInfo*>& HashedPropertiesOnce(const rtti::Cla
 
 QString CalculateItemHash(const rtti::Object& entity)
 {
-    QByteArray buffer;
+    std::string buffer;
+    buffer.reserve(1024);
     for (const rtti::MemberInfo* property : HashedPropertiesOnce(entity.GetClassInfo()))
-        AppendHashBytes(buffer, HashValueToString(*property, property->read(entity)));
-    return QString::fromLatin1(QCryptographicHash::hash(buffer, QCryptographicHash::Md5).toHex().toUpper());
+        AppendHashValue(buffer, *property, property->read(entity));
+    const QByteArrayView bytes(buffer.data(), qsizetype(buffer.size()));
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
 }
 
 bool IsHashableType(const rtti::MemberInfo& property)

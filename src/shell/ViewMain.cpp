@@ -70,7 +70,6 @@ constexpr std::array<const char*, 9> kSideBars = {
 };
 
 constexpr int kSideBarWidth = 110;
-constexpr int kStartupDelayMs = 1000;
 constexpr int kHardwareBackKey = Qt::Key_Back;
 
 // A page of a stack holding one frame that fills it.

@@ -33,6 +33,9 @@ public:
 
     TControllerMain& Controller() { return *controller; }
 
+    // The fixed pause between the window's first show and the start-up work.
+    static constexpr int kStartupDelayMs = 1000;
+
     // The metrics of the screen that shows the window, read on every resize; tests give their own.
     std::function<std::optional<TDisplayMetrics>()> displayMetrics;
     // The scale of layoutScaling as the resize rule left it. Qt takes a widget tree's scale only

@@ -115,6 +115,7 @@ TEST(MD5HashHelpers, ItemHashCoversTheTextFormsRunTogether)
         {"ten to the 15th", {{"DeemedSavingElectricity", 1e15}}, "01E15"},
         {"small number", {{"DeemedSavingElectricity", 0.00001}}, "01E-5"},
         {"numeric and Boolean slots", {{"F1", 2.75}, {"I1", qint32(7)}, {"B1", false}}, "02.7570"},
+        {"negative whole numbers", {{"F1", -3.0}, {"I1", qint32(-2147483647 - 1)}}, "0-3-2147483648"},
         {"excluded property", {{"ClassIdentifier", abc}, {"MeasureUnit", QStringLiteral("kW")}}, "abc0"},
     };
     for (const auto& row : rows) {

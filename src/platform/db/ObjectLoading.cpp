@@ -201,9 +201,24 @@ ObjectPtr Load(Core& core, const ClassMapping& m, const QUuid& id)
 
 std::vector<ObjectPtr> LoadWhere(Core& core, const ClassMapping& m, const QString& condition, const std::vector<Value>& parameters, const QString& limit)
 {
+    PreparedStatement& statement = core.connection->Prepared(m.selectSql + condition + QStringLiteral(" ORDER BY t0.rowid") + limit);
+    sqlite3_stmt* raw = statement.Raw();
+    for (size_t i = 0; i < parameters.size(); ++i)
+        BindValue(raw, int(i + 1), parameters[i]);
+    // A row whose object is managed already is not read past its id: the managed object stands for
+    // it, and its other columns (a file's measures among them) can be large.
+    std::vector<std::pair<ObjectPtr, Row>> found;
+    while (statement.Step()) {
+        auto& [managed, row] = found.emplace_back();
+        if (sqlite3_column_type(raw, 0) != SQLITE_NULL)
+            managed = core.Managed(m, AsUuid(ReadValue(raw, 0, m.columns.front()->kind)));
+        if (!managed)
+            ReadRow(raw, m, row, core.texts);
+    }
+    statement.Reset();  // rows are read in full first: loading them may reuse this statement
     std::vector<ObjectPtr> result;
-    for (const Row& row : ReadRows(*core.connection, m.selectSql + condition + QStringLiteral(" ORDER BY t0.rowid") + limit, parameters, m, core.texts))
-        if (ObjectPtr object = RowObject(core, m, row))
+    for (auto& [managed, row] : found)
+        if (ObjectPtr object = managed ? std::move(managed) : RowObject(core, m, row))
             result.push_back(std::move(object));
     return result;
 }

@@ -283,6 +283,59 @@ TEST_F(ObjectManagerTest, ChangesInOrBesideALongTextAreSeen)
     }
 }
 
+// A loaded item's long text, edited in place or replaced, is saved when any letter of it changed and
+// left unwritten when it did not; its stored value stays the one stored until then.
+TEST_F(ObjectManagerTest, ALongTextOfALoadedItemIsSavedExactlyWhenItChanged)
+{
+    const QString latin1 = QString(3000, u'a') + QStringLiteral("middle") + QString(3000, u'z');
+    const QString wide = QString(3000, u'a') + QStringLiteral("Ωmega") + QString(3000, u'z');
+    struct Case {
+        const char* name;
+        QString stored;
+        std::function<void(TST_Item&)> edit;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"one letter deep inside, in place", latin1, [](TST_Item& i) { i.FName[3002] = u'X'; }, true},
+        {"one letter deep inside, beyond Latin-1", wide, [](TST_Item& i) { i.FName[3002] = u'ω'; }, true},
+        {"one letter of the note, in place", latin1, [](TST_Item& i) { i.FNote = QString(i.FNote.Value()).replace(4000, 1, u'Z'); }, true},
+        {"an equal text of its own", latin1, [](TST_Item& i) { i.FName = QString(i.FName.constData(), i.FName.size()); }, false},
+        {"untouched", wide, [](TST_Item&) {}, false},
+    };
+    connection->Execute(QStringLiteral("CREATE TABLE WRITES (T TEXT)"));
+    connection->Execute(QStringLiteral("CREATE TRIGGER W_NAME AFTER UPDATE OF NAME ON ST_ITEM BEGIN INSERT INTO WRITES VALUES ('NAME'); END"));
+    connection->Execute(QStringLiteral("CREATE TRIGGER W_NOTE AFTER UPDATE OF NOTE ON ST_ITEM BEGIN INSERT INTO WRITES VALUES ('NOTE'); END"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stored = std::make_shared<TST_Item>();
+        stored->FName = c.stored;
+        stored->FNote = c.stored;
+        manager->Save(stored);
+        manager->Flush();
+        const QUuid id = stored->FID;
+        stored.reset();
+        NewManager();
+        connection->Execute(QStringLiteral("DELETE FROM WRITES"));
+
+        auto item = manager->Find<TST_Item>(id);
+        c.edit(*item);
+        EXPECT_EQ(manager->IsObjectChanged(*item), c.written);
+        EXPECT_EQ(std::get<QString>(manager->StoredValues(*item)->value(QStringLiteral("NAME"))), c.stored);
+        const QString name = item->FName;
+        const QString note = item->FNote.Value();
+        item->MarkChanged();
+        manager->SaveOrUpdate(item);
+        manager->Flush();
+        EXPECT_EQ(Rows(QStringLiteral("WRITES")) > 0, c.written);
+        EXPECT_FALSE(manager->IsObjectChanged(*item));
+        item.reset();
+        NewManager();
+        auto reread = manager->Find<TST_Item>(id);
+        EXPECT_TRUE(reread->FName == name);
+        EXPECT_TRUE(reread->FNote.Value() == note);
+    }
+}
+
 TEST_F(ObjectManagerTest, ChangesAreSeenAgainstTheStoredState)
 {
     auto fresh = std::make_shared<TST_Item>();

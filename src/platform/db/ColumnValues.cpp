@@ -198,6 +198,15 @@ void Snapshot::AppendValue(const rtti::Value& value)
             m_bytes.push_back(TagCurrency);
             AppendRaw(m_bytes, v.scaled);
         } else if constexpr (std::is_same_v<T, QString>) {
+            // A long text that another holder (the object) shares is kept as that string; one only
+            // this value holds (a text a member computes) would be a copy there, and twice the
+            // size of the byte form.
+            if (m_shareLongTexts && v.size() >= kSharedTextLetters && !v.isDetached()) {
+                m_bytes.push_back(TagSharedText);
+                AppendRaw(m_bytes, quint32(m_texts.size()));
+                m_texts.append(v);
+                return;
+            }
             // Written a byte a letter in place, in one pass; a letter above U+00FF found on the way
             // turns it into the two-byte form.
             const auto letters = quint32(v.size());
@@ -237,7 +246,20 @@ void Snapshot::AppendValue(const rtti::Value& value)
     }, value);
 }
 
-std::vector<rtti::Value> Snapshot::Decode(const QByteArray& bytes)
+void Snapshot::AppendWritten(const char* p, const char* next, const QList<QString>& texts)
+{
+    if (Tag(*p) != TagSharedText) {
+        m_bytes.append(p, size_t(next - p));
+        return;
+    }
+    ++p;
+    const QString& text = texts.at(ReadRaw<quint32>(p));
+    m_bytes.push_back(TagSharedText);
+    AppendRaw(m_bytes, quint32(m_texts.size()));
+    m_texts.append(text);
+}
+
+std::vector<rtti::Value> Snapshot::Decode(const QByteArray& bytes, const QList<QString>& texts)
 {
     std::vector<rtti::Value> values;
     const char* p = bytes.constData();
@@ -264,6 +286,7 @@ std::vector<rtti::Value> Snapshot::Decode(const QByteArray& bytes)
             p += size;
             break;
         }
+        case TagSharedText: values.emplace_back(texts.at(ReadRaw<quint32>(p))); break;
         case TagGuid:
             values.emplace_back(QUuid::fromRfc4122(QByteArrayView(p, 16)));
             p += 16;
@@ -282,7 +305,8 @@ const char* Snapshot::SkipValue(const char* p, const char* end)
     switch (Tag(*p++)) {
     case TagNull: size = 0; break;
     case TagBool: size = 1; break;
-    case TagInt32: size = 4; break;
+    case TagInt32:
+    case TagSharedText: size = 4; break;
     case TagInt64:
     case TagDouble:
     case TagCurrency:
@@ -303,13 +327,18 @@ const char* Snapshot::SkipValue(const char* p, const char* end)
     return end - p < size ? nullptr : p + size;
 }
 
-bool Snapshot::Holds(const char* p, const char* end, const rtti::Value& value)
+bool Snapshot::Holds(const char* p, const char* end, const rtti::Value& value, const QList<QString>& texts)
 {
     if (std::holds_alternative<std::monostate>(value))  // most columns of a wide row: no snapshot made
         return end - p == 1 && Tag(*p) == TagNull;
     if (const auto* text = std::get_if<QString>(&value)) {
         const size_t letters = size_t(text->size());
         const char* q = p + 1;
+        if (Tag(*p) == TagSharedText) {
+            // Still the string the object holds, unless it was changed since: then every letter.
+            const QString& stored = texts.at(ReadRaw<quint32>(q));
+            return stored.size() == text->size() && (stored.constData() == text->constData() || stored == *text);
+        }
         if (Tag(*p) == TagLatin1Text)
             return size_t(end - p) == 1 + 4 + letters && ReadRaw<quint32>(q) == quint32(letters)
                    && std::equal(text->utf16(), text->utf16() + letters, q, [](char16_t c, char b) { return c == char16_t(uchar(b)); });

@@ -6,6 +6,7 @@
 #include "platform/rtti/ClassInfo.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <string>
 #include <vector>
@@ -25,12 +26,28 @@ QString ValueText(const rtti::Value& value);
 // Exact equality of two stored values (NaN equals NaN: it is the same stored value).
 bool SameValue(const rtti::Value& a, const rtti::Value& b);
 
+// An object's stored values: the compact bytes a Snapshot writes, and the long texts it keeps
+// aside as the implicitly shared strings the object holds, so a long text is kept once, not again
+// in the bytes.
+struct StoredState {
+    QByteArray bytes;
+    QList<QString> texts;
+
+    bool IsEmpty() const { return bytes.isEmpty(); }
+};
+
 // A sequence of values in a compact byte form: an empty value costs one byte, so an entity with
 // hundreds of mostly empty slots keeps its stored state in a few hundred bytes.
 class Snapshot {
 public:
+    // Whether a long text that its object also holds is kept as that shared string (a stored
+    // state) or copied into the bytes (bytes kept on their own, as secrets are).
+    enum class LongTexts { Copied, Shared };
     // Room for about that many values, most of them short.
-    explicit Snapshot(size_t expectedValues = 0) { m_bytes.reserve(expectedValues * 8); }
+    explicit Snapshot(size_t expectedValues = 0, LongTexts longTexts = LongTexts::Copied) : m_shareLongTexts(longTexts == LongTexts::Shared)
+    {
+        m_bytes.reserve(expectedValues * 8);
+    }
     void Append(const rtti::Value& value)
     {
         // No value, by far the most common, is written without a look at the other kinds.
@@ -39,31 +56,45 @@ public:
         else
             AppendValue(value);
     }
-    QByteArray Bytes() const { return m_bytes.empty() ? QByteArray() : QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
+    // Appends the one value written at `p` (up to `next`) of a stored state's bytes whose texts
+    // are `texts`, as it is.
+    void AppendWritten(const char* p, const char* next, const QList<QString>& texts);
+    // Only with long texts copied.
     QByteArray TakeBytes()
     {
-        QByteArray bytes = Bytes();
+        QByteArray bytes = m_bytes.empty() ? QByteArray() : QByteArray(m_bytes.data(), qsizetype(m_bytes.size()));
         m_bytes.clear();
         return bytes;
     }
-    void Clear() { m_bytes.clear(); }
-    // The values of bytes written by Append, in order.
-    static std::vector<rtti::Value> Decode(const QByteArray& bytes);
+    StoredState TakeState()
+    {
+        StoredState state{TakeBytes(), std::move(m_texts)};
+        m_texts.clear();
+        return state;
+    }
+    // The values of bytes written by Append, in order; `texts` are the state's long texts.
+    static std::vector<rtti::Value> Decode(const QByteArray& bytes, const QList<QString>& texts = {});
+    static std::vector<rtti::Value> Decode(const StoredState& state) { return Decode(state.bytes, state.texts); }
     // The end of the one value Append wrote at `p`; null when the bytes up to `end` hold none.
     static const char* SkipValue(const char* p, const char* end);
-    // Whether the bytes from `p` to `end` are exactly what Append writes for the value; a text is
-    // compared where it lies, without a copy of it.
-    static bool Holds(const char* p, const char* end, const rtti::Value& value);
+    // Whether the bytes from `p` to `end` (with the state's long texts `texts`) hold exactly the
+    // value Append was given; a text is compared where it lies, without a copy of it.
+    static bool Holds(const char* p, const char* end, const rtti::Value& value, const QList<QString>& texts = {});
 
 private:
-    // A text of letters below U+0100 only (as most are) is kept a byte a letter (TagLatin1Text).
-    enum Tag : char { TagNull, TagBool, TagInt32, TagInt64, TagDouble, TagCurrency, TagText, TagGuid, TagDateTime, TagLatin1Text };
+    // A text of letters below U+0100 only (as most are) is kept a byte a letter (TagLatin1Text);
+    // a long one its object shares is kept aside (TagSharedText, with its index in the texts).
+    enum Tag : char { TagNull, TagBool, TagInt32, TagInt64, TagDouble, TagCurrency, TagText, TagGuid, TagDateTime, TagLatin1Text, TagSharedText };
+    // From this length on a text costs more in the bytes than its place among the shared texts.
+    static constexpr qsizetype kSharedTextLetters = 64;
 
     void AppendValue(const rtti::Value& value);
 
     // Gathered in a plain buffer: appending there costs a few instructions, a QByteArray's
     // append a library call each.
     std::string m_bytes;
+    QList<QString> m_texts;
+    bool m_shareLongTexts = false;
 };
 
 }

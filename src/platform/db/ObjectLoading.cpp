@@ -231,7 +231,7 @@ void ApplyRow(Core& core, Entry& entry, const Row& row)
     // the members normalise do not count as changes; list foreign columns have no member and keep
     // the row's value. Most slots of an item are empty in the store and in the object alike:
     // storing nothing over nothing changes nothing, and the slot reads back as no value.
-    Snapshot stored(columns.size());
+    Snapshot stored(columns.size(), Snapshot::LongTexts::Shared);
     for (size_t i = 0; i < row.size(); ++i) {
         const ColumnMapping& column = *columns[i];
         const Value& value = row[i];
@@ -250,7 +250,7 @@ void ApplyRow(Core& core, Entry& entry, const Row& row)
     }
     LoadSecrets(core.secrets.get(), entry);
     entry.hasStored = true;
-    entry.stored = stored.TakeBytes();
+    entry.stored = stored.TakeState();
     entry.storedSecrets = EncodeSecrets(entry);
     core.marked.Withdraw(object);
 }

@@ -24,7 +24,7 @@ struct Entry {
     EntryState state = EntryState::New;
     quint64 sequence = 0;      // attach order: new rows are inserted in it, so lists keep their order
     bool hasStored = false;    // false for new objects and for stored ones attached without loading
-    QByteArray stored;         // column values as stored, in the order of ClassMapping::columns
+    StoredState stored;        // column values as stored, in the order of ClassMapping::columns
     QByteArray storedSecrets;
 };
 

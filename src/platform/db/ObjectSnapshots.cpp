@@ -40,7 +40,7 @@ Value ListColumnValue(const Entry& entry, const ColumnMapping& column, const Lis
 // ListColumnValue with the stored value read from the stored state's bytes from `p` to `next`.
 Value StoredListColumnValue(const Entry& entry, const ColumnMapping& column, const ListOwners* owners, const char* p, const char* next)
 {
-    return ListColumnValue(entry, column, owners, Snapshot::Decode(QByteArray::fromRawData(p, next - p)).front());
+    return ListColumnValue(entry, column, owners, Snapshot::Decode(QByteArray::fromRawData(p, next - p), entry.stored.texts).front());
 }
 
 }
@@ -61,24 +61,25 @@ std::vector<Value> ReadColumns(const Entry& entry, const ListOwners* owners)
     return values;
 }
 
-QByteArray Encode(const std::vector<Value>& values)
+StoredState Encode(const std::vector<Value>& values)
 {
-    Snapshot snapshot(values.size());
+    Snapshot snapshot(values.size(), Snapshot::LongTexts::Shared);
     for (const Value& value : values)
         snapshot.Append(value);
-    return snapshot.TakeBytes();
+    return snapshot.TakeState();
 }
 
 bool MatchesStored(const Entry& entry, const ListOwners* owners)
 {
-    const char* p = entry.stored.constData();
-    const char* end = p + entry.stored.size();
+    const QList<QString>& texts = entry.stored.texts;
+    const char* p = entry.stored.bytes.constData();
+    const char* end = p + entry.stored.bytes.size();
     for (const ColumnMapping* column : entry.mapping->columns) {
         const char* next = Snapshot::SkipValue(p, end);
         if (!next)
             return false;
-        if (!column->listMember ? !Snapshot::Holds(p, next, MemberColumnValue(*column, *entry.object))
-                                : owners && !Snapshot::Holds(p, next, StoredListColumnValue(entry, *column, owners, p, next)))
+        if (!column->listMember ? !Snapshot::Holds(p, next, MemberColumnValue(*column, *entry.object), texts)
+                                : owners && !Snapshot::Holds(p, next, StoredListColumnValue(entry, *column, owners, p, next), texts))
             return false;
         p = next;
     }
@@ -91,25 +92,22 @@ StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
     StoredComparison comparison;
     comparison.differs.resize(columns.size());
     comparison.values.resize(columns.size());
-    std::string renewed;
-    renewed.reserve(size_t(entry.stored.size()) + 64);
-    const char* p = entry.stored.constData();
-    const char* end = p + entry.stored.size();
+    const QList<QString>& texts = entry.stored.texts;
+    Snapshot renewed(columns.size(), Snapshot::LongTexts::Shared);
+    const char* p = entry.stored.bytes.constData();
+    const char* end = p + entry.stored.bytes.size();
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnMapping& column = *columns[i];
         const char* next = Snapshot::SkipValue(p, end);
         if (!next)
             return {};
         Value current = column.listMember ? StoredListColumnValue(entry, column, owners, p, next) : MemberColumnValue(column, *entry.object);
-        if (Snapshot::Holds(p, next, current)) {
-            renewed.append(p, size_t(next - p));
+        if (Snapshot::Holds(p, next, current, texts)) {
+            renewed.AppendWritten(p, next, texts);
             if (i == 0)
                 comparison.values[i] = std::move(current);
         } else {
-            Snapshot one(1);
-            one.Append(current);
-            const QByteArray bytes = one.TakeBytes();
-            renewed.append(bytes.constData(), size_t(bytes.size()));
+            renewed.Append(current);
             comparison.differs[i] = true;
             comparison.values[i] = std::move(current);
         }
@@ -118,7 +116,7 @@ StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
     if (p != end)
         return {};
     comparison.readable = true;
-    comparison.stored = QByteArray(renewed.data(), qsizetype(renewed.size()));
+    comparison.stored = renewed.TakeState();
     return comparison;
 }
 

@@ -23,7 +23,7 @@ rtti::Value MemberColumnValue(const ColumnMapping& column, const rtti::Object& o
 // The object's current column values in the order of ClassMapping::columns. A list foreign column
 // follows `owners` when given, else keeps its stored value.
 std::vector<rtti::Value> ReadColumns(const Entry& entry, const ListOwners* owners);
-QByteArray Encode(const std::vector<rtti::Value>& values);
+StoredState Encode(const std::vector<rtti::Value>& values);
 // Whether the object's columns read now equal its stored state (list foreign columns follow
 // `owners` as in ReadColumns, and keep their stored value without them); compared value by value in
 // place, so a long text costs no copy. The entry must have a stored state.
@@ -36,7 +36,7 @@ struct StoredComparison {
     bool readable = false;
     std::vector<bool> differs;
     std::vector<rtti::Value> values;
-    QByteArray stored;
+    StoredState stored;
 
     bool AnyDiffers() const { return std::find(differs.begin(), differs.end(), true) != differs.end(); }
 };

@@ -134,7 +134,7 @@ std::vector<Entry*> ForeignKeyViolators(Core& core, const FlushSet& changed)
 // put in `changed.refused`.
 void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& doomed)
 {
-    struct Pending { Entry* entry; QByteArray stored; QByteArray secrets; bool secretsChanged; };
+    struct Pending { Entry* entry; StoredState stored; QByteArray secrets; bool secretsChanged; };
     std::vector<Pending> pending;
     std::unordered_set<const rtti::Object*> skipped;
     for (const ObjectPtr& object : doomed)
@@ -154,7 +154,7 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                 if (!isNew && entry->hasStored)
                     comparison = CompareWithStored(*entry, &changed.owners);
                 std::vector<Value> values;
-                QByteArray stored;
+                StoredState stored;
                 bool rowChanged;
                 if (comparison.readable) {
                     rowChanged = comparison.AnyDiffers();
@@ -162,7 +162,9 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                 } else {
                     values = ReadColumns(*entry, &changed.owners);
                     stored = Encode(values);
-                    rowChanged = isNew || !entry->hasStored || stored != entry->stored;
+                    // New, without a stored state, or with one that cannot be read column by column,
+                    // which a fresh one never equals.
+                    rowChanged = true;
                 }
                 QByteArray storedSecrets = EncodeSecrets(*entry);
                 const bool secretsChanged = isNew || storedSecrets != entry->storedSecrets;

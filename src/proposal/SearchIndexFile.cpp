@@ -1,11 +1,15 @@
 #include "proposal/SearchIndexFile.h"
 
+#include "platform/core/LargeBlocks.h"
+
 #include <QHash>
 #include <QIODevice>
 #include <QLocale>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,8 +20,6 @@ constexpr qint64 kChunkBytes = 1 << 20;
 // Stands for one double quotation mark in the filter text, the caption and the filter property.
 constexpr QByteArrayView kQuoteStandIn(">><<");
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
-// Loaded entries are kept in blocks of this many at most; small catalogues get small blocks.
-constexpr qsizetype kLargestItemBlock = 4096;
 
 int HexValue(char c)
 {
@@ -197,23 +199,73 @@ struct SearchIndexFields {
 // referenced. Class names and filter properties repeat across the catalogue: one copy of each.
 struct SearchIndexReader::Loaded {
     struct Storage {
-        TSearchTextWriter texts{16 * 1024};
-        std::vector<std::unique_ptr<TBOSearchItem[]>> blocks;
-        qsizetype used = 0;
-        qsizetype blockSize = 0;
+        struct ItemBlock {
+            memory::LargeBlock memory;
+            qsizetype capacity = 0;
+            qsizetype used = 0;
+            TBOSearchItem* Items() const { return reinterpret_cast<TBOSearchItem*>(memory.get()); }
+        };
+
+        TSearchTextWriter texts;
+        std::vector<ItemBlock> blocks;
+        size_t nextBlockBytes;
+
+        // Small blocks first, growing, unless the file is large enough to fill huge ones.
+        explicit Storage(bool large)
+            : texts(large ? qsizetype(memory::kHugePageBytes) : 16 * 1024),
+              nextBlockBytes(large ? memory::kHugePageBytes : 16 * sizeof(TBOSearchItem))
+        {
+        }
+        Storage(const Storage&) = delete;
+        Storage& operator=(const Storage&) = delete;
+        ~Storage()
+        {
+            for (const ItemBlock& block : blocks)
+                std::destroy_n(block.Items(), block.used);
+        }
 
         TBOSearchItem& Next()
         {
-            if (used == blockSize) {
-                blockSize = blocks.empty() ? 16 : std::min(blockSize * 2, kLargestItemBlock);
-                blocks.push_back(std::make_unique<TBOSearchItem[]>(size_t(blockSize)));
-                used = 0;
+            if (blocks.empty() || blocks.back().used == blocks.back().capacity) {
+                blocks.push_back({memory::AllocateLargeBlock(nextBlockBytes),
+                                  qsizetype(nextBlockBytes / sizeof(TBOSearchItem))});
+                nextBlockBytes = std::min(nextBlockBytes * 2, memory::kHugePageBytes);
             }
-            return blocks.back()[size_t(used++)];
+            ItemBlock& block = blocks.back();
+            return *new (block.Items() + block.used++) TBOSearchItem;
+        }
+
+        qsizetype Count() const
+        {
+            qsizetype count = 0;
+            for (const ItemBlock& block : blocks)
+                count += block.used;
+            return count;
+        }
+
+        void ReleaseUnused() const
+        {
+            texts.ReleaseUnused();
+            if (!blocks.empty())
+                memory::ReleaseUnusedTail(blocks.back().memory, size_t(blocks.back().used) * sizeof(TBOSearchItem));
         }
     };
 
-    std::shared_ptr<Storage> storage = std::make_shared<Storage>();
+    explicit Loaded(bool large) : storage(std::make_shared<Storage>(large)) {}
+
+    // Appends the entries from the given one on to the list, which grows once to its new size.
+    void List(qsizetype from, TSearchItemList& items) const
+    {
+        items.reserve(items.size() + size_t(storage->Count() - from));
+        for (const Storage::ItemBlock& block : storage->blocks) {
+            const qsizetype skipped = std::min(from, block.used);
+            from -= skipped;
+            for (qsizetype i = skipped; i < block.used; ++i)
+                items.push_back(TSearchItemRef(storage, block.Items() + i));
+        }
+    }
+
+    std::shared_ptr<Storage> storage;
     QHash<QByteArray, const TBOSearchItem*> classes;     // class name -> its first entry
     QHash<QByteArray, const TBOSearchItem*> properties;  // filter property -> its first entry
     SearchIndexFields fields;
@@ -253,19 +305,29 @@ SearchIndexReader::~SearchIndexReader() = default;
 bool SearchIndexReader::Read(QIODevice& device, TSearchItemList& items)
 {
     if (!loaded)
-        loaded = std::make_unique<Loaded>();
+        loaded = std::make_unique<Loaded>(!device.isSequential() && device.size() >= qint64(memory::kHugePageBytes));
+    const qsizetype before = loaded->storage->Count();
+    const bool complete = ReadEntries(device);
+    // The list is made once the entries are known, in one piece of the size it needs.
+    loaded->List(before, items);
+    loaded->storage->ReleaseUnused();
+    return complete;
+}
+
+bool SearchIndexReader::ReadEntries(QIODevice& device)
+{
     const QByteArray head = device.peek(4);
     const auto encoding = QStringConverter::encodingForData(head);
     if (encoding && *encoding != QStringConverter::Utf8)
-        return ReadOtherEncoding(device, items, int(*encoding));
+        return ReadOtherEncoding(device, int(*encoding));
     if (head.startsWith(kByteOrderMark))
         device.skip(kByteOrderMark.size());
-    return ReadUtf8(device, items);
+    return ReadUtf8(device);
 }
 
 // Reads in chunks, so that neither the file nor an overlong line is ever held whole. Lines are
 // split and checked as bytes; only what the entry keeps is copied.
-bool SearchIndexReader::ReadUtf8(QIODevice& device, TSearchItemList& items)
+bool SearchIndexReader::ReadUtf8(QIODevice& device)
 {
     // No bigger than the rest of the file: a small catalogue needs no large buffer.
     const qint64 chunkBytes =
@@ -276,17 +338,16 @@ bool SearchIndexReader::ReadUtf8(QIODevice& device, TSearchItemList& items)
     auto decodedLine = [&](QByteArrayView bytes) {
         if (overlong) {
             overlong = false;
-            return Line({}, SearchIndexLineError::TooLong, items);
+            return Line({}, SearchIndexLineError::TooLong);
         }
         if (bytes.size() > kMaxSearchIndexLineBytes)
-            return Line({}, SearchIndexLineError::TooLong, items);
+            return Line({}, SearchIndexLineError::TooLong);
         if (bytes.endsWith('\r'))
             bytes.chop(1);
         // Each line is decoded on its own, so a byte-order mark at its start is no part of it.
         if (bytes.startsWith(kByteOrderMark))
             bytes = bytes.sliced(kByteOrderMark.size());
-        return Line(bytes, bytes.isValidUtf8() ? SearchIndexLineError::None : SearchIndexLineError::InvalidText,
-                    items);
+        return Line(bytes, bytes.isValidUtf8() ? SearchIndexLineError::None : SearchIndexLineError::InvalidText);
     };
     for (;;) {
         const qint64 got = device.read(chunk.data(), chunkBytes);
@@ -327,7 +388,7 @@ bool SearchIndexReader::ReadUtf8(QIODevice& device, TSearchItemList& items)
 }
 
 // UTF-16 and UTF-32 files, which a byte-order mark announces: decoded whole, then split.
-bool SearchIndexReader::ReadOtherEncoding(QIODevice& device, TSearchItemList& items, int encoding)
+bool SearchIndexReader::ReadOtherEncoding(QIODevice& device, int encoding)
 {
     QStringDecoder decoder{QStringConverter::Encoding(encoding)};
     const QByteArray bytes = device.readAll();
@@ -345,15 +406,14 @@ bool SearchIndexReader::ReadOtherEncoding(QIODevice& device, TSearchItemList& it
         const QByteArray utf8 = tooLong || invalid ? QByteArray() : line.toUtf8();
         if (!Line(utf8,
                   tooLong ? SearchIndexLineError::TooLong
-                          : invalid ? SearchIndexLineError::InvalidText : SearchIndexLineError::None,
-                  items))
+                          : invalid ? SearchIndexLineError::InvalidText : SearchIndexLineError::None))
             return false;
         start = end + 1;
     }
     return true;
 }
 
-bool SearchIndexReader::Line(QByteArrayView bytes, SearchIndexLineError decodeError, TSearchItemList& items)
+bool SearchIndexReader::Line(QByteArrayView bytes, SearchIndexLineError decodeError)
 {
     ++lineNumber;
     if (decodeError != SearchIndexLineError::None) {
@@ -363,12 +423,12 @@ bool SearchIndexReader::Line(QByteArrayView bytes, SearchIndexLineError decodeEr
         if (error != SearchIndexLineError::None)
             Bad(error);
         else
-            Add(loaded->fields, items);
+            Add(loaded->fields);
     }
     return !shouldStop || !shouldStop();
 }
 
-void SearchIndexReader::Add(const SearchIndexFields& fields, TSearchItemList& items)
+void SearchIndexReader::Add(const SearchIndexFields& fields)
 {
     Loaded::Storage& storage = *loaded->storage;
     TSearchTextWriter& texts = storage.texts;
@@ -406,7 +466,6 @@ void SearchIndexReader::Add(const SearchIndexFields& fields, TSearchItemList& it
             loaded->properties.insert(fields.property.toByteArray(), &item);
         }
     }
-    items.push_back(TSearchItemRef(loaded->storage, &item));
 }
 
 void SearchIndexReader::Bad(SearchIndexLineError error)

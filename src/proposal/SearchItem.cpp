@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr qsizetype kLargestTextBlock = 1 << 20;
+constexpr qsizetype kLargestTextBlock = qsizetype(memory::kHugePageBytes);
 
 bool IsAscii(QByteArrayView bytes)
 {
@@ -55,7 +55,7 @@ void TSearchTextWriter::Set(TSearchText& text, QByteArrayView utf8)
     }
     if (left < need) {
         const qsizetype size = std::max(nextBlockBytes, need);
-        blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        blocks.push_back(memory::AllocateLargeBlock(size_t(size)));
         free = blocks.back().get();
         left = size;
         nextBlockBytes = std::min(nextBlockBytes * 2, kLargestTextBlock);
@@ -66,6 +66,12 @@ void TSearchTextWriter::Set(TSearchText& text, QByteArrayView utf8)
     text.bytes = free;
     free += need;
     left -= need;
+}
+
+void TSearchTextWriter::ReleaseUnused() const
+{
+    if (!blocks.empty())
+        memory::ReleaseUnusedTail(blocks.back(), size_t(free - blocks.back().get()));
 }
 
 TBOSearchItem::TBOSearchItem(const QString& filterString, const QString& tag, const QString& className, QUuid itemID,

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,39 +22,47 @@ constexpr qint64 kChunkBytes = 1 << 20;
 constexpr QByteArrayView kQuoteStandIn(">><<");
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The value of each byte as a hex digit; -1 for a byte that is none.
+constexpr std::array<signed char, 256> kHexDigitValues = [] {
+    std::array<signed char, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[size_t(c)] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                            : -1);
+    return values;
+}();
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in either letter case; nothing for any other text.
 std::optional<QUuid> BracedGuid(QByteArrayView text)
 {
-    if (text.size() != 38 || text.front() != '{' || text.back() != '}')
+    // Where each of the 16 bytes' two digits start.
+    static constexpr int digitPairs[16] = {1, 3, 5, 7, 10, 12, 15, 17, 20, 22, 25, 27, 29, 31, 33, 35};
+    if (text.size() != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' ||
+        text[19] != '-' || text[24] != '-')
         return std::nullopt;
     uchar bytes[16];
-    int count = 0;
-    for (int i = 1; i < 37; ++i) {
-        if (i == 9 || i == 14 || i == 19 || i == 24) {
-            if (text[i] != '-')
-                return std::nullopt;
-            continue;
-        }
-        const int high = HexValue(text[i]);
-        const int low = HexValue(text[++i]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        bytes[count++] = uchar(high << 4 | low);
+    int bad = 0;  // negative once a digit is no hex digit
+    for (int i = 0; i < 16; ++i) {
+        const int high = kHexDigitValues[uchar(text[digitPairs[i]])];
+        const int low = kHexDigitValues[uchar(text[digitPairs[i] + 1])];
+        bad |= high | low;
+        bytes[i] = uchar(high << 4 | low);
     }
+    if (bad < 0)
+        return std::nullopt;
     return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
                  ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9], bytes[10],
                  bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+}
+
+// Where the byte is first found at or after from; -1 when nowhere.
+qsizetype IndexOfByte(QByteArrayView text, char byte, qsizetype from)
+{
+    if (from >= text.size())
+        return -1;
+    const void* found = std::memchr(text.data() + from, byte, size_t(text.size() - from));
+    return found ? static_cast<const char*>(found) - text.data() : -1;
 }
 
 bool EqualsAsciiIgnoringCase(QByteArrayView text, QByteArrayView lower)
@@ -71,9 +80,11 @@ bool EqualsAsciiIgnoringCase(QByteArrayView text, QByteArrayView lower)
 // The catalogue's usual Boolean texts at once; any other text as ParseCatalogueBoolean reads it.
 std::optional<bool> CatalogueBoolean(QByteArrayView text)
 {
-    if (text == "0" || EqualsAsciiIgnoringCase(text, "false"))
+    if (text.size() == 1 && (text[0] == '0' || text[0] == '1'))
+        return text[0] == '1';
+    if (EqualsAsciiIgnoringCase(text, "false"))
         return false;
-    if (text == "1" || EqualsAsciiIgnoringCase(text, "true"))
+    if (EqualsAsciiIgnoringCase(text, "true"))
         return true;
     return ParseCatalogueBoolean(StringFromUtf8(text));
 }
@@ -111,13 +122,15 @@ struct SearchIndexFields {
     bool isRecommended = false;
     QByteArrayView property;
 
-    // Buffers of the fields that are not a plain part of the line: reused from line to line.
+    // The fields as split, before they are checked, and the buffers of those that are not a plain
+    // part of the line: reused from line to line, as setting them up anew takes longer than a
+    // short line's splitting.
+    std::array<QByteArrayView, kFieldCount> field;
     std::array<std::string, kFieldCount> unquoted;
     std::array<std::string, kFieldCount> replaced;
 
     SearchIndexLineError Split(QByteArrayView line)
     {
-        std::array<QByteArrayView, kFieldCount> field;
         int count = 0;
         const qsizetype size = line.size();
         qsizetype pos = 0;
@@ -128,7 +141,7 @@ struct SearchIndexFields {
             if (pos < size && line[pos] == '"') {
                 ++pos;
                 for (;;) {
-                    const qsizetype quote = line.indexOf('"', pos);
+                    const qsizetype quote = IndexOfByte(line, '"', pos);
                     const qsizetype end = quote < 0 ? size : quote;
                     const QByteArrayView part = line.sliced(pos, end - pos);
                     if (quote >= 0 && quote + 1 < size && line[quote + 1] == '"') {
@@ -152,7 +165,7 @@ struct SearchIndexFields {
                 }
             }
             // Unquoted text, or what follows a closing quote up to the separator.
-            qsizetype comma = line.indexOf(',', pos);
+            qsizetype comma = IndexOfByte(line, ',', pos);
             if (comma < 0)
                 comma = size;
             const QByteArrayView rest = line.sliced(pos, comma - pos);
@@ -358,7 +371,7 @@ bool SearchIndexReader::ReadUtf8(QIODevice& device)
         const QByteArrayView data(chunk.constData(), got);
         qsizetype start = 0;
         for (;;) {
-            const qsizetype end = data.indexOf('\n', start);
+            const qsizetype end = IndexOfByte(data, '\n', start);
             if (end < 0) {
                 if (!overlong) {
                     pending.append(data.sliced(start));
@@ -435,7 +448,7 @@ void SearchIndexReader::Add(const SearchIndexFields& fields)
     TBOSearchItem& item = storage.Next();
     texts.Set(item.filterString, fields.filter);
     const QByteArrayView lower = LowerUtf8WithUserLocale(fields.filter, loaded->lower);
-    if (lower == fields.filter)
+    if (std::equal(lower.begin(), lower.end(), fields.filter.begin(), fields.filter.end()))
         TSearchTextWriter::Share(item.lowerFilterString, item.filterString);
     else
         texts.Set(item.lowerFilterString, lower);

@@ -8,9 +8,19 @@ namespace {
 
 constexpr qsizetype kLargestTextBlock = qsizetype(memory::kHugePageBytes);
 
-bool IsAscii(QByteArrayView bytes)
+// Lower-cases the ASCII letters of the bytes into out, which has room for as many; false when a
+// byte is no ASCII character (out then holds nothing of use). One plain pass the compiler can run
+// many bytes at a time.
+bool LowerAsciiBytes(QByteArrayView bytes, char* out)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    const auto* in = reinterpret_cast<const uchar*>(bytes.data());
+    uchar seen = 0;
+    for (qsizetype i = 0, size = bytes.size(); i < size; ++i) {
+        const uchar c = in[i];
+        seen |= c;
+        out[i] = char(c | uchar(uchar(c - 'A') < 26) << 5);
+    }
+    return seen < 0x80;
 }
 
 // Whether the user's locale lower-cases every ASCII character as ASCII does (not so where a
@@ -136,14 +146,10 @@ QString LowerWithUserLocale(const QString& text)
 QByteArrayView LowerUtf8WithUserLocale(QByteArrayView utf8, std::string& scratch)
 {
     static const bool plainAscii = LocaleLowersAsciiPlainly();
-    if (!plainAscii || !IsAscii(utf8)) {
+    scratch.resize(size_t(utf8.size()));
+    if (!plainAscii || !LowerAsciiBytes(utf8, scratch.data())) {
         const QByteArray lower = LowerWithUserLocale(StringFromUtf8(utf8)).toUtf8();
         scratch.assign(lower.constData(), size_t(lower.size()));
-    } else {
-        scratch.assign(utf8.data(), size_t(utf8.size()));
-        for (char& c : scratch)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c + ('a' - 'A'));
     }
     return {scratch.data(), qsizetype(scratch.size())};
 }

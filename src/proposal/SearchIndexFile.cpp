@@ -47,7 +47,7 @@ std::optional<QUuid> BracedGuid(QByteArrayView text)
         const int high = kHexDigitValues[uchar(text[digitPairs[i]])];
         const int low = kHexDigitValues[uchar(text[digitPairs[i] + 1])];
         bad |= high | low;
-        bytes[i] = uchar(high << 4 | low);
+        bytes[i] = uchar(uint(high) << 4 | uint(low));
     }
     if (bad < 0)
         return std::nullopt;
@@ -319,9 +319,16 @@ bool SearchIndexReader::Read(QIODevice& device, TSearchItemList& items)
 {
     if (!loaded)
         loaded = std::make_unique<Loaded>(!device.isSequential() && device.size() >= qint64(memory::kHugePageBytes));
+    // The list is made once the entries are known, in one piece of the size it needs; what was
+    // read before a failure is listed all the same.
     const qsizetype before = loaded->storage->Count();
-    const bool complete = ReadEntries(device);
-    // The list is made once the entries are known, in one piece of the size it needs.
+    bool complete = false;
+    try {
+        complete = ReadEntries(device);
+    } catch (...) {
+        loaded->List(before, items);
+        throw;
+    }
     loaded->List(before, items);
     loaded->storage->ReleaseUnused();
     return complete;

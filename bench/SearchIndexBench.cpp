@@ -1,13 +1,15 @@
 // The catalogue search index over a generated catalogue of 200,000 lines: loading it beside
-// reading the same file line by line into strings, and one filter keystroke beside a plain
-// case-insensitive substring scan of the same 200,000 texts. The resident memory of the loaded
+// reading the same file line by line into strings (and both in turn, as one ratio), and one filter
+// keystroke beside a plain case-insensitive substring scan of the same 200,000 texts. The resident memory of the loaded
 // index is measured in a child process (this program started with --index-memory <file>).
+#include "CpuClock.h"
 #include "GeneratedCatalogue.h"
 #include "model/Entities.h"
 #include "proposal/SearchAreaItem.h"
 #include "proposal/SearchIndexFile.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -85,18 +87,50 @@ void ReadLinesIntoStrings(benchmark::State& state)
     }
 }
 
+std::vector<std::string> StdStringLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
 // For reference: the same with byte strings, without decoding.
 void ReadLinesIntoStdStrings(benchmark::State& state)
 {
     const std::string path = TheCatalogue().path.toStdString();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StdStringLines(path).data());
+}
+
+// Both taken in turn, so both meet the same machine and fresh memory, as a load in the program
+// does: ratio = the median load / the median reading into std::string in time, cpu_ratio the same
+// in the process's CPU time (the load runs on a worker).
+void LoadIndexVsStdStrings(benchmark::State& state)
+{
+    const QString path = TheCatalogue().path;
+    const std::string stdPath = path.toStdString();
+    std::vector<double> loadMs, linesMs, loadCpuMs, linesCpuMs;
+    auto measure = [](auto work, std::vector<double>& wall, std::vector<double>& cpu) {
+        QElapsedTimer clock;
+        const double cpuStart = ProcessCpuMs();
+        clock.start();
+        work();
+        wall.push_back(double(clock.nsecsElapsed()) / 1e6);
+        cpu.push_back(ProcessCpuMs() - cpuStart);
+    };
     for (auto _ : state) {
-        std::ifstream in(path);
-        std::vector<std::string> lines;
-        std::string line;
-        while (std::getline(in, line))
-            lines.push_back(line);
-        benchmark::DoNotOptimize(lines.data());
+        std::unique_ptr<TAreaItemLookup> lookup;
+        measure([&] { lookup = LoadedIndex(path); }, loadMs, loadCpuMs);
+        lookup.reset();
+        measure([&] { benchmark::DoNotOptimize(StdStringLines(stdPath).data()); }, linesMs, linesCpuMs);
     }
+    state.counters["load_ms"] = Median(loadMs);
+    state.counters["lines_ms"] = Median(linesMs);
+    state.counters["ratio"] = Median(loadMs) / Median(linesMs);
+    state.counters["cpu_ratio"] = Median(loadCpuMs) / Median(linesCpuMs);
 }
 
 const char* const kTyped[] = {"e", "led", "lamp 4000k"};
@@ -194,6 +228,7 @@ int IndexMemory(const char* path)
 BENCHMARK(LoadIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadLinesIntoStrings)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadLinesIntoStdStrings)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadIndexVsStdStrings)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(FilterKeystroke)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainCaseInsensitiveScan)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(IndexResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,11 +1,16 @@
 #include "proposal/SearchIndexFile.h"
 
+#include "platform/core/LargeBlocks.h"
+
 #include <QHash>
 #include <QIODevice>
 #include <QLocale>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,42 +21,48 @@ constexpr qint64 kChunkBytes = 1 << 20;
 // Stands for one double quotation mark in the filter text, the caption and the filter property.
 constexpr QByteArrayView kQuoteStandIn(">><<");
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
-// Loaded entries are kept in blocks of this many at most; small catalogues get small blocks.
-constexpr qsizetype kLargestItemBlock = 4096;
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The value of each byte as a hex digit; -1 for a byte that is none.
+constexpr std::array<signed char, 256> kHexDigitValues = [] {
+    std::array<signed char, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[size_t(c)] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                            : -1);
+    return values;
+}();
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in either letter case; nothing for any other text.
 std::optional<QUuid> BracedGuid(QByteArrayView text)
 {
-    if (text.size() != 38 || text.front() != '{' || text.back() != '}')
+    // Where each of the 16 bytes' two digits start.
+    static constexpr int digitPairs[16] = {1, 3, 5, 7, 10, 12, 15, 17, 20, 22, 25, 27, 29, 31, 33, 35};
+    if (text.size() != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' ||
+        text[19] != '-' || text[24] != '-')
         return std::nullopt;
     uchar bytes[16];
-    int count = 0;
-    for (int i = 1; i < 37; ++i) {
-        if (i == 9 || i == 14 || i == 19 || i == 24) {
-            if (text[i] != '-')
-                return std::nullopt;
-            continue;
-        }
-        const int high = HexValue(text[i]);
-        const int low = HexValue(text[++i]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        bytes[count++] = uchar(high << 4 | low);
+    int bad = 0;  // negative once a digit is no hex digit
+    for (int i = 0; i < 16; ++i) {
+        const int high = kHexDigitValues[uchar(text[digitPairs[i]])];
+        const int low = kHexDigitValues[uchar(text[digitPairs[i] + 1])];
+        bad |= high | low;
+        bytes[i] = uchar(uint(high) << 4 | uint(low));
     }
+    if (bad < 0)
+        return std::nullopt;
     return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
                  ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9], bytes[10],
                  bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+}
+
+// Where the byte is first found at or after from; -1 when nowhere.
+qsizetype IndexOfByte(QByteArrayView text, char byte, qsizetype from)
+{
+    if (from >= text.size())
+        return -1;
+    const void* found = std::memchr(text.data() + from, byte, size_t(text.size() - from));
+    return found ? static_cast<const char*>(found) - text.data() : -1;
 }
 
 bool EqualsAsciiIgnoringCase(QByteArrayView text, QByteArrayView lower)
@@ -69,9 +80,11 @@ bool EqualsAsciiIgnoringCase(QByteArrayView text, QByteArrayView lower)
 // The catalogue's usual Boolean texts at once; any other text as ParseCatalogueBoolean reads it.
 std::optional<bool> CatalogueBoolean(QByteArrayView text)
 {
-    if (text == "0" || EqualsAsciiIgnoringCase(text, "false"))
+    if (text.size() == 1 && (text[0] == '0' || text[0] == '1'))
+        return text[0] == '1';
+    if (EqualsAsciiIgnoringCase(text, "false"))
         return false;
-    if (text == "1" || EqualsAsciiIgnoringCase(text, "true"))
+    if (EqualsAsciiIgnoringCase(text, "true"))
         return true;
     return ParseCatalogueBoolean(StringFromUtf8(text));
 }
@@ -109,13 +122,15 @@ struct SearchIndexFields {
     bool isRecommended = false;
     QByteArrayView property;
 
-    // Buffers of the fields that are not a plain part of the line: reused from line to line.
+    // The fields as split, before they are checked, and the buffers of those that are not a plain
+    // part of the line: reused from line to line, as setting them up anew takes longer than a
+    // short line's splitting.
+    std::array<QByteArrayView, kFieldCount> field;
     std::array<std::string, kFieldCount> unquoted;
     std::array<std::string, kFieldCount> replaced;
 
     SearchIndexLineError Split(QByteArrayView line)
     {
-        std::array<QByteArrayView, kFieldCount> field;
         int count = 0;
         const qsizetype size = line.size();
         qsizetype pos = 0;
@@ -126,7 +141,7 @@ struct SearchIndexFields {
             if (pos < size && line[pos] == '"') {
                 ++pos;
                 for (;;) {
-                    const qsizetype quote = line.indexOf('"', pos);
+                    const qsizetype quote = IndexOfByte(line, '"', pos);
                     const qsizetype end = quote < 0 ? size : quote;
                     const QByteArrayView part = line.sliced(pos, end - pos);
                     if (quote >= 0 && quote + 1 < size && line[quote + 1] == '"') {
@@ -150,7 +165,7 @@ struct SearchIndexFields {
                 }
             }
             // Unquoted text, or what follows a closing quote up to the separator.
-            qsizetype comma = line.indexOf(',', pos);
+            qsizetype comma = IndexOfByte(line, ',', pos);
             if (comma < 0)
                 comma = size;
             const QByteArrayView rest = line.sliced(pos, comma - pos);
@@ -197,23 +212,73 @@ struct SearchIndexFields {
 // referenced. Class names and filter properties repeat across the catalogue: one copy of each.
 struct SearchIndexReader::Loaded {
     struct Storage {
-        TSearchTextWriter texts{16 * 1024};
-        std::vector<std::unique_ptr<TBOSearchItem[]>> blocks;
-        qsizetype used = 0;
-        qsizetype blockSize = 0;
+        struct ItemBlock {
+            memory::LargeBlock memory;
+            qsizetype capacity = 0;
+            qsizetype used = 0;
+            TBOSearchItem* Items() const { return reinterpret_cast<TBOSearchItem*>(memory.get()); }
+        };
+
+        TSearchTextWriter texts;
+        std::vector<ItemBlock> blocks;
+        size_t nextBlockBytes;
+
+        // Small blocks first, growing, unless the file is large enough to fill huge ones.
+        explicit Storage(bool large)
+            : texts(large ? qsizetype(memory::kHugePageBytes) : 16 * 1024),
+              nextBlockBytes(large ? memory::kHugePageBytes : 16 * sizeof(TBOSearchItem))
+        {
+        }
+        Storage(const Storage&) = delete;
+        Storage& operator=(const Storage&) = delete;
+        ~Storage()
+        {
+            for (const ItemBlock& block : blocks)
+                std::destroy_n(block.Items(), block.used);
+        }
 
         TBOSearchItem& Next()
         {
-            if (used == blockSize) {
-                blockSize = blocks.empty() ? 16 : std::min(blockSize * 2, kLargestItemBlock);
-                blocks.push_back(std::make_unique<TBOSearchItem[]>(size_t(blockSize)));
-                used = 0;
+            if (blocks.empty() || blocks.back().used == blocks.back().capacity) {
+                blocks.push_back({memory::AllocateLargeBlock(nextBlockBytes),
+                                  qsizetype(nextBlockBytes / sizeof(TBOSearchItem))});
+                nextBlockBytes = std::min(nextBlockBytes * 2, memory::kHugePageBytes);
             }
-            return blocks.back()[size_t(used++)];
+            ItemBlock& block = blocks.back();
+            return *new (block.Items() + block.used++) TBOSearchItem;
+        }
+
+        qsizetype Count() const
+        {
+            qsizetype count = 0;
+            for (const ItemBlock& block : blocks)
+                count += block.used;
+            return count;
+        }
+
+        void ReleaseUnused() const
+        {
+            texts.ReleaseUnused();
+            if (!blocks.empty())
+                memory::ReleaseUnusedTail(blocks.back().memory, size_t(blocks.back().used) * sizeof(TBOSearchItem));
         }
     };
 
-    std::shared_ptr<Storage> storage = std::make_shared<Storage>();
+    explicit Loaded(bool large) : storage(std::make_shared<Storage>(large)) {}
+
+    // Appends the entries from the given one on to the list, which grows once to its new size.
+    void List(qsizetype from, TSearchItemList& items) const
+    {
+        items.reserve(items.size() + size_t(storage->Count() - from));
+        for (const Storage::ItemBlock& block : storage->blocks) {
+            const qsizetype skipped = std::min(from, block.used);
+            from -= skipped;
+            for (qsizetype i = skipped; i < block.used; ++i)
+                items.push_back(TSearchItemRef(storage, block.Items() + i));
+        }
+    }
+
+    std::shared_ptr<Storage> storage;
     QHash<QByteArray, const TBOSearchItem*> classes;     // class name -> its first entry
     QHash<QByteArray, const TBOSearchItem*> properties;  // filter property -> its first entry
     SearchIndexFields fields;
@@ -253,19 +318,36 @@ SearchIndexReader::~SearchIndexReader() = default;
 bool SearchIndexReader::Read(QIODevice& device, TSearchItemList& items)
 {
     if (!loaded)
-        loaded = std::make_unique<Loaded>();
+        loaded = std::make_unique<Loaded>(!device.isSequential() && device.size() >= qint64(memory::kHugePageBytes));
+    // The list is made once the entries are known, in one piece of the size it needs; what was
+    // read before a failure is listed all the same.
+    const qsizetype before = loaded->storage->Count();
+    bool complete = false;
+    try {
+        complete = ReadEntries(device);
+    } catch (...) {
+        loaded->List(before, items);
+        throw;
+    }
+    loaded->List(before, items);
+    loaded->storage->ReleaseUnused();
+    return complete;
+}
+
+bool SearchIndexReader::ReadEntries(QIODevice& device)
+{
     const QByteArray head = device.peek(4);
     const auto encoding = QStringConverter::encodingForData(head);
     if (encoding && *encoding != QStringConverter::Utf8)
-        return ReadOtherEncoding(device, items, int(*encoding));
+        return ReadOtherEncoding(device, int(*encoding));
     if (head.startsWith(kByteOrderMark))
         device.skip(kByteOrderMark.size());
-    return ReadUtf8(device, items);
+    return ReadUtf8(device);
 }
 
 // Reads in chunks, so that neither the file nor an overlong line is ever held whole. Lines are
 // split and checked as bytes; only what the entry keeps is copied.
-bool SearchIndexReader::ReadUtf8(QIODevice& device, TSearchItemList& items)
+bool SearchIndexReader::ReadUtf8(QIODevice& device)
 {
     // No bigger than the rest of the file: a small catalogue needs no large buffer.
     const qint64 chunkBytes =
@@ -276,17 +358,16 @@ bool SearchIndexReader::ReadUtf8(QIODevice& device, TSearchItemList& items)
     auto decodedLine = [&](QByteArrayView bytes) {
         if (overlong) {
             overlong = false;
-            return Line({}, SearchIndexLineError::TooLong, items);
+            return Line({}, SearchIndexLineError::TooLong);
         }
         if (bytes.size() > kMaxSearchIndexLineBytes)
-            return Line({}, SearchIndexLineError::TooLong, items);
+            return Line({}, SearchIndexLineError::TooLong);
         if (bytes.endsWith('\r'))
             bytes.chop(1);
         // Each line is decoded on its own, so a byte-order mark at its start is no part of it.
         if (bytes.startsWith(kByteOrderMark))
             bytes = bytes.sliced(kByteOrderMark.size());
-        return Line(bytes, bytes.isValidUtf8() ? SearchIndexLineError::None : SearchIndexLineError::InvalidText,
-                    items);
+        return Line(bytes, bytes.isValidUtf8() ? SearchIndexLineError::None : SearchIndexLineError::InvalidText);
     };
     for (;;) {
         const qint64 got = device.read(chunk.data(), chunkBytes);
@@ -297,7 +378,7 @@ bool SearchIndexReader::ReadUtf8(QIODevice& device, TSearchItemList& items)
         const QByteArrayView data(chunk.constData(), got);
         qsizetype start = 0;
         for (;;) {
-            const qsizetype end = data.indexOf('\n', start);
+            const qsizetype end = IndexOfByte(data, '\n', start);
             if (end < 0) {
                 if (!overlong) {
                     pending.append(data.sliced(start));
@@ -327,7 +408,7 @@ bool SearchIndexReader::ReadUtf8(QIODevice& device, TSearchItemList& items)
 }
 
 // UTF-16 and UTF-32 files, which a byte-order mark announces: decoded whole, then split.
-bool SearchIndexReader::ReadOtherEncoding(QIODevice& device, TSearchItemList& items, int encoding)
+bool SearchIndexReader::ReadOtherEncoding(QIODevice& device, int encoding)
 {
     QStringDecoder decoder{QStringConverter::Encoding(encoding)};
     const QByteArray bytes = device.readAll();
@@ -345,15 +426,14 @@ bool SearchIndexReader::ReadOtherEncoding(QIODevice& device, TSearchItemList& it
         const QByteArray utf8 = tooLong || invalid ? QByteArray() : line.toUtf8();
         if (!Line(utf8,
                   tooLong ? SearchIndexLineError::TooLong
-                          : invalid ? SearchIndexLineError::InvalidText : SearchIndexLineError::None,
-                  items))
+                          : invalid ? SearchIndexLineError::InvalidText : SearchIndexLineError::None))
             return false;
         start = end + 1;
     }
     return true;
 }
 
-bool SearchIndexReader::Line(QByteArrayView bytes, SearchIndexLineError decodeError, TSearchItemList& items)
+bool SearchIndexReader::Line(QByteArrayView bytes, SearchIndexLineError decodeError)
 {
     ++lineNumber;
     if (decodeError != SearchIndexLineError::None) {
@@ -363,19 +443,19 @@ bool SearchIndexReader::Line(QByteArrayView bytes, SearchIndexLineError decodeEr
         if (error != SearchIndexLineError::None)
             Bad(error);
         else
-            Add(loaded->fields, items);
+            Add(loaded->fields);
     }
     return !shouldStop || !shouldStop();
 }
 
-void SearchIndexReader::Add(const SearchIndexFields& fields, TSearchItemList& items)
+void SearchIndexReader::Add(const SearchIndexFields& fields)
 {
     Loaded::Storage& storage = *loaded->storage;
     TSearchTextWriter& texts = storage.texts;
     TBOSearchItem& item = storage.Next();
     texts.Set(item.filterString, fields.filter);
     const QByteArrayView lower = LowerUtf8WithUserLocale(fields.filter, loaded->lower);
-    if (lower == fields.filter)
+    if (std::equal(lower.begin(), lower.end(), fields.filter.begin(), fields.filter.end()))
         TSearchTextWriter::Share(item.lowerFilterString, item.filterString);
     else
         texts.Set(item.lowerFilterString, lower);
@@ -406,7 +486,6 @@ void SearchIndexReader::Add(const SearchIndexFields& fields, TSearchItemList& it
             loaded->properties.insert(fields.property.toByteArray(), &item);
         }
     }
-    items.push_back(TSearchItemRef(loaded->storage, &item));
 }
 
 void SearchIndexReader::Bad(SearchIndexLineError error)

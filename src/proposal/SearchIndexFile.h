@@ -52,11 +52,12 @@ private:
     struct Loaded;
 
     // One line's UTF-8 bytes without its line end. False when the reading must stop.
-    bool Line(QByteArrayView bytes, SearchIndexLineError decodeError, TSearchItemList& items);
-    bool ReadUtf8(QIODevice& device, TSearchItemList& items);
-    bool ReadOtherEncoding(QIODevice& device, TSearchItemList& items, int encoding);
+    bool Line(QByteArrayView bytes, SearchIndexLineError decodeError);
+    bool ReadEntries(QIODevice& device);
+    bool ReadUtf8(QIODevice& device);
+    bool ReadOtherEncoding(QIODevice& device, int encoding);
     void Bad(SearchIndexLineError error);
-    void Add(const SearchIndexFields& fields, TSearchItemList& items);
+    void Add(const SearchIndexFields& fields);
 
     qint64 lineNumber = 0;
     std::unique_ptr<Loaded> loaded;

@@ -6,11 +6,21 @@
 
 namespace {
 
-constexpr qsizetype kLargestTextBlock = 1 << 20;
+constexpr qsizetype kLargestTextBlock = qsizetype(memory::kHugePageBytes);
 
-bool IsAscii(QByteArrayView bytes)
+// Lower-cases the ASCII letters of the bytes into out, which has room for as many; false when a
+// byte is no ASCII character (out then holds nothing of use). One plain pass the compiler can run
+// many bytes at a time.
+bool LowerAsciiBytes(QByteArrayView bytes, char* out)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    const auto* in = reinterpret_cast<const uchar*>(bytes.data());
+    uchar seen = 0;
+    for (qsizetype i = 0, size = bytes.size(); i < size; ++i) {
+        const uchar c = in[i];
+        seen |= c;
+        out[i] = char(c | uchar(uchar(c - 'A') < 26) << 5);
+    }
+    return seen < 0x80;
 }
 
 // Whether the user's locale lower-cases every ASCII character as ASCII does (not so where a
@@ -55,7 +65,7 @@ void TSearchTextWriter::Set(TSearchText& text, QByteArrayView utf8)
     }
     if (left < need) {
         const qsizetype size = std::max(nextBlockBytes, need);
-        blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        blocks.push_back(memory::AllocateLargeBlock(size_t(size)));
         free = blocks.back().get();
         left = size;
         nextBlockBytes = std::min(nextBlockBytes * 2, kLargestTextBlock);
@@ -66,6 +76,12 @@ void TSearchTextWriter::Set(TSearchText& text, QByteArrayView utf8)
     text.bytes = free;
     free += need;
     left -= need;
+}
+
+void TSearchTextWriter::ReleaseUnused() const
+{
+    if (!blocks.empty())
+        memory::ReleaseUnusedTail(blocks.back(), size_t(free - blocks.back().get()));
 }
 
 TBOSearchItem::TBOSearchItem(const QString& filterString, const QString& tag, const QString& className, QUuid itemID,
@@ -130,14 +146,10 @@ QString LowerWithUserLocale(const QString& text)
 QByteArrayView LowerUtf8WithUserLocale(QByteArrayView utf8, std::string& scratch)
 {
     static const bool plainAscii = LocaleLowersAsciiPlainly();
-    if (!plainAscii || !IsAscii(utf8)) {
+    scratch.resize(size_t(utf8.size()));
+    if (!plainAscii || !LowerAsciiBytes(utf8, scratch.data())) {
         const QByteArray lower = LowerWithUserLocale(StringFromUtf8(utf8)).toUtf8();
         scratch.assign(lower.constData(), size_t(lower.size()));
-    } else {
-        scratch.assign(utf8.data(), size_t(utf8.size()));
-        for (char& c : scratch)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c + ('a' - 'A'));
     }
     return {scratch.data(), qsizetype(scratch.size())};
 }

@@ -2,6 +2,8 @@
 // and the values the program filter tests.
 #pragma once
 
+#include "platform/core/LargeBlocks.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QUuid>
@@ -50,9 +52,11 @@ public:
     {
         return utf8.isEmpty() ? 0 : qsizetype(sizeof(quint32)) + utf8.size();
     }
+    // No more texts follow: the room left in the last block goes back to the system.
+    void ReleaseUnused() const;
 
 private:
-    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<memory::LargeBlock> blocks;
     char* free = nullptr;
     qsizetype left = 0;
     qsizetype nextBlockBytes;

@@ -128,6 +128,43 @@ TEST(SearchIndexReader, ClassNamesShareOneCopyAndStopEndsReading)
     EXPECT_EQ(read.size(), 4u);
 }
 
+// Every field of an entry in one text, for comparing entries.
+std::string EntryText(const TBOSearchItem& item)
+{
+    return QByteArrayList{item.filterString.Utf8().toByteArray(), item.LowerFilterUtf8().toByteArray(),
+                          item._className.Utf8().toByteArray(), item.LowerClassUtf8().toByteArray(),
+                          item.itemID.toByteArray(), QByteArray::number(item.isControl),
+                          item.objectCaption.Utf8().toByteArray(), item.itemHash.Utf8().toByteArray(),
+                          QByteArray::number(item.isRecommendedItem), item.FilterProperty.Utf8().toByteArray()}
+        .join('|')
+        .toStdString();
+}
+
+TEST(SearchIndexReader, ALargeCatalogueKeepsEachEntryAsItsLineReadAlone)
+{
+    // More entries and texts than the blocks they are kept in hold, with texts of every kind:
+    // quoted, accented, repeated.
+    std::vector<QByteArray> lines;
+    QByteArray content;
+    for (int i = 0; i < 20000; ++i) {
+        const QString filter = i % 10 == 0 ? QStringLiteral("Pompe à chaleur %1, \"Été\"").arg(i)
+                                           : QStringLiteral("LED Lamp %1 4000K").arg(i);
+        lines.push_back(IndexLine{filter, QStringLiteral("Class_%1").arg(i % 7), i % 2 == 0,
+                                  QStringLiteral("Caption %1").arg(i),
+                                  i % 3 == 0 ? QStringLiteral("Zone %1").arg(i % 5) : QString()}
+                            .Text());
+        content += lines.back() + "\n";
+    }
+    SearchIndexReader reader;
+    const auto items = ReadAll(content, reader);
+    ASSERT_EQ(items.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto alone = ParseSearchIndexLine(QString::fromUtf8(lines[i]));
+        ASSERT_TRUE(alone);
+        ASSERT_EQ(EntryText(*items[i]), EntryText(*alone)) << "line " << i + 1;
+    }
+}
+
 TEST(SearchIndexReader, EntriesAndTheirCopiesOutliveTheReadingAndKeepEveryCharacter)
 {
     TSearchItemRef kept;

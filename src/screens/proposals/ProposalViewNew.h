@@ -39,6 +39,8 @@ public:
     void ShowMode(bool reportOnly);
     // Keeps the "Price" and "Cost" labels over their column groups.
     void PlaceGroupLabels();
+    // The other columns as wide as their texts, then the item column.
+    void FitColumns();
     // The item column takes the grid's free width, never less than its names need.
     void FitItemColumn();
 
@@ -78,6 +80,7 @@ public:
     QWidget* layBrowser;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 
 class TControllerProposalNew;
+struct TProposalItemCostDTO;
 
 // The "Proposed Item" column of the item grid.
 inline constexpr int kProposedItemColumn = 1;
@@ -16,10 +17,14 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // Every role a cell is asked for, its row found once.
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void Refresh();
 
 private:
+    const TProposalItemCostDTO* Row(const QModelIndex& index) const;
+    static QVariant CellData(const TProposalItemCostDTO* row, int column, int role);
     TControllerProposalNew& controller;
 };
 

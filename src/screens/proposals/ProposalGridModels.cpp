@@ -89,6 +89,18 @@ void TProposedItemsModel::Refresh()
     endResetModel();
 }
 
+QSize TProposedItemsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!measuring)
+        return QStyledItemDelegate::sizeHint(option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    CellText key{index.column(), text.isNull(), text};
+    const auto known = sizes.constFind(key);
+    if (known != sizes.cend())
+        return known.value();
+    return sizes.insert(std::move(key), QStyledItemDelegate::sizeHint(option, index)).value();
+}
+
 TExtraLinesModel::TExtraLinesModel(TControllerProposalNew& controller, bool savings, QObject* parent)
     : QAbstractTableModel(parent), controller(controller), savings(savings)
 {

@@ -237,6 +237,8 @@ QWidget* TProposalViewNew::BuildItemsTab()
     sgProposedItems = NewGrid(QStringLiteral("sgProposedItems"), tab);
     itemsModel = new TProposedItemsModel(*controller, this);
     sgProposedItems->setModel(itemsModel);
+    itemsDelegate = new TProposedItemsDelegate(this);
+    sgProposedItems->setItemDelegate(itemsDelegate);
     // Every column as wide as its texts and the item column wider when there is room: on a narrow
     // screen the grid scrolls sideways instead of squeezing the item names. The widths are set by
     // FitColumns, not by the header, which would measure every cell again after each width it sets.
@@ -393,6 +395,7 @@ void TProposalViewNew::PlaceGroupLabels()
 
 void TProposalViewNew::FitColumns()
 {
+    const TProposedItemsDelegate::Measuring measuring(*itemsDelegate);
     QHeaderView* header = sgProposedItems->horizontalHeader();
     const QAbstractItemView& cells = *sgProposedItems;
     // The header's own measure of a column sized to its contents: its widest cell or its heading.

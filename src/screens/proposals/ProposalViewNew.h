@@ -18,6 +18,7 @@ class TCorvaneButton;
 class TCorvaneImageButton;
 class TExtraLinesModel;
 class TNavigationHeader;
+class TProposedItemsDelegate;
 class TProposedItemsModel;
 class TReportPageView;
 
@@ -91,6 +92,7 @@ private:
 
     std::unique_ptr<TControllerProposalNew> controller;
     TProposedItemsModel* itemsModel = nullptr;
+    TProposedItemsDelegate* itemsDelegate = nullptr;
     TExtraLinesModel* costsModel = nullptr;
     TExtraLinesModel* savingsModel = nullptr;
     TReportPageView* browser = nullptr;

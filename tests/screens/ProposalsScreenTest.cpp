@@ -70,8 +70,9 @@ TEST_F(ProposalsScreen, TheOtherColumnsFollowTheWidthOfTheirTexts)
     const auto unfitColumns = [&] {
         QList<int> unfit;
         for (int column = 0; column < header->count(); ++column) {
-            const int contents = std::max(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column), header->sectionSizeHint(column));
-            if (column != kProposedItemColumn && header->sectionSize(column) != std::max(contents, header->minimumSectionSize()))
+            const int cells = static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column);
+            const int contents = std::max({cells, header->sectionSizeHint(column), header->minimumSectionSize()});
+            if (column != kProposedItemColumn && header->sectionSize(column) != contents)
                 unfit.append(column);
         }
         return unfit;

@@ -31,7 +31,10 @@ const TProposalItemCostDTO* TProposedItemsModel::Row(const QModelIndex& index) c
     return rows ? rows->GetProposalItemCostDTOByRow(index.row(), controller.FilterItems()) : nullptr;
 }
 
-QVariant TProposedItemsModel::data(const QModelIndex& index, int role) const { return CellData(Row(index), index.column(), role); }
+QVariant TProposedItemsModel::data(const QModelIndex& index, int role) const
+{
+    return CellData(Row(index), index.column(), role);
+}
 
 void TProposedItemsModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const
 {

@@ -61,7 +61,10 @@ private:
         bool isNull;
         QString text;
         bool operator==(const CellText&) const = default;
-        friend size_t qHash(const CellText& cell, size_t seed = 0) { return qHashMulti(seed, cell.column, cell.isNull, cell.text); }
+        friend size_t qHash(const CellText& cell, size_t seed = 0)
+        {
+            return qHashMulti(seed, cell.column, cell.isNull, cell.text);
+        }
     };
     bool measuring = false;
     mutable QHash<CellText, QSize> sizes;

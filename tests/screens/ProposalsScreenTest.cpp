@@ -60,6 +60,41 @@ TEST_F(ProposalsScreen, TheItemColumnTakesTheFreeWidthWithoutSqueezingItsNames)
     EXPECT_GE(header->sectionSize(kProposedItemColumn), namesWidth());
 }
 
+// The other columns are as wide as their widest text or their heading, after every change of the
+// rows and of the grid's font.
+TEST_F(ProposalsScreen, TheOtherColumnsFollowTheWidthOfTheirTexts)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter(AddFile()));
+    QTableView* grid = screen->sgProposedItems;
+    QHeaderView* header = grid->horizontalHeader();
+    const auto unfitColumns = [&] {
+        QList<int> unfit;
+        for (int column = 0; column < header->count(); ++column) {
+            const int cells = static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column);
+            const int contents = std::max({cells, header->sectionSizeHint(column), header->minimumSectionSize()});
+            if (column != kProposedItemColumn && header->sectionSize(column) != contents)
+                unfit.append(column);
+        }
+        return unfit;
+    };
+    EXPECT_EQ(unfitColumns(), QList<int>());
+
+    const int materialWidth = header->sectionSize(3);
+    screen->edtMargin->setText(QStringLiteral("100000"));
+    screen->cbMarginSelector->setCurrentIndex(1);
+    messages.answers = {true};
+    QTest::mouseClick(screen->btnApplyMargin, Qt::LeftButton);
+    ASSERT_EQ(Cell(grid, 0, 3), "$10,010.00");
+    EXPECT_GT(header->sectionSize(3), materialWidth);
+    EXPECT_EQ(unfitColumns(), QList<int>());
+
+    QFont larger = grid->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    grid->setFont(larger);
+    EXPECT_GT(header->sectionSize(3), materialWidth * 3 / 2);
+    EXPECT_EQ(unfitColumns(), QList<int>());
+}
+
 TEST_F(ProposalsScreen, AFileWithoutProposalsGetsProposal1WithEveryFirstOptionUsed)
 {
     ASSERT_NO_FATAL_FAILURE(Enter(AddFile()));

@@ -25,10 +25,26 @@ int TProposedItemsModel::rowCount(const QModelIndex& parent) const
 
 int TProposedItemsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 10; }
 
-QVariant TProposedItemsModel::data(const QModelIndex& index, int role) const
+const TProposalItemCostDTO* TProposedItemsModel::Row(const QModelIndex& index) const
 {
     const TProposalDTOs* rows = controller.Rows();
-    const TProposalItemCostDTO* r = rows ? rows->GetProposalItemCostDTOByRow(index.row(), controller.FilterItems()) : nullptr;
+    return rows ? rows->GetProposalItemCostDTOByRow(index.row(), controller.FilterItems()) : nullptr;
+}
+
+QVariant TProposedItemsModel::data(const QModelIndex& index, int role) const
+{
+    return CellData(Row(index), index.column(), role);
+}
+
+void TProposedItemsModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const
+{
+    const TProposalItemCostDTO* r = Row(index);
+    for (QModelRoleData& roleData : roleDataSpan)
+        roleData.setData(CellData(r, index.column(), roleData.role()));
+}
+
+QVariant TProposedItemsModel::CellData(const TProposalItemCostDTO* r, int column, int role)
+{
     if (!r)
         return {};
     if (role == Qt::BackgroundRole) {
@@ -40,11 +56,11 @@ QVariant TProposedItemsModel::data(const QModelIndex& index, int role) const
         return {};
     }
     if (role == Qt::TextAlignmentRole)
-        return index.column() >= 2 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                   : QVariant(index.column() == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        return column >= 2 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                           : QVariant(column == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    switch (index.column()) {
+    switch (column) {
     case 0: return r->use ? kUsedMark : QString();
     case 1: return r->DisplayName();
     case 2: return r->quantity;
@@ -74,6 +90,18 @@ void TProposedItemsModel::Refresh()
 {
     beginResetModel();
     endResetModel();
+}
+
+QSize TProposedItemsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!measuring)
+        return QStyledItemDelegate::sizeHint(option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    CellText key{index.column(), text.isNull(), text};
+    const auto known = sizes.constFind(key);
+    if (known != sizes.cend())
+        return known.value();
+    return sizes.insert(std::move(key), QStyledItemDelegate::sizeHint(option, index)).value();
 }
 
 TExtraLinesModel::TExtraLinesModel(TControllerProposalNew& controller, bool savings, QObject* parent)

@@ -237,11 +237,14 @@ QWidget* TProposalViewNew::BuildItemsTab()
     sgProposedItems = NewGrid(QStringLiteral("sgProposedItems"), tab);
     itemsModel = new TProposedItemsModel(*controller, this);
     sgProposedItems->setModel(itemsModel);
+    itemsDelegate = new TProposedItemsDelegate(this);
+    sgProposedItems->setItemDelegate(itemsDelegate);
     // Every column as wide as its texts and the item column wider when there is room: on a narrow
-    // screen the grid scrolls sideways instead of squeezing the item names.
-    sgProposedItems->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    sgProposedItems->horizontalHeader()->setSectionResizeMode(kProposedItemColumn, QHeaderView::Fixed);
+    // screen the grid scrolls sideways instead of squeezing the item names. The widths are set by
+    // FitColumns, not by the header, which would measure every cell again after each width it sets.
+    sgProposedItems->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sgProposedItems->horizontalHeader()->setMinimumSectionSize(44);
+    sgProposedItems->installEventFilter(this);
     new TResizeWatch(sgProposedItems->viewport(), [this] { FitItemColumn(); });
     column->addWidget(sgProposedItems, 1);
     return tab;
@@ -341,11 +344,7 @@ void TProposalViewNew::Connect()
                    [c](const QModelIndex& index) { c->AdditionalCostCellClick(index.column(), index.row()); });
     // The group labels follow their columns when the grid scrolls sideways or its columns resize.
     connect(sgProposedItems->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceGroupLabels(); });
-    connect(sgProposedItems->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
-        if (column != kProposedItemColumn)
-            FitItemColumn();
-        PlaceGroupLabels();
-    });
+    connect(sgProposedItems->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceGroupLabels(); });
     connectGuarded(sgAdditionalSavings, &QTableView::clicked, this,
                    [c](const QModelIndex& index) { c->AdditionalSavingCellClick(index.column(), index.row()); });
 }
@@ -353,7 +352,7 @@ void TProposalViewNew::Connect()
 void TProposalViewNew::RefreshItemGrid()
 {
     itemsModel->Refresh();
-    FitItemColumn();
+    FitColumns();
     PlaceGroupLabels();
 }
 
@@ -394,6 +393,20 @@ void TProposalViewNew::PlaceGroupLabels()
     place(lblCost, 8);
 }
 
+void TProposalViewNew::FitColumns()
+{
+    const TProposedItemsDelegate::Measuring measuring(*itemsDelegate);
+    QHeaderView* header = sgProposedItems->horizontalHeader();
+    const QAbstractItemView& cells = *sgProposedItems;
+    // The header's own measure of a column sized to its contents: its widest cell or its heading.
+    for (int column = 0; column < header->count(); ++column)
+        if (column != kProposedItemColumn && !header->isSectionHidden(column)) {
+            const int contents = std::max(cells.sizeHintForColumn(column), header->sectionSizeHint(column));
+            header->resizeSection(column, qBound(header->minimumSectionSize(), contents, header->maximumSectionSize()));
+        }
+    FitItemColumn();
+}
+
 void TProposalViewNew::FitItemColumn()
 {
     QHeaderView* header = sgProposedItems->horizontalHeader();
@@ -404,6 +417,14 @@ void TProposalViewNew::FitItemColumn()
     const QAbstractItemView& cells = *sgProposedItems;
     const int needed = std::max(cells.sizeHintForColumn(kProposedItemColumn), header->sectionSizeHint(kProposedItemColumn));
     header->resizeSection(kProposedItemColumn, std::max(needed, sgProposedItems->viewport()->width() - others));
+}
+
+bool TProposalViewNew::eventFilter(QObject* watched, QEvent* event)
+{
+    // Texts in another font or style take another width.
+    if (watched == sgProposedItems && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        FitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TProposalViewNew::resizeEvent(QResizeEvent* event)

@@ -18,6 +18,7 @@ class TCorvaneButton;
 class TCorvaneImageButton;
 class TExtraLinesModel;
 class TNavigationHeader;
+class TProposedItemsDelegate;
 class TProposedItemsModel;
 class TReportPageView;
 
@@ -39,6 +40,8 @@ public:
     void ShowMode(bool reportOnly);
     // Keeps the "Price" and "Cost" labels over their column groups.
     void PlaceGroupLabels();
+    // The other columns as wide as their texts, then the item column.
+    void FitColumns();
     // The item column takes the grid's free width, never less than its names need.
     void FitItemColumn();
 
@@ -78,6 +81,7 @@ public:
     QWidget* layBrowser;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -88,6 +92,7 @@ private:
 
     std::unique_ptr<TControllerProposalNew> controller;
     TProposedItemsModel* itemsModel = nullptr;
+    TProposedItemsDelegate* itemsDelegate = nullptr;
     TExtraLinesModel* costsModel = nullptr;
     TExtraLinesModel* savingsModel = nullptr;
     TReportPageView* browser = nullptr;

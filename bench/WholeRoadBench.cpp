@@ -242,12 +242,15 @@ public:
                 return filescreens::TapRowButton(list, row, QStringLiteral("ButtonRight"));
         return false;
     }
-    // On the All-Items list: the first item's More menu, then "Item Info".
-    bool TapItemInfo()
+    // On the All-Items list: the first item's More menu.
+    bool OpenFirstItemMoreMenu()
     {
         auto* list = Find<TFOListView>(QStringLiteral("lvAllItems"));
-        if (!filescreens::TapRowButton(list, 0, QStringLiteral("ButtonMiddleRight")))
-            return false;
+        return filescreens::TapRowButton(list, 0, QStringLiteral("ButtonMiddleRight"));
+    }
+    // In the open More menu: "Item Info".
+    bool TapItemInfo()
+    {
         for (auto* row : Find(QStringLiteral("layMoreMenuItems"))->findChildren<TfrmMoreMenuEntry*>())
             if (row->isVisible() && row->lblTitle->text() == QLatin1String("Item Info")) {
                 QTest::mouseClick(row, Qt::LeftButton);
@@ -494,7 +497,8 @@ const std::vector<Entry>& Entries()
          // The file's own items the search list offers next to the catalogue's.
          [](Road& r) { benchmark::DoNotOptimize(TUniqueFileItems(r.File().get(), true)); },
          [](Road& r) { return r.Click(QStringLiteral("btnAddItemsBack")); }},
-        {"ItemInfo", AtInventory, [](Road& r) { return r.TapItemInfo(); },
+        // From the item's More menu as the user sees it (shown and painted before the tap).
+        {"ItemInfo", [](Road& r) { return AtInventory(r) && r.OpenFirstItemMoreMenu(); }, [](Road& r) { return r.TapItemInfo(); },
          [](Road& r) { return r.ItemInfo() != nullptr && r.ItemInfo()->view && r.ItemInfo()->view->isVisible(); },
          [](Road& r) {
              // The item's copies in every area, which a change of the item reaches.

@@ -258,6 +258,13 @@ public:
             }
         return false;
     }
+    // Runs the events waiting and paints the window now: a paint request posted while they run
+    // would otherwise wait for the next turn of the event loop.
+    void ProcessAndPaint()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(window.get(), QEvent::UpdateRequest);
+    }
     TSubControllerItemInfo* ItemInfo() const { return CurrentScreen()->findChild<TSubControllerItemInfo*>(); }
     // The proposals screen's report service on a port of its own; set before the first entry.
     void UseFreeReportPort()
@@ -577,7 +584,7 @@ void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
             state.SkipWithError("the road to the screen is blocked");
             break;
         }
-        QApplication::processEvents();
+        r.ProcessAndPaint();
         // Under callgrind (--instr-atstart=no) each entry and each engine run is a dump of its own.
         const QByteArray entryDump = QByteArray("entry ") + entry.name;
         const QByteArray engineDump = QByteArray("engine ") + entry.name;
@@ -590,7 +597,7 @@ void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
             state.SkipWithError("the screen was not entered");
             break;
         }
-        QApplication::processEvents();  // the paint of what was entered
+        r.ProcessAndPaint();  // the paint of what was entered
         cpuMs.push_back(ThreadCpuMs() - cpuStart);
         wallMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         CALLGRIND_DUMP_STATS_AT(entryDump.constData());

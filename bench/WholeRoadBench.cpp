@@ -242,18 +242,28 @@ public:
                 return filescreens::TapRowButton(list, row, QStringLiteral("ButtonRight"));
         return false;
     }
-    // On the All-Items list: the first item's More menu, then "Item Info".
-    bool TapItemInfo()
+    // On the All-Items list: the first item's More menu.
+    bool OpenFirstItemMoreMenu()
     {
         auto* list = Find<TFOListView>(QStringLiteral("lvAllItems"));
-        if (!filescreens::TapRowButton(list, 0, QStringLiteral("ButtonMiddleRight")))
-            return false;
+        return filescreens::TapRowButton(list, 0, QStringLiteral("ButtonMiddleRight"));
+    }
+    // In the open More menu: "Item Info".
+    bool TapItemInfo()
+    {
         for (auto* row : Find(QStringLiteral("layMoreMenuItems"))->findChildren<TfrmMoreMenuEntry*>())
             if (row->isVisible() && row->lblTitle->text() == QLatin1String("Item Info")) {
                 QTest::mouseClick(row, Qt::LeftButton);
                 return true;
             }
         return false;
+    }
+    // Runs the events waiting and paints the window now: a paint request posted while they run
+    // would otherwise wait for the next turn of the event loop.
+    void ProcessAndPaint()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(window.get(), QEvent::UpdateRequest);
     }
     TSubControllerItemInfo* ItemInfo() const { return CurrentScreen()->findChild<TSubControllerItemInfo*>(); }
     // The proposals screen's report service on a port of its own; set before the first entry.
@@ -494,7 +504,8 @@ const std::vector<Entry>& Entries()
          // The file's own items the search list offers next to the catalogue's.
          [](Road& r) { benchmark::DoNotOptimize(TUniqueFileItems(r.File().get(), true)); },
          [](Road& r) { return r.Click(QStringLiteral("btnAddItemsBack")); }},
-        {"ItemInfo", AtInventory, [](Road& r) { return r.TapItemInfo(); },
+        // From the item's More menu as the user sees it (shown and painted before the tap).
+        {"ItemInfo", [](Road& r) { return AtInventory(r) && r.OpenFirstItemMoreMenu(); }, [](Road& r) { return r.TapItemInfo(); },
          [](Road& r) { return r.ItemInfo() != nullptr && r.ItemInfo()->view && r.ItemInfo()->view->isVisible(); },
          [](Road& r) {
              // The item's copies in every area, which a change of the item reaches.
@@ -573,7 +584,7 @@ void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
             state.SkipWithError("the road to the screen is blocked");
             break;
         }
-        QApplication::processEvents();
+        r.ProcessAndPaint();
         // Under callgrind (--instr-atstart=no) each entry and each engine run is a dump of its own.
         const QByteArray entryDump = QByteArray("entry ") + entry.name;
         const QByteArray engineDump = QByteArray("engine ") + entry.name;
@@ -586,7 +597,7 @@ void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
             state.SkipWithError("the screen was not entered");
             break;
         }
-        QApplication::processEvents();  // the paint of what was entered
+        r.ProcessAndPaint();  // the paint of what was entered
         cpuMs.push_back(ThreadCpuMs() - cpuStart);
         wallMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         CALLGRIND_DUMP_STATS_AT(entryDump.constData());

@@ -1,6 +1,8 @@
 #include "components/FOListView.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QInputMethod>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
@@ -752,6 +754,13 @@ void TFOListView::mousePressEvent(QMouseEvent* event)
     }
     pressedRow = row;
     QListView::mousePressEvent(event);
+}
+
+void TFOListView::focusOutEvent(QFocusEvent*)
+{
+    // What the base classes do on losing focus, less drawing the view again.
+    if (qApp->autoSipEnabled() && testAttribute(Qt::WA_InputMethodEnabled))
+        QGuiApplication::inputMethod()->hide();
 }
 
 void TFOListView::mouseReleaseEvent(QMouseEvent* event)

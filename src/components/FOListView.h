@@ -220,6 +220,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // The rows draw no focus: losing it leaves the view as it was (not drawn again, which a dialog
+    // opening over the list would pay for).
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class TFOListViewItems;

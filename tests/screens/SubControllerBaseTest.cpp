@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <functional>
@@ -101,6 +102,49 @@ TEST_F(DialogBase, GreyLayerCoversTheScreenAndHoldsTheFrameCentredWithTouchSized
     EXPECT_EQ(layer->geometry(), screen->rect());
     EXPECT_EQ(dialog->view->geometry(), QRect(20, 50, 360, 900));
     EXPECT_THROW(dialog->Present(screen), std::logic_error);
+}
+
+// The screen beneath shows through the grey beside the frame exactly as the half-transparent grey
+// drawn over it gives, also after it changes there while the dialog is open.
+TEST_F(DialogBase, TheScreenBesideTheFrameShowsGreyedAlsoAfterItChanges)
+{
+    auto* sign = new QLabel(QStringLiteral("Beneath"), screen);
+    sign->setGeometry(0, 0, 200, 28);
+    sign->setStyleSheet(QStringLiteral("background-color: #3070C0; color: white;"));
+    sign->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    const auto paintNow = [&] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(screen, QEvent::UpdateRequest);
+    };
+    paintNow();
+    const QRect frame(40, 30, 720, 540);
+    const auto greyed = [&](QImage picture) {
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor(128, 128, 128, 128));
+        return picture;
+    };
+    const auto besideFrameMatches = [&](const QImage& expected) {
+        const QImage shown = screen->grab().toImage();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (!frame.contains(x, y) && shown.pixel(x, y) != expected.pixel(x, y))
+                    return false;
+        return true;
+    };
+
+    QImage beneath = screen->grab().toImage();
+    Open();
+    paintNow();
+    EXPECT_TRUE(besideFrameMatches(greyed(beneath)));
+
+    sign->setStyleSheet(QStringLiteral("background-color: #C03030; color: white;"));
+    sign->setText(QStringLiteral("Changed"));
+    QPainter(&beneath).drawImage(sign->pos(), sign->grab().toImage());
+    EXPECT_TRUE(TurnsUntil([&] {
+        paintNow();
+        return besideFrameMatches(greyed(beneath));
+    }));
 }
 
 TEST_F(DialogBase, EveryWayOutClosesOnceWithItsResultAndFreesTheDialogAfterOnClose)

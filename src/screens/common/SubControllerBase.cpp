@@ -3,20 +3,28 @@
 #include "components/CorvaneButton.h"
 #include "screens/common/GuardedConnect.h"
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QWindow>
 #include <stdexcept>
 
 // Covers its parent whatever the parent's size, keeps the frame centred at its share of it, and
 // reports clicks beside the frame and the Escape key.
+//
+// The screen beneath shows through a half-transparent grey. Drawn the ordinary way, the layer's
+// first paint would first draw the whole screen beneath it again, though the window already shows
+// it: so for that one paint the layer counts as opaque and greys what the window shows in place.
+// From then on it is drawn through as usual, so that changes beneath it show.
 class TGreyLayer final : public QWidget {
 public:
     TGreyLayer(QWidget* parent, QSizeF frameShare) : QWidget(parent), share(frameShare)
     {
         setObjectName(QStringLiteral("background"));
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("#background { background-color: rgba(128, 128, 128, 128); }"));
         setFocusPolicy(Qt::StrongFocus);
         parent->installEventFilter(this);
         setGeometry(parent->rect());
@@ -31,6 +39,21 @@ public:
         PlaceFrame();
     }
 
+    // Before the layer is first shown: the window draws what it still has to, so that what it shows
+    // beneath the layer is the screen as it is now, ready to be greyed in place. A window that is
+    // not shown, or not drawn into an image, has the layer drawn through from the start.
+    void GreyInPlaceOnFirstPaint()
+    {
+        QWidget* window = this->window();
+        const QWindow* handle = window->windowHandle();
+        if (!handle || !handle->isExposed() || handle->surfaceType() != QSurface::RasterSurface ||
+            window->testAttribute(Qt::WA_TranslucentBackground))
+            return;
+        QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        greyInPlace = true;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -38,7 +61,28 @@ protected:
             setGeometry(parentWidget()->rect());
         return false;
     }
-    void resizeEvent(QResizeEvent*) override { PlaceFrame(); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        PlaceFrame();
+        if (isVisible())  // the window draws everything again
+            DrawThrough();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (greyInPlace) {
+            DrawThrough();
+            if (!IntoWindow(painter)) {
+                // Drawn elsewhere (a grab) before the window drew it: nothing beneath to grey here.
+                update();
+                return;
+            }
+        }
+        painter.fillRect(rect(), QColor(128, 128, 128, 128));
+    }
+    // The layer draws no focus: taking or losing it leaves it as it is drawn.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     void mousePressEvent(QMouseEvent* event) override { pressed = true; event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -68,9 +112,24 @@ private:
         frame->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
     }
 
+    void DrawThrough()
+    {
+        greyInPlace = false;
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+
+    // Whether this paint goes into the window's own picture (not a grab).
+    bool IntoWindow(const QPainter& painter) const
+    {
+        QBackingStore* store = window()->backingStore();
+        const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+        return store && device && device == store->paintDevice();
+    }
+
     QWidget* frame = nullptr;
     QSizeF share;
     bool pressed = false;
+    bool greyInPlace = false;
 };
 
 TSubControllerBase::TSubControllerBase(QObject* owner) : QObject(owner) {}
@@ -101,6 +160,11 @@ void TSubControllerBase::Present(QWidget* parent)
     layer->onClick = [this] { LayerClicked(layerClick); };
     layer->onEscape = [this] { EscapePressed(); };
     FillView();
+    // Focus leaves the screen beneath before the layer greys it, which would otherwise keep the
+    // screen's focused look.
+    if (QWidget* focused = QApplication::focusWidget(); focused && parent->isAncestorOf(focused) && !layer->isAncestorOf(focused))
+        focused->clearFocus();
+    layer->GreyInPlaceOnFirstPaint();
     layer->raise();
     layer->show();
     layer->setFocus();

@@ -469,6 +469,8 @@ TEST_F(ObjectManagerTest, FlushWritesOnlyTheChangedColumnsOfTheChangedTables)
         manager->Flush();
         EXPECT_EQ(Scalar(QStringLiteral("SELECT IFNULL(group_concat(T), '') FROM (SELECT T FROM WRITES ORDER BY T)")).toStdString(),
                   columnCase.written);
+        for (const auto& object : Graph(anchor))  // the stored states renewed as written
+            EXPECT_FALSE(manager->IsObjectChanged(*object)) << object->GetClassInfo().name.toStdString();
         const QString edited = DescribeGraph(*anchor).join(u'\n');
         anchor.reset();
         NewManager();

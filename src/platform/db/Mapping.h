@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -20,13 +21,14 @@ struct TableMapping;
 // more than looking it up. Shared by the threads that save through one mapping.
 class PartialUpdates {
 public:
-    // The UPDATE of the table's columns marked in `written` (by position; the id never), then the
-    // id as its last parameter; marked columns bind in table order.
-    QString Sql(const TableMapping& table, const std::vector<bool>& written) const;
+    // The UPDATE of the table's columns marked in `written` (one byte a column, in table order,
+    // nonzero when written; the id never), then the id as its last parameter; marked columns bind
+    // in table order.
+    QString Sql(const TableMapping& table, const std::string& written) const;
 
 private:
     mutable std::mutex m_lock;
-    mutable std::unordered_map<std::vector<bool>, QString> m_bySet;
+    mutable std::unordered_map<std::string, QString> m_bySet;
 };
 
 // One column of a table. Member columns hold a simple member or a reference's id; a list's

@@ -50,11 +50,11 @@ bool UpdateDifferingColumns(Connection& connection, const Entry& entry, const st
                             const std::vector<bool>& differs)
 {
     size_t next = 0;
-    std::vector<bool> written;
+    std::string written;
     std::vector<size_t> bound;
     for (const ClassMapping* table : entry.mapping->chain) {
         const auto& columns = table->table.columns;
-        written.assign(columns.size(), false);
+        written.assign(columns.size(), '\0');
         bound.clear();
         for (size_t c = 0; c < columns.size(); ++c) {
             if (columns[c].isId) {
@@ -63,7 +63,7 @@ bool UpdateDifferingColumns(Connection& connection, const Entry& entry, const st
                 continue;
             }
             if (differs[next]) {
-                written[c] = true;
+                written[c] = 1;
                 bound.push_back(next);
             }
             ++next;

@@ -128,5 +128,8 @@ TEST(JsonUtf16Parse, LeavesToTheLibraryWhatItDoesNotRead)
         EXPECT_FALSE(jsonparse::TryParseWellFormed(Utf16(text), jsonparse::kMaxNesting).has_value());
     }
     EXPECT_FALSE(jsonparse::TryParseWellFormed(u"\uFEFF{}", jsonparse::kMaxNesting).has_value());  // a byte-order mark
+    for (const std::u16string& broken : {std::u16string(u"[\"a") + char16_t(0xD83D) + u"\"]", std::u16string(u"[\"") + char16_t(0xDE00) + u"b\"]",
+                                         std::u16string(u"[\"") + char16_t(0xD83D) + char16_t(0xD83D) + u"\"]"})
+        EXPECT_FALSE(jsonparse::TryParseWellFormed(broken, jsonparse::kMaxNesting).has_value());  // a surrogate out of its pair
     ExpectReadAsTheLibraryReads(nested(jsonparse::kMaxNesting));
 }

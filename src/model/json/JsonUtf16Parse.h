@@ -11,9 +11,9 @@ namespace jsonparse {
 
 // The tree the library's reader would build from the text (within the nesting bound, see Parse),
 // or none when the text holds anything this reader leaves to the library's: malformed text, a
-// byte-order mark, a surrogate escape out of its pair, a number out of range or nesting beyond
-// the bound. The library's reader then gives the tree or the error, so a caller that falls back
-// to it gets exactly what the library gives. The text must be valid UTF-16.
+// byte-order mark, a surrogate (escaped or not) out of its pair, a number out of range or nesting
+// beyond the bound. The library's reader then gives the tree or the error, so a caller that falls
+// back to it gets exactly what the library gives.
 std::optional<nlohmann::json> TryParseWellFormed(std::u16string_view text, int maxNesting);
 
 }

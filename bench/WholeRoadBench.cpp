@@ -281,11 +281,15 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
         StartProgram();
         if (!WaitForView(V::Home))
             throw std::runtime_error("the program did not start again on Home");
         QApplication::processEvents();  // the paint of Home
         const double toHomeMs = double(clock.nsecsElapsed()) / 1e6;
+        CALLGRIND_DUMP_STATS_AT("start to Home");
+        CALLGRIND_STOP_INSTRUMENTATION;
         if (!WaitUntil([&] { return application->areaItemlookup->IsListAvailable(); }))
             throw std::runtime_error("the program started again without its catalogue");
         Phase("started again on Home");
@@ -646,6 +650,27 @@ int WalkRoad(const QString& folder)
     }
 }
 
+// For a profiler of the start-up alone: the cold load of the stored file, then the program started
+// on it to Home, each a callgrind dump of its own (under --instr-atstart=no).
+int StartOnRoad(const QString& folder)
+{
+    try {
+        Road r(folder);  // registers what the store maps; its start is a dump too
+        const QString store = r.StorePath();
+        r.Close();
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
+        std::printf("objects=%zu\n", ColdOpenAndLoadStore(store, db::Mapping::FromRegistry()));
+        CALLGRIND_DUMP_STATS_AT("cold load");
+        CALLGRIND_STOP_INSTRUMENTATION;
+        std::printf("start_ms=%.0f\n", r.StartOnStore());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the program did not start on the road: %s\n", e.what());
+        return 1;
+    }
+}
+
 // An X server of its own on a display it picks, for a walk in a real window; null without Xvfb.
 std::unique_ptr<QProcess> StartXvfb(QString& display)
 {
@@ -711,6 +736,7 @@ void BM_WholeRoadPeakMemory(benchmark::State& state, WalkWindow window)
 int main(int argc, char** argv)
 {
     const bool walking = argc == 3 && qstrcmp(argv[1], "--walk-road") == 0;
+    const bool starting = argc == 3 && qstrcmp(argv[1], "--start-road") == 0;
     // The walk runs on the platform its starter names; everything else offscreen.
     if (!walking || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -721,6 +747,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (walking)
         return WalkRoad(QString::fromLocal8Bit(argv[2]));
+    if (starting)
+        return StartOnRoad(QString::fromLocal8Bit(argv[2]));
     // More entries per screen for a profiler: QIRA_ROAD_ITERATIONS=<n>.
     const int iterations = qEnvironmentVariableIsSet("QIRA_ROAD_ITERATIONS") ? qEnvironmentVariableIntValue("QIRA_ROAD_ITERATIONS") : 5;
     benchmark::RegisterBenchmark("BM_StartToHome", BM_StartToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -432,6 +432,14 @@ TEST_F(ObjectManagerTest, FlushWritesOnlyTheChangedColumnsOfTheChangedTables)
              item(a, 1)->FS100_[1] = NString();
          }, "ST_ITEM.COUNT,ST_ITEM.S100_2"},
         {"a value set to what it was", [&](TST_Anchor& a) { item(a, 0)->FName = QStringLiteral("Item 1"); }, ""},
+        {"two rows of one table, each its own column", [&](TST_Anchor& a) {
+             item(a, 0)->FCount = 5;
+             item(a, 1)->FName = QStringLiteral("renamed");
+         }, "ST_ITEM.COUNT,ST_ITEM.NAME"},
+        {"two rows of one table, the same column", [&](TST_Anchor& a) {
+             item(a, 0)->FName = QStringLiteral("first");
+             item(a, 1)->FName = QStringLiteral("second");
+         }, "ST_ITEM.NAME,ST_ITEM.NAME"},
     };
     connection->Execute(QStringLiteral("CREATE TABLE WRITES (T TEXT)"));
     for (const QString table : {"ST_ITEM", "ST_AREA", "ST_FILE", "ST_BASE_USER", "ST_ANCHOR"}) {
@@ -461,6 +469,8 @@ TEST_F(ObjectManagerTest, FlushWritesOnlyTheChangedColumnsOfTheChangedTables)
         manager->Flush();
         EXPECT_EQ(Scalar(QStringLiteral("SELECT IFNULL(group_concat(T), '') FROM (SELECT T FROM WRITES ORDER BY T)")).toStdString(),
                   columnCase.written);
+        for (const auto& object : Graph(anchor))  // the stored states renewed as written
+            EXPECT_FALSE(manager->IsObjectChanged(*object)) << object->GetClassInfo().name.toStdString();
         const QString edited = DescribeGraph(*anchor).join(u'\n');
         anchor.reset();
         NewManager();

@@ -1,6 +1,7 @@
 #include "model/json/JsonModel.h"
 
 #include "model/json/JsonParse.h"
+#include "model/json/JsonUtf16Parse.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Trace.h"
 
@@ -213,9 +214,13 @@ nlohmann::json ParseObject(const QString& text)
     try {
         // Models nest (an expression's operand holds an expression): reading recurses with the text.
         // Read where the text lies: its UTF-8 copy would take up to three bytes a letter beside it.
-        // A broken surrogate pair goes through the conversion, which replaces it.
-        if (QStringView(text).isValidUtf16()) {
-            j = jsonparse::Parse<nlohmann::json>(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
+        // A broken surrogate pair goes through the conversion, which replaces it; the quick reader
+        // leaves such a text to that.
+        const std::u16string_view utf16(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+        if (auto quick = jsonparse::TryParseWellFormed(utf16, jsonparse::kMaxNesting)) {
+            j = std::move(*quick);
+        } else if (QStringView(text).isValidUtf16()) {
+            j = jsonparse::Parse<nlohmann::json>(utf16);
         } else {
             const QByteArray utf8 = text.toUtf8();
             j = jsonparse::Parse<nlohmann::json>(std::string_view(utf8.constData(), size_t(utf8.size())));

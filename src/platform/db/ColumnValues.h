@@ -59,6 +59,10 @@ public:
     // Appends the one value written at `p` (up to `next`) of a stored state's bytes whose texts
     // are `texts`, as it is.
     void AppendWritten(const char* p, const char* next, const QList<QString>& texts);
+    // Appends the values written from `p` up to `end`, none of them a shared text, as they are.
+    void AppendWrittenRun(const char* p, const char* end) { m_bytes.append(p, size_t(end - p)); }
+    // Whether the value written at `p` is a text kept aside among the state's texts.
+    static bool IsSharedText(const char* p) { return Tag(*p) == TagSharedText; }
     // Only with long texts copied.
     QByteArray TakeBytes()
     {

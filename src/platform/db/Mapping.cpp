@@ -160,6 +160,20 @@ void Mapping::BuildStatements(ClassMapping& mapping)
     mapping.deleteSql = QStringLiteral("DELETE FROM %1").arg(Quoted(own.name)) + byId;
 }
 
+QString PartialUpdates::Sql(const TableMapping& table, const std::string& written) const
+{
+    std::lock_guard lock(m_lock);
+    QString& sql = m_bySet[written];
+    if (sql.isEmpty()) {
+        QStringList assignments;
+        for (size_t i = 0; i < table.columns.size(); ++i)
+            if (written[i] != 0 && !table.columns[i].isId)
+                assignments.append(Quoted(table.columns[i].name) + QStringLiteral(" = ?"));
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(Quoted(table.name), assignments.join(u','), Quoted(table.IdColumn().name));
+    }
+    return sql;
+}
+
 QString Quoted(const QString& identifier)
 {
     return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';

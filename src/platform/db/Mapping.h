@@ -6,11 +6,30 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
 
 struct ClassMapping;
+struct TableMapping;
+
+// The UPDATEs of some of a table's columns, each text built once for its set of columns: a save
+// writes the few changed columns of thousands of rows, and building the same text per row cost
+// more than looking it up. Shared by the threads that save through one mapping.
+class PartialUpdates {
+public:
+    // The UPDATE of the table's columns marked in `written` (one byte a column, in table order,
+    // nonzero when written; the id never), then the id as its last parameter; marked columns bind
+    // in table order.
+    QString Sql(const TableMapping& table, const std::string& written) const;
+
+private:
+    mutable std::mutex m_lock;
+    mutable std::unordered_map<std::string, QString> m_bySet;
+};
 
 // One column of a table. Member columns hold a simple member or a reference's id; a list's
 // foreign column (a list without back reference) has no member of the element class.
@@ -63,6 +82,7 @@ struct ClassMapping {
     QString insertSql;   // own table, parameters in column order
     QString updateSql;   // own table, non-id columns in order, then the id; empty for a table of the id alone
     QString deleteSql;   // own table, by id
+    std::unique_ptr<PartialUpdates> partialUpdates = std::make_unique<PartialUpdates>();  // own table
 
     // Every column of the chain (the id once, root table first): the order in which rows are
     // read and stored states kept.

@@ -96,6 +96,9 @@ StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
     Snapshot renewed(columns.size(), Snapshot::LongTexts::Shared);
     const char* p = entry.stored.bytes.constData();
     const char* end = p + entry.stored.bytes.size();
+    // Unchanged values are copied in runs, most of a row at once; a shared text is renumbered
+    // among the renewed state's texts, so it ends a run.
+    const char* unchanged = p;
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnMapping& column = *columns[i];
         const char* next = Snapshot::SkipValue(p, end);
@@ -103,11 +106,17 @@ StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
             return {};
         Value current = column.listMember ? StoredListColumnValue(entry, column, owners, p, next) : MemberColumnValue(column, *entry.object);
         if (Snapshot::Holds(p, next, current, texts)) {
-            renewed.AppendWritten(p, next, texts);
+            if (Snapshot::IsSharedText(p)) {
+                renewed.AppendWrittenRun(unchanged, p);
+                renewed.AppendWritten(p, next, texts);
+                unchanged = next;
+            }
             if (i == 0)
                 comparison.values[i] = std::move(current);
         } else {
+            renewed.AppendWrittenRun(unchanged, p);
             renewed.Append(current);
+            unchanged = next;
             comparison.differs[i] = true;
             comparison.values[i] = std::move(current);
         }
@@ -115,6 +124,7 @@ StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
     }
     if (p != end)
         return {};
+    renewed.AppendWrittenRun(unchanged, p);
     comparison.readable = true;
     comparison.stored = renewed.TakeState();
     return comparison;

@@ -50,27 +50,27 @@ bool UpdateDifferingColumns(Connection& connection, const Entry& entry, const st
                             const std::vector<bool>& differs)
 {
     size_t next = 0;
+    std::string written;
+    std::vector<size_t> bound;
     for (const ClassMapping* table : entry.mapping->chain) {
-        QString assignments;
-        std::vector<size_t> bound;
-        for (const ColumnMapping& column : table->table.columns) {
-            if (column.isId) {
+        const auto& columns = table->table.columns;
+        written.assign(columns.size(), '\0');
+        bound.clear();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c].isId) {
                 if (table == entry.mapping->chain.front())
                     ++next;
                 continue;
             }
             if (differs[next]) {
-                if (!bound.empty())
-                    assignments += u',';
-                assignments += Quoted(column.name) + QStringLiteral(" = ?");
+                written[c] = 1;
                 bound.push_back(next);
             }
             ++next;
         }
         if (bound.empty())
             continue;
-        PreparedStatement& statement = connection.Prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                                               .arg(Quoted(table->table.name), assignments, Quoted(table->table.IdColumn().name)));
+        PreparedStatement& statement = connection.Prepared(table->partialUpdates->Sql(table->table, written));
         for (size_t i = 0; i < bound.size(); ++i)
             BindValue(statement.Raw(), int(i + 1), values[bound[i]]);
         BindValue(statement.Raw(), int(bound.size() + 1), values.front());

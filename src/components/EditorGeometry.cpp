@@ -250,7 +250,12 @@ private:
 
 TComboEdit::TComboEdit(QWidget* parent) : QComboBox(parent)
 {
-    setEditable(true);
+    // Editable through a line edit handed over rather than setEditable(true), which also builds the
+    // popup list (its view, scroll bars and scrollers) at once; this way the combo builds the same
+    // popup the first time it opens.
+    auto* typed = new QLineEdit(this);
+    typed->setPalette(palette());
+    setLineEdit(typed);
     setInsertPolicy(QComboBox::NoInsert);
 }
 

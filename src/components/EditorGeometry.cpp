@@ -250,9 +250,9 @@ private:
 
 TComboEdit::TComboEdit(QWidget* parent) : QComboBox(parent)
 {
-    // Editable through a line edit handed over rather than setEditable(true), which also builds the
-    // popup list (its view, scroll bars and scrollers) at once; this way the combo builds the same
-    // popup the first time it opens.
+    // Editable through a line edit handed over rather than setEditable(true), which builds the popup
+    // list while the combo is still uneditable and then swaps its item delegate; this way the combo
+    // builds the same popup once, when it first needs it.
     auto* typed = new QLineEdit(this);
     typed->setPalette(palette());
     setLineEdit(typed);

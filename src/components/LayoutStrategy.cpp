@@ -156,12 +156,6 @@ void TLayoutStrategyOneColumn::GenerateLayoutLine(QWidget* parentLayout, QWidget
     SetAlign(lineLayout, EditorAlign::Top);
     KeepArranged(lineLayout);
 
-    auto* highlight = new TLineHighlight(lineLayout);
-    SetAlign(highlight, EditorAlign::Contents);
-    SetMargins(highlight, TBounds(5, 5, 5, 5));
-    highlight->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    highlight->hide();
-
     nameLayout = new QWidget(lineLayout);
     nameLayout->resize(int(kNameWidth), nameLayout->height());
     SetAlign(nameLayout, EditorAlign::Left);
@@ -215,32 +209,64 @@ void TLayoutStrategyOneColumn::GenerateControls(TNodeHolder& nodeHolder, TBOBase
     }
 }
 
+namespace {
+
+// The line an editor sits in: the parent of its editor area (tag 1), the editor's parent or grandparent.
+QWidget* LineOfLayoutEditor(QWidget* editor)
+{
+    QWidget* parent = editor ? editor->parentWidget() : nullptr;
+    if (parent && TagOf(parent) == 1)
+        return parent->parentWidget();
+    QWidget* grandparent = parent ? parent->parentWidget() : nullptr;
+    return grandparent && TagOf(grandparent) == 1 ? grandparent->parentWidget() : nullptr;
+}
+
+TLineHighlight* ExistingLineHighlight(QWidget* line)
+{
+    if (!line)
+        return nullptr;
+    for (QObject* child : line->children())
+        if (auto* highlight = qobject_cast<TLineHighlight*>(child))
+            return highlight;
+    return nullptr;
+}
+
+}
+
 TLineHighlight* TLayoutStrategyOneColumn::LineHighlight(QWidget* editor)
 {
-    const auto firstHighlight = [](QWidget* line) -> TLineHighlight* {
-        if (!line)
-            return nullptr;
-        for (QObject* child : line->children())
-            if (auto* highlight = qobject_cast<TLineHighlight*>(child))
-                return highlight;
+    QWidget* line = LineOfLayoutEditor(editor);
+    if (!line)
         return nullptr;
-    };
-    QWidget* parent = editor ? editor->parentWidget() : nullptr;
-    QWidget* grandparent = parent ? parent->parentWidget() : nullptr;
-    if (TLineHighlight* highlight = firstHighlight(grandparent))
+    if (TLineHighlight* highlight = ExistingLineHighlight(line))
         return highlight;
-    return firstHighlight(grandparent ? grandparent->parentWidget() : nullptr);
+    // Made on first need: most lines never fail their validator, and every widget of a line costs
+    // the panel's first show a style-sheet polish.
+    auto* highlight = new TLineHighlight(line);
+    SetAlign(highlight, EditorAlign::Contents);
+    SetMargins(highlight, TBounds(5, 5, 5, 5));
+    highlight->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    highlight->hide();
+    highlight->lower();  // beneath the caption and the editor
+    ArrangeChildren(line);
+    return highlight;
+}
+
+void TLayoutStrategyOneColumn::MarkLine(QWidget* editor, const PropertyMappingAccessorPtr& accessor, bool valid)
+{
+    TLineHighlight* highlight = valid ? ExistingLineHighlight(LineOfLayoutEditor(editor)) : LineHighlight(editor);
+    if (!highlight)
+        return;
+    highlight->setVisible(!valid);
+    highlight->tagObject = accessor.get();
+    highlight->OnClick = [this](QObject* sender) { DoClickValidator(sender); };
+    highlight->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
 void TLayoutStrategyOneColumn::ApplyLineStatus(QWidget* editor, const PropertyMappingAccessorPtr& accessor, bool valid,
                                                bool readOnly)
 {
-    if (TLineHighlight* highlight = LineHighlight(editor)) {
-        highlight->setVisible(!valid);
-        highlight->tagObject = accessor.get();
-        highlight->OnClick = [this](QObject* sender) { DoClickValidator(sender); };
-        highlight->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    }
+    MarkLine(editor, accessor, valid);
     QWidget* parent = editor->parentWidget();
     if (parent && TagOf(parent) == 1)
         parent->setEnabled(!readOnly);
@@ -302,8 +328,7 @@ void TLayoutStrategyOneColumn::UpdateGroupStatus()
             std::vector<TValidationResultObject> results;
             const bool valid = validation.IsValidProperty(binding->boInstance, binding->boProperty.get(), results,
                                                           isForRecommendedItem);
-            if (TLineHighlight* highlight = LineHighlight(binding->editor))
-                highlight->setVisible(!valid);
+            MarkLine(binding->editor, binding->boProperty, valid);
             validatedGroups[binding->groupControl] = true;
         }
     }

@@ -166,8 +166,11 @@ public:
 
     // The validation highlight and read-only state of an editor's line.
     void ApplyLineStatus(QWidget* editor, const PropertyMappingAccessorPtr& accessor, bool valid, bool readOnly);
-    // The highlight of the line an editor sits in (one or two levels deep), or null.
+    // The highlight of the line an editor sits in (one or two levels deep), made hidden when the line
+    // has none yet; null outside a line.
     static class TLineHighlight* LineHighlight(QWidget* editor);
+    // Shows the line's highlight, clickable for the property's rule, when it fails; hides it when not.
+    void MarkLine(QWidget* editor, const PropertyMappingAccessorPtr& accessor, bool valid);
     // Shows why the tapped highlight's property fails.
     void DoClickValidator(QObject* sender);
     // The Enter key of a text or number editor: on to the next one.

@@ -148,18 +148,12 @@ QWidget* TLayoutStrategyOneColumn::GenerateDisplayGroup(const QString& groupname
     return group;
 }
 
-void TLayoutStrategyOneColumn::GenerateLayoutLine(QWidget* parentLayout, QWidget*& lineLayout, QWidget*& nameLayout,
-                                                  QWidget*& editorLayout)
+void TLayoutStrategyOneColumn::GenerateLayoutLine(QWidget* parentLayout, QWidget*& lineLayout, QWidget*& editorLayout)
 {
     lineLayout = new QWidget(GroupContent(parentLayout));
     lineLayout->resize(GroupContent(parentLayout)->width(), lineLayout->height());
     SetAlign(lineLayout, EditorAlign::Top);
     KeepArranged(lineLayout);
-
-    nameLayout = new QWidget(lineLayout);
-    nameLayout->resize(int(kNameWidth), nameLayout->height());
-    SetAlign(nameLayout, EditorAlign::Left);
-    KeepArranged(nameLayout);
 
     editorLayout = new QWidget(lineLayout);
     SetAlign(editorLayout, EditorAlign::Client);
@@ -175,11 +169,12 @@ void TLayoutStrategyOneColumn::GenerateControls(TNodeHolder& nodeHolder, TBOBase
     for (const PropertyMappingAccessorPtr& accessor : nodeHolder.simpleEditors) {
         try {
             QWidget* line = nullptr;
-            QWidget* nameLayout = nullptr;
             QWidget* editorLayout = nullptr;
-            GenerateLayoutLine(layout, line, nameLayout, editorLayout);
+            GenerateLayoutLine(layout, line, editorLayout);
 
-            auto* caption = new QLabel(accessor->Name(), nameLayout);
+            // The caption's margins give it the line's name column; a widget of its own for the
+            // column would cost the panel's first show a style-sheet polish per line.
+            auto* caption = new QLabel(accessor->Name(), line);
             QFont font = caption->font();
             font.setPixelSize(12);
             font.setBold(false);
@@ -188,8 +183,9 @@ void TLayoutStrategyOneColumn::GenerateControls(TNodeHolder& nodeHolder, TBOBase
             caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents, true);
             SetMargins(caption, TBounds(10, 5, 10, 5));
-            SetAlign(caption, EditorAlign::Client);
-            caption->resize(nameLayout->width() - 5, 20);
+            SetAlign(caption, EditorAlign::Left);
+            caption->resize(int(kNameWidth) - 20, 20);
+            caption->stackUnder(editorLayout);
             const double captionHeight = caption->height();
 
             // The line's height from its parts as they were made, before the line places them.
@@ -197,7 +193,6 @@ void TLayoutStrategyOneColumn::GenerateControls(TNodeHolder& nodeHolder, TBOBase
             QWidget* editor = CreateEditorForProperty(accessor, object, editorLayout, editorHeight);
             line->setFixedHeight(qRound(1.1 * std::max(captionHeight + 10, editorHeight + 10)));
             ArrangeChildren(line);
-            ArrangeChildren(nameLayout);
             ArrangeChildren(editorLayout);
             std::vector<TValidationResultObject> results;
             const bool valid = validation.IsValidProperty(object, accessor.get(), results, isForRecommendedItem);

@@ -98,7 +98,7 @@ public:
     virtual void UpdateNullableStringValueListEditor(TBOEditorAdapterBinding* binding) = 0;
 
     virtual QWidget* GenerateDisplayGroup(const QString& groupname, const QString& groupImage, QWidget* parentLayout) = 0;
-    virtual void GenerateLayoutLine(QWidget* parentLayout, QWidget*& lineLayout, QWidget*& nameLayout, QWidget*& editorLayout) = 0;
+    virtual void GenerateLayoutLine(QWidget* parentLayout, QWidget*& lineLayout, QWidget*& editorLayout) = 0;
     virtual void GenerateControls(TNodeHolder& nodeHolder, TBOBaseObject* boInstance, QWidget* layout) = 0;
     virtual void AdjustGroupSize(QWidget* layout) = 0;
     virtual void ReorderGroupContent(QWidget* layout) = 0;
@@ -151,7 +151,7 @@ public:
     void UpdateNullableStringValueListEditor(TBOEditorAdapterBinding* binding) override;
 
     QWidget* GenerateDisplayGroup(const QString& groupname, const QString& groupImage, QWidget* parentLayout) override;
-    void GenerateLayoutLine(QWidget* parentLayout, QWidget*& lineLayout, QWidget*& nameLayout, QWidget*& editorLayout) override;
+    void GenerateLayoutLine(QWidget* parentLayout, QWidget*& lineLayout, QWidget*& editorLayout) override;
     void GenerateControls(TNodeHolder& nodeHolder, TBOBaseObject* boInstance, QWidget* layout) override;
     void AdjustGroupSize(QWidget* layout) override;
     void ReorderGroupContent(QWidget* layout) override;

@@ -250,7 +250,12 @@ private:
 
 TComboEdit::TComboEdit(QWidget* parent) : QComboBox(parent)
 {
-    setEditable(true);
+    // Editable through a line edit handed over rather than setEditable(true), which builds the popup
+    // list while the combo is still uneditable and then swaps its item delegate; this way the combo
+    // builds the same popup once, when it first needs it.
+    auto* typed = new QLineEdit(this);
+    typed->setPalette(palette());
+    setLineEdit(typed);
     setInsertPolicy(QComboBox::NoInsert);
 }
 

@@ -148,24 +148,12 @@ QWidget* TLayoutStrategyOneColumn::GenerateDisplayGroup(const QString& groupname
     return group;
 }
 
-void TLayoutStrategyOneColumn::GenerateLayoutLine(QWidget* parentLayout, QWidget*& lineLayout, QWidget*& nameLayout,
-                                                  QWidget*& editorLayout)
+void TLayoutStrategyOneColumn::GenerateLayoutLine(QWidget* parentLayout, QWidget*& lineLayout, QWidget*& editorLayout)
 {
     lineLayout = new QWidget(GroupContent(parentLayout));
     lineLayout->resize(GroupContent(parentLayout)->width(), lineLayout->height());
     SetAlign(lineLayout, EditorAlign::Top);
     KeepArranged(lineLayout);
-
-    auto* highlight = new TLineHighlight(lineLayout);
-    SetAlign(highlight, EditorAlign::Contents);
-    SetMargins(highlight, TBounds(5, 5, 5, 5));
-    highlight->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    highlight->hide();
-
-    nameLayout = new QWidget(lineLayout);
-    nameLayout->resize(int(kNameWidth), nameLayout->height());
-    SetAlign(nameLayout, EditorAlign::Left);
-    KeepArranged(nameLayout);
 
     editorLayout = new QWidget(lineLayout);
     SetAlign(editorLayout, EditorAlign::Client);
@@ -181,11 +169,12 @@ void TLayoutStrategyOneColumn::GenerateControls(TNodeHolder& nodeHolder, TBOBase
     for (const PropertyMappingAccessorPtr& accessor : nodeHolder.simpleEditors) {
         try {
             QWidget* line = nullptr;
-            QWidget* nameLayout = nullptr;
             QWidget* editorLayout = nullptr;
-            GenerateLayoutLine(layout, line, nameLayout, editorLayout);
+            GenerateLayoutLine(layout, line, editorLayout);
 
-            auto* caption = new QLabel(accessor->Name(), nameLayout);
+            // The caption's margins give it the line's name column; a widget of its own for the
+            // column would cost the panel's first show a style-sheet polish per line.
+            auto* caption = new QLabel(accessor->Name(), line);
             QFont font = caption->font();
             font.setPixelSize(12);
             font.setBold(false);
@@ -194,8 +183,9 @@ void TLayoutStrategyOneColumn::GenerateControls(TNodeHolder& nodeHolder, TBOBase
             caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents, true);
             SetMargins(caption, TBounds(10, 5, 10, 5));
-            SetAlign(caption, EditorAlign::Client);
-            caption->resize(nameLayout->width() - 5, 20);
+            SetAlign(caption, EditorAlign::Left);
+            caption->resize(int(kNameWidth) - 20, 20);
+            caption->stackUnder(editorLayout);
             const double captionHeight = caption->height();
 
             // The line's height from its parts as they were made, before the line places them.
@@ -203,7 +193,6 @@ void TLayoutStrategyOneColumn::GenerateControls(TNodeHolder& nodeHolder, TBOBase
             QWidget* editor = CreateEditorForProperty(accessor, object, editorLayout, editorHeight);
             line->setFixedHeight(qRound(1.1 * std::max(captionHeight + 10, editorHeight + 10)));
             ArrangeChildren(line);
-            ArrangeChildren(nameLayout);
             ArrangeChildren(editorLayout);
             std::vector<TValidationResultObject> results;
             const bool valid = validation.IsValidProperty(object, accessor.get(), results, isForRecommendedItem);
@@ -215,32 +204,64 @@ void TLayoutStrategyOneColumn::GenerateControls(TNodeHolder& nodeHolder, TBOBase
     }
 }
 
+namespace {
+
+// The line an editor sits in: the parent of its editor area (tag 1), the editor's parent or grandparent.
+QWidget* LineOfLayoutEditor(QWidget* editor)
+{
+    QWidget* parent = editor ? editor->parentWidget() : nullptr;
+    if (parent && TagOf(parent) == 1)
+        return parent->parentWidget();
+    QWidget* grandparent = parent ? parent->parentWidget() : nullptr;
+    return grandparent && TagOf(grandparent) == 1 ? grandparent->parentWidget() : nullptr;
+}
+
+TLineHighlight* ExistingLineHighlight(QWidget* line)
+{
+    if (!line)
+        return nullptr;
+    for (QObject* child : line->children())
+        if (auto* highlight = qobject_cast<TLineHighlight*>(child))
+            return highlight;
+    return nullptr;
+}
+
+}
+
 TLineHighlight* TLayoutStrategyOneColumn::LineHighlight(QWidget* editor)
 {
-    const auto firstHighlight = [](QWidget* line) -> TLineHighlight* {
-        if (!line)
-            return nullptr;
-        for (QObject* child : line->children())
-            if (auto* highlight = qobject_cast<TLineHighlight*>(child))
-                return highlight;
+    QWidget* line = LineOfLayoutEditor(editor);
+    if (!line)
         return nullptr;
-    };
-    QWidget* parent = editor ? editor->parentWidget() : nullptr;
-    QWidget* grandparent = parent ? parent->parentWidget() : nullptr;
-    if (TLineHighlight* highlight = firstHighlight(grandparent))
+    if (TLineHighlight* highlight = ExistingLineHighlight(line))
         return highlight;
-    return firstHighlight(grandparent ? grandparent->parentWidget() : nullptr);
+    // Made on first need: most lines never fail their validator, and every widget of a line costs
+    // the panel's first show a style-sheet polish.
+    auto* highlight = new TLineHighlight(line);
+    SetAlign(highlight, EditorAlign::Contents);
+    SetMargins(highlight, TBounds(5, 5, 5, 5));
+    highlight->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    highlight->hide();
+    highlight->lower();  // beneath the caption and the editor
+    ArrangeChildren(line);
+    return highlight;
+}
+
+void TLayoutStrategyOneColumn::MarkLine(QWidget* editor, const PropertyMappingAccessorPtr& accessor, bool valid)
+{
+    TLineHighlight* highlight = valid ? ExistingLineHighlight(LineOfLayoutEditor(editor)) : LineHighlight(editor);
+    if (!highlight)
+        return;
+    highlight->setVisible(!valid);
+    highlight->tagObject = accessor.get();
+    highlight->OnClick = [this](QObject* sender) { DoClickValidator(sender); };
+    highlight->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
 void TLayoutStrategyOneColumn::ApplyLineStatus(QWidget* editor, const PropertyMappingAccessorPtr& accessor, bool valid,
                                                bool readOnly)
 {
-    if (TLineHighlight* highlight = LineHighlight(editor)) {
-        highlight->setVisible(!valid);
-        highlight->tagObject = accessor.get();
-        highlight->OnClick = [this](QObject* sender) { DoClickValidator(sender); };
-        highlight->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    }
+    MarkLine(editor, accessor, valid);
     QWidget* parent = editor->parentWidget();
     if (parent && TagOf(parent) == 1)
         parent->setEnabled(!readOnly);
@@ -302,8 +323,7 @@ void TLayoutStrategyOneColumn::UpdateGroupStatus()
             std::vector<TValidationResultObject> results;
             const bool valid = validation.IsValidProperty(binding->boInstance, binding->boProperty.get(), results,
                                                           isForRecommendedItem);
-            if (TLineHighlight* highlight = LineHighlight(binding->editor))
-                highlight->setVisible(!valid);
+            MarkLine(binding->editor, binding->boProperty, valid);
             validatedGroups[binding->groupControl] = true;
         }
     }

@@ -98,7 +98,7 @@ public:
     virtual void UpdateNullableStringValueListEditor(TBOEditorAdapterBinding* binding) = 0;
 
     virtual QWidget* GenerateDisplayGroup(const QString& groupname, const QString& groupImage, QWidget* parentLayout) = 0;
-    virtual void GenerateLayoutLine(QWidget* parentLayout, QWidget*& lineLayout, QWidget*& nameLayout, QWidget*& editorLayout) = 0;
+    virtual void GenerateLayoutLine(QWidget* parentLayout, QWidget*& lineLayout, QWidget*& editorLayout) = 0;
     virtual void GenerateControls(TNodeHolder& nodeHolder, TBOBaseObject* boInstance, QWidget* layout) = 0;
     virtual void AdjustGroupSize(QWidget* layout) = 0;
     virtual void ReorderGroupContent(QWidget* layout) = 0;
@@ -151,7 +151,7 @@ public:
     void UpdateNullableStringValueListEditor(TBOEditorAdapterBinding* binding) override;
 
     QWidget* GenerateDisplayGroup(const QString& groupname, const QString& groupImage, QWidget* parentLayout) override;
-    void GenerateLayoutLine(QWidget* parentLayout, QWidget*& lineLayout, QWidget*& nameLayout, QWidget*& editorLayout) override;
+    void GenerateLayoutLine(QWidget* parentLayout, QWidget*& lineLayout, QWidget*& editorLayout) override;
     void GenerateControls(TNodeHolder& nodeHolder, TBOBaseObject* boInstance, QWidget* layout) override;
     void AdjustGroupSize(QWidget* layout) override;
     void ReorderGroupContent(QWidget* layout) override;
@@ -166,8 +166,11 @@ public:
 
     // The validation highlight and read-only state of an editor's line.
     void ApplyLineStatus(QWidget* editor, const PropertyMappingAccessorPtr& accessor, bool valid, bool readOnly);
-    // The highlight of the line an editor sits in (one or two levels deep), or null.
+    // The highlight of the line an editor sits in (one or two levels deep), made hidden when the line
+    // has none yet; null outside a line.
     static class TLineHighlight* LineHighlight(QWidget* editor);
+    // Shows the line's highlight, clickable for the property's rule, when it fails; hides it when not.
+    void MarkLine(QWidget* editor, const PropertyMappingAccessorPtr& accessor, bool valid);
     // Shows why the tapped highlight's property fails.
     void DoClickValidator(QObject* sender);
     // The Enter key of a text or number editor: on to the next one.

@@ -84,18 +84,18 @@ TransformationV1* TransformationLookup::Find(const QString& measureID, const QSt
     return it->value(transformationID);
 }
 
-std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text)
+std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text, jsonparse::LeftOutMembers leftOut)
 {
     if (text.trimmed().isEmpty() || text == QLatin1String("null"))
         return std::make_unique<TMeasures>();
-    return jsonmodel::FromJson<TMeasures>(text);
+    return jsonmodel::FromJson<TMeasures>(text, leftOut);
 }
 
-std::unique_ptr<Proposals> ProposalsFromJSON(const QString& text)
+std::unique_ptr<Proposals> ProposalsFromJSON(const QString& text, jsonparse::LeftOutMembers leftOut)
 {
     if (text.trimmed().isEmpty() || text == QLatin1String("null"))
         return std::make_unique<Proposals>();
-    return jsonmodel::FromJson<Proposals>(text);
+    return jsonmodel::FromJson<Proposals>(text, leftOut);
 }
 
 QString MeasuresToJSON(const TMeasures* measures) { return measures ? jsonmodel::ToJson(*measures) : QString(); }
@@ -138,7 +138,7 @@ Proposals& TMeasuresEngine::BoundProposals() const
     return *fileProposals;
 }
 
-void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile)
+void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasuresReading reading)
 {
     // The view-item data and the applied measures point into the measures about to be freed.
     areaViewItemDataCollections.clear();
@@ -150,11 +150,14 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile)
     fileConfigItems.reset();
     recommendedItems.clear();
     fileRef = theFile;
+    boundReading = reading;
     if (!theFile)
         throw EMeasuresEngineError("The measures engine was given no file.");
     uniqueAreas = std::make_unique<TUniqueAreas>(theFile.get());
-    auto measures = measuresengine::MeasuresFromJSON(theFile->FileMeasures().GetValueOrDefault());
-    auto proposals = measuresengine::ProposalsFromJSON(theFile->FileProposals().GetValueOrDefault());
+    static constexpr std::string_view kTargetsOnly[] = {TransformationActionV1::kTargetsKey};
+    const jsonparse::LeftOutMembers leftOut = reading == TMeasuresReading::ForCounting ? kTargetsOnly : jsonparse::LeftOutMembers{};
+    auto measures = measuresengine::MeasuresFromJSON(theFile->FileMeasures().GetValueOrDefault(), leftOut);
+    auto proposals = measuresengine::ProposalsFromJSON(theFile->FileProposals().GetValueOrDefault(), leftOut);
     fileConfigItems = JSONModel_FileConfigItems::FromString(theFile->Configuration().GetValueOrDefault());
     lastFileStageID = fileConfigItems->GetLastStageID();
     configItem = fileConfigItems->GetEnsuredStage(lastFileStageID);
@@ -179,6 +182,9 @@ void TMeasuresEngine::UpdateFile()
     // After a failed SetFile the lists are absent: writing then would empty the file's measures.
     if (!fileRef || !fileMeasures || !fileProposals)
         throw EMeasuresEngineError("The measures engine is not bound to a file.");
+    // Written back without the areas it left unread, the file would lose them.
+    if (boundReading == TMeasuresReading::ForCounting)
+        throw EMeasuresEngineError("The measures engine was bound for counting only.");
     // Through the notifying setters either way; an unchanged text is set as the one held.
     const auto measures = ChangedJson(*fileMeasures, fileRef->FileMeasures());
     fileRef->SetFileMeasures(measures ? NString(*measures) : fileRef->FileMeasures());

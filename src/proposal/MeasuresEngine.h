@@ -40,6 +40,11 @@ struct TRecommendedNoteInfo {
 
 enum class TScopeKind { File = 0, Area = 1, Class = 2, None = 3 };
 
+// How much of a file's measures SetFile reads: all of them, or what their counts need (the measures,
+// the proposals and the recommendation notes), without the areas each transformation reaches. An
+// engine bound for counting answers only those counts and never writes the file.
+enum class TMeasuresReading { Whole, ForCounting };
+
 class TMeasuresEngine {
 public:
     TMeasuresEngine();
@@ -48,7 +53,7 @@ public:
     TMeasuresEngine& operator=(const TMeasuresEngine&) = delete;
 
     // Binding and storage.
-    void SetFile(const std::shared_ptr<TIBF_File>& theFile);
+    void SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasuresReading reading = TMeasuresReading::Whole);
     void UpdateFile();
     TMeasures& GetMeasures() { return BoundMeasures(); }
     Proposals& GetProposals() { return BoundProposals(); }
@@ -260,6 +265,7 @@ private:
     std::unique_ptr<JSONModel_FileConfigItems> fileConfigItems;
     JSONModel_FileConfigItem* configItem = nullptr;
     int lastFileStageID = 0;
+    TMeasuresReading boundReading = TMeasuresReading::Whole;
     std::vector<std::unique_ptr<TAreaViewItemDataCollection>> areaViewItemDataCollections;
     std::vector<Measure*> analyzedMeasures;
     std::unique_ptr<ProposalResultProjections> resultProjections;
@@ -270,8 +276,9 @@ private:
 namespace measuresengine {
 // The document texts of the file's two fields: the empty text or "null" give an empty list;
 // anything else must be a JSON object (jsonmodel::JsonModelError otherwise).
-std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text);
-std::unique_ptr<Proposals> ProposalsFromJSON(const QString& text);
+// Members named in leftOut may be left unread (see jsonmodel::FromJson).
+std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text, jsonparse::LeftOutMembers leftOut = {});
+std::unique_ptr<Proposals> ProposalsFromJSON(const QString& text, jsonparse::LeftOutMembers leftOut = {});
 QString MeasuresToJSON(const TMeasures* measures);
 QString ProposalsToJSON(const Proposals* proposals);
 // An independent copy through the model's JSON form.

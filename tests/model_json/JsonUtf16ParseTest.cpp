@@ -133,3 +133,55 @@ TEST(JsonUtf16Parse, LeavesToTheLibraryWhatItDoesNotRead)
         EXPECT_FALSE(jsonparse::TryParseWellFormed(broken, jsonparse::kMaxNesting).has_value());  // a surrogate out of its pair
     ExpectReadAsTheLibraryReads(nested(jsonparse::kMaxNesting));
 }
+
+namespace {
+
+json WithoutMember(const json& tree, const std::string& name)
+{
+    if (tree.is_object()) {
+        json kept = json::object();
+        for (auto member = tree.begin(); member != tree.end(); ++member)
+            if (member.key() != name)
+                kept[member.key()] = WithoutMember(member.value(), name);
+        return kept;
+    }
+    if (tree.is_array()) {
+        json kept = json::array();
+        for (const json& element : tree)
+            kept.push_back(WithoutMember(element, name));
+        return kept;
+    }
+    return tree;
+}
+
+}
+
+// A member left out is missing from the tree at any depth, and its value is checked all the same:
+// a text the reader cannot take whole is left to the library, left-out members or not.
+TEST(JsonUtf16Parse, LeftOutMembersAreCheckedButNotKept)
+{
+    static constexpr std::string_view leftOut[] = {"key"};
+    const auto readWithout = [](const std::string& utf8) {
+        return jsonparse::TryParseWellFormed(Utf16(utf8), jsonparse::kMaxNesting, leftOut);
+    };
+    const std::string written = R"({"key":[1],"a":{"key":{"x":[{"y":"é"}]},"b":[{"key":null,"c":2}]},"d":"key","key":3})";
+    const auto quick = readWithout(written);
+    ASSERT_TRUE(quick.has_value());
+    ExpectSameTree(*quick, json::parse(R"({"a":{"b":[{"c":2}]},"d":"key"})"));
+
+    std::mt19937 random(4949);
+    for (int i = 0; i < 300; ++i) {
+        const json tree = RandomTree(random, 0);
+        const auto read = readWithout(tree.dump());
+        ASSERT_TRUE(read.has_value());
+        ExpectSameTree(*read, WithoutMember(json::parse(tree.dump()), "key"));
+    }
+
+    const std::string broken[] = {R"({"key":[1,]})", R"({"a":{"key":"\ud83d"}})", R"({"key":01})", R"({"key":tru})",
+                                  R"({"key":"open})", R"({"key":{"a" 1}})",
+                                  "{\"key\":" + std::string(size_t(jsonparse::kMaxNesting), '[') + std::string(size_t(jsonparse::kMaxNesting), ']') + "}"};
+    for (const std::string& text : broken) {
+        SCOPED_TRACE(text.substr(0, 80));
+        EXPECT_FALSE(readWithout(text).has_value());
+    }
+}

@@ -458,3 +458,45 @@ TEST_F(MeasuresEngineTest, RecommendationNotesCountAmongTheFilesNotes)
 }
 
 }
+
+namespace {
+
+// An engine bound for counting gives the counts the whole reading gives, without the areas the
+// transformations reach, and refuses to write them back.
+TEST_F(MeasuresEngineTest, AnEngineBoundForCountingCountsAsTheWholeReadingAndNeverWrites)
+{
+    QString noted;
+    AddCollector(QStringLiteral("A"), {{1, 2}, {2, 1}}, &noted);
+    const QString b = AddCollector(QStringLiteral("B"), {{3, 1}});
+    engine.AppendExchangeItem(QStringLiteral("OLD"), ItemText(QStringLiteral("LED")), b);
+    for (Measure* m : engine.GetCollectorMeasures())
+        for (const auto& t : m->transformations)
+            if (t && t->actionV1 && t->id != noted)
+                t->actionV1->note = QStringLiteral("Fit a sensor");
+    engine.AddProposal(QStringLiteral("P1"), QString());
+    engine.AddProposal(QStringLiteral("P2"), QString());
+    engine.UpdateFile();
+    const QString stored = file->FileMeasures().Value();
+
+    TMeasuresEngine whole, counting;
+    whole.SetFile(file);
+    counting.SetFile(file, TMeasuresReading::ForCounting);
+    EXPECT_EQ(counting.GetMeasures().items.size(), whole.GetMeasures().items.size());
+    EXPECT_EQ(counting.GetProposals().items.size(), 2u);
+    EXPECT_EQ(counting.GetRecommendedNoteCount(), whole.GetRecommendedNoteCount());
+    EXPECT_GT(whole.GetRecommendedNoteCount(), 0);
+    for (const auto& m : counting.GetMeasures().items)
+        for (const auto& t : m->transformations)
+            if (t && t->actionV1)
+                EXPECT_TRUE(t->actionV1->targets.empty());
+
+    EXPECT_THROW(counting.UpdateFile(), EMeasuresEngineError);
+    EXPECT_EQ(file->FileMeasures().Value(), stored);
+
+    // Measures that cannot be read fail the same either way.
+    file->SetFileMeasures(NString(QStringLiteral(R"({"items":[{"transformations":[{"actionV1":{"targets":[1,]}}]}]})")));
+    EXPECT_ANY_THROW(whole.SetFile(file));
+    EXPECT_ANY_THROW(counting.SetFile(file, TMeasuresReading::ForCounting));
+}
+
+}

@@ -208,7 +208,7 @@ int ReadName(const nlohmann::json& j, std::span<const std::string_view> names, s
     Fail("unknown value \"" + name + "\" of \"" + std::string(key) + "\"");
 }
 
-nlohmann::json ParseObject(const QString& text)
+nlohmann::json ParseObject(const QString& text, jsonparse::LeftOutMembers leftOut)
 {
     nlohmann::json j;
     try {
@@ -217,7 +217,7 @@ nlohmann::json ParseObject(const QString& text)
         // A broken surrogate pair goes through the conversion, which replaces it; the quick reader
         // leaves such a text to that.
         const std::u16string_view utf16(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-        if (auto quick = jsonparse::TryParseWellFormed(utf16, jsonparse::kMaxNesting)) {
+        if (auto quick = jsonparse::TryParseWellFormed(utf16, jsonparse::kMaxNesting, leftOut)) {
             j = std::move(*quick);
         } else if (QStringView(text).isValidUtf16()) {
             j = jsonparse::Parse<nlohmann::json>(utf16);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/json/JsonTextWriter.h"
+#include "model/json/JsonUtf16Parse.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Nullable.h"
 
@@ -115,7 +116,7 @@ double ReadNumberOrText(const nlohmann::json& j, std::string_view key);
 int ReadName(const nlohmann::json& j, std::span<const std::string_view> names, std::string_view key);
 void ExpectKind(const nlohmann::json& j, nlohmann::json::value_t kind, std::string_view what);
 
-nlohmann::json ParseObject(const QString& text);
+nlohmann::json ParseObject(const QString& text, jsonparse::LeftOutMembers leftOut = {});
 QString ToQString(const std::string& utf8);
 
 template <Model M>
@@ -260,12 +261,14 @@ QString ToJson(const M& model, NonFiniteNumbers nonFinite = NonFiniteNumbers::As
 
 // A new model read from JSON text; the empty text gives an empty model. Keys the model does not
 // declare are ignored, declared keys the text lacks keep their zero values. Throws JsonModelError.
+// Members named in leftOut may be left unread, at any depth (a well-formed text is read without
+// them): for a caller that needs none of what they hold.
 template <Model M>
-std::unique_ptr<M> FromJson(const QString& text)
+std::unique_ptr<M> FromJson(const QString& text, jsonparse::LeftOutMembers leftOut = {})
 {
     auto model = std::make_unique<M>();
     if (!text.isEmpty())
-        detail::ReadModel(detail::ParseObject(text), *model);
+        detail::ReadModel(detail::ParseObject(text, leftOut), *model);
     return model;
 }
 

@@ -1,5 +1,6 @@
 #include "model/json/JsonUtf16Parse.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -44,26 +45,35 @@ int HexDigitValue(char16_t c)
 
 // Reads one JSON text by recursive descent; every step answers false on anything it leaves to the
 // library's reader. Values are built as the library's tree builder builds them: a repeated key
-// keeps its last value, a whole number without sign is unsigned, one with a minus signed.
+// keeps its last value, a whole number without sign is unsigned, one with a minus signed. A value
+// read into no tree (a member left out) is checked all the same.
 class WellFormedUtf16Reader {
 public:
-    WellFormedUtf16Reader(std::u16string_view text, int maxNesting)
+    WellFormedUtf16Reader(std::u16string_view text, int maxNesting, LeftOutMembers leftOut)
         : m_p(text.data())
         , m_end(text.data() + text.size())
         , m_maxNesting(maxNesting)
+        , m_leftOut(leftOut)
     {
     }
 
     bool ReadDocument(JsonTree& result)
     {
         SkipSpace();
-        if (!ReadValue(result, 0))
+        if (!ReadValue(&result, 0))
             return false;
         SkipSpace();
         return m_p == m_end;
     }
 
 private:
+    // Texts read into no tree reuse one buffer.
+    std::string& Scratch()
+    {
+        m_scratch.clear();
+        return m_scratch;
+    }
+
     bool At(char16_t c) const { return m_p != m_end && *m_p == c; }
     bool AtDigit() const { return m_p != m_end && *m_p >= u'0' && *m_p <= u'9'; }
 
@@ -73,7 +83,7 @@ private:
             ++m_p;
     }
 
-    bool ReadValue(JsonTree& value, int depth)
+    bool ReadValue(JsonTree* value, int depth)
     {
         if (m_p == m_end)
             return false;
@@ -83,10 +93,12 @@ private:
         case u'[':
             return ReadArray(value, depth + 1);
         case u'"': {
+            if (!value)
+                return ReadString(Scratch());
             std::string text;
             if (!ReadString(text))
                 return false;
-            value = JsonTree(std::move(text));
+            *value = JsonTree(std::move(text));
             return true;
         }
         case u't':
@@ -100,13 +112,16 @@ private:
         }
     }
 
-    bool ReadObject(JsonTree& value, int depth)
+    bool ReadObject(JsonTree* value, int depth)
     {
         if (depth > m_maxNesting)
             return false;
         ++m_p;
-        value = JsonTree(JsonTree::value_t::object);
-        auto& members = value.get_ref<JsonTree::object_t&>();
+        JsonTree::object_t* members = nullptr;
+        if (value) {
+            *value = JsonTree(JsonTree::value_t::object);
+            members = &value->get_ref<JsonTree::object_t&>();
+        }
         SkipSpace();
         if (At(u'}')) {
             ++m_p;
@@ -115,7 +130,8 @@ private:
         for (;;) {
             if (!At(u'"'))
                 return false;
-            std::string key;
+            std::string ownKey;
+            std::string& key = members ? ownKey : Scratch();
             if (!ReadString(key))
                 return false;
             SkipSpace();
@@ -123,7 +139,8 @@ private:
                 return false;
             ++m_p;
             SkipSpace();
-            if (!ReadValue(members[std::move(key)], depth))
+            const bool kept = members && std::find(m_leftOut.begin(), m_leftOut.end(), key) == m_leftOut.end();
+            if (!ReadValue(kept ? &(*members)[std::move(key)] : nullptr, depth))
                 return false;
             SkipSpace();
             if (At(u',')) {
@@ -138,20 +155,23 @@ private:
         }
     }
 
-    bool ReadArray(JsonTree& value, int depth)
+    bool ReadArray(JsonTree* value, int depth)
     {
         if (depth > m_maxNesting)
             return false;
         ++m_p;
-        value = JsonTree(JsonTree::value_t::array);
-        auto& elements = value.get_ref<JsonTree::array_t&>();
+        JsonTree::array_t* elements = nullptr;
+        if (value) {
+            *value = JsonTree(JsonTree::value_t::array);
+            elements = &value->get_ref<JsonTree::array_t&>();
+        }
         SkipSpace();
         if (At(u']')) {
             ++m_p;
             return true;
         }
         for (;;) {
-            if (!ReadValue(elements.emplace_back(), depth))
+            if (!ReadValue(elements ? &elements->emplace_back() : nullptr, depth))
                 return false;
             SkipSpace();
             if (At(u',')) {
@@ -251,16 +271,17 @@ private:
         return true;
     }
 
-    bool ReadWord(std::u16string_view word, JsonTree& value, JsonTree literal)
+    bool ReadWord(std::u16string_view word, JsonTree* value, JsonTree literal)
     {
         if (size_t(m_end - m_p) < word.size() || std::u16string_view(m_p, word.size()) != word)
             return false;
         m_p += word.size();
-        value = std::move(literal);
+        if (value)
+            *value = std::move(literal);
         return true;
     }
 
-    bool ReadNumber(JsonTree& value)
+    bool ReadNumber(JsonTree* value)
     {
         char digits[64];
         size_t length = 0;
@@ -299,39 +320,44 @@ private:
                 return false;
         }
         const char* end = digits + length;
+        JsonTree number;
         if (whole && digits[0] == '-') {
-            JsonTree::number_integer_t number = 0;
-            const auto [stop, error] = std::from_chars(digits, end, number);
+            JsonTree::number_integer_t read = 0;
+            const auto [stop, error] = std::from_chars(digits, end, read);
             if (error != std::errc() || stop != end)
                 return false;
-            value = JsonTree(number);
+            number = JsonTree(read);
         } else if (whole) {
-            JsonTree::number_unsigned_t number = 0;
-            const auto [stop, error] = std::from_chars(digits, end, number);
+            JsonTree::number_unsigned_t read = 0;
+            const auto [stop, error] = std::from_chars(digits, end, read);
             if (error != std::errc() || stop != end)
                 return false;
-            value = JsonTree(number);
+            number = JsonTree(read);
         } else {
-            JsonTree::number_float_t number = 0;
-            const auto [stop, error] = std::from_chars(digits, end, number);
-            if (error != std::errc() || stop != end || !std::isfinite(number))
+            JsonTree::number_float_t read = 0;
+            const auto [stop, error] = std::from_chars(digits, end, read);
+            if (error != std::errc() || stop != end || !std::isfinite(read))
                 return false;
-            value = JsonTree(number);
+            number = JsonTree(read);
         }
+        if (value)
+            *value = std::move(number);
         return true;
     }
 
     const char16_t* m_p;
     const char16_t* m_end;
     int m_maxNesting;
+    LeftOutMembers m_leftOut;
+    std::string m_scratch;
 };
 
 }
 
-std::optional<nlohmann::json> TryParseWellFormed(std::u16string_view text, int maxNesting)
+std::optional<nlohmann::json> TryParseWellFormed(std::u16string_view text, int maxNesting, LeftOutMembers leftOut)
 {
     JsonTree result;
-    if (!WellFormedUtf16Reader(text, maxNesting).ReadDocument(result))
+    if (!WellFormedUtf16Reader(text, maxNesting, leftOut).ReadDocument(result))
         return std::nullopt;
     return result;
 }

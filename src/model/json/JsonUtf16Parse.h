@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace jsonparse {
@@ -13,7 +14,9 @@ namespace jsonparse {
 // or none when the text holds anything this reader leaves to the library's: malformed text, a
 // byte-order mark, a surrogate (escaped or not) out of its pair, a number out of range or nesting
 // beyond the bound. The library's reader then gives the tree or the error, so a caller that falls
-// back to it gets exactly what the library gives.
-std::optional<nlohmann::json> TryParseWellFormed(std::u16string_view text, int maxNesting);
+// back to it gets exactly what the library gives. Object members named in leftOut, at any depth,
+// are read and checked but left out of the tree.
+using LeftOutMembers = std::span<const std::string_view>;
+std::optional<nlohmann::json> TryParseWellFormed(std::u16string_view text, int maxNesting, LeftOutMembers leftOut = {});
 
 }

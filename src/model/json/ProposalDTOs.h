@@ -208,6 +208,8 @@ struct TransformationActionV1 {
     double estimatedUnitLifetimeYears = 0;
     QString note;
     OwnedList<AreaTarget> targets;
+    // The key of the areas it reaches: by far the bulk of a file's measures text.
+    static constexpr std::string_view kTargetsKey = "targets";
 
     static constexpr auto JsonFields()
     {
@@ -228,7 +230,7 @@ struct TransformationActionV1 {
                           Field("unitInstallationTax", &M::unitInstallationTax), Field("incentive", &M::incentive),
                           Field("selectedFundingSourceName", &M::selectedFundingSourceName),
                           Field("estimatedUnitLifetimeYears", &M::estimatedUnitLifetimeYears),
-                          Field("note", &M::note), Field("targets", &M::targets));
+                          Field("note", &M::note), Field(kTargetsKey, &M::targets));
     }
 };
 

@@ -219,7 +219,7 @@ QString TControllerHome::GetFileSummary(const std::shared_ptr<TIBF_File>& file) 
     const TFOApplication& application = FOApplication();
     // One reading of the file's measures gives their counts and their recommended notes.
     TMeasuresEngine engine;
-    engine.SetFile(file);
+    engine.SetFile(file, TMeasuresReading::ForCounting);
     const auto toDos = file->ToDo().ToVector();
     const auto openToDos = std::count_if(toDos.begin(), toDos.end(), [](const auto& toDo) { return !toDo->Completed(); });
     return QStringLiteral("%1 Items    %2 Areas    %3 Measures  %4 Proposals    %5 Notes    %6 Open To Dos")

@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <string_view>
 
 namespace numfmt {
 
@@ -23,16 +23,22 @@ void AppendGeneral(std::string& out, double value)
     // Round to 15 significant digits: d.dddddddddddddde+XX.
     char buf[40];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    std::string_view sci(buf, res.ptr - buf);
+    std::string_view sci(buf, size_t(res.ptr - buf));
     const bool negative = sci.front() == '-';
     if (negative) sci.remove_prefix(1);
     const auto ePos = sci.find('e');
-    std::string digits;
+    // The significant digits without the point and without trailing zeros (at least one).
+    char digitBuf[16];
+    size_t count = 0;
     for (char c : sci.substr(0, ePos))
-        if (c != '.') digits += c;
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+        if (c != '.') digitBuf[count++] = c;
+    while (count > 1 && digitBuf[count - 1] == '0') --count;
+    const std::string_view digits(digitBuf, count);
     // x = 0.d1d2... x 10^E, so E is the scientific exponent plus one.
-    const int exp10 = std::atoi(std::string(sci.substr(ePos + 1)).c_str()) + 1;
+    const std::string_view exponent = sci.substr(ePos + 1);
+    int scientificExponent = 0;
+    std::from_chars(exponent.data() + (exponent.front() == '+' ? 1 : 0), exponent.data() + exponent.size(), scientificExponent);
+    const int exp10 = scientificExponent + 1;
 
     if (negative) out += '-';
     if (exp10 >= -3 && exp10 <= 15) {
@@ -44,16 +50,16 @@ void AppendGeneral(std::string& out, double value)
             out += digits;
             out.append(size_t(exp10) - digits.size(), '0');
         } else {
-            out.append(digits, 0, size_t(exp10));
+            out += digits.substr(0, size_t(exp10));
             out += '.';
-            out.append(digits, size_t(exp10), std::string::npos);
+            out += digits.substr(size_t(exp10));
         }
         return;
     }
     out += digits[0];
     if (digits.size() > 1) {
         out += '.';
-        out.append(digits, 1, std::string::npos);
+        out += digits.substr(1);
     }
     out += 'E';
     out += std::to_string(exp10 - 1);

@@ -116,18 +116,12 @@ private:
     {
         if (depth > m_maxNesting)
             return false;
-        ++m_p;
         JsonTree::object_t* members = nullptr;
         if (value) {
             *value = JsonTree(JsonTree::value_t::object);
             members = &value->get_ref<JsonTree::object_t&>();
         }
-        SkipSpace();
-        if (At(u'}')) {
-            ++m_p;
-            return true;
-        }
-        for (;;) {
+        return ReadSequence(u'}', [&] {
             if (!At(u'"'))
                 return false;
             std::string ownKey;
@@ -140,44 +134,40 @@ private:
             ++m_p;
             SkipSpace();
             const bool kept = members && std::find(m_leftOut.begin(), m_leftOut.end(), key) == m_leftOut.end();
-            if (!ReadValue(kept ? &(*members)[std::move(key)] : nullptr, depth))
-                return false;
-            SkipSpace();
-            if (At(u',')) {
-                ++m_p;
-                SkipSpace();
-            } else if (At(u'}')) {
-                ++m_p;
-                return true;
-            } else {
-                return false;
-            }
-        }
+            return ReadValue(kept ? &(*members)[std::move(key)] : nullptr, depth);
+        });
     }
 
     bool ReadArray(JsonTree* value, int depth)
     {
         if (depth > m_maxNesting)
             return false;
-        ++m_p;
         JsonTree::array_t* elements = nullptr;
         if (value) {
             *value = JsonTree(JsonTree::value_t::array);
             elements = &value->get_ref<JsonTree::array_t&>();
         }
+        return ReadSequence(u']', [&] { return ReadValue(elements ? &elements->emplace_back() : nullptr, depth); });
+    }
+
+    // From the opening bracket to the closing one: the entries read one by one, a comma between two.
+    template <class ReadEntry>
+    bool ReadSequence(char16_t close, ReadEntry readEntry)
+    {
+        ++m_p;
         SkipSpace();
-        if (At(u']')) {
+        if (At(close)) {
             ++m_p;
             return true;
         }
         for (;;) {
-            if (!ReadValue(elements ? &elements->emplace_back() : nullptr, depth))
+            if (!readEntry())
                 return false;
             SkipSpace();
             if (At(u',')) {
                 ++m_p;
                 SkipSpace();
-            } else if (At(u']')) {
+            } else if (At(close)) {
                 ++m_p;
                 return true;
             } else {

@@ -309,9 +309,11 @@ void TBoundedHttpServer::WakeFirstInQueue()
 
 bool TBoundedHttpServer::IsIdle(const TConnection& connection) const
 {
-    if (connection.phase != TPhase::Idle)
+    // A connection that has sent nothing since it was placed is as idle as one after an answer:
+    // otherwise connections that open and never send would keep the page out until they time out.
+    if (connection.phase != TPhase::Idle && connection.phase != TPhase::Waiting)
         return false;
-    // Nothing of a further request has arrived: a client that sends one at this moment sees the
+    // Nothing of a request has arrived: a client that sends one at this moment sees the
     // connection close before any answer, as on any keep-alive connection, and sends it again.
     pollfd entry{connection.sock, POLLIN, 0};
     return ::poll(&entry, 1, 0) == 0;

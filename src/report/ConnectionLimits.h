@@ -18,8 +18,9 @@ struct TConnectionLimits {
     std::size_t maxWaiting = 256;
     std::chrono::milliseconds placeWait{5000};
     // A request that has been arriving for longer than the grace, slower than this many bytes a
-    // second on average, gives its place to a waiting connection, as does a connection idle after
-    // an answer; a request arriving faster keeps its place to the end.
+    // second on average, gives its place to a waiting connection, as does a connection that has
+    // sent nothing of a request yet (none since it opened, or none since an answer); a request
+    // arriving faster keeps its place to the end.
     std::size_t minArrivalRate = 32 * 1024;
     std::chrono::milliseconds arrivalGrace{1000};
     // After an answer that leaves (part of) the request unread, the rest is taken and dropped at

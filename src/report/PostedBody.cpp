@@ -1,6 +1,5 @@
 #include "report/PostedBody.h"
 
-#include "model/json/JsonModel.h"
 #include "model/json/JsonParse.h"
 #include "report/ReportRouter.h"
 
@@ -20,7 +19,7 @@ public:
         SkipSpace();
         if (Peek() != '{') {
             SkipValue(0);
-            Wrong("a JSON object");
+            wrongShape = true;
         } else {
             ++at;
             SkipSpace();
@@ -41,7 +40,7 @@ public:
                             field = &f;
                     }
                     if (field)
-                        std::visit([&](auto* target) { Read(*target, key); }, field->target);
+                        std::visit([&](auto* target) { Read(*target); }, field->target);
                     else
                         SkipValue(1);
                     SkipSpace();
@@ -56,19 +55,13 @@ public:
         SkipSpace();
         if (at != end)
             Malformed();
-        // A body that is not JSON at all is refused as such, before one of the wrong kind.
-        if (wrongKind)
-            throw jsonmodel::JsonModelError(*wrongKind);
+        // A body that is not JSON at all is refused as such, before one of the wrong shape.
+        if (wrongShape)
+            throw EMalformedBody(EMalformedBody::TKind::WrongShape);
     }
 
 private:
     [[noreturn]] static void Malformed() { throw EMalformedBody(); }
-
-    void Wrong(std::string_view expected)
-    {
-        if (!wrongKind)
-            wrongKind = std::string("expected ") + std::string(expected);
-    }
 
     char Peek() const { return at == end ? '\0' : *at; }
 
@@ -85,8 +78,8 @@ private:
             ++at;
     }
 
-    // A text or null; any other value is skipped and counts as the wrong kind.
-    std::optional<std::string_view> TextOrNull(std::string_view key)
+    // A text or null; any other value is skipped and makes the body of the wrong shape.
+    std::optional<std::string_view> TextOrNull()
     {
         if (Peek() == '"')
             return String();
@@ -95,23 +88,23 @@ private:
             return std::string_view();
         }
         SkipValue(1);
-        Wrong(std::string("a string for ") + std::string(key));
+        wrongShape = true;
         return std::nullopt;
     }
 
-    void Read(std::string_view& target, std::string_view key)
+    void Read(std::string_view& target)
     {
-        if (auto text = TextOrNull(key))
+        if (auto text = TextOrNull())
             target = *text;
     }
 
-    void Read(QString& target, std::string_view key)
+    void Read(QString& target)
     {
-        if (auto text = TextOrNull(key))
+        if (auto text = TextOrNull())
             target = QString::fromUtf8(text->data(), qsizetype(text->size()));
     }
 
-    void Read(std::vector<std::string_view>& target, std::string_view key)
+    void Read(std::vector<std::string_view>& target)
     {
         target.clear();
         if (Peek() == 'n') {
@@ -120,7 +113,7 @@ private:
         }
         if (Peek() != '[') {
             SkipValue(1);
-            Wrong(std::string("an array for ") + std::string(key));
+            wrongShape = true;
             return;
         }
         ++at;
@@ -131,7 +124,7 @@ private:
         }
         for (;;) {
             SkipSpace();
-            if (auto text = TextOrNull(key))
+            if (auto text = TextOrNull())
                 target.push_back(*text);
             SkipSpace();
             if (Peek() == ']') {
@@ -323,7 +316,7 @@ private:
 
     char* at;
     char* const end;
-    std::optional<std::string> wrongKind;
+    bool wrongShape = false;
 };
 
 }

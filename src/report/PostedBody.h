@@ -21,6 +21,6 @@ struct TPostedField {
 // Reads the named members of the JSON object in the body: texts, or lists of texts. Other members
 // are skipped, a repeated member's last value counts, and null reads as an empty text or list.
 // The views point into the body, which is changed. Throws EMalformedBody for a body that is not
-// JSON, and jsonmodel::JsonModelError for JSON that is not an object or whose named members are
-// of another kind.
+// JSON (TKind::NotJson), or is JSON but not an object or with a named member of another kind
+// (TKind::WrongShape).
 void ReadPostedBody(std::string& body, std::initializer_list<TPostedField> fields);

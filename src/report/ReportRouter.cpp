@@ -43,9 +43,11 @@ const char* ReasonOf(int status)
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
     case 413: return "Payload Too Large";
+    case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
-    default: return "Internal Server Error";
+    default: return "Error";
     }
 }
 

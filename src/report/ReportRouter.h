@@ -62,10 +62,22 @@ struct TRouteResponse {
 // has been read.
 using TRouteHandler = std::function<void(TRouteRequest&, TRouteResponse&)>;
 
-// A request body that is not JSON at all: the client's fault, answered 400 with this plain text.
+// A request body its route cannot read: not JSON at all, or JSON of another shape than the route
+// takes (null, an array, a number or a text where an object is due, or a member of the wrong
+// kind). The client's fault, answered 400 with this plain text.
 class EMalformedBody : public std::runtime_error {
 public:
-    EMalformedBody() : std::runtime_error("The request body is not valid JSON.") {}
+    enum class TKind { NotJson, WrongShape };
+    explicit EMalformedBody(TKind kind = TKind::NotJson)
+        : std::runtime_error(kind == TKind::NotJson ? "The request body is not valid JSON."
+                                                    : "The request body is JSON, but not the object this request takes."),
+          kind(kind)
+    {
+    }
+    TKind Kind() const { return kind; }
+
+private:
+    TKind kind;
 };
 
 struct TRoute {

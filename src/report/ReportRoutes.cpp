@@ -45,17 +45,21 @@ QString BodyText(const TRouteRequest& request)
     return QString::fromUtf8(request.body.data(), qsizetype(request.body.size()));
 }
 
-// A body converted into its model; none for a missing body, white space or the JSON literal null.
-// Throws EMalformedBody for a body that is not JSON.
+// A body converted into its model; none for a missing body or white space. Throws EMalformedBody
+// for a body that is not JSON, or is JSON but no object of the model (the literal null included).
 template <class M>
 std::unique_ptr<M> ReadBody(const TRouteRequest& request)
 {
     const QString text = BodyText(request).trimmed();
-    if (text.isEmpty() || text == QLatin1String("null"))
+    if (text.isEmpty())
         return nullptr;
     if (!nlohmann::json::accept(request.body))
         throw EMalformedBody();
-    return jsonmodel::FromJson<M>(text);
+    try {
+        return jsonmodel::FromJson<M>(text);
+    } catch (const jsonmodel::JsonModelError&) {
+        throw EMalformedBody(EMalformedBody::TKind::WrongShape);
+    }
 }
 
 // A change the edit door refused: the page is told why, and nothing was changed.
@@ -257,7 +261,7 @@ void RunOnUIThread(const TReportServices& services, TRouteResponse& response, st
 }
 
 // Runs a document route on the posted body, taken from the request: its header set on every
-// outcome, 400 without a body or for one that is not JSON, 500 for a failure.
+// outcome, 400 without a body or for one it cannot read, 500 for a failure.
 template <class Work>
 void DocumentRoute(TRouteRequest& request, TRouteResponse& response, Work&& work)
 {

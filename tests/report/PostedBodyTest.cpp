@@ -1,10 +1,11 @@
 // Reading a posted document's body in place: what the texts read as, what is skipped, and which
-// bodies are not JSON (400) as against JSON of the wrong shape (the route's failure).
-#include "model/json/JsonModel.h"
+// bodies are not JSON as against JSON of the wrong shape (each refused with its own reason).
 #include "report/PostedBody.h"
 #include "report/ReportRouter.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -37,16 +38,27 @@ TEST(PostedBodyTest, ReadsTheNamedTextsAndSkipsEverythingElse)
     EXPECT_TRUE(last.pages.empty());
 }
 
+// The kind of refusal of a body, or none when it reads.
+std::optional<EMalformedBody::TKind> RefusalOf(std::string body)
+{
+    try {
+        Read(body);
+    } catch (const EMalformedBody& e) {
+        return e.Kind();
+    }
+    return std::nullopt;
+}
+
 TEST(PostedBodyTest, TellsTextThatIsNotJSONFromJSONOfTheWrongShape)
 {
     for (std::string body : {"", "  ", "{", "{\"pdf\":\"AA", "{\"pdf\":\"\\x\"}", "{\"pdf\":\"a\nb\"}", "{\"pdf\":\"\\ud800\"}",
                              "{'pdf':'AA'}", "{\"pages\":[\"a\",]}", "{\"a\":01}", "{\"a\":tru}", "{} {}", "[1,]",
-                             "{\"pdf\":5 x}"}) {
-        EXPECT_THROW(Read(body), EMalformedBody) << body;
+                             "{\"pdf\":5 x}", "[1] x"}) {
+        EXPECT_EQ(RefusalOf(body), EMalformedBody::TKind::NotJson) << body;
     }
-    for (std::string body : {"[1]", "\"text\"", "null", "{\"pdf\":5}", "{\"pages\":\"AAAA\"}", "{\"pages\":[1]}",
+    for (std::string body : {"[1]", "\"text\"", "null", "5", "true", "{\"pdf\":5}", "{\"pages\":\"AAAA\"}", "{\"pages\":[1]}",
                              "{\"identifier\":{}}"}) {
-        EXPECT_THROW(Read(body), jsonmodel::JsonModelError) << body;
+        EXPECT_EQ(RefusalOf(body), EMalformedBody::TKind::WrongShape) << body;
     }
 }
 

@@ -343,7 +343,7 @@ TEST_F(ReportServiceTest, RefusesBadBodiesWithoutChangingAnything)
         std::string body;
         int status;
     };
-    for (const Case& c : std::vector<Case>{{"", 400}, {"  ", 400}, {"null", 400}, {"[1]", 500}, {"{\"cost\":\"x\"}", 500},
+    for (const Case& c : std::vector<Case>{{"", 400}, {"  ", 400}, {"null", 400}, {"[1]", 400}, {"{\"cost\":\"x\"}", 400},
                                            {"{", 400}, {"{\"title\":\"a\"} x", 400}, {std::string(5000, ' ') + "{}", 413}}) {
         auto result = SendWhileUIRuns({"PUT", "/report/additionalCostItems", c.body});
         ASSERT_TRUE(result);
@@ -371,22 +371,37 @@ TEST_F(ReportServiceTest, AnswersABodyThatIsNotJSONWith400AndNamesNothingInside)
         EXPECT_EQ(result->status, 400) << call.path << " " << call.body;
         EXPECT_NE(result->body.find("The request body is not valid JSON."), std::string::npos) << result->body;
     }
-    // JSON of the wrong shape is still a failure of the route, but no answer names the code inside.
-    const std::vector<Call> wrongShape = {
-        {"PUT", "/report/additionalCostItems", "[1]"},
-        {"PUT", "/report/ManualIncentive", "{\"amount\":\"many\"}"},
-        {"POST", "/report/pdf", "{\"pdf\":5}"},
-        {"POST", "/photos/photo", "{\"pages\":\"AAAA\"}"},
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+}
+
+TEST_F(ReportServiceTest, AnswersJSONOfTheWrongShapeWith400AndNamesNothingInside)
+{
+    PublishModel();
+    bool handedOver = false;
+    App().OnSignableDocumentReceived = [&](TFOApplication&) { handedOver = true; };
+    const std::vector<std::pair<std::string, std::string>> routes = {
+        {"POST", "/report/pdf"},  {"POST", "/photos/photo"},           {"POST", "/photos/pdf"},
+        {"PUT", "/report/additionalCostItems"}, {"POST", "/report/additionalCostItems"}, {"PUT", "/report/ManualIncentive"},
     };
-    for (const Call& call : wrongShape) {
-        auto result = Send(call);
-        ASSERT_TRUE(result) << call.path;
-        EXPECT_EQ(result->status, 500) << call.path << " " << call.body;
-        for (const auto* inside : {"json", "Model", "expected", "::"})
-            EXPECT_EQ(result->body.find(inside), std::string::npos) << result->body;
-        EXPECT_FALSE(result->has_header("EXCEPTION_WHAT"));
+    const std::vector<std::string> bodies = {"null", "[]", "[{\"title\":\"a\"}]", "5", "\"text\"", "true",
+                                             // An object whose members are of the wrong kind.
+                                             "{\"pdf\":5,\"pages\":\"AAAA\",\"cost\":\"many\",\"amount\":[]}"};
+    for (const auto& [method, path] : routes) {
+        for (const std::string& body : bodies) {
+            auto result = SendWhileUIRuns({method, path, body});
+            ASSERT_TRUE(result) << method << " " << path << " " << body;
+            EXPECT_EQ(result->status, 400) << method << " " << path << " " << body;
+            EXPECT_NE(result->body.find("The request body is JSON, but not the object this request takes."), std::string::npos)
+                << method << " " << path << " " << body << ": " << result->body;
+            for (const auto* inside : {"json", "Model", "expected", "::"})
+                EXPECT_EQ(result->body.find(inside), std::string::npos) << result->body;
+            EXPECT_FALSE(result->has_header("EXCEPTION_WHAT"));
+        }
     }
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalProposalIncentives.empty());
+    EXPECT_TRUE(QDir(GetPhotosFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(handedOver);
 }
 
 TEST_F(ReportServiceTest, SlowAndSilentClientsDoNotHoldUpThePage)
@@ -493,6 +508,29 @@ TEST_F(ReportServiceTest, ABurstOfRequestsIsAnsweredOrRefusedWithAStatus)
     }
     // The clients keep their connections: the idle ones gave their places to the waiting ones.
     EXPECT_GT(ok, 32);
+}
+
+TEST_F(ReportServiceTest, ConnectionsThatSendNothingDoNotHoldUpThePage)
+{
+    // Far more connections that open and never send than the service serves at once.
+    std::vector<std::unique_ptr<TRawClient>> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(std::make_unique<TRawClient>(Port()));
+        ASSERT_TRUE(idle.back()->IsConnected()) << i;
+    }
+    // Each of the page's next requests is answered at once. Held up behind them, a request waited
+    // the five seconds a connection waits for a place and was then refused. The first one waits
+    // only for the service to take the idle connections in (a thread each: tens of milliseconds,
+    // around a second with sanitizers on a loaded machine); the bound leaves room for that and
+    // still tells the two apart.
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        auto answer = Send({"GET", "/report/configXML"});
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(answer) << "request " << i;
+        EXPECT_EQ(answer->status, 200) << "request " << i;
+        EXPECT_LT(took, std::chrono::seconds(4)) << "request " << i;
+    }
 }
 
 TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
@@ -692,7 +730,7 @@ TEST_F(ReportServiceTest, HandsPostedDocumentsToTheUIThread)
     EXPECT_TRUE(jsonmodel::FromJson<TSignableDocument>(handedOver[2])->pages.empty());
 
     EXPECT_EQ(Send({"POST", "/photos/photo", ""})->status, 400);
-    EXPECT_EQ(Send({"POST", "/photos/photo", "[]"})->status, 500);
+    EXPECT_EQ(Send({"POST", "/photos/photo", "[]"})->status, 400);
 }
 
 TEST_F(ReportServiceTest, StopWhileAHandOverWaitsAnswers503)
@@ -832,12 +870,30 @@ TEST_F(ReportServiceTest, ADoneFileRefusesPostedDocumentsAndLinesAndKeepsNoFileO
         auto answer = SendWhileUIRuns(call);
         ASSERT_TRUE(answer) << call.path;
         EXPECT_EQ(answer->status, 409) << call.path;
+        // The page names the status for what it is, and says why.
+        EXPECT_NE(answer->body.find("<title>409 Conflict</title>"), std::string::npos) << answer->body;
+        EXPECT_NE(answer->body.find("no longer changed"), std::string::npos) << answer->body;
     }
     EXPECT_FALSE(handedOver);
     EXPECT_TRUE(photos.entryList(QDir::Files).isEmpty());
     EXPECT_EQ(file->SignableDocuments().GetValueOrDefault(), documentsBefore);
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalProposalIncentives.empty());
+}
+
+// Every status whose page the service writes is named by its own reason, never as a server error.
+TEST(ReportErrorPageTest, NamesEachStatusByItsOwnReason)
+{
+    const std::vector<std::pair<int, std::string>> statuses = {
+        {400, "Bad Request"}, {403, "Forbidden"},        {404, "Not Found"},           {405, "Method Not Allowed"},
+        {409, "Conflict"},    {413, "Payload Too Large"}, {500, "Internal Server Error"}};
+    for (const auto& [status, reason] : statuses) {
+        TRouteResponse response;
+        SetErrorPage(response, status, "why");
+        EXPECT_EQ(response.status, status);
+        const std::string title = std::to_string(status) + " " + reason;
+        EXPECT_NE(response.body.find("<title>" + title + "</title><"), std::string::npos) << response.body;
+    }
 }
 
 }

@@ -1,19 +1,26 @@
 // The look of every screen on the road, reached as the user reaches it on tablets upright and lying
 // down and on a narrow phone: every control writes in the program's one text face (icon glyphs keep
-// theirs), every button, tick, list row and tab is large enough for a finger, and nothing runs off
-// the side or the bottom of the window.
+// theirs), every button, tick, list row, tab, popup and drop-down row is large enough for a finger,
+// nothing runs off the side or the bottom of the window, and on a done file nothing that would
+// change it looks tappable and says nothing.
 #include "FieldDay.h"
 #include "FileScreenSteps.h"
 #include "RoadSteps.h"
 
+#include "app/CaseEdits.h"
 #include "components/EditorGeometry.h"
 #include "components/FingerTickDelegate.h"
 #include "components/IconFont.h"
+#include "screens/common/GridMarks.h"
 #include "screens/common/SubViewFrame.h"
+#include "screens/inventory/ListViewDisplay.h"
+#include "screens/inventory/PartItemCount.h"
 #include "screens/inventory/SubControllerItemInfo.h"
+#include "screens/notes/SubControllerFileNotes.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +31,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTabBar>
+#include <QTableView>
+#include <QTableWidget>
 
 namespace {
 
@@ -70,7 +79,12 @@ QStringList SmallHitAreas(const QWidget* control)
                 continue;
             if (column == 0 && cell.height() < kFingerPixels)
                 faults << QStringLiteral("row %1 is %2 px high").arg(row).arg(cell.height());
-            const bool ticks = index.flags().testFlag(Qt::ItemIsUserCheckable);
+            // An add or delete mark answers a tap anywhere in its cell: the cell is the finger's target.
+            const QString text = index.data().toString();
+            if ((text == kAddMark || text == kDeleteMark) && (cell.width() < kFingerPixels || cell.height() < kFingerPixels))
+                faults << QStringLiteral("the mark of row %1 is a %2 x %3 px target").arg(row).arg(cell.width()).arg(cell.height());
+            // A tick is drawn only where the cell holds a check state (an empty table cell takes one).
+            const bool ticks = index.flags().testFlag(Qt::ItemIsUserCheckable) && index.data(Qt::CheckStateRole).isValid();
             if (ticks && !dynamic_cast<TFingerTickDelegate*>(list->itemDelegateForIndex(index)))
                 faults << QStringLiteral("row %1 has only the platform's small tick").arg(row);
         }
@@ -89,13 +103,17 @@ bool Scrolled(const QWidget* control)
 
 class LookDay : public FieldDay {
 protected:
-    // What is wrong with the look of the screen shown now at the window's present size.
-    QStringList Faults() const
+    // What is wrong with the look of the screen shown now at the window's present size, or of one
+    // popup or dialog on it (`part` and what it holds).
+    QStringList Faults(QWidget* part = nullptr) const
     {
         QStringList faults;
         const int windowRight = window->width();  // the window shows no further
         const int windowBottom = window->height();
-        for (QWidget* control : CurrentScreen()->findChildren<QWidget*>()) {
+        QList<QWidget*> controls = (part ? part : CurrentScreen())->findChildren<QWidget*>();
+        if (part)
+            controls.prepend(part);
+        for (QWidget* control : controls) {
             if (!control->isVisible())
                 continue;
             const QString family = QFontInfo(control->font()).family();
@@ -107,7 +125,7 @@ protected:
                 faults << Describe(control) + QLatin1Char(' ') + fault;
             if (const auto* page = qobject_cast<const QScrollArea*>(control); page && page->horizontalScrollBar()->isVisible())
                 faults << Describe(control) + QStringLiteral(" has to be scrolled sideways");
-            if (Scrolled(control))
+            if (Scrolled(control) || control->window() != window.get())
                 continue;
             const int right = control->mapTo(window.get(), QPoint(control->width(), 0)).x();
             if (right > windowRight || control->geometry().right() >= control->parentWidget()->width())
@@ -168,6 +186,70 @@ protected:
             return true;  // the handle fills the track: nothing to mistake it for
         return qGray(picture.pixel(x, handle.center().y())) + 40 < qGray(picture.pixel(x, trackY));
     }
+    // What a tap on a control that would change the open done file does wrong: drawn enabled, the
+    // tap shows nothing, or something other than the edit door's refusal. A control drawn disabled
+    // is not tapped.
+    QString SilentOnDoneFile(const QString& what, const QWidget* control, const std::function<void()>& tap)
+    {
+        if (!control || !control->isVisible())
+            return what + QStringLiteral(" is not shown");
+        if (!control->isEnabled())
+            return QString();
+        messages.messages.clear();
+        tap();
+        const QString refusal = TCaseEdits::Refusal(application->CurrentFile().get());
+        if (!WaitFor([&] { return !messages.messages.isEmpty(); }, 2000))
+            return what + QStringLiteral(" looks enabled and a tap says nothing");
+        if (messages.messages != QStringList{refusal})
+            return what + QStringLiteral(" answers \"%1\"").arg(messages.messages.join(u'|'));
+        return QString();
+    }
+    QString SilentButtonOnDoneFile(const QString& objectName)
+    {
+        auto* button = Find<QAbstractButton>(objectName);
+        return SilentOnDoneFile(objectName, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+    }
+    QString SilentRowButtonOnDoneFile(TFOListView* list, const QString& title, const QString& button)
+    {
+        const int row = int(road::Titles(list).indexOf(title));
+        return SilentOnDoneFile(QStringLiteral("%1's %2").arg(title, button), list,
+                                [&] { EXPECT_TRUE(filescreens::TapRowButton(list, row, button)); });
+    }
+    // The silent controls named by the checks at every window size, each named with its size.
+    QStringList SilentAtEverySize(const std::function<QStringList()>& silentControls)
+    {
+        QStringList faults;
+        for (const QSize& size : kWindowSizes) {
+            window->resize(size);
+            QCoreApplication::processEvents();
+            for (const QString& fault : silentControls())
+                if (!fault.isEmpty())
+                    faults << QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height()) + fault;
+        }
+        return faults;
+    }
+    // The faults of the popup (or dialog) that `open` opens and answers, closed by `close`, at every
+    // window size.
+    QStringList PopupFaultsAtEverySize(const std::function<QWidget*()>& open, const std::function<void()>& close)
+    {
+        QStringList faults;
+        for (const QSize& size : kWindowSizes) {
+            window->resize(size);
+            QCoreApplication::processEvents();
+            const QString at = QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height());
+            QWidget* popup = open();
+            if (!popup) {
+                faults << at + QStringLiteral("the popup does not open");
+                continue;
+            }
+            QCoreApplication::processEvents();
+            for (const QString& fault : Faults(popup))
+                faults << at + fault;
+            close();
+        }
+        return faults;
+    }
+
     // The faults of the screen shown now at every window size, each named with its size.
     QStringList FaultsAtEverySize() const
     {
@@ -287,6 +369,150 @@ TEST_F(LookDay, ItemInfoMarksAFailingLineOrangeAndWritesBlack)
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled})
         EXPECT_EQ(entry->palette().color(group, QPalette::Text), QColor(Qt::black));
     QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
+}
+
+// On a done file every control that would change it is drawn disabled or a tap on it tells the edit
+// door's refusal: the overview, the building's utilities, the schedules, an area's rows, the search
+// list and an item's info.
+TEST_F(LookDay, OnADoneFileNothingThatWouldChangeItLooksTappableAndSaysNothing)
+{
+    ASSERT_TRUE(road::SignInFirstTime(*this)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
+    ASSERT_TRUE(road::AddToDo(*this, QStringLiteral("Photograph the boiler")));
+    ASSERT_TRUE(road::MarkFileAsDone(*this));
+    ASSERT_FALSE(TCaseEdits::Refusal(application->CurrentFile().get()).isEmpty());
+
+    QStringList faults = SilentAtEverySize([this] {
+        auto* toDos = Find<QTableView>(QStringLiteral("sbToDoItems"));
+        const QRect tick = TFingerTickDelegate::TickArea(toDos->visualRect(toDos->model()->index(0, 0)));
+        return QStringList{SilentButtonOnDoneFile(QStringLiteral("btnCallClient")),
+                           SilentButtonOnDoneFile(QStringLiteral("btnAddToDoItem")),
+                           SilentButtonOnDoneFile(QStringLiteral("btnNotesAndMeasures")),
+                           SilentOnDoneFile(QStringLiteral("the to-do tick"), toDos, [&] {
+                               QTest::mouseClick(toDos->viewport(), Qt::LeftButton, Qt::NoModifier, tick.center());
+                           })};
+    });
+    EXPECT_TRUE(faults.isEmpty()) << "Overview\n" << faults.join(u'\n').toStdString();
+
+    ASSERT_TRUE(Click(QStringLiteral("btnBuildingInfo")) && WaitForView(V::BuildingInfo));
+    faults = SilentAtEverySize([this] { return QStringList{SilentButtonOnDoneFile(QStringLiteral("btnAddUtility"))}; });
+    EXPECT_TRUE(faults.isEmpty()) << "Building Info\n" << faults.join(u'\n').toStdString();
+
+    ASSERT_TRUE(Navigation().Home() && WaitForView(V::Home));
+    ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
+    ASSERT_TRUE(Click(QStringLiteral("btnOperatingSchedules")) && WaitForView(V::OperatingSchedules));
+    faults = SilentAtEverySize([this] {
+        return QStringList{SilentButtonOnDoneFile(QStringLiteral("btnAdd")), SilentButtonOnDoneFile(QStringLiteral("btnRemove"))};
+    });
+    EXPECT_TRUE(faults.isEmpty()) << "Operating Schedules\n" << faults.join(u'\n').toStdString();
+
+    ASSERT_TRUE(Navigation().Home() && WaitForView(V::Home));
+    ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
+    ASSERT_TRUE(road::OpenInventory(*this) && road::OpenArea(*this, QStringLiteral("Kitchen")));
+    ASSERT_TRUE(WaitFor([&] { return application->areaItemlookup->IsListAvailable(); }, 30000));
+    TListViewDisplay* inventory = road::Inventory(*this);
+    ASSERT_TRUE(WaitFor([&] { return road::Titles(inventory->lvAddItemsInArea).contains(QStringLiteral("LED Troffer")); }, 10000));
+    faults = SilentAtEverySize([&] {
+        return QStringList{
+            SilentRowButtonOnDoneFile(inventory->lvAddItemsInArea, QStringLiteral("LED Troffer"), QStringLiteral("ButtonMiddleLeft")),
+            SilentRowButtonOnDoneFile(inventory->lvAddItemsSearch, road::Titles(inventory->lvAddItemsSearch).value(0),
+                                      QStringLiteral("ButtonMiddleRight"))};
+    });
+    EXPECT_FALSE(Find<TfrmItemCount>(QStringLiteral("frmItemCount"))) << "a done file's count opened its popup";
+    EXPECT_TRUE(faults.isEmpty()) << "Add Items\n" << faults.join(u'\n').toStdString();
+
+    ASSERT_TRUE(road::BackToOverview(*this) && road::OpenInventory(*this));  // the All-Items tab
+    faults = SilentAtEverySize([&] {
+        QPointer<TSubControllerItemInfo> info = road::OpenItemInfo(*this, QStringLiteral("Wall Timer"));
+        if (!info)
+            return QStringList{QStringLiteral("the item info does not open")};
+        const QStringList found{SilentButtonOnDoneFile(QStringLiteral("btnAddNote")),
+                                SilentOnDoneFile(QStringLiteral("Item Info's Done"), info->view->btnDone,
+                                                 [&] { QTest::mouseClick(info->view->btnDone, Qt::LeftButton); })};
+        if (info)
+            QTest::mouseClick(info->view->btnCancel, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
+        return found;
+    });
+    EXPECT_TRUE(faults.isEmpty()) << "Item Info\n" << faults.join(u'\n').toStdString();
+}
+
+// The count popup's buttons, the generated editor's drop-down rows and the notes dialog's add mark
+// take a finger at every size, and the mark answers a tap anywhere in its cell.
+TEST_F(LookDay, TheCountPopupADropDownListAndTheNotesDialogTakeAFingerAtEverySize)
+{
+    ASSERT_TRUE(road::SignInFirstTime(*this)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
+
+    // The notes dialog: its add mark's whole cell adds a note.
+    QPointer<TSubControllerFileNotes> notes;
+    QStringList faults = PopupFaultsAtEverySize(
+        [&] {
+            if (!Click(QStringLiteral("btnNotesAndMeasures")))
+                return static_cast<QWidget*>(nullptr);
+            notes = road::OverviewDialog<TSubControllerFileNotes>(*this);
+            if (!notes)
+                return static_cast<QWidget*>(nullptr);
+            QTableWidget* grid = notes->sgNotes;
+            const int rows = grid->rowCount();
+            const QRect add = grid->visualRect(grid->model()->index(rows - 1, 0));
+            EXPECT_GE(add.width(), 40);
+            EXPECT_GE(add.height(), 40);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, add.bottomRight() - QPoint(2, 2));
+            EXPECT_TRUE(WaitFor([&] { return grid->rowCount() == rows + 1; }, 5000)) << "a tap in the mark's corner adds no note";
+            return static_cast<QWidget*>(notes->view);
+        },
+        [&] {
+            QTest::mouseClick(notes->view->btnCancel, Qt::LeftButton);
+            EXPECT_TRUE(WaitFor([&] { return notes.isNull(); }, 5000));
+        });
+    EXPECT_TRUE(faults.isEmpty()) << "Notes dialog\n" << faults.join(u'\n').toStdString();
+
+    // The count popup of an area's row.
+    ASSERT_TRUE(road::OpenInventory(*this) && road::OpenArea(*this, QStringLiteral("Kitchen")));
+    TListViewDisplay* inventory = road::Inventory(*this);
+    ASSERT_TRUE(WaitFor([&] { return road::Titles(inventory->lvAddItemsInArea).contains(QStringLiteral("LED Troffer")); }, 10000));
+    faults = PopupFaultsAtEverySize(
+        [&] {
+            if (!road::TapRow(inventory->lvAddItemsInArea, QStringLiteral("LED Troffer"), QStringLiteral("ButtonMiddleLeft")))
+                return static_cast<QWidget*>(nullptr);
+            auto* popup = Find<TfrmItemCount>(QStringLiteral("frmItemCount"));
+            if (!popup)
+                return static_cast<QWidget*>(nullptr);
+            for (QAbstractButton* button : popup->findChildren<QAbstractButton*>()) {
+                if (button->isVisible()) {
+                    EXPECT_TRUE(button->width() >= 44 && button->height() >= 44)
+                        << button->objectName().toStdString() << " is " << button->width() << " x " << button->height();
+                }
+            }
+            return static_cast<QWidget*>(popup);
+        },
+        [&] {
+            auto* popup = Find<TfrmItemCount>(QStringLiteral("frmItemCount"));
+            ASSERT_TRUE(popup);
+            QTest::mouseClick(popup->btnDone, Qt::LeftButton);  // the count as it was
+            EXPECT_TRUE(WaitFor([&] { return !Find<TfrmItemCount>(QStringLiteral("frmItemCount")); }, 5000));
+        });
+    EXPECT_TRUE(faults.isEmpty()) << "Count popup\n" << faults.join(u'\n').toStdString();
+
+    // A drop-down list of an item's generated editor.
+    ASSERT_TRUE(road::BackToOverview(*this) && road::OpenInventory(*this));  // the All-Items tab
+    QPointer<TSubControllerItemInfo> info = road::OpenItemInfo(*this, QStringLiteral("CFL Fixture"));
+    ASSERT_TRUE(info);
+    QComboBox* list = nullptr;
+    for (auto* box : info->layoutGeneratedContent->findChildren<QComboBox*>())
+        if (!list && box->isEnabled() && box->count() > 1)
+            list = box;
+    ASSERT_TRUE(list) << "the fixture's editor has no drop-down list (Lamp Type)";
+    faults = PopupFaultsAtEverySize(
+        [&] {
+            list->showPopup();
+            return list->view()->isVisible() ? list->view()->window() : nullptr;
+        },
+        [&] { list->hidePopup(); });
+    EXPECT_TRUE(faults.isEmpty()) << "Drop-down list\n" << faults.join(u'\n').toStdString();
+    QTest::mouseClick(info->view->btnCancel, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
 }
 

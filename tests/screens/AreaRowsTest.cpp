@@ -4,6 +4,7 @@
 #include "AddItemsFixture.h"
 
 #include "app/CaseHelpers.h"
+#include "app/UniqueItems.h"
 #include "screens/common/SubViewFrame.h"
 #include "screens/inventory/SubControllerInstallerTimes.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
@@ -91,6 +92,40 @@ TEST_F(AreaRows, ANewCountMovesTheTargetsThatHadTheOldOneAndUploads)
     EXPECT_EQ(TargetCount(panel), 20);
     EXPECT_EQ(TargetCount(driver), 20);
     EXPECT_EQ(TargetCount(tube), 5) << "a count set apart keeps it";
+}
+
+// The search list's "Used" shows the count the file holds once a row's count has changed, the
+// typed search kept.
+TEST_F(AreaRows, TheSearchListsUsedCountFollowsARowsNewCount)
+{
+    AddFile();
+    Enter();
+    OpenArea(QStringLiteral("Sales Floor"));
+    const auto used = [this] {
+        const int row = int(Titles(SearchList()).indexOf(QStringLiteral("CFL Fixture")));
+        return row < 0 ? QString() : SearchList().Items()[row]->ButtonData(QStringLiteral("ButtonMiddleLeft"))->ForegroundGlyph;
+    };
+    const auto held = [this] {
+        for (const auto& group : TUniqueFileItems(file.get(), true).Items)
+            if (group.areaItems.front()->Name() == QLatin1String("CFL Fixture"))
+                return QString::number(group.GetCount());
+        return QString();
+    };
+    screen->edtAddSearchCatalog->setText(QStringLiteral("CFL"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !used().isEmpty(); }));
+    const QString before = used();
+    EXPECT_EQ(before, held());
+
+    Tap(AreaList(), Row(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonMiddleLeft"));
+    TfrmItemCount* popup = Controller().ItemCountDialog();
+    ASSERT_TRUE(popup);
+    popup->edtCount->setText(QString::number(popup->edtCount->text().toInt() - 1));
+    QTest::mouseClick(popup->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Controller().ItemCountDialog(); }));
+
+    EXPECT_EQ(used(), QString::number(before.toInt() - 1));
+    EXPECT_EQ(used(), held());
+    EXPECT_EQ(screen->edtAddSearchCatalog->text(), QStringLiteral("CFL"));
 }
 
 // A box is drawn only where a tap can store the mark; three taps go round the file type's states.

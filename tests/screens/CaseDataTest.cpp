@@ -3,6 +3,7 @@
 // not built yet, a read-only file and undoing its done mark, the to-do list and the assessment date.
 #include "CaseFileScreenFixture.h"
 
+#include "app/CaseEdits.h"
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
 #include "screens/casefile/CaseDataDialogs.h"
@@ -266,7 +267,11 @@ TEST_F(OverviewScreen, AReadOnlyFileShowsItsDataRefusesEditsAndUndoingTheMarkOpe
     EXPECT_FALSE(overview->btnCallClient->isEnabled());
     EXPECT_FALSE(bar->btnNotesAndMeasures->isEnabled());
     EXPECT_EQ(ToDoTexts(), QStringList{"Photograph the boiler"});
+    // The tick box looks as on any file: a tap tells why it stays as it is.
+    messages.messages.clear();
+    EXPECT_TRUE(Overview().ToDoList().flags(Overview().ToDoList().index(0, TToDoListModel::TaskColumn)) & Qt::ItemIsUserCheckable);
     EXPECT_FALSE(Tick(0, true));
+    EXPECT_EQ(messages.messages, QStringList{TCaseEdits::Refusal(file.get())});
     EXPECT_FALSE(file->ToDo().At(0)->Completed());
     EXPECT_FALSE(Overview().ToDoList().CanEdit(0));
     Overview().NewToDoClicked();

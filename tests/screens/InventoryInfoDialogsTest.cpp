@@ -5,6 +5,7 @@
 #include "InventoryInfoDialogsFixture.h"
 
 #include "app/CaseEdits.h"
+#include "app/CaseHelpers.h"
 #include "components/FOListView.h"
 #include "model/json/AreaItemNotes.h"
 #include "orm/AreaItemStrings.h"
@@ -203,7 +204,7 @@ TEST_F(ItemInfoPanel, TheAreaListsPanelRefusesADuplicateNameTooUnlessItCannotRen
     EXPECT_EQ(messages.messages, QStringList{TCaseEdits::kSameItemInArea});
 }
 
-TEST_F(ItemInfoPanel, ANoteBeingWrittenIsKeptAtDoneAnEmptyOneIsNotAndNullNotesBecomeEmpty)
+TEST_F(ItemInfoPanel, ANoteStartsEmptyIsKeptAtDoneAnEmptyOneIsNotAndNullNotesBecomeEmpty)
 {
     for (const bool typed : {true, false}) {
         SCOPED_TRACE(typed);
@@ -214,10 +215,13 @@ TEST_F(ItemInfoPanel, ANoteBeingWrittenIsKeptAtDoneAnEmptyOneIsNotAndNullNotesBe
         EXPECT_TRUE(panel->IsWritingNote());
         EXPECT_EQ(panel->btnAddNote->text(), "Done");
         EXPECT_FALSE(panel->memNote->isReadOnly());
-        if (typed)
-            QTest::keyClicks(panel->memNote, QStringLiteral("Ballast hums"));  // replaces the selected "New Note"
-        else
-            panel->memNote->clear();
+        // The box starts empty: "New Note" is only its hint, never part of what is typed.
+        EXPECT_EQ(panel->memNote->toPlainText(), QString());
+        EXPECT_EQ(panel->memNote->placeholderText(), "New Note");
+        if (typed) {
+            QTest::mouseClick(panel->memNote->viewport(), Qt::LeftButton);
+            QTest::keyClicks(panel->memNote, QStringLiteral("Ballast hums"));
+        }
         QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
         TAreaItemNoteHelper notes;
         notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
@@ -441,6 +445,35 @@ TEST_F(ItemReplacement, ReplaceIsOfferedOnlyWhereTheOpenerAllowsItAndTheFileMayC
         QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
     }
+}
+
+// On a done file both info dialogs are only shown: Done closes them with the door's refusal told,
+// and nothing of the file changes.
+TEST_F(ItemInfoPanel, OnADoneFileDoneTellsTheRefusalAndClosesWithNothingChanged)
+{
+    MarkFileAsDone(*file);
+    const QString refusal = TCaseEdits::Refusal(file.get());
+    const QString notes = file->AreaItemNotes().GetValueOrDefault();
+    QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0}), nullptr);
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+    EXPECT_EQ(messages.messages, QStringList{refusal});
+    EXPECT_EQ(file->AreaItemNotes().GetValueOrDefault(), notes);
+
+    messages.messages.clear();
+    auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+    led->SetName(QStringLiteral("LED Panel"));
+    QPointer<TSubControllerRecommendedInfo> dialog = new TSubControllerRecommendedInfo(&host);
+    dialog->dto.jsonString = SerializeAreaItemToBase64(led);
+    dialog->dto.note = QStringLiteral("Use 4000K");
+    TSubControllerRecommendedInfoDTO returned;
+    dialog->OnClose = [&](TSubControllerBase&, TDialogResult) { returned = dialog->dto; };
+    dialog->Present(&host);
+    EXPECT_TRUE(dialog->memNote->isReadOnly());
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    EXPECT_EQ(messages.messages, QStringList{refusal});
+    EXPECT_EQ(returned.note, "Use 4000K");
 }
 
 // ---- Recommended info

@@ -3,6 +3,7 @@
 // quantity that is no number refused, and the file marked modified only by a real change.
 #include "CaseFileScreenFixture.h"
 
+#include "app/CaseEdits.h"
 #include "components/CorvaneButton.h"
 #include "screens/casefile/SubControllerMaterialList.h"
 
@@ -170,8 +171,10 @@ TEST_F(MaterialList, AVisitWithoutChangesAndAReadOnlyFileLeaveTheFileAsItWas)
     EXPECT_EQ(list->sgItems->editTriggers(), QAbstractItemView::NoEditTriggers);
     QTest::mouseClick(list->background(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_FALSE(list->IsClosed());
+    messages.messages.clear();
     Click(list->view->btnDone);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list; }));
+    EXPECT_EQ(messages.messages, QStringList{TCaseEdits::Refusal(file.get())}) << "Done says why nothing is kept";
     EXPECT_TRUE(GetFileState(*file)->InstallationCheckListState().GetValueOrDefault().isEmpty());
 
     // A last stage without materials opens an empty list.

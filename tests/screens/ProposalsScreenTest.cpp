@@ -3,8 +3,10 @@
 // through the widgets a user touches.
 #include "ProposalsFixture.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseHelpers.h"
 #include "components/ImagePaintBox.h"
+#include "components/StyleBook.h"
 #include "components/PartNavigationHeader.h"
 #include "model/QIRASettings.h"
 #include "model/json/USignableDocuments.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTcpServer>
+#include <functional>
 
 namespace {
 
@@ -36,6 +39,27 @@ TransformationV1* ProposalTransformation(TMeasuresEngine& engine, const QString&
 
 const QString kLampAndTube[] = {QStringLiteral("LED lamp"), QStringLiteral("(optional) LED tube"), QStringLiteral("Smart timer")};
 
+}
+
+// The three tabs, the allocation and report selectors and the rows of an opened list take a finger.
+TEST_F(ProposalsScreen, TheTabsAndTheReportSelectorTakeAFinger)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter(AddFile()));
+    screen->window()->setStyleSheet(StyleBook::StyleSheet());  // as the main window has it
+    const QTabBar* tabs = screen->tcProposalView->tabBar();
+    ASSERT_EQ(tabs->count(), 3);
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        EXPECT_GE(tabs->tabRect(tab).height(), 40) << tabs->tabText(tab).toStdString();
+    QComboBox* allocation = screen->cbFundingSource;
+    EXPECT_GE(allocation->height(), 40);
+    ASSERT_GT(allocation->count(), 0);
+    allocation->showPopup();
+    QTRY_VERIFY(allocation->view()->isVisible());
+    EXPECT_GE(allocation->view()->visualRect(allocation->model()->index(0, 0)).height(), 40);
+    allocation->hidePopup();
+    screen->tcProposalView->setCurrentIndex(2);
+    QTRY_VERIFY(screen->cbReports->isVisible());
+    EXPECT_GE(screen->cbReports->height(), 40);
 }
 
 // Wide, the item column takes the room the other columns leave; narrow, it keeps its names whole
@@ -426,16 +450,35 @@ TEST_F(ProposalsScreen, ATakenPortIsReportedAndNoPageIsLoaded)
     EXPECT_FALSE(Controller().IsServiceRunning());
 }
 
-TEST_F(ProposalsScreen, AReadOnlyFileIsShownAndNeverChanged)
+// On a done file every tap that would change it tells why it does not, and nothing changes.
+TEST_F(ProposalsScreen, ADoneFileIsShownAndEveryChangingTapTellsTheRefusal)
 {
     const auto file = AddFile();
     MarkFileAsDone(*file);
     ASSERT_NO_FATAL_FAILURE(Enter(file));
     const QString measures = file->FileMeasures().GetValueOrDefault();
-    Tap(screen->sgProposedItems, 0, 0);
+    const QString refusal = TCaseEdits::Refusal(file.get());
+    ASSERT_FALSE(refusal.isEmpty());
+    const std::vector<std::pair<const char*, std::function<void()>>> taps = {
+        {"a row's use mark", [&] { Tap(screen->sgProposedItems, 0, 0); }},
+        {"a price cell", [&] { Tap(screen->sgProposedItems, 0, 3); }},
+        {"Apply margin", [&] { QTest::mouseClick(screen->btnApplyMargin, Qt::LeftButton); }},
+        {"Apply tax", [&] { QTest::mouseClick(screen->btnApplyTax, Qt::LeftButton); }},
+        {"Apply allocation", [&] { QTest::mouseClick(screen->btnApplyFundingSourceIncentivePercentage, Qt::LeftButton); }},
+        {"adding an extra cost", [&] { screen->tcProposalView->setCurrentIndex(1); Tap(screen->sgAdditionalCosts, 0, 0); }},
+        {"adding an extra saving", [&] { Tap(screen->sgAdditionalSavings, 0, 0); }},
+    };
+    for (const auto& [name, tap] : taps) {
+        SCOPED_TRACE(name);
+        messages.messages.clear();
+        tap();
+        EXPECT_EQ(messages.messages, QStringList{refusal});
+        EXPECT_TRUE(messages.questions.isEmpty());
+        EXPECT_EQ(Controller().OpenDialog(), nullptr);
+    }
+    EXPECT_EQ(screen->sgAdditionalCosts->model()->rowCount(), 1);
+    screen->tcProposalView->setCurrentIndex(0);
     EXPECT_EQ(Cell(screen->sgProposedItems, 0, 0), "\u2714");
-    Tap(screen->sgProposedItems, 0, 3);
-    EXPECT_EQ(Controller().OpenDialog(), nullptr);
     EXPECT_FALSE(screen->btnAddProposal->isEnabled());
     ASSERT_NO_FATAL_FAILURE(Leave());
     EXPECT_EQ(file->FileMeasures().GetValueOrDefault(), measures);

@@ -7,6 +7,7 @@
 #include "model/Entities.h"
 #include "platform/core/NumberFormat.h"
 #include "screens/casefile/CaseFileTexts.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/common/GuardedConnect.h"
 
 #include <QCheckBox>
@@ -160,8 +161,11 @@ void TSubControllerMaterialList::MirrorRow(int row, int column)
 
 bool TSubControllerMaterialList::Accept()
 {
-    if (readOnly)
+    // A done file's list is only shown: Done says why nothing is kept.
+    if (readOnly) {
+        RefuseChangeOfDoneFile();
         return true;
+    }
     // A cell still being edited counts with what it holds.
     static_cast<TMaterialGrid*>(sgItems)->CommitEditing();
     auto checkStates = ReadModel<TMaterialCheckStates>(checkStatesText);

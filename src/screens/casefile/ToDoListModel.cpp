@@ -91,7 +91,8 @@ QVariant TToDoListModel::data(const QModelIndex& index, int role) const
 bool TToDoListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     const auto task = TaskAt(index.row());
-    if (!task || readOnly || index.column() != TaskColumn || role != Qt::CheckStateRole)
+    // A done file's tick still asks the door, which tells why it stays as it is.
+    if (!task || index.column() != TaskColumn || role != Qt::CheckStateRole)
         return false;
     if (const TEditAnswer answer = CaseEdits().TickToDo(file, *task, value.toInt() == Qt::Checked); !answer) {
         MessageService().ShowMessage(answer.refusal);
@@ -107,5 +108,5 @@ Qt::ItemFlags TToDoListModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     if (index.column() == EditColumn)
         return CanEdit(index.row()) ? Qt::ItemIsEnabled : Qt::NoItemFlags;
-    return readOnly ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
+    return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
 }

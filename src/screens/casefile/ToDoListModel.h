@@ -20,7 +20,8 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Shows the file's tasks afresh (none for null); a read-only file's rows take no tick and no edit.
+    // Shows the file's tasks afresh (none for null); a read-only file's rows take no edit, and a tick
+    // answers the door's refusal.
     void Fill(std::shared_ptr<TIBF_File> file, bool readOnly);
 
     // The task a row shows and its index in the file's list.

@@ -9,6 +9,7 @@
 #include "model/Entities.h"
 #include "model/json/UInstallationJSONClasses.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/inventory/AddItemsSearchList.h"
 #include "screens/inventory/AddItemsTab.h"
@@ -59,7 +60,7 @@ void TAddItemsAreaRows::DoOnAreaItemsButtonClick(TFOListViewItem& row, const QSt
 void TAddItemsAreaRows::AreaRowCountButton(int row)
 {
     const TAreaRow* data = tab.FlattenedRow(row);
-    if (!data || tab.addItemModeData.mode != M::aiModeAddExisting || !tab.owner.Engine())
+    if (!data || tab.addItemModeData.mode != M::aiModeAddExisting || !tab.owner.Engine() || RefuseChangeOfDoneFile())
         return;
     tab.view.lvAddItemsInArea->SetItemIndex(row);
     tab.owner.ShowItemCountDialog(*tab.view.lvAddItemsInArea, *tab.view.lvAddItemsInArea->Items()[row],
@@ -77,7 +78,8 @@ void TAddItemsAreaRows::AreaRowCountDone(int row)
                 tab.File(), [&] { return CountChanged(*tab.owner.Engine(), *data, popup->edtCount->text()); });
             !answer)
             MessageService().ShowMessage(answer.refusal);
-    tab.BuildAreaItemsList();
+    // The search list's "Used" counts show what the file holds now, as the area's rows do.
+    tab.RefreshKeepingAreaRow();
     tab.FillAreaPicker(tab.view.edtAddAdrea->text());
     tab.owner.DeferCloseItemCountDialog();
 }

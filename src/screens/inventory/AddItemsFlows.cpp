@@ -16,6 +16,7 @@
 #include "proposal/ExpressionEngine.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal/SearchItem.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/inventory/AddItemsSearchList.h"
 #include "screens/inventory/AddItemsTab.h"
 #include "screens/inventory/ControllerListViewDisplay.h"
@@ -59,7 +60,7 @@ void TAddItemsFlows::DoOnSearchButtonClick(TFOListViewItem& row, const QString& 
     const TUniqueAreaItem* group = listedEntry ? SearchRowGroup(*listedEntry) : nullptr;
     const auto candidate = listedEntry ? SearchRowCandidate(*listedEntry) : nullptr;
     const bool adding = tab.addItemModeData.mode == M::aiModeAddExisting;
-    if (listedEntry && !(adding ? group != nullptr : candidate != nullptr))
+    if ((listedEntry && !(adding ? group != nullptr : candidate != nullptr)) || RefuseChangeOfDoneFile())
         return;
     if (adding) {
         auto chosen = std::make_unique<TViewModelNewItemOriginal>();

@@ -12,7 +12,9 @@ class TfrmItemCount : public QFrame {
 public:
     explicit TfrmItemCount(QWidget* parent = nullptr);
 
-    static constexpr int kDesignHeight = 60;
+    // Every button takes a fingertip; the strip holds them with a margin above and below.
+    static constexpr int kFingerSide = 44;
+    static constexpr int kDesignHeight = kFingerSide + 20;
     // Counts are multiplied by area counts: four digits keep every product far from overflowing.
     static constexpr int kMaxDigits = 4;
     static constexpr int kMaxCount = 9999;

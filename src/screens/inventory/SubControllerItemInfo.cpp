@@ -14,6 +14,7 @@
 #include "proposal/ItemOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/clientbuilding/EditorHost.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/inventory/InventoryDialogParts.h"
 #include "screens/inventory/ItemReplacementList.h"
@@ -268,17 +269,19 @@ void TSubControllerItemInfo::ShowNotes()
     for (auto it = notes.rbegin(); it != notes.rend(); ++it)
         lines << QStringLiteral("%1 by %2:").arg(NoteTimeText((*it)->lastChangedDateTime), (*it)->userName) << (*it)->text;
     memNote->setPlainText(lines.join(u'\n'));
+    memNote->setPlaceholderText(QString());
     memNote->setReadOnly(true);
 }
 
 void TSubControllerItemInfo::DoAddNote()
 {
     writingNote = true;
-    memNote->setPlainText(QStringLiteral("New Note"));
+    // The note starts empty: what is typed is the note, the hint is no part of it.
+    memNote->clear();
+    memNote->setPlaceholderText(QStringLiteral("New Note"));
     btnAddNote->setText(kFinishNote);
     memNote->setReadOnly(false);
     rectNotesBackground->setStyleSheet(QStringLiteral("#rectNotesBackground { background-color: %1; }").arg(CssColor(0xFFFFD777)));
-    memNote->selectAll();
     memNote->setFocus();
 }
 
@@ -304,8 +307,8 @@ bool TSubControllerItemInfo::Accept()
         return false;
     TFOApplication& application = FOApplication();
     const auto& file = application.CurrentFile();
-    if (application.IsCurrentFileReadOnly()) {
-        // A done or sent file is shown, never changed: nothing is stamped or stored.
+    if (RefuseChangeOfDoneFile()) {
+        // A done or sent file is shown, never changed: nothing is stamped or stored, and Done says why.
         generatedViewController->FreeView();
         generatedViewController.reset();
         return true;

@@ -7,6 +7,7 @@
 #include "proposal/ExpressionEngine.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/clientbuilding/EditorHost.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/inventory/InventoryDialogParts.h"
 
 #include <QHBoxLayout>
@@ -71,6 +72,10 @@ void TSubControllerRecommendedInfo::FillView()
 
 bool TSubControllerRecommendedInfo::Accept()
 {
+    // A done file's recommendation is shown, never changed: Done says why. The original item of a
+    // flattened row is only ever shown.
+    if (readOnly && !dto.isFlattened)
+        RefuseChangeOfDoneFile();
     if (auto* edited = dynamic_cast<TIBF_AreaItem*>(generatedViewController->GetBO()); edited && !readOnly) {
         TModifiedProperties changed;
         TExpressionEngine::HandleOnItemInfoClose(FOApplication().CurrentFile().get(), nullptr, edited, dto.existingItem.get(), changed);

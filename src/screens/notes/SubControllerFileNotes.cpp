@@ -10,6 +10,7 @@
 #include "screens/notes/NoteStores.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,12 +21,25 @@
 namespace {
 
 const QString kNewNote = QStringLiteral("New Note");
+// A mark's cell is a fingertip square; the rows are as high.
+constexpr int kMarkSide = 44;
 
 QTableWidgetItem* NoteCell(const QString& text, TAlphaColor color = 0xFF000000)
 {
     auto* cell = new QTableWidgetItem(text);
     cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     cell->setForeground(QColor::fromRgba(color));
+    return cell;
+}
+
+// The add or delete mark: drawn large in the middle of its cell, which answers a tap anywhere.
+QTableWidgetItem* MarkCell(const QString& mark, TAlphaColor color)
+{
+    QTableWidgetItem* cell = NoteCell(mark, color);
+    cell->setTextAlignment(Qt::AlignCenter);
+    QFont font = cell->font();
+    font.setPixelSize(22);
+    cell->setFont(font);
     return cell;
 }
 
@@ -50,8 +64,9 @@ void TSubControllerFileNotes::FillView()
     sgNotes->setSelectionMode(QAbstractItemView::SingleSelection);
     sgNotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgNotes->verticalHeader()->hide();
-    sgNotes->verticalHeader()->setDefaultSectionSize(40);
-    sgNotes->setColumnWidth(GlyphColumn, 40);
+    sgNotes->verticalHeader()->setDefaultSectionSize(kMarkSide);
+    sgNotes->horizontalHeader()->setSectionResizeMode(GlyphColumn, QHeaderView::Fixed);
+    sgNotes->setColumnWidth(GlyphColumn, kMarkSide);
     sgNotes->setColumnWidth(DateColumn, 100);
     sgNotes->setColumnWidth(ReadOnlyColumn, 80);
     sgNotes->horizontalHeader()->setSectionResizeMode(TextColumn, QHeaderView::Stretch);
@@ -154,13 +169,13 @@ void TSubControllerFileNotes::RebuildGrid(int select)
     sgNotes->setRowCount(NoteCount() + 1);
     for (int row = 0; row < NoteCount(); ++row) {
         const TAreaItemTextNote& note = NoteAt(row);
-        sgNotes->setItem(row, GlyphColumn, NoteCell(kDeleteMark, 0xFFBF4343));
+        sgNotes->setItem(row, GlyphColumn, MarkCell(kDeleteMark, 0xFFBF4343));
         sgNotes->setItem(row, TextColumn, NoteCell(note.text));
         const bool stored = IsStored(row);
         sgNotes->setItem(row, DateColumn, NoteCell(stored ? ShortDateText(note.lastChangedDateTime) : QString()));
         sgNotes->setItem(row, ReadOnlyColumn, NoteCell(stored ? QStringLiteral("X") : QString()));
     }
-    sgNotes->setItem(NoteCount(), GlyphColumn, NoteCell(kAddMark, 0xFF287D25));
+    sgNotes->setItem(NoteCount(), GlyphColumn, MarkCell(kAddMark, 0xFF287D25));
     sgNotes->setItem(NoteCount(), TextColumn, NoteCell(QString()));
     sgNotes->clearSelection();
     if (select >= 0 && select < NoteCount())

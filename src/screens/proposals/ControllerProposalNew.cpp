@@ -19,6 +19,7 @@
 #include "report/RESTServiceModel.h"
 #include "report/ReportHelper.h"
 #include "report/ReportRESTServer.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/proposals/ProposalDialogRows.h"
 #include "screens/proposals/ReportPageView.h"
@@ -424,7 +425,7 @@ void TControllerProposalNew::SaveFile()
 
 void TControllerProposalNew::ProposedItemCellClick(int column, int row)
 {
-    if (readOnly || !proposalDTOs)
+    if (!proposalDTOs || RefuseChangeOfDoneFile())
         return;
     TProposalItemCostDTO* r = proposalDTOs->GetProposalItemCostDTOByRow(row, filterItems);
     if (!r)

@@ -21,6 +21,7 @@
 #include "report/RESTServiceModel.h"
 #include "report/ReportHelper.h"
 #include "report/ReportRESTServer.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/proposals/ProposalDialogRows.h"
 #include "screens/proposals/ReportPageView.h"
@@ -69,7 +70,7 @@ void TControllerProposalNew::AdditionalSavingCellClick(int column, int row) { Ex
 
 void TControllerProposalNew::ExtraLineClick(bool isSaving, int column, int row)
 {
-    if (readOnly || !measureEngine || OpenDialog())
+    if (!measureEngine || OpenDialog() || RefuseChangeOfDoneFile())
         return;
     const auto& lines = isSaving ? proposalDTOs->additionalIncentiveDTO : proposalDTOs->additionalCostDTO;
     if (row < 0 || row > int(lines.size()))

@@ -21,6 +21,7 @@
 #include "report/RESTServiceModel.h"
 #include "report/ReportHelper.h"
 #include "report/ReportRESTServer.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/proposals/ProposalDialogRows.h"
 #include "screens/proposals/ReportPageView.h"
@@ -180,7 +181,7 @@ void TControllerProposalNew::ApplyToRows(int selectorIndex,
 void TControllerProposalNew::DoApplyMargin()
 {
     double m = 0;
-    if (readOnly || !measureEngine || !ParseNumber(view.edtMargin->text(), m))
+    if (!measureEngine || RefuseChangeOfDoneFile() || !ParseNumber(view.edtMargin->text(), m))
         return;
     MessageService().Confirm(kMarginQuestion, [this, m](bool yes) {
         if (!yes || !measureEngine)
@@ -197,7 +198,7 @@ void TControllerProposalNew::DoApplyMargin()
 void TControllerProposalNew::DoApplyTax()
 {
     double t = 0;
-    if (readOnly || !measureEngine || !ParseNumber(view.edtTax->text(), t))
+    if (!measureEngine || RefuseChangeOfDoneFile() || !ParseNumber(view.edtTax->text(), t))
         return;
     MessageService().Confirm(kTaxQuestion, [this, t](bool yes) {
         if (!yes || !measureEngine)
@@ -214,7 +215,7 @@ void TControllerProposalNew::DoApplyTax()
 void TControllerProposalNew::ApplyAllocationIncentive()
 {
     double percentage = 0;
-    if (readOnly || !measureEngine || !ParseNumber(view.edtFundingSourceIncentivePercentage->text(), percentage))
+    if (!measureEngine || RefuseChangeOfDoneFile() || !ParseNumber(view.edtFundingSourceIncentivePercentage->text(), percentage))
         return;
     {
         TEngineLock lock(serviceModel);

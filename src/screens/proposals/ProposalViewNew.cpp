@@ -130,7 +130,10 @@ TProposalViewNew::TProposalViewNew(QWidget* parent) : QWidget(parent)
 
     tcProposalView = new QTabWidget(this);
     tcProposalView->setObjectName(QStringLiteral("tcProposalView"));
-    tcProposalView->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 40px; padding: 0 10px; }"));
+    // The window's sheet gives a selector its own minimum height, a few pixels short of a finger:
+    // here the selectors are a finger high with their padding and border.
+    tcProposalView->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 40px; padding: 0 10px; } "
+                                                 "QComboBox { min-height: 34px; }"));
     tcProposalView->addTab(BuildItemsTab(), QStringLiteral("Proposed Item Cost"));
     tcProposalView->addTab(BuildExtraLinesTab(), QStringLiteral("Other Cost / Savings"));
     tcProposalView->addTab(BuildReportTab(), QStringLiteral("Cost Saving Analysis"));

@@ -157,6 +157,7 @@ void TControllerProposalNew::FundingSourceChanged()
     isModified = true;
     ChangeFundingSource();
     StampProposal();
+    StoreChange();
     view.RefreshItemGrid();
     view.edtFundingSourceIncentivePercentage->setText(
         numfmt::FormatGeneral(fundingSourceHelper->GetFundingSourceDefaultIncentive(proposalDTOs->fundingSourceName)));
@@ -175,6 +176,7 @@ void TControllerProposalNew::ApplyToRows(int selectorIndex,
     view.RefreshItemGrid();
     StampProposal();
     isModified = true;
+    StoreChange();
 }
 
 void TControllerProposalNew::DoApplyMargin()
@@ -221,7 +223,7 @@ void TControllerProposalNew::ApplyAllocationIncentive()
         currentProposal->fundingSourceIncentivePercentage = percentage;
         measureEngine->UpdateLastChanged(currentProposal->id);
     }
-    StoreItemCosts();
+    StoreChange();
     RefreshAll();
 }
 
@@ -239,7 +241,7 @@ void TControllerProposalNew::OpenClassTypeFilter()
         return;
     auto* dialog = new TSubControllerProposalFilter(&view);
     dialog->dto.filterString = view.edtFilterClassType->text();
-    dialog->OnClose = [this, dialog](TSubControllerBase&, TDialogResult) {
+    dialog->OnClose = [this, dialog](TSubControllerBase&, TDialogResult result) {
         if (!measureEngine)
             return;
         view.edtFilterClassType->setText(dialog->dto.filterString);
@@ -249,6 +251,8 @@ void TControllerProposalNew::OpenClassTypeFilter()
             currentProposal->classIdentifierFilter = commatext::Join(filterItems);
         }
         view.RefreshItemGrid();
+        if (result == TDialogResult::Done)
+            SaveFile();
     };
     tempSubController = dialog;
     dialog->Present(&view);

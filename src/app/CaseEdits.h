@@ -185,12 +185,8 @@ public:
     TEditAnswer StoreItemHistory(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& historyJson);
     // The file's measures text in place of the stored one (a measure's texts edited in its info).
     TEditAnswer StoreFileMeasures(const std::shared_ptr<TIBF_File>& file, const QString& measuresJson);
-    // A change of what the measures engine holds in memory (a target's installation date, ...):
-    // `engineChange` runs only when the file may be changed; the engine writes it into the file
-    // later, the file is marked for upload now.
-    TEditAnswer ChangeEngineMeasures(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineChange);
     // What the measures engine holds written into the file (leaving the inventory, a dialog's
-    // change of the engine's measures): `engineWrite` runs only when the file may be changed; the
+    // change of the engine's measures, a target's hours or installation date): `engineWrite` runs only when the file may be changed; the
     // file is stamped, and marked for upload by the store, only when that changed it.
     TEditAnswer StoreEngineMeasures(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineWrite);
 

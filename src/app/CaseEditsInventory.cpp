@@ -68,14 +68,6 @@ TEditAnswer TCaseEdits::StoreFileMeasures(const std::shared_ptr<TIBF_File>& file
     });
 }
 
-TEditAnswer TCaseEdits::ChangeEngineMeasures(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineChange)
-{
-    return Edit(file, [&](TIBF_File&) {
-        engineChange();
-        application.MarkCurrentFileAsChanged();
-    });
-}
-
 TEditAnswer TCaseEdits::StoreEngineMeasures(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineWrite)
 {
     // No mark of its own: the store marks the file once a write of the engine changed it.

@@ -160,7 +160,6 @@ TEST_F(CaseEdits, EveryEditOfADoneFileIsRefusedAndChangesNothing)
         {"set an item's last change", [&] { return Door().SetItemLastChanged(file, *item, TDateTime::Now()); }},
         {"store an item's history", [&] { return Door().StoreItemHistory(file, *item, QStringLiteral("{}")); }},
         {"store the measures' texts", [&] { return Door().StoreFileMeasures(file, QStringLiteral("{}")); }},
-        {"change the engine's measures", [&] { return Door().ChangeEngineMeasures(file, [] { ADD_FAILURE() << "engine changed"; }); }},
         {"store the engine's measures", [&] { return Door().StoreEngineMeasures(file, [] { ADD_FAILURE() << "engine wrote"; }); }},
         {"store an item's info", [&] { return Door().StoreItemInfo(file, *item, QStringLiteral("[]"), true); }},
         {"carry an item's identity",

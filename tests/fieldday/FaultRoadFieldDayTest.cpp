@@ -1,19 +1,25 @@
 // The field technician's road with faults on the way: a failed sign-in, the service failing every
 // upload try, every file download dropped, the service answering that a file is locked, the program
-// killed while it saves or on the drawings screen and ended in the middle of a download, each
-// followed by a start again.
+// killed while it saves, on the drawings screen or right after a price, a margin or a schedule's
+// hours were entered, and ended in the middle of a download, each followed by a start again.
 // Whatever happens, the user is told in plain words, what they entered stays on the device and the
 // next synchronisation uploads it once.
 #include "RoadSteps.h"
 
 #include "app/CaseLookups.h"
+#include "proposal/MeasuresEngine.h"
 #include "screens/drawings/Drawings.h"
+#include "screens/proposals/SubControllerProposalItemCost.h"
+#include "screens/schedules/OperatingScheduleChanges.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QTcpServer>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +36,10 @@ const QString kUnsavedPhone = QStringLiteral("617-555-0199");
 const QString kToDo = QStringLiteral("Check the cooler door seal");
 const QString kDrawnArea = QStringLiteral("Cold Room");
 const QString kDrawingTitle = QStringLiteral("Ground floor");
+// Which change the program killed right after it makes: "price", "margin" or "hours".
+constexpr const char* kChangeBeforeKill = "QIRA_FAULT_ROAD_CHANGE";
+const QString kPricedFile = QStringLiteral("Elm Street Laundry");
+const QString kAddedSchedule = QStringLiteral("Night Shift");
 
 class FaultRoad : public FieldDay {
 protected:
@@ -410,6 +420,108 @@ TEST_F(FaultRoad, DrawingsMadeBeforeTheProgramWasKilledOnTheirScreenAreThereAfte
     const auto area = FindAreaByCompareID(stored.get(), pad->FLinkAreaEntries[0]->areaCompareID);
     ASSERT_TRUE(area);
     EXPECT_EQ(area->Name(), kDrawnArea);
+}
+
+// The program the kill-after-a-change test starts (kChangeBeforeKill says which change): a material
+// price typed into the first proposed item's cost dialog and Done, or a margin of 20 % applied to
+// the proposal, or a schedule added and then given new hours typed on View/Edit and Return; it
+// stays on that screen until killed.
+TEST_F(FaultRoad, KilledRightAfterAChangeChild)
+{
+    if (!StartAsChild())
+        GTEST_SKIP() << "only the program the kill-after-a-change test starts and kills";
+    const QByteArray change = qgetenv(kChangeBeforeKill);
+    ASSERT_TRUE(WaitForView(V::Home));
+    if (change == "hours") {
+        ASSERT_TRUE(road::OpenFile(*this, kVisited));
+        ASSERT_TRUE(Click(QStringLiteral("btnOperatingSchedules")) && WaitForView(V::OperatingSchedules));
+        ASSERT_TRUE(Click(QStringLiteral("btnAdd")) && WaitForView(V::NewOperatingSchedule));
+        ASSERT_TRUE(TypeInto(QStringLiteral("edtScheduleName"), kAddedSchedule)
+                    && TypeInto(QStringLiteral("edtHoursPerYear"), QStringLiteral("2345")));
+        ASSERT_TRUE(Click(QStringLiteral("btnContinue")) && WaitForView(V::OperatingSchedules));
+        ASSERT_TRUE(road::TapRow(Find<TFOListView>(QString()), kAddedSchedule, QStringLiteral("ButtonRight")));
+        ASSERT_TRUE(WaitForView(V::ViewEditOperatingSchedule));
+        messages.answers = {false};
+        ASSERT_TRUE(TypeInto(QStringLiteral("edtHoursPerYear"), QStringLiteral("3100")));
+        QTest::keyClick(Find<QLineEdit>(QStringLiteral("edtHoursPerYear")), Qt::Key_Return);
+        ASSERT_EQ(messages.questions.size(), 1) << "the hours were not taken";
+    } else {
+        // A port held here keeps the report page, and with it the browser engine, out of this program.
+        QTcpServer holder;
+        ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
+        road::ProposalScreen(*this)->Controller().reportServicePort = holder.serverPort();
+        ASSERT_TRUE(road::OpenFile(*this, kPricedFile));
+        ASSERT_TRUE(Click(QStringLiteral("btnProposals")) && WaitForView(V::EditProposalNew));
+        QTableView* items = road::ProposalScreen(*this)->sgProposedItems;
+        ASSERT_GE(items->model()->rowCount(), 1);
+        if (change == "price") {
+            const QModelIndex materialPrice = items->model()->index(0, 3);
+            items->scrollTo(materialPrice);
+            QTest::mouseClick(items->viewport(), Qt::LeftButton, Qt::NoModifier, items->visualRect(materialPrice).center());
+            auto* dialog =
+                qobject_cast<TSubControllerProposalItemCost*>(road::ProposalScreen(*this)->Controller().OpenDialog());
+            ASSERT_TRUE(dialog);
+            filescreens::Retype(dialog->edtPriceMaterial, QStringLiteral("77"));
+            QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+            ASSERT_EQ(items->model()->index(0, 3).data().toString(), "$77.00");
+        } else {
+            messages.answers = {true};
+            ASSERT_TRUE(TypeInto(QStringLiteral("edtMargin"), QStringLiteral("20")) && Click(QStringLiteral("btnApplyMargin")));
+            ASSERT_EQ(items->model()->index(0, 3).data().toString(), "$57.60");
+        }
+    }
+    std::printf("fault-road: file %s\nfault-road: changed\n", qPrintable(application->CurrentFile()->ID().toString()));
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// Killed right after a change completed, without leaving its screen: started again, the file holds
+// the change and is marked for upload.
+TEST_F(FaultRoad, AChangeCompletedRightBeforeAKillIsThereAfterARestart)
+{
+    // The proposals' items as stored hold these prices (material and installation within a cent).
+    const auto pricesStored = [](const std::shared_ptr<TIBF_File>& file, double material, std::optional<double> installation) {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        for (const auto& proposal : engine.GetProposals().items)
+            for (const Measure* measure : engine.GetMeasuresForProposal(proposal->id))
+                for (const auto& transformation : measure->transformations)
+                    if (const auto& action = transformation->actionV1; action && std::abs(action->unitItemPrice - material) < 0.005
+                        && (!installation || std::abs(action->unitInstallationPrice - *installation) < 0.005))
+                        return true;
+        return false;
+    };
+    struct Case {
+        const char* change;
+        QString company;
+        std::function<void(const std::shared_ptr<TIBF_File>&)> expectKept;
+    };
+    const Case cases[] = {
+        {"price", kPricedFile, [&](const auto& file) { EXPECT_TRUE(pricesStored(file, 77, std::nullopt)); }},
+        // Costs 48 and 35.
+        {"margin", kPricedFile, [&](const auto& file) { EXPECT_TRUE(pricesStored(file, 57.6, 42)); }},
+        {"hours", kVisited,
+         [](const auto& file) {
+             QStringList schedules;
+             for (const auto& schedule : file->Operating_Schedules().ToVector())
+                 schedules << schedule->Name() + u' ' + HoursText(schedule->HoursPerYear());
+             EXPECT_TRUE(schedules.contains(kAddedSchedule + QStringLiteral(" 3100"))) << schedules.join(u',').toStdString();
+         }},
+    };
+    ASSERT_TRUE(road::SignInFirstTime(*this));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        qputenv(kChangeBeforeKill, c.change);
+        const QUuid id = KillChildAt("KilledRightAfterAChangeChild", QStringLiteral("fault-road: changed"));
+        qunsetenv(kChangeBeforeKill);
+        ASSERT_FALSE(id.isNull());
+        const auto stored = RestartAndFind(id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->ClientInfo()->Company(), c.company);
+        EXPECT_TRUE(IsFileModified(*stored));
+        c.expectKept(stored);
+    }
 }
 
 }

@@ -200,6 +200,17 @@ TEST_F(AccountScreen, LeavingStoresThePasswordAndExternalCredentialsAndMarksACha
     EXPECT_EQ(account->edtPassword->text(), "new-pass");
 }
 
+// An external credential is stored as soon as its field is completed, without leaving the screen.
+TEST_F(AccountScreen, AnExternalCredentialIsStoredWhenItsFieldIsLeft)
+{
+    Retype(account->edtExternalUserID, QStringLiteral("EXT-9"));
+    account->edtExternalUserPassword->setFocus();
+    const auto data = Stored()->UserData();
+    App().StartupObject().ReloadSettings();
+    EXPECT_EQ(data->externalSystemUserID().GetValueOrDefault(), "EXT-9");
+    EXPECT_TRUE(data->isExternalSystemUserIDUpdated().GetValueOrDefault());
+}
+
 TEST_F(AccountScreen, TheServiceDialogRefusesAWrongCodeAndAnEmptyPasswordAndCancelChangesNothing)
 {
     QPointer<TSubControllerAccount> dialog = OpenServiceMode();

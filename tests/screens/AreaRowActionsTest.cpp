@@ -194,6 +194,9 @@ TEST_F(AreaRowActions, InstallationTimeIsReadAndWrittenWhereTheMarkingKeepsIt)
     EXPECT_EQ(RowInstallationDateTime(*engine, row, TInstallMarking::TargetBased)->days, 0);
     ASSERT_TRUE(StoreRowInstallationDateTime(*engine, row, TInstallMarking::TargetBased, chosen));
     EXPECT_EQ(TargetOf(panel)->installationDateTime, QStringLiteral("2021-10-19 14:05:00.000"));
+    fixture.Objects().Refresh(file);
+    EXPECT_TRUE(file->FileMeasures().GetValueOrDefault().contains(QStringLiteral("2021-10-19 14:05:00.000")))
+        << "stored at once";
     EXPECT_NEAR(RowInstallationDateTime(*engine, row, TInstallMarking::TargetBased)->days, chosen.days, 1e-9);
     // A plain item has no target to carry it.
     EXPECT_FALSE(RowInstallationDateTime(*engine, RowNamed(2, QStringLiteral("CFL Fixture")), TInstallMarking::TargetBased));
@@ -221,6 +224,8 @@ TEST_F(AreaRowActions, ARecommendationSetBackToTheItemsHoursFollowsTheItemAgain)
     EXPECT_EQ(start.peak, 1000);
     StoreRowSchedule(*engine, *file, row, TScheduleOf::Recommendation, {8760, 1000});
     EXPECT_TRUE(TargetOf(panel)->isOperatingScheduleChanged);
+    fixture.Objects().Refresh(file);
+    EXPECT_TRUE(file->FileMeasures().GetValueOrDefault().contains(QStringLiteral("8760"))) << "stored at once";
     EXPECT_EQ(RowScheduleStart(*engine, *file, RowNamed(1, QStringLiteral("LED Troffer")), TScheduleOf::Recommendation).hours, 8760);
     StoreRowSchedule(*engine, *file, RowNamed(1, QStringLiteral("LED Troffer")), TScheduleOf::Recommendation, {4000, 1000});
     EXPECT_FALSE(TargetOf(panel)->isOperatingScheduleChanged);

@@ -232,6 +232,26 @@ TEST_F(ClientBuildingScreens, TheClientIsEditedInTheGeneratedEditorAndStoredOnLe
     EXPECT_EQ(clientInfo->Controller().Editor()->GetBO(), file->ClientInfo().get());
 }
 
+// A typed field is stored once it is left, without leaving the screen.
+TEST_F(ClientBuildingScreens, ATypedClientFieldIsStoredWhenItIsLeft)
+{
+    StoredUnmodified();
+    Present(V::ClientInfo);
+    clientInfo->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(clientInfo.get()));
+    TDetailViewBOEditorAdapter* adapter = clientInfo->Controller().Editor()->LayoutGenerator().GetBOEditorAdapter();
+    auto* phone = qobject_cast<QLineEdit*>(adapter->FindByPropertyName(QStringLiteral("Cell Phone"))->editor);
+    auto* company = qobject_cast<QLineEdit*>(adapter->FindByPropertyName(QStringLiteral("Company"))->editor);
+    ASSERT_TRUE(phone && company);
+    phone->setFocus();
+    QTest::keyClicks(phone, QStringLiteral("555-0100"));
+    company->setFocus();
+    const auto client = file->ClientInfo();
+    fixture.Objects().Refresh(client);
+    EXPECT_EQ(client->PhoneCell(), QStringLiteral("555-0100"));
+    EXPECT_TRUE(IsFileModified(*file));
+}
+
 TEST_F(ClientBuildingScreens, AClientWithoutCompanyIsStoredAsUnnamedClientAndAVisitWithoutEditsChangesNothing)
 {
     file->ClientInfo()->SetCompany(QString());
@@ -282,7 +302,7 @@ TEST_F(ClientBuildingScreens, AReadOnlyFileIsShownButNeverChanged)
     EXPECT_FALSE(IsFileModified(*file));
 }
 
-TEST_F(ClientBuildingScreens, AnAddedUtilityShowsWhatIsMissingUntilTheDialogSetsItAndIsStoredOnLeaving)
+TEST_F(ClientBuildingScreens, AnAddedUtilityShowsWhatIsMissingUntilTheDialogSetsItAndIsStoredAtDone)
 {
     AddUtility({QStringLiteral("Water"), QStringLiteral("City Water"), 2.5});
     StoredUnmodified();
@@ -312,7 +332,9 @@ TEST_F(ClientBuildingScreens, AnAddedUtilityShowsWhatIsMissingUntilTheDialogSets
     EXPECT_EQ(RowText(1), QStringLiteral("Electricity Vendor: Lakeside Electric"));
     EXPECT_EQ(Rows().Items()[1]->DataText(QStringLiteral("det1")), QStringLiteral("Account Number: A-77"));
     EXPECT_TRUE(Missing(1).isEmpty());
-    EXPECT_TRUE(file->Utilities().Count() == 1);  // the file changes only when the screen is left
+    // Done stored the new utility at once.
+    ASSERT_EQ(file->Utilities().Count(), 2);
+    EXPECT_NE(Stored(file->Utilities().At(1)), nullptr);
 
     Leave();
     ASSERT_EQ(file->Utilities().Count(), 2);

@@ -528,7 +528,8 @@ TEST_F(InventoryInfoDialogs, ReturnedRecommendationsAreWrittenIntoTheirTransform
     dto.jsonString = SerializeAreaItemToBase64(sensor);
     dto.note = QStringLiteral("mount high");
     EXPECT_TRUE(StoreRecommendedInfo(engine, dto));
-    EXPECT_TRUE(file->FileMeasures().GetValueOrDefault().contains("mount high"));
+    fixture.Objects().Refresh(file);
+    EXPECT_TRUE(file->FileMeasures().GetValueOrDefault().contains("mount high")) << "stored at once";
     const TSubControllerRecommendedInfoDTO missing = RecommendedInfoOf(engine, measure, QStringLiteral("{GONE}"));
     EXPECT_TRUE(missing.jsonString.isEmpty() && missing.measureID.isEmpty());
     EXPECT_FALSE(StoreRecommendedInfo(engine, missing));

@@ -1,7 +1,7 @@
 // The operating schedules screens on real widgets: the list with its counts, default marks and
 // filter, Make Default, Remove of ticked rows of the filtered list (only those, and the file marked
-// for upload), New with its checks, View/Edit saving on leaving with the question about the items'
-// hours, and a read-only file.
+// for upload), New with its checks, View/Edit storing each completed field and saving on leaving
+// with the question about the items' hours, and a read-only file.
 #include "ScheduleScreensFixture.h"
 
 #include "components/CorvaneButton.h"
@@ -291,6 +291,63 @@ TEST_F(OperatingSchedulesScreen, ViewEditSavesOnLeavingAndAsksOnceWhenTheHoursCh
     fixture.Objects().Clear();
     App().StartupObject().CheckAnchorObject();
     EXPECT_EQ(Anchor()->TransferFiles().At(0)->Operating_Schedules().At(0)->HoursPerYear(), NDouble(3100));
+}
+
+// A field completed on View/Edit (Return, or the field left) is stored at once, with the question
+// about the items when the hours changed; leaving then asks nothing again. Hours that do not
+// convert wait for the user, who is told when leaving; so is a file that may no longer be changed.
+TEST_F(OperatingSchedulesScreen, ViewEditStoresACompletedFieldAtOnceAndAsksOnlyThen)
+{
+    const auto office = AddSchedule(QStringLiteral("Office"), 2600);
+    auto area = TBOBaseObject::Create<TIBF_Area>();
+    area->Set_File(file);
+    file->Areas().Add(area);
+    auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+    item->SetOperating_Schedule(2600.0);
+    item->SetArea(area);
+    area->AreaItems().Add(item);
+    App().SaveAnchor();
+    ClearModifiedMark();
+    // The store's own copy, read afresh.
+    const auto stored = [&](const auto& object) {
+        fixture.Objects().Refresh(object);
+        return object;
+    };
+    const auto complete = [](TCorvaneEdit* field, const QString& text) {
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    EnterList();
+    Tap(Rows(), 0, kEditScheduleButton);
+    ASSERT_EQ(Navigation().CurrentView(), V::ViewEditOperatingSchedule);
+
+    complete(viewEdit->edtScheduleName, QStringLiteral("Front Office"));
+    EXPECT_EQ(stored(office)->Name(), "Front Office");
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_TRUE(IsFileModified(*file));
+
+    complete(viewEdit->edtHoursPerYear, QStringLiteral("abc"));
+    EXPECT_EQ(stored(office)->HoursPerYear(), NDouble(2600));
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    messages.answers = {true};
+    complete(viewEdit->edtHoursPerYear, QStringLiteral("3000"));
+    EXPECT_EQ(stored(office)->HoursPerYear(), NDouble(3000));
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_EQ(stored(item)->Operating_Schedule(), NDouble(3000));
+    QTest::mouseClick(viewEdit->NavigationHeader1->btnLeft, Qt::LeftButton);
+    ASSERT_TRUE(WaitForView(V::OperatingSchedules));
+    EXPECT_EQ(messages.questions.size(), 1);
+
+    MarkFileAsDone(*file);
+    App().SaveAnchor();
+    Tap(Rows(), 0, kEditScheduleButton);
+    complete(viewEdit->edtScheduleName, QStringLiteral("Back Office"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    QTest::mouseClick(viewEdit->NavigationHeader1->btnLeft, Qt::LeftButton);
+    EXPECT_EQ(messages.messages,
+              QStringList{QStringLiteral("This file is marked as done: it can be looked at but no longer changed.")});
+    EXPECT_EQ(stored(office)->Name(), "Front Office");
 }
 
 TEST_F(OperatingSchedulesScreen, AReadOnlyFileOffersNoAddAndRefusesRemovingOrMakingDefault)

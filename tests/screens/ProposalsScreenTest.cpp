@@ -423,6 +423,81 @@ TEST_F(ProposalsScreen, TurningToAnotherTabStoresAndRecomputesOnlyAfterAChange)
     EXPECT_NE(file->FileMeasures().GetValueOrDefault(), before);
 }
 
+// Each completed change is in the store at once, without leaving the screen or turning to another
+// tab: what a program that dies on the screen had entered is there when it starts again.
+TEST_F(ProposalsScreen, EachCompletedChangeIsStoredAtOnce)
+{
+    const auto file = AddFile();
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    const QString id = App().currentProposalID;
+    // The store's own copy of the file, read afresh.
+    std::unique_ptr<TMeasuresEngine> read;
+    const auto stored = [&]() -> TMeasuresEngine& {
+        fixture.Objects().Refresh(file);
+        read = StoredEngine(file);
+        return *read;
+    };
+    const auto storedLamp = [&]() -> const TransformationActionV1& { return *ProposalTransformation(stored(), id, 0)->actionV1; };
+    const auto storedProposal = [&]() -> const Proposal& { return *stored().GetProposal(id); };
+
+    Tap(screen->sgProposedItems, 0, 0);
+    EXPECT_FALSE(storedLamp().targets.front()->usedInProposal) << "a tick";
+
+    Tap(screen->sgProposedItems, 0, 3);
+    auto* price = OpenDialog<TSubControllerProposalItemCost>();
+    ASSERT_NE(price, nullptr);
+    price->edtPriceMaterial->setText(QStringLiteral("25"));
+    QTest::mouseClick(price->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(storedLamp().unitItemPrice, 25) << "the cost dialog's Done";
+    ASSERT_TRUE(WaitFor([&] { return Controller().OpenDialog() == nullptr; }, 5000));
+
+    screen->edtMargin->setText(QStringLiteral("10"));
+    screen->cbMarginSelector->setCurrentIndex(1);
+    messages.answers = {true, true};
+    QTest::mouseClick(screen->btnApplyMargin, Qt::LeftButton);
+    EXPECT_EQ(storedLamp().unitItemPrice, 11) << "the margin's Apply";
+    screen->edtTax->setText(QStringLiteral("10"));
+    screen->cbTaxSelector->setCurrentIndex(1);
+    QTest::mouseClick(screen->btnApplyTax, Qt::LeftButton);
+    EXPECT_NEAR(storedLamp().unitMaterialTax, 1.1, 1e-9) << "the tax's Apply";
+
+    screen->cbFundingSource->setCurrentText(QStringLiteral("State grant"));
+    EXPECT_EQ(storedProposal().selectedFundingSourceName, "State grant") << "an allocation chosen";
+    EXPECT_EQ(storedLamp().unitItemPrice, 13);
+    screen->edtFundingSourceIncentivePercentage->setText(QStringLiteral("12"));
+    QTest::mouseClick(screen->btnApplyFundingSourceIncentivePercentage, Qt::LeftButton);
+    EXPECT_EQ(storedProposal().fundingSourceIncentivePercentage, 12) << "the allocation incentive's Apply";
+
+    Controller().OpenClassTypeFilter();
+    auto* filter = OpenDialog<TSubControllerProposalFilter>();
+    ASSERT_NE(filter, nullptr);
+    filter->lbCheckListBox->item(0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(filter->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(storedProposal().classIdentifierFilter, "Control") << "the filter's Done";
+    ASSERT_TRUE(WaitFor([&] { return Controller().OpenDialog() == nullptr; }, 5000));
+
+    screen->tcProposalView->setCurrentIndex(1);
+    Tap(screen->sgAdditionalCosts, 0, 0);
+    EXPECT_EQ(storedProposal().additionalCosts.size(), 1u) << "an extra line added";
+    ASSERT_TRUE(WaitFor([&] { return screen->sgAdditionalCosts->model()->rowCount() == 2; }, 5000));
+    Tap(screen->sgAdditionalCosts, 0, 1);
+    auto* line = OpenDialog<TSubControllerProposalIncentive>();
+    ASSERT_NE(line, nullptr);
+    line->edtTitle->setText(QStringLiteral("Permit"));
+    QTest::mouseClick(line->view->btnDone, Qt::LeftButton);
+    ASSERT_EQ(storedProposal().additionalCosts.size(), 1u);
+    EXPECT_EQ(storedProposal().additionalCosts[0]->title, "Permit") << "an extra line's Done";
+    ASSERT_TRUE(WaitFor([&] { return Controller().OpenDialog() == nullptr; }, 5000));
+    Tap(screen->sgAdditionalCosts, 0, 0);
+    EXPECT_TRUE(storedProposal().additionalCosts.empty()) << "an extra line removed";
+
+    QTest::mouseClick(screen->btnAddProposal, Qt::LeftButton);
+    messages.answers = {true};
+    QTest::mouseClick(screen->btnDeleteProposal, Qt::LeftButton);
+    EXPECT_EQ(stored().GetProposals().items.size(), 1u) << "a proposal deleted";
+    EXPECT_TRUE(IsFileModified(*file));
+}
+
 TEST_F(ProposalsScreen, OtherFileTypesShowOnlyTheReport)
 {
     ASSERT_NO_FATAL_FAILURE(Enter(AddFile(TEnumFileType::ProposalData)));

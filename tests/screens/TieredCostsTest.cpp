@@ -1,6 +1,7 @@
 // The tiered cost screens on real widgets: New appends a band to the handed-over utility (empty
 // edits give an unnamed band without numbers, Cancel adds nothing); View/Edit writes the band back
-// and stores it on leaving; a number that does not convert is refused with a message on both.
+// and stores it as each field is completed and on leaving; a number that does not convert is refused
+// with a message on both.
 #include "ScheduleScreensFixture.h"
 
 #include "components/CorvaneButton.h"
@@ -124,6 +125,30 @@ TEST_F(TieredCostScreens, ViewEditStoresTheChangedBandOnEveryWayOfLeaving)
     EXPECT_EQ(stored->Name(), "Unnamed Tiered Cost");
     EXPECT_FALSE(stored->MaxUnit().HasValue());
     EXPECT_EQ(stored->CostPerUnit(), NDouble(0.3));
+}
+
+// A field completed on View/Edit (Return, or the field left) is stored at once; a number that does
+// not convert waits for the user, who is told when leaving.
+TEST_F(TieredCostScreens, ViewEditStoresACompletedFieldAtOnce)
+{
+    auto band = TBOBaseObject::Create<TIBF_TieredCost>();
+    band->SetName(QStringLiteral("Base"));
+    band->SetUtility(utility);
+    utility->TieredCosts().Add(band);
+    App().SaveAnchor();
+    App().currentTieredCost = band;
+    ASSERT_TRUE(Navigation().PresentView(V::ViewEditTieredCost));
+
+    viewEdit->edtCostPerUnit->setText(QStringLiteral("0.3"));
+    QTest::keyClick(viewEdit->edtCostPerUnit, Qt::Key_Return);
+    fixture.Objects().Refresh(band);
+    EXPECT_EQ(band->CostPerUnit(), NDouble(0.3));
+
+    viewEdit->edtMaxUnits->setText(QStringLiteral("1,000"));
+    QTest::keyClick(viewEdit->edtMaxUnits, Qt::Key_Return);
+    fixture.Objects().Refresh(band);
+    EXPECT_FALSE(band->MaxUnit().HasValue());
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 }

@@ -71,7 +71,11 @@ TAccount::TAccount(QWidget* parent) : QWidget(parent)
     TControllerAccount* account = controller.get();
     connectGuarded(NavigationHeader1->btnLeft, &QPushButton::clicked, this,
                    [] { FOApplication().presentationController.BackWithWaitMessage(ApplicationWaitMessage()); });
-    connectGuarded(edtPassword, &QLineEdit::editingFinished, this, [account] { account->PasswordLeft(); });
+    // With the controller as context: the fields lose their focus while the page is destroyed, after
+    // the controller has gone.
+    connectGuarded(edtPassword, &QLineEdit::editingFinished, account, [account] { account->PasswordLeft(); });
+    for (QLineEdit* external : {edtExternalUserID, edtExternalUserPassword})
+        connectGuarded(external, &QLineEdit::editingFinished, account, [account] { account->ExternalCredentialsLeft(); });
     connectGuarded(btnCopyToClipboard, &QPushButton::clicked, this, [account] { account->CopyLog(); });
     connectGuarded(lblVersion, &QPushButton::clicked, this, [account] { account->ShowServiceMode(); });
     FOApplication().presentationController.RegisterViewController(TViewEnum::Account, account);

@@ -68,9 +68,14 @@ void TControllerAccount::PasswordLeft()
 
 void TControllerAccount::BeforeLeaveView()
 {
+    ExternalCredentialsLeft();
+}
+
+void TControllerAccount::ExternalCredentialsLeft()
+{
     if (wiped)
         return;
-    // Leaving the screen leaves the password field too, whether or not it had the focus.
+    // The password field counts as left too, whether or not it had the focus.
     PasswordLeft();
     const auto settings = CurrentSettings();
     const auto data = settings->UserData();

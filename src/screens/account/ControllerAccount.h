@@ -1,5 +1,6 @@
 // The account screen's decisions: what it shows of the signed-in account, the password taken when
-// the user leaves its field, the external credentials stored when the screen is left, the copy of
+// the user leaves its field, the external credentials stored when their field is completed and when
+// the screen is left, the copy of
 // the last synchronisation's log, and service mode (the dialog, the question about unsent work, the
 // wipe and Welcome afterwards).
 #pragma once
@@ -24,12 +25,15 @@ public:
     void PrepareView() override;
     void BeforeEnterView() override;
     void AfterEnterView() override;
-    // Stores the password (when it changed) and the external credentials with the settings row;
-    // the external user id is marked for upload when it changed. Nothing after service mode.
+    // Stores what ExternalCredentialsLeft stores, the password included.
     void BeforeLeaveView() override;
 
     // The password edit was left: its text becomes the settings' password when it differs.
     void PasswordLeft();
+    // An external credentials edit was completed (Return, or the field left): the password (when it
+    // changed) and the external credentials are stored with the settings row; the external user id
+    // is marked for upload when it changed. Nothing after service mode.
+    void ExternalCredentialsLeft();
     void CopyLog();
     // A click on the version line: the service-mode dialog.
     void ShowServiceMode();

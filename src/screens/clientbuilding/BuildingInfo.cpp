@@ -7,6 +7,7 @@
 #include "components/PartNavigationHeader.h"
 #include "screens/clientbuilding/EditorHost.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/FieldCompletion.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -109,7 +110,10 @@ TBuildingInfo::TBuildingInfo(QWidget* parent) : QWidget(parent)
     };
 }
 
-TBuildingInfo::~TBuildingInfo() = default;
+TBuildingInfo::~TBuildingInfo()
+{
+    ForgetFieldCompletions(layGeneratedContent, layGeneratedContent);
+}
 
 void TBuildingInfo::ShowUtilities(const std::vector<TUtilityRowTexts>& rows)
 {

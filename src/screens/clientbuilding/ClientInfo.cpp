@@ -2,6 +2,7 @@
 
 #include "app/FOApplication.h"
 #include "screens/clientbuilding/EditorHost.h"
+#include "screens/common/FieldCompletion.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,4 +22,7 @@ TClientInfo::TClientInfo(QWidget* parent) : QWidget(parent)
     FOApplication().presentationController.RegisterViewController(TViewEnum::ClientInfo, controller.get());
 }
 
-TClientInfo::~TClientInfo() = default;
+TClientInfo::~TClientInfo()
+{
+    ForgetFieldCompletions(layGeneratedContent, layGeneratedContent);
+}

@@ -54,6 +54,11 @@ void TControllerBuildinginfo::AfterEnterView()
 void TControllerBuildinginfo::BeforeLeaveView()
 {
     delete tempSubController.data();
+    StoreBuilding();
+}
+
+void TControllerBuildinginfo::StoreBuilding()
+{
     if (readOnly)
         return;
     std::vector<TUtilityEdit> utilities;
@@ -96,6 +101,7 @@ void TControllerBuildinginfo::CreateBuildingEditor()
     generatedViewController->SetBusinessObject(shownBuildingInfo.get(), false, nullptr);
     HostEditor(*generatedViewController, view.layGeneratedContent, readOnly);
     ShowNoDetailsNote(*view.lblNoDetails, *generatedViewController);
+    StoreCompletedEdits(*generatedViewController, view.layGeneratedContent, [this] { StoreBuilding(); });
     view.FitEditorAboveUtilities();
 }
 
@@ -165,6 +171,15 @@ void TControllerBuildinginfo::PresentDialog(TControllerUtilityDTO& row)
 {
     tempSubController = new TSubControllerEditUtility(&view, row, readOnly);
     // The dialog frees itself after this handler; the rows show what Done copied.
-    tempSubController->OnClose = [this](TSubControllerBase&, TDialogResult) { FillList(); };
+    tempSubController->OnClose = [this](TSubControllerBase&, TDialogResult result) {
+        if (result != TDialogResult::Done || readOnly) {
+            FillList();
+            return;
+        }
+        // Stored at once; the rows are read back, so a new utility is made once and a cleared one
+        // leaves the list.
+        StoreBuilding();
+        LoadUtilities();
+    };
     tempSubController->Present(&view);
 }

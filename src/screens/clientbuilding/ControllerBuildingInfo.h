@@ -1,7 +1,8 @@
 // The building information screen's decisions: the building record in the generated editor, the
-// utility rows loaded on entry and written back when the screen is left (each row into its own
-// utility, only what changed, a utility without vendor removed), the fuel types offered for a new
-// row, and the utility dialog over a row. A read-only file is shown and never changed.
+// utility rows loaded on entry and written back with each completed change (a field of the editor,
+// the utility dialog's Done) and when the screen is left (each row into its own utility, only what
+// changed, a utility without vendor removed), the fuel types offered for a new row, and the utility
+// dialog over a row. A read-only file is shown and never changed.
 #pragma once
 
 #include "app/ViewControllerBaseImpl.h"
@@ -51,6 +52,8 @@ public:
     TDefaultViewController* Editor() const { return generatedViewController.get(); }
 
 private:
+    // The editor's record and the rows, stored through the edit door; a refusal is shown.
+    void StoreBuilding();
     void LoadUtilities();
     void CreateBuildingEditor();
     void FillList();

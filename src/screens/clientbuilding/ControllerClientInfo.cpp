@@ -1,5 +1,6 @@
 #include "screens/clientbuilding/ControllerClientInfo.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "components/CaseHelpersLooks.h"
@@ -28,9 +29,15 @@ void TControllerClientInfo::AfterEnterView()
     generatedViewController->SetBusinessObject(client.get(), false, nullptr);
     HostEditor(*generatedViewController, view.layGeneratedContent, readOnly);
     ShowNoDetailsNote(*view.lblNoDetails, *generatedViewController);
+    StoreCompletedEdits(*generatedViewController, view.layGeneratedContent, [this] { StoreClient(); });
 }
 
 void TControllerClientInfo::BeforeLeaveView()
+{
+    StoreClient();
+}
+
+void TControllerClientInfo::StoreClient()
 {
     if (readOnly || !client)
         return;

@@ -1,6 +1,7 @@
 // The client information screen's decisions: the current file's client in the generated editor,
-// built afresh on every entry (in view mode for a read-only file), and on leaving a company name
-// for a nameless client and the file stored. A read-only file is shown and never changed.
+// built afresh on every entry (in view mode for a read-only file), and with each completed change
+// and on leaving a company name for a nameless client and the file stored. A read-only file is shown
+// and never changed.
 #pragma once
 
 #include "app/CaseEdits.h"
@@ -28,6 +29,9 @@ public:
     TDefaultViewController* Editor() const { return generatedViewController.get(); }
 
 private:
+    // The client as the editor holds it, stored through the edit door; a refusal is shown.
+    void StoreClient();
+
     TClientInfo& view;
     std::shared_ptr<TIBF_ClientInfo> client;
     std::unique_ptr<TDefaultViewController> generatedViewController;

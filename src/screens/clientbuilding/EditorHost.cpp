@@ -8,11 +8,15 @@
 
 #include "components/DetailViewLayoutGenerator.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <memory>
+#include <utility>
 
 TEditorPage NewEditorPage(QWidget* frame)
 {
@@ -56,6 +60,25 @@ void HostEditor(TViewControllerBase& editor, QWidget* container, QComboBox* inve
     container->hide();
     const auto showAgain = qScopeGuard([&] { container->setVisible(shown); });
     CreateViewInHost(editor, container, inventoryComboBox, viewMode, enabled);
+}
+
+void StoreCompletedEdits(TViewControllerBase& editor, QWidget* container, const std::function<void()>& store)
+{
+    // A change typed into a field waits for the field to be completed; the field's modified flag
+    // tells typing from a choice made while the field keeps the focus.
+    auto typed = std::make_shared<bool>(false);
+    editor.OnBOChanged = [container, typed, store](TBOBaseObject*) {
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        *typed = field && container->isAncestorOf(field) && field->isModified();
+        if (!*typed)
+            store();
+    };
+    for (QLineEdit* field : container->findChildren<QLineEdit*>())
+        connectGuarded(field, &QLineEdit::editingFinished, container, [field, typed, store] {
+            field->setModified(false);
+            if (std::exchange(*typed, false))
+                store();
+        });
 }
 
 QLabel* NewNoDetailsNote(const QString& text, QWidget* parent)

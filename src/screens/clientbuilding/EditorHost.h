@@ -2,6 +2,8 @@
 // and building the editor into a page that is already shown.
 #pragma once
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QScrollArea;
@@ -28,6 +30,10 @@ TEditorPage NewEditorPage(QWidget* frame);
 void HostEditor(TViewControllerBase& editor, QWidget* container, bool readOnly);
 // The same with the editor's group combo box and view mode and enabled state set apart.
 void HostEditor(TViewControllerBase& editor, QWidget* container, QComboBox* inventoryComboBox, bool viewMode, bool enabled);
+
+// Runs `store` each time a change in the hosted editor completes: a typed field when it is left
+// (or Return moves on), any other editor (a choice, a switch) at once.
+void StoreCompletedEdits(TViewControllerBase& editor, QWidget* container, const std::function<void()>& store);
 
 // The note in place of an editor to which the program's class mapping allows no field, hidden
 // until ShowNoDetailsNote finds the editor empty.

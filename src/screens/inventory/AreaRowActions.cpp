@@ -432,8 +432,10 @@ bool StoreRowInstallationDateTime(TMeasuresEngine& engine, const TAreaRow& row, 
             first ? LastTargetIn(engine.GetTransformation(first->responsibleMeasureID, first->transformationID), RowAreaID(row)) : nullptr;
         if (!target)
             return false;
-        return ShownEditAnswer(CaseEdits().ChangeEngineMeasures(
-            application.CurrentFile(), [&] { target->installationDateTime = InstallationDateTimeToText(value); }));
+        return ShownEditAnswer(CaseEdits().StoreEngineMeasures(application.CurrentFile(), [&] {
+            target->installationDateTime = InstallationDateTimeToText(value);
+            engine.UpdateFile();
+        }));
     }
     if (marking == TInstallMarking::HistoryBased && row.kind == K::isExisting && RowItem(row))
         return ShownEditAnswer(CaseEdits().SetItemLastChanged(application.CurrentFile(), *RowItem(row), value));
@@ -476,9 +478,10 @@ bool StoreRowSchedule(TMeasuresEngine& engine, const TIBF_File& file, const TAre
         return false;
     const TRowHours reference = ReferenceHours(file, row);
     const bool changed = value.hours != reference.hours || value.peak != reference.peak;
-    return ShownEditAnswer(CaseEdits().ChangeEngineMeasures(FOApplication().CurrentFile(), [&] {
+    return ShownEditAnswer(CaseEdits().StoreEngineMeasures(FOApplication().CurrentFile(), [&] {
         engine.UpdateOperatingScheduleInOccurence(source->transformationID, source->responsibleMeasureID, RowAreaID(row), changed,
                                                   value.hours, value.peak);
+        engine.UpdateFile();
     }));
 }
 

@@ -130,9 +130,9 @@ struct TRowHours {
     double peak = 0;
 };
 TRowHours RowScheduleStart(const TMeasuresEngine& engine, const TIBF_File& file, const TAreaRow& row, TScheduleOf of);
-// Writes the hours where they belong: the item (stored at once) or the area target, whose changed
-// flag is cleared when the hours equal the item's (or the file's) own. Whether they were written
-// (a done file refuses and is told so).
+// Writes the hours where they belong, and stores the file at once: the item or the area target,
+// whose changed flag is cleared when the hours equal the item's (or the file's) own. Whether they
+// were written (a done file refuses and is told so).
 bool StoreRowSchedule(TMeasuresEngine& engine, const TIBF_File& file, const TAreaRow& row, TScheduleOf of, TRowHours value);
 
 // The controlled-items dialog's input for a recommended control on this row.

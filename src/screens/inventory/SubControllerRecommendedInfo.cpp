@@ -1,5 +1,6 @@
 #include "screens/inventory/SubControllerRecommendedInfo.h"
 
+#include "app/CaseEdits.h"
 #include "app/FOApplication.h"
 #include "components/DefaultViewController.h"
 #include "model/Entities.h"
@@ -8,6 +9,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "screens/clientbuilding/EditorHost.h"
 #include "screens/common/DoneFileAnswer.h"
+#include "screens/inventory/AreaRowActions.h"
 #include "screens/inventory/InventoryDialogParts.h"
 
 #include <QHBoxLayout>
@@ -94,10 +96,11 @@ bool StoreRecommendedInfo(TMeasuresEngine& engine, const TSubControllerRecommend
     TransformationV1* transformation = engine.GetTransformation(dto.measureID, dto.tranformationID);
     if (!transformation || !transformation->actionV1)
         return false;
-    transformation->actionV1->jsonObject = dto.jsonString;
-    transformation->actionV1->note = dto.note;
-    engine.UpdateFile();
-    return true;
+    return ShownEditAnswer(CaseEdits().StoreEngineMeasures(FOApplication().CurrentFile(), [&] {
+        transformation->actionV1->jsonObject = dto.jsonString;
+        transformation->actionV1->note = dto.note;
+        engine.UpdateFile();
+    }));
 }
 
 TSubControllerRecommendedInfoDTO RecommendedInfoOf(const TMeasuresEngine& engine, const QString& measureID,

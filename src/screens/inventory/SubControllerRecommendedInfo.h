@@ -53,8 +53,9 @@ private:
     bool readOnly = false;
 };
 
-// Puts what the dialog returned back into its transformation of the engine's measures and writes
-// them into the file; false when the transformation or its action is gone (nothing changes).
+// Puts what the dialog returned back into its transformation of the engine's measures, writes them
+// into the file and stores it through the edit door; false when the transformation or its action is
+// gone or the file may not be changed (nothing changes; a refusal is shown).
 class TMeasuresEngine;
 bool StoreRecommendedInfo(TMeasuresEngine& engine, const TSubControllerRecommendedInfoDTO& dto);
 // The dialog's data for a transformation: its item and note when it and its action exist, else

@@ -134,8 +134,7 @@ void TControllerProposalNew::BeforeLeaveView()
     if (!readOnly) {
         if (TFOSettings* settings = ProposalSettings())
             settings->SetApplyPriceMethod(NInt(view.cbMarginSelector->currentIndex()));
-        StoreItemCosts();
-        SaveFile();
+        StoreChange();
     }
     FOApplication().SetCurrentRESTData(nullptr);
     serviceModel.reset();
@@ -318,6 +317,7 @@ void TControllerProposalNew::DoDeleteProposal()
         currentProposal = nullptr;
         proposalDTOs->proposedItemCostOptionsDTO.clear();
         SwitchToProposal(measureEngine->GetProposals().items.front()->id);
+        SaveFile();
     });
 }
 
@@ -413,13 +413,22 @@ void TControllerProposalNew::StoreItemCosts()
 
 void TControllerProposalNew::SaveFile()
 {
-    if (readOnly || !measureEngine)
-        return;
-    const TEditAnswer answer = CaseEdits().StoreMeasuresChange(FOApplication().CurrentFile(), [this] {
+    StoreInFile([this] {
         TEngineLock lock(serviceModel);
         measureEngine->UpdateFile();
     });
-    if (!answer)
+}
+
+void TControllerProposalNew::StoreChange()
+{
+    StoreInFile([this] { StoreItemCosts(); });
+}
+
+void TControllerProposalNew::StoreInFile(const std::function<void()>& write)
+{
+    if (readOnly || !measureEngine)
+        return;
+    if (const TEditAnswer answer = CaseEdits().StoreMeasuresChange(FOApplication().CurrentFile(), write); !answer)
         MessageService().ShowMessage(answer.refusal);
 }
 
@@ -442,6 +451,7 @@ void TControllerProposalNew::ProposedItemCellClick(int column, int row)
         }
         view.RefreshItemGrid();
         StampProposal();
+        StoreChange();
     } else if (column == 3 || column == 4 || column == 7 || column == 8) {
         OpenItemCostDialog(*r, row);
     }
@@ -460,7 +470,7 @@ void TControllerProposalNew::OpenItemCostDialog(TProposalItemCostDTO& r, int gri
     dialog->dto.taxMaterial = r.materialTax;
     dialog->dto.taxInstallation = r.installationTax;
     dialog->dto.row = gridRow;
-    dialog->OnClose = [this, dialog](TSubControllerBase&, TDialogResult) {
+    dialog->OnClose = [this, dialog](TSubControllerBase&, TDialogResult result) {
         TProposalItemCostDTO* row = proposalDTOs ? proposalDTOs->GetProposalItemCostDTOByRow(dialog->dto.row, filterItems) : nullptr;
         if (!row)
             return;
@@ -473,6 +483,8 @@ void TControllerProposalNew::OpenItemCostDialog(TProposalItemCostDTO& r, int gri
         StampProposal();
         isModified = true;
         view.RefreshItemGrid();
+        if (result == TDialogResult::Done)
+            StoreChange();
     };
     tempSubController = dialog;
     dialog->Present(&view);

@@ -1,8 +1,8 @@
 // The proposals screen's decisions: the proposals of the current file (add, delete, previous,
 // next), the proposed items with their costs and prices and the tools that change many at once,
-// the extra cost and saving lines, and the report page fed by the local report service. Edits live
-// in the rows until they are stored: on a change of tab, before another proposal is shown, and on
-// leaving, which also stores the file. A read-only file is shown and never changed.
+// the extra cost and saving lines, and the report page fed by the local report service. Each
+// completed change (a dialog's Done, an Apply, a tick, a line added or removed) is stored in the file
+// at once; leaving stores whatever is still pending. A read-only file is shown and never changed.
 #pragma once
 
 #include "app/ViewControllerBaseImpl.h"
@@ -80,8 +80,15 @@ public:
     int reportServicePort = 31500;
 
 private:
+    // The rows' choices and values into the engine and the engine's texts into the file (not stored).
     void StoreItemCosts();
+    // The engine's texts into the file, stored through the edit door.
     void SaveFile();
+    // A completed change: the rows into the engine and the file stored at once, so that a program
+    // that dies on the screen keeps it.
+    void StoreChange();
+    // Runs `write` through the edit door, which stores the file; a refusal is shown.
+    void StoreInFile(const std::function<void()>& write);
     void RefreshAll();
     void BuildProposedItemRows();
     void ApplyFundingSourceCosts();

@@ -79,30 +79,32 @@ void TControllerProposalNew::ExtraLineClick(bool isSaving, int column, int row)
         if (column != 0)
             return;
         isModified = true;
-        TEngineLock lock(serviceModel);
-        if (isSaving) {
-            ManualIncentive* line = measureEngine->AddAdditionalProposalIncentive(currentProposal->id);
-            line->title = QStringLiteral("New Savings Item");
-            line->amount = 0;
-        } else {
-            AdditionalCostItem* line = measureEngine->AddAddtionalProposalItem(currentProposal->id);
-            line->title = QStringLiteral("New Cost Item");
-            line->cost = 0;
-            line->marginPercent = 0;
-        }
-        measureEngine->UpdateLastChanged(currentProposal->id);
+        StampProposal([&] {
+            if (isSaving) {
+                ManualIncentive* line = measureEngine->AddAdditionalProposalIncentive(currentProposal->id);
+                line->title = QStringLiteral("New Savings Item");
+                line->amount = 0;
+            } else {
+                AdditionalCostItem* line = measureEngine->AddAddtionalProposalItem(currentProposal->id);
+                line->title = QStringLiteral("New Cost Item");
+                line->cost = 0;
+                line->marginPercent = 0;
+            }
+        });
+        SaveFile();
         deferTimer->start();
         return;
     }
     const TExtraLineDTO line = *lines[size_t(row)];
     isModified = true;
     if (column == 0) {
-        TEngineLock lock(serviceModel);
-        if (isSaving)
-            measureEngine->DeleteAdditionalProposalIncentive(line.proposalID, line.itemID);
-        else
-            measureEngine->DeleteAddtionalProposalItem(line.proposalID, line.itemID);
-        measureEngine->UpdateLastChanged(line.proposalID);
+        StampProposal([&] {
+            if (isSaving)
+                measureEngine->DeleteAdditionalProposalIncentive(line.proposalID, line.itemID);
+            else
+                measureEngine->DeleteAddtionalProposalItem(line.proposalID, line.itemID);
+        });
+        SaveFile();
         deferTimer->start();
         return;
     }
@@ -111,8 +113,10 @@ void TControllerProposalNew::ExtraLineClick(bool isSaving, int column, int row)
     dialog->dto.cost = line.cost;
     dialog->dto.row = row;
     dialog->dto.isSaving = isSaving;
-    dialog->OnClose = [this, dialog, lineID = line.itemID](TSubControllerBase&, TDialogResult) {
+    dialog->OnClose = [this, dialog, lineID = line.itemID](TSubControllerBase&, TDialogResult result) {
         ExtraLineDialogClosed(dialog->dto.isSaving, lineID, dialog->dto.title, dialog->dto.cost);
+        if (result == TDialogResult::Done)
+            SaveFile();
     };
     tempSubController = dialog;
     dialog->Present(&view);

@@ -158,6 +158,7 @@ void TControllerProposalNew::FundingSourceChanged()
     isModified = true;
     ChangeFundingSource();
     StampProposal();
+    StoreChange();
     view.RefreshItemGrid();
     view.edtFundingSourceIncentivePercentage->setText(
         numfmt::FormatGeneral(fundingSourceHelper->GetFundingSourceDefaultIncentive(proposalDTOs->fundingSourceName)));
@@ -176,6 +177,7 @@ void TControllerProposalNew::ApplyToRows(int selectorIndex,
     view.RefreshItemGrid();
     StampProposal();
     isModified = true;
+    StoreChange();
 }
 
 void TControllerProposalNew::DoApplyMargin()
@@ -222,7 +224,7 @@ void TControllerProposalNew::ApplyAllocationIncentive()
         currentProposal->fundingSourceIncentivePercentage = percentage;
         measureEngine->UpdateLastChanged(currentProposal->id);
     }
-    StoreItemCosts();
+    StoreChange();
     RefreshAll();
 }
 
@@ -240,7 +242,7 @@ void TControllerProposalNew::OpenClassTypeFilter()
         return;
     auto* dialog = new TSubControllerProposalFilter(&view);
     dialog->dto.filterString = view.edtFilterClassType->text();
-    dialog->OnClose = [this, dialog](TSubControllerBase&, TDialogResult) {
+    dialog->OnClose = [this, dialog](TSubControllerBase&, TDialogResult result) {
         if (!measureEngine)
             return;
         view.edtFilterClassType->setText(dialog->dto.filterString);
@@ -250,6 +252,8 @@ void TControllerProposalNew::OpenClassTypeFilter()
             currentProposal->classIdentifierFilter = commatext::Join(filterItems);
         }
         view.RefreshItemGrid();
+        if (result == TDialogResult::Done)
+            SaveFile();
     };
     tempSubController = dialog;
     dialog->Present(&view);

@@ -30,6 +30,22 @@ void TControllerViewEditOperatingSchedule::AfterEnterView()
 {
     const auto& schedule = FOApplication().currentOperatingSchedule;
     view.ShowSchedule(schedule ? schedule->Name() : QString(), schedule ? HoursText(schedule->HoursPerYear()) : QString());
+    shown = true;
+}
+
+void TControllerViewEditOperatingSchedule::BeforeLeaveView()
+{
+    shown = false;
+}
+
+void TControllerViewEditOperatingSchedule::FieldCompleted()
+{
+    const QString hoursText = view.edtHoursPerYear->text();
+    // A file that may no longer be changed says so once, when the screen is left.
+    if (!shown || TOperatingScheduleUXHelper::NotAValidValueMessage(hoursText)
+        || !TCaseEdits::Refusal(FOApplication().CurrentFile().get()).isEmpty())
+        return;
+    Store(view.edtScheduleName->text(), StrToNullableFloat(hoursText).Value());
 }
 
 bool TControllerViewEditOperatingSchedule::CanLeaveView()
@@ -39,21 +55,28 @@ bool TControllerViewEditOperatingSchedule::CanLeaveView()
 
 bool TControllerViewEditOperatingSchedule::SaveAndAsk(const QString& name, const QString& hoursText)
 {
+    if (!FOApplication().currentOperatingSchedule || !FOApplication().CurrentFile())
+        return true;  // nothing is shown, so nothing is saved
+    if (TOperatingScheduleUXHelper::ShowNotAValidValueMessage(hoursText))
+        return false;
+    Store(name, StrToNullableFloat(hoursText).Value());
+    return true;
+}
+
+void TControllerViewEditOperatingSchedule::Store(const QString& name, double newHours)
+{
     TFOApplication& application = FOApplication();
     const auto schedule = application.currentOperatingSchedule;
     const auto file = application.CurrentFile();
     if (!schedule || !file)
-        return true;  // nothing is shown, so nothing is saved
-    if (TOperatingScheduleUXHelper::ShowNotAValidValueMessage(hoursText))
-        return false;
-    const double newHours = StrToNullableFloat(hoursText).Value();
-    // A visit that changed nothing asks nothing, also of a file that can no longer be changed.
+        return;
+    // What is stored already asks nothing again, also of a file that can no longer be changed.
     if (name == schedule->Name() && schedule->HoursPerYear().HasValue() && schedule->HoursPerYear().Value() == newHours)
-        return true;
+        return;
     double oldHours = 0;
     if (const TEditAnswer answer = CaseEdits().EditOperatingSchedule(file, *schedule, name, newHours, &oldHours); !answer) {
         MessageService().ShowMessage(answer.refusal);
-        return true;
+        return;
     }
     if (newHours != oldHours)
         MessageService().Confirm(HoursChangedQuestion(oldHours, newHours), [file, oldHours, newHours](bool yes) {
@@ -63,7 +86,6 @@ bool TControllerViewEditOperatingSchedule::SaveAndAsk(const QString& name, const
                         MessageService().ShowMessage(answer.refusal);
                 });
         });
-    return true;
 }
 
 void TControllerViewEditOperatingSchedule::BackClicked()

@@ -1,6 +1,6 @@
-// View/Edit of one operating schedule (the application's current one): every way of leaving saves
-// the name and the hours once the hours are valid, and changed hours ask whether the items of the
-// old hours take the new ones.
+// View/Edit of one operating schedule (the application's current one): the name and the hours are
+// stored as soon as a field is completed (Return, or the field left) with valid hours, and again on
+// every way of leaving; changed hours ask once whether the items of the old hours take the new ones.
 #pragma once
 
 #include "app/ViewControllerBaseImpl.h"
@@ -21,11 +21,22 @@ public:
     void AfterEnterView() override;
     bool CanLeaveView() override;
 
+    void BeforeLeaveView() override;
+
     void BackClicked();
+    // A field was completed: what the edits hold is stored when the hours are valid; invalid hours
+    // wait for the user, who is told when leaving.
+    void FieldCompleted();
     // Saves what the edits hold; false (the user stays) when the hours are refused.
     bool SaveAndAsk(const QString& name, const QString& hoursText);
 
 private:
+    // Stores the name and the hours unless they are what the schedule holds; changed hours ask
+    // about the items.
+    void Store(const QString& name, double hoursPerYear);
+
     TViewEditOperatingSchedule& view;
+    // The edits show the current schedule: completed fields are stored.
+    bool shown = false;
     std::unique_ptr<TControllerPartToolHeader> cpToolHeader;
 };

@@ -27,6 +27,7 @@ void TControllerViewEditTieredCost::BeforeEnterView()
     view.edtName->setText(band ? band->Name() : QString());
     view.edtMaxUnits->setText(band ? NullableFloatToStr(band->MaxUnit()) : QString());
     view.edtCostPerUnit->setText(band ? NullableFloatToStr(band->CostPerUnit()) : QString());
+    shown = true;
 }
 
 TTieredCostEntry TControllerViewEditTieredCost::EntryOfEdits() const
@@ -46,15 +47,28 @@ bool TControllerViewEditTieredCost::CanLeaveView()
 
 void TControllerViewEditTieredCost::BeforeLeaveView()
 {
+    shown = false;
+    // A number that does not convert was refused by CanLeaveView; a switch that asks no one leaves
+    // the band as it was.
+    StoreEdits();
+}
+
+void TControllerViewEditTieredCost::FieldCompleted()
+{
+    // A file that may no longer be changed says so once, when the screen is left.
+    if (shown && TCaseEdits::Refusal(FOApplication().CurrentFile().get()).isEmpty())
+        StoreEdits();
+}
+
+void TControllerViewEditTieredCost::StoreEdits()
+{
     TFOApplication& application = FOApplication();
     const auto band = application.currentTieredCost;
     if (!band)
         return;
     const TTieredCostEntry entry = EntryOfEdits();
-    if (entry.error)
-        return;  // refused by CanLeaveView; a switch that asks no one leaves the band as it was
-    // A visit that changed nothing asks nothing, also of a file that can no longer be changed.
-    if (entry.name == band->Name() && entry.maxUnit == band->MaxUnit() && entry.costPerUnit == band->CostPerUnit())
+    // What is stored already asks nothing again, also of a file that can no longer be changed.
+    if (entry.error || (entry.name == band->Name() && entry.maxUnit == band->MaxUnit() && entry.costPerUnit == band->CostPerUnit()))
         return;
     if (const TEditAnswer answer = CaseEdits().EditTieredCost(application.CurrentFile(), *band, entry); !answer)
         MessageService().ShowMessage(answer.refusal);

@@ -1,5 +1,6 @@
 // The decisions of the View/Edit Tiered Cost screen: the current band shown, written back and
-// stored whenever the screen is left, and kept on the screen while a number does not convert.
+// stored as soon as a field is completed (Return, or the field left) and whenever the screen is
+// left, and kept on the screen while a number does not convert.
 #pragma once
 
 #include "app/ViewControllerBaseImpl.h"
@@ -23,9 +24,17 @@ public:
     void BeforeLeaveView() override;
 
     void BackClicked();
+    // A field was completed: the band is stored when the numbers convert; a number that does not
+    // waits for the user, who is told when leaving.
+    void FieldCompleted();
 
 private:
     TTieredCostEntry EntryOfEdits() const;
+    // Stores what the edits hold unless a number does not convert or the band holds it already.
+    void StoreEdits();
+
+    // The edits show the current band: completed fields are stored.
+    bool shown = false;
 
     TViewEditTieredCost& view;
     std::unique_ptr<TControllerPartToolHeader> cpToolHeader;

@@ -6,6 +6,7 @@
 #include "components/PartNavigationHeader.h"
 #include "components/UCorvaneEdit.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/FieldCompletion.h"
 
 TViewEditOperatingSchedule::TViewEditOperatingSchedule(QWidget* parent)
     : TEditEntryPage(QStringLiteral("ViewEditOperatingSchedule1"), parent)
@@ -22,9 +23,14 @@ TViewEditOperatingSchedule::TViewEditOperatingSchedule(QWidget* parent)
     controller = std::make_unique<TControllerViewEditOperatingSchedule>(*this);
     FOApplication().presentationController.RegisterViewController(TViewEnum::ViewEditOperatingSchedule, controller.get());
     connectGuarded(NavigationHeader1->btnLeft, &QPushButton::clicked, this, [this] { controller->BackClicked(); });
+    for (TCorvaneEdit* field : {edtScheduleName, edtHoursPerYear})
+        connectGuarded(field, &QLineEdit::editingFinished, this, [this] { controller->FieldCompleted(); });
 }
 
-TViewEditOperatingSchedule::~TViewEditOperatingSchedule() = default;
+TViewEditOperatingSchedule::~TViewEditOperatingSchedule()
+{
+    ForgetFieldCompletions(this, this);
+}
 
 void TViewEditOperatingSchedule::ShowClientTitle()
 {

@@ -1,4 +1,5 @@
-// View/Edit an Operating Schedule: the current schedule's name and hours per year, saved on leaving.
+// View/Edit an Operating Schedule: the current schedule's name and hours per year, stored as each
+// field is completed and on leaving.
 #pragma once
 
 #include "screens/schedules/ControllerViewEditOperatingSchedule.h"

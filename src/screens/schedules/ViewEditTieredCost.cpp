@@ -7,6 +7,7 @@
 #include "components/PartNavigationHeader.h"
 #include "components/UCorvaneEdit.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/FieldCompletion.h"
 
 TViewEditTieredCost::TViewEditTieredCost(QWidget* parent) : TEditEntryPage(QStringLiteral("ViewEditTieredCost1"), parent)
 {
@@ -24,9 +25,14 @@ TViewEditTieredCost::TViewEditTieredCost(QWidget* parent) : TEditEntryPage(QStri
     controller = std::make_unique<TControllerViewEditTieredCost>(*this);
     FOApplication().presentationController.RegisterViewController(TViewEnum::ViewEditTieredCost, controller.get());
     connectGuarded(NavigationHeader1->btnLeft, &QPushButton::clicked, this, [this] { controller->BackClicked(); });
+    for (TCorvaneEdit* field : {edtName, edtCostPerUnit, edtMaxUnits})
+        connectGuarded(field, &QLineEdit::editingFinished, this, [this] { controller->FieldCompleted(); });
 }
 
-TViewEditTieredCost::~TViewEditTieredCost() = default;
+TViewEditTieredCost::~TViewEditTieredCost()
+{
+    ForgetFieldCompletions(this, this);
+}
 
 void TViewEditTieredCost::ShowClientTitle()
 {

@@ -1,4 +1,5 @@
-// The View/Edit Tiered Cost screen: the current band, written back on leaving.
+// The View/Edit Tiered Cost screen: the current band, written back as each field is completed and
+// on leaving.
 #pragma once
 
 #include "screens/schedules/ControllerViewEditTieredCost.h"

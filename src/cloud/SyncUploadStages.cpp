@@ -1,0 +1,155 @@
+// The upload stages: every photo the files refer to, then the case files, each tried twice and
+// then handed to the service's failed files; what the service holds leaves the device.
+#include "cloud/RVXSyncThread.h"
+
+#include "app/CaseHelpers.h"
+#include "cloud/RVXFiles.h"
+#include "cloud/RVXPhotos.h"
+#include "cloud/SyncJobStore.h"
+#include "model/json/AreaItemNotes.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace syncjob;
+
+void TRVXSyncThread::PostPhotosStage()
+{
+    isSuccess = true;
+    const QString folder = GetPhotosFolder();
+    QStringList names;
+    for (const auto& file : Store().FindAll<TIBF_File>())
+        AddReferredPhotoNames(*file, names);
+    TRVXPhotos photos(*tokenObj);
+    const int count = int(names.size());
+    for (int n = 1; n <= count; ++n) {
+        DoStageProgress(currentStage, Counter(n, count), true);
+        QFile photo(TAreaItemNoteHelper::GetPhotoPath(names[n - 1], folder));
+        if (!photo.exists())
+            continue;
+        errorString.clear();
+        if (!photo.open(QIODevice::ReadOnly)) {
+            errorString = QStringLiteral("\"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(photo.fileName()), photo.errorString());
+            isSuccess = false;
+        } else {
+            isSuccess = photos.PutPhoto(names[n - 1], errorString, photo.readAll());
+        }
+        if (!isSuccess) {
+            ReportFailure();
+            return;
+        }
+    }
+}
+
+void TRVXSyncThread::PostFilesStage()
+{
+    isSuccess = true;
+    fileIDs.clear();
+    fileTypes.clear();
+    fileNotices.clear();
+    const auto transfer = Anchor()->TransferFiles().ToVector();
+    std::vector<std::shared_ptr<TIBF_File>> sent;
+    const int count = int(transfer.size());
+    for (int n = 1; n <= count; ++n) {
+        const auto& file = transfer[size_t(n - 1)];
+        const QString counter = Counter(n, count);
+        DoStageProgress(currentStage, counter, isSuccess);
+        try {
+            const TFileUpload outcome = PostFile(*file, counter);
+            if (outcome == TFileUpload::Failed)
+                break;
+            if (outcome == TFileUpload::Sent)
+                sent.push_back(file);
+        } catch (const EFileNotSendable& e) {
+            // One file whose upload cannot be made stays on the device with its work; the
+            // others still go up.
+            isSuccess = true;
+            DoStageProgress(currentStage, CompanyOf(*file) + QStringLiteral(": not sent: ") + QString::fromUtf8(e.what()),
+                            true);
+            fileNotices.push_back({FileLabel(*file), TSyncFileOutcome::NotPrepared});
+        }
+    }
+    if (isSuccess)
+        SettleSentFiles(sent);
+    Startup().CheckAnchorObject();
+}
+
+TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QString& counter)
+{
+    TRVXFiles files(*tokenObj);
+    const QString typeName = FileTypeName(file);
+    QString fileID;
+    int code = 0;
+    errorString.clear();
+    isSuccess = files.PostOrPutFile(file, code, errorString, fileID);
+    if (!isSuccess) {
+        ReportFailure();
+        DoStageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
+        ConnectStage();
+        DoStageProgress(currentStage, counter, isSuccess);
+        errorString.clear();
+        fileID.clear();
+        code = 0;
+        isSuccess = files.PostOrPutFile(file, code, errorString, fileID);
+    }
+    if (!isSuccess && code != 400) {
+        // The service did not refuse the document: it failed, was not reached, or did not take the
+        // session. The file stays with its changes and marks, and the next synchronisation sends it.
+        NameFailure();
+        DoStageProgress(currentStage,
+                        CompanyOf(file) + QStringLiteral(": not sent, the changes stay on this device: ") + errorString,
+                        true);
+        isSuccess = true;
+        fileNotices.push_back({FileLabel(file), TSyncFileOutcome::NotSent});
+        return TFileUpload::Kept;
+    }
+    if (!isSuccess) {
+        DoStageProgress(currentStage,
+                        QStringLiteral("Retry failed for fileID: ") + fileID
+                            + QStringLiteral(". Posting to FailedFile controller. Error was: ") + errorString,
+                        false);
+        errorString.clear();
+        fileID.clear();
+        code = 0;
+        isSuccess = files.PutFailedFile(file, code, errorString, fileID);
+        if (!isSuccess) {
+            NameFailure();
+            DoStageProgress(currentStage,
+                            QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString, false);
+            return TFileUpload::Failed;
+        }
+        if (code != 409) {
+            DoStageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true);
+            fileNotices.push_back({FileLabel(file), TSyncFileOutcome::HandedToFailedFiles});
+            return TFileUpload::Sent;
+        }
+    }
+    if (!errorString.isEmpty())
+        DoStageProgress(currentStage, CompanyOf(file) + QStringLiteral(": ") + errorString, true);
+    // A locked file was not taken: it stays on the device with its changes and its marks,
+    // and the next synchronisation sends it again.
+    if (code == 409) {
+        fileNotices.push_back({FileLabel(file), TSyncFileOutcome::Locked});
+        return TFileUpload::Kept;
+    }
+    fileIDs.append(fileID);
+    fileTypes.append(typeName);
+    return TFileUpload::Sent;
+}
+
+void TRVXSyncThread::SettleSentFiles(const std::vector<std::shared_ptr<TIBF_File>>& sent)
+{
+    const auto settings = ReloadedSettings();
+    const auto anchor = Anchor();
+    std::vector<std::shared_ptr<TIBF_File>> leaving;
+    for (const auto& file : sent) {
+        if (IsFileReadOnly(*file)) {
+            leaving.push_back(file);
+        } else if (const auto state = GetFileState(*file)) {
+            // The service holds this version now; the file waits on the device for its download.
+            state->SetIsModified(false);
+            state->SetIsNewAndLocal(false);
+        }
+    }
+    RemoveFromDevice(settings, anchor, leaving);
+}

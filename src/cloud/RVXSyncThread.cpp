@@ -8,7 +8,9 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <SQLiteCpp/Exception.h>
 #include <exception>
+#include <sqlite3.h>
 
 using namespace syncjob;
 
@@ -16,6 +18,28 @@ namespace {
 
 constexpr int kSignOutTimeoutMs = 10000;
 
+}
+
+QString SyncFailureSentence(TSyncFailure failure)
+{
+    switch (failure) {
+    case TSyncFailure::None: return QString();
+    case TSyncFailure::Unreachable: return QStringLiteral("The service could not be reached or did not answer.");
+    case TSyncFailure::SignInRefused: return QStringLiteral("The service did not accept the user name and password.");
+    case TSyncFailure::UnusableAnswer: return QStringLiteral("The service answered with something this device cannot use.");
+    case TSyncFailure::FileRefused: return QStringLiteral("The service refused a file.");
+    case TSyncFailure::StorageFull: return QStringLiteral("The storage of this device is full.");
+    case TSyncFailure::Stopped: return QStringLiteral("The synchronisation stopped before it was finished.");
+    }
+    return QString();
+}
+
+TSyncFailure SyncFailureOf(const std::exception& error)
+{
+    if (dynamic_cast<const EStorageFull*>(&error))
+        return TSyncFailure::StorageFull;
+    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error);
+    return sqlite && (sqlite->getErrorCode() & 0xFF) == SQLITE_FULL ? TSyncFailure::StorageFull : TSyncFailure::Stopped;
 }
 
 TRVXSyncThread::TRVXSyncThread(const QString& url, const QString& username, const QString& pwd)
@@ -106,9 +130,10 @@ void TRVXSyncThread::DoStageEnd(TRVXSyncStage last, TRVXSyncStage current, bool 
         OnUiThread([&] { events->OnStageEnd(*this, lastStage, current, isSuccess); });
 }
 
-void TRVXSyncThread::DoStageProgress(TRVXSyncStage, const QString& message, bool success)
+void TRVXSyncThread::DoStageProgress(TRVXSyncStage, const QString& message, bool success, const QString& plain)
 {
     progressMessage = message;
+    progressPlainText = plain.isEmpty() ? message : plain;
     isSuccess = success;
     if (events)
         OnUiThread([&] { events->OnStageProgress(*this, currentStage, progressMessage, isSuccess); });
@@ -145,11 +170,13 @@ void TRVXSyncThread::RunStages()
             // must still tell why.
             QString stageError;
             TSyncFailure stageFailure = TSyncFailure::None;
+            errorKind = TSyncFailure::None;
             DoStageStart(lastStage, currentStage, false);
             started = true;
             // A stage that fails is repeated once, after renewing the session. The disconnect
             // stage has dropped its session and is not repeated.
             for (;;) {
+                handlerFailure = TSyncFailure::None;
                 RunStage(currentStage);
                 if (!isSuccess) {
                     NameFailure();
@@ -171,6 +198,7 @@ void TRVXSyncThread::RunStages()
                 if (!stageError.isEmpty())
                     errorString = stageError;
                 failure = stageFailure;
+                errorKind = stageFailure;
                 DoStageProgress(currentStage, QStringLiteral("Finally failed. Cannot ignore this error."), false);
                 started = false;
                 DoStageEnd(lastStage, currentStage, false);
@@ -178,8 +206,10 @@ void TRVXSyncThread::RunStages()
             }
             if (!isSuccess)
                 DoStageProgress(currentStage, QStringLiteral("Operation Failed repeatedly. Issue can be ignored. Continuing..."), false);
-            // Passed, or failed where that may be ignored: the run keeps no error of this stage.
+            // Passed, or failed where that may be ignored: the run keeps no error of this stage,
+            // the stage line still says why it failed.
             errorString.clear();
+            errorKind = isSuccess ? TSyncFailure::None : stageFailure;
             lastStage = currentStage;
             started = false;
             DoStageEnd(lastStage, currentStage, isSuccess);
@@ -187,11 +217,12 @@ void TRVXSyncThread::RunStages()
         isCompleted = true;
     } catch (const std::exception& e) {
         errorString = QString::fromUtf8(e.what());
-        failure = TSyncFailure::Stopped;
+        failure = SyncFailureOf(e);
     } catch (...) {
         errorString = QStringLiteral("unknown error");
         failure = TSyncFailure::Stopped;
     }
+    errorKind = failure;
     if (started) {
         try {
             DoStageEnd(lastStage, currentStage, isSuccess);
@@ -214,11 +245,20 @@ void TRVXSyncThread::NameFailure()
 void TRVXSyncThread::ReportFailure()
 {
     NameFailure();
-    DoStageProgress(currentStage, errorString, false);
+    DoStageProgress(currentStage, errorString, false, SyncFailureSentence(FailureOfStage(currentStage)));
+}
+
+QString TRVXSyncThread::ErrorPlainText() const
+{
+    if (errorKind != TSyncFailure::None)
+        return SyncFailureSentence(errorKind);
+    return errorString.isEmpty() ? QString() : SyncFailureSentence(FailureOfStage(currentStage));
 }
 
 TSyncFailure TRVXSyncThread::FailureOfStage(TRVXSyncStage stage) const
 {
+    if (handlerFailure != TSyncFailure::None)
+        return handlerFailure;
     if (!tokenObj)
         return TSyncFailure::Unreachable;
     const TRVXResponse& answer = tokenObj->LastAnswer();

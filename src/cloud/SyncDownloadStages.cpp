@@ -53,6 +53,7 @@ void TRVXSyncThread::GetFilesStage()
     isSuccess = true;
     fileIDs.clear();
     fileTypes.clear();
+    fileNames.clear();
     errorString.clear();
     int code = 0;
     TRVXFiles files(*tokenObj);
@@ -79,6 +80,7 @@ void TRVXSyncThread::GetFilesStage()
     } else {
         fileIDs.clear();
         fileTypes.clear();
+        fileNames.clear();
     }
     const bool outcome = isSuccess;
     RecordOutcome([outcome](TFOSyncState& state) { state.SetIsFilesDownloaded(outcome); });
@@ -103,6 +105,7 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
     };
     QStringList mergedIDs;
     QStringList mergedTypes;
+    std::vector<TSyncFileNotice> mergedNames;
     try {
         for (qsizetype i = 0; i < texts.size(); ++i) {
             const QString fileID = fileIDs.value(i);
@@ -122,7 +125,7 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
                     std::string_view(texts[i].constData(), size_t(texts[i].size())), &TIBF_File::StaticClassInfo()));
             } catch (const std::exception& e) {
                 const QString message = QStringLiteral("The file %1 cannot be merged: %2").arg(fileID, QString::fromUtf8(e.what()));
-                DoStageProgress(currentStage, message, false);
+                DoStageProgress(currentStage, message, false, SyncFailureSentence(TSyncFailure::UnusableAnswer));
                 throw std::runtime_error(message.toStdString());
             }
             if (!file)
@@ -134,6 +137,7 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
             FindOrAddFileState(*settings, *file);
             mergedIDs.append(fileID);
             mergedTypes.append(fileTypes.value(i));
+            mergedNames.push_back(NoticeOf(*file, TSyncFileOutcome::DownloadNotRecorded));
         }
     } catch (...) {
         // What was merged before the file that failed stays.
@@ -143,6 +147,7 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
     storeMerged();
     fileIDs = mergedIDs;
     fileTypes = mergedTypes;
+    fileNames = std::move(mergedNames);
     // What the service no longer lists for this user (done elsewhere, assigned to someone else)
     // leaves the device, unless it holds work the service has not received.
     std::vector<std::shared_ptr<TIBF_File>> leaving;

@@ -4,6 +4,8 @@
 #include "platform/db/Connection.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QSaveFile>
 #include <set>
 #include <stdexcept>
@@ -54,6 +56,11 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString& errorText)
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
     errorText = QStringLiteral("\"%1\" cannot be written: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    // A full storage does not always say so through the file (a failed commit says "Unknown
+    // error"): the room left where it goes does.
+    const QStorageInfo storage(QFileInfo(path).absolutePath());
+    if (file.error() == QFileDevice::ResourceError || (storage.isValid() && storage.bytesAvailable() < bytes.size()))
+        throw EStorageFull(errorText.toStdString());
     return false;
 }
 
@@ -114,16 +121,13 @@ QString CompanyOf(const TIBF_File& file)
     return file.ClientInfo() ? file.ClientInfo()->Company() : QString();
 }
 
-QString FileLabel(const TIBF_File& file)
+TSyncFileNotice NoticeOf(const TIBF_File& file, TSyncFileOutcome outcome, const QString& reason)
 {
     QStringList parts;
     if (const auto& client = file.ClientInfo())
         parts << client->Company().trimmed() << client->StreetAddress1().trimmed();
     parts.removeAll(QString());
-    QString label = parts.join(QStringLiteral(", "));
-    if (!file.FileID().isEmpty())
-        label += label.isEmpty() ? QStringLiteral("file ") + file.FileID() : QStringLiteral(" (file %1)").arg(file.FileID());
-    return label;
+    return {parts.join(QStringLiteral(", ")), outcome, reason, file.FileID(), file.FileType()};
 }
 
 QString Counter(int n, int count)

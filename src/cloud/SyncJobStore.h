@@ -4,11 +4,13 @@
 
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
+#include "cloud/RVXSyncThread.h"
 #include "model/Entities.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace syncjob {
@@ -22,7 +24,14 @@ void SaveSettings(const std::shared_ptr<TFOSettings>& settings);
 void RecordOutcome(const std::function<void(TFOSyncState&)>& setFlag);
 // Writes every removal and insertion of a stage in one transaction.
 void FlushReplacement();
-// Writes the file whole or not at all; false with the reason in `errorText`.
+// The device's storage has no room for what a stage writes.
+class EStorageFull : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes the file whole or not at all; false with the reason in `errorText`. Throws EStorageFull
+// when the storage it goes to has no room for it.
 bool WriteFile(const QString& path, const QByteArray& bytes, QString& errorText);
 
 std::shared_ptr<TIBF_UserExtension> Anchor();
@@ -36,8 +45,8 @@ void RemoveFromDevice(const std::shared_ptr<TFOSettings>& settings, const std::s
 
 QString FileTypeName(const TIBF_File& file);
 QString CompanyOf(const TIBF_File& file);
-// The file as the user knows it: the client's company and street, and the file number.
-QString FileLabel(const TIBF_File& file);
+// A notice of what became of the file, naming it as the user knows it.
+TSyncFileNotice NoticeOf(const TIBF_File& file, TSyncFileOutcome outcome, const QString& reason = QString());
 // "(n of count)".
 QString Counter(int n, int count);
 

@@ -46,6 +46,7 @@ void TRVXSyncThread::PostFilesStage()
     isSuccess = true;
     fileIDs.clear();
     fileTypes.clear();
+    fileNames.clear();
     fileNotices.clear();
     const auto transfer = Anchor()->TransferFiles().ToVector();
     std::vector<std::shared_ptr<TIBF_File>> sent;
@@ -66,7 +67,7 @@ void TRVXSyncThread::PostFilesStage()
             isSuccess = true;
             DoStageProgress(currentStage, CompanyOf(*file) + QStringLiteral(": not sent: ") + QString::fromUtf8(e.what()),
                             true);
-            fileNotices.push_back({FileLabel(*file), TSyncFileOutcome::NotPrepared});
+            fileNotices.push_back(NoticeOf(*file, TSyncFileOutcome::NotPrepared));
         }
     }
     if (isSuccess)
@@ -96,18 +97,23 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
         // The service did not refuse the document: it failed, was not reached, or did not take the
         // session. The file stays with its changes and marks, and the next synchronisation sends it.
         NameFailure();
-        DoStageProgress(currentStage,
-                        CompanyOf(file) + QStringLiteral(": not sent, the changes stay on this device: ") + errorString,
-                        true);
+        const QString notSent = CompanyOf(file) + QStringLiteral(": not sent, the changes stay on this device: ");
+        DoStageProgress(currentStage, notSent + errorString, true,
+                        notSent + SyncFailureSentence(FailureOfStage(currentStage)));
         isSuccess = true;
-        fileNotices.push_back({FileLabel(file), TSyncFileOutcome::NotSent});
+        fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::NotSent));
         return TFileUpload::Kept;
     }
     if (!isSuccess) {
+        // Refused twice: a copy goes to the service's failed files for support, and the file stays
+        // on the device with its changes and marks, neither replaced by the service's older copy
+        // nor taken off; the next synchronisation offers it again.
+        const QString reason = tokenObj->LastAnswer().reason;
         DoStageProgress(currentStage,
                         QStringLiteral("Retry failed for fileID: ") + fileID
                             + QStringLiteral(". Posting to FailedFile controller. Error was: ") + errorString,
-                        false);
+                        false,
+                        CompanyOf(file) + QStringLiteral(": refused by the service (%1); a copy goes to its failed files").arg(reason));
         errorString.clear();
         fileID.clear();
         code = 0;
@@ -115,13 +121,19 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
         if (!isSuccess) {
             NameFailure();
             DoStageProgress(currentStage,
-                            QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString, false);
+                            QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString, false,
+                            CompanyOf(file) + QStringLiteral(": the service's failed files did not take it either. ")
+                                + SyncFailureSentence(FailureOfStage(currentStage)));
+            handlerFailure = TSyncFailure::FileRefused;
+            fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::Refused, reason));
             return TFileUpload::Failed;
         }
         if (code != 409) {
-            DoStageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true);
-            fileNotices.push_back({FileLabel(file), TSyncFileOutcome::HandedToFailedFiles});
-            return TFileUpload::Sent;
+            DoStageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true,
+                            CompanyOf(file) + QStringLiteral(": a copy went to the service's failed files for support; "
+                                                             "the changes stay on this device"));
+            fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::HandedToFailedFiles, reason));
+            return TFileUpload::Kept;
         }
     }
     if (!errorString.isEmpty())
@@ -129,11 +141,12 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
     // A locked file was not taken: it stays on the device with its changes and its marks,
     // and the next synchronisation sends it again.
     if (code == 409) {
-        fileNotices.push_back({FileLabel(file), TSyncFileOutcome::Locked});
+        fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::Locked));
         return TFileUpload::Kept;
     }
     fileIDs.append(fileID);
     fileTypes.append(typeName);
+    fileNames.push_back(NoticeOf(file, TSyncFileOutcome::UploadNotRecorded));
     return TFileUpload::Sent;
 }
 

@@ -223,9 +223,10 @@ void TRVXSyncThread::RunStages()
         failure = TSyncFailure::Stopped;
     }
     errorKind = failure;
+    // A stage that an exception ended did not pass, whatever its last request gave.
     if (started) {
         try {
-            DoStageEnd(lastStage, currentStage, isSuccess);
+            DoStageEnd(lastStage, currentStage, false);
         } catch (...) {
         }
     }

@@ -232,9 +232,9 @@ TEST_F(FaultRoad, AFileTheServiceHasLockedStaysWithItsChangesAndGoesUpWithTheNex
     ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
     EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(company + QStringLiteral(": File is locked")))
         << TextOf(QStringLiteral("memStatus")).toStdString();
-    // The completion names the file (two files may share a company) and says the work stays.
+    // The completion names the file (two files may share a company and address) and says the work stays.
     const QString completion = TextOf(QStringLiteral("lblSuccess"));
-    EXPECT_TRUE(completion.startsWith(QStringLiteral("%1, %2 (file %3): ")
+    EXPECT_TRUE(completion.startsWith(QStringLiteral("%1, %2 (Site Assessment, file %3): ")
                                           .arg(company, file->ClientInfo()->StreetAddress1(), file->FileID())))
         << completion.toStdString();
     EXPECT_TRUE(completion.contains(QStringLiteral("your changes stay on this device"))) << completion.toStdString();
@@ -316,6 +316,14 @@ TEST_F(FaultRoad, AFullStorageDuringASynchronisationIsSaidOnTheCompletionAndTheW
     const auto file = ChangePhone(kSavedPhone);
     ASSERT_TRUE(file);
     const QUuid id = file->ID();
+    // The service sends many more value lists than the store has room for.
+    auto lists = nlohmann::json::array({{{"ClassIdentifier", "LampType"}, {"ColumnName", "StringValue"}, {"DataType", "String"}},
+                                        {{"ClassIdentifier", "Ballast Factor"}, {"ColumnName", "FloatValue"}, {"DataType", "Float"}},
+                                        {{"ClassIdentifier", "FixtureCount"}, {"ColumnName", "IntegerValue"}, {"DataType", "Integer"}}});
+    const std::string sampleLists = lists.dump();
+    for (int n = 0; n < 2000; ++n)
+        lists.push_back({{"ClassIdentifier", "Spare list " + std::to_string(n)}, {"ColumnName", "StringValue"}, {"DataType", "String"}});
+    service.SetAnswer("ValueListTypes", lists.dump());
     ASSERT_TRUE(Navigation().Home() && OpenSynchronize());
     FillTheStore();
     ASSERT_TRUE(Click(QStringLiteral("btnOk")) && WaitForSyncEnd());
@@ -328,6 +336,7 @@ TEST_F(FaultRoad, AFullStorageDuringASynchronisationIsSaidOnTheCompletionAndTheW
     EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(QStringLiteral("database or disk is full")));
 
     FreeTheStore();
+    service.SetAnswer("ValueListTypes", sampleLists);
     ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
     const auto uploaded = UploadedFile(id);
     ASSERT_TRUE(uploaded);

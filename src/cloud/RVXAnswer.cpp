@@ -131,6 +131,14 @@ QString ObjectID(const QByteArray& text)
     return shape.kind == nlohmann::json::value_t::object ? shape.rootID : QString();
 }
 
+bool IsServiceAcknowledgement(const TRVXResponse& answer, QString& errorString)
+{
+    if (answer.body.trimmed().isEmpty() || ReadShape(answer.body).kind != nlohmann::json::value_t::discarded)
+        return true;
+    errorString = UnexpectedAnswerText(QStringLiteral("no JSON"));
+    return false;
+}
+
 QString FailureText(const TRVXResponse& answer, TRVXFailureText failureText)
 {
     QString text = QStringLiteral("Exception: ") + answer.failureMessage;

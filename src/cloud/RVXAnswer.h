@@ -33,6 +33,10 @@ std::optional<nlohmann::json> ReadAnswer(const TRVXResponse& answer, nlohmann::j
 std::optional<TJsonShape> CheckAnswer(const TRVXResponse& answer, nlohmann::json::value_t kind,
                                       TRVXFailureText failureText, int* responseCode, QString& errorString);
 
+// Whether a 200 answer to a route that defines no answer body (a photo or an activity record put)
+// is the service's: empty or JSON. A page of a proxy or a portal in its place sets `errorString`.
+bool IsServiceAcknowledgement(const TRVXResponse& answer, QString& errorString);
+
 // The "ID" text of a JSON object (an upload's answer, a downloaded entity graph); empty when the
 // text is no JSON object or its "ID" is no text.
 QString ObjectID(const QByteArray& text);

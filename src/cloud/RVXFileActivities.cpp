@@ -18,13 +18,14 @@ bool TRVXFileActivities::PutActivity(const QString& fileID, const QString& fileT
     record.ActivityDateTime = TDateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
     const TRVXResponse answer = fSession.Send(TRVXMethod::Put, fSession.WithToken(QStringLiteral("FileActivities/Activity")),
                                               {}, rvx::Body(record));
+    // A record without an answer was not recorded: the caller is told, and decides whether to go on.
     if (!answer.answered) {
         errorString = rvx::FailureText(answer, TRVXFailureText::MessageAndBody);
-        return true;
+        return false;
     }
     if (answer.status == 401)
         errorString = kInvalidCredentialsText;
     else if (answer.status == 404)
         errorString = QStringLiteral("File not on core!");
-    return answer.status == 200;
+    return answer.status == 200 && rvx::IsServiceAcknowledgement(answer, errorString);
 }

@@ -13,7 +13,8 @@ public:
 
     explicit TRVXFileActivities(TRVXToken& session) : fSession(session) {}
 
-    // True when the caller may go on: a report that cannot reach the service does not stop it.
+    // True when the service recorded it (a 200 answer of its own); false with the reason otherwise,
+    // also when no answer came.
     bool PutActivity(const QString& fileID, const QString& fileType, qint32 activity, QString& errorString);
 
 private:

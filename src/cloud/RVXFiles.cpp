@@ -158,10 +158,18 @@ bool TRVXFiles::Upload(TIBF_File& fileData, bool failedRoute, int& responseCode,
     responseCode = answer.status;
     // The service's id of the file when the answer names one; the local id otherwise (a 400 or
     // 409 answer without "ID" must not leave the file without an id for its activity record).
-    if (const QString answered = rvx::ObjectID(answer.body); !answered.isEmpty())
+    const QString answered = rvx::ObjectID(answer.body);
+    if (!answered.isEmpty())
         fileID = answered;
     switch (answer.status) {
-    case 200: return true;
+    case 200:
+        // The route answers with the file's id; anything else in a 200 (a page of a proxy or a
+        // portal, an empty answer) is not the service taking the file.
+        if (!answered.isEmpty())
+            return true;
+        if (rvx::CheckAnswer(answer, nlohmann::json::value_t::object, TRVXFailureText::MessageOnly, nullptr, errorString))
+            errorString = rvx::UnexpectedAnswerText(QStringLiteral("the answer names no file"));
+        return false;
     case 400: errorString = QStringLiteral("File upload failed: ") + answer.reason; return false;
     case 409: errorString = QStringLiteral("File is locked"); return true;
     default: return false;

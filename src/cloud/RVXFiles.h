@@ -48,9 +48,10 @@ public:
     bool GetAssignedFiles(bool onlyOpenFiles, int& responseCode, QString& errorString);
     bool GetFile(const QString& fileID, int& responseCode, QString& errorString);
     // Sends the file's entity graph when it is marked done or changed; true without a request
-    // otherwise. True also for a locked file (409, "File is locked"). `fileID`: the id the
-    // answer names ("ID"), else the file's own identity without braces. Throws EFileNotSendable
-    // when the file's upload cannot be made.
+    // otherwise. True for a 200 answer naming the file ("ID"), and for a locked file (409, "File is
+    // locked"); a 200 answer of any other body is a failed upload. `fileID`: the id the answer
+    // names, else the file's own identity without braces. Throws EFileNotSendable when the file's
+    // upload cannot be made.
     bool PostOrPutFile(TIBF_File& fileData, int& responseCode, QString& errorString, QString& fileID);
     bool PutFailedFile(TIBF_File& fileData, int& responseCode, QString& errorString, QString& fileID);
 

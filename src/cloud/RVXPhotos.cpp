@@ -32,5 +32,7 @@ bool TRVXPhotos::PutPhoto(const QString& photoURL, QString& errorString, const Q
     }
     if (answer.status == 401)
         errorString = kInvalidCredentialsText;
-    return answer.status == 200 || answer.status == 409;
+    if (answer.status == 200)
+        return rvx::IsServiceAcknowledgement(answer, errorString);
+    return answer.status == 409;
 }

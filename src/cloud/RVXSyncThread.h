@@ -5,9 +5,11 @@
 #pragma once
 
 #include "cloud/RVXToken.h"
+#include "model/Enumerations.h"
 
 #include <QStringList>
 #include <QUuid>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,20 +44,32 @@ class TRVXSyncThread;
 
 // Why a run stopped, in the terms the user is told: the service was not reached (no answer, a
 // dropped connection, a time-out or a server error), the sign-in was refused, the service answered
-// with something the run cannot use, or the run ended on an error of its own.
-enum class TSyncFailure { None, Unreachable, SignInRefused, UnusableAnswer, Stopped };
+// with something the run cannot use, the service refused a file and would not take it in its
+// failed files either, the device's storage is full, or the run ended on an error of its own.
+enum class TSyncFailure { None, Unreachable, SignInRefused, UnusableAnswer, FileRefused, StorageFull, Stopped };
 
-// What became of a case file that the upload did not take as sent in the ordinary way.
+// The failure in one plain sentence, for the screens' stage line and completion.
+QString SyncFailureSentence(TSyncFailure failure);
+// An error that ended a run or its recording: the device's storage is full, or any other.
+TSyncFailure SyncFailureOf(const std::exception& error);
+
+// What became of a case file that the synchronisation did not simply take care of.
 enum class TSyncFileOutcome {
     Locked,               // the service has it locked: kept with its changes
     NotSent,              // no usable answer (server error, dropped connection, time-out): kept
     NotPrepared,          // its upload could not be made on the device: kept
-    HandedToFailedFiles,  // refused as a document and taken by the service's failed-file route
+    HandedToFailedFiles,  // refused, and a copy taken by the service's failed files: kept with its changes
+    Refused,              // refused, and not taken by the failed files either: kept with its changes
+    UploadNotRecorded,    // sent, but the service did not record the upload
+    DownloadNotRecorded,  // received, but the service did not record the download
 };
 
 struct TSyncFileNotice {
-    QString file;  // company, street and file number, as the user knows the file
+    QString file;  // the client's company and street, as the user knows the file
     TSyncFileOutcome outcome;
+    QString reason;  // why the service refused the file (its reason phrase)
+    QString number;  // the file number
+    TEnumFileType type = TEnumFileType::SiteAssessmentData;  // tells two files of one client and address apart
 };
 
 // What the screen that runs a synchronisation is told; every call arrives on the UI thread while
@@ -103,13 +117,22 @@ public:
     bool isCompleted = false;
     // Why the run stopped; None when it completed. Read after OnDone.
     TSyncFailure failure = TSyncFailure::None;
-    // The files of the last upload that did not simply go up, in upload order. Read after OnDone.
+    // The files the run did not simply take care of: those of the last upload that did not go up,
+    // in upload order, then those whose activity record the service did not take. Read after OnDone.
     std::vector<TSyncFileNotice> fileNotices;
     // Per file: the id and the type's name, filled by the file stages for the activity stages.
     QStringList fileIDs;
     QStringList fileTypes;
+    // Per entry of fileIDs: the file as the user knows it, for a record the service did not take.
+    std::vector<TSyncFileNotice> fileNames;
 
     static bool IsIgnorable(TRVXSyncStage stage);
+
+    // The progress message being raised, in plain words for the stage line (the message itself,
+    // with its technical text, is for the log). Read during OnStageProgress.
+    const QString& ProgressPlainText() const { return progressPlainText; }
+    // `errorString` in plain words; empty when it is empty.
+    QString ErrorPlainText() const;
 
 protected:
     // Runs the stages; the worker thread's method (also callable directly, then events are direct).
@@ -119,7 +142,8 @@ private:
     void RunStage(TRVXSyncStage stage);
     void DoStageStart(TRVXSyncStage last, TRVXSyncStage current, bool success);
     void DoStageEnd(TRVXSyncStage last, TRVXSyncStage current, bool success);
-    void DoStageProgress(TRVXSyncStage stage, const QString& message, bool success);
+    // `plain`: the message in plain words, when it carries a technical text.
+    void DoStageProgress(TRVXSyncStage stage, const QString& message, bool success, const QString& plain = QString());
     void OnUiThread(const std::function<void()>& work);
 
     // Stage handlers.
@@ -138,17 +162,21 @@ private:
     void PostPhotosStage();
     void PostFilesStage();
     enum class TFileUpload { Sent, Kept, Failed };
-    // One file of the upload stage: sent (also to the failed-file route after the service refused
-    // it), kept on the device (locked by the service, or no usable answer), or failed (the
-    // failed-file route failed too: the stage fails). Whatever did not simply go up is noted.
+    // One file of the upload stage: sent, kept on the device with its changes and marks (locked by
+    // the service, no usable answer, or refused and its copy handed to the failed-file route), or
+    // failed (refused, and the failed-file route failed too: the stage fails). Whatever did not
+    // simply go up is noted.
     TFileUpload PostFile(TIBF_File& file, const QString& counter);
     // Gives a failure whose resource left no text the service's answer as its text.
     void NameFailure();
     // The stage failed: its reason, as a progress message.
     void ReportFailure();
-    // What the last request of a failed stage tells about the failure.
+    // What the failure of the running stage's last try is: what its handler found, else what its
+    // last request tells.
     TSyncFailure FailureOfStage(TRVXSyncStage stage) const;
     void PostActivitiesStage(qint32 activity);
+    // The files of the records the activity stage could not send, from the one that failed on.
+    void NoteUnrecordedActivities(qint32 activity, qsizetype firstUnrecorded);
 
     // Merges the downloaded entity graphs (with their root identities) into the local store, each
     // file replacing its earlier version, all in one transaction; then the files on the device that
@@ -167,6 +195,12 @@ private:
     TRVXSyncStage currentStage = TRVXSyncStage::rvxssNone;
     int FcurrentStageIndex = 0;
     QString progressMessage;
+    QString progressPlainText;
+    // What the running stage's handler found about its failure, where its last request cannot
+    // tell (a refused file, full storage); None otherwise.
+    TSyncFailure handlerFailure = TSyncFailure::None;
+    // Why errorString holds a text, once the run has decided it.
+    TSyncFailure errorKind = TSyncFailure::None;
     bool isSuccess = false;
     std::vector<TRVXSyncStage> executionStages;
     std::unique_ptr<TRVXToken> tokenObj;

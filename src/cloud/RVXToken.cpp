@@ -171,6 +171,11 @@ bool TRVXToken::GetToken(const QString& username, const QString& password, int& 
     TRVXModel_Token token;
     if (!rvx::ReadModel(*json, token, errorString))
         return false;
+    // An answer without a token opens no session, whatever its status.
+    if (token.token.isEmpty()) {
+        errorString = rvx::UnexpectedAnswerText(QStringLiteral("no token"));
+        return false;
+    }
     fToken = token.token;
     fUserID = token.userID;
     fFullName = token.fullName;

@@ -90,7 +90,7 @@ TEST_F(FilesResourceTest, APhotoGoesUpAndComesBackByteForByte)
     EXPECT_TRUE(error.isEmpty() && back.isEmpty());
 }
 
-TEST_F(FilesResourceTest, ActivitiesReportWhatTheServiceSaysAndAnUnreachableServiceDoesNotStopTheCaller)
+TEST_F(FilesResourceTest, ActivitiesReportWhatTheServiceSaysAndARecordWithoutAnAnswerIsNotRecorded)
 {
     TRVXFileActivities activities(session);
     EXPECT_TRUE(activities.PutActivity(QStringLiteral("FILE-1"), QStringLiteral("SiteAssessmentData"), 1, error));
@@ -107,8 +107,27 @@ TEST_F(FilesResourceTest, ActivitiesReportWhatTheServiceSaysAndAnUnreachableServ
     TRVXToken nowhere(QStringLiteral("http://127.0.0.1:1"));
     nowhere.SetTimeoutMs(500);
     TRVXFileActivities unreachable(nowhere);
-    EXPECT_TRUE(unreachable.PutActivity(QStringLiteral("FILE-1"), QString(), 1, error));
+    EXPECT_FALSE(unreachable.PutActivity(QStringLiteral("FILE-1"), QString(), 1, error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Exception: REST request failed"))) << error.toStdString();
+}
+
+// A page of a proxy or a portal answered with 200 where the service's answer belongs is no photo
+// and no activity record taken by the service.
+TEST_F(FilesResourceTest, A200PageInPlaceOfTheServicesAnswerIsNoSuccess)
+{
+    const QString noJson = QStringLiteral("Unexpected answer from the service: no JSON");
+    TRVXPhotos photos(session);
+    service.Fail("Photos/Photo", "notjson");
+    EXPECT_FALSE(photos.PutPhoto(QStringLiteral("PAGE.jpg"), error, RealJpeg()));
+    EXPECT_EQ(error, noJson);
+    EXPECT_TRUE(photos.PutPhoto(QStringLiteral("PAGE.jpg"), error, RealJpeg()));
+    TRVXFileActivities activities(session);
+    service.Fail("FileActivities/Activity", "notjson");
+    EXPECT_FALSE(activities.PutActivity(QStringLiteral("FILE-1"), QStringLiteral("SiteAssessmentData"), 1, error));
+    EXPECT_EQ(error, noJson);
+    service.Fail("Tokens/Token", "notjson");
+    EXPECT_FALSE(session.GetToken(StandIn::User(), StandIn::Password(), code, error));
+    EXPECT_TRUE(session.Token().isEmpty());
 }
 
 TEST_F(FilesResourceTest, ListsAndDownloadsFilesInCallOrder)
@@ -209,6 +228,11 @@ TEST_F(FilesResourceTest, UploadAnswersGiveTheirResultTextAndFileId)
     };
     const Case cases[] = {
         {"", false, true, 200, QString()},
+        // A 200 is the service taking the file only with the answer naming it.
+        {"notjson", false, false, 200, QStringLiteral("Unexpected answer from the service: no JSON, expected a JSON object")},
+        {"empty", false, false, 200,
+         QStringLiteral("Unexpected answer from the service: an empty answer, expected a JSON object")},
+        {"notjson", true, false, 200, QStringLiteral("Unexpected answer from the service: no JSON, expected a JSON object")},
         {"409", false, true, 409, QStringLiteral("File is locked")},
         {"400", false, false, 400, QStringLiteral("File upload failed: Bad Request")},
         {"404", false, false, 404, QString()},

@@ -1,7 +1,9 @@
 // Case files through the synchronisation job against the stand-in: two files downloaded with
 // their photos and merged, many files stored whole without a write per file, local edits uploaded (done files leave the device, the others stay until
 // their downloaded version replaces them), the failed-file route after a refused upload only, a
-// locked file or one the service did not answer for kept with its edits and sent on the next run, a
+// locked file, one the service did not answer for (or answered with a page that is not its answer)
+// and one it refused kept with its edits and sent on the next run, activity records without an
+// answer logged and their files named, a
 // file whose upload cannot be made kept while the others go up, a run that fails or is cut off after
 // the upload leaving every file on the device, and a downloaded file naming a foreign class refused.
 #include "SyncJobFixture.h"
@@ -180,13 +182,75 @@ TEST_F(SyncFilesTest, AFileThatDoesNotArriveMergesNothing)
 
 // The activity report may fail without stopping anything: the run ends as a success, so it
 // must not carry the report's error text either.
-TEST_F(SyncFilesTest, AnActivityAnswered500LeavesNoErrorForASuccessfulRun)
+// Activity records the service does not answer are failed records: each try is logged, the stages
+// stay ignorable, and the files whose records were not taken are named for the completion.
+TEST_F(SyncFilesTest, ActivityRecordsWithoutAnAnswerAreLoggedAsFailedAndTheirFilesNamed)
 {
-    service.Fail("FileActivities/Activity", "500", 4);
-    const RecordedEvents events = Run(kDownload);
-    EXPECT_EQ(Uploads("PUT FileActivities/Activity").size(), 2u);
-    EXPECT_TRUE(events.lines.contains("end PostDownloadActivities after PostDownloadActivities ok")) << events.lines.join(u'\n').toStdString();
-    ExpectNoFailure(events);
+    Run(kDownload);
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Sent edit"));
+    service.ClearRequests();
+    service.Fail("FileActivities/Activity", "close", 100);
+    const RecordedEvents events = Run(kRoundTrip);
+    EXPECT_EQ(lastFailure, TSyncFailure::None);
+    EXPECT_TRUE(lastError.isEmpty()) << lastError.toStdString();
+    for (const char* stage : {"PostUploadActivities", "PostDownloadActivities"}) {
+        const QStringList told = events.Matching(QStringLiteral("progress %1 -").arg(stage));
+        EXPECT_EQ(told.filter(QStringLiteral("Exception: REST request failed")).size(), 2) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("progress %1 -: Operation Failed repeatedly. Issue can be ignored. Continuing...").arg(stage)));
+    }
+    // Each stage's two tries stopped at its first record; the records of both files are named.
+    EXPECT_EQ(Uploads("PUT FileActivities/Activity").size(), 4u);
+    std::map<TSyncFileOutcome, QStringList> named;
+    for (const auto& notice : lastNotices)
+        named[notice.outcome].append(notice.file);
+    for (auto outcome : {TSyncFileOutcome::UploadNotRecorded, TSyncFileOutcome::DownloadNotRecorded}) {
+        named[outcome].sort();
+        EXPECT_EQ(named[outcome], (QStringList{"Elm Street Laundry, 1 Dock St", "Harbor Bakery, 1 Dock St"}));
+    }
+    EXPECT_EQ(lastNotices.size(), 4u);
+    EXPECT_EQ(FileOf(QStringLiteral("Elm Street Laundry"))->Areas().At(0)->AreaItems().At(0)->Name(), "Sent edit");
+}
+
+// A done and changed file the service refuses twice: its copy goes to the failed files, it keeps its
+// change and marks through the download of the same run, the other file goes up, the completion
+// names it with the reason, and the next synchronisation offers it again.
+TEST_F(SyncFilesTest, ARefusedFileKeepsItsChangeThroughTheDownloadAndIsOfferedAgain)
+{
+    Run(kDownload);
+    const auto files = Files();
+    const QString refused = files[0]->ClientInfo()->Company();
+    const QString other = files[1]->ClientInfo()->Company();
+    EditItem(files[0], QStringLiteral("Refused edit"));
+    MarkFileAsDone(*files[0]);
+    EditItem(files[1], QStringLiteral("Sent edit"));
+    service.ClearRequests();
+    service.Fail("Files/PostOrPutFile", "400", 2);
+
+    ExpectNoFailure(Run(kRoundTrip));
+    const auto failed = Uploads("POST Files/PutFailedFile");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(ItemName(failed[0]), "Refused edit");
+    ASSERT_EQ(lastNotices.size(), 1u);
+    EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::HandedToFailedFiles);
+    EXPECT_EQ(lastNotices[0].reason, "Bad Request");
+    EXPECT_TRUE(lastNotices[0].file.startsWith(refused)) << lastNotices[0].file.toStdString();
+    EXPECT_EQ(Uploads("PUT FileActivities/Activity").size(), 2u);  // the other file's upload and download
+    ASSERT_EQ(Files().size(), 2u);
+    const auto kept = FileOf(refused);
+    EXPECT_EQ(kept->Areas().At(0)->AreaItems().At(0)->Name(), "Refused edit");
+    EXPECT_TRUE(IsFileModified(*kept));
+    EXPECT_TRUE(IsFileReadOnly(*kept));
+    EXPECT_FALSE(IsFileModified(*FileOf(other)));
+
+    service.ClearRequests();
+    ExpectNoFailure(Run(kUpload));
+    EXPECT_TRUE(lastNotices.empty());
+    const auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(ItemName(uploads[0]), "Refused edit");
+    EXPECT_EQ(uploads[0]["params"]["markAsDone"], "true");
+    ASSERT_EQ(Files().size(), 1u);
+    EXPECT_EQ(Files()[0]->ClientInfo()->Company(), other);
 }
 
 TEST_F(SyncFilesTest, APhotoAnswerThatIsNoPictureIsNotWritten)
@@ -304,6 +368,11 @@ TEST_F(SyncFilesTest, ARefusedUploadGoesToTheFailedFileRouteAndNothingIsLostWhen
     EXPECT_EQ(events.lines.last(), "end PostFiles after PostFiles failed");
     // The session renewal between the attempts does not wipe out why the run stopped.
     EXPECT_EQ(lastError.toStdString(), "Exception: HTTP/1.1 500 Internal Server Error");
+    // The run stopped at a file the service refused, not at an unreachable service.
+    EXPECT_EQ(lastFailure, TSyncFailure::FileRefused);
+    ASSERT_EQ(lastNotices.size(), 1u);
+    EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::Refused);
+    EXPECT_EQ(lastNotices[0].reason, "Bad Request");
     EXPECT_TRUE(events.lines.contains("progress PostFiles -: Posting to FailedFile controller failed with message: "
                                       "Exception: HTTP/1.1 500 Internal Server Error"));
     // The stage itself was repeated once after a renewal; the second file was never offered.
@@ -315,7 +384,8 @@ TEST_F(SyncFilesTest, ARefusedUploadGoesToTheFailedFileRouteAndNothingIsLostWhen
     EXPECT_TRUE(IsFileModified(*Files()[0]));
     EXPECT_EQ(app.Objects().FindAll<TFOFileState>().size(), 2u);
 
-    // The failed-file route takes it: the run goes on, the first file gets no upload activity.
+    // The failed-file route takes a copy: the run goes on, the first file stays with its changes and
+    // gets no upload activity.
     service.ClearFaults();
     service.ClearRequests();
     service.Fail("Files/PostOrPutFile", "400", 2);
@@ -333,7 +403,9 @@ TEST_F(SyncFilesTest, ARefusedUploadGoesToTheFailedFileRouteAndNothingIsLostWhen
     ASSERT_EQ(lastNotices.size(), 1u);
     EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::HandedToFailedFiles);
     EXPECT_TRUE(lastNotices[0].file.startsWith(first->ClientInfo()->Company())) << lastNotices[0].file.toStdString();
-    EXPECT_EQ(Files().size(), 2u);
+    ASSERT_EQ(Files().size(), 2u);
+    EXPECT_EQ(Files()[0]->Areas().At(0)->AreaItems().At(0)->Name(), "First edit");
+    EXPECT_TRUE(IsFileModified(*Files()[0]));
 }
 
 // A locked file is not taken by the service: it stays on the device with its edits and marks,
@@ -356,7 +428,8 @@ TEST_F(SyncFilesTest, ALockedFileKeepsItsEditsAndIsSentOnTheNextRun)
     ASSERT_TRUE(kept);
     ASSERT_EQ(lastNotices.size(), 1u);
     EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::Locked);
-    EXPECT_EQ(lastNotices[0].file, QStringLiteral("Harbor Bakery, 1 Dock St (file %1)").arg(kept->FileID()));
+    EXPECT_EQ(lastNotices[0].file, QStringLiteral("Harbor Bakery, 1 Dock St"));
+    EXPECT_EQ(lastNotices[0].number, kept->FileID());
     EXPECT_EQ(kept->Areas().At(0)->AreaItems().At(0)->Name(), "Locked edit");
     EXPECT_TRUE(IsFileModified(*kept));
     EXPECT_TRUE(IsFileReadOnly(*kept));
@@ -434,7 +507,9 @@ TEST_P(SyncUploadFaultTest, AFileWithoutAUsableAnswerStaysWithItsChangesAndGoesU
     EXPECT_EQ(FileOf(QStringLiteral("Elm Street Laundry"))->Areas().At(0)->AreaItems().At(0)->Name(), "Open edit");
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, SyncUploadFaultTest, ::testing::Values("500", "close", "slow", "401"));
+// "notjson" and "empty": a 200 whose body is not the service's answer naming the file (a page of a
+// proxy or a captive portal) is no upload.
+INSTANTIATE_TEST_SUITE_P(Answers, SyncUploadFaultTest, ::testing::Values("500", "close", "slow", "401", "notjson", "empty"));
 
 // An expired session during the upload is named in every line, also when the failed-file route
 // meets it after a refusal, so the run's "Failed:" says why.
@@ -449,7 +524,7 @@ TEST_F(SyncFilesTest, ASessionRefusedDuringTheUploadIsNamedInEveryLine)
         "progress PostFiles -: Posting to FailedFile controller failed with message: The service answered 401 Unauthorized"))
         << events.lines.join(u'\n').toStdString();
     EXPECT_EQ(lastError, "The service answered 401 Unauthorized");
-    EXPECT_EQ(lastFailure, TSyncFailure::UnusableAnswer);
+    EXPECT_EQ(lastFailure, TSyncFailure::FileRefused);
     EXPECT_TRUE(IsFileModified(*FileOf(QStringLiteral("Elm Street Laundry"))));
 }
 

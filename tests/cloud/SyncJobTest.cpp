@@ -166,6 +166,19 @@ TEST_F(SyncJobTest, IgnorableStagesFailWithoutStoppingTheRun)
     EXPECT_EQ(events.lines.last(), "end RehashFiles after RehashFiles ok");
 }
 
+// A store that has no room left ends the run at its first write with a full storage, the message
+// of the store kept for the log.
+TEST_F(SyncJobTest, AFullStorageEndsTheRunAsAFullStorage)
+{
+    db::Connection& store = LocalDB->dbConnection();
+    const int pages = store.Database().execAndGet("PRAGMA page_count").getInt();
+    store.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    Run(kFirstSync);
+    EXPECT_EQ(lastFailure, TSyncFailure::StorageFull);
+    EXPECT_EQ(lastError, "database or disk is full");
+    store.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+}
+
 TEST_F(SyncJobTest, EmptyListAndExceptionsStillEndWithOneOnDone)
 {
     EXPECT_TRUE(Run({}).lines.isEmpty());
@@ -174,8 +187,8 @@ TEST_F(SyncJobTest, EmptyListAndExceptionsStillEndWithOneOnDone)
     app.Objects().Remove(Settings());
     app.Objects().Flush();
     const RecordedEvents events = Run({S::rvxssConnect, S::rvxssGetUser});
-    // The token request itself succeeded: the end event carries the flag as it stood.
-    EXPECT_EQ(events.lines, (QStringList{"start Connect after None -", "end Connect after None ok"}));
+    // The token request itself succeeded, yet the stage did not pass: its end event says so.
+    EXPECT_EQ(events.lines, (QStringList{"start Connect after None -", "end Connect after None failed"}));
     EXPECT_EQ(lastError, "The settings row is missing from the local store");
 }
 

@@ -242,9 +242,9 @@ TEST_F(FaultRoad, AFileTheServiceHasLockedStaysWithItsChangesAndGoesUpWithTheNex
     ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
     EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(company + QStringLiteral(": File is locked")))
         << TextOf(QStringLiteral("memStatus")).toStdString();
-    // The completion names the file (two files may share a company) and says the work stays.
+    // The completion names the file (two files may share a company and address) and says the work stays.
     const QString completion = TextOf(QStringLiteral("lblSuccess"));
-    EXPECT_TRUE(completion.startsWith(QStringLiteral("%1, %2 (file %3): ")
+    EXPECT_TRUE(completion.startsWith(QStringLiteral("%1, %2 (Site Assessment, file %3): ")
                                           .arg(company, file->ClientInfo()->StreetAddress1(), file->FileID())))
         << completion.toStdString();
     EXPECT_TRUE(completion.contains(QStringLiteral("your changes stay on this device"))) << completion.toStdString();
@@ -254,6 +254,99 @@ TEST_F(FaultRoad, AFileTheServiceHasLockedStaysWithItsChangesAndGoesUpWithTheNex
     EXPECT_TRUE(IsFileModified(*stored));
 
     service.ClearRequests();  // the uploads the service refused
+    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    const auto uploaded = UploadedFile(id);
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->ClientInfo()->PhoneCell(), kSavedPhone);
+}
+
+// A captive portal or a proxy answers the upload of a done file with a new to-do with its own page
+// and a 200: no upload. The file stays done with its to-do and its changes, the completion names it
+// instead of saying "success", and without the portal the next synchronisation sends it.
+TEST_F(FaultRoad, APageInPlaceOfTheServicesAnswerIsNoUploadAndTheDoneFileKeepsItsToDo)
+{
+    ASSERT_TRUE(road::SignInFirstTime(*this));
+    const auto file = ChangePhone(kSavedPhone);
+    ASSERT_TRUE(file);
+    const QUuid id = file->ID();
+    ASSERT_TRUE(AddElectricity());
+    ASSERT_TRUE(road::AddToDo(*this, kToDo));
+    ASSERT_TRUE(road::MarkFileAsDone(*this));
+
+    service.Fail("Files/PostOrPutFile", "notjson", 100);
+    ASSERT_TRUE(RunSynchronisation());
+    const QString completion = TextOf(QStringLiteral("lblSuccess"));
+    EXPECT_TRUE(completion.startsWith(kVisited + QStringLiteral(", "))) << completion.toStdString();
+    EXPECT_TRUE(completion.contains(QStringLiteral("your changes stay on this device"))) << completion.toStdString();
+    EXPECT_FALSE(completion.contains(QStringLiteral("success")));
+    EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(QStringLiteral("Unexpected answer from the service: no JSON")));
+    EXPECT_TRUE(service.Received("POST Files/PutFailedFile").empty());
+    const auto stored = RestartAndFind(id);
+    ASSERT_TRUE(stored) << "the done file left the device";
+    ExpectEntries(stored);
+    EXPECT_TRUE(IsFileReadOnly(*stored));
+    EXPECT_TRUE(IsFileModified(*stored));
+
+    service.ClearFaults();
+    service.ClearRequests();
+    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    std::string markAsDone;
+    ExpectUploaded(UploadedFile(id, &markAsDone));
+    EXPECT_EQ(markAsDone, "true");
+}
+
+// The store leaves no room: whatever the run writes next fails as a full disk does.
+void FillTheStore()
+{
+    db::Connection& store = LocalDB->dbConnection();
+    store.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS StorageFiller (Bytes BLOB)"));
+    const int pages = store.Database().execAndGet("PRAGMA page_count").getInt();
+    store.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    for (int bytes = 1 << 16; bytes >= 16; bytes /= 4) {
+        try {
+            for (;;)
+                store.Execute(QStringLiteral("INSERT INTO StorageFiller VALUES (zeroblob(%1))").arg(bytes));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void FreeTheStore()
+{
+    db::Connection& store = LocalDB->dbConnection();
+    store.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    store.Execute(QStringLiteral("DROP TABLE StorageFiller"));
+}
+
+// The device's storage fills up during a synchronisation: the completion panel says so, that the
+// work is kept and to free space; with space again the next synchronisation sends the change.
+TEST_F(FaultRoad, AFullStorageDuringASynchronisationIsSaidOnTheCompletionAndTheWorkKept)
+{
+    ASSERT_TRUE(road::SignInFirstTime(*this));
+    const auto file = ChangePhone(kSavedPhone);
+    ASSERT_TRUE(file);
+    const QUuid id = file->ID();
+    // The service sends many more value lists than the store has room for.
+    auto lists = nlohmann::json::array({{{"ClassIdentifier", "LampType"}, {"ColumnName", "StringValue"}, {"DataType", "String"}},
+                                        {{"ClassIdentifier", "Ballast Factor"}, {"ColumnName", "FloatValue"}, {"DataType", "Float"}},
+                                        {{"ClassIdentifier", "FixtureCount"}, {"ColumnName", "IntegerValue"}, {"DataType", "Integer"}}});
+    const std::string sampleLists = lists.dump();
+    for (int n = 0; n < 2000; ++n)
+        lists.push_back({{"ClassIdentifier", "Spare list " + std::to_string(n)}, {"ColumnName", "StringValue"}, {"DataType", "String"}});
+    service.SetAnswer("ValueListTypes", lists.dump());
+    ASSERT_TRUE(Navigation().Home() && OpenSynchronize());
+    FillTheStore();
+    ASSERT_TRUE(Click(QStringLiteral("btnOk")) && WaitForSyncEnd());
+    EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Failed");
+    const QString completion = TextOf(QStringLiteral("lblSuccess"));
+    EXPECT_TRUE(completion.contains(QStringLiteral("The storage of this device is full. Your work is kept on this device. "
+                                                   "Free some space")))
+        << completion.toStdString();
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(QStringLiteral("database or disk is full")));
+
+    FreeTheStore();
+    service.SetAnswer("ValueListTypes", sampleLists);
     ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
     const auto uploaded = UploadedFile(id);
     ASSERT_TRUE(uploaded);

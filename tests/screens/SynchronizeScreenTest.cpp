@@ -69,7 +69,14 @@ TEST_F(SynchronizeScreen, TheIntroductionCountsTheFilesMarkedDoneAndListsThemFir
 
 TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
 {
-    const QString bakery = QStringLiteral("Harbor Bakery, 1 Dock St (file 1001)");
+    const QString place = QStringLiteral("Harbor Bakery, 1 Dock St");
+    const QString bakery = place + QStringLiteral(" (Site Assessment, file 1001)");
+    const QString installation = place + QStringLiteral(" (Installation, file 1002)");
+    auto notice = [&](TSyncFileOutcome outcome, const QString& reason = QString(),
+                      TEnumFileType type = TEnumFileType::SiteAssessmentData) {
+        return TSyncFileNotice{place, outcome, reason, type == TEnumFileType::SiteAssessmentData ? "1001" : "1002", type};
+    };
+    const QString changesStay = QStringLiteral("your changes stay on this device and go up with the next synchronisation.");
     struct Case {
         bool completed;
         TSyncFailure failure;
@@ -81,30 +88,50 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
         {true, TSyncFailure::None, {}, "Sync Complete", {"success"}},
         {true,
          TSyncFailure::None,
-         {{bakery, TSyncFileOutcome::Locked}},
+         {notice(TSyncFileOutcome::Locked)},
          "Sync Complete",
          {bakery + ": not sent, the service has locked this file; your changes stay on this device and go up with a "
                    "later synchronisation."}},
         {true,
          TSyncFailure::None,
-         {{bakery, TSyncFileOutcome::HandedToFailedFiles}},
+         {notice(TSyncFileOutcome::HandedToFailedFiles, "Bad Request")},
          "Sync Complete",
-         {bakery + ": refused by the service and handed to the service's failed files; support can recover its "
-                   "changes from there."}},
+         {bakery + ": refused by the service (Bad Request). A copy went to the service's failed files for support; "
+              + changesStay}},
+        // Two files of one client at one address are told apart by their type.
+        {true,
+         TSyncFailure::None,
+         {notice(TSyncFileOutcome::UploadNotRecorded),
+          notice(TSyncFileOutcome::DownloadNotRecorded, QString(), TEnumFileType::InstallationDataNoTransformations)},
+         "Sync Complete",
+         {bakery + ": sent, but the service could not record that it was sent from this device.",
+          installation + ": received, but the service could not record that it was received on this device."}},
         {false,
          TSyncFailure::Unreachable,
-         {{bakery, TSyncFileOutcome::NotSent}},
+         {notice(TSyncFileOutcome::NotSent)},
          "Sync Failed",
-         {bakery + ": not sent, the service did not answer properly; your changes stay on this device and go up with "
-                   "the next synchronisation.",
+         {bakery + ": not sent, the service did not answer properly; " + changesStay,
           "The service could not be reached or did not answer. Your work is kept on this device. Sync again later; if "
           "this keeps happening, contact support."}},
+        {false,
+         TSyncFailure::FileRefused,
+         {notice(TSyncFileOutcome::Refused, "Bad Request")},
+         "Sync Failed",
+         {bakery + ": refused by the service (Bad Request), and its failed files did not take a copy either; " + changesStay,
+          "The service refused a file. Your work is kept on this device. Sync again later; if this keeps happening, "
+          "contact support."}},
         {false,
          TSyncFailure::UnusableAnswer,
          {},
          "Sync Failed",
          {"The service answered with something this device cannot use. Your work is kept on this device. Sync again "
           "later; if this keeps happening, contact support."}},
+        {false,
+         TSyncFailure::StorageFull,
+         {},
+         "Sync Failed",
+         {"The storage of this device is full. Your work is kept on this device. Free some space on this device "
+          "(remove what you no longer need), then sync again."}},
     };
     for (const Case& c : cases) {
         const TSyncCompletion completion = SyncCompletion(c.completed, c.failure, c.notices);
@@ -123,6 +150,17 @@ TEST(SynchronizeLog, EveryStageLogsItsReasonUnderItsName)
     lines.StageProgress(TRVXSyncStage::rvxssUpdateUser, QStringLiteral("why"));
     EXPECT_EQ(lines.Log(), (QStringList{"Getting Definitions: Exception: REST request failed: Read",
                                         "Getting User Data: why", "Updating User Data: why"}));
+}
+
+// The stage line says in plain words what the log keeps with its technical text.
+TEST(SynchronizeLog, TheStageLineIsPlainAndTheLogTechnical)
+{
+    TSyncProgressLines lines;
+    lines.StageProgress(TRVXSyncStage::rvxssGetAreaItems, QStringLiteral("libzip error 19"),
+                        SyncFailureSentence(TSyncFailure::UnusableAnswer));
+    EXPECT_EQ(lines.StageLine(),
+              "Getting Catalog Items: \r\nThe service answered with something this device cannot use.");
+    EXPECT_EQ(lines.Log(), QStringList{"Getting Catalog Items: libzip error 19"});
 }
 
 TEST(SynchronizeIntroduction, SmallNumbersAreWords)

@@ -288,6 +288,12 @@ void StandInService::Serve(const httplib::Request& req, httplib::Response& res, 
             res.status = 400;
             return;
         }
+        // The failed files keep their copy for support (the requests list holds it); the file the
+        // service hands out stays as it was.
+        if (route == "Files/PutFailedFile") {
+            Json(res, nlohmann::ordered_json{{"ID", id}}.dump());
+            return;
+        }
         data.answers["Files/File?id=" + id] = req.body;
         // The file as the service now holds it is what it sends next, under whichever id it lists it.
         for (auto& [key, answer] : data.answers)

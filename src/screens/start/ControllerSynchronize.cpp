@@ -205,10 +205,11 @@ void TControllerSynchronize::OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage, T
     });
 }
 
-void TControllerSynchronize::OnStageProgress(TRVXSyncThread&, TRVXSyncStage currentStage, const QString& message, bool)
+void TControllerSynchronize::OnStageProgress(TRVXSyncThread& sender, TRVXSyncStage currentStage, const QString& message,
+                                             bool)
 {
     RunGuarded([&] {
-        lines.StageProgress(currentStage, message);
+        lines.StageProgress(currentStage, message, sender.ProgressPlainText());
         emit Changed();
     });
 }
@@ -224,12 +225,22 @@ void TControllerSynchronize::OnDone(TRVXSyncThread& sender)
 
 void TControllerSynchronize::SyncDone(TRVXSyncThread& job)
 {
-    const auto settings = RecordRun(lines.LogText(), job.isCompleted);
-    AskForPasswordWhenNeeded(*settings);
+    bool completed = job.isCompleted;
+    TSyncFailure failure = job.failure;
+    // A run whose log cannot be stored (the storage is full) still shows its completion.
+    try {
+        const auto settings = RecordRun(lines.LogText(), completed);
+        AskForPasswordWhenNeeded(*settings);
+    } catch (const std::exception& e) {
+        lines.AppendLog(QStringLiteral("The log of this run cannot be stored: ") + QString::fromUtf8(e.what()));
+        completed = false;
+        if (failure == TSyncFailure::None || SyncFailureOf(e) == TSyncFailure::StorageFull)
+            failure = SyncFailureOf(e);
+    }
     completionShown = true;
-    runSucceeded = job.isCompleted;
+    runSucceeded = completed;
     // In plain words; the failure's technical text is in the log.
-    const TSyncCompletion completion = SyncCompletion(job.isCompleted, job.failure, job.fileNotices);
+    const TSyncCompletion completion = SyncCompletion(completed, failure, job.fileNotices);
     completionTitle = completion.title;
     completionDetail = completion.detail;
 }

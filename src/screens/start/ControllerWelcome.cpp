@@ -70,8 +70,10 @@ std::vector<TRVXSyncStage> TControllerWelcome::FirstSyncStages(const TFOSyncStat
 QString TControllerWelcome::GetFirstSyncFailureText(const TRVXSyncThread& job, const TFOSyncState& state)
 {
     QString reason;
-    if (!job.isConnected)
-        reason = QStringLiteral("No Connection ") + job.errorString;
+    if (job.failure == TSyncFailure::StorageFull)
+        reason = job.ErrorPlainText() + QStringLiteral(" Free some space on this device.");
+    else if (!job.isConnected)
+        reason = QStringLiteral("No Connection ") + job.ErrorPlainText();
     else if (!state.IsClassMappingsLoaded())
         reason = QStringLiteral("Class Mappings not loaded");
     else if (!state.IsAreaItemsDownloaded())
@@ -176,10 +178,10 @@ void TControllerWelcome::OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage, TRVXS
     });
 }
 
-void TControllerWelcome::OnStageProgress(TRVXSyncThread&, TRVXSyncStage currentStage, const QString& message, bool)
+void TControllerWelcome::OnStageProgress(TRVXSyncThread& sender, TRVXSyncStage currentStage, const QString& message, bool)
 {
     RunGuarded([&] {
-        lines.StageProgress(currentStage, message);
+        lines.StageProgress(currentStage, message, sender.ProgressPlainText());
         emit Changed();
     });
 }

@@ -1,48 +1,78 @@
 #include "screens/start/SyncCompletion.h"
 
+#include "screens/casefile/CaseFileTexts.h"
+
 #include <QStringList>
 
 namespace {
 
 const QString kWorkKept = QStringLiteral("Your work is kept on this device.");
+const QString kChangesStay = QStringLiteral("your changes stay on this device and go up with the next synchronisation.");
 
+// "Site Assessment" for "SITE ASSESSMENT".
+QString TypeName(TEnumFileType type)
+{
+    QStringList words = StageCaption(type).toLower().split(u' ', Qt::SkipEmptyParts);
+    for (QString& word : words)
+        word[0] = word[0].toUpper();
+    return words.join(u' ');
+}
+
+}
+
+QString FileNoticeLabel(const TSyncFileNotice& notice)
+{
+    QStringList details{TypeName(notice.type)};
+    if (!notice.number.isEmpty())
+        details << QStringLiteral("file ") + notice.number;
+    details.removeAll(QString());
+    const QString inBrackets = QStringLiteral("(%1)").arg(details.join(QStringLiteral(", ")));
+    return notice.file.isEmpty() ? inBrackets : notice.file + u' ' + inBrackets;
 }
 
 QString FileNoticeText(const TSyncFileNotice& notice)
 {
+    const QString file = FileNoticeLabel(notice);
+    const QString reason = notice.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.reason);
     switch (notice.outcome) {
     case TSyncFileOutcome::Locked:
-        return notice.file + QStringLiteral(": not sent, the service has locked this file; your changes stay on this "
-                                            "device and go up with a later synchronisation.");
+        return file + QStringLiteral(": not sent, the service has locked this file; your changes stay on this "
+                                     "device and go up with a later synchronisation.");
     case TSyncFileOutcome::NotSent:
-        return notice.file + QStringLiteral(": not sent, the service did not answer properly; your changes stay on "
-                                            "this device and go up with the next synchronisation.");
+        return file + QStringLiteral(": not sent, the service did not answer properly; ") + kChangesStay;
     case TSyncFileOutcome::NotPrepared:
-        return notice.file + QStringLiteral(": not sent, its data could not be prepared for sending; your changes stay "
-                                            "on this device. Please contact support.");
+        return file + QStringLiteral(": not sent, its data could not be prepared for sending; your changes stay "
+                                     "on this device. Please contact support.");
     case TSyncFileOutcome::HandedToFailedFiles:
-        return notice.file + QStringLiteral(": refused by the service and handed to the service's failed files; "
-                                            "support can recover its changes from there.");
+        return file + QStringLiteral(": refused by the service") + reason
+               + QStringLiteral(". A copy went to the service's failed files for support; ") + kChangesStay;
+    case TSyncFileOutcome::Refused:
+        return file + QStringLiteral(": refused by the service") + reason
+               + QStringLiteral(", and its failed files did not take a copy either; ") + kChangesStay;
+    case TSyncFileOutcome::UploadNotRecorded:
+        return file + QStringLiteral(": sent, but the service could not record that it was sent from this device.");
+    case TSyncFileOutcome::DownloadNotRecorded:
+        return file + QStringLiteral(": received, but the service could not record that it was received on this device.");
     }
-    return notice.file;
+    return file;
 }
 
 QString FailureText(TSyncFailure failure)
 {
+    const QString happened = SyncFailureSentence(failure) + u' ';
     switch (failure) {
     case TSyncFailure::None: return QString();
     case TSyncFailure::SignInRefused:
-        return QStringLiteral("The service did not accept the user name and password. ") + kWorkKept
-               + QStringLiteral(" Check your password, then sync again.");
+        return happened + kWorkKept + QStringLiteral(" Check your password, then sync again.");
     case TSyncFailure::Unreachable:
-        return QStringLiteral("The service could not be reached or did not answer. ") + kWorkKept
-               + QStringLiteral(" Sync again later; if this keeps happening, contact support.");
     case TSyncFailure::UnusableAnswer:
-        return QStringLiteral("The service answered with something this device cannot use. ") + kWorkKept
-               + QStringLiteral(" Sync again later; if this keeps happening, contact support.");
+    case TSyncFailure::FileRefused:
+        return happened + kWorkKept + QStringLiteral(" Sync again later; if this keeps happening, contact support.");
+    case TSyncFailure::StorageFull:
+        return happened + kWorkKept
+               + QStringLiteral(" Free some space on this device (remove what you no longer need), then sync again.");
     case TSyncFailure::Stopped:
-        return QStringLiteral("The synchronisation stopped before it was finished. ") + kWorkKept
-               + QStringLiteral(" Sync again; if this keeps happening, contact support.");
+        return happened + kWorkKept + QStringLiteral(" Sync again; if this keeps happening, contact support.");
     }
     return QString();
 }

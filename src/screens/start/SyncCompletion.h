@@ -1,5 +1,5 @@
-// What the Synchronize screen's completion says after a run, in plain words: the files the upload
-// did not simply send (which file, what became of it, whether its changes stay on the device), and
+// What the Synchronize screen's completion says after a run, in plain words: the files the run did
+// not simply take care of (which file, what became of it, whether its changes stay on the device), and
 // for a run that stopped what happened and the way forward. The technical text stays in the log.
 #pragma once
 
@@ -15,7 +15,9 @@ struct TSyncCompletion {
 
 TSyncCompletion SyncCompletion(bool completed, TSyncFailure failure, const std::vector<TSyncFileNotice>& notices);
 
-// One line about one file the upload did not simply send.
+// The file as the user knows it: "Company, Street (Site Assessment, file 24017)".
+QString FileNoticeLabel(const TSyncFileNotice& notice);
+// One line about one file the synchronisation did not simply take care of.
 QString FileNoticeText(const TSyncFileNotice& notice);
 // Why a run stopped and what the user does next.
 QString FailureText(TSyncFailure failure);

@@ -87,16 +87,22 @@ void TSyncProgressLines::StageStarted(const TRVXSyncThread& job, TRVXSyncStage s
 
 void TSyncProgressLines::StageEnded(const TRVXSyncThread& job, TRVXSyncStage stage, bool success)
 {
-    if (!success)
-        stageLine = QStringLiteral("Failed: ") + job.errorString;
-    else if (const char* finished = SyncStageTexts(stage).finished)
-        stageLine = WithLineBreak(finished);
-    AppendLog(stageLine);
+    if (success) {
+        if (const char* finished = SyncStageTexts(stage).finished)
+            stageLine = WithLineBreak(finished);
+        AppendLog(stageLine);
+        return;
+    }
+    const QString failed = QStringLiteral("Failed: ");
+    stageLine = failed + job.ErrorPlainText();
+    AppendLog(failed + job.errorString);
 }
 
-void TSyncProgressLines::StageProgress(TRVXSyncStage stage, const QString& message)
+void TSyncProgressLines::StageProgress(TRVXSyncStage stage, const QString& message, const QString& plain)
 {
-    if (const char* prefix = SyncStageTexts(stage).progressPrefix)
-        stageLine = QString::fromLatin1(prefix) + kLineBreak + message;
-    AppendLog(stageLine);
+    const char* prefix = SyncStageTexts(stage).progressPrefix;
+    if (prefix)
+        stageLine = QString::fromLatin1(prefix) + kLineBreak + (plain.isEmpty() ? message : plain);
+    // A stage without a prefix logs the line it keeps, as it always has.
+    AppendLog(prefix ? QString::fromLatin1(prefix) + message : stageLine);
 }

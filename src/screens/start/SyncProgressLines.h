@@ -44,7 +44,9 @@ public:
     // The job's events; both screens show them alike.
     void StageStarted(const TRVXSyncThread& job, TRVXSyncStage stage);
     void StageEnded(const TRVXSyncThread& job, TRVXSyncStage stage, bool success);
-    void StageProgress(TRVXSyncStage stage, const QString& message);
+    // The stage line shows `plain` (the message in plain words; the message itself when empty), the
+    // log the message with its technical text.
+    void StageProgress(TRVXSyncStage stage, const QString& message, const QString& plain = QString());
 
 private:
     QString stepLine;

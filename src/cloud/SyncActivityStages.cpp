@@ -1,0 +1,43 @@
+// The activity records: the service is told which files were uploaded from or downloaded to this
+// device; the files whose records it did not take are noted for the completion.
+#include "cloud/RVXSyncThread.h"
+
+#include "cloud/RVXFileActivities.h"
+
+#include <algorithm>
+
+namespace {
+
+TSyncFileOutcome NotRecorded(qint32 activity)
+{
+    return activity == TRVXFileActivities::kUpload ? TSyncFileOutcome::UploadNotRecorded
+                                                   : TSyncFileOutcome::DownloadNotRecorded;
+}
+
+}
+
+void TRVXSyncThread::PostActivitiesStage(qint32 activity)
+{
+    isSuccess = true;
+    // A repeated stage sends every record again: only its last try's failures are noted.
+    std::erase_if(fileNotices, [&](const TSyncFileNotice& notice) { return notice.outcome == NotRecorded(activity); });
+    TRVXFileActivities activities(*tokenObj);
+    for (qsizetype i = 0; i < fileIDs.size(); ++i) {
+        errorString.clear();
+        isSuccess = activities.PutActivity(fileIDs[i], fileTypes.value(i), activity, errorString);
+        if (!isSuccess) {
+            ReportFailure();
+            NoteUnrecordedActivities(activity, i);
+            return;
+        }
+    }
+}
+
+void TRVXSyncThread::NoteUnrecordedActivities(qint32 activity, qsizetype firstUnrecorded)
+{
+    for (size_t i = size_t(firstUnrecorded); i < fileNames.size(); ++i) {
+        TSyncFileNotice notice = fileNames[i];
+        notice.outcome = NotRecorded(activity);
+        fileNotices.push_back(notice);
+    }
+}

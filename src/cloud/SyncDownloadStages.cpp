@@ -1,0 +1,218 @@
+// The download stages: the open files assigned to the user merged into the local store, the
+// photos they refer to and the programs' logos.
+#include "cloud/RVXSyncThread.h"
+
+#include "app/CaseHelpers.h"
+#include "cloud/LogoHelper.h"
+#include "cloud/RVXFiles.h"
+#include "cloud/RVXPhotos.h"
+#include "cloud/SyncJobStore.h"
+#include "model/json/AreaItemNotes.h"
+#include "orm/CorvaneJsonDeserializer.h"
+#include "platform/core/Trace.h"
+
+#include <QDir>
+#include <QImage>
+#include <set>
+#include <stdexcept>
+
+using namespace syncjob;
+
+namespace {
+
+// The object of a downloaded graph: the local entity of that class and identity, else a new one
+// under that identity, attached to the store (written with its file).
+rtti::ObjectPtr FindOrCreateObject(const rtti::ClassInfo& cls, const QString& id)
+{
+    const QUuid identity = QUuid::fromString(id);
+    if (!identity.isNull())
+        if (rtti::ObjectPtr found = Store().Find(cls, identity))
+            return found;
+    if (!cls.factory)
+        throw std::runtime_error(QStringLiteral("Objects of the class %1 cannot be made").arg(cls.name).toStdString());
+    rtti::ObjectPtr object = cls.factory();
+    if (!identity.isNull())
+        cls.IdMember()->store(*object, rtti::Value(identity));
+    Store().Save(object);
+    return object;
+}
+
+// Bytes that can stand in the photos folder under the name: a PDF for ".pdf", else a picture.
+bool IsPhotoContent(const QString& name, const QByteArray& data)
+{
+    if (name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return data.startsWith("%PDF-");
+    QImage image;
+    return image.loadFromData(data);
+}
+
+}
+
+void TRVXSyncThread::GetFilesStage()
+{
+    isSuccess = true;
+    fileIDs.clear();
+    fileTypes.clear();
+    fileNames.clear();
+    errorString.clear();
+    int code = 0;
+    TRVXFiles files(*tokenObj);
+    if (!files.GetAssignedFiles(true, code, errorString)) {
+        isSuccess = false;
+        ReportFailure();
+    }
+    const int count = int(files.fileDescriptors.size());
+    for (int n = 1; isSuccess && n <= count; ++n) {
+        const auto& descriptor = *files.fileDescriptors[size_t(n - 1)];
+        DoStageProgress(currentStage, Counter(n, count), true);
+        errorString.clear();
+        if (!files.GetFile(descriptor.id, code, errorString)) {
+            isSuccess = false;
+            ReportFailure();
+            break;
+        }
+        fileIDs.append(descriptor.id);
+        fileTypes.append(descriptor.FileType());
+    }
+    // Nothing is merged unless every file arrived; then no file counts as downloaded.
+    if (isSuccess) {
+        MergeDownloadedFiles(files.files, files.rootIdentities);
+    } else {
+        fileIDs.clear();
+        fileTypes.clear();
+        fileNames.clear();
+    }
+    const bool outcome = isSuccess;
+    RecordOutcome([outcome](TFOSyncState& state) { state.SetIsFilesDownloaded(outcome); });
+}
+
+void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const QList<QUuid>& identities)
+{
+    const auto settings = ReloadedSettings();
+    const auto anchor = Anchor();
+    std::set<QUuid> listed;
+    TCorvaneJsonDeserializer reader;
+    reader.AcceptClass = IsCaseFileClass;
+    reader.OnFindObject = FindOrCreateObject;
+    auto& store = Store();
+    // The merged files with their states, and what their lists no longer hold, in one transaction:
+    // a flush per file would write every file merged before it again (the anchor's changed list
+    // reaches them all), and a run cut off before it leaves the store as it was.
+    auto storeMerged = [&] {
+        store.SaveOrUpdate(settings);
+        store.SaveOrUpdate(anchor);
+        store.Flush(reader.TakeDroppedEntities());
+    };
+    QStringList mergedIDs;
+    QStringList mergedTypes;
+    std::vector<TSyncFileNotice> mergedNames;
+    try {
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QString fileID = fileIDs.value(i);
+            const QUuid identity = identities.value(i);
+            listed.insert(identity);
+            if (!identity.isNull())
+                if (const auto local = store.Find<TIBF_File>(identity); local && HasUnsentWork(*local)) {
+                    DoStageProgress(currentStage,
+                                    CompanyOf(*local) + QStringLiteral(": the changes on this device are not sent yet; "
+                                                                       "the downloaded version is not taken"),
+                                    true);
+                    continue;
+                }
+            std::shared_ptr<TIBF_File> file;
+            try {
+                file = std::static_pointer_cast<TIBF_File>(reader.FromJson(
+                    std::string_view(texts[i].constData(), size_t(texts[i].size())), &TIBF_File::StaticClassInfo()));
+            } catch (const std::exception& e) {
+                const QString message = QStringLiteral("The file %1 cannot be merged: %2").arg(fileID, QString::fromUtf8(e.what()));
+                DoStageProgress(currentStage, message, false, SyncFailureSentence(TSyncFailure::UnusableAnswer));
+                throw std::runtime_error(message.toStdString());
+            }
+            if (!file)
+                throw std::runtime_error(QStringLiteral("The file %1 is no case file").arg(fileID).toStdString());
+            const auto& onDevice = anchor->TransferFiles().GetItems();
+            if (std::find(onDevice.begin(), onDevice.end(), file) == onDevice.end())
+                anchor->TransferFiles().Add(file);
+            store.SaveOrUpdate(file);
+            FindOrAddFileState(*settings, *file);
+            mergedIDs.append(fileID);
+            mergedTypes.append(fileTypes.value(i));
+            mergedNames.push_back(NoticeOf(*file, TSyncFileOutcome::DownloadNotRecorded));
+        }
+    } catch (...) {
+        // What was merged before the file that failed stays.
+        storeMerged();
+        throw;
+    }
+    storeMerged();
+    fileIDs = mergedIDs;
+    fileTypes = mergedTypes;
+    fileNames = std::move(mergedNames);
+    // What the service no longer lists for this user (done elsewhere, assigned to someone else)
+    // leaves the device, unless it holds work the service has not received.
+    std::vector<std::shared_ptr<TIBF_File>> leaving;
+    for (const auto& file : anchor->TransferFiles().ToVector())
+        if (!listed.count(file->ID()) && !HasUnsentWork(*file))
+            leaving.push_back(file);
+    RemoveFromDevice(settings, anchor, leaving);
+}
+
+void TRVXSyncThread::GetPhotosStage()
+{
+    isSuccess = true;
+    const QString folder = GetPhotosFolder();
+    QStringList wanted;
+    for (const auto& file : Store().FindAll<TIBF_File>())
+        if (file->FileState() != TEnumFileState::Done)
+            AddReferredPhotoNames(*file, wanted);
+    const QStringList listed = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : listed)
+        for (qsizetype i = 0; i < wanted.size(); ++i)
+            if (wanted[i].compare(name, Qt::CaseInsensitive) == 0) {
+                wanted.removeAt(i);
+                break;
+            }
+    TRVXPhotos photos(*tokenObj);
+    const int count = int(wanted.size());
+    for (int n = 1; n <= count; ++n) {
+        const QString& name = wanted[n - 1];
+        DoStageProgress(currentStage, Counter(n, count), true);
+        errorString.clear();
+        QByteArray data;
+        if (!photos.GetPhoto(QStringLiteral("portal://") + name, errorString, data))
+            continue;
+        QString writeError;
+        if (!IsPhotoContent(name, data))
+            trace::Write(QStringLiteral("Photo %1 not written: the service sent no picture").arg(name));
+        else if (!WriteFile(TAreaItemNoteHelper::GetPhotoPath(name, folder), data, writeError))
+            trace::Write(writeError);
+    }
+    const bool outcome = isSuccess;
+    RecordOutcome([outcome](TFOSyncState& state) { state.SetIsPhotosDownloaded(outcome); });
+}
+
+void TRVXSyncThread::GetLogosStage()
+{
+    isSuccess = true;
+    TLogoHelper helper;
+    helper.Initialize();
+    const QStringList missing = helper.IntegrateProgramAndFileLogos(Store());
+    if (!missing.isEmpty()) {
+        TRVXPhotos photos(*tokenObj);
+        const QDir logos(GetLogosFolder());
+        for (const QString& name : missing) {
+            errorString.clear();
+            try {
+                QByteArray data;
+                QString writeError;
+                if (photos.GetPhoto(QStringLiteral("portal://") + name, errorString, data)
+                    && !WriteFile(logos.filePath(name), data, writeError))
+                    trace::Write(writeError);
+            } catch (const std::exception& e) {
+                trace::Write(QStringLiteral("Logo skipped: ") + QString::fromUtf8(e.what()));
+            }
+        }
+        helper.Initialize();
+    }
+    RecordOutcome([](TFOSyncState& state) { state.SetIsLogosDownloaded(NBool(true)); });
+}

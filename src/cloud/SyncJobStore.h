@@ -1,0 +1,53 @@
+// What the synchronisation stages share of the local store: the settings row and the anchor, a
+// stage's recorded outcome, files written whole, files taken off the device, and a file's names.
+#pragma once
+
+#include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
+#include "cloud/RVXSyncThread.h"
+#include "model/Entities.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace syncjob {
+
+TStartupObject& Startup();
+TCorvaneObjectManager& Store();
+// The settings row, reloaded from the store; its sync state and user data are made when missing.
+std::shared_ptr<TFOSettings> ReloadedSettings();
+void SaveSettings(const std::shared_ptr<TFOSettings>& settings);
+// The closing step of most stages: the stage's flag in the sync state, saved with the settings row.
+void RecordOutcome(const std::function<void(TFOSyncState&)>& setFlag);
+// Writes every removal and insertion of a stage in one transaction.
+void FlushReplacement();
+// The device's storage has no room for what a stage writes.
+class EStorageFull : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes the file whole or not at all; false with the reason in `errorText`. Throws EStorageFull
+// when the storage it goes to has no room for it.
+bool WriteFile(const QString& path, const QByteArray& bytes, QString& errorText);
+
+std::shared_ptr<TIBF_UserExtension> Anchor();
+// Work on the device that the service has not received yet: the file's local copy must not be
+// replaced by a downloaded version, nor leave the device.
+bool HasUnsentWork(const TIBF_File& file);
+// Takes the files off the device with their file states, and every file state that no file on the
+// device holds any more: the states, the anchor's list and the files in one transaction.
+void RemoveFromDevice(const std::shared_ptr<TFOSettings>& settings, const std::shared_ptr<TIBF_UserExtension>& anchor,
+                      const std::vector<std::shared_ptr<TIBF_File>>& leaving);
+
+QString FileTypeName(const TIBF_File& file);
+QString CompanyOf(const TIBF_File& file);
+// A notice of what became of the file, naming it as the user knows it.
+TSyncFileNotice NoticeOf(const TIBF_File& file, TSyncFileOutcome outcome, const QString& reason = QString());
+// "(n of count)".
+QString Counter(int n, int count);
+
+}

@@ -1,0 +1,293 @@
+// The stages of the session and the definitions: signing in and out, the user record, the value
+// lists and item classes, the catalogue, the programs and the rehash of the files on the device.
+#include "cloud/RVXSyncThread.h"
+
+#include "app/AreaItemLookup.h"
+#include "app/BuildInfo.h"
+#include "cloud/RVXAreaItems.h"
+#include "cloud/RVXDefinitions.h"
+#include "cloud/RVXPrograms.h"
+#include "cloud/SyncJobStore.h"
+#include "model/ClassMappingHelpers.h"
+#include "model/Organization.h"
+#include "platform/core/NumberFormat.h"
+
+#include <QThread>
+
+using namespace syncjob;
+
+namespace {
+
+constexpr int kIndexPollMs = 10;
+
+// The line of a value file for one item, by the mapping's column.
+QString ValueLine(const TRVXModel_ValueListItem& item, const QString& columnName)
+{
+    if (columnName == u"FloatValue")
+        return item.FloatValue.HasValue() ? numfmt::FormatGeneral(item.FloatValue.Value()) : QStringLiteral("0");
+    if (columnName == u"IntegerValue")
+        return QString::number(item.IntegerValue.GetValueOrDefault());
+    return item.StringValue;
+}
+
+}
+
+void TRVXSyncThread::ConnectStage()
+{
+    errorString.clear();
+    if (!tokenObj)
+        tokenObj = std::make_unique<TRVXToken>(url);
+    int code = 0;
+    isSuccess = tokenObj->GetToken(username, pwd, code, errorString);
+    isConnected = isSuccess;
+    const auto settings = ReloadedSettings();
+    settings->SetIsUserAndPasswordCorrect(isSuccess);
+    if (isSuccess) {
+        settings->SetUserID(NString(tokenObj->UserOID()));
+        settings->SetFullName(NString(tokenObj->FullName()));
+    }
+    SaveSettings(settings);
+}
+
+void TRVXSyncThread::GetUserStage()
+{
+    errorString.clear();
+    int code = 0;
+    isSuccess = tokenObj->GetUser(code, errorString);
+    const auto settings = ReloadedSettings();
+    settings->SyncState()->SetIsUserLoaded(isSuccess);
+    if (isSuccess) {
+        const TRVXModel_User& user = *tokenObj->User();
+        settings->SetUserID(NString(tokenObj->UserOID()));
+        settings->SetFullName(NString(tokenObj->FullName()));
+        TFOUserData& data = *settings->UserData();
+        data.SetFullName(user.fullName);
+        data.Setaddress(user.address);
+        data.Setzip(user.zip);
+        data.Setemail(user.email);
+        data.Setphone1(user.phone1);
+        data.Setphone2(user.phone2);
+        data.Setfax(user.fax);
+        data.Setorganization(user.organization);
+        data.Setcity(user.city);
+        data.Setstate(user.state);
+        data.SetorganizationID(user.organizationID);
+        data.Setrole(user.role);
+        data.SetappContainer(user.appContainer);
+        // A local change not yet sent wins over the service's value.
+        if (!data.isExternalSystemUserIDUpdated().GetValueOrDefault())
+            data.SetexternalSystemUserID(NString(user.ExternalSystemUserID));
+    } else {
+        ReportFailure();
+    }
+    SaveSettings(settings);
+}
+
+void TRVXSyncThread::UpdateUserStage()
+{
+    const auto settings = ReloadedSettings();
+    const auto userData = settings->UserData();
+    if (!userData->isExternalSystemUserIDUpdated().GetValueOrDefault()) {
+        isSuccess = true;
+        return;
+    }
+    errorString.clear();
+    int code = 0;
+    isSuccess = tokenObj->UpdateUser(*userData, Store(), code, errorString);
+    if (!isSuccess)
+        ReportFailure();
+}
+
+void TRVXSyncThread::DisconnectStage()
+{
+    isSuccess = tokenObj && tokenObj->DeleteToken();
+    tokenObj.reset();
+}
+
+void TRVXSyncThread::GetDefinitionsStage()
+{
+    errorString.clear();
+    int code = 0;
+    TRVXValueListTypes valueListTypes(*tokenObj);
+    TRVXAreaItemTypes areaItemTypes(*tokenObj);
+    // Both answers first: the stored definitions are replaced together or not at all.
+    isSuccess = valueListTypes.GetValueListTypes(code, errorString);
+    if (isSuccess) {
+        errorString.clear();
+        isSuccess = areaItemTypes.GetAreaItemTypes(code, errorString);
+    }
+    if (!isSuccess) {
+        ReportFailure();
+    } else {
+        auto& store = Store();
+        for (const auto& old : store.FindAll<TIBF_ValueListMapping>())
+            store.Remove(old);
+        for (const auto& old : store.FindAll<TIBF_AreaItemClassMappingModule>())
+            store.Remove(old);
+        for (const auto& model : valueListTypes.data) {
+            auto mapping = TBOBaseObject::Create<TIBF_ValueListMapping>();
+            mapping->SetClassIdentifier(model->ClassIdentifier);
+            mapping->SetColumnName(model->ColumnName);
+            mapping->SetDataType(model->DataType);
+            store.Save(mapping);
+        }
+        for (const auto& model : areaItemTypes.data) {
+            auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
+            module->SetMappingModule(model->MappingModule);
+            for (const auto& classModel : model->ClassMappings) {
+                auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
+                mapping->SetTargetType(NString(classModel->TargetType));
+                mapping->SetClassIdentifier(classModel->ClassIdentifier);
+                mapping->SetDisplayGroups(classModel->DisplayGroups);
+                mapping->SetIsControl(classModel->IsControl);
+                for (const auto& propertyModel : classModel->Properties) {
+                    auto property = TBOBaseObject::Create<TIBF_MappingProperty>();
+                    property->SetName(propertyModel->Name);
+                    property->SetColumnName(propertyModel->ColumnName);
+                    property->SetDataType(propertyModel->DataType);
+                    property->SetDisplayGroup(propertyModel->DisplayGroup);
+                    property->SetValueListClassType(propertyModel->ValueListClassType);
+                    property->SetAllowManualVLEntries(propertyModel->AllowManualVLEntries);
+                    property->SetIsReadOnly(NBool(propertyModel->IsReadOnly));
+                    mapping->Properties().Add(property);
+                }
+                module->ClassMappings().Add(mapping);
+            }
+            store.Save(module);
+        }
+        FlushReplacement();
+    }
+    const bool outcome = isSuccess;
+    RecordOutcome([outcome](TFOSyncState& state) { state.SetIsClassMappingsLoaded(outcome); });
+    ValueListClassMappings().Initialize();
+    AreaItemClassMappings().Initialize();
+}
+
+void TRVXSyncThread::GetValueListItemsStage()
+{
+    isSuccess = true;
+    const auto mappings = Store().FindAll<TIBF_ValueListMapping>();
+    std::vector<std::pair<std::shared_ptr<TIBF_ValueListMapping>, QByteArray>> files;
+    const int count = int(mappings.size());
+    // Every list is fetched before any file is written, so a failure leaves the files as they were.
+    for (int n = 1; n <= count && isSuccess; ++n) {
+        const auto& mapping = mappings[size_t(n - 1)];
+        DoStageProgress(currentStage,
+                        QStringLiteral("%1 (%2 of %3)").arg(mapping->ClassIdentifier()).arg(n).arg(count), true);
+        errorString.clear();
+        TRVXValueListItems items(*tokenObj);
+        int code = 0;
+        if (!items.GetAllValueListItems(mapping->ClassIdentifier(), code, errorString)) {
+            DoStageProgress(currentStage, errorString, true);
+            isSuccess = false;
+            break;
+        }
+        QByteArray content;
+        for (const auto& item : items.data)
+            content += ValueLine(*item, mapping->ColumnName()).toUtf8() + "\r\n";
+        files.emplace_back(mapping, content);
+    }
+    for (size_t i = 0; i < files.size() && isSuccess; ++i) {
+        const QString path = ValueListCsvPath(files[i].first->ClassIdentifier());
+        if (path.isEmpty()) {
+            errorString = QStringLiteral("The value list \"%1\" cannot be stored: its name is no file name")
+                              .arg(files[i].first->ClassIdentifier());
+        } else if (WriteFile(path, files[i].second, errorString)) {
+            continue;
+        }
+        isSuccess = false;
+        ReportFailure();
+    }
+    const bool outcome = isSuccess;
+    RecordOutcome([outcome](TFOSyncState& state) { state.SetIsValueListsDownloaded(outcome); });
+}
+
+void TRVXSyncThread::GetAreaItemsStage()
+{
+    isSuccess = true;
+    errorString.clear();
+    // The search index reads the CSV folder: its load is paused while the folder is replaced.
+    IAreaItemLookup* index = FOApplication().areaItemlookup.get();
+    bool paused = false;
+    if (index && index->IsThreadRunning()) {
+        OnUiThread([index] { index->Pause(); });
+        paused = true;
+        while (index->IsThreadRunning() && !index->IsPaused())
+            QThread::msleep(kIndexPollMs);
+    }
+    TRVXAreaItems areaItems(*tokenObj);
+    isSuccess = areaItems.AreaItemsForUserAsZIP(errorString);
+    if (index) {
+        const bool reload = isSuccess;
+        OnUiThread([index, paused, reload] {
+            if (paused)
+                index->Resume();
+            if (reload)
+                index->Initialize();
+        });
+    }
+    if (isSuccess)
+        RecordOutcome([](TFOSyncState& state) { state.SetIsAreaItemsDownloaded(true); });
+}
+
+void TRVXSyncThread::GetProgramsStage()
+{
+    isSuccess = true;
+    errorString.clear();
+    int code = 0;
+    TRVXPrograms programs(*tokenObj);
+    if (!programs.GetAssignedPrograms(code, errorString)) {
+        isSuccess = false;
+        ReportFailure();
+    }
+    for (size_t i = 0; isSuccess && i < programs.programDescriptors.size(); ++i) {
+        errorString.clear();
+        if (!programs.GetProgram(programs.programDescriptors[i]->id, code, errorString)) {
+            DoStageProgress(currentStage, errorString, true);
+            isSuccess = false;
+        }
+    }
+    std::vector<QUuid> ids;
+    for (size_t i = 0; isSuccess && i < programs.programDescriptors.size(); ++i) {
+        const QUuid id(programs.programDescriptors[i]->id);
+        if (id.isNull()) {
+            errorString = QStringLiteral("The service sent a program without a valid id: ") + programs.programDescriptors[i]->id;
+            isSuccess = false;
+            ReportFailure();
+        }
+        ids.push_back(id);
+    }
+    // Only when every program arrived are the local programs replaced, in one transaction. A
+    // program kept under its id is updated in place, so files that refer to it still find it.
+    if (isSuccess) {
+        auto& store = Store();
+        for (const auto& old : store.FindAll<TIBF_Program>())
+            if (std::find(ids.begin(), ids.end(), old->ID()) == ids.end())
+                store.Remove(old);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            auto program = store.Find<TIBF_Program>(ids[i]);
+            const bool isNew = !program;
+            if (isNew) {
+                program = TBOBaseObject::Create<TIBF_Program>();
+                program->SetID(ids[i]);
+            }
+            program->SetOwner(nullptr);
+            program->SetSignableDocuments(NString());
+            FillProgramEntity(*programs.programs[i], *program);
+            if (isNew)
+                store.CorvaneSaveWithID(program);
+        }
+        FlushReplacement();
+        const auto& extensions = FOApplication().extensions;
+        if (extensions.LoadProgramDefinitions)
+            OnUiThread([&extensions] { extensions.LoadProgramDefinitions(); });
+    }
+    const bool outcome = isSuccess;
+    RecordOutcome([outcome](TFOSyncState& state) { state.SetIsProgramsDownloaded(outcome); });
+}
+
+void TRVXSyncThread::RehashFilesStage()
+{
+    isSuccess = true;
+    FOApplication().RehashFiles();
+}

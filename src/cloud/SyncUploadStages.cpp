@@ -1,0 +1,168 @@
+// The upload stages: every photo the files refer to, then the case files, each tried twice and
+// then handed to the service's failed files; what the service holds leaves the device.
+#include "cloud/RVXSyncThread.h"
+
+#include "app/CaseHelpers.h"
+#include "cloud/RVXFiles.h"
+#include "cloud/RVXPhotos.h"
+#include "cloud/SyncJobStore.h"
+#include "model/json/AreaItemNotes.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace syncjob;
+
+void TRVXSyncThread::PostPhotosStage()
+{
+    isSuccess = true;
+    const QString folder = GetPhotosFolder();
+    QStringList names;
+    for (const auto& file : Store().FindAll<TIBF_File>())
+        AddReferredPhotoNames(*file, names);
+    TRVXPhotos photos(*tokenObj);
+    const int count = int(names.size());
+    for (int n = 1; n <= count; ++n) {
+        DoStageProgress(currentStage, Counter(n, count), true);
+        QFile photo(TAreaItemNoteHelper::GetPhotoPath(names[n - 1], folder));
+        if (!photo.exists())
+            continue;
+        errorString.clear();
+        if (!photo.open(QIODevice::ReadOnly)) {
+            errorString = QStringLiteral("\"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(photo.fileName()), photo.errorString());
+            isSuccess = false;
+        } else {
+            isSuccess = photos.PutPhoto(names[n - 1], errorString, photo.readAll());
+        }
+        if (!isSuccess) {
+            ReportFailure();
+            return;
+        }
+    }
+}
+
+void TRVXSyncThread::PostFilesStage()
+{
+    isSuccess = true;
+    fileIDs.clear();
+    fileTypes.clear();
+    fileNames.clear();
+    fileNotices.clear();
+    const auto transfer = Anchor()->TransferFiles().ToVector();
+    std::vector<std::shared_ptr<TIBF_File>> sent;
+    const int count = int(transfer.size());
+    for (int n = 1; n <= count; ++n) {
+        const auto& file = transfer[size_t(n - 1)];
+        const QString counter = Counter(n, count);
+        DoStageProgress(currentStage, counter, isSuccess);
+        try {
+            const TFileUpload outcome = PostFile(*file, counter);
+            if (outcome == TFileUpload::Failed)
+                break;
+            if (outcome == TFileUpload::Sent)
+                sent.push_back(file);
+        } catch (const EFileNotSendable& e) {
+            // One file whose upload cannot be made stays on the device with its work; the
+            // others still go up.
+            isSuccess = true;
+            DoStageProgress(currentStage, CompanyOf(*file) + QStringLiteral(": not sent: ") + QString::fromUtf8(e.what()),
+                            true);
+            fileNotices.push_back(NoticeOf(*file, TSyncFileOutcome::NotPrepared));
+        }
+    }
+    if (isSuccess)
+        SettleSentFiles(sent);
+    Startup().CheckAnchorObject();
+}
+
+TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QString& counter)
+{
+    TRVXFiles files(*tokenObj);
+    const QString typeName = FileTypeName(file);
+    QString fileID;
+    int code = 0;
+    errorString.clear();
+    isSuccess = files.PostOrPutFile(file, code, errorString, fileID);
+    if (!isSuccess) {
+        ReportFailure();
+        DoStageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
+        ConnectStage();
+        DoStageProgress(currentStage, counter, isSuccess);
+        errorString.clear();
+        fileID.clear();
+        code = 0;
+        isSuccess = files.PostOrPutFile(file, code, errorString, fileID);
+    }
+    if (!isSuccess && code != 400) {
+        // The service did not refuse the document: it failed, was not reached, or did not take the
+        // session. The file stays with its changes and marks, and the next synchronisation sends it.
+        NameFailure();
+        const QString notSent = CompanyOf(file) + QStringLiteral(": not sent, the changes stay on this device: ");
+        DoStageProgress(currentStage, notSent + errorString, true,
+                        notSent + SyncFailureSentence(FailureOfStage(currentStage)));
+        isSuccess = true;
+        fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::NotSent));
+        return TFileUpload::Kept;
+    }
+    if (!isSuccess) {
+        // Refused twice: a copy goes to the service's failed files for support, and the file stays
+        // on the device with its changes and marks, neither replaced by the service's older copy
+        // nor taken off; the next synchronisation offers it again.
+        const QString reason = tokenObj->LastAnswer().reason;
+        DoStageProgress(currentStage,
+                        QStringLiteral("Retry failed for fileID: ") + fileID
+                            + QStringLiteral(". Posting to FailedFile controller. Error was: ") + errorString,
+                        false,
+                        CompanyOf(file) + QStringLiteral(": refused by the service (%1); a copy goes to its failed files").arg(reason));
+        errorString.clear();
+        fileID.clear();
+        code = 0;
+        isSuccess = files.PutFailedFile(file, code, errorString, fileID);
+        if (!isSuccess) {
+            NameFailure();
+            DoStageProgress(currentStage,
+                            QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString, false,
+                            CompanyOf(file) + QStringLiteral(": the service's failed files did not take it either. ")
+                                + SyncFailureSentence(FailureOfStage(currentStage)));
+            handlerFailure = TSyncFailure::FileRefused;
+            fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::Refused, reason));
+            return TFileUpload::Failed;
+        }
+        if (code != 409) {
+            DoStageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true,
+                            CompanyOf(file) + QStringLiteral(": a copy went to the service's failed files for support; "
+                                                             "the changes stay on this device"));
+            fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::HandedToFailedFiles, reason));
+            return TFileUpload::Kept;
+        }
+    }
+    if (!errorString.isEmpty())
+        DoStageProgress(currentStage, CompanyOf(file) + QStringLiteral(": ") + errorString, true);
+    // A locked file was not taken: it stays on the device with its changes and its marks,
+    // and the next synchronisation sends it again.
+    if (code == 409) {
+        fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::Locked));
+        return TFileUpload::Kept;
+    }
+    fileIDs.append(fileID);
+    fileTypes.append(typeName);
+    fileNames.push_back(NoticeOf(file, TSyncFileOutcome::UploadNotRecorded));
+    return TFileUpload::Sent;
+}
+
+void TRVXSyncThread::SettleSentFiles(const std::vector<std::shared_ptr<TIBF_File>>& sent)
+{
+    const auto settings = ReloadedSettings();
+    const auto anchor = Anchor();
+    std::vector<std::shared_ptr<TIBF_File>> leaving;
+    for (const auto& file : sent) {
+        if (IsFileReadOnly(*file)) {
+            leaving.push_back(file);
+        } else if (const auto state = GetFileState(*file)) {
+            // The service holds this version now; the file waits on the device for its download.
+            state->SetIsModified(false);
+            state->SetIsNewAndLocal(false);
+        }
+    }
+    RemoveFromDevice(settings, anchor, leaving);
+}

@@ -68,6 +68,7 @@ TFOApplication::TFOApplication(std::unique_ptr<IAreaItemLookup> searchIndex)
     TStartupEnvironment environment;
     environment.objectManager = []() -> db::ObjectManager& { return LocalStore().ObjectManager(); };
     environment.documentsFolder = [] { return DocumentsFolder(); };
+    environment.secretsKeptBeyondTheRun = [] { return LocalStore().SecretsKeptBeyondTheRun(); };
     environment.rehashFiles = [this] {
         if (extensions.RehashFiles)
             extensions.RehashFiles();

@@ -26,33 +26,38 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
 
 std::unique_ptr<TLocalDatabase> LocalDB;
 
-namespace {
-
 // Secrets of the entities in the credential store. A secret that cannot be stored is traced (by
-// its key only) rather than failing the save of the case data around it.
-class CredentialSecrets final : public db::SecretStore {
+// its key only) rather than failing the save of the case data around it, and remembered.
+class TCredentialSecrets final : public db::SecretStore {
 public:
-    explicit CredentialSecrets(std::shared_ptr<ICredentialStore> store) : m_store(std::move(store)) {}
+    explicit TCredentialSecrets(std::shared_ptr<ICredentialStore> store) : m_store(std::move(store)) {}
     std::optional<QString> Read(const QString& key) override { return m_store->Read(key); }
     void Write(const QString& key, const QString& value) override
     {
-        if (!m_store->Write(key, value))
-            trace::Write(QStringLiteral("Secret not stored: ") + key);
+        if (m_store->Write(key, value))
+            return;
+        m_writeFailed = true;
+        trace::Write(QStringLiteral("Secret not stored: ") + key);
     }
     void Remove(const QString& key) override
     {
         if (!m_store->Remove(key))
             trace::Write(QStringLiteral("Secret not removed: ") + key);
     }
+    bool KeptBeyondTheRun() const { return m_store->KeepsSecretsBeyondTheRun() && !m_writeFailed; }
 
 private:
     std::shared_ptr<ICredentialStore> m_store;
+    std::atomic<bool> m_writeFailed = false;  // the synchronisation worker saves settings too
 };
+
+namespace {
 
 // The longest store path SQLite opens here: its file layer takes paths of up to 512 bytes, and the
 // store's journal adds "-journal" to it.
@@ -210,8 +215,8 @@ TLocalDatabase::TLocalDatabase(std::shared_ptr<ICredentialStore> credentials, in
     : m_busyTimeoutMs(busyTimeoutMs)
 {
     if (!credentials)
-        credentials = CreateCredentialStore().store;
-    m_secrets = std::make_shared<CredentialSecrets>(std::move(credentials));
+        credentials = CreateCredentialStore();
+    m_secrets = std::make_shared<TCredentialSecrets>(std::move(credentials));
     m_mapping = db::Mapping::FromRegistry();
     m_fileName = QDir(GetAppDataFolder()).filePath(ApplicationTitle() + QStringLiteral(".sdb"));
     trace::Write(QStringLiteral("DB uses filename ") + m_fileName);
@@ -278,6 +283,11 @@ TLocalDatabase::TLocalDatabase(std::shared_ptr<ICredentialStore> credentials, in
 }
 
 TLocalDatabase::~TLocalDatabase() = default;
+
+bool TLocalDatabase::SecretsKeptBeyondTheRun() const
+{
+    return m_secrets->KeptBeyondTheRun();
+}
 
 void TLocalDatabase::Open()
 {

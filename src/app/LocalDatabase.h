@@ -12,6 +12,7 @@
 #include <vector>
 
 class ICredentialStore;
+class TCredentialSecrets;
 class TIBF_AreaItem;
 
 // The object manager of the local store, with the additions the application uses.
@@ -59,6 +60,9 @@ public:
     db::Connection& dbConnection() { return *m_connection; }
     QString FileName() const { return m_fileName; }
     TSchemaOutcome SchemaOutcome() const { return m_schemaOutcome; }
+    // Whether every secret written since the store opened is kept for the next start of the
+    // program: the credential store is a keyring and took each one.
+    bool SecretsKeptBeyondTheRun() const;
     // The folder the old store was last moved to, at this opening or at an earlier one whose
     // message was never shown; empty when nothing was moved.
     QString MovedAsideTo() const { return m_movedAside.empty() ? QString() : m_movedAside.back().folder; }
@@ -99,7 +103,7 @@ private:
     };
     int m_busyTimeoutMs;
     std::vector<TMovedStore> m_movedAside;
-    std::shared_ptr<db::SecretStore> m_secrets;
+    std::shared_ptr<TCredentialSecrets> m_secrets;
     std::shared_ptr<const db::Mapping> m_mapping;
     QString m_fileName;
     std::shared_ptr<db::Connection> m_connection;

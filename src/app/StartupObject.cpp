@@ -47,6 +47,7 @@ void TStartupObject::Decide()
         CreateFirstRunSettings();
         return;
     }
+    TakePasswordKeptInConfigFile();
     if (settings->IsUserAndPasswordCorrect() && settings->SyncState()->IsFirstSyncDone() && CheckAnchorObject()) {
         ValueListClassMappings().Initialize();
         AreaItemClassMappings().Initialize();
@@ -85,7 +86,7 @@ void TStartupObject::CreateFirstRunSettings()
     row->SetSyncState(TBOBaseObject::Create<TFOSyncState>());
     row->SetUserData(TBOBaseObject::Create<TFOUserData>());
     row->SetPortalURL(kDefaultServiceAddress);
-    const auto config = ReadConfigFile();
+    const auto config = ReadConfigFile(true);
     if (config) {
         // A file without an address keeps the default one rather than leaving none.
         if (!config->url.isEmpty()) {
@@ -100,11 +101,41 @@ void TStartupObject::CreateFirstRunSettings()
     objects.SaveOrUpdate(row);
     objects.Flush();
     settings = row;
-    // The password is in the keyring now: the file keeps its other values for a store rebuilt
-    // later, but not the password in clear text.
     if (config && !config->pwd.isEmpty())
-        RemovePasswordFromConfigFile();
+        SettlePasswordInConfigFile(true);
     navigation.PresentView(TViewEnum::Welcome);
+}
+
+void TStartupObject::TakePasswordKeptInConfigFile()
+{
+    if (!settings->Password().isEmpty())
+        return;
+    const auto config = ReadConfigFile(false);
+    // The password was given for one user at one address: never sent for another.
+    if (!config || config->pwd.isEmpty() || config->name != settings->Username()
+        || (!config->url.isEmpty() && config->url != settings->PortalURL()))
+        return;
+    settings->SetPassword(config->pwd);
+    db::ObjectManager& objects = environment.objectManager();
+    objects.SaveOrUpdate(settings);
+    objects.Flush();
+    SettlePasswordInConfigFile(false);
+}
+
+void TStartupObject::SettlePasswordInConfigFile(bool tellWhenKept) const
+{
+    // Once a keyring keeps the password the file keeps its other values for a store rebuilt
+    // later, but not the password in clear text. Without one the file is where the password
+    // lasts: taken out, it would be known nowhere at the next start.
+    if (environment.secretsKeptBeyondTheRun && environment.secretsKeptBeyondTheRun()) {
+        RemovePasswordFromConfigFile();
+        return;
+    }
+    trace::Write(QStringLiteral("Password left in the config file: no keyring keeps it"));
+    if (tellWhenKept)
+        MessageService().ShowMessage(QStringLiteral("No keyring is available on this device to keep the password, so it stays in "
+                                                    "the configuration file %1 and is read from there at each start.")
+                                         .arg(QDir::toNativeSeparators(ConfigFilePath())));
 }
 
 QString TStartupObject::ConfigFilePath() const
@@ -126,7 +157,7 @@ void TStartupObject::RemovePasswordFromConfigFile() const
                                      .arg(QDir::toNativeSeparators(path), reason));
 }
 
-std::optional<TFirstRunConfig> TStartupObject::ReadConfigFile() const
+std::optional<TFirstRunConfig> TStartupObject::ReadConfigFile(bool tellWhenIgnored) const
 {
     const QDir folder(environment.documentsFolder());
     const QString path = ConfigFilePath();
@@ -138,9 +169,10 @@ std::optional<TFirstRunConfig> TStartupObject::ReadConfigFile() const
         trace::Write(QStringLiteral("Config file does not exist!"));
         return std::nullopt;
     }
-    auto ignored = [&path](const QString& reason) -> std::optional<TFirstRunConfig> {
+    auto ignored = [&path, tellWhenIgnored](const QString& reason) -> std::optional<TFirstRunConfig> {
         trace::Write(QStringLiteral("Config file ignored: ") + reason);
-        MessageService().ShowMessage(QStringLiteral("The configuration file %1 was ignored: %2. QIRA uses its default service "
+        if (tellWhenIgnored)
+            MessageService().ShowMessage(QStringLiteral("The configuration file %1 was ignored: %2. QIRA uses its default service "
                                                     "address; enter your sign-in details on the Welcome screen.")
                                          .arg(QDir::toNativeSeparators(path), reason));
         return std::nullopt;

@@ -28,6 +28,9 @@ struct TStartupEnvironment {
     std::function<db::ObjectManager&()> objectManager;  // the store's current object manager
     std::function<QString()> documentsFolder;
     std::function<void()> rehashFiles;  // stores the settings row and the anchor as well
+    // Whether the secrets written so far (the password) are kept for the next start: a keyring
+    // took them.
+    std::function<bool()> secretsKeptBeyondTheRun;
 };
 
 class TStartupObject {
@@ -58,11 +61,17 @@ private:
     void Decide();
     bool LoadSettings();
     void CreateFirstRunSettings();
-    // Nothing without the file; nothing either, after telling the user it was ignored and why,
-    // when it is no small readable text file, gives no value or names a service address the
-    // password must not go to.
-    std::optional<TFirstRunConfig> ReadConfigFile() const;
+    // Nothing without the file; nothing either (after telling the user it was ignored and why,
+    // when `tellWhenIgnored`) when it is no small readable text file, gives no value or names a
+    // service address the password must not go to.
+    std::optional<TFirstRunConfig> ReadConfigFile(bool tellWhenIgnored) const;
     QString ConfigFilePath() const;
+    // A later start whose store lost the password (no keyring kept it) takes it again from
+    // "config.xml", when the file gives it for the row's user and service address.
+    void TakePasswordKeptInConfigFile();
+    // After the password of "config.xml" was stored: its line is taken out once a keyring keeps
+    // the password, else it stays, and the user is told why when `tellWhenKept`.
+    void SettlePasswordInConfigFile(bool tellWhenKept) const;
     // Takes the "pwd" line out of "config.xml"; tells the user when that fails.
     void RemovePasswordFromConfigFile() const;
 

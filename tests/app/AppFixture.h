@@ -40,8 +40,11 @@ public:
 class AppFixture {
 public:
     // Writes "config.xml" into the documents folder before the store opens, when given; then
-    // lets `beforeOpen` prepare the documents folder.
-    explicit AppFixture(const QByteArray* configXml = nullptr, const std::function<void(const QString& documents)>& beforeOpen = {})
+    // lets `beforeOpen` prepare the documents folder. Secrets go to `secrets`: by default a store
+    // of this run only, as where no keyring is.
+    explicit AppFixture(const QByteArray* configXml = nullptr, const std::function<void(const QString& documents)>& beforeOpen = {},
+                        std::shared_ptr<InMemoryCredentialStore> secrets = std::make_shared<InMemoryCredentialStore>())
+        : credentials(std::move(secrets))
     {
         SetDocumentsFolder(documents.path());
         if (configXml)
@@ -74,7 +77,7 @@ public:
     TFOApplication& App() const { return *application; }
 
     QTemporaryDir documents;
-    std::shared_ptr<InMemoryCredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
+    std::shared_ptr<InMemoryCredentialStore> credentials;
     ShownViews shown;
     std::map<TViewEnum, CountingController> screens;
     std::unique_ptr<TFOApplication> application;

@@ -195,7 +195,7 @@ TEST(StartupDecision, FirstRunTakesOnlyHttpsOrLocalHttpAddressesFromTheConfigura
         SCOPED_TRACE(c.url.toStdString());
         ScriptedMessageService messages;
         const QByteArray config = "[user]\nurl=" + c.url.toUtf8() + "\nname=jdoe\npwd=s3cret\n";
-        AppFixture fixture(&config);
+        AppFixture fixture(&config, {}, std::make_shared<InMemoryCredentialStore>(InMemoryCredentialStore::TLifetime::StandsInForKeyring));
         fixture.RegisterScreens({V::Welcome, V::Home});
 
         fixture.App().Startup();
@@ -211,36 +211,82 @@ TEST(StartupDecision, FirstRunTakesOnlyHttpsOrLocalHttpAddressesFromTheConfigura
     }
 }
 
-// The password goes to the keyring, never to the store file, and leaves config.xml once it is
-// there; the file keeps everything else and seeds a rebuilt store again.
-TEST(StartupDecision, PasswordFromTheConfigurationGoesToTheKeyringAndLeavesTheFile)
+// The password goes to the credential store, never to the store file. Once a keyring keeps it,
+// its line leaves config.xml, which keeps everything else and seeds a rebuilt store again. Without
+// one the line stays, the user is told once why, and a later start takes the password from there
+// again, for the user and address it was given for only.
+TEST(StartupDecision, PasswordFromTheConfigurationLeavesTheFileOnlyOnceAKeyringKeepsIt)
 {
     const QByteArray config("\xEF\xBB\xBF; first-run settings\r\n[user]\r\nurl=https://f.example\r\nname=jdoe\r\n"
                             "pwd = \"Wh1sper-only\"\r\ncompany=Acme\r\n[other]\r\npwd=kept\r\n");
-    AppFixture fixture(&config);
-    fixture.RegisterScreens({V::Welcome, V::Home});
-    fixture.App().Startup();
+    const QByteArray withoutPassword("\xEF\xBB\xBF; first-run settings\r\n[user]\r\nurl=https://f.example\r\nname=jdoe\r\n"
+                                     "company=Acme\r\n[other]\r\npwd=kept\r\n");
+    const struct Case {
+        const char* name;
+        bool keyring;
+        QString userSignedInLater;  // empty: the user of config.xml
+        QString passwordAtNextStart;
+    } cases[] = {
+        {"a keyring", true, {}, "Wh1sper-only"},
+        {"no keyring", false, {}, "Wh1sper-only"},
+        {"no keyring, another user signed in since", false, "asmith", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        using Lifetime = InMemoryCredentialStore::TLifetime;
+        // A keyring keeps its secrets from one start to the next; memory holds them for one run.
+        const auto keyring = std::make_shared<InMemoryCredentialStore>(Lifetime::StandsInForKeyring);
+        const auto secretsOfARun = [&] { return c.keyring ? keyring : std::make_shared<InMemoryCredentialStore>(); };
+        ScriptedMessageService messages;
+        AppFixture fixture(&config, {}, secretsOfARun());
+        fixture.RegisterScreens({V::Welcome, V::Home});
+        fixture.App().Startup();
 
-    QFile store(LocalDB->FileName());
-    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(store.readAll().contains("Wh1sper-only"));
-    EXPECT_EQ(StoredSettings()->Password(), "Wh1sper-only");
-    QFile file(fixture.documents.filePath(QStringLiteral("config.xml")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF; first-run settings\r\n[user]\r\nurl=https://f.example\r\nname=jdoe\r\n"
-                                         "company=Acme\r\n[other]\r\npwd=kept\r\n"));
+        const QString configPath = fixture.documents.filePath(QStringLiteral("config.xml"));
+        const auto configText = [&] {
+            QFile file(configPath);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QFile store(LocalDB->FileName());
+        ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(store.readAll().contains("Wh1sper-only"));
+        auto row = StoredSettings();
+        EXPECT_EQ(row->Password(), "Wh1sper-only");
+        EXPECT_EQ(configText(), c.keyring ? withoutPassword : config);
+        const QString stays = QStringLiteral("No keyring is available on this device to keep the password, so it stays in the "
+                                             "configuration file %1 and is read from there at each start.")
+                                  .arg(QDir::toNativeSeparators(configPath));
+        EXPECT_EQ(messages.messages, c.keyring ? QStringList() : QStringList{stays});
+        if (!c.userSignedInLater.isEmpty()) {
+            row->SetUsername(c.userSignedInLater);
+            LocalDB->ObjectManager().SaveOrUpdate(row);
+            LocalDB->ObjectManager().Flush();
+        }
 
-    // A store rebuilt later takes the remaining values again.
-    fixture.application.reset();
-    ASSERT_TRUE(QFile::remove(fixture.documents.filePath(QStringLiteral("QIRA/")) + QFileInfo(store).fileName()));
-    AppFixture rebuilt(nullptr, [&](const QString&) { SetDocumentsFolder(fixture.documents.path()); });
-    rebuilt.RegisterScreens({V::Welcome, V::Home});
-    rebuilt.App().Startup();
-    const auto row = StoredSettings();
-    EXPECT_EQ(row->PortalURL(), "https://f.example");
-    EXPECT_EQ(row->Username(), "jdoe");
-    EXPECT_EQ(row->Company(), "Acme");
-    EXPECT_EQ(row->Password(), "");
+        // The next start on the same store: nothing more is said.
+        fixture.application.reset();
+        messages.messages.clear();
+        {
+            AppFixture next(nullptr, [&](const QString&) { SetDocumentsFolder(fixture.documents.path()); }, secretsOfARun());
+            next.RegisterScreens({V::Welcome, V::Home});
+            next.App().Startup();
+            EXPECT_EQ(StoredSettings()->Password(), c.passwordAtNextStart);
+            EXPECT_EQ(configText(), c.keyring ? withoutPassword : config);
+            EXPECT_TRUE(messages.messages.isEmpty());
+        }
+
+        // A store rebuilt later takes the remaining values again.
+        store.close();
+        ASSERT_TRUE(QFile::remove(store.fileName()));
+        AppFixture rebuilt(nullptr, [&](const QString&) { SetDocumentsFolder(fixture.documents.path()); }, secretsOfARun());
+        rebuilt.RegisterScreens({V::Welcome, V::Home});
+        rebuilt.App().Startup();
+        row = StoredSettings();
+        EXPECT_EQ(row->PortalURL(), "https://f.example");
+        EXPECT_EQ(row->Username(), "jdoe");
+        EXPECT_EQ(row->Company(), "Acme");
+        EXPECT_EQ(row->Password(), c.keyring ? "" : "Wh1sper-only");
+    }
 }
 
 struct StoredRowCase {

@@ -3,6 +3,7 @@
 // and the earlier recommendation; the exit checklist lists the timer's controlled wattage that
 // nobody has read, the technician fills it in from the checklist and the row goes away; the
 // overview's checklist then finds nothing missing, and the next synchronisation uploads it all.
+// Renamed from the kitchen's own list with No for all areas, only the kitchen's timer changes.
 // Another visit replaces the sales floor's CFL fixtures from their item info with catalogue
 // troffers, and the next synchronisation uploads the exchange.
 #include "RoadSteps.h"
@@ -132,6 +133,46 @@ TEST_F(ItemInfoFieldDay, TheTimersRenamedAndFixedFromTheChecklistTravelWithTheir
     const QString measures = uploaded->FileMeasures().GetValueOrDefault();
     EXPECT_TRUE(measures.contains(newHash));
     EXPECT_FALSE(measures.contains(oldHash));
+}
+
+// From the kitchen's own list the technician renames the kitchen's timer and answers No to the
+// question for all areas: the service receives that one rename, the other areas' timers as they were.
+TEST_F(ItemInfoFieldDay, NoForAllAreasRenamesOnlyTheAreasOwnTimerUpToTheService)
+{
+    ASSERT_TRUE(road::SignInFirstTime(*this)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
+    const QUuid fileID = application->CurrentFile()->ID();
+    const auto timers = ItemsNamed(*application->CurrentFile(), QStringLiteral("Wall Timer"));
+    ASSERT_EQ(timers.size(), 3u);
+    const QString oldHash = timers[0]->AreaItemHashID();
+    ASSERT_TRUE(road::OpenInventory(*this) && road::OpenArea(*this, QStringLiteral("Kitchen")));
+
+    ASSERT_TRUE(TapRow(*road::Inventory(*this)->lvAddItemsInArea, QStringLiteral("Wall Timer"), QStringLiteral("ButtonRight")));
+    ASSERT_TRUE(road::TapMenu(*this, QStringLiteral("Item Info")));
+    QPointer<TSubControllerItemInfo> info = CurrentScreen()->findChild<TSubControllerItemInfo*>();
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(Retype(info->Editor(), QStringLiteral("Name"), QStringLiteral("Wall Timer 7-day")));
+    messages.answers = {false};
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
+    EXPECT_EQ(messages.questions, QStringList{TSubControllerItemInfo::kAllAreasQuestion});
+    EXPECT_TRUE(Titles(*road::Inventory(*this)->lvAddItemsInArea).contains(QStringLiteral("Wall Timer 7-day")));
+    ASSERT_TRUE(road::BackToOverview(*this));
+
+    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    const auto uploaded = UploadedFile(fileID);
+    ASSERT_TRUE(uploaded) << "the changed file was not uploaded";
+    const auto renamed = ItemsNamed(*uploaded, QStringLiteral("Wall Timer 7-day"));
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_EQ(renamed[0]->Area()->Name(), "Kitchen");
+    EXPECT_NE(renamed[0]->AreaItemHashID(), oldHash);
+    QStringList untouched;
+    for (const auto& timer : ItemsNamed(*uploaded, QStringLiteral("Wall Timer"))) {
+        untouched << timer->Area()->Name();
+        EXPECT_EQ(timer->AreaItemHashID(), oldHash);
+    }
+    untouched.sort();
+    EXPECT_EQ(untouched, QStringList({"Sales Floor", "Walk-in Cooler"}));
 }
 
 TEST_F(ItemInfoFieldDay, TheFixturesReplacedFromTheirItemInfoReachTheServiceAsAnExchange)

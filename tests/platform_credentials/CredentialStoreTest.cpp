@@ -60,9 +60,9 @@ TEST(CredentialStore, KeychainStoreRoundTripWhereAvailable)
 
 TEST(CredentialStore, FactoryFallsBackToMemoryWithoutSecretService)
 {
-    CredentialStoreChoice choice = CreateCredentialStore();
-    ASSERT_NE(choice.store, nullptr);
-    if (choice.persistent)
+    const auto store = CreateCredentialStore();
+    ASSERT_NE(store, nullptr);
+    if (store->KeepsSecretsBeyondTheRun())
         GTEST_SKIP() << "a secret service answers here; the fallback cannot be shown";
-    ExpectStoreContract(*choice.store, QString());
+    ExpectStoreContract(*store, QString());
 }

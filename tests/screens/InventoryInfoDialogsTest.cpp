@@ -6,9 +6,11 @@
 
 #include "app/CaseEdits.h"
 #include "app/CaseHelpers.h"
+#include "app/LocalDatabase.h"
 #include "components/FOListView.h"
 #include "model/json/AreaItemNotes.h"
 #include "orm/AreaItemStrings.h"
+#include "platform/core/Guid.h"
 #include "proposal/ItemOptions.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubControllerItemInfo.h"
@@ -105,36 +107,75 @@ TEST_F(ItemInfoPanel, ARenameReachesEveryCopyWithItsNotesAndMeasuresButLeavesThe
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
 }
 
+// Given by hash and areas or opened for one area's row, the answer decides alone how far a rename
+// reaches: No renames the item the panel stands for, Yes every copy; the store holds what is shown.
 TEST_F(ItemInfoPanel, TheAllAreasQuestionComesOnlyForCopiesTheOpenerDidNotListAndItsAnswerDecidesTheirReach)
 {
     const struct Case {
+        const char* name;
+        bool fromAreaRow;
         bool yes;
-        const char* secondName;
-    } cases[] = {{true, "T8 Fixture"}, {false, "CFL Fixture"}};
+        const char* otherAreasName;
+    } cases[] = {
+        {"by hash and areas, Yes", false, true, "T8 Fixture"},
+        {"by hash and areas, No", false, false, "CFL Fixture"},
+        {"from an area's row, Yes", true, true, "T8 Fixture"},
+        {"from an area's row, No", true, false, "CFL Fixture"},
+    };
+    const auto storedName = [](const TIBF_AreaItem& item) {
+        const rtti::ClassInfo& info = TIBF_AreaItem::StaticClassInfo();
+        SQLite::Statement query(LocalDB->dbConnection().Database(),
+                                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                    .arg(info.FindProperty(QStringLiteral("Name"))->ColumnName(), info.TableName(),
+                                         info.IdMember()->ColumnName())
+                                    .toStdString());
+        query.bind(1, guid::ToText(item.ID()).toStdString());
+        return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString()) : QStringLiteral("<not stored>");
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.yes);
+        SCOPED_TRACE(c.name);
         for (const auto& copy : copies) {
             copy->SetName(QStringLiteral("CFL Fixture"));
             App().UpdateHash(copy.get(), true, false);
         }
+        const QString oldHash = copies[0]->AreaItemHashID();
+        TAreaItemNoteHelper notes;
+        notes.AddTextNote(oldHash, QStringLiteral("Two lamps flicker"));
+        file->SetAreaItemNotes(notes.ToJson());
+        App().SaveAnchor();
         TMeasuresEngine engine;
         engine.SetFile(file);
         const Exchange made = RecommendForFixture(engine);
         messages.questions.clear();
         messages.answers = {c.yes};
-        QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0}), &engine);
+        TAreaItemWithOptions kitchenRow;
+        kitchenRow.areaItem = copies[0];
+        kitchenRow.areaID = AreaIDs({0})[0];
+        kitchenRow.itemHash = oldHash;
+        QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0}), &engine, {}, [&](auto& dto) {
+            if (c.fromAreaRow)
+                dto.aiWithOptions = &kitchenRow;
+        });
         Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("T8 Fixture"));
         ClickBeside(*panel);  // the same as Done
         EXPECT_EQ(messages.questions, QStringList{TSubControllerItemInfo::kAllAreasQuestion});
-        EXPECT_EQ(copies[0]->Name(), "T8 Fixture");
-        EXPECT_EQ(copies[1]->Name(), c.secondName);
-        EXPECT_EQ(copies[1]->ItemCount().GetValueOrDefault(), 3);
-        if (c.yes) {  // every transformation of the old identity follows
-            EXPECT_EQ(FilterHash(engine, made), copies[0]->AreaItemHashID());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+
+        const QString newHash = copies[0]->AreaItemHashID();
+        EXPECT_EQ(storedName(*copies[0]), "T8 Fixture");
+        for (size_t i = 1; i < copies.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(storedName(*copies[i]), c.otherAreasName);
+            EXPECT_EQ(copies[i]->Name(), c.otherAreasName);
+            EXPECT_EQ(copies[i]->AreaItemHashID(), c.yes ? newHash : oldHash);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+        EXPECT_EQ(copies[1]->ItemCount().GetValueOrDefault(), 3);
+        // The notes follow the renamed item, and so does the kitchen's exchange.
+        notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
+        EXPECT_EQ(notes.GetTextNotesForHash(newHash).size(), 1u);
+        EXPECT_EQ(FilterHash(engine, made), newHash);
     }
-    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(closed, 4);
 }
 
 TEST_F(ItemInfoPanel, ADuplicateNameInTheAreaKeepsThePanelOpenAndReachesTheStoreOnlyOnceMended)

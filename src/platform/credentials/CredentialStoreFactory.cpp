@@ -4,12 +4,12 @@
 #include "platform/credentials/InMemoryCredentialStore.h"
 #include "platform/credentials/KeychainCredentialStore.h"
 
-CredentialStoreChoice CreateCredentialStore()
+std::unique_ptr<ICredentialStore> CreateCredentialStore()
 {
     auto keychain = std::make_unique<KeychainCredentialStore>();
     QString reason;
     if (keychain->IsAvailable(&reason))
-        return {std::move(keychain), true};
+        return keychain;
     trace::Write(QStringLiteral("No secret service (%1): secrets are kept for this run only").arg(reason));
-    return {std::make_unique<InMemoryCredentialStore>(), false};
+    return std::make_unique<InMemoryCredentialStore>();
 }

@@ -6,11 +6,6 @@
 
 #include <memory>
 
-struct CredentialStoreChoice {
-    std::unique_ptr<ICredentialStore> store;
-    // False when secrets last for this run only (no secret service was found).
-    bool persistent = false;
-};
-
-// Probes the secret service once; falls back to the in-memory store when it does not answer.
-CredentialStoreChoice CreateCredentialStore();
+// Probes the secret service once; falls back to the in-memory store when it does not answer (its
+// secrets last for this run only).
+std::unique_ptr<ICredentialStore> CreateCredentialStore();

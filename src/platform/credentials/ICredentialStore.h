@@ -14,4 +14,6 @@ public:
     virtual bool Write(const QString& key, const QString& secret) = 0;
     // False when a stored secret could not be removed; removing an absent key succeeds.
     virtual bool Remove(const QString& key) = 0;
+    // Whether what is written is still there at the next start of the program.
+    virtual bool KeepsSecretsBeyondTheRun() const = 0;
 };

@@ -18,6 +18,7 @@ public:
     std::optional<QString> Read(const QString& key) override;
     bool Write(const QString& key, const QString& secret) override;
     bool Remove(const QString& key) override;
+    bool KeepsSecretsBeyondTheRun() const override { return true; }
 
 private:
     QString m_service;

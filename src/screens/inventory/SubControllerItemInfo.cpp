@@ -329,9 +329,10 @@ bool TSubControllerItemInfo::Accept()
     std::vector<std::shared_ptr<TIBF_AreaItem>> stillOld = GetFileAreaItemsByHash(file.get(), originalHash);
     std::erase(stillOld, areaItemObject);
     if (dto.aiWithOptions) {
+        // Opened for one area's row, the panel stands for that item alone: its copies elsewhere
+        // follow only when the answer is Yes.
         if (dto.aiWithOptions->itemHash != newHash) {
-            affectedItems = stillOld;
-            if (!affectedItems.empty())
+            if (!stillOld.empty())
                 ask = true;
             else if (dto.measureEngine)
                 dto.measureEngine->RemoveOccurencesForHashInAllTransformations(dto.aiWithOptions->itemHash, dto.areaIDs);

@@ -99,6 +99,8 @@ private:
 
     std::unique_ptr<TDefaultViewController> generatedViewController;
     std::shared_ptr<TIBF_AreaItem> areaItemObject;
+    // The copies a rename reaches unless the answer is Yes for all areas: one per listed area when
+    // the item is given by hash and areas; none when the panel was opened for one area's row.
     std::vector<std::shared_ptr<TIBF_AreaItem>> affectedItems;
     QString originalHash;
     TAreaItemNoteHelper noteHelper;

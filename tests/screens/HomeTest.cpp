@@ -114,6 +114,15 @@ protected:
         App().SaveAnchor();
         return file;
     }
+    // Not stored: the caller saves the anchor.
+    std::shared_ptr<TIBF_ToDo> AddToDo(const std::shared_ptr<TIBF_File>& file, bool completed)
+    {
+        auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
+        toDo->SetCompleted(completed);
+        toDo->SetBacklink(file);
+        file->ToDo().Add(toDo);
+        return toDo;
+    }
     void EnterHome() { ASSERT_TRUE(Navigation().PresentView(V::Home)); }
 
     QStringList Companies()
@@ -198,12 +207,8 @@ TEST_F(HomeScreen, FilesChangedAtOneMomentComeInOneOrderWhateverOrderTheyAreList
 TEST_F(HomeScreen, SummaryCountsOnlyOpenToDos)
 {
     const auto file = AddFile(FileSpec(QStringLiteral("Harbor Bakery")));
-    for (const bool completed : {false, true, false}) {
-        auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
-        toDo->SetCompleted(completed);
-        toDo->SetBacklink(file);
-        file->ToDo().Add(toDo);
-    }
+    for (const bool completed : {false, true, false})
+        AddToDo(file, completed);
     App().SaveAnchor();
     EnterHome();
     EXPECT_TRUE(List().Items()[0]->DataText(QStringLiteral("TextBottom")).endsWith(QStringLiteral("    2 Open To Dos")));
@@ -215,10 +220,7 @@ TEST_F(HomeScreen, ARowShownBeforeItsFileChangedShowsTheChangeWhenTheListIsFille
 {
     const auto file = AddFile(FileSpec(QStringLiteral("Harbor Bakery")).At(QStringLiteral("1 Dock Street"), QStringLiteral("Boston"), QStringLiteral("02110")));
     AddFile(FileSpec(QStringLiteral("Elm Laundry")));
-    auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
-    toDo->SetCompleted(false);
-    toDo->SetBacklink(file);
-    file->ToDo().Add(toDo);
+    const auto toDo = AddToDo(file, false);
     App().SaveAnchor();
     EnterHome();
     home->edtSearch->setText(QStringLiteral("harbor"));  // filled again, nothing changed

@@ -1,12 +1,14 @@
 // The home screen over a store of 50 and of 500 case files: reading the file list (anchor,
 // newest-first order, search texts, done badge) and filling the list rows (summaries, tags,
-// buttons). The larger store may take at most 12 times as long as the smaller one.
+// buttons), with the rows kept from the fill before and with every row made anew after a write. The
+// larger store may take at most 10 times as long as the smaller one.
 #include "NoWindow.h"
 #include "GeneratedCaseData.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
 #include "model/json/StageModels.h"
+#include "platform/rtti/Object.h"
 #include "screens/start/Home.h"
 
 #include <QApplication>
@@ -100,6 +102,20 @@ void BM_FillHomeFileList(benchmark::State& state)
     state.counters["files"] = double(state.range(0));
 }
 BENCHMARK(BM_FillHomeFileList)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The same with the model written before each fill, as on a return to Home after an edit: no row
+// made before may be shown again, so every row is made anew.
+void BM_FillHomeFileListAfterAWrite(benchmark::State& state)
+{
+    HomeOnStore store(int(state.range(0)));
+    store.Controller().IntializeLookupList();
+    for (auto _ : state) {
+        rtti::CountWrite();
+        store.Controller().FillFileList();
+    }
+    state.counters["files"] = double(state.range(0));
+}
+BENCHMARK(BM_FillHomeFileListAfterAWrite)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -4,7 +4,6 @@
 #include "app/CsvLine.h"
 #include "app/LocalDatabase.h"
 #include "model/Entities.h"
-#include "platform/core/Guid.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,16 +44,16 @@ void SaveSettingsRow(const std::shared_ptr<TFOSettings>& settings)
     LocalDB->ObjectManager().Flush();
 }
 
-// The file's identity as the store gives it: its id as text, read back as a GUID.
-QUuid FileIdentity(const TIBF_File& file)
+// The file's identity as the store gives it, as its states name it.
+const QUuid& FileIdentity(const TIBF_File& file)
 {
-    return guid::FromText(guid::ToText(file.ID()));
+    return file.ID();
 }
 
 // Position of the file's state in the list, or -1.
 qsizetype FileStateIndex(const TFOSettings& settings, const TIBF_File& file)
 {
-    const QUuid identity = FileIdentity(file);
+    const QUuid& identity = FileIdentity(file);
     const auto& states = settings.FileStates();
     for (qsizetype i = 0; i < states.Count(); ++i) {
         const NGuid& oid = states.At(i)->FileOid();

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +114,15 @@ protected:
         App().SaveAnchor();
         return file;
     }
+    // Not stored: the caller saves the anchor.
+    std::shared_ptr<TIBF_ToDo> AddToDo(const std::shared_ptr<TIBF_File>& file, bool completed)
+    {
+        auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
+        toDo->SetCompleted(completed);
+        toDo->SetBacklink(file);
+        file->ToDo().Add(toDo);
+        return toDo;
+    }
     void EnterHome() { ASSERT_TRUE(Navigation().PresentView(V::Home)); }
 
     QStringList Companies()
@@ -197,15 +207,62 @@ TEST_F(HomeScreen, FilesChangedAtOneMomentComeInOneOrderWhateverOrderTheyAreList
 TEST_F(HomeScreen, SummaryCountsOnlyOpenToDos)
 {
     const auto file = AddFile(FileSpec(QStringLiteral("Harbor Bakery")));
-    for (const bool completed : {false, true, false}) {
-        auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
-        toDo->SetCompleted(completed);
-        toDo->SetBacklink(file);
-        file->ToDo().Add(toDo);
-    }
+    for (const bool completed : {false, true, false})
+        AddToDo(file, completed);
     App().SaveAnchor();
     EnterHome();
     EXPECT_TRUE(List().Items()[0]->DataText(QStringLiteral("TextBottom")).endsWith(QStringLiteral("    2 Open To Dos")));
+}
+
+// Home fills its list again as the filter is typed and when it is entered again; a row made before
+// a change of its file shows the file as it is after the change.
+TEST_F(HomeScreen, ARowShownBeforeItsFileChangedShowsTheChangeWhenTheListIsFilledAgain)
+{
+    const auto file = AddFile(FileSpec(QStringLiteral("Harbor Bakery")).At(QStringLiteral("1 Dock Street"), QStringLiteral("Boston"), QStringLiteral("02110")));
+    AddFile(FileSpec(QStringLiteral("Elm Laundry")));
+    const auto toDo = AddToDo(file, false);
+    App().SaveAnchor();
+    EnterHome();
+    home->edtSearch->setText(QStringLiteral("harbor"));  // filled again, nothing changed
+    ASSERT_EQ(Companies(), QStringList({"Harbor Bakery"}));
+    const auto summary = [&] { return List().Items()[0]->DataText(QStringLiteral("TextBottom")); };
+    ASSERT_TRUE(summary().endsWith(QStringLiteral("    1 Open To Dos")));
+    ASSERT_EQ(TagTexts(0), QStringList({"IN PROGRESS", "  Site Assessment Date: not assigned"}));
+
+    const TDateTime assessed = TDateTime::FromQDateTime(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::function<void()> check;
+    } cases[] = {
+        {"a to-do ticked", [&] { toDo->SetCompleted(true); },
+         [&] { EXPECT_TRUE(summary().endsWith(QStringLiteral("    0 Open To Dos"))) << summary().toStdString(); }},
+        {"the assessment date set",
+         [&] {
+             JSONModel_FileConfigItems config;
+             config.GetEnsuredStage(1)->assessmentDateTime = assessed;
+             file->SetConfiguration(config.ToString());
+         },
+         [&] { EXPECT_EQ(TagTexts(0).last(), QStringLiteral("  Site Assessment Date: 11/20/2026 9:30:00 AM")); }},
+        {"marked as done on the device", [&] { MarkFileAsDone(*file); },
+         [&] { EXPECT_EQ(TagTexts(0).first(), QStringLiteral("DONE")); }},
+        {"its client's name changed", [&] { file->ClientInfo()->SetCompany(QStringLiteral("Harbor Bakery Two")); },
+         [&] { EXPECT_EQ(Companies(), QStringList({"Harbor Bakery Two"})); }},
+    };
+    bool typed = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        // Filled again by the filter typed on, and by Home entered again, in turn.
+        if ((typed = !typed)) {
+            home->edtSearch->setText(home->edtSearch->text() == QStringLiteral("harbor") ? QStringLiteral("harbor b") : QStringLiteral("harbor"));
+        } else {
+            ASSERT_TRUE(Navigation().PresentView(V::Account));
+            EnterHome();
+        }
+        ASSERT_EQ(List().Items().Count(), 1);
+        c.check();
+    }
 }
 
 TEST_F(HomeScreen, AFileWhoseDataCannotBeReadKeepsItsRowAndTheOthersShow)

@@ -8,6 +8,7 @@
 #include "components/FOListView.h"
 #include "model/Entities.h"
 #include "model/json/StageModels.h"
+#include "platform/rtti/Object.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/notes/NoteStores.h"
 #include "screens/start/Home.h"
@@ -168,6 +169,12 @@ void TControllerHome::IntializeLookupList()
         return leftDays != rightDays ? leftDays > rightDays : left->ID() < right->ID();
     });
     itemLookup.SetItems(files);
+    // Rows of files no longer listed are let go (and their files with them).
+    QHash<const TIBF_File*, THomeRow> listedRows;
+    for (const auto& file : files)
+        if (const auto made = madeRows.constFind(file.get()); made != madeRows.constEnd())
+            listedRows.insert(file.get(), *made);
+    madeRows = std::move(listedRows);
     const TFileStateLookup states;
     doneCount = int(std::count_if(files.begin(), files.end(),
                                   [&](const auto& file) { return IsFileReadOnly(*file, states.Find(*file).get()); }));
@@ -176,11 +183,25 @@ void TControllerHome::IntializeLookupList()
 
 void TControllerHome::FillFileList()
 {
+    // Counted before the rows are made: a write made meanwhile is not taken as seen.
+    const std::uint64_t writes = rtti::WritesSoFar();
+    if (writes != writesWhenMade)
+        madeRows.clear();
+    writesWhenMade = writes;
     rows.clear();
     rows.reserve(itemLookup.FilteredList().size());
     const TFileStateLookup states;
-    for (const TItemLookupEntry& entry : itemLookup.FilteredList())
-        rows.push_back(RowOf(std::static_pointer_cast<TIBF_File>(entry.object), states));
+    for (const TItemLookupEntry& entry : itemLookup.FilteredList()) {
+        const auto file = std::static_pointer_cast<TIBF_File>(entry.object);
+        if (const auto made = madeRows.constFind(file.get()); made != madeRows.constEnd()) {
+            rows.push_back(*made);
+            continue;
+        }
+        bool complete = true;
+        rows.push_back(RowOf(file, states, complete));
+        if (complete)
+            madeRows.insert(file.get(), rows.back());
+    }
     view.ShowFiles(rows);
     const auto& settings = FOApplication().StartupObject().Settings();
     const TDateTime lastSync = settings ? settings->LastSync() : TDateTime();
@@ -196,7 +217,7 @@ void TControllerHome::UpdateFileCount()
     view.ShowFileCount(FileCountTexts(itemLookup.TotalCount(), itemLookup.FilterCount()));
 }
 
-THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states) const
+THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states, bool& complete) const
 {
     const auto state = states.Find(*file);
     const auto client = file->ClientInfo();
@@ -207,9 +228,9 @@ THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TF
     row.cityAndZip = client->City() + QStringLiteral(", ") + client->Zip();
     // A file whose measures or stage data cannot be read still gets its row, so the other files
     // show and the list stays usable; the reason is told.
-    RunGuarded([&] { row.summary = GetFileSummary(file); });
+    complete = RunGuarded([&] { row.summary = GetFileSummary(file); });
     SetStateTag(row, *file, state.get());
-    RunGuarded([&] { row.assessmentTag = AssessmentTag(*file); });
+    complete = RunGuarded([&] { row.assessmentTag = AssessmentTag(*file); }) && complete;
     row.canDelete = IsNewAndLocal(state.get());
     return row;
 }

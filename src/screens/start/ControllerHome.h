@@ -7,7 +7,9 @@
 #include "app/ViewControllerBaseImpl.h"
 #include "components/ControlTypes.h"
 
+#include <QHash>
 #include <QTimer>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -76,7 +78,8 @@ public:
     static constexpr int kNewFileDelayMs = 1;
 
 private:
-    THomeRow RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states) const;
+    // The file's row; `complete` is cleared when a part of it could not be read.
+    THomeRow RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states, bool& complete) const;
     QString GetFileSummary(const std::shared_ptr<TIBF_File>& file) const;
     void OpenSelectedFile();
     void DeleteCurrentFile();
@@ -86,6 +89,10 @@ private:
     std::unique_ptr<TControllerPartToolHeaderSimple> cpToolHeaderSimple;
     TItemLookup itemLookup;
     std::vector<THomeRow> rows;
+    // The complete rows made since the model was last written, by file: filling again (a filter,
+    // a return to Home) reuses them until any write, whichever file it changed.
+    QHash<const TIBF_File*, THomeRow> madeRows;
+    std::uint64_t writesWhenMade = 0;
     int doneCount = 0;
     std::shared_ptr<TIBF_File> fileToDelete;
     QTimer delayTimer;

@@ -8,7 +8,9 @@
 #include "model/Entities.h"
 #include "model/json/StageModels.h"
 
+#include <QScopeGuard>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -69,14 +71,38 @@ TEditAnswer TCaseEdits::Edit(const std::shared_ptr<TIBF_File>& file, const std::
 {
     if (QString refusal = Refusal(file.get()); !refusal.isEmpty())
         return TEditAnswer::Refused(std::move(refusal));
-    change(*file);
-    application.SaveAnchor();
+    Complete(*file, [&] {
+        change(*file);
+        return true;
+    });
     return {};
 }
 
-void TCaseEdits::StampAndSave(TIBF_File& file, bool forceChanged)
+void TCaseEdits::Complete(TIBF_File& file, const std::function<bool()>& change)
 {
-    application.UpdateHash(&file, forceChanged, true);
+    bool changed = false;
+    bool saving = false;
+    bool stamped = false;
+    const auto stamp = [&] {
+        if (!std::exchange(stamped, true))
+            application.UpdateHash(&file, true, true);
+    };
+    // A mark while the change runs says that it changed the file: the stamp waits until the change
+    // is whole. A mark by the save's write stamps at once, and the stamp is stored with that write.
+    auto outer = std::exchange(application.onFileMarked, [&](const TIBF_File& marked) {
+        if (&marked != &file)
+            return;
+        if (saving)
+            stamp();
+        else
+            changed = true;
+    });
+    const auto restore = qScopeGuard([&] { application.onFileMarked = std::move(outer); });
+    if (!change())
+        return;
+    if (changed)
+        stamp();
+    saving = true;
     application.SaveAnchor();
 }
 
@@ -100,7 +126,6 @@ TEditAnswer TCaseEdits::SetAssessmentDate(const std::shared_ptr<TIBF_File>& file
         // Read afresh from the file: whatever else the configuration holds now is kept as it is.
         const auto config = JSONModel_FileConfigItems::FromString(edited.Configuration().GetValueOrDefault());
         config->GetEnsuredStage(config->GetLastStageID())->assessmentDateTime = value;
-        application.MarkCurrentFileAsChanged();
         edited.SetConfiguration(config->ToString());
     });
 }
@@ -113,24 +138,17 @@ TEditAnswer TCaseEdits::AddToDo(const std::shared_ptr<TIBF_File>& file, const QS
         toDo->SetCompleted(false);
         toDo->SetBacklink(file);
         file->ToDo().Add(toDo);
-        application.UpdateHash(file.get(), false, true);
     });
 }
 
 TEditAnswer TCaseEdits::ChangeToDo(const std::shared_ptr<TIBF_File>& file, TIBF_ToDo& task, const QString& text)
 {
-    return Edit(file, [&](TIBF_File& edited) {
-        task.SetTask(text);
-        application.UpdateHash(&edited, false, true);
-    });
+    return Edit(file, [&](TIBF_File&) { task.SetTask(text); });
 }
 
 TEditAnswer TCaseEdits::TickToDo(const std::shared_ptr<TIBF_File>& file, TIBF_ToDo& task, bool completed)
 {
-    return Edit(file, [&](TIBF_File& edited) {
-        task.SetCompleted(completed);
-        application.UpdateHash(&edited, false, true);
-    });
+    return Edit(file, [&](TIBF_File&) { task.SetCompleted(completed); });
 }
 
 TEditAnswer TCaseEdits::StoreMaterialList(const std::shared_ptr<TIBF_File>& file, const QString& checkStatesJson,
@@ -141,7 +159,7 @@ TEditAnswer TCaseEdits::StoreMaterialList(const std::shared_ptr<TIBF_File>& file
         state->SetInstallationCheckListState(NString(checkStatesJson));
         edited.SetHistory(historyJson);
         // The ticks live in the device's file state, which the store's marks do not reach.
-        state->SetIsModified(true);
+        application.MarkFileAsChanged(edited);
     });
 }
 
@@ -169,10 +187,9 @@ TEditAnswer TCaseEdits::UndoMarkDone(const std::shared_ptr<TIBF_File>& file)
 
 TEditAnswer TCaseEdits::StoreClientInfo(const std::shared_ptr<TIBF_File>& file, TIBF_ClientInfo& client)
 {
-    return Edit(file, [&](TIBF_File& edited) {
+    return Edit(file, [&](TIBF_File&) {
         if (client.Company().isEmpty())
             client.SetCompany(kUnnamedClient);
-        application.UpdateHash(&edited, false, true);
     });
 }
 
@@ -203,7 +220,9 @@ TEditAnswer TCaseEdits::StoreBuildingInfo(const std::shared_ptr<TIBF_File>& file
         // A file without building record gets the one shown once the user has filled something in.
         if (!edited.BuildingInfo() && editorChanged)
             edited.SetBuildingInfo(shown);
-        application.UpdateHash(&edited, !removed.empty(), true);
+        // The removals reach the store only after this save.
+        if (!removed.empty())
+            application.MarkFileAsChanged(edited);
     });
     // The removed utilities leave the store once the file without them is stored.
     if (!removed.empty())

@@ -110,7 +110,7 @@ public:
     // The dialog's notes replace the stored ones, and the added text notes are appended.
     TEditAnswer StoreTextNotes(const std::shared_ptr<TIBF_File>& file, TNotesTargetType store,
                                const TAreaItemNoteHelper& notes, const std::vector<std::pair<QString, QString>>& addedHashAndText);
-    // The text of one text (or photo) note; a note not found changes nothing but is still stored.
+    // The text of one text (or photo) note; a note not found changes nothing.
     TEditAnswer RecaptionNote(const std::shared_ptr<TIBF_File>& file, TNotesTargetType store, const QString& id,
                               const QString& text, bool photoNote);
     // A photos dialog's Done: the captions as the dialog holds them, photo notes removed (their
@@ -178,10 +178,9 @@ public:
     // An item's own hours and hours in peak.
     TEditAnswer SetItemHours(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, double hours, double hoursInPeak);
     // The moment the item was last changed in the file's last stage (an existing row's
-    // installation date); the file is marked for upload.
+    // installation date).
     TEditAnswer SetItemLastChanged(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, TDateTime value);
-    // The item's history text as a dialog left it (the installers' times, ...); the file is marked
-    // for upload.
+    // The item's history text as a dialog left it (the installers' times, ...).
     TEditAnswer StoreItemHistory(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& historyJson);
     // The file's measures text in place of the stored one (a measure's texts edited in its info).
     TEditAnswer StoreFileMeasures(const std::shared_ptr<TIBF_File>& file, const QString& measuresJson);
@@ -208,8 +207,7 @@ public:
                                   const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies,
                                   const std::function<void(const QString&, const QString&)>& carryInMeasures);
     // The items a control item controls, in place of its links: unlisted links removed, listed
-    // ones made or given their count (a count left empty keeps the link's); the file is marked
-    // for upload.
+    // ones made or given their count (a count left empty keeps the link's).
     TEditAnswer StoreControlledItems(const std::shared_ptr<TIBF_File>& file, const std::shared_ptr<TIBF_AreaItem>& control,
                                      const std::vector<TControlledItemCount>& controlled);
     // The control energy reductions of the file's transformation groups (their JSON text), in
@@ -271,10 +269,13 @@ public:
     TEditAnswer UndoMarkDone(const std::shared_ptr<TIBF_File>& file);
 
 private:
-    // The door of every call: refuses, or runs the change and stores the anchor once.
+    // The door of every call: refuses, or runs the change and completes it.
     TEditAnswer Edit(const std::shared_ptr<TIBF_File>& file, const std::function<void(TIBF_File&)>& change);
-    // The file's columns stamped (when changed) and the anchor stored.
-    void StampAndSave(TIBF_File& file, bool forceChanged);
+    // Where every edit ends: `change` runs (answering whether there is anything to store), then
+    // the anchor is stored once. The file is stamped once, in that save (last-modified time, stage
+    // history, a new file in progress), when the change marked it or the save writes anything of
+    // it: an edit that changed nothing leaves the file as it was.
+    void Complete(TIBF_File& file, const std::function<bool()>& change);
 
     TFOApplication& application;
 };

@@ -67,7 +67,6 @@ TEditAnswer TCaseEdits::AddItemToArea(const std::shared_ptr<TIBF_File>& file, TA
             addition.joined(area, *copy);
         application.UpdateHash(copy.get(), true, true);
         application.UpdateHash(&area, true, true);
-        application.UpdateHash(&edited, true, true);
         addition.added = copy;
     });
 }
@@ -76,12 +75,11 @@ TEditAnswer TCaseEdits::AddMeasureToArea(const std::shared_ptr<TIBF_File>& file,
                                          const QString& areaName,
                                          const std::function<void(const std::shared_ptr<TIBF_Area>& area, bool isNew)>& engineWrite)
 {
-    return Edit(file, [&](TIBF_File& edited) {
+    return Edit(file, [&](TIBF_File&) {
         auto target = area;
         if (!target) {
             target = AddNamedArea(file, areaName, application.GetLastFileStageID());
             application.UpdateHash(target.get(), true, true);
-            application.UpdateHash(&edited, true, true);
         }
         engineWrite(target, !area);
     });
@@ -91,9 +89,11 @@ TEditAnswer TCaseEdits::StoreMeasuresChangeIfAny(const std::shared_ptr<TIBF_File
 {
     if (QString refusal = Refusal(file.get()); !refusal.isEmpty())
         return TEditAnswer::Refused(std::move(refusal));
-    if (engineWrite()) {
+    Complete(*file, [&] {
+        if (!engineWrite())
+            return false;
         application.MarkCurrentFileAsChanged();
-        application.SaveAnchor();
-    }
+        return true;
+    });
     return {};
 }

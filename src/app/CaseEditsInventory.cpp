@@ -47,34 +47,24 @@ TEditAnswer TCaseEdits::SetItemLastChanged(const std::shared_ptr<TIBF_File>& fil
         auto history = JSONModel_AreaItemHistoryItems::FromString(item.History().GetValueOrDefault());
         history->GetEnsuredStage(application.GetLastFileStageID())->lastChanged = value;
         item.SetHistory(NString(history->ToString()));
-        application.MarkCurrentFileAsChanged();
     });
 }
 
 TEditAnswer TCaseEdits::StoreItemHistory(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item,
                                          const QString& historyJson)
 {
-    return Edit(file, [&](TIBF_File&) {
-        item.SetHistory(NString(historyJson));
-        application.MarkCurrentFileAsChanged();
-    });
+    return Edit(file, [&](TIBF_File&) { item.SetHistory(NString(historyJson)); });
 }
 
 TEditAnswer TCaseEdits::StoreFileMeasures(const std::shared_ptr<TIBF_File>& file, const QString& measuresJson)
 {
-    return Edit(file, [&](TIBF_File& edited) {
-        edited.SetFileMeasures(measuresJson);
-        application.UpdateHash(&edited, false, true);
-    });
+    return Edit(file, [&](TIBF_File& edited) { edited.SetFileMeasures(measuresJson); });
 }
 
 TEditAnswer TCaseEdits::StoreEngineMeasures(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineWrite)
 {
     // No mark of its own: the store marks the file once a write of the engine changed it.
-    return Edit(file, [&](TIBF_File& edited) {
-        engineWrite();
-        application.UpdateHash(&edited, false, true);
-    });
+    return Edit(file, [&](TIBF_File&) { engineWrite(); });
 }
 
 QString TCaseEdits::ItemIdentityRefusal(const TIBF_AreaItem& item)
@@ -100,7 +90,7 @@ TEditAnswer TCaseEdits::StoreItemInfo(const std::shared_ptr<TIBF_File>& file, TI
             return TEditAnswer::Refused(std::move(taken));
     return Edit(file, [&](TIBF_File& edited) {
         application.UpdateHash(&item, true, true);
-        edited.SetAreaItemNotes(itemNotesJson);
+        SetNotesText(edited, TNotesTargetType::nttAreaItem, itemNotesJson);
         application.UpdateAreaItemHistoryPropertyChanges(item);
     });
 }
@@ -126,7 +116,6 @@ TEditAnswer TCaseEdits::CarryItemIdentity(const std::shared_ptr<TIBF_File>& file
         // The item's own area is stamped, whichever area the inventory shows.
         if (const auto area = item.Area())
             application.UpdateHash(area.get(), false, true);
-        application.UpdateHash(&edited, false, true);
     });
 }
 
@@ -162,16 +151,12 @@ TEditAnswer TCaseEdits::StoreControlledItems(const std::shared_ptr<TIBF_File>& f
         auto history = JSONModel_AreaItemHistoryItems::FromString(control->History().GetValueOrDefault());
         history->GetEnsuredStage(application.GetLastFileStageID());
         control->SetHistory(NString(history->ToString()));
-        application.MarkCurrentFileAsChanged();
     });
 }
 
 TEditAnswer TCaseEdits::StoreTransformationGroups(const std::shared_ptr<TIBF_File>& file, const QString& groupsJson)
 {
-    return Edit(file, [&](TIBF_File& edited) {
-        edited.SetTransformationGroups(groupsJson);
-        application.UpdateHash(&edited, false, true);
-    });
+    return Edit(file, [&](TIBF_File& edited) { edited.SetTransformationGroups(groupsJson); });
 }
 
 QString TCaseEdits::AreaNameRefusal(const TIBF_File& file, const TIBF_Area* area, const QString& name)
@@ -208,18 +193,16 @@ TEditAnswer TCaseEdits::StoreAreaInfo(const std::shared_ptr<TIBF_File>& file, st
         // The area's stamp goes by what was typed; its default hours follow, stored with the file.
         application.UpdateHash(area.get(), false, true);
         area->SetDefault_Operating_Schedule(values.defaultHours);
-        application.UpdateHash(&edited, false, true);
     });
 }
 
 TEditAnswer TCaseEdits::ApplyAreaHoursToItems(const std::shared_ptr<TIBF_File>& file, TIBF_Area& area, double oldHours)
 {
-    return Edit(file, [&](TIBF_File& edited) {
+    return Edit(file, [&](TIBF_File&) {
         const NDouble newHours = area.Default_Operating_Schedule();
         // An item without hours counts as 0.
         for (const auto& item : area.AreaItems().ToVector())
             if (item && item->Operating_Schedule().GetValueOrDefault() == oldHours)
                 item->SetOperating_Schedule(newHours);
-        application.UpdateHash(&edited, false, true);
     });
 }

@@ -96,11 +96,7 @@ TEditAnswer TCaseEdits::StorePhotoNotes(const std::shared_ptr<TIBF_File>& file, 
 
 TEditAnswer TCaseEdits::StoreMeasuresChange(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineWrite)
 {
-    return Edit(file, [&](TIBF_File& edited) {
-        engineWrite();
-        application.MarkCurrentFileAsChanged();
-        application.UpdateHash(&edited, false, true);
-    });
+    return Edit(file, [&](TIBF_File&) { engineWrite(); });
 }
 
 TEditAnswer TCaseEdits::RemoveDocument(const std::shared_ptr<TIBF_File>& file, const QString& name)
@@ -229,7 +225,6 @@ TEditAnswer TCaseEdits::AddSignedDocument(const std::shared_ptr<TIBF_File>& file
         auto added = std::make_unique<TSignableDocument>(document);
         added->isSigned = true;
         documents->documents.push_back(std::move(added));
-        application.MarkCurrentFileAsChanged();
         edited.SetSignableDocuments(NString(jsonmodel::ToJson(*documents)));
     });
 }

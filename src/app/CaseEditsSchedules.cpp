@@ -28,7 +28,6 @@ TEditAnswer TCaseEdits::AddOperatingSchedule(const std::shared_ptr<TIBF_File>& f
         schedule->SetHoursPerYear(hoursPerYear);
         schedule->Set_File(file);
         edited.Operating_Schedules().Add(schedule);
-        application.UpdateHash(&edited, false, true);
         if (added)
             *added = schedule;
     });
@@ -39,7 +38,6 @@ TEditAnswer TCaseEdits::MakeDefaultOperatingSchedule(const std::shared_ptr<TIBF_
     return Edit(file, [&](TIBF_File& edited) {
         edited.SetDefault_Operating_Schedule(schedule.HoursPerYear());
         edited.SetDefault_Operating_ScheduleInPeak(schedule.HoursPerYearInPeak());
-        application.UpdateHash(&edited, false, true);
     });
 }
 
@@ -57,19 +55,17 @@ TEditAnswer TCaseEdits::RemoveOperatingSchedules(const std::shared_ptr<TIBF_File
             });
             edited.Operating_Schedules().Remove(schedule);
         }
-        application.UpdateHash(&edited, false, true);
     });
 }
 
 TEditAnswer TCaseEdits::EditOperatingSchedule(const std::shared_ptr<TIBF_File>& file, TIBF_OperatingSchedule& schedule,
                                               const QString& name, double hoursPerYear, double* oldHours)
 {
-    return Edit(file, [&](TIBF_File& edited) {
+    return Edit(file, [&](TIBF_File&) {
         if (oldHours)
             *oldHours = schedule.HoursPerYear().GetValueOrDefault();
         schedule.SetName(name);
         schedule.SetHoursPerYear(hoursPerYear);
-        application.UpdateHash(&edited, false, true);
     });
 }
 
@@ -83,7 +79,6 @@ TEditAnswer TCaseEdits::ApplyHoursToItems(const std::shared_ptr<TIBF_File>& file
                     item->SetOperating_Schedule(newHours);
                     ++count;
                 }
-        application.UpdateHash(&edited, false, true);
         if (changed)
             *changed = count;
     });

@@ -24,6 +24,10 @@ QString NotesText(const TIBF_File& file, TNotesTargetType store)
 
 void SetNotesText(TIBF_File& file, TNotesTargetType store, const QString& json)
 {
+    TAreaItemNoteHelper stored;
+    stored.FromJson(NotesText(file, store));
+    if (stored.ToJson() == json)
+        return;
     switch (store) {
     case TNotesTargetType::nttAreaItem:
         file.SetAreaItemNotes(json);

@@ -207,8 +207,13 @@ void TFOApplication::MarkCurrentFileAsChanged()
     // The flags first: a synchronisation's worker thread stops here without touching the current file.
     if (isSynchronizing || IsDeserializing() || !currentFile)
         return;
-    if (const auto state = GetFileState(*currentFile))
-        state->SetIsModified(true);
+    MarkFileAsChanged(*currentFile);
+}
+
+void TFOApplication::MarkFileAsChanged(const TIBF_File& file)
+{
+    if (MarkFileModified(file) && onFileMarked)
+        onFileMarked(file);
 }
 
 void TFOApplication::MarkFilesOfStoreWrites(const std::vector<rtti::ObjectPtr>& written)
@@ -216,10 +221,12 @@ void TFOApplication::MarkFilesOfStoreWrites(const std::vector<rtti::ObjectPtr>& 
     // The flags first: a synchronisation's worker thread stops here without touching the settings.
     if (isSynchronizing || IsDeserializing() || rehashing)
         return;
-    MarkFilesOfWrites(written, [this] {
+    const auto files = FilesOfWrites(written, [this] {
         const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(startupObject->AnchorObject());
         return anchor ? anchor->TransferFiles().ToVector() : std::vector<std::shared_ptr<TIBF_File>>{};
     });
+    for (const auto& file : files)
+        MarkFileAsChanged(*file);
 }
 
 void TFOApplication::RefreshAnchor()

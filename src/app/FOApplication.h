@@ -108,6 +108,12 @@ public:
     bool IsCurrentFileReadOnly() const;
     bool IsSynchronizing() const override { return isSynchronizing; }
     void MarkCurrentFileAsChanged() override;
+    // Marks the file modified for the next upload and tells onFileMarked; a file the edit door
+    // refuses (done) is neither marked nor told of, whichever path asks.
+    void MarkFileAsChanged(const TIBF_File& file);
+    // Told of each file marked (also when its mark was set already), before the write that marked
+    // it stores anything: the edit door learns from it that its edit changed its file. Null for none.
+    std::function<void(const TIBF_File& file)> onFileMarked;
     // Reloads the anchor from the store.
     void RefreshAnchor();
     void ResetUsageCounter() {}

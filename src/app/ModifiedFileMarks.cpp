@@ -56,14 +56,23 @@ std::shared_ptr<TIBF_File> OwningFile(const rtti::ObjectPtr& entity, const TTran
     return nullptr;
 }
 
-void MarkFilesOfWrites(const std::vector<rtti::ObjectPtr>& written, const TTransferFilesSource& transferFiles)
+std::vector<std::shared_ptr<TIBF_File>> FilesOfWrites(const std::vector<rtti::ObjectPtr>& written,
+                                                      const TTransferFilesSource& transferFiles)
 {
+    std::vector<std::shared_ptr<TIBF_File>> files;
     std::set<const TIBF_File*> seen;
-    for (const rtti::ObjectPtr& entity : written) {
-        const auto file = entity ? OwningFile(entity, transferFiles) : nullptr;
-        if (!file || !seen.insert(file.get()).second)
-            continue;
-        if (const auto state = GetFileState(*file); state && !state->IsModified().GetValueOrDefault())
-            state->SetIsModified(true);
-    }
+    for (const rtti::ObjectPtr& entity : written)
+        if (auto file = entity ? OwningFile(entity, transferFiles) : nullptr; file && seen.insert(file.get()).second)
+            files.push_back(std::move(file));
+    return files;
+}
+
+bool MarkFileModified(const TIBF_File& file)
+{
+    const auto state = GetFileState(file);
+    if (IsFileReadOnly(file, state.get()))
+        return false;
+    if (state && !state->IsModified().GetValueOrDefault())
+        state->SetIsModified(true);
+    return true;
 }

@@ -11,7 +11,8 @@ public:
     // Set while an entity graph is read from JSON, on whatever thread reads it.
     virtual bool IsDeserializing() const { return m_isDeserializing.load(std::memory_order_relaxed); }
     virtual void SetDeserializing(bool value) { m_isDeserializing.store(value, std::memory_order_relaxed); }
-    // Returns at once when no file is current or while synchronising or deserializing.
+    // Returns at once when no file is current or while synchronising or deserializing; a current
+    // file that may no longer be changed (done) is never marked.
     virtual void MarkCurrentFileAsChanged() = 0;
 
 private:

@@ -495,4 +495,76 @@ TEST_F(CaseEdits, TheEnginesMeasuresStampAndMarkTheFileOnlyWhenTheyChangedIt)
     }
 }
 
+// Every change the door makes stamps its file, whatever it changed (the file's own columns, a
+// to-do, an item, a tiered cost, the device's check list): the last-modified time Home sorts by,
+// the stage history with the signed-in user, and a new file goes in progress; all of it stored
+// with the change. An edit that changed nothing leaves the three as they were.
+TEST_F(CaseEdits, EveryChangeStampsItsFileAndAnEditThatChangedNothingDoesNot)
+{
+    file->ClientInfo()->Set_File(file);
+    file->ClientInfo()->SetCompany(QStringLiteral("Acme"));
+    const auto toDo = file->ToDo().At(0);
+    struct Case {
+        const char* edit;
+        std::function<TEditAnswer()> call;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {"add a to-do", [&] { return Door().AddToDo(file, QStringLiteral("Call back")); }, true},
+        {"tick a to-do", [&] { return Door().TickToDo(file, *toDo, true); }, true},
+        {"tick it as it is", [&] { return Door().TickToDo(file, *toDo, true); }, false},
+        {"change a to-do's text", [&] { return Door().ChangeToDo(file, *toDo, QStringLiteral("Photograph both meters")); }, true},
+        {"an item's count written with the engine",
+         [&] {
+             return Door().StoreMeasuresChangeIfAny(file, [&] {
+                 item->SetItemCount(NInt(item->ItemCount().GetValueOrDefault() + 1));
+                 return true;
+             });
+         },
+         true},
+        {"an engine write that changed nothing", [&] { return Door().StoreMeasuresChangeIfAny(file, [] { return false; }); }, false},
+        {"a tiered cost's price", [&] { return Door().EditTieredCost(file, *band, {QStringLiteral("First 500"), 500.0, 0.3}); }, true},
+        {"an item's hours", [&] { return Door().SetItemHours(file, *item, 1000, 100); }, true},
+        {"the check list's ticks",
+         [&] { return Door().StoreMaterialList(file, QStringLiteral("[1]"), file->History().GetValueOrDefault()); }, true},
+        {"the client as its editor left it",
+         [&] {
+             file->ClientInfo()->SetCity(QStringLiteral("Salem"));
+             return Door().StoreClientInfo(file, *file->ClientInfo());
+         },
+         true},
+        {"the client unchanged", [&] { return Door().StoreClientInfo(file, *file->ClientInfo()); }, false},
+        {"the same notes again", [&] { return Door().StoreTextNotes(file, TNotesTargetType::nttFile, FileNotes(), {}); }, false},
+        {"a note that is not there", [&] { return Door().RecaptionNote(file, TNotesTargetType::nttFile, "none", "x", false); }, false},
+        {"the engine's measures unchanged", [&] { return Door().StoreEngineMeasures(file, [] {}); }, false},
+    };
+    const TDateTime longAgo{46000};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        file->SetLastModifiedDate(longAgo);
+        file->SetFileState(TEnumFileState::New);
+        file->SetHistory(QString());
+        App().SaveAnchor();
+        GetFileState(*file)->SetIsModified(false);
+        App().SaveAnchor();
+
+        ASSERT_TRUE(c.call());
+        if (c.changes) {
+            const auto history = JSONModel_FileHistoryItems::FromString(file->History().GetValueOrDefault());
+            ASSERT_EQ(history->stages.size(), 1u);
+            EXPECT_GT(file->LastModifiedDate().days, longAgo.days);
+            EXPECT_EQ(history->stages[0]->stageID, 1);
+            EXPECT_EQ(history->stages[0]->lastChanged, file->LastModifiedDate());
+            EXPECT_EQ(history->stages[0]->userID, QStringLiteral("U-7"));
+            EXPECT_EQ(file->FileState(), TEnumFileState::InProgress);
+        } else {
+            EXPECT_EQ(file->LastModifiedDate(), longAgo);
+            EXPECT_EQ(file->History().GetValueOrDefault(), QString());
+            EXPECT_EQ(file->FileState(), TEnumFileState::New);
+        }
+        EXPECT_EQ(Marked(), c.changes);
+        EXPECT_FALSE(Objects().IsObjectChanged(*file));
+    }
+}
+
 }

@@ -1,6 +1,6 @@
 // The modified mark of case files, set by the store's writes: every kind of change, on the current
 // file or another one, marks its file in the same save; a synchronisation, reading an entity
-// graph, rehashing and a save without changes mark nothing.
+// graph, rehashing and a save without changes mark nothing, and no path marks a done file.
 #include "CaseFileFixture.h"
 
 #include "model/ApplicationState.h"
@@ -123,6 +123,56 @@ TEST_F(ModifiedMarks, SynchronisingReadingRehashingAndUnchangedSavesMarkNothing)
         App().SaveAnchor();  // nothing left over for a later save either
         EXPECT_FALSE(Marked(current));
         EXPECT_FALSE(Marked(other));
+    }
+}
+
+// Only the edit door may mark a file, and it refuses a done one: no other path marks it either,
+// whether the file is current or not, marked done on the device or delivered done.
+TEST_F(ModifiedMarks, NoPathMarksADoneFile)
+{
+    struct Case {
+        const char* path;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a setter on the current file", [&] { current->SetGoogleAddress(QStringLiteral("2 Main St")); }},
+        {"a setter on another file's area", [&] { area->SetName(QStringLiteral("Attic")); }},
+        {"a to-do tick written by the store", [&] { toDo->SetCompleted(!toDo->Completed()); }},
+        {"removing an item from the store",
+         [&] {
+             if (!Objects().IsManaged(*item))
+                 return;
+             Objects().Remove(item);
+             area->AreaItems().Remove(item);
+         }},
+        {"asked outright", [&] {
+             App().MarkCurrentFileAsChanged();
+             App().MarkFileAsChanged(*other);
+         }},
+    };
+    for (const bool delivered : {false, true}) {
+        for (const auto& file : {current, other}) {
+            if (delivered)
+                file->SetFileState(TEnumFileState::Done);
+            else
+                MarkFileAsDone(*file);
+        }
+        ClearMarks();
+        int told = 0;
+        App().onFileMarked = [&](const TIBF_File&) { ++told; };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.path << (delivered ? ", delivered done" : ", marked done"));
+            c.change();
+            App().SaveAnchor();
+            EXPECT_FALSE(Marked(current));
+            EXPECT_FALSE(Marked(other));
+            EXPECT_EQ(told, 0);
+        }
+        App().onFileMarked = nullptr;
+        for (const auto& file : {current, other}) {
+            UnmarkFileAsDone(*file);
+            file->SetFileState(TEnumFileState::InProgress);
+        }
     }
 }
 

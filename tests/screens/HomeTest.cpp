@@ -1,6 +1,7 @@
 // The home screen on real widgets: the files newest first with their rows, the counts and the word
 // filter, the done badge, Delete only for new local files, directions and opening a file.
 #include "app/AppFixture.h"
+#include "app/CaseEdits.h"
 #include "app/ScriptedMessageService.h"
 #include "components/FOListView.h"
 #include "model/Entities.h"
@@ -204,6 +205,75 @@ TEST_F(HomeScreen, FilesChangedAtOneMomentComeInOneOrderWhateverOrderTheyAreList
 
     EXPECT_EQ(Companies(), shown);
 }
+// Home lists the file changed last first whatever the change was, a to-do ticked or an item's
+// count, and so again after a restart; the change puts a new file in progress.
+TEST_F(HomeScreen, TheFileChangedLastComesFirstWhateverWasChangedAlsoAfterARestart)
+{
+    const auto mill = AddFile(FileSpec(QStringLiteral("Old Mill"), 46000).InState(TEnumFileState::New));
+    auto toDo = TBOBaseObject::Create<TIBF_ToDo>();
+    toDo->SetTask(QStringLiteral("Photograph the meter"));
+    toDo->SetBacklink(mill);
+    mill->ToDo().Add(toDo);
+    const auto depot = AddFile(FileSpec(QStringLiteral("New Depot"), 46010).InState(TEnumFileState::New));
+    auto area = TBOBaseObject::Create<TIBF_Area>();
+    area->Set_File(depot);
+    depot->Areas().Add(area);
+    auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+    item->SetName(QStringLiteral("Lamp"));
+    item->SetItemCount(NInt(2));
+    item->SetArea(area);
+    area->AreaItems().Add(item);
+    App().SaveAnchor();
+
+    // The file as the store gives it now (a restart reads every file anew).
+    const auto fileOf = [&](const QString& company) {
+        for (const auto& file : Anchor()->TransferFiles().ToVector())
+            if (file->ClientInfo()->Company() == company)
+                return file;
+        throw std::logic_error("no such file");
+    };
+    const auto restart = [&] {
+        fixture.Objects().Clear();
+        App().StartupObject().ClearForAccountChange();
+        App().StartupObject().ReloadSettings();
+        App().StartupObject().CheckAnchorObject();
+        App().RehashFiles();  // as start-up does before Home
+    };
+    struct Case {
+        const char* change;
+        QString company;
+        std::function<TEditAnswer(const std::shared_ptr<TIBF_File>& file)> edit;
+        QStringList order;
+    };
+    const std::vector<Case> cases = {
+        {"a to-do ticked", QStringLiteral("Old Mill"),
+         [](const std::shared_ptr<TIBF_File>& file) { return CaseEdits().TickToDo(file, *file->ToDo().At(0), true); },
+         {"Old Mill", "New Depot"}},
+        {"an item's count", QStringLiteral("New Depot"),
+         [](const std::shared_ptr<TIBF_File>& file) {
+             return CaseEdits().StoreMeasuresChangeIfAny(file, [&] {
+                 file->Areas().At(0)->AreaItems().At(0)->SetItemCount(NInt(5));
+                 return true;
+             });
+         },
+         {"New Depot", "Old Mill"}},
+    };
+    EnterHome();
+    ASSERT_EQ(Companies(), QStringList({"New Depot", "Old Mill"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const auto file = fileOf(c.company);
+        App().SetCurrentFile(file);  // as opening it from Home does
+        ASSERT_TRUE(c.edit(file));
+        EnterHome();
+        EXPECT_EQ(Companies(), c.order);
+        EXPECT_EQ(TagTexts(0).first(), QStringLiteral("IN PROGRESS"));
+        restart();
+        EnterHome();
+        EXPECT_EQ(Companies(), c.order);
+    }
+}
+
 TEST_F(HomeScreen, SummaryCountsOnlyOpenToDos)
 {
     const auto file = AddFile(FileSpec(QStringLiteral("Harbor Bakery")));

@@ -245,13 +245,13 @@ TEST_F(ItemInfoPanel, TheAreaListsPanelRefusesADuplicateNameTooUnlessItCannotRen
     EXPECT_EQ(messages.messages, QStringList{TCaseEdits::kSameItemInArea});
 }
 
-TEST_F(ItemInfoPanel, ANoteStartsEmptyIsKeptAtDoneAnEmptyOneIsNotAndNullNotesBecomeEmpty)
+TEST_F(ItemInfoPanel, ANoteStartsEmptyIsKeptAtDoneAnEmptyOneIsNotAndNullNotesAreOnlyRead)
 {
     for (const bool typed : {true, false}) {
         SCOPED_TRACE(typed);
         file->SetAreaItemNotes(QStringLiteral("NULL"));
         QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0}), nullptr);
-        EXPECT_EQ(file->AreaItemNotes().GetValueOrDefault(), QString());
+        EXPECT_EQ(file->AreaItemNotes().GetValueOrDefault(), QStringLiteral("NULL"));
         QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
         EXPECT_TRUE(panel->IsWritingNote());
         EXPECT_EQ(panel->btnAddNote->text(), "Done");
@@ -271,6 +271,8 @@ TEST_F(ItemInfoPanel, ANoteStartsEmptyIsKeptAtDoneAnEmptyOneIsNotAndNullNotesBec
         if (typed) {
             EXPECT_EQ(kept[0]->text, "Ballast hums");
             EXPECT_EQ(kept[0]->userID, "U-7");
+        } else {
+            EXPECT_EQ(file->AreaItemNotes().GetValueOrDefault(), QStringLiteral("NULL")) << "no notes then, no notes now";
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
     }

@@ -33,7 +33,8 @@ protected:
     }
 };
 
-TEST_F(NoteDialogs, FileNotesOfNullOpenWithTheAddRowOnlyAndStoreAnEmptyText)
+// "null" is how no notes may be stored: read as none, it is no change and stays as it is.
+TEST_F(NoteDialogs, FileNotesOfNullOpenWithTheAddRowOnlyAndAreLeftAsTheyAre)
 {
     file->SetFileNotes(QStringLiteral("NULL"));
     App().SaveAnchor();
@@ -41,10 +42,10 @@ TEST_F(NoteDialogs, FileNotesOfNullOpenWithTheAddRowOnlyAndStoreAnEmptyText)
     auto* dialog = OpenFileNotes();
     EXPECT_EQ(dialog->view->lblTitle->text(), "Notes for Acme");
     EXPECT_EQ(dialog->sgNotes->rowCount(), 1);
-    EXPECT_EQ(file->FileNotes().GetValueOrDefault(), "");
+    dialog->Done();
     App().SaveAnchor();
-    EXPECT_TRUE(Modified());
-    dialog->Cancel();
+    EXPECT_EQ(file->FileNotes().GetValueOrDefault(), "NULL");
+    EXPECT_FALSE(Modified());
 }
 
 TEST_F(NoteDialogs, AddedNotesAreStoredOnceWithTheUserAndTextStillBeingTyped)

@@ -127,9 +127,7 @@ void TSubControllerItemInfo::FillView()
     layout->addWidget(layRecommendations, 1);
     layout->addWidget(rectNotesBackground);
 
-    // A notes text of "null" is no notes at all.
-    if (file->AreaItemNotes().GetValueOrDefault().compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
-        file->SetAreaItemNotes(QString());
+    // Only read: a look at the item leaves the stored text as it is, whatever form it has.
     noteHelper.FromJson(file->AreaItemNotes().GetValueOrDefault());
     ShowNotes();
     connectGuarded(btnAddNote, &QPushButton::clicked, this, [this] {

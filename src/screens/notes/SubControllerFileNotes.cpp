@@ -83,8 +83,7 @@ void TSubControllerFileNotes::FillView()
     const auto& file = FOApplication().CurrentFile();
     if (!file)
         throw std::logic_error("no file is open");
-    if (file->FileNotes().GetValueOrDefault().compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
-        file->SetFileNotes(QString());
+    // Only read: a look at the notes leaves the stored text as it is, whatever form it has.
     noteHelper.FromJson(NotesText(*file, TNotesTargetType::nttFile));
     textNotes = noteHelper.GetTextNotes();
     RebuildGrid(-1);

@@ -571,10 +571,6 @@ void BM_StartToHome(benchmark::State& state)
     state.counters["start_ms"] = Median(startMs);
     state.counters["cold_load_ms"] = Median(loadMs);
     state.counters["ratio"] = Median(loadMs) > 0 ? Median(startMs) / Median(loadMs) : 0;
-    // The start-up's own work, without the window's fixed pause before it.
-    const double workMs = Median(startMs) - TViewMain::kStartupDelayMs;
-    state.counters["startup_work_ms"] = workMs;
-    state.counters["work_ratio"] = Median(loadMs) > 0 ? workMs / Median(loadMs) : 0;
 }
 
 // Medians per entry: the machine is shared, and the first entry of a screen also builds what later

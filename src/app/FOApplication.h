@@ -142,8 +142,9 @@ public:
     // Changes memory only: SaveAnchor makes it last.
     void UpdateHash(rtti::Object* item, bool forceChanged, bool updateFileState);
     // Every stored file: duplicate utilities (fuel types equal ignoring case) removed, items
-    // rehashed group by group with hash changes carried into measures and notes, every area and
-    // file stamped; then SaveAnchor.
+    // rehashed group by group with hash changes carried into measures and notes; the items whose
+    // hash changed, their areas, areas without a CompareID and the files where anything changed
+    // are stamped, the rest keep their stamps; then SaveAnchor.
     void RehashFiles();
     // What was created on the device and never sent is removed for good; what the cloud service
     // knows is marked deleted for the file's last stage. Control links to it go in both cases.
@@ -224,6 +225,7 @@ private:
     // Takes the control links to the items that `doomed` accepts out of the file's control items
     // and out of the store, saving the anchor after each.
     void RemoveControlLinks(const TIBF_File& theFile, const std::function<bool(const QUuid& linkedItemID)>& doomed);
+    // Stamps the file when the rehash changes anything of it.
     void RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashMeasures* measures);
     bool IsItemCountedForStage(const TIBF_AreaItem* item, TEnumFileType fileType, int stageID) const;
 

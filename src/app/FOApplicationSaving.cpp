@@ -6,6 +6,7 @@
 #include "app/LocalDatabase.h"
 #include "app/UniqueItems.h"
 #include "model/ClassMappingHelpers.h"
+#include "model/MD5HashHelpers.h"
 #include "model/Entities.h"
 #include "model/ReflectionHelper.h"
 #include "model/json/AreaItemNotes.h"
@@ -200,22 +201,29 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
         measures->SetFile(file);
     std::optional<TAreaItemNoteHelper> notes;
     const TUniqueFileItems groups(file.get(), true);
-    // Hashing an item stamps its area and file again, each time over the same stage entries, and
-    // every area and the file are stamped below anyway: only the first item is hashed in full
-    // (which settles the file's stage for the areas' stamps); the others renew their own time and
-    // hash, and an area outside the file's list that an item names is stamped once after them.
+    // Only what the rehash changes is stamped, and so written: an item whose identity hash still
+    // holds keeps its time, and an area or file without such an item keeps its stamps. The first
+    // changed item is hashed in full (which settles the file's stage for the areas' stamps); the
+    // others renew their own time and hash, and their areas are stamped once after them (an area
+    // outside the file's list that such an item names as well).
     QSet<const TIBF_Area*> listedAreas;
     for (const auto& area : file->Areas().ToVector())
         listedAreas.insert(area.get());
+    QSet<const TIBF_Area*> changedAreas;
     std::vector<std::shared_ptr<TIBF_Area>> unlistedAreas;
-    bool first = true;
+    bool itemChanged = false;
     for (const TUniqueAreaItem& group : groups.Items) {
         for (const auto& item : group.areaItems) {
-            if (std::exchange(first, false)) {
+            if (MD5HashHelpers::CalculateItemHash(*item) == item->AreaItemHashID())
+                continue;
+            auto area = item->Area();
+            if (area)
+                changedAreas.insert(area.get());
+            if (!std::exchange(itemChanged, true)) {
                 UpdateHash(item.get(), true, false);
                 continue;
             }
-            if (auto area = item->Area(); area && !listedAreas.contains(area.get())) {
+            if (area && !listedAreas.contains(area.get())) {
                 listedAreas.insert(area.get());
                 unlistedAreas.push_back(std::move(area));
             }
@@ -238,9 +246,14 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
         file->SetAreaItemNotes(notes->ToJson());
     for (const auto& area : unlistedAreas)
         StampPlaceOfItem(area, TDateTime::Now());
+    bool changed = !duplicates.empty() || itemChanged;
     for (const auto& area : file->Areas().ToVector())
-        UpdateHash(area.get(), true, false);
-    UpdateHash(file.get(), true, false);
+        if (changedAreas.contains(area.get()) || area->CompareID().GetValueOrDefault().isNull()) {
+            UpdateHash(area.get(), true, false);
+            changed = true;
+        }
+    if (changed)
+        UpdateHash(file.get(), true, false);
 }
 
 void TFOApplication::RehashFiles()
@@ -254,10 +267,10 @@ void TFOApplication::RehashFiles()
         if (extensions.CreateRehashMeasures)
             measures = extensions.CreateRehashMeasures();
         trace::Write(QStringLiteral("Rehash Files - Start"));
-        // Every file is stamped with the time of its rehash. Walking them from the least to the most
-        // recently changed, each a moment after the one before, keeps the order of their last
-        // changes, which the start screen lists them by: the same whichever order the store or a
-        // download put them in.
+        // A file the rehash changes is stamped with the time of its rehash (the others keep theirs).
+        // Walking them from the least to the most recently changed, each stamped one a moment after
+        // the one before, keeps the order of their last changes, which the start screen lists them
+        // by: the same whichever order the store or a download put them in.
         std::vector<std::shared_ptr<TIBF_File>> walk;
         std::copy_if(files.begin(), files.end(), std::back_inserter(walk), [](const auto& file) { return bool(file); });
         std::stable_sort(walk.begin(), walk.end(), [](const auto& left, const auto& right) {
@@ -266,7 +279,10 @@ void TFOApplication::RehashFiles()
         constexpr double kOneMillisecond = 1.0 / (24.0 * 60 * 60 * 1000);
         double previousStamp = 0;
         for (const auto& file : walk) {
+            const TDateTime unchanged = file->LastModifiedDate();
             RehashFile(file, measures.get());
+            if (file->LastModifiedDate() == unchanged)
+                continue;
             if (file->LastModifiedDate().days <= previousStamp)
                 file->SetLastModifiedDate(TDateTime{previousStamp + kOneMillisecond});
             previousStamp = file->LastModifiedDate().days;

@@ -140,7 +140,6 @@ TViewMain::TViewMain(const TScreenFrames& screens, TVirtualKeyboard* keyboard) :
             &TViewMain::RecordIdleTime);
 
     Timer1.setSingleShot(true);
-    Timer1.setInterval(kStartupDelayMs);
     connect(&Timer1, &QTimer::timeout, this, &TViewMain::Timer1Timer);
 }
 
@@ -218,6 +217,7 @@ void TViewMain::BuildSplash()
     layout->addWidget(picture, 0, Qt::AlignCenter);
     layout->addStretch();
     layout->addWidget(lblBuildNumber);
+    rectSplash->installEventFilter(this);
 }
 
 void TViewMain::ForEachPart(const QString& partClass, const std::function<void(QWidget*)>& apply)
@@ -258,12 +258,18 @@ void TViewMain::showEvent(QShowEvent* event)
                 button->setFont(font);
             }
         lblBuildNumber->setText(GetBuildString());
-        // The start-up runs once, also when the window is shown again.
-        if (!startupArmed) {
-            startupArmed = true;
-            Timer1.start();
-        }
     });
+}
+
+bool TViewMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The start-up runs once, when the splash has first been painted (also if the window is
+    // shown again before).
+    if (watched == rectSplash && event->type() == QEvent::Paint && !startupArmed) {
+        startupArmed = true;
+        Timer1.start();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TViewMain::Timer1Timer()

@@ -33,9 +33,6 @@ public:
 
     TControllerMain& Controller() { return *controller; }
 
-    // The fixed pause between the window's first show and the start-up work.
-    static constexpr int kStartupDelayMs = 1000;
-
     // The metrics of the screen that shows the window, read on every resize; tests give their own.
     std::function<std::optional<TDisplayMetrics>()> displayMetrics;
     // The scale of layoutScaling as the resize rule left it. Qt takes a widget tree's scale only
@@ -54,6 +51,7 @@ public:
     QLabel* lblBuildNumber;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -73,6 +71,8 @@ private:
     TFOApplication& application;
     std::unique_ptr<TVirtualKeyboard> ownKeyboard;
     std::unique_ptr<TControllerMain> controller;
+    // Runs the start-up once, at the first turn of the event loop after the splash was painted:
+    // the user sees the splash at once, and the start-up waits for nothing else.
     QTimer Timer1;
     bool startupArmed = false;
     double layoutScalingScale = 1.0;

@@ -172,16 +172,27 @@ QStringList RehashSummary(const TIBF_File& file)
     return lines;
 }
 
-// The rehash as it is defined: every counted item hashed with its area and file stamped, then
-// every area, then the file.
+// The rehash as it is defined: every counted item whose hash no longer holds hashed with its area
+// and file stamped, then every area holding such an item or lacking a CompareID, then the file when
+// any of that happened.
 void ReferenceRehash(TFOApplication& application, const std::shared_ptr<TIBF_File>& file)
 {
+    QSet<const TIBF_Area*> changedAreas;
+    bool changed = false;
     for (const TUniqueAreaItem& group : TUniqueFileItems(file.get(), true).Items)
         for (const auto& item : group.areaItems)
-            application.UpdateHash(item.get(), true, false);
+            if (MD5HashHelpers::CalculateItemHash(*item) != item->AreaItemHashID()) {
+                changedAreas.insert(item->Area().get());
+                application.UpdateHash(item.get(), true, false);
+                changed = true;
+            }
     for (const auto& area : file->Areas().ToVector())
-        application.UpdateHash(area.get(), true, false);
-    application.UpdateHash(file.get(), true, false);
+        if (changedAreas.contains(area.get()) || !area->CompareID().HasValue()) {
+            application.UpdateHash(area.get(), true, false);
+            changed = true;
+        }
+    if (changed)
+        application.UpdateHash(file.get(), true, false);
 }
 
 TEST_F(Saving, RehashLeavesWhatHashingEveryItemAreaAndFileLeaves)
@@ -194,6 +205,7 @@ TEST_F(Saving, RehashLeavesWhatHashingEveryItemAreaAndFileLeaves)
     const auto area = [](const std::shared_ptr<TIBF_File>& file, const QString& name, bool listed = true) {
         auto made = TBOBaseObject::Create<TIBF_Area>();
         made->SetName(name);
+        made->SetCompareID(QUuid::createUuid());
         made->Set_File(file);
         if (listed)
             file->Areas().Add(made);
@@ -222,6 +234,18 @@ TEST_F(Saving, RehashLeavesWhatHashingEveryItemAreaAndFileLeaves)
              current->SetAreaItemHashID(MD5HashHelpers::CalculateItemHash(*current));
              item(hall, "Lamp", "STALE");
              item(area(file, "Shop"), "Pump", "STALE");
+         }},
+        {"hashes that all hold, one area without a CompareID",
+         [&](const auto& file) {
+             stageOne(file);
+             auto current = item(area(file, "Hall"), "Lamp", "");
+             current->SetAreaItemHashID(MD5HashHelpers::CalculateItemHash(*current));
+             area(file, "Shop")->SetCompareID(NGuid());
+         }},
+        {"hashes that all hold",
+         [&](const auto& file) {
+             auto current = item(area(file, "Hall"), "Lamp", "");
+             current->SetAreaItemHashID(MD5HashHelpers::CalculateItemHash(*current));
          }},
         {"an item changed since its hash",
          [&](const auto& file) {
@@ -270,22 +294,30 @@ TEST_F(Saving, RehashLeavesWhatHashingEveryItemAreaAndFileLeaves)
         App().RehashFiles();
 
         EXPECT_EQ(RehashSummary(*file).join(u'\n').toStdString(), RehashSummary(*twin).join(u'\n').toStdString());
-        EXPECT_GE(file->LastModifiedDate().days, before.days);
-        for (const auto& listed : file->Areas().ToVector())
-            EXPECT_GE(listed->LastModifiedDate().days, before.days);
+        EXPECT_EQ(file->LastModifiedDate().days >= before.days, twin->LastModifiedDate().days > 0);
+        for (size_t a = 0; a < file->Areas().ToVector().size(); ++a)
+            EXPECT_EQ(file->Areas().ToVector()[a]->LastModifiedDate().days >= before.days,
+                      twin->Areas().ToVector()[a]->LastModifiedDate().days > 0);
         EXPECT_FALSE(Objects().IsObjectChanged(*file));  // saved
     }
 }
 
 TEST_F(Saving, RehashKeepsTheOrderOfTheFilesLastChangesWhateverTheirStoreOrder)
 {
-    // Stored in another order than changed, two of them changed at the same moment.
-    const std::vector<double> changedDays = {46005, 46001, 46009, 46001};
+    // Stored in another order than changed, two of them changed at the same moment; the rehash
+    // changes the first four (an item's hash no longer holds) and leaves the last one as it is.
+    const std::vector<double> changedDays = {46005, 46001, 46009, 46001, 46003};
     std::vector<std::shared_ptr<TIBF_File>> files;
     for (const double days : changedDays) {
         files.push_back(NewFile());
+        auto area = NewArea(files.back());
+        area->SetCompareID(QUuid::createUuid());
+        auto item = NewItem(area, "Lamp");
+        item->SetAreaItemHashID(MD5HashHelpers::CalculateItemHash(*item));
         files.back()->SetLastModifiedDate(TDateTime{days});
     }
+    for (size_t index = 0; index < 4; ++index)
+        files[index]->Areas().At(0)->AreaItems().At(0)->SetAreaItemHashID("STALE");
     App().SaveAnchor();
     const TDateTime before = TDateTime::Now();
 
@@ -297,6 +329,53 @@ TEST_F(Saving, RehashKeepsTheOrderOfTheFilesLastChangesWhateverTheirStoreOrder)
     EXPECT_LT(stamp(1), stamp(3));
     EXPECT_LT(stamp(3), stamp(0));
     EXPECT_LT(stamp(0), stamp(2));
+    EXPECT_EQ(stamp(4), 46003);
+}
+
+// Every start rehashes every file: what it finds unchanged is neither stamped nor written again.
+TEST_F(Saving, RehashStampsAndStoresOnlyWhatItChanges)
+{
+    auto file = NewFile();
+    auto hall = NewArea(file);
+    auto shop = NewArea(file);
+    auto stale = NewItem(hall, "Lamp");
+    auto current = NewItem(hall, "Pump");
+    auto elsewhere = NewItem(shop, "Fan");
+    constexpr double kLongAgo = 46000;
+    for (const auto& area : {hall, shop}) {
+        area->SetCompareID(QUuid::createUuid());
+        area->SetLastModifiedDate(TDateTime{kLongAgo});
+    }
+    for (const auto& item : {stale, current, elsewhere}) {
+        item->SetAreaItemHashID(MD5HashHelpers::CalculateItemHash(*item));
+        item->SetLastModifiedDate(TDateTime{kLongAgo});
+    }
+    stale->SetAreaItemHashID("STALE");
+    file->SetLastModifiedDate(TDateTime{kLongAgo});
+    App().SaveAnchor();
+    const QString shopHistory = shop->History().GetValueOrDefault();
+    const TDateTime before = TDateTime::Now();
+
+    App().RehashFiles();
+
+    EXPECT_EQ(stale->AreaItemHashID(), MD5HashHelpers::CalculateItemHash(*stale));
+    for (const double changed : {stale->LastModifiedDate().days, hall->LastModifiedDate().days, file->LastModifiedDate().days})
+        EXPECT_GE(changed, before.days);
+    for (const double kept : {current->LastModifiedDate().days, elsewhere->LastModifiedDate().days, shop->LastModifiedDate().days})
+        EXPECT_EQ(kept, kLongAgo);
+    EXPECT_EQ(shop->History().GetValueOrDefault(), shopHistory);
+    EXPECT_EQ(JSONModel_AreaHistoryItems::FromString(hall->History().GetValueOrDefault())->stages.size(), 1u);
+    const rtti::Object* changed[] = {stale.get(), hall.get(), file.get()};
+    for (const rtti::Object* object : changed)
+        EXPECT_FALSE(Objects().IsObjectChanged(*object));  // stored
+
+    // Again: now every hash holds, and the store is not written at all.
+    const TDateTime stamped = stale->LastModifiedDate();
+    SQLite::Database& store = LocalDB->dbConnection().Database();
+    const int changesBefore = store.getTotalChanges();
+    App().RehashFiles();
+    EXPECT_EQ(store.getTotalChanges(), changesBefore);
+    EXPECT_EQ(stale->LastModifiedDate(), stamped);
 }
 
 TEST_F(Saving, RemovingItemsDropsWhatWasNeverSentAndMarksTheRestDeleted)

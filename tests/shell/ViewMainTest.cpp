@@ -26,9 +26,15 @@ using V = TViewEnum;
 
 class CountingScreen final : public TViewControllerBaseImpl {
 public:
-    void PrepareView() override { ++prepared; }
+    void PrepareView() override
+    {
+        ++prepared;
+        if (onPrepare)
+            onPrepare();
+    }
     bool CanLeaveView() override { return canLeave; }
     bool IsRunning() const override { return running; }
+    std::function<void()> onPrepare;
     int prepared = 0;
     bool canLeave = true;
     bool running = false;
@@ -88,9 +94,24 @@ protected:
     std::unique_ptr<TViewMain> window;
 };
 
-TEST_F(MainWindow, SplashWithTheBuildLabelCoversTheStartUpThatEndsOnWelcome)
+// Counts the paints of one widget.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(MainWindow, SplashWithTheBuildLabelIsPaintedAndCoversTheStartUpThatEndsOnWelcome)
 {
     EXPECT_EQ(LocalDB->ObjectManager().Count(TFOSettings::StaticClassInfo()), 0);
+    const PaintCounter splash(window->rectSplash);
+    int splashPaintsAtStartUp = -1;
+    welcome.onPrepare = [&] { splashPaintsAtStartUp = splash.paints; };
     window->show();
     EXPECT_TRUE(window->rectSplash->isVisible());
     EXPECT_TRUE(window->lblBuildNumber->text().startsWith("Build: "));
@@ -101,11 +122,14 @@ TEST_F(MainWindow, SplashWithTheBuildLabelCoversTheStartUpThatEndsOnWelcome)
     EXPECT_EQ(CurrentTab()->objectName(), "TAWelcome");
     EXPECT_EQ(welcome.prepared, 1);
     EXPECT_EQ(home.prepared, 1);
+    EXPECT_GE(splashPaintsAtStartUp, 1);  // the user saw the splash before the start-up's work
     EXPECT_EQ(LocalDB->ObjectManager().Count(TFOSettings::StaticClassInfo()), 1);
 
     window->hide();
-    window->show();  // shown again: the start-up does not run twice
-    ASSERT_TRUE(LetTimersDueWithinFire(1300));  // a start-up timer armed again would have fired
+    window->rectSplash->show();
+    window->show();  // shown again, splash and all: the start-up does not run twice
+    ASSERT_TRUE(WaitFor([&] { return splash.paints > splashPaintsAtStartUp; }));
+    ASSERT_TRUE(LetTimersDueWithinFire(100));  // a start-up armed again would have run
     EXPECT_EQ(welcome.prepared, 1);
 }
 

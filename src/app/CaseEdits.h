@@ -120,10 +120,6 @@ public:
                                 const TAreaItemNoteHelper& notes, const std::vector<const TAreaItemPhotoNote*>& removed,
                                 const std::vector<TNewPhotoNote>& added);
 
-    // What the measures engine writes into the file (recommendation notes, proposals, proposal
-    // lines, item costs): `engineWrite` runs only when the file may be changed, then one save.
-    TEditAnswer StoreMeasuresChange(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineWrite);
-
     // Documents.
     // Removes the document with that name and its page files.
     TEditAnswer RemoveDocument(const std::shared_ptr<TIBF_File>& file, const QString& name);
@@ -184,9 +180,10 @@ public:
     TEditAnswer StoreItemHistory(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& historyJson);
     // The file's measures text in place of the stored one (a measure's texts edited in its info).
     TEditAnswer StoreFileMeasures(const std::shared_ptr<TIBF_File>& file, const QString& measuresJson);
-    // What the measures engine holds written into the file (leaving the inventory, a dialog's
-    // change of the engine's measures, a target's hours or installation date): `engineWrite` runs only when the file may be changed; the
-    // file is stamped, and marked for upload by the store, only when that changed it.
+    // What the measures engine holds written into the file (recommendation notes, proposals and
+    // their lines and costs, a target's hours or installation date, leaving the inventory):
+    // `engineWrite` runs only when the file may be changed; the file is stamped, and marked for
+    // upload by the store, only when that changed it.
     TEditAnswer StoreEngineMeasures(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineWrite);
 
     static inline const QString kSameItemInArea =

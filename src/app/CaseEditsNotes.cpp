@@ -94,11 +94,6 @@ TEditAnswer TCaseEdits::StorePhotoNotes(const std::shared_ptr<TIBF_File>& file, 
     return answer;
 }
 
-TEditAnswer TCaseEdits::StoreMeasuresChange(const std::shared_ptr<TIBF_File>& file, const std::function<void()>& engineWrite)
-{
-    return Edit(file, [&](TIBF_File&) { engineWrite(); });
-}
-
 TEditAnswer TCaseEdits::RemoveDocument(const std::shared_ptr<TIBF_File>& file, const QString& name)
 {
     return Edit(file, [&](TIBF_File& edited) {

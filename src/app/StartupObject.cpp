@@ -111,9 +111,10 @@ void TStartupObject::TakePasswordKeptInConfigFile()
     if (!settings->Password().isEmpty())
         return;
     const auto config = ReadConfigFile(false);
-    // The password was given for one user at one address: never sent for another.
+    // The password was given for one user at one address (the default one when the file names
+    // none): never sent for another.
     if (!config || config->pwd.isEmpty() || config->name != settings->Username()
-        || (!config->url.isEmpty() && config->url != settings->PortalURL()))
+        || (config->url.isEmpty() ? kDefaultServiceAddress : config->url) != settings->PortalURL())
         return;
     settings->SetPassword(config->pwd);
     db::ObjectManager& objects = environment.objectManager();

@@ -126,6 +126,22 @@ bool FileMayBeChanged(const TReportServices& services, TRouteResponse& response)
     return false;
 }
 
+// What the page changed in the proposal is stored at once, on the UI thread that owns the file and
+// the store, through the edit door: the tablet may die before the screen is left.
+void StorePageChange(const TReportServices& services)
+{
+    auto store = [] {
+        WithModel([](TRESTServiceModel& model) {
+            if (TMeasuresEngine* engine = model.measureEngine)
+                CaseEdits().StoreEngineMeasures(FOApplication().CurrentFile(), [engine] { engine->UpdateFile(); });
+        });
+    };
+    if (!services.handOver)
+        store();
+    else
+        services.handOver->Run(store);
+}
+
 // Adds a line (create) or changes the line the body names (update) from the request's body.
 template <class Line>
 void WriteLine(const TReportServices& services, const TLineKind<Line>& kind, bool create, const TRouteRequest& request,
@@ -146,6 +162,8 @@ void WriteLine(const TReportServices& services, const TLineKind<Line>& kind, boo
         if (create)
             response.body = QStringLiteral("{ \"id\": \"%1\" }").arg(line->id).toStdString();
     });
+    if (response.status == 200)
+        StorePageChange(services);
 }
 
 template <class Line>
@@ -163,6 +181,8 @@ void DeleteLine(const TReportServices& services, const TLineKind<Line>& kind, co
         (engine.*kind.remove)(proposalID, id);
         response.SetStatus(200);
     });
+    if (response.status == 200)
+        StorePageChange(services);
 }
 
 // A photo or logo answer: the picture in Base64, written from it as the client takes the answer,

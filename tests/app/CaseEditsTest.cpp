@@ -127,7 +127,7 @@ TEST_F(CaseEdits, EveryEditOfADoneFileIsRefusedAndChangesNothing)
                                            {{QString(), QStringLiteral("TAKEN.jpg"), QStringLiteral("New photo 2")}});
          }},
         {"a measures change",
-         [&] { return Door().StoreMeasuresChange(file, [&] { file->SetFileMeasures(QStringLiteral("{}")); }); }},
+         [&] { return Door().StoreEngineMeasures(file, [&] { file->SetFileMeasures(QStringLiteral("{}")); }); }},
         {"remove a document", [&] { return Door().RemoveDocument(file, QStringLiteral("Contract")); }},
         {"sign a document", [&] { return Door().StoreSignedDocument(file, contract, true, {{0, "signed page"}}); }},
         {"receive posted pages",

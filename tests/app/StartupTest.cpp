@@ -224,12 +224,14 @@ TEST(StartupDecision, PasswordFromTheConfigurationLeavesTheFileOnlyOnceAKeyringK
     const struct Case {
         const char* name;
         bool keyring;
-        QString userSignedInLater;  // empty: the user of config.xml
+        QString userSignedInLater;     // empty: the user of config.xml
+        QString addressChangedLater;   // empty: the address of config.xml
         QString passwordAtNextStart;
     } cases[] = {
-        {"a keyring", true, {}, "Wh1sper-only"},
-        {"no keyring", false, {}, "Wh1sper-only"},
-        {"no keyring, another user signed in since", false, "asmith", ""},
+        {"a keyring", true, {}, {}, "Wh1sper-only"},
+        {"no keyring", false, {}, {}, "Wh1sper-only"},
+        {"no keyring, another user signed in since", false, "asmith", {}, ""},
+        {"no keyring, another address chosen since", false, {}, "https://elsewhere.example", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,8 +259,11 @@ TEST(StartupDecision, PasswordFromTheConfigurationLeavesTheFileOnlyOnceAKeyringK
                                              "configuration file %1 and is read from there at each start.")
                                   .arg(QDir::toNativeSeparators(configPath));
         EXPECT_EQ(messages.messages, c.keyring ? QStringList() : QStringList{stays});
-        if (!c.userSignedInLater.isEmpty()) {
-            row->SetUsername(c.userSignedInLater);
+        if (!c.userSignedInLater.isEmpty() || !c.addressChangedLater.isEmpty()) {
+            if (!c.userSignedInLater.isEmpty())
+                row->SetUsername(c.userSignedInLater);
+            if (!c.addressChangedLater.isEmpty())
+                row->SetPortalURL(c.addressChangedLater);
             LocalDB->ObjectManager().SaveOrUpdate(row);
             LocalDB->ObjectManager().Flush();
         }

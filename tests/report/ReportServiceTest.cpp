@@ -303,6 +303,9 @@ TEST_F(ReportServiceTest, AddsChangesAndRemovesExtraCostLines)
     EXPECT_EQ(lines[0]["marginPercent"], 10);
     // The projections stay as computed until the screen computes them again.
     EXPECT_EQ(Send({"GET", "/report/resultProjections"})->body, projectionsBefore);
+    // Written into the file and stored at once, not only when the screen is left.
+    const auto storedText = [&] { return file->FileProposals().GetValueOrDefault(); };
+    EXPECT_TRUE(storedText().contains(QStringLiteral("Permit")));
 
     EXPECT_EQ(SendWhileUIRuns({"PUT", "/report/additionalCostItems", "{}"})->status, 200);
     EXPECT_EQ(engine.GetProposal(proposal)->additionalCosts.back()->title, "");
@@ -310,11 +313,13 @@ TEST_F(ReportServiceTest, AddsChangesAndRemovesExtraCostLines)
     EXPECT_EQ(SendWhileUIRuns({"POST", "/report/additionalCostItems", R"({"id":"{nothing}","title":"X"})"})->status, 404);
     EXPECT_EQ(SendWhileUIRuns({"POST", "/report/additionalCostItems", R"({"id":")" + id + R"(","title":"Fee","cost":5})"})->status, 200);
     EXPECT_EQ(engine.GetAddtionalProposalItem(proposal, QString::fromStdString(id))->title, "Fee");
+    EXPECT_TRUE(storedText().contains(QStringLiteral("Fee")));
     EXPECT_EQ(engine.GetAddtionalProposalItem(proposal, QString::fromStdString(id))->marginPercent, 0);
 
     // The two kinds of lines are separate lists.
     EXPECT_EQ(SendWhileUIRuns({"DELETE", "/report/ManualIncentive/" + id})->status, 404);
     EXPECT_EQ(SendWhileUIRuns({"DELETE", "/report/additionalCostItems/" + id})->status, 200);
+    EXPECT_FALSE(storedText().contains(QStringLiteral("Fee")));
     EXPECT_EQ(SendWhileUIRuns({"DELETE", "/report/additionalCostItems/" + id})->status, 404);
     EXPECT_EQ(engine.GetProposal(proposal)->additionalCosts.size(), 1u);
 }

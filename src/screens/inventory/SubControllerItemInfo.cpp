@@ -16,6 +16,7 @@
 #include "screens/clientbuilding/EditorHost.h"
 #include "screens/common/DoneFileAnswer.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/inventory/AreaRowActions.h"
 #include "screens/inventory/InventoryDialogParts.h"
 #include "screens/inventory/ItemReplacementList.h"
 #include "screens/inventory/RowDialogParts.h"
@@ -332,8 +333,11 @@ bool TSubControllerItemInfo::Accept()
         if (dto.aiWithOptions->itemHash != newHash) {
             if (!stillOld.empty())
                 ask = true;
-            else if (dto.measureEngine)
-                dto.measureEngine->RemoveOccurencesForHashInAllTransformations(dto.aiWithOptions->itemHash, dto.areaIDs);
+            else if (TMeasuresEngine* engine = dto.measureEngine)
+                ShownEditAnswer(CaseEdits().StoreEngineMeasures(file, [&] {
+                    engine->RemoveOccurencesForHashInAllTransformations(dto.aiWithOptions->itemHash, dto.areaIDs);
+                    engine->UpdateFile();
+                }));
         }
     } else if (originalHash != newHash) {
         // Asked only when the item also stands in areas the opener did not list.
@@ -371,6 +375,9 @@ void TSubControllerItemInfo::ApplyTo(const std::vector<std::shared_ptr<TIBF_Area
                 engine->ChangeHashInAllTransformations(oldHash, newHash);
             else
                 engine->ChangeHashInSpecificTransformations(oldHash, newHash, dto.areaIDs);
+            // Into the file in the same save as the item's new identity: a kill must not leave
+            // the measures on the old one.
+            engine->UpdateFile();
         };
     const TEditAnswer answer =
         CaseEdits().CarryItemIdentity(FOApplication().CurrentFile(), *areaItemObject, originalHash, copies, carryInMeasures);

@@ -32,7 +32,7 @@ bool TSubControllerTextNote::Accept()
     if (dto.target != TNotesTargetType::nttRecommendedItem) {
         answer = CaseEdits().RecaptionNote(file, dto.target, dto.jsonID, text, false);
     } else {
-        answer = CaseEdits().StoreMeasuresChange(file, [&] {
+        answer = CaseEdits().StoreEngineMeasures(file, [&] {
             TransformationV1* transformation = dto.me ? dto.me->GetTransformation(dto.measureID, dto.tranformationID) : nullptr;
             if (transformation && transformation->actionV1) {
                 transformation->actionV1->note = text;

@@ -259,7 +259,7 @@ void TControllerProposalNew::ShowProposalFilter()
 
 void TControllerProposalNew::SwitchToProposal(const QString& id)
 {
-    StoreItemCosts();
+    StoreChange();
     FOApplication().currentProposalID = id;
     currentProposal = measureEngine->GetProposal(id);
     ShowProposalFilter();
@@ -428,7 +428,7 @@ void TControllerProposalNew::StoreInFile(const std::function<void()>& write)
 {
     if (readOnly || !measureEngine)
         return;
-    if (const TEditAnswer answer = CaseEdits().StoreMeasuresChange(FOApplication().CurrentFile(), write); !answer)
+    if (const TEditAnswer answer = CaseEdits().StoreEngineMeasures(FOApplication().CurrentFile(), write); !answer)
         MessageService().ShowMessage(answer.refusal);
 }
 

@@ -4,9 +4,11 @@
 
 #include "cloud/RVXFileActivities.h"
 #include "cloud/SyncJobStore.h"
+#include "model/FileTypeCaption.h"
 #include "model/WorkerThread.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QThread>
 #include <SQLiteCpp/Exception.h>
 #include <exception>
@@ -32,6 +34,16 @@ QString SyncFailureSentence(TSyncFailure failure)
     case TSyncFailure::Stopped: return QStringLiteral("The synchronisation stopped before it was finished.");
     }
     return QString();
+}
+
+QString FileNoticeLabel(const TSyncFileNotice& notice)
+{
+    QStringList details{FileTypeTitle(notice.type)};
+    if (!notice.number.isEmpty())
+        details << QStringLiteral("file ") + notice.number;
+    details.removeAll(QString());
+    const QString inBrackets = QStringLiteral("(%1)").arg(details.join(QStringLiteral(", ")));
+    return notice.file.isEmpty() ? inBrackets : notice.file + u' ' + inBrackets;
 }
 
 TSyncFailure SyncFailureOf(const std::exception& error)

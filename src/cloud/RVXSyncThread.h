@@ -71,6 +71,8 @@ struct TSyncFileNotice {
     QString number;  // the file number
     TEnumFileType type = TEnumFileType::SiteAssessmentData;  // tells two files of one client and address apart
 };
+// The file as the user knows it: "Company, Street (Site Assessment, file 24017)".
+QString FileNoticeLabel(const TSyncFileNotice& notice);
 
 // What the screen that runs a synchronisation is told; every call arrives on the UI thread while
 // the worker waits for it to return. `isSuccess` is the job's success flag at that moment.

@@ -213,7 +213,11 @@ bool TRVXToken::UpdateUser(TFOUserData& userData, db::ObjectManager& store, int&
     errorString.clear();
     if (answer.answered)
         responseCode = answer.status;
+    // Only the service's acknowledgement clears the pending mark: a page of a proxy or a portal in
+    // its place leaves it for the next synchronisation.
     if (answer.answered && answer.status == 200) {
+        if (!rvx::IsServiceAcknowledgement(answer, errorString))
+            return false;
         userData.SetisExternalSystemUserIDUpdated(false);
         store.SaveOrUpdate(userData.shared_from_this());
         store.Flush();

@@ -208,6 +208,9 @@ void TRVXSyncThread::GetLogosStage()
                 if (photos.GetPhoto(QStringLiteral("portal://") + name, errorString, data)
                     && !WriteFile(logos.filePath(name), data, writeError))
                     trace::Write(writeError);
+            } catch (const EStorageFull&) {
+                // A full storage ends the run; only a logo that cannot be fetched is skipped.
+                throw;
             } catch (const std::exception& e) {
                 trace::Write(QStringLiteral("Logo skipped: ") + QString::fromUtf8(e.what()));
             }

@@ -121,6 +121,11 @@ QString CompanyOf(const TIBF_File& file)
     return file.ClientInfo() ? file.ClientInfo()->Company() : QString();
 }
 
+QString LabelOf(const TIBF_File& file)
+{
+    return FileNoticeLabel(NoticeOf(file, TSyncFileOutcome::NotSent));
+}
+
 TSyncFileNotice NoticeOf(const TIBF_File& file, TSyncFileOutcome outcome, const QString& reason)
 {
     QStringList parts;

@@ -178,8 +178,7 @@ void TRVXSyncThread::GetValueListItemsStage()
         TRVXValueListItems items(*tokenObj);
         int code = 0;
         if (!items.GetAllValueListItems(mapping->ClassIdentifier(), code, errorString)) {
-            DoStageProgress(currentStage, errorString, true);
-            isSuccess = false;
+            ReportFailure();
             break;
         }
         QByteArray content;
@@ -242,10 +241,8 @@ void TRVXSyncThread::GetProgramsStage()
     }
     for (size_t i = 0; isSuccess && i < programs.programDescriptors.size(); ++i) {
         errorString.clear();
-        if (!programs.GetProgram(programs.programDescriptors[i]->id, code, errorString)) {
-            DoStageProgress(currentStage, errorString, true);
-            isSuccess = false;
-        }
+        if (!programs.GetProgram(programs.programDescriptors[i]->id, code, errorString))
+            ReportFailure();
     }
     std::vector<QUuid> ids;
     for (size_t i = 0; isSuccess && i < programs.programDescriptors.size(); ++i) {

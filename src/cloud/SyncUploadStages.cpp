@@ -66,7 +66,9 @@ void TRVXSyncThread::PostFilesStage()
             // others still go up.
             isSuccess = true;
             DoStageProgress(currentStage, CompanyOf(*file) + QStringLiteral(": not sent: ") + QString::fromUtf8(e.what()),
-                            true);
+                            true,
+                            LabelOf(*file) + QStringLiteral(": not sent, its data could not be prepared for sending; "
+                                                            "the changes stay on this device"));
             fileNotices.push_back(NoticeOf(*file, TSyncFileOutcome::NotPrepared));
         }
     }
@@ -97,7 +99,7 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
         // The service did not refuse the document: it failed, was not reached, or did not take the
         // session. The file stays with its changes and marks, and the next synchronisation sends it.
         NameFailure();
-        const QString notSent = CompanyOf(file) + QStringLiteral(": not sent, the changes stay on this device: ");
+        const QString notSent = LabelOf(file) + QStringLiteral(": not sent, the changes stay on this device: ");
         DoStageProgress(currentStage, notSent + errorString, true,
                         notSent + SyncFailureSentence(FailureOfStage(currentStage)));
         isSuccess = true;
@@ -113,7 +115,7 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
                         QStringLiteral("Retry failed for fileID: ") + fileID
                             + QStringLiteral(". Posting to FailedFile controller. Error was: ") + errorString,
                         false,
-                        CompanyOf(file) + QStringLiteral(": refused by the service (%1); a copy goes to its failed files").arg(reason));
+                        LabelOf(file) + QStringLiteral(": refused by the service (%1); a copy goes to its failed files").arg(reason));
         errorString.clear();
         fileID.clear();
         code = 0;
@@ -122,7 +124,7 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
             NameFailure();
             DoStageProgress(currentStage,
                             QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString, false,
-                            CompanyOf(file) + QStringLiteral(": the service's failed files did not take it either. ")
+                            LabelOf(file) + QStringLiteral(": the service's failed files did not take it either. ")
                                 + SyncFailureSentence(FailureOfStage(currentStage)));
             handlerFailure = TSyncFailure::FileRefused;
             fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::Refused, reason));
@@ -130,8 +132,8 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
         }
         if (code != 409) {
             DoStageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true,
-                            CompanyOf(file) + QStringLiteral(": a copy went to the service's failed files for support; "
-                                                             "the changes stay on this device"));
+                            LabelOf(file) + QStringLiteral(": a copy went to the service's failed files for support; "
+                                                           "the changes stay on this device"));
             fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::HandedToFailedFiles, reason));
             return TFileUpload::Kept;
         }

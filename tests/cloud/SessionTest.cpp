@@ -140,6 +140,13 @@ TEST_F(UpdateUserTest, SendsTheLocalExternalIdWithTheTokenInThePathAndClearsTheM
     ASSERT_TRUE(session.GetUser(code, error));
     EXPECT_EQ(session.User()->ExternalSystemUserID, "EXT 7&8");
 
+    // A page of a proxy or a portal in place of the service's answer leaves the mark for the next run.
+    userData->SetisExternalSystemUserIDUpdated(true);
+    service.Fail("POST Users/User", "notjson");
+    EXPECT_FALSE(session.UpdateUser(*userData, Manager(), code, error));
+    EXPECT_EQ(error, "Unexpected answer from the service: no JSON");
+    EXPECT_TRUE(userData->isExternalSystemUserIDUpdated().GetValueOrDefault());
+
     // A failed read sends nothing.
     service.ClearRequests();
     service.Fail("Users/User", "401");

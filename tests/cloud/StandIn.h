@@ -43,8 +43,8 @@ public:
     // arrived, so the client gives up on that one however slowly the machine runs.
     static constexpr int kClientTimeoutMs = 3000;
 
-    // The route answers `times` times with the fault: "500", "close", "slow", "401", "400", "404",
-    // "409", "wrongkind", "empty", "notjson".
+    // The route ("Files/File", or "POST Users/User" for one method only) answers `times` times with
+    // the fault: "500", "close", "slow", "401", "400", "404", "409", "wrongkind", "empty", "notjson".
     void Fail(const std::string& route, const std::string& kind, int times = 1, int delayMs = 2 * kClientTimeoutMs)
     {
         httplib::Params params{{"route", route}, {"kind", kind}, {"times", std::to_string(times)},

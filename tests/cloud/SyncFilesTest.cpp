@@ -226,7 +226,8 @@ TEST_F(SyncFilesTest, ARefusedFileKeepsItsChangeThroughTheDownloadAndIsOfferedAg
     service.ClearRequests();
     service.Fail("Files/PostOrPutFile", "400", 2);
 
-    ExpectNoFailure(Run(kRoundTrip));
+    const RecordedEvents events = Run(kRoundTrip);
+    ExpectNoFailure(events);
     const auto failed = Uploads("POST Files/PutFailedFile");
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(ItemName(failed[0]), "Refused edit");
@@ -234,6 +235,10 @@ TEST_F(SyncFilesTest, ARefusedFileKeepsItsChangeThroughTheDownloadAndIsOfferedAg
     EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::HandedToFailedFiles);
     EXPECT_EQ(lastNotices[0].reason, "Bad Request");
     EXPECT_TRUE(lastNotices[0].file.startsWith(refused)) << lastNotices[0].file.toStdString();
+    // The stage line names the file as the completion does, with its type.
+    EXPECT_TRUE(events.stageLines.contains(FileNoticeLabel(lastNotices[0])
+                                           + QStringLiteral(": refused by the service (Bad Request); a copy goes to its failed files")))
+        << events.stageLines.join(u'\n').toStdString();
     EXPECT_EQ(Uploads("PUT FileActivities/Activity").size(), 2u);  // the other file's upload and download
     ASSERT_EQ(Files().size(), 2u);
     const auto kept = FileOf(refused);

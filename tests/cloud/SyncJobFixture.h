@@ -39,9 +39,10 @@ public:
     {
         Add(QStringLiteral("end %1 after %2 %3").arg(Name(current), Name(last), ok ? "ok" : "failed"));
     }
-    void OnStageProgress(TRVXSyncThread&, S current, const QString& message, bool ok) override
+    void OnStageProgress(TRVXSyncThread& job, S current, const QString& message, bool ok) override
     {
         Add(QStringLiteral("progress %1 %2: %3").arg(Name(current), ok ? "ok" : "-", message));
+        stageLines.append(job.ProgressPlainText());
     }
     void OnDone(TRVXSyncThread&) override
     {
@@ -63,6 +64,8 @@ public:
         return found;
     }
     QStringList lines;
+    // What each progress event puts on the screen's stage line.
+    QStringList stageLines;
     int done = 0;
 };
 

@@ -152,6 +152,29 @@ TEST_F(SyncJobTest, AStageThatFailsTwiceStopsTheRunAndLeavesTheDeviceAsBefore)
     EXPECT_FALSE(Settings()->SyncState()->IsProgramsDownloaded());
 }
 
+// A dropped list or program is told on the stage line in plain words; the technical text is
+// for the log only.
+TEST_F(SyncJobTest, ADroppedDownloadIsToldInPlainWordsAndLoggedTechnically)
+{
+    Run(kFirstSync);
+    const struct {
+        S stage;
+        std::string route;
+    } cases[] = {{S::rvxssGetValueListItems, "ValueListItems"}, {S::rvxssGetPrograms, "Programs/Program"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Name(c.stage));
+        service.ClearFaults();
+        service.Fail(c.route, "close", 100);
+        const RecordedEvents events = Run({S::rvxssConnect, c.stage});
+        EXPECT_FALSE(events.Matching(QStringLiteral("progress")).filter(QStringLiteral("Exception: ")).isEmpty())
+            << events.lines.join(u'\n').toStdString();
+        for (const QString& line : events.stageLines)
+            EXPECT_FALSE(line.startsWith(QStringLiteral("Exception:"))) << line.toStdString();
+        EXPECT_TRUE(events.stageLines.contains(SyncFailureSentence(TSyncFailure::Unreachable)))
+            << events.stageLines.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(SyncJobTest, IgnorableStagesFailWithoutStoppingTheRun)
 {
     service.Fail("Tokens/Token", "500", 5);

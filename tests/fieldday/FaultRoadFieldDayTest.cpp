@@ -275,6 +275,8 @@ TEST_F(FaultRoad, APageInPlaceOfTheServicesAnswerIsNoUploadAndTheDoneFileKeepsIt
 
     service.Fail("Files/PostOrPutFile", "notjson", 100);
     ASSERT_TRUE(RunSynchronisation());
+    // It ends as a 500 on every try of the upload ends.
+    EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Complete");
     const QString completion = TextOf(QStringLiteral("lblSuccess"));
     EXPECT_TRUE(completion.startsWith(kVisited + QStringLiteral(", "))) << completion.toStdString();
     EXPECT_TRUE(completion.contains(QStringLiteral("your changes stay on this device"))) << completion.toStdString();

@@ -3,6 +3,8 @@
 // log of every attempt on the clipboard; both screens large enough for fingers either way up.
 #include "StartScreenFixture.h"
 
+#include "app/LocalDatabase.h"
+
 namespace {
 
 using S = TRVXSyncStage;
@@ -81,6 +83,22 @@ TEST_F(StartScreens, AcceptedCredentialsStartTheRunOnEnteringAndAFailedRunKeepsT
     // The log is kept, the time is not: nothing was synchronised.
     EXPECT_EQ(Settings()->LastSync(), TDateTime());
     EXPECT_EQ(Settings()->LastSyncLog().GetValueOrDefault(), welcome->Controller().Lines().LogText());
+}
+
+// A store that takes no write when the first synchronisation ends (a full storage) leaves the
+// failure on the stage line and the reason in the log, not in a bare dialog; the user can try again.
+TEST_F(StartScreens, AStoreThatTakesNoWriteAtTheEndOfTheFirstRunIsSaidOnTheStageLine)
+{
+    StoreAcceptedCredentials();
+    ASSERT_TRUE(Navigation().PresentView(TViewEnum::Welcome));
+    db::Connection& store = LocalDB->dbConnection();
+    store.Execute(QStringLiteral("PRAGMA query_only = ON"));
+    const bool ended = WaitUntil([&] { return welcome->btnFinalizeAccountSetup->isEnabled(); });
+    store.Execute(QStringLiteral("PRAGMA query_only = OFF"));
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'|').toStdString();
+    EXPECT_TRUE(welcome->stageLines->stageText->text().startsWith(QStringLiteral("Failed: ")));
+    EXPECT_TRUE(welcome->memStatus->toPlainText().contains(QStringLiteral("The log of this run cannot be stored: ")));
 }
 
 TEST_F(StartScreens, CopyingTheLogTakesEveryLineOfEveryAttempt)

@@ -122,7 +122,8 @@ void StandInService::Answer(const httplib::Request& req, httplib::Response& res,
             entry["body"] = req.body;
         requests.push_back(entry);
     }
-    if (ApplyFault(route, res))
+    // A fault set for one method of the route comes before one set for the whole route.
+    if (ApplyFault(req.method + " " + route, res) || ApplyFault(route, res))
         return;
     Serve(req, res, route);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/Enumerations.h"
+#include "model/FileTypeCaption.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,8 +19,6 @@ bool IsCallbackFile(TEnumFileType type);
 // Every kind but a site assessment shows a simplified proposal: the report instead of proposals.
 bool IsSimplifiedProposal(TEnumFileType type);
 
-// "SITE ASSESSMENT", "INSTALLATION", ... by the kind of file.
-QString StageCaption(TEnumFileType type);
 // The stage caption, four blanks and the state; a read-only file reads as done.
 QString StageAndStateText(const TIBF_File& file, bool readOnly);
 

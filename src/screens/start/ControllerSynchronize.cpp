@@ -225,22 +225,13 @@ void TControllerSynchronize::OnDone(TRVXSyncThread& sender)
 
 void TControllerSynchronize::SyncDone(TRVXSyncThread& job)
 {
-    bool completed = job.isCompleted;
-    TSyncFailure failure = job.failure;
-    // A run whose log cannot be stored (the storage is full) still shows its completion.
-    try {
-        const auto settings = RecordRun(lines.LogText(), completed);
-        AskForPasswordWhenNeeded(*settings);
-    } catch (const std::exception& e) {
-        lines.AppendLog(QStringLiteral("The log of this run cannot be stored: ") + QString::fromUtf8(e.what()));
-        completed = false;
-        if (failure == TSyncFailure::None || SyncFailureOf(e) == TSyncFailure::StorageFull)
-            failure = SyncFailureOf(e);
-    }
+    const TRecordedRun run = RecordRunGuarded(lines, job);
+    if (run.settings)
+        AskForPasswordWhenNeeded(*run.settings);
     completionShown = true;
-    runSucceeded = completed;
+    runSucceeded = run.completed;
     // In plain words; the failure's technical text is in the log.
-    const TSyncCompletion completion = SyncCompletion(completed, failure, job.fileNotices);
+    const TSyncCompletion completion = SyncCompletion(run.completed, run.failure, job.fileNotices);
     completionTitle = completion.title;
     completionDetail = completion.detail;
 }

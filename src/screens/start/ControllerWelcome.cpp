@@ -67,22 +67,25 @@ std::vector<TRVXSyncStage> TControllerWelcome::FirstSyncStages(const TFOSyncStat
     return stages;
 }
 
-QString TControllerWelcome::GetFirstSyncFailureText(const TRVXSyncThread& job, const TFOSyncState& state)
+QString TControllerWelcome::GetFirstSyncFailureText(const TRVXSyncThread& job, TSyncFailure failure,
+                                                    const TFOSyncState* state)
 {
     QString reason;
-    if (job.failure == TSyncFailure::StorageFull)
-        reason = job.ErrorPlainText() + QStringLiteral(" Free some space on this device.");
+    if (failure == TSyncFailure::StorageFull)
+        reason = SyncFailureSentence(failure) + QStringLiteral(" Free some space on this device.");
     else if (!job.isConnected)
         reason = QStringLiteral("No Connection ") + job.ErrorPlainText();
-    else if (!state.IsClassMappingsLoaded())
+    else if (!state)
+        reason = SyncFailureSentence(failure);
+    else if (!state->IsClassMappingsLoaded())
         reason = QStringLiteral("Class Mappings not loaded");
-    else if (!state.IsAreaItemsDownloaded())
+    else if (!state->IsAreaItemsDownloaded())
         reason = QStringLiteral("Catalogs not loaded");
-    else if (!state.IsProgramsDownloaded())
+    else if (!state->IsProgramsDownloaded())
         reason = QStringLiteral("Programs not loaded");
-    else if (!state.IsFilesDownloaded())
+    else if (!state->IsFilesDownloaded())
         reason = QStringLiteral("Files not loaded");
-    else if (!state.IsPhotosDownloaded())
+    else if (!state->IsPhotosDownloaded())
         reason = QStringLiteral("Photos not loaded");
     return QStringLiteral("Failed: ") + reason;
 }
@@ -197,21 +200,22 @@ void TControllerWelcome::OnDone(TRVXSyncThread& sender)
 
 void TControllerWelcome::FirstSyncDone(TRVXSyncThread& job)
 {
-    const auto settings = RecordRun(lines.LogText(), job.isCompleted);
-    TFOSyncState& state = *settings->SyncState();
-    if (EssentialDownloadsDone(state) && !state.IsFirstSyncDone()) {
-        state.SetIsFirstSyncDone(true);
+    const TRecordedRun run = RecordRunGuarded(lines, job);
+    const auto& settings = run.settings;
+    TFOSyncState* state = settings ? settings->SyncState().get() : nullptr;
+    if (state && EssentialDownloadsDone(*state) && !state->IsFirstSyncDone()) {
+        state->SetIsFirstSyncDone(true);
         SaveSettingsRow(settings);
         RebuildMappings();
     }
-    if (state.IsFirstSyncDone()) {
+    if (state && state->IsFirstSyncDone()) {
         lines.SetStageLine(QStringLiteral("Done..."));
         FOApplication().UpdateAreaItemLookup();
         delayTimer.start();
         return;
     }
     entriesEnabled = true;
-    lines.SetStageLine(GetFirstSyncFailureText(job, state) + QStringLiteral("\r\nTry again or contact support."));
+    lines.SetStageLine(GetFirstSyncFailureText(job, run.failure, state) + QStringLiteral("\r\nTry again or contact support."));
 }
 
 void TControllerWelcome::ContinueToHome()

@@ -57,8 +57,9 @@ public:
     // The stages a first synchronisation runs: connect, the downloads whose flags are not set, and
     // disconnect.
     static std::vector<TRVXSyncStage> FirstSyncStages(const TFOSyncState& state);
-    // Why the first synchronisation is not done: no connection, or the first download missing.
-    static QString GetFirstSyncFailureText(const TRVXSyncThread& job, const TFOSyncState& state);
+    // Why the first synchronisation is not done: a full storage, no connection, or the first
+    // download missing; without a state (the run could not be recorded) the run's failure.
+    static QString GetFirstSyncFailureText(const TRVXSyncThread& job, TSyncFailure failure, const TFOSyncState* state);
 
 signals:
     // Something the screen shows changed.

@@ -1,7 +1,5 @@
 #include "screens/start/SyncCompletion.h"
 
-#include "screens/casefile/CaseFileTexts.h"
-
 #include <QStringList>
 
 namespace {
@@ -9,25 +7,6 @@ namespace {
 const QString kWorkKept = QStringLiteral("Your work is kept on this device.");
 const QString kChangesStay = QStringLiteral("your changes stay on this device and go up with the next synchronisation.");
 
-// "Site Assessment" for "SITE ASSESSMENT".
-QString TypeName(TEnumFileType type)
-{
-    QStringList words = StageCaption(type).toLower().split(u' ', Qt::SkipEmptyParts);
-    for (QString& word : words)
-        word[0] = word[0].toUpper();
-    return words.join(u' ');
-}
-
-}
-
-QString FileNoticeLabel(const TSyncFileNotice& notice)
-{
-    QStringList details{TypeName(notice.type)};
-    if (!notice.number.isEmpty())
-        details << QStringLiteral("file ") + notice.number;
-    details.removeAll(QString());
-    const QString inBrackets = QStringLiteral("(%1)").arg(details.join(QStringLiteral(", ")));
-    return notice.file.isEmpty() ? inBrackets : notice.file + u' ' + inBrackets;
 }
 
 QString FileNoticeText(const TSyncFileNotice& notice)

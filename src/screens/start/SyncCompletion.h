@@ -15,8 +15,6 @@ struct TSyncCompletion {
 
 TSyncCompletion SyncCompletion(bool completed, TSyncFailure failure, const std::vector<TSyncFileNotice>& notices);
 
-// The file as the user knows it: "Company, Street (Site Assessment, file 24017)".
-QString FileNoticeLabel(const TSyncFileNotice& notice);
 // One line about one file the synchronisation did not simply take care of.
 QString FileNoticeText(const TSyncFileNotice& notice);
 // Why a run stopped and what the user does next.

@@ -3,6 +3,7 @@
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
 #include "model/Entities.h"
+#include "screens/start/SyncProgressLines.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -43,6 +44,20 @@ std::shared_ptr<TFOSettings> RecordRun(const QString& log, bool succeeded)
     settings->SetLastSyncLog(NString(log));
     SaveSettingsRow(settings);
     return settings;
+}
+
+TRecordedRun RecordRunGuarded(TSyncProgressLines& lines, const TRVXSyncThread& job)
+{
+    TRecordedRun run{nullptr, job.isCompleted, job.failure};
+    try {
+        run.settings = RecordRun(lines.LogText(), run.completed);
+    } catch (const std::exception& e) {
+        lines.AppendLog(QStringLiteral("The log of this run cannot be stored: ") + QString::fromUtf8(e.what()));
+        run.completed = false;
+        if (run.failure == TSyncFailure::None || SyncFailureOf(e) == TSyncFailure::StorageFull)
+            run.failure = SyncFailureOf(e);
+    }
+    return run;
 }
 
 void CopyToClipboard(const QString& text)

@@ -2,10 +2,13 @@
 // row read and written) and after it (what the run leaves in the settings), and the log's copy.
 #pragma once
 
+#include "cloud/RVXSyncThread.h"
+
 #include <QString>
 #include <memory>
 
 class TFOSettings;
+class TSyncProgressLines;
 
 // The cached settings row, with its synchronisation state and user data made when missing.
 std::shared_ptr<TFOSettings> CurrentSettings();
@@ -18,6 +21,17 @@ void StopSearchIndexLoad();
 // again, and the run's log is stored; the time of the last synchronisation only after a run that
 // succeeded, so a failed run never counts as synchronised. Answers the settings row.
 std::shared_ptr<TFOSettings> RecordRun(const QString& log, bool succeeded);
+// A finished run as recorded: its settings row (empty when it could not be recorded), whether it
+// counts as completed, and why not.
+struct TRecordedRun {
+    std::shared_ptr<TFOSettings> settings;
+    bool completed = false;
+    TSyncFailure failure = TSyncFailure::None;
+};
+// Records the job's run (RecordRun). A run whose results cannot be stored (the storage is full)
+// still ends on the screen: it counts as failed, the error goes to the log, and its failure is the
+// job's own unless the job had none or the storage is full.
+TRecordedRun RecordRunGuarded(TSyncProgressLines& lines, const TRVXSyncThread& job);
 // Puts the text on the clipboard, when the platform has one.
 void CopyToClipboard(const QString& text);
 // Keeps processing events until the flag goes false: a run that the program's closing overtakes is

@@ -136,6 +136,7 @@ TEST_F(ProposalsScreen, AFileWithoutProposalsGetsProposal1WithEveryFirstOptionUs
     EXPECT_EQ(screen->edtTax->text(), "6.25");
     EXPECT_TRUE(screen->lblFundingSourcePrompt->isVisibleTo(screen.get()));
     EXPECT_EQ(screen->cbFundingSource->count(), 2);
+    EXPECT_TRUE(screen->cbFundingSource->isEnabled());
 }
 
 TEST_F(ProposalsScreen, TheOptionsOfAnItemAreAChoiceAndLeavingStoresItWithTheMaintenanceCostsKept)
@@ -529,29 +530,45 @@ TEST_F(ProposalsScreen, ATakenPortIsReportedAndNoPageIsLoaded)
 TEST_F(ProposalsScreen, ADoneFileIsShownAndEveryChangingTapTellsTheRefusal)
 {
     const auto file = AddFile();
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    screen->tcProposalView->setCurrentIndex(1);
+    Tap(screen->sgAdditionalCosts, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return screen->sgAdditionalCosts->model()->rowCount() == 2; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(Leave());
     MarkFileAsDone(*file);
     ASSERT_NO_FATAL_FAILURE(Enter(file));
     const QString measures = file->FileMeasures().GetValueOrDefault();
     const QString refusal = TCaseEdits::Refusal(file.get());
     ASSERT_FALSE(refusal.isEmpty());
-    const std::vector<std::pair<const char*, std::function<void()>>> taps = {
-        {"a row's use mark", [&] { Tap(screen->sgProposedItems, 0, 0); }},
-        {"a price cell", [&] { Tap(screen->sgProposedItems, 0, 3); }},
-        {"Apply margin", [&] { QTest::mouseClick(screen->btnApplyMargin, Qt::LeftButton); }},
-        {"Apply tax", [&] { QTest::mouseClick(screen->btnApplyTax, Qt::LeftButton); }},
-        {"Apply allocation", [&] { QTest::mouseClick(screen->btnApplyFundingSourceIncentivePercentage, Qt::LeftButton); }},
-        {"adding an extra cost", [&] { screen->tcProposalView->setCurrentIndex(1); Tap(screen->sgAdditionalCosts, 0, 0); }},
-        {"adding an extra saving", [&] { Tap(screen->sgAdditionalSavings, 0, 0); }},
+    const struct {
+        const char* name;
+        std::function<void()> tap;
+        bool refused;
+    } taps[] = {
+        {"a row's use mark", [&] { screen->tcProposalView->setCurrentIndex(0); Tap(screen->sgProposedItems, 0, 0); }, true},
+        {"a price cell", [&] { Tap(screen->sgProposedItems, 0, 3); }, true},
+        {"a cost cell", [&] { Tap(screen->sgProposedItems, 0, 8); }, true},
+        {"a row's name", [&] { Tap(screen->sgProposedItems, 0, 1); }, false},
+        {"a row's count", [&] { Tap(screen->sgProposedItems, 0, 2); }, false},
+        {"Apply margin", [&] { QTest::mouseClick(screen->btnApplyMargin, Qt::LeftButton); }, true},
+        {"Apply tax", [&] { QTest::mouseClick(screen->btnApplyTax, Qt::LeftButton); }, true},
+        {"Apply allocation", [&] { QTest::mouseClick(screen->btnApplyFundingSourceIncentivePercentage, Qt::LeftButton); }, true},
+        {"removing an extra cost", [&] { screen->tcProposalView->setCurrentIndex(1); Tap(screen->sgAdditionalCosts, 0, 0); }, true},
+        {"an extra cost's title", [&] { Tap(screen->sgAdditionalCosts, 0, 1); }, true},
+        {"beside the add mark", [&] { Tap(screen->sgAdditionalCosts, 1, 1); }, false},
+        {"adding an extra cost", [&] { Tap(screen->sgAdditionalCosts, 1, 0); }, true},
+        {"adding an extra saving", [&] { Tap(screen->sgAdditionalSavings, 0, 0); }, true},
     };
-    for (const auto& [name, tap] : taps) {
+    for (const auto& [name, tap, refused] : taps) {
         SCOPED_TRACE(name);
         messages.messages.clear();
         tap();
-        EXPECT_EQ(messages.messages, QStringList{refusal});
+        EXPECT_EQ(messages.messages, refused ? QStringList{refusal} : QStringList());
         EXPECT_TRUE(messages.questions.isEmpty());
         EXPECT_EQ(Controller().OpenDialog(), nullptr);
     }
-    EXPECT_EQ(screen->sgAdditionalCosts->model()->rowCount(), 1);
+    EXPECT_EQ(Column(screen->sgAdditionalCosts, 1), QStringList({"New Cost Item", ""}));
+    EXPECT_FALSE(screen->cbFundingSource->isEnabled()) << "the allocation keeps its pick";
     screen->tcProposalView->setCurrentIndex(0);
     EXPECT_EQ(Cell(screen->sgProposedItems, 0, 0), "\u2714");
     EXPECT_FALSE(screen->btnAddProposal->isEnabled());

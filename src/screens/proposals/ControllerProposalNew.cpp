@@ -434,7 +434,9 @@ void TControllerProposalNew::StoreInFile(const std::function<void()>& write)
 
 void TControllerProposalNew::ProposedItemCellClick(int column, int row)
 {
-    if (!proposalDTOs || RefuseChangeOfDoneFile())
+    // The use mark and the price columns change the file; a tap on the others does nothing.
+    const bool opensPrices = column == 3 || column == 4 || column == 7 || column == 8;
+    if (!proposalDTOs || (column != 0 && !opensPrices) || RefuseChangeOfDoneFile())
         return;
     TProposalItemCostDTO* r = proposalDTOs->GetProposalItemCostDTOByRow(row, filterItems);
     if (!r)
@@ -452,7 +454,7 @@ void TControllerProposalNew::ProposedItemCellClick(int column, int row)
         view.RefreshItemGrid();
         StampProposal();
         StoreChange();
-    } else if (column == 3 || column == 4 || column == 7 || column == 8) {
+    } else {
         OpenItemCostDialog(*r, row);
     }
 }

@@ -70,14 +70,14 @@ void TControllerProposalNew::AdditionalSavingCellClick(int column, int row) { Ex
 
 void TControllerProposalNew::ExtraLineClick(bool isSaving, int column, int row)
 {
-    if (!measureEngine || OpenDialog() || RefuseChangeOfDoneFile())
+    if (!measureEngine || OpenDialog())
         return;
     const auto& lines = isSaving ? proposalDTOs->additionalIncentiveDTO : proposalDTOs->additionalCostDTO;
-    if (row < 0 || row > int(lines.size()))
+    const bool isAddRow = row == int(lines.size());
+    // Only the add row's mark adds a line: a tap beside it does nothing.
+    if (row < 0 || row > int(lines.size()) || (isAddRow && column != 0) || RefuseChangeOfDoneFile())
         return;
-    if (row == int(lines.size())) {
-        if (column != 0)
-            return;
+    if (isAddRow) {
         isModified = true;
         StampProposal([&] {
             if (isSaving) {

@@ -98,6 +98,8 @@ void TControllerProposalNew::ShowAllocation()
                 view.cbFundingSource->addItem(source->name);
     view.cbFundingSource->setCurrentIndex(view.cbFundingSource->findText(proposalDTOs->fundingSourceName, Qt::MatchExactly));
     view.lblFundingSourcePrompt->setVisible(view.cbFundingSource->currentIndex() == -1);
+    // A done file keeps its allocation: the selector shows it and takes no pick.
+    view.cbFundingSource->setEnabled(!readOnly);
 }
 
 namespace {
@@ -149,12 +151,8 @@ void TControllerProposalNew::ChangeFundingSource()
 
 void TControllerProposalNew::FundingSourceChanged()
 {
-    if (!measureEngine)
+    if (readOnly || !measureEngine)
         return;
-    if (readOnly) {
-        ShowAllocation();
-        return;
-    }
     isModified = true;
     ChangeFundingSource();
     StampProposal();

@@ -258,6 +258,8 @@ TEST_F(HomeScreen, TheFileChangedLastComesFirstWhateverWasChangedAlsoAfterAResta
          },
          {"New Depot", "Old Mill"}},
     };
+    // A store as the program leaves it: every identity hash settled by a start.
+    restart();
     EnterHome();
     ASSERT_EQ(Companies(), QStringList({"New Depot", "Old Mill"}));
     for (const Case& c : cases) {

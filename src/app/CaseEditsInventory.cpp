@@ -89,9 +89,13 @@ TEditAnswer TCaseEdits::StoreItemInfo(const std::shared_ptr<TIBF_File>& file, TI
         if (QString taken = ItemIdentityRefusal(item); !taken.isEmpty())
             return TEditAnswer::Refused(std::move(taken));
     return Edit(file, [&](TIBF_File& edited) {
-        application.UpdateHash(&item, true, true);
+        // An item only looked at keeps its stamp and its history: Done alone is no change.
+        const bool itemChanged = !LocalDB || LocalDB->ObjectManager().IsObjectChanged(item);
+        if (itemChanged)
+            application.UpdateHash(&item, true, true);
         SetNotesText(edited, TNotesTargetType::nttAreaItem, itemNotesJson);
-        application.UpdateAreaItemHistoryPropertyChanges(item);
+        if (itemChanged)
+            application.UpdateAreaItemHistoryPropertyChanges(item);
     });
 }
 

@@ -114,7 +114,7 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
             if (!identity.isNull())
                 if (const auto local = store.Find<TIBF_File>(identity); local && HasUnsentWork(*local)) {
                     DoStageProgress(currentStage,
-                                    CompanyOf(*local) + QStringLiteral(": the changes on this device are not sent yet; "
+                                    LabelOf(*local) + QStringLiteral(": the changes on this device are not sent yet; "
                                                                        "the downloaded version is not taken"),
                                     true);
                     continue;

@@ -116,11 +116,6 @@ QString FileTypeName(const TIBF_File& file)
     return index < kFileTypeNames.size() ? QString::fromLatin1(kFileTypeNames[index]) : QString();
 }
 
-QString CompanyOf(const TIBF_File& file)
-{
-    return file.ClientInfo() ? file.ClientInfo()->Company() : QString();
-}
-
 QString LabelOf(const TIBF_File& file)
 {
     return FileNoticeLabel(NoticeOf(file, TSyncFileOutcome::NotSent));

@@ -44,7 +44,6 @@ void RemoveFromDevice(const std::shared_ptr<TFOSettings>& settings, const std::s
                       const std::vector<std::shared_ptr<TIBF_File>>& leaving);
 
 QString FileTypeName(const TIBF_File& file);
-QString CompanyOf(const TIBF_File& file);
 // The file as the user knows it, as the completion names it (FileNoticeLabel).
 QString LabelOf(const TIBF_File& file);
 // A notice of what became of the file, naming it as the user knows it.

@@ -65,7 +65,7 @@ void TRVXSyncThread::PostFilesStage()
             // One file whose upload cannot be made stays on the device with its work; the
             // others still go up.
             isSuccess = true;
-            DoStageProgress(currentStage, CompanyOf(*file) + QStringLiteral(": not sent: ") + QString::fromUtf8(e.what()),
+            DoStageProgress(currentStage, LabelOf(*file) + QStringLiteral(": not sent: ") + QString::fromUtf8(e.what()),
                             true,
                             LabelOf(*file) + QStringLiteral(": not sent, its data could not be prepared for sending; "
                                                             "the changes stay on this device"));
@@ -139,7 +139,7 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
         }
     }
     if (!errorString.isEmpty())
-        DoStageProgress(currentStage, CompanyOf(file) + QStringLiteral(": ") + errorString, true);
+        DoStageProgress(currentStage, LabelOf(file) + QStringLiteral(": ") + errorString, true);
     // A locked file was not taken: it stays on the device with its changes and its marks,
     // and the next synchronisation sends it again.
     if (code == 409) {

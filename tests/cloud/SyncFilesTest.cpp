@@ -427,12 +427,13 @@ TEST_F(SyncFilesTest, ALockedFileKeepsItsEditsAndIsSentOnTheNextRun)
 
     RecordedEvents events = Run(kUpload);
     ExpectNoFailure(events);
-    EXPECT_TRUE(events.lines.contains("progress PostFiles ok: Harbor Bakery: File is locked"))
-        << events.lines.join(u'\n').toStdString();
     const auto kept = FileOf(QStringLiteral("Harbor Bakery"));
     ASSERT_TRUE(kept);
     ASSERT_EQ(lastNotices.size(), 1u);
     EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::Locked);
+    // The stage line names the file as the completion does: two files may share a company.
+    EXPECT_TRUE(events.lines.contains("progress PostFiles ok: " + FileNoticeLabel(lastNotices[0]) + ": File is locked"))
+        << events.lines.join(u'\n').toStdString();
     EXPECT_EQ(lastNotices[0].file, QStringLiteral("Harbor Bakery, 1 Dock St"));
     EXPECT_EQ(lastNotices[0].number, kept->FileID());
     EXPECT_EQ(kept->Areas().At(0)->AreaItems().At(0)->Name(), "Locked edit");
@@ -442,9 +443,13 @@ TEST_F(SyncFilesTest, ALockedFileKeepsItsEditsAndIsSentOnTheNextRun)
     EXPECT_EQ(app.Objects().FindAll<TFOFileState>().size(), 2u);
     EXPECT_EQ(Uploads("PUT FileActivities/Activity").size(), 1u);
 
-    // A download in the same run does not replace the unsent edits.
+    // A download in the same run does not replace the unsent edits, and says so naming the file.
+    const QString label = FileNoticeLabel(lastNotices[0]);
     events = Run({S::rvxssConnect, S::rvxssGetFiles});
     ExpectNoFailure(events);
+    EXPECT_TRUE(std::any_of(events.lines.begin(), events.lines.end(), [&](const QString& line) {
+        return line.endsWith(label + QStringLiteral(": the changes on this device are not sent yet; the downloaded version is not taken"));
+    })) << events.lines.join(u'\n').toStdString();
     EXPECT_EQ(FileOf(QStringLiteral("Harbor Bakery"))->Areas().At(0)->AreaItems().At(0)->Name(), "Locked edit");
     ASSERT_EQ(Files().size(), 2u);
 
@@ -598,8 +603,6 @@ TEST_F(SyncFilesTest, AFileThatCannotBeMadeIntoItsUploadStaysAndTheOthersGoUp)
 
     const RecordedEvents events = Run(kUpload);
     ExpectNoFailure(events);
-    EXPECT_FALSE(events.Matching(QStringLiteral("progress PostFiles ok: Harbor Bakery: not sent: ")).isEmpty())
-        << events.lines.join(u'\n').toStdString();
     const auto uploads = Uploads();
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(ItemName(uploads[0]), "Sent edit");
@@ -609,6 +612,8 @@ TEST_F(SyncFilesTest, AFileThatCannotBeMadeIntoItsUploadStaysAndTheOthersGoUp)
     EXPECT_TRUE(IsFileModified(*kept));
     ASSERT_EQ(lastNotices.size(), 1u);
     EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::NotPrepared);
+    EXPECT_FALSE(events.Matching("progress PostFiles ok: " + FileNoticeLabel(lastNotices[0]) + ": not sent: ").isEmpty())
+        << events.lines.join(u'\n').toStdString();
 }
 
 // A downloaded graph may name only classes that belong to a case file: a reference that would

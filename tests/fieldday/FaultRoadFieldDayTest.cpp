@@ -240,13 +240,14 @@ TEST_F(FaultRoad, AFileTheServiceHasLockedStaysWithItsChangesAndGoesUpWithTheNex
 
     service.Fail("Files/PostOrPutFile", "409", 1);
     ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
-    EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(company + QStringLiteral(": File is locked")))
+    // The stage line and the completion name the file (two files may share a company and address);
+    // the completion says the work stays.
+    const QString label =
+        QStringLiteral("%1, %2 (Site Assessment, file %3)").arg(company, file->ClientInfo()->StreetAddress1(), file->FileID());
+    EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(label + QStringLiteral(": File is locked")))
         << TextOf(QStringLiteral("memStatus")).toStdString();
-    // The completion names the file (two files may share a company and address) and says the work stays.
     const QString completion = TextOf(QStringLiteral("lblSuccess"));
-    EXPECT_TRUE(completion.startsWith(QStringLiteral("%1, %2 (Site Assessment, file %3): ")
-                                          .arg(company, file->ClientInfo()->StreetAddress1(), file->FileID())))
-        << completion.toStdString();
+    EXPECT_TRUE(completion.startsWith(label + QStringLiteral(": "))) << completion.toStdString();
     EXPECT_TRUE(completion.contains(QStringLiteral("your changes stay on this device"))) << completion.toStdString();
     const auto stored = RestartAndFind(id);
     ASSERT_TRUE(stored) << "the locked file left the device";

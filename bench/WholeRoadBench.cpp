@@ -647,18 +647,21 @@ int WalkRoad(const QString& folder)
 }
 
 // For a profiler of the start-up alone: the cold load of the stored file, then the program started
-// on it to Home, each a callgrind dump of its own (under --instr-atstart=no).
+// on it to Home, each timed and each a callgrind dump of its own (under --instr-atstart=no).
 int StartOnRoad(const QString& folder)
 {
     try {
         Road r(folder);  // registers what the store maps; its start is a dump too
         const QString store = r.StorePath();
         r.Close();
+        QElapsedTimer clock;
+        clock.start();
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
-        std::printf("objects=%zu\n", ColdOpenAndLoadStore(store, db::Mapping::FromRegistry()));
+        const size_t objects = ColdOpenAndLoadStore(store, db::Mapping::FromRegistry());
         CALLGRIND_DUMP_STATS_AT("cold load");
         CALLGRIND_STOP_INSTRUMENTATION;
+        std::printf("objects=%zu cold_load_ms=%.0f\n", objects, double(clock.nsecsElapsed()) / 1e6);
         std::printf("start_ms=%.0f\n", r.StartOnStore());
         return 0;
     } catch (const std::exception& e) {

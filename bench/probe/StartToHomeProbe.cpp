@@ -2,23 +2,16 @@
 // starter names (QIRA_PROBE_T0, nanoseconds of the real-time clock), the splash was first painted, the
 // start-up work ended (the splash hidden) and Home was first painted with no splash or wait message
 // over it; then ends the program, so that the starter can time it again.
+#include "StartClock.h"
+
 #include <QCoreApplication>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
-
-double MsSinceStart()
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 startNs = qEnvironmentVariable("QIRA_PROBE_T0").toLongLong();
-    return double(qint64(now.tv_sec) * 1000000000 + now.tv_nsec - startNs) / 1e6;
-}
 
 class StartToHomeProbe : public QObject {
 public:
@@ -30,9 +23,9 @@ public:
         const QString name = watched->objectName();
         if (name == QLatin1String("rectSplash")) {
             if (event->type() == QEvent::Paint && splashMs < 0)
-                splashMs = MsSinceStart();
+                splashMs = MsSinceProcessStart();
             if (event->type() == QEvent::Hide && startupEndMs < 0)
-                startupEndMs = MsSinceStart();
+                startupEndMs = MsSinceProcessStart();
         } else if (event->type() == QEvent::Paint && !homePainting && HomeInView(static_cast<QWidget*>(watched))) {
             // Home's paint is under way: its end is the next turn of the event loop.
             homePainting = true;
@@ -54,7 +47,7 @@ private:
     }
     void Report()
     {
-        std::printf("splash_ms=%.1f startup_end_ms=%.1f home_ms=%.1f\n", splashMs, startupEndMs, MsSinceStart());
+        std::printf("splash_ms=%.1f startup_end_ms=%.1f home_ms=%.1f\n", splashMs, startupEndMs, MsSinceProcessStart());
         std::fflush(stdout);
         QCoreApplication::quit();
     }

@@ -15,6 +15,7 @@
 #include "CpuClock.h"
 #include "FileScreenSteps.h"
 #include "GeneratedProposal.h"
+#include "probe/StartClock.h"
 
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
@@ -647,22 +648,43 @@ int WalkRoad(const QString& folder)
 }
 
 // For a profiler of the start-up alone: the cold load of the stored file, then the program started
-// on it to Home, each a callgrind dump of its own (under --instr-atstart=no).
+// on it to Home, each timed and each a callgrind dump of its own (under --instr-atstart=no).
 int StartOnRoad(const QString& folder)
 {
     try {
         Road r(folder);  // registers what the store maps; its start is a dump too
         const QString store = r.StorePath();
         r.Close();
+        QElapsedTimer clock;
+        clock.start();
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
-        std::printf("objects=%zu\n", ColdOpenAndLoadStore(store, db::Mapping::FromRegistry()));
+        const size_t objects = ColdOpenAndLoadStore(store, db::Mapping::FromRegistry());
         CALLGRIND_DUMP_STATS_AT("cold load");
         CALLGRIND_STOP_INSTRUMENTATION;
+        std::printf("objects=%zu cold_load_ms=%.0f\n", objects, double(clock.nsecsElapsed()) / 1e6);
         std::printf("start_ms=%.0f\n", r.StartOnStore());
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the program did not start on the road: %s\n", e.what());
+        return 1;
+    }
+}
+
+// For the real program's start to Home, which bench/start-to-home.sh times from the start of its
+// process: the cold load of the same store in a process of its own, without a window, timed in
+// itself (load_ms) and from the start of its process (loaded_ms) as the program is.
+int ColdLoadAlone(const QString& store)
+{
+    try {
+        QElapsedTimer clock;
+        clock.start();
+        RegisterModelClasses();
+        const size_t objects = ColdOpenAndLoadStore(store, db::Mapping::FromRegistry());
+        std::printf("objects=%zu load_ms=%.1f loaded_ms=%.1f\n", objects, double(clock.nsecsElapsed()) / 1e6, MsSinceProcessStart());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the store could not be loaded: %s\n", e.what());
         return 1;
     }
 }
@@ -731,6 +753,8 @@ void BM_WholeRoadPeakMemory(benchmark::State& state, WalkWindow window)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--cold-load") == 0)
+        return ColdLoadAlone(QString::fromLocal8Bit(argv[2]));
     const bool walking = argc == 3 && qstrcmp(argv[1], "--walk-road") == 0;
     const bool starting = argc == 3 && qstrcmp(argv[1], "--start-road") == 0;
     // The walk runs on the platform its starter names; everything else offscreen.

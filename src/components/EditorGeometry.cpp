@@ -1,5 +1,6 @@
 #include "components/EditorGeometry.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QHash>
 #include <QLineEdit>
@@ -9,18 +10,18 @@
 
 namespace {
 
-const char* const kAdapter = "qiraTagAdapter";
-const char* const kTag = "qiraTag";
-
-// What the placement knows of a control. Kept in a table beside the controls rather than in dynamic
-// properties: reading a property by name first searches every property that the control's classes
-// declare, and the placement reads these on every resize, show and hide of every line.
+// What the placement knows of a control, with its tag and editor adapter. Kept in a table beside the
+// controls rather than in dynamic properties: reading a property by name first searches every
+// property that the control's classes declare, and the placement reads these on every resize, show
+// and hide of every line.
 struct EditorPlacement {
     EditorAlign align = EditorAlign::None;
     TBounds margins;
     bool stretch = false;
     bool arranged = false;   // places its aligned children again when resized
     bool arranging = false;  // inside ArrangeChildren
+    int tag = 0;
+    TDetailViewBOEditorAdapterBase* adapter = nullptr;
 };
 
 // Never freed: controls that outlive the program's end still find it when they go.
@@ -31,7 +32,7 @@ QHash<const QObject*, EditorPlacement>& EditorPlacements()
 }
 
 // The control's entry, made (and dropped with the control) on first use.
-EditorPlacement& PlacementToSet(QWidget* widget)
+EditorPlacement& PlacementToSet(QObject* widget)
 {
     QHash<const QObject*, EditorPlacement>& placements = EditorPlacements();
     auto found = placements.find(widget);
@@ -42,7 +43,7 @@ EditorPlacement& PlacementToSet(QWidget* widget)
     return *found;
 }
 
-const EditorPlacement& PlacementOf(const QWidget* widget)
+const EditorPlacement& PlacementOf(const QObject* widget)
 {
     static const EditorPlacement none;
     const QHash<const QObject*, EditorPlacement>& placements = EditorPlacements();
@@ -178,12 +179,12 @@ void KeepArranged(QWidget* parent)
 
 void SetTagAdapter(QObject* object, TDetailViewBOEditorAdapterBase* adapter)
 {
-    object->setProperty(kAdapter, QVariant::fromValue(static_cast<void*>(adapter)));
+    PlacementToSet(object).adapter = adapter;
 }
 
 TDetailViewBOEditorAdapterBase* TagAdapter(const QObject* object)
 {
-    return object ? static_cast<TDetailViewBOEditorAdapterBase*>(object->property(kAdapter).value<void*>()) : nullptr;
+    return object ? PlacementOf(object).adapter : nullptr;
 }
 
 void StyleTextEditor(QWidget* editor)
@@ -203,12 +204,12 @@ void SetBlackText(QWidget* widget)
 
 void SetTag(QObject* object, int tag)
 {
-    object->setProperty(kTag, tag);
+    PlacementToSet(object).tag = tag;
 }
 
 int TagOf(const QObject* object)
 {
-    return object->property(kTag).toInt();
+    return PlacementOf(object).tag;
 }
 
 // ---- TLineHighlight ----
@@ -273,4 +274,35 @@ QString TComboEdit::Text() const
 void TComboEdit::SetText(const QString& text)
 {
     setEditText(text);
+}
+
+void TComboEdit::changeEvent(QEvent* event)
+{
+    // QComboBox hands a new font to its opened list, building that list (a window with a list view
+    // and scroll bars) first if it does not exist yet: the editor's own font, set once as it is made,
+    // would build it for every typed list of every editor. The list takes the font when it first opens.
+    if (event->type() == QEvent::FontChange && !HasPopup()) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
+}
+
+void TComboEdit::showPopup()
+{
+    QWidget* popup = view()->parentWidget();
+    if (popup->font() != font()) {
+        popup->setFont(font());
+        view()->doItemsLayout();
+    }
+    QComboBox::showPopup();
+}
+
+bool TComboEdit::HasPopup() const
+{
+    // The opened list is the combo box's one child window.
+    for (QObject* child : children())
+        if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow())
+            return true;
+    return false;
 }

@@ -57,7 +57,7 @@ protected:
 };
 
 // A combo box whose text can also be typed; only the characters of FilterChar can be typed when
-// it is not empty (editing keys keep working).
+// it is not empty (editing keys keep working). Its opened list has the combo box's font.
 class TComboEdit : public QComboBox {
     Q_OBJECT
 public:
@@ -68,6 +68,13 @@ public:
     QString Text() const;
     void SetText(const QString& text);
 
+    void showPopup() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    bool HasPopup() const;
+
     QString filterChar;
 };

@@ -12,6 +12,7 @@
 #include "model/MD5HashHelpers.h"
 #include "support/TypeAsUser.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -193,6 +194,18 @@ TEST_F(DetailEditor, TypedValuesReachTheEntityExactly)
     EXPECT_FALSE(item->F(2).HasValue());
     QTest::keyClicks(ballast->lineEdit(), QStringLiteral("x"));  // filtered
     EXPECT_EQ(ballast->Text(), QStringLiteral("0,85"));
+}
+
+// The typed list's entries are shown as its text is: bold 16 px, the list made only when it opens.
+TEST_F(DetailEditor, ATypedListOpensInTheFontOfItsText)
+{
+    Show(item.get());
+    auto* ballast = EditorOf<TComboEdit>("Ballast Factor");
+    ballast->showPopup();
+    const QFont listed = ballast->view()->font();
+    EXPECT_EQ(listed.pixelSize(), 16);
+    EXPECT_TRUE(listed.bold());
+    ballast->hidePopup();
 }
 
 TEST_F(DetailEditor, EachEditRaisesBothChangeEventsTwiceWithTheObject)

@@ -25,7 +25,9 @@ TCorvaneButton* NewButton(const char* name, const QString& caption, QWidget* par
 TSubViewFrame::TSubViewFrame(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("Rectangle1"));
-    setStyleSheet(QStringLiteral("#Rectangle1 { background-color: #FFFABD; border: 1px solid white; }"));
+    // Its pale yellow and white border come from the application's style sheet (#Rectangle1 of
+    // this class): a sheet of its own would give every control of every dialog a style of its own to
+    // build and polish on each open.
     // A click on the frame stays with the frame: only a click beside it reaches the grey layer.
     setAttribute(Qt::WA_NoMousePropagation);
 

@@ -4,6 +4,7 @@
 #include "platform/db/ColumnValues.h"
 
 #include <QScopeGuard>
+#include <functional>
 #include <stdexcept>
 
 namespace db {
@@ -40,6 +41,32 @@ QString CreateTableSql(const TableMapping& table, bool ifNotExists)
         .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), Quoted(table.name), definitions.join(u", "));
 }
 
+// Every foreign-key column has an index. SQLite finds by it the rows that point at a row being
+// inserted or deleted, which it looks for at every such write while a deferred key of the
+// transaction is still unresolved (a file written before its building, a client info pointing
+// back at its file): without the index each of those writes read the whole child table, and a
+// flush of many new files grew with the square of their number.
+QString IndexName(const TableMapping& table, const ColumnMapping& column)
+{
+    return QStringLiteral("IX_%1_%2").arg(table.name, column.name);
+}
+
+void ForEachForeignKey(const Mapping& mapping, const std::function<void(const TableMapping&, const ColumnMapping&)>& visit)
+{
+    for (const auto& m : mapping.Classes())
+        for (const ColumnMapping& column : m->table.columns)
+            if (column.IsForeignKey())
+                visit(m->table, column);
+}
+
+void CreateIndexes(Connection& connection, const Mapping& mapping)
+{
+    ForEachForeignKey(mapping, [&](const TableMapping& table, const ColumnMapping& column) {
+        connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                               .arg(Quoted(IndexName(table, column)), Quoted(table.name), Quoted(column.name)));
+    });
+}
+
 }
 
 SchemaManager::SchemaManager(std::shared_ptr<Connection> connection, std::shared_ptr<const Mapping> mapping)
@@ -54,6 +81,7 @@ void SchemaManager::Build()
     SQLite::Transaction transaction(m_connection->Database());
     for (const auto& mapping : m_mapping->Classes())
         m_connection->Execute(CreateTableSql(mapping->table, true));
+    CreateIndexes(*m_connection, *m_mapping);
     transaction.commit();
 }
 
@@ -92,6 +120,11 @@ SchemaReport SchemaManager::Validate()
     for (const QString& table : tables)
         if (!ContainsName(mappedTables, table))
             report.warnings.append(QStringLiteral("Table %1 is not mapped").arg(table));
+    const QStringList indexes = ExistingIndexes();
+    ForEachForeignKey(*m_mapping, [&](const TableMapping& table, const ColumnMapping& column) {
+        if (const QString name = IndexName(table, column); !ContainsName(indexes, name))
+            report.actions.append(QStringLiteral("Create index %1").arg(name));
+    });
     return report;
 }
 
@@ -115,6 +148,7 @@ void SchemaManager::Update()
                 if (!columns.contains(column.name.toUpper()))
                     m_connection->Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quoted(table.name), column.Definition()));
         }
+        CreateIndexes(*m_connection, *m_mapping);
         ClearReferencesInto(created);
         // Checked before the commit: a store that cannot be brought up to date is left exactly
         // as it was (the rollback undoes what was added), so whoever keeps it keeps the original.
@@ -162,6 +196,15 @@ QStringList SchemaManager::ExistingTables()
     while (query.Step())
         tables.append(std::get<QString>(ReadValue(query.Raw(), 0, rtti::Kind::Text)));
     return tables;
+}
+
+QStringList SchemaManager::ExistingIndexes()
+{
+    QStringList indexes;
+    PreparedStatement& query = m_connection->Prepared(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    while (query.Step())
+        indexes.append(std::get<QString>(ReadValue(query.Raw(), 0, rtti::Kind::Text)));
+    return indexes;
 }
 
 QHash<QString, QString> SchemaManager::ExistingColumns(const QString& table)

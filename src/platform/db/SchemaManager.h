@@ -22,10 +22,10 @@ class SchemaManager {
 public:
     SchemaManager(std::shared_ptr<Connection> connection, std::shared_ptr<const Mapping> mapping);
 
-    // Creates every mapped table that does not exist yet.
+    // Creates every mapped table that does not exist yet, and the index of each foreign-key column.
     void Build();
     SchemaReport Validate();
-    // Adds the missing tables and columns in one transaction; rows already stored stay, and their
+    // Adds the missing tables, columns and indexes in one transaction; rows already stored stay, and their
     // references into a table created anew are cleared. Throws, with the store left unchanged,
     // when it would still not match the mapping (a column declared with a type of another kind
     // cannot be changed).
@@ -35,6 +35,7 @@ public:
 
 private:
     QStringList ExistingTables();
+    QStringList ExistingIndexes();
     // Declared types by upper-case column name.
     QHash<QString, QString> ExistingColumns(const QString& table);
     void ClearReferencesInto(const QStringList& createdTables);

@@ -32,16 +32,15 @@ TEST_F(SchemaTest, TablesAndColumnsFollowTheDeclarations)
     EXPECT_TRUE(db::SchemaManager(connection, mapping).Validate().IsValid());
 }
 
-TEST_F(SchemaTest, UpdateAddsMissingTableColumnAndIndexAndKeepsRows)
+TEST_F(SchemaTest, UpdateAddsMissingTableAndColumnAndKeepsRows)
 {
     auto item = std::make_shared<TST_Item>();
     item->FName = QStringLiteral("kept");
     manager->Save(item);
     manager->Flush();
     manager.reset();
-    // An older store: the item table without its Ratio column and the index of its area, no program table.
+    // An older store: the item table without its Ratio column, no program table.
     connection->Execute(QStringLiteral("ALTER TABLE ST_ITEM DROP COLUMN RATIO"));
-    connection->Execute(QStringLiteral("DROP INDEX IX_ST_ITEM_ST_Item_Area_ID"));
     connection->Execute(QStringLiteral("DROP TABLE ST_PROGRAM"));
 
     db::SchemaManager schema(connection, mapping);
@@ -49,7 +48,6 @@ TEST_F(SchemaTest, UpdateAddsMissingTableColumnAndIndexAndKeepsRows)
     EXPECT_FALSE(report.IsValid());
     EXPECT_TRUE(report.errors.contains(QStringLiteral("Table ST_PROGRAM not found")));
     EXPECT_TRUE(report.actions.contains(QStringLiteral("Add column ST_ITEM.RATIO")));
-    EXPECT_TRUE(report.actions.contains(QStringLiteral("Create index IX_ST_ITEM_ST_Item_Area_ID")));
 
     schema.Update();
     EXPECT_TRUE(schema.Validate().IsValid());

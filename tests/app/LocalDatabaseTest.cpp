@@ -187,6 +187,40 @@ TEST_F(LocalDatabaseTest, StoreMissingATableAndAColumnIsUpdatedInPlace)
     EXPECT_EQ(loaded->Username(), QStringLiteral("kept"));
 }
 
+// A store made before its foreign keys were indexed gets the indexes when it opens; one whose index
+// cannot be made (a table holds its name) is used without it rather than moved aside.
+TEST_F(LocalDatabaseTest, StoreWithoutItsIndexesGetsThemOrIsUsedWithoutThem)
+{
+    const struct { const char* name; const char* sql; bool indexed; } rows[] = {
+        {"index dropped", "DROP INDEX IX_IBF_AREA_IBF_Area_File_ID;", true},
+        {"index name taken", "DROP INDEX IX_IBF_AREA_IBF_Area_File_ID; CREATE TABLE IX_IBF_AREA_IBF_Area_File_ID (X INTEGER);", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        OpenStore();
+        auto settings = std::make_shared<TFOSettings>();
+        settings->SetUsername(QStringLiteral("kept"));
+        Manager().SaveOrUpdate(settings);
+        Manager().Flush();
+        settings.reset();
+        LocalDB.reset();
+        OnStoreFile(row.sql);
+        traces.clear();
+
+        OpenStore();
+        EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Valid);
+        EXPECT_TRUE(Backups().isEmpty());
+        EXPECT_EQ(Manager().FindFirst<TFOSettings>()->Username(), QStringLiteral("kept"));
+        const int indexes = LocalDB->dbConnection().Database().execAndGet(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'IX_IBF_AREA_IBF_Area_File_ID'").getInt();
+        EXPECT_EQ(indexes, row.indexed ? 1 : 0);
+        EXPECT_EQ(std::any_of(traces.begin(), traces.end(), [](const QString& t) { return t.startsWith(QStringLiteral("DB indexes not created")); }),
+                  !row.indexed);
+        LocalDB.reset();
+        QFile::remove(StorePath());
+    }
+}
+
 TEST_F(LocalDatabaseTest, StoreThatCannotBeUpdatedIsMovedAsideAndRebuilt)
 {
     OpenStore();

@@ -4,7 +4,6 @@
 #include "platform/db/ColumnValues.h"
 
 #include <QScopeGuard>
-#include <functional>
 #include <stdexcept>
 
 namespace db {
@@ -41,30 +40,23 @@ QString CreateTableSql(const TableMapping& table, bool ifNotExists)
         .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), Quoted(table.name), definitions.join(u", "));
 }
 
-// Every foreign-key column has an index. SQLite finds by it the rows that point at a row being
-// inserted or deleted, which it looks for at every such write while a deferred key of the
-// transaction is still unresolved (a file written before its building, a client info pointing
-// back at its file): without the index each of those writes read the whole child table, and a
-// flush of many new files grew with the square of their number.
+// The index of a foreign-key column. SQLite finds by it the rows that point at a row being inserted
+// or deleted, which it looks for at every such write while a deferred key of the transaction is
+// still unresolved (a file written before its building, a client info pointing back at its file):
+// without it each of those writes reads the whole child table, and a flush of many new files grew
+// with the square of their number.
 QString IndexName(const TableMapping& table, const ColumnMapping& column)
 {
     return QStringLiteral("IX_%1_%2").arg(table.name, column.name);
 }
 
-void ForEachForeignKey(const Mapping& mapping, const std::function<void(const TableMapping&, const ColumnMapping&)>& visit)
+// Creates the index of every foreign-key column, except those named in `existing`.
+void CreateIndexes(Connection& connection, const Mapping& mapping, const QStringList& existing = {})
 {
     for (const auto& m : mapping.Classes())
         for (const ColumnMapping& column : m->table.columns)
-            if (column.IsForeignKey())
-                visit(m->table, column);
-}
-
-void CreateIndexes(Connection& connection, const Mapping& mapping)
-{
-    ForEachForeignKey(mapping, [&](const TableMapping& table, const ColumnMapping& column) {
-        connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                               .arg(Quoted(IndexName(table, column)), Quoted(table.name), Quoted(column.name)));
-    });
+            if (const QString name = IndexName(m->table, column); column.IsForeignKey() && !ContainsName(existing, name))
+                connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(Quoted(name), Quoted(m->table.name), Quoted(column.name)));
 }
 
 }
@@ -120,11 +112,6 @@ SchemaReport SchemaManager::Validate()
     for (const QString& table : tables)
         if (!ContainsName(mappedTables, table))
             report.warnings.append(QStringLiteral("Table %1 is not mapped").arg(table));
-    const QStringList indexes = ExistingIndexes();
-    ForEachForeignKey(*m_mapping, [&](const TableMapping& table, const ColumnMapping& column) {
-        if (const QString name = IndexName(table, column); !ContainsName(indexes, name))
-            report.actions.append(QStringLiteral("Create index %1").arg(name));
-    });
     return report;
 }
 
@@ -148,7 +135,6 @@ void SchemaManager::Update()
                 if (!columns.contains(column.name.toUpper()))
                     m_connection->Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quoted(table.name), column.Definition()));
         }
-        CreateIndexes(*m_connection, *m_mapping);
         ClearReferencesInto(created);
         // Checked before the commit: a store that cannot be brought up to date is left exactly
         // as it was (the rollback undoes what was added), so whoever keeps it keeps the original.
@@ -157,6 +143,15 @@ void SchemaManager::Update()
             throw std::runtime_error("the store still differs from the mapping: " + after.errors.join(u"; ").toStdString());
         transaction.commit();
     }
+}
+
+void SchemaManager::CreateMissingIndexes()
+{
+    std::lock_guard lock(m_connection->Mutex());
+    const QStringList existing = ExistingIndexes();
+    SQLite::Transaction transaction(m_connection->Database());
+    CreateIndexes(*m_connection, *m_mapping, existing);
+    transaction.commit();
 }
 
 void SchemaManager::ClearReferencesInto(const QStringList& createdTables)

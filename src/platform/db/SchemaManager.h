@@ -25,11 +25,15 @@ public:
     // Creates every mapped table that does not exist yet, and the index of each foreign-key column.
     void Build();
     SchemaReport Validate();
-    // Adds the missing tables, columns and indexes in one transaction; rows already stored stay, and their
+    // Adds the missing tables and columns in one transaction; rows already stored stay, and their
     // references into a table created anew are cleared. Throws, with the store left unchanged,
     // when it would still not match the mapping (a column declared with a type of another kind
     // cannot be changed).
     void Update();
+    // Creates, in one transaction, the index of each foreign-key column that has none yet: a store
+    // made without them, or a table Update created, gets them. The store works without them, its
+    // writes are only slower.
+    void CreateMissingIndexes();
     // Drops every mapped table with all its rows.
     void Destroy();
 

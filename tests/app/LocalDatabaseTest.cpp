@@ -170,12 +170,7 @@ TEST_F(LocalDatabaseTest, RemovingAnAreaRemovesItsItemsAndTheirControlLinks)
 
 TEST_F(LocalDatabaseTest, StoreMissingATableAndAColumnIsUpdatedInPlace)
 {
-    OpenStore();
-    auto settings = std::make_shared<TFOSettings>();
-    settings->SetUsername(QStringLiteral("kept"));
-    Manager().SaveOrUpdate(settings);
-    Manager().Flush();
-    LocalDB.reset();
+    StoreWithSettingsOf(QStringLiteral("kept"));
     OnStoreFile("ALTER TABLE FOSETTINGS DROP COLUMN USAGE_COUNTER; DROP TABLE IBF_PROJECT;");
 
     OpenStore();
@@ -197,13 +192,7 @@ TEST_F(LocalDatabaseTest, StoreWithoutItsIndexesGetsThemOrIsUsedWithoutThem)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        OpenStore();
-        auto settings = std::make_shared<TFOSettings>();
-        settings->SetUsername(QStringLiteral("kept"));
-        Manager().SaveOrUpdate(settings);
-        Manager().Flush();
-        settings.reset();
-        LocalDB.reset();
+        StoreWithSettingsOf(QStringLiteral("kept"));
         OnStoreFile(row.sql);
         traces.clear();
 
@@ -223,12 +212,7 @@ TEST_F(LocalDatabaseTest, StoreWithoutItsIndexesGetsThemOrIsUsedWithoutThem)
 
 TEST_F(LocalDatabaseTest, StoreThatCannotBeUpdatedIsMovedAsideAndRebuilt)
 {
-    OpenStore();
-    auto settings = std::make_shared<TFOSettings>();
-    settings->SetUsername(QStringLiteral("in the backup"));
-    Manager().SaveOrUpdate(settings);
-    Manager().Flush();
-    LocalDB.reset();
+    StoreWithSettingsOf(QStringLiteral("in the backup"));
     // A view where a table belongs: no column can be added to it.
     OnStoreFile("DROP TABLE IBF_PROJECT; CREATE VIEW IBF_PROJECT AS SELECT 1 AS X;");
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -139,8 +140,13 @@ void BM_FirstDownload(benchmark::State& state)
             job.SetEvents(&events);
             job.SetStages({TRVXSyncStage::rvxssConnect, TRVXSyncStage::rvxssGetFiles});
             job.Execute();
+            // Waits for the job's events without spinning: processEvents with a time limit never
+            // waits, and its idle turns would count as CPU of the download. The tick wakes the
+            // wait to look at the time.
+            QTimer tick;
+            tick.start(50);
             while (!events.done && clock.elapsed() < kTimeoutMs)
-                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
         const double cpuMs = ProcessCpuMs() - cpuStart;
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);

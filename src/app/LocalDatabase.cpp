@@ -279,7 +279,20 @@ TLocalDatabase::TLocalDatabase(std::shared_ptr<ICredentialStore> credentials, in
             m_schemaOutcome = TSchemaOutcome::Rebuilt;
         }
     }
+    CompleteIndexes();
     NewObjectManager();
+}
+
+void TLocalDatabase::CompleteIndexes()
+{
+    try {
+        m_databaseManager->CreateMissingIndexes();
+    } catch (const std::exception& e) {
+        if (IsBusy(e))
+            throw TStoreInUseError(InUseText(m_fileName).toStdString());
+        // Every row stays usable without them: the store is kept, and the next start tries again.
+        trace::Write(QStringLiteral("DB indexes not created, saves of many objects are slower until they are: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 TLocalDatabase::~TLocalDatabase() = default;

@@ -90,6 +90,8 @@ private:
     // Answers why the file is not a usable store (not a database, corrupt); empty when it is one.
     QString ProbeExistingStore();
     void NewObjectManager();
+    // Gives the store the indexes it lacks; one that cannot be made is left for the next start.
+    void CompleteIndexes();
     void MoveStoreAside(const QString& reason);
     // The note beside the store that names the stores moved aside until the user was told: a
     // crash between the move and the message must not leave the next start silent.

@@ -170,12 +170,7 @@ TEST_F(LocalDatabaseTest, RemovingAnAreaRemovesItsItemsAndTheirControlLinks)
 
 TEST_F(LocalDatabaseTest, StoreMissingATableAndAColumnIsUpdatedInPlace)
 {
-    OpenStore();
-    auto settings = std::make_shared<TFOSettings>();
-    settings->SetUsername(QStringLiteral("kept"));
-    Manager().SaveOrUpdate(settings);
-    Manager().Flush();
-    LocalDB.reset();
+    StoreWithSettingsOf(QStringLiteral("kept"));
     OnStoreFile("ALTER TABLE FOSETTINGS DROP COLUMN USAGE_COUNTER; DROP TABLE IBF_PROJECT;");
 
     OpenStore();
@@ -187,14 +182,37 @@ TEST_F(LocalDatabaseTest, StoreMissingATableAndAColumnIsUpdatedInPlace)
     EXPECT_EQ(loaded->Username(), QStringLiteral("kept"));
 }
 
+// A store made before its foreign keys were indexed gets the indexes when it opens; one whose index
+// cannot be made (a table holds its name) is used without it rather than moved aside.
+TEST_F(LocalDatabaseTest, StoreWithoutItsIndexesGetsThemOrIsUsedWithoutThem)
+{
+    const struct { const char* name; const char* sql; bool indexed; } rows[] = {
+        {"index dropped", "DROP INDEX IX_IBF_AREA_IBF_Area_File_ID;", true},
+        {"index name taken", "DROP INDEX IX_IBF_AREA_IBF_Area_File_ID; CREATE TABLE IX_IBF_AREA_IBF_Area_File_ID (X INTEGER);", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        StoreWithSettingsOf(QStringLiteral("kept"));
+        OnStoreFile(row.sql);
+        traces.clear();
+
+        OpenStore();
+        EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Valid);
+        EXPECT_TRUE(Backups().isEmpty());
+        EXPECT_EQ(Manager().FindFirst<TFOSettings>()->Username(), QStringLiteral("kept"));
+        const int indexes = LocalDB->dbConnection().Database().execAndGet(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'IX_IBF_AREA_IBF_Area_File_ID'").getInt();
+        EXPECT_EQ(indexes, row.indexed ? 1 : 0);
+        EXPECT_EQ(std::any_of(traces.begin(), traces.end(), [](const QString& t) { return t.startsWith(QStringLiteral("DB indexes not created")); }),
+                  !row.indexed);
+        LocalDB.reset();
+        QFile::remove(StorePath());
+    }
+}
+
 TEST_F(LocalDatabaseTest, StoreThatCannotBeUpdatedIsMovedAsideAndRebuilt)
 {
-    OpenStore();
-    auto settings = std::make_shared<TFOSettings>();
-    settings->SetUsername(QStringLiteral("in the backup"));
-    Manager().SaveOrUpdate(settings);
-    Manager().Flush();
-    LocalDB.reset();
+    StoreWithSettingsOf(QStringLiteral("in the backup"));
     // A view where a table belongs: no column can be added to it.
     OnStoreFile("DROP TABLE IBF_PROJECT; CREATE VIEW IBF_PROJECT AS SELECT 1 AS X;");
 

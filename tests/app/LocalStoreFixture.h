@@ -33,6 +33,17 @@ protected:
         LocalDB = std::make_unique<TLocalDatabase>(credentials, busyTimeoutMs);
     }
     TCorvaneObjectManager& Manager() { return LocalDB->ObjectManager(); }
+    // A store that holds settings with that user name, closed again.
+    void StoreWithSettingsOf(const QString& username)
+    {
+        OpenStore();
+        auto settings = std::make_shared<TFOSettings>();
+        settings->SetUsername(username);
+        Manager().SaveOrUpdate(settings);
+        Manager().Flush();
+        settings.reset();
+        LocalDB.reset();
+    }
     QString StorePath() const { return documents.filePath(QStringLiteral("QIRA/") + ApplicationTitle() + QStringLiteral(".sdb")); }
     // Runs statements on the store file directly, as another program (or an older version) would.
     void OnStoreFile(const std::string& sql)

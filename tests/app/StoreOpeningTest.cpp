@@ -139,13 +139,7 @@ TEST_F(StoreOpeningTest, KilledWhileSavingTheStoreOpensWithTheLastCommit)
 
 TEST_F(StoreOpeningTest, StoreLockedByAnotherConnectionIsNeitherMovedNorEmptied)
 {
-    OpenStore();
-    auto settings = std::make_shared<TFOSettings>();
-    settings->SetUsername(QStringLiteral("kept"));
-    Manager().SaveOrUpdate(settings);
-    Manager().Flush();
-    settings.reset();
-    LocalDB.reset();
+    StoreWithSettingsOf(QStringLiteral("kept"));
 
     {
         SQLite::Database other(StorePath().toStdString(), SQLite::OPEN_READWRITE);

@@ -58,6 +58,23 @@ TEST_F(SchemaTest, UpdateAddsMissingTableAndColumnAndKeepsRows)
     EXPECT_EQ(reloaded->FRatio, 0.0);
 }
 
+TEST_F(SchemaTest, EveryForeignKeyColumnIsIndexedAlsoInAStoreMadeWithoutIndexes)
+{
+    // A reference, a back reference and a list's foreign column.
+    const QStringList indexes{"IX_ST_FILE_ST_File_Program_ID", "IX_ST_ITEM_ST_Item_Area_ID", "IX_ST_FILE_LIST_ST_Anchor_TransferFiles_ID"};
+    const auto count = [&] {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN ('%1')").arg(indexes.join(u"','")));
+    };
+    EXPECT_EQ(count(), QString::number(indexes.size()));
+    for (const QString& index : indexes)
+        connection->Execute(QStringLiteral("DROP INDEX ") + index);
+    ASSERT_EQ(count(), QStringLiteral("0"));
+    db::SchemaManager schema(connection, mapping);
+    EXPECT_TRUE(schema.Validate().IsValid());  // a store without them is no damage
+    schema.CreateMissingIndexes();
+    EXPECT_EQ(count(), QString::number(indexes.size()));
+}
+
 TEST_F(SchemaTest, UnknownTablesAndColumnsAreOnlyWarnings)
 {
     connection->Execute(QStringLiteral("CREATE TABLE OLD_THING (X INTEGER)"));

@@ -123,10 +123,11 @@ void LoadList(Core& core, rtti::ListSlot::Items& items, const ClassInfo& ownerCl
     for (const auto& other : others)
         ownerIds.push_back(other.second);
     const size_t ownerColumn = ColumnIndex(element, list->foreignColumn);
-    QString condition = ColumnCondition(element, list->foreignColumn);
-    condition.chop(3);  // "= ?"
-    condition += QStringLiteral("IN (?") + QStringLiteral(",?").repeated(kOwnersPerQuery - 1) + QStringLiteral(") ORDER BY t0.rowid");
-    const QString sql = element.selectSql + condition;
+    // Read in store order past the foreign column's index (the unary plus): the owners of a batch
+    // hold most rows of the table, and through the index each owner's rows would be fetched apart
+    // and every row sorted again.
+    const QString sql = element.selectSql + QStringLiteral(" WHERE +") + ColumnOf(element, list->foreignColumn) + QStringLiteral(" IN (?")
+                        + QStringLiteral(",?").repeated(kOwnersPerQuery - 1) + QStringLiteral(") ORDER BY t0.rowid");
     // A statement of its own, stepped while its rows load (which may run other queries, this
     // one included), so a large batch never holds all its rows at once.
     PreparedStatement statement(core.connection->Database(), sql);
@@ -181,11 +182,16 @@ bool RowExists(Connection& connection, const ClassMapping& m, const QUuid& id)
     return found;
 }
 
-QString ColumnCondition(const ClassMapping& m, const QString& column)
+QString ColumnOf(const ClassMapping& m, const QString& column)
 {
     const ClassMapping* owner = m.TableOwning(column);
     const auto index = std::find(m.chain.begin(), m.chain.end(), owner) - m.chain.begin();
-    return QStringLiteral(" WHERE t%1.%2 = ?").arg(index).arg(Quoted(column));
+    return QStringLiteral("t%1.%2").arg(index).arg(Quoted(column));
+}
+
+QString ColumnCondition(const ClassMapping& m, const QString& column)
+{
+    return QStringLiteral(" WHERE ") + ColumnOf(m, column) + QStringLiteral(" = ?");
 }
 
 ObjectPtr Load(Core& core, const ClassMapping& m, const QUuid& id)

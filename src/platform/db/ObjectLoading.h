@@ -12,6 +12,8 @@ using Row = std::vector<rtti::Value>;  // column values in the order of ClassMap
 // Every row the statement yields, read in full before any of them is loaded.
 std::vector<Row> ReadRows(Connection& connection, const QString& sql, const std::vector<rtti::Value>& parameters, const ClassMapping& m, TextPool& texts);
 bool RowExists(Connection& connection, const ClassMapping& m, const QUuid& id);
+// A column of the class's joined select, as its statements name it ("t1.NAME").
+QString ColumnOf(const ClassMapping& m, const QString& column);
 // A WHERE clause comparing a column of the class's joined select with one parameter.
 QString ColumnCondition(const ClassMapping& m, const QString& column);
 

@@ -40,6 +40,25 @@ QString CreateTableSql(const TableMapping& table, bool ifNotExists)
         .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), Quoted(table.name), definitions.join(u", "));
 }
 
+// The index of a foreign-key column. SQLite finds by it the rows that point at a row being inserted
+// or deleted, which it looks for at every such write while a deferred key of the transaction is
+// still unresolved (a file written before its building, a client info pointing back at its file):
+// without it each of those writes reads the whole child table, and a flush of many new files grew
+// with the square of their number.
+QString IndexName(const TableMapping& table, const ColumnMapping& column)
+{
+    return QStringLiteral("IX_%1_%2").arg(table.name, column.name);
+}
+
+// Creates the index of every foreign-key column, except those named in `existing`.
+void CreateIndexes(Connection& connection, const Mapping& mapping, const QStringList& existing = {})
+{
+    for (const auto& m : mapping.Classes())
+        for (const ColumnMapping& column : m->table.columns)
+            if (const QString name = IndexName(m->table, column); column.IsForeignKey() && !ContainsName(existing, name))
+                connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(Quoted(name), Quoted(m->table.name), Quoted(column.name)));
+}
+
 }
 
 SchemaManager::SchemaManager(std::shared_ptr<Connection> connection, std::shared_ptr<const Mapping> mapping)
@@ -54,6 +73,7 @@ void SchemaManager::Build()
     SQLite::Transaction transaction(m_connection->Database());
     for (const auto& mapping : m_mapping->Classes())
         m_connection->Execute(CreateTableSql(mapping->table, true));
+    CreateIndexes(*m_connection, *m_mapping);
     transaction.commit();
 }
 
@@ -125,6 +145,15 @@ void SchemaManager::Update()
     }
 }
 
+void SchemaManager::CreateMissingIndexes()
+{
+    std::lock_guard lock(m_connection->Mutex());
+    const QStringList existing = ExistingIndexes();
+    SQLite::Transaction transaction(m_connection->Database());
+    CreateIndexes(*m_connection, *m_mapping, existing);
+    transaction.commit();
+}
+
 void SchemaManager::ClearReferencesInto(const QStringList& createdTables)
 {
     // Rows that pointed into a table created anew point at rows that no longer exist: every later
@@ -162,6 +191,15 @@ QStringList SchemaManager::ExistingTables()
     while (query.Step())
         tables.append(std::get<QString>(ReadValue(query.Raw(), 0, rtti::Kind::Text)));
     return tables;
+}
+
+QStringList SchemaManager::ExistingIndexes()
+{
+    QStringList indexes;
+    PreparedStatement& query = m_connection->Prepared(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    while (query.Step())
+        indexes.append(std::get<QString>(ReadValue(query.Raw(), 0, rtti::Kind::Text)));
+    return indexes;
 }
 
 QHash<QString, QString> SchemaManager::ExistingColumns(const QString& table)

@@ -22,7 +22,7 @@ class SchemaManager {
 public:
     SchemaManager(std::shared_ptr<Connection> connection, std::shared_ptr<const Mapping> mapping);
 
-    // Creates every mapped table that does not exist yet.
+    // Creates every mapped table that does not exist yet, and the index of each foreign-key column.
     void Build();
     SchemaReport Validate();
     // Adds the missing tables and columns in one transaction; rows already stored stay, and their
@@ -30,11 +30,16 @@ public:
     // when it would still not match the mapping (a column declared with a type of another kind
     // cannot be changed).
     void Update();
+    // Creates, in one transaction, the index of each foreign-key column that has none yet: a store
+    // made without them, or a table Update created, gets them. The store works without them, its
+    // writes are only slower.
+    void CreateMissingIndexes();
     // Drops every mapped table with all its rows.
     void Destroy();
 
 private:
     QStringList ExistingTables();
+    QStringList ExistingIndexes();
     // Declared types by upper-case column name.
     QHash<QString, QString> ExistingColumns(const QString& table);
     void ClearReferencesInto(const QStringList& createdTables);

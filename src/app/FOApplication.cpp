@@ -246,7 +246,11 @@ int TFOApplication::GetAreaCount(const TIBF_File& theFile) const
 
 int TFOApplication::GetAreaItemCount(const TIBF_File& theFile) const
 {
-    const int stageID = CurrentStageOf(theFile);
+    return GetAreaItemCount(theFile, CurrentStageOf(theFile));
+}
+
+int TFOApplication::GetAreaItemCount(const TIBF_File& theFile, int stageID) const
+{
     int count = 0;
     for (const auto& area : theFile.Areas().ToVector()) {
         if (!area || !IsAreaNotDeleted(*area))

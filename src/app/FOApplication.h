@@ -122,6 +122,8 @@ public:
     int GetAreaCount(const TIBF_File& theFile) const;
     // Items counted for the file's last stage, each ItemCount times its area's count (at least once).
     int GetAreaItemCount(const TIBF_File& theFile) const;
+    // The same for a stage the caller has already read from the file's configuration.
+    int GetAreaItemCount(const TIBF_File& theFile, int stageID) const;
 
     // From a report-service thread: raises OnSignableDocumentReceived on the UI thread and returns
     // when its handler has.

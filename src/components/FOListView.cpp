@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScroller>
+#include <algorithm>
 
 // ---- Model ----
 
@@ -114,12 +115,25 @@ private:
 
 // ---- Rows ----
 
+namespace {
+template <typename Values>
+auto FindValue(Values& values, const QString& name)
+{
+    return std::find_if(values.begin(), values.end(), [&](const auto& entry) { return entry.first == name; });
+}
+}
+
 void TFOListViewItem::SetData(const QString& name, TFOListItemValue value)
 {
-    if (std::holds_alternative<std::monostate>(value))
-        data.erase(name);
-    else
-        data[name] = std::move(value);
+    const auto found = FindValue(data, name);
+    if (std::holds_alternative<std::monostate>(value)) {
+        if (found != data.end())
+            data.erase(found);
+    } else if (found != data.end()) {
+        found->second = std::move(value);
+    } else {
+        data.emplace_back(name, std::move(value));
+    }
     owner->RowChanged(index);
 }
 
@@ -134,7 +148,7 @@ void TFOListViewItem::SetPurpose(TFOListItemPurpose value)
 
 const TFOListItemValue* TFOListViewItem::Data(const QString& name) const
 {
-    const auto found = data.find(name);
+    const auto found = FindValue(data, name);
     return found == data.end() ? nullptr : &found->second;
 }
 

@@ -72,7 +72,9 @@ private:
     friend class TFOListViewItems;
     TFOListView* owner;
     int index;
-    std::map<QString, TFOListItemValue> data;
+    // A row holds a handful of named values: a short list searched in order is cheaper to fill and
+    // to free than a tree, and a list shows hundreds of rows.
+    std::vector<std::pair<QString, TFOListItemValue>> data;
     std::vector<std::unique_ptr<TFOListItemObject>> objects;
     const TFOItemAppearance* objectsAppearance = nullptr;
     TFOListItemPurpose purpose = TFOListItemPurpose::None;

@@ -148,6 +148,7 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasur
     uniqueAreas.reset();
     configItem = nullptr;
     fileConfigItems.reset();
+    lastFileStageID = 0;
     recommendedItems.clear();
     fileRef = theFile;
     boundReading = reading;
@@ -158,9 +159,12 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasur
     const jsonparse::LeftOutMembers leftOut = reading == TMeasuresReading::ForCounting ? kTargetsOnly : jsonparse::LeftOutMembers{};
     auto measures = measuresengine::MeasuresFromJSON(theFile->FileMeasures().GetValueOrDefault(), leftOut);
     auto proposals = measuresengine::ProposalsFromJSON(theFile->FileProposals().GetValueOrDefault(), leftOut);
-    fileConfigItems = JSONModel_FileConfigItems::FromString(theFile->Configuration().GetValueOrDefault());
-    lastFileStageID = fileConfigItems->GetLastStageID();
-    configItem = fileConfigItems->GetEnsuredStage(lastFileStageID);
+    // The counts need no stage: a list of many files reads each file's configuration once, itself.
+    if (reading == TMeasuresReading::Whole) {
+        fileConfigItems = JSONModel_FileConfigItems::FromString(theFile->Configuration().GetValueOrDefault());
+        lastFileStageID = fileConfigItems->GetLastStageID();
+        configItem = fileConfigItems->GetEnsuredStage(lastFileStageID);
+    }
     for (const auto& m : measures->items) {
         if (!m)
             continue;

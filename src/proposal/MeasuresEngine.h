@@ -42,7 +42,8 @@ enum class TScopeKind { File = 0, Area = 1, Class = 2, None = 3 };
 
 // How much of a file's measures SetFile reads: all of them, or what their counts need (the measures,
 // the proposals and the recommendation notes), without the areas each transformation reaches. An
-// engine bound for counting answers only those counts and never writes the file.
+// engine bound for counting answers only those counts, reads neither the file's configuration nor
+// its stage, and never writes the file.
 enum class TMeasuresReading { Whole, ForCounting };
 
 class TMeasuresEngine {

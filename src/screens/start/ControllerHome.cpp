@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -51,11 +52,9 @@ void SetStateTag(THomeRow& row, const TIBF_File& file, const TFOFileState* state
 }
 
 // The assessment date of the file's last stage.
-QString AssessmentTag(const TIBF_File& file)
+QString AssessmentTag(JSONModel_FileConfigItems& config, int lastStageID)
 {
-    const auto config = JSONModel_FileConfigItems::FromString(file.Configuration().GetValueOrDefault());
-    const auto* last = config->GetLast();
-    const TDateTime date = config->GetEnsuredStage(last ? last->stageID : 0)->assessmentDateTime;
+    const TDateTime date = config.GetEnsuredStage(lastStageID)->assessmentDateTime;
     const QString prefix = QStringLiteral("  Site Assessment Date: ");
     return date.days != 0 ? prefix + DateTimeText(date) : prefix + QStringLiteral("not assigned");
 }
@@ -69,11 +68,26 @@ bool IsNewAndLocal(const TFOFileState* state)
 QString FileToSearchText(const TIBF_File& file)
 {
     const auto client = file.ClientInfo();
+    const QString parts[] = {client->Company(), client->StreetAddress1(), client->City(), client->Zip()};
     QString text;
-    for (const QString& part : {client->Company(), client->StreetAddress1(), client->City(), client->Zip()})
-        if (!part.isEmpty())
-            text += part + u' ';
+    text.reserve(std::accumulate(std::begin(parts), std::end(parts), qsizetype(0),
+                                 [](qsizetype size, const QString& part) { return size + part.size() + 1; }));
+    for (const QString& part : parts)
+        if (!part.isEmpty()) {
+            text += part;
+            text += u' ';
+        }
     return text;
+}
+
+template <typename Kept>
+void KeepListedOnly(QHash<const TIBF_File*, Kept>& kept, const std::vector<std::shared_ptr<TIBF_File>>& files)
+{
+    QHash<const TIBF_File*, Kept> listed;
+    for (const auto& file : files)
+        if (const auto found = kept.constFind(file.get()); found != kept.constEnd())
+            listed.insert(file.get(), *found);
+    kept = std::move(listed);
 }
 
 std::shared_ptr<TIBF_UserExtension> Anchor()
@@ -169,12 +183,9 @@ void TControllerHome::IntializeLookupList()
         return leftDays != rightDays ? leftDays > rightDays : left->ID() < right->ID();
     });
     itemLookup.SetItems(files);
-    // Rows of files no longer listed are let go (and their files with them).
-    QHash<const TIBF_File*, THomeRow> listedRows;
-    for (const auto& file : files)
-        if (const auto made = madeRows.constFind(file.get()); made != madeRows.constEnd())
-            listedRows.insert(file.get(), *made);
-    madeRows = std::move(listedRows);
+    // What was kept of files no longer listed is let go (and their files with it).
+    KeepListedOnly(madeRows, files);
+    KeepListedOnly(stageData, files);
     const TFileStateLookup states;
     doneCount = int(std::count_if(files.begin(), files.end(),
                                   [&](const auto& file) { return IsFileReadOnly(*file, states.Find(*file).get()); }));
@@ -190,15 +201,18 @@ void TControllerHome::FillFileList()
     writesWhenMade = writes;
     rows.clear();
     rows.reserve(itemLookup.FilteredList().size());
-    const TFileStateLookup states;
+    // Read only when a row has to be made: rows kept from before need no file state.
+    std::optional<TFileStateLookup> states;
     for (const TItemLookupEntry& entry : itemLookup.FilteredList()) {
         const auto file = std::static_pointer_cast<TIBF_File>(entry.object);
         if (const auto made = madeRows.constFind(file.get()); made != madeRows.constEnd()) {
             rows.push_back(*made);
             continue;
         }
+        if (!states)
+            states.emplace();
         bool complete = true;
-        rows.push_back(RowOf(file, states, complete));
+        rows.push_back(RowOf(file, *states, complete));
         if (complete)
             madeRows.insert(file.get(), rows.back());
     }
@@ -217,7 +231,7 @@ void TControllerHome::UpdateFileCount()
     view.ShowFileCount(FileCountTexts(itemLookup.TotalCount(), itemLookup.FilterCount()));
 }
 
-THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states, bool& complete) const
+THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states, bool& complete)
 {
     const auto state = states.Find(*file);
     const auto client = file->ClientInfo();
@@ -228,14 +242,35 @@ THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TF
     row.cityAndZip = client->City() + QStringLiteral(", ") + client->Zip();
     // A file whose measures or stage data cannot be read still gets its row, so the other files
     // show and the list stays usable; the reason is told.
-    complete = RunGuarded([&] { row.summary = GetFileSummary(file); });
+    const auto stage = StageDataOf(*file);
+    if (stage)
+        row.assessmentTag = stage->assessmentTag;
+    complete = stage && RunGuarded([&] { row.summary = GetFileSummary(file, stage->stageID); });
     SetStateTag(row, *file, state.get());
-    complete = RunGuarded([&] { row.assessmentTag = AssessmentTag(*file); }) && complete;
     row.canDelete = IsNewAndLocal(state.get());
     return row;
 }
 
-QString TControllerHome::GetFileSummary(const std::shared_ptr<TIBF_File>& file) const
+std::optional<THomeStageData> TControllerHome::StageDataOf(const TIBF_File& file)
+{
+    const QString configuration = file.Configuration().GetValueOrDefault();
+    if (const auto kept = stageData.constFind(&file); kept != stageData.constEnd() && kept->configuration == configuration)
+        return *kept;
+    THomeStageData read{configuration, 0, QString()};
+    const bool readable = RunGuarded([&] {
+        const auto config = JSONModel_FileConfigItems::FromString(configuration);
+        read.stageID = config->GetLastStageID();
+        read.assessmentTag = AssessmentTag(*config, read.stageID);
+    });
+    if (!readable) {
+        stageData.remove(&file);
+        return std::nullopt;
+    }
+    stageData.insert(&file, read);
+    return read;
+}
+
+QString TControllerHome::GetFileSummary(const std::shared_ptr<TIBF_File>& file, int stageID) const
 {
     const TFOApplication& application = FOApplication();
     // One reading of the file's measures gives their counts and their recommended notes.
@@ -244,7 +279,7 @@ QString TControllerHome::GetFileSummary(const std::shared_ptr<TIBF_File>& file) 
     const auto toDos = file->ToDo().ToVector();
     const auto openToDos = std::count_if(toDos.begin(), toDos.end(), [](const auto& toDo) { return !toDo->Completed(); });
     return QStringLiteral("%1 Items    %2 Areas    %3 Measures  %4 Proposals    %5 Notes    %6 Open To Dos")
-        .arg(application.GetAreaItemCount(*file))
+        .arg(application.GetAreaItemCount(*file, stageID))
         .arg(application.GetAreaCount(*file))
         .arg(engine.GetMeasures().items.size())
         .arg(engine.GetProposals().items.size())

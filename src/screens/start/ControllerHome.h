@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TControllerPartToolHeaderSimple;
@@ -29,6 +30,13 @@ struct THomeRow {
     TAlphaColor stateTagColor = 0;
     QString assessmentTag;
     bool canDelete = false;  // created on the device and never sent
+};
+
+// What a row shows of its file's stage data, with the configuration text it was read from.
+struct THomeStageData {
+    QString configuration;
+    int stageID = 0;
+    QString assessmentTag;
 };
 
 // The count label's text and the information strip's (an empty strip text hides the strip).
@@ -79,8 +87,12 @@ public:
 
 private:
     // The file's row; `complete` is cleared when a part of it could not be read.
-    THomeRow RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states, bool& complete) const;
-    QString GetFileSummary(const std::shared_ptr<TIBF_File>& file) const;
+    THomeRow RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states, bool& complete);
+    // Read again only when the file's configuration text changed; none when it cannot be read (the
+    // reason is told).
+    std::optional<THomeStageData> StageDataOf(const TIBF_File& file);
+    // The counts of the file's measures, items of the given stage, areas, notes and open to-dos.
+    QString GetFileSummary(const std::shared_ptr<TIBF_File>& file, int stageID) const;
     void OpenSelectedFile();
     void DeleteCurrentFile();
     void PresentNewFileClientInfo();
@@ -93,6 +105,9 @@ private:
     // a return to Home) reuses them until any write, whichever file it changed.
     QHash<const TIBF_File*, THomeRow> madeRows;
     std::uint64_t writesWhenMade = 0;
+    // The stage data by file: a write that leaves a file's configuration as it was (any write to
+    // another file, most writes to this one) does not make its rows read it again.
+    QHash<const TIBF_File*, THomeStageData> stageData;
     int doneCount = 0;
     std::shared_ptr<TIBF_File> fileToDelete;
     QTimer delayTimer;

@@ -89,13 +89,9 @@ TEditAnswer TCaseEdits::StoreItemInfo(const std::shared_ptr<TIBF_File>& file, TI
         if (QString taken = ItemIdentityRefusal(item); !taken.isEmpty())
             return TEditAnswer::Refused(std::move(taken));
     return Edit(file, [&](TIBF_File& edited) {
-        // An item only looked at keeps its stamp and its history: Done alone is no change.
-        const bool itemChanged = !LocalDB || LocalDB->ObjectManager().IsObjectChanged(item);
-        if (itemChanged)
-            application.UpdateHash(&item, true, true);
+        application.UpdateHash(&item, true, true);
         SetNotesText(edited, TNotesTargetType::nttAreaItem, itemNotesJson);
-        if (itemChanged)
-            application.UpdateAreaItemHistoryPropertyChanges(item);
+        application.UpdateAreaItemHistoryPropertyChanges(item);
     });
 }
 

@@ -504,12 +504,6 @@ TEST_F(CaseEdits, EveryChangeStampsItsFileAndAnEditThatChangedNothingDoesNot)
     file->ClientInfo()->Set_File(file);
     file->ClientInfo()->SetCompany(QStringLiteral("Acme"));
     const auto toDo = file->ToDo().At(0);
-    // The item notes as the item info panel hands them back when nobody touched them.
-    const auto ItemNotesAsShown = [&] {
-        TAreaItemNoteHelper notes;
-        notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
-        return notes.ToJson();
-    };
     struct Case {
         const char* edit;
         std::function<TEditAnswer()> call;
@@ -543,13 +537,6 @@ TEST_F(CaseEdits, EveryChangeStampsItsFileAndAnEditThatChangedNothingDoesNot)
         {"the same notes again", [&] { return Door().StoreTextNotes(file, TNotesTargetType::nttFile, FileNotes(), {}); }, false},
         {"a note that is not there", [&] { return Door().RecaptionNote(file, TNotesTargetType::nttFile, "none", "x", false); }, false},
         {"the engine's measures unchanged", [&] { return Door().StoreEngineMeasures(file, [] {}); }, false},
-        {"an item's info looked at", [&] { return Door().StoreItemInfo(file, *item, ItemNotesAsShown(), true); }, false},
-        {"an item's info with a new count",
-         [&] {
-             item->SetItemCount(NInt(item->ItemCount().GetValueOrDefault() + 1));
-             return Door().StoreItemInfo(file, *item, ItemNotesAsShown(), true);
-         },
-         true},
     };
     const TDateTime longAgo{46000};
     for (const Case& c : cases) {

@@ -186,6 +186,8 @@ TEST_F(LocalDatabaseTest, StoreMissingATableAndAColumnIsUpdatedInPlace)
 // cannot be made (a table holds its name) is used without it rather than moved aside.
 TEST_F(LocalDatabaseTest, StoreWithoutItsIndexesGetsThemOrIsUsedWithoutThem)
 {
+    // Another index is dropped too: it comes back whatever becomes of the first.
+    const std::string other = "IX_IBF_AREA_ITEM_IBF_AreaItem_Area_ID";
     const struct { const char* name; const char* sql; bool indexed; } rows[] = {
         {"index dropped", "DROP INDEX IX_IBF_AREA_IBF_Area_File_ID;", true},
         {"index name taken", "DROP INDEX IX_IBF_AREA_IBF_Area_File_ID; CREATE TABLE IX_IBF_AREA_IBF_Area_File_ID (X INTEGER);", false},
@@ -193,16 +195,19 @@ TEST_F(LocalDatabaseTest, StoreWithoutItsIndexesGetsThemOrIsUsedWithoutThem)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         StoreWithSettingsOf(QStringLiteral("kept"));
-        OnStoreFile(row.sql);
+        OnStoreFile(row.sql + ("DROP INDEX " + other + ";"));
         traces.clear();
 
         OpenStore();
         EXPECT_EQ(LocalDB->SchemaOutcome(), TSchemaOutcome::Valid);
         EXPECT_TRUE(Backups().isEmpty());
         EXPECT_EQ(Manager().FindFirst<TFOSettings>()->Username(), QStringLiteral("kept"));
-        const int indexes = LocalDB->dbConnection().Database().execAndGet(
-            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'IX_IBF_AREA_IBF_Area_File_ID'").getInt();
-        EXPECT_EQ(indexes, row.indexed ? 1 : 0);
+        const auto IndexCount = [&](const std::string& name) {
+            return LocalDB->dbConnection().Database().execAndGet(
+                "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '" + name + "'").getInt();
+        };
+        EXPECT_EQ(IndexCount("IX_IBF_AREA_IBF_Area_File_ID"), row.indexed ? 1 : 0);
+        EXPECT_EQ(IndexCount(other), 1);
         EXPECT_EQ(std::any_of(traces.begin(), traces.end(), [](const QString& t) { return t.startsWith(QStringLiteral("DB indexes not created")); }),
                   !row.indexed);
         LocalDB.reset();

@@ -4,6 +4,8 @@
 #include "platform/db/ColumnValues.h"
 
 #include <QScopeGuard>
+#include <exception>
+#include <functional>
 #include <stdexcept>
 
 namespace db {
@@ -50,13 +52,14 @@ QString IndexName(const TableMapping& table, const ColumnMapping& column)
     return QStringLiteral("IX_%1_%2").arg(table.name, column.name);
 }
 
-// Creates the index of every foreign-key column, except those named in `existing`.
-void CreateIndexes(Connection& connection, const Mapping& mapping, const QStringList& existing = {})
+// Hands every foreign-key column whose index is not named in `existing` to `create`, with the
+// statement that makes its index.
+void ForEachMissingIndex(const Mapping& mapping, const QStringList& existing, const std::function<void(const QString&)>& create)
 {
     for (const auto& m : mapping.Classes())
         for (const ColumnMapping& column : m->table.columns)
             if (const QString name = IndexName(m->table, column); column.IsForeignKey() && !ContainsName(existing, name))
-                connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(Quoted(name), Quoted(m->table.name), Quoted(column.name)));
+                create(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(Quoted(name), Quoted(m->table.name), Quoted(column.name)));
 }
 
 }
@@ -73,7 +76,7 @@ void SchemaManager::Build()
     SQLite::Transaction transaction(m_connection->Database());
     for (const auto& mapping : m_mapping->Classes())
         m_connection->Execute(CreateTableSql(mapping->table, true));
-    CreateIndexes(*m_connection, *m_mapping);
+    ForEachMissingIndex(*m_mapping, {}, [&](const QString& sql) { m_connection->Execute(sql); });
     transaction.commit();
 }
 
@@ -148,10 +151,18 @@ void SchemaManager::Update()
 void SchemaManager::CreateMissingIndexes()
 {
     std::lock_guard lock(m_connection->Mutex());
-    const QStringList existing = ExistingIndexes();
-    SQLite::Transaction transaction(m_connection->Database());
-    CreateIndexes(*m_connection, *m_mapping, existing);
-    transaction.commit();
+    // Each index on its own: one that cannot be made keeps none of the others from the store.
+    std::exception_ptr firstFailure;
+    ForEachMissingIndex(*m_mapping, ExistingIndexes(), [&](const QString& sql) {
+        try {
+            m_connection->Execute(sql);
+        } catch (...) {
+            if (!firstFailure)
+                firstFailure = std::current_exception();
+        }
+    });
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
 }
 
 void SchemaManager::ClearReferencesInto(const QStringList& createdTables)

@@ -30,9 +30,9 @@ public:
     // when it would still not match the mapping (a column declared with a type of another kind
     // cannot be changed).
     void Update();
-    // Creates, in one transaction, the index of each foreign-key column that has none yet: a store
-    // made without them, or a table Update created, gets them. The store works without them, its
-    // writes are only slower.
+    // Creates the index of each foreign-key column that has none yet, each on its own: a store made
+    // without them, or a table Update created, gets them. The store works without them, its writes
+    // are only slower. Throws the first failure once every other index has been tried.
     void CreateMissingIndexes();
     // Drops every mapped table with all its rows.
     void Destroy();

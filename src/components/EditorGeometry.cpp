@@ -32,22 +32,22 @@ QHash<const QObject*, EditorPlacement>& EditorPlacements()
 }
 
 // The control's entry, made (and dropped with the control) on first use.
-EditorPlacement& PlacementToSet(QObject* widget)
+EditorPlacement& PlacementToSet(QObject* control)
 {
     QHash<const QObject*, EditorPlacement>& placements = EditorPlacements();
-    auto found = placements.find(widget);
+    auto found = placements.find(control);
     if (found == placements.end()) {
-        found = placements.insert(widget, EditorPlacement());
-        QObject::connect(widget, &QObject::destroyed, [](QObject* gone) { EditorPlacements().remove(gone); });
+        found = placements.insert(control, EditorPlacement());
+        QObject::connect(control, &QObject::destroyed, [](QObject* gone) { EditorPlacements().remove(gone); });
     }
     return *found;
 }
 
-const EditorPlacement& PlacementOf(const QObject* widget)
+const EditorPlacement& PlacementOf(const QObject* control)
 {
     static const EditorPlacement none;
     const QHash<const QObject*, EditorPlacement>& placements = EditorPlacements();
-    const auto found = placements.constFind(widget);
+    const auto found = placements.constFind(control);
     return found == placements.constEnd() ? none : *found;
 }
 
@@ -281,6 +281,7 @@ void TComboEdit::changeEvent(QEvent* event)
     // QComboBox hands a new font to its opened list, building that list (a window with a list view
     // and scroll bars) first if it does not exist yet: the editor's own font, set once as it is made,
     // would build it for every typed list of every editor. The list takes the font when it first opens.
+    // Until then the size hint Qt keeps is that of the first font: the editor sizes these lists itself.
     if (event->type() == QEvent::FontChange && !HasPopup()) {
         QWidget::changeEvent(event);
         return;

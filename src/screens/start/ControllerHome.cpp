@@ -19,7 +19,6 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 namespace {
@@ -68,15 +67,10 @@ bool IsNewAndLocal(const TFOFileState* state)
 QString FileToSearchText(const TIBF_File& file)
 {
     const auto client = file.ClientInfo();
-    const QString parts[] = {client->Company(), client->StreetAddress1(), client->City(), client->Zip()};
     QString text;
-    text.reserve(std::accumulate(std::begin(parts), std::end(parts), qsizetype(0),
-                                 [](qsizetype size, const QString& part) { return size + part.size() + 1; }));
-    for (const QString& part : parts)
-        if (!part.isEmpty()) {
-            text += part;
-            text += u' ';
-        }
+    for (const QString& part : {client->Company(), client->StreetAddress1(), client->City(), client->Zip()})
+        if (!part.isEmpty())
+            text += part + u' ';
     return text;
 }
 

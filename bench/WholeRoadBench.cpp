@@ -16,6 +16,7 @@
 #include "FileScreenSteps.h"
 #include "GeneratedProposal.h"
 #include "probe/StartClock.h"
+#include "../tests/support/FreePort.h"
 
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
@@ -48,7 +49,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStackedWidget>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -85,13 +85,6 @@ double StatusMB(const char* field)
         if (line.startsWith(field))
             return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
-}
-
-int FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 // Runs events until the condition holds: no fixed sleep, so the time of what is waited for is not

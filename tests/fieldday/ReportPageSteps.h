@@ -7,19 +7,25 @@
 
 #include <QWebEnginePage>
 
+#include <memory>
+
 namespace road {
 
 // The script's value on the proposal screen's report page, once the page has answered.
 inline QVariant EvaluateOnReportPage(FieldDay& day, const QString& script)
 {
-    QVariant result;
-    bool answered = false;
-    ProposalScreen(day)->Browser(false)->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        answered = true;
+    // An answer that comes after the wait has given up must find its place still there.
+    struct TAnswer {
+        QVariant value;
+        bool arrived = false;
+    };
+    const auto answer = std::make_shared<TAnswer>();
+    ProposalScreen(day)->Browser(false)->page()->runJavaScript(script, [answer](const QVariant& value) {
+        answer->value = value;
+        answer->arrived = true;
     });
-    day.WaitFor([&] { return answered; }, 30000);
-    return result;
+    day.WaitFor([&] { return answer->arrived; }, 30000);
+    return answer->value;
 }
 
 // On the proposal screen: the report tab, until the page has read the proposal's figures.

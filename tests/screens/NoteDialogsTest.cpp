@@ -138,7 +138,10 @@ TEST_F(NoteDialogs, TheTextAndPhotoNoteDialogsChangeOnlyTheText)
     photo->Memo1->setPlainText(QStringLiteral("flat roof"));
     photo->Done();
     EXPECT_TRUE(changed);
-    TSubControllerTextNoteDTO text{TNotesTargetType::nttArea, QStringLiteral("attic"), false, QStringLiteral("T1")};
+    TSubControllerTextNoteDTO text;
+    text.target = TNotesTargetType::nttArea;
+    text.text = QStringLiteral("attic");
+    text.jsonID = QStringLiteral("T1");
     auto* textNote = TSubControllerTextNote::Open(&parent, text);
     textNote->Memo1->setPlainText(QStringLiteral("cold attic"));
     textNote->Done();

@@ -133,8 +133,9 @@ TEST_F(StartScreens, TouchTargetsAreLargeEnoughUprightAndLyingDown)
             QCoreApplication::processEvents();
             SCOPED_TRACE(frame->objectName().toStdString() + " " + std::to_string(size.width()));
             for (QWidget* control : frame->findChildren<QWidget*>())
-                if (control->isVisible() && (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control)))
+                if (control->isVisible() && (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control))) {
                     EXPECT_GE(control->height(), 40) << control->objectName().toStdString();
+                }
             frame->hide();
         }
     }

@@ -319,8 +319,7 @@ private:
         application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
         application->credentialStore = credentials;
         InstallMeasuresEngineExtensions(*application);
-        window = std::make_unique<TViewMain>(ScreenFrames());
-        StyleBook::Install(window.get());
+        window = std::make_unique<TViewMain>(ScreenFrames(), nullptr, StyleBook::StyleSheet());
         window->resize(1024, 768);
         window->show();
         UseFreeReportPort();

@@ -50,8 +50,7 @@ int main(int argc, char* argv[])
     TFOApplication application(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
     InstallMeasuresEngineExtensions(application);
     try {
-        TViewMain window(ScreenFrames());
-        StyleBook::Install(&window);
+        TViewMain window(ScreenFrames(), nullptr, StyleBook::StyleSheet());
         PlaceMainWindow(window);
         window.show();
         return app.exec();

@@ -676,8 +676,7 @@ int main(int argc, char** argv)
         TFOApplication application;
         application.credentialStore = std::make_shared<InMemoryCredentialStore>();
         InstallMeasuresEngineExtensions(application);
-        TViewMain window(ScreenFrames());
-        StyleBook::Install(&window);
+        TViewMain window(ScreenFrames(), nullptr, StyleBook::StyleSheet());
         window.show();
         // The first start makes the settings row from the configuration and shows Welcome.
         if (!WaitUntil([&] { return !window.rectSplash->isVisible(); }, 10000)) {

@@ -72,11 +72,14 @@ constexpr std::array<const char*, 9> kSideBars = {
 constexpr int kSideBarWidth = 110;
 constexpr int kHardwareBackKey = Qt::Key_Back;
 
-// A page of a stack holding one frame that fills it.
+// A page of a stack holding one frame that fills it. The page joins the stack before its frame is
+// built: the frame's controls take the window's style sheet as they are made, while a finished
+// frame joining a styled window would have every control with a sheet of its own restyled, with
+// all that it holds, there and then.
 QWidget* NewTab(const TabOfView& entry, const TScreenFrames& screens, TPresentationController& navigation,
                 QStackedWidget& stack)
 {
-    auto* tab = new QWidget;
+    auto* tab = new QWidget(&stack);
     tab->setObjectName(QLatin1String(entry.tab));
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -104,9 +107,11 @@ const QString kShade = QStringLiteral("background-color: rgba(0, 0, 0, 128);");
 
 }
 
-TViewMain::TViewMain(const TScreenFrames& screens, TVirtualKeyboard* keyboard) : application(FOApplication())
+TViewMain::TViewMain(const TScreenFrames& screens, TVirtualKeyboard* keyboard, const QString& styleSheet)
+    : application(FOApplication())
 {
     setObjectName(QStringLiteral("ViewMain"));
+    setStyleSheet(styleSheet);
     setWindowTitle(QStringLiteral("QIRA"));
     displayMetrics = [this] { return DisplayMetricsOf(screen()); };
     resize(768, 1024);

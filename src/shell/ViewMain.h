@@ -23,8 +23,11 @@ class TViewMain : public QMainWindow {
 public:
     // Joins the application object of the run (FOApplication()), which must exist. Screens without
     // a factory get a plain frame with their name. Without a keyboard the platform's input method
-    // reports the virtual keyboard.
-    explicit TViewMain(const TScreenFrames& screens = {}, TVirtualKeyboard* keyboard = nullptr);
+    // reports the virtual keyboard. The style sheet covers the window and everything inside it; it
+    // is set before the screens are built, so each control is styled once as it is made instead of
+    // the whole finished tree being styled again.
+    explicit TViewMain(const TScreenFrames& screens = {}, TVirtualKeyboard* keyboard = nullptr,
+                       const QString& styleSheet = {});
     ~TViewMain() override;
 
     // Sizes every part of that exact class name inside every screen.

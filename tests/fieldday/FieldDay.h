@@ -211,8 +211,7 @@ public:
         application->credentialStore = credentials;
         InstallMeasuresEngineExtensions(*application);
         StyleBook::InstallApplicationFont();
-        window = std::make_unique<TViewMain>(ScreenFrames());
-        StyleBook::Install(window.get());
+        window = std::make_unique<TViewMain>(ScreenFrames(), nullptr, StyleBook::StyleSheet());
         window->show();
     }
 

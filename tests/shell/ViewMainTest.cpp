@@ -4,6 +4,7 @@
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
 #include "app/ScriptedMessageService.h"
+#include "shell/PlaceholderScreen.h"
 #include "shell/SearchHeaders.h"
 #include "shell/Sidebar.h"
 #include "shell/ToolHeaders.h"
@@ -56,7 +57,7 @@ QWidget* HomeWithParts(QWidget* parent, CountingScreen& controller)
 
 class MainWindow : public ::testing::Test {
 protected:
-    MainWindow()
+    explicit MainWindow(const QString& styleSheet = {})
     {
         SetDocumentsFolder(documents.path());
         application.credentialStore = std::make_shared<InMemoryCredentialStore>();
@@ -66,7 +67,7 @@ protected:
             return new QWidget(parent);
         };
         screens[V::Home] = [this](QWidget* parent) { return HomeWithParts(parent, home); };
-        window = std::make_unique<TViewMain>(screens, &keyboard);
+        window = std::make_unique<TViewMain>(screens, &keyboard, styleSheet);
     }
     ~MainWindow() override
     {
@@ -276,6 +277,29 @@ TEST_F(MainWindow, StartUpFailureIsShownAndTheSplashStillGoes)
     ASSERT_TRUE(StartupDone());
     EXPECT_EQ(messages.messages, QStringList{"programs unreadable"});
     EXPECT_EQ(Navigation().CurrentView(), V::Welcome);
+}
+
+class StyledMainWindow : public MainWindow {
+protected:
+    StyledMainWindow() : MainWindow(QStringLiteral("QLabel { color: #123456; }")) {}
+    const QColor sheetColor{0x12, 0x34, 0x56};
+};
+
+TEST_F(StyledMainWindow, StyleSheetGivenAtConstructionStylesEveryScreenAndTheSplashButNoOtherWindow)
+{
+    QLabel outside(QStringLiteral("a window of its own"));
+    window->show();
+    outside.show();
+    std::vector<QLabel*> inside{window->lblBuildNumber};
+    for (QStackedWidget* stack : {window->TCMain, window->tcPopOver})
+        for (QWidget* plainFrame : stack->findChildren<TPlaceholderScreen*>())
+            inside.push_back(plainFrame->findChild<QLabel*>());
+    ASSERT_EQ(inside.size(), 22u);  // the splash's label and the name on each plain frame
+    for (QLabel* label : inside) {
+        label->ensurePolished();
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), sheetColor) << label->text().toStdString();
+    }
+    EXPECT_NE(outside.palette().color(QPalette::WindowText), sheetColor);
 }
 
 TEST(WindowPlacement, TabletScreensAreFilledAndDesktopsGetATabletShapedWindowThatFits)

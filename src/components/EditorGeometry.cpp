@@ -1,6 +1,7 @@
 #include "components/EditorGeometry.h"
 
 #include <QAbstractItemView>
+#include <QCompleter>
 #include <QEvent>
 #include <QHash>
 #include <QLineEdit>
@@ -256,8 +257,25 @@ TComboEdit::TComboEdit(QWidget* parent) : QComboBox(parent)
     // builds the same popup once, when it first needs it.
     auto* typed = new QLineEdit(this);
     typed->setPalette(palette());
+    // The completion of typed text, as the combo box would make it, but without its entries until the
+    // list first takes the focus: tying a completer to the entries costs as much as the rest of the
+    // list, and most lists of an editor are only looked at. The combo box keeps a completer it finds.
+    auto* completer = new QCompleter(typed);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    typed->setCompleter(completer);
     setLineEdit(typed);
+    setCompleter(completer);
     setInsertPolicy(QComboBox::NoInsert);
+}
+
+bool TComboEdit::event(QEvent* event)
+{
+    // Typed text reaches the list through the focus (its line edit hands the focus to the combo box).
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)
+        if (QCompleter* typed = completer(); typed && !typed->model())
+            typed->setModel(model());
+    return QComboBox::event(event);
 }
 
 void TComboEdit::SetFilterChar(const QString& characters)

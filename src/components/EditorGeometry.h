@@ -71,6 +71,7 @@ public:
     void showPopup() override;
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

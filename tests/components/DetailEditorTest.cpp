@@ -208,6 +208,23 @@ TEST_F(DetailEditor, ATypedListOpensInTheFontOfItsText)
     ballast->hidePopup();
 }
 
+// Typing into a typed list completes in place from its entries, whatever the case typed; the
+// completion is no longer offered once the text matches none of them.
+TEST_F(DetailEditor, ATypedListCompletesTheTypedTextFromItsEntries)
+{
+    Show(item.get());
+    host->show();
+    host->activateWindow();
+    auto* mount = EditorOf<TComboEdit>("Mount");
+    mount->setFocus();
+    QTRY_VERIFY(mount->hasFocus());
+    QTest::keyClicks(mount, QStringLiteral("FL"));
+    EXPECT_EQ(mount->lineEdit()->text(), QStringLiteral("FLuorescent"));
+    EXPECT_EQ(mount->lineEdit()->selectedText(), QStringLiteral("uorescent"));
+    QTest::keyClicks(mount, QStringLiteral("x"));
+    EXPECT_EQ(mount->lineEdit()->text(), QStringLiteral("FLx"));
+}
+
 TEST_F(DetailEditor, EachEditRaisesBothChangeEventsTwiceWithTheObject)
 {
     QStringList events;

@@ -15,47 +15,72 @@
 #include <QVBoxLayout>
 
 namespace {
-std::unique_ptr<TFOActionButtonInstanceData> RowButton(const QString& caption, const QString& glyph,
-                                                       TAlphaColor glyphColor, bool visible)
+TFOActionButtonInstanceData RowButton(const QString& caption, const QString& glyph, TAlphaColor glyphColor, bool visible)
 {
-    auto button = std::make_unique<TFOActionButtonInstanceData>();
-    button->Visible = visible;
-    button->Text = caption;
-    button->BackgroundGlyph = QStringLiteral("C");
-    button->BackgroundGlyphColor = 0xFFEEEEEE;
-    button->ForegroundGlyph = glyph;
-    button->ForegroundGlyphColor = glyphColor;
+    TFOActionButtonInstanceData button;
+    button.Visible = visible;
+    button.Text = caption;
+    button.BackgroundGlyph = QStringLiteral("C");
+    button.BackgroundGlyphColor = 0xFFEEEEEE;
+    button.ForegroundGlyph = glyph;
+    button.ForegroundGlyphColor = glyphColor;
     return button;
 }
 
-std::unique_ptr<TFOTagInstanceDataTag> Tag(const QString& text, TAlphaColor textColor, TAlphaColor background)
+TFOTagInstanceDataTag Tag(const QString& text, TAlphaColor textColor, TAlphaColor background)
 {
-    auto tag = std::make_unique<TFOTagInstanceDataTag>();
-    tag->Text = text;
-    tag->TextColor = textColor;
-    tag->BackgroundColor = background;
-    tag->align = TTextAlign::Leading;
+    TFOTagInstanceDataTag tag;
+    tag.Text = text;
+    tag.TextColor = textColor;
+    tag.BackgroundColor = background;
+    tag.align = TTextAlign::Leading;
     return tag;
+}
+
+// A row's values are written whole over those the row already holds: refilling hundreds of rows then
+// makes and frees nothing per row.
+template <class T>
+void Put(TFOListViewItem& item, const QString& name, const T& value)
+{
+    item.DataToFill<T>(name) = value;
+}
+
+void PutTags(TFOListViewItem& item, const QString& name, std::initializer_list<TFOTagInstanceDataTag> values)
+{
+    TFOTagList& tags = item.DataToFill<TFOTagList>(name);
+    tags.resize(values.size());
+    auto slot = tags.begin();
+    for (const TFOTagInstanceDataTag& value : values) {
+        auto* tag = dynamic_cast<TFOTagInstanceDataTag*>(slot->get());
+        if (!tag) {
+            auto made = std::make_unique<TFOTagInstanceDataTag>();
+            tag = made.get();
+            *slot = std::move(made);
+        }
+        *tag = value;
+        ++slot;
+    }
 }
 
 void FillRow(TFOListViewItem& item, const THomeRow& row)
 {
+    static const TFOBackgroundInstanceData background = [] {
+        TFOBackgroundInstanceData white;
+        white.Color = white.SelectedColor = 0xFFFFFFFF;
+        white.borderColor = white.borderSelectedColor = 0xFFB3B3B3;
+        white.borderSides = Qt::BottomEdge;
+        return white;
+    }();
     item.Text = row.company;
     item.SetData(QStringLiteral("det1"), row.street);
     item.SetData(QStringLiteral("det2"), row.cityAndZip);
     item.SetData(QStringLiteral("TextBottom"), row.summary);
-    auto tags = std::make_unique<TFOTagList>();
-    tags->push_back(Tag(row.stateTag, 0xFFFFFFFF, row.stateTagColor));
-    tags->push_back(Tag(row.assessmentTag, 0xFF000000, 0));
-    item.SetData(QStringLiteral("TagObject"), std::move(tags));
-    auto background = std::make_unique<TFOBackgroundInstanceData>();
-    background->Color = background->SelectedColor = 0xFFFFFFFF;
-    background->borderColor = background->borderSelectedColor = 0xFFB3B3B3;
-    background->borderSides = Qt::BottomEdge;
-    item.SetData(QStringLiteral("Background"), std::move(background));
-    item.SetData(kDeleteButton, RowButton(QStringLiteral("Delete"), QStringLiteral("t"), 0xFFBF4343, row.canDelete));
-    item.SetData(kDirectionsButton, RowButton(QStringLiteral("Directions"), QStringLiteral("I"), 0xFF000000, true));
-    item.SetData(kViewFileButton, RowButton(QStringLiteral("View File"), QStringLiteral("w"), 0xFF000000, true));
+    PutTags(item, QStringLiteral("TagObject"),
+            {Tag(row.stateTag, 0xFFFFFFFF, row.stateTagColor), Tag(row.assessmentTag, 0xFF000000, 0)});
+    Put(item, QStringLiteral("Background"), background);
+    Put(item, kDeleteButton, RowButton(QStringLiteral("Delete"), QStringLiteral("t"), 0xFFBF4343, row.canDelete));
+    Put(item, kDirectionsButton, RowButton(QStringLiteral("Directions"), QStringLiteral("I"), 0xFF000000, true));
+    Put(item, kViewFileButton, RowButton(QStringLiteral("View File"), QStringLiteral("w"), 0xFF000000, true));
 }
 }
 
@@ -140,9 +165,9 @@ void THome::SetUpList()
 void THome::ShowFiles(const std::vector<THomeRow>& rows)
 {
     FOListView1->BeginUpdate();
-    FOListView1->Items().Clear();
-    for (const THomeRow& row : rows)
-        FillRow(*FOListView1->Items().Add(), row);
+    FOListView1->Items().Refill(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i)
+        FillRow(*FOListView1->Items()[i], rows[i]);
     FOListView1->EndUpdate();
 }
 

@@ -27,16 +27,6 @@ TFOActionButtonInstanceData RowButton(const QString& caption, const QString& gly
     return button;
 }
 
-TFOTagInstanceDataTag Tag(const QString& text, TAlphaColor textColor, TAlphaColor background)
-{
-    TFOTagInstanceDataTag tag;
-    tag.Text = text;
-    tag.TextColor = textColor;
-    tag.BackgroundColor = background;
-    tag.align = TTextAlign::Leading;
-    return tag;
-}
-
 // A row's values are written whole over those the row already holds: refilling hundreds of rows then
 // makes and frees nothing per row.
 template <class T>
@@ -45,21 +35,16 @@ void Put(TFOListViewItem& item, const QString& name, const T& value)
     item.DataToFill<T>(name) = value;
 }
 
-void PutTags(TFOListViewItem& item, const QString& name, std::initializer_list<TFOTagInstanceDataTag> values)
+void PutTag(std::unique_ptr<TFOTagInstanceDataBase>& slot, const QString& text, TAlphaColor textColor, TAlphaColor background)
 {
-    TFOTagList& tags = item.DataToFill<TFOTagList>(name);
-    tags.resize(values.size());
-    auto slot = tags.begin();
-    for (const TFOTagInstanceDataTag& value : values) {
-        auto* tag = dynamic_cast<TFOTagInstanceDataTag*>(slot->get());
-        if (!tag) {
-            auto made = std::make_unique<TFOTagInstanceDataTag>();
-            tag = made.get();
-            *slot = std::move(made);
-        }
-        *tag = value;
-        ++slot;
-    }
+    if (!slot || typeid(*slot) != typeid(TFOTagInstanceDataTag))
+        slot = std::make_unique<TFOTagInstanceDataTag>();
+    auto& tag = static_cast<TFOTagInstanceDataTag&>(*slot);
+    tag = TFOTagInstanceDataTag();
+    tag.Text = text;
+    tag.TextColor = textColor;
+    tag.BackgroundColor = background;
+    tag.align = TTextAlign::Leading;
 }
 
 void FillRow(TFOListViewItem& item, const THomeRow& row)
@@ -71,16 +56,22 @@ void FillRow(TFOListViewItem& item, const THomeRow& row)
         white.borderSides = Qt::BottomEdge;
         return white;
     }();
+    static const TFOActionButtonInstanceData deleteShown = RowButton(QStringLiteral("Delete"), QStringLiteral("t"), 0xFFBF4343, true);
+    static const TFOActionButtonInstanceData deleteHidden = RowButton(QStringLiteral("Delete"), QStringLiteral("t"), 0xFFBF4343, false);
+    static const TFOActionButtonInstanceData directions = RowButton(QStringLiteral("Directions"), QStringLiteral("I"), 0xFF000000, true);
+    static const TFOActionButtonInstanceData viewFile = RowButton(QStringLiteral("View File"), QStringLiteral("w"), 0xFF000000, true);
     item.Text = row.company;
     item.SetData(QStringLiteral("det1"), row.street);
     item.SetData(QStringLiteral("det2"), row.cityAndZip);
     item.SetData(QStringLiteral("TextBottom"), row.summary);
-    PutTags(item, QStringLiteral("TagObject"),
-            {Tag(row.stateTag, 0xFFFFFFFF, row.stateTagColor), Tag(row.assessmentTag, 0xFF000000, 0)});
+    TFOTagList& tags = item.DataToFill<TFOTagList>(QStringLiteral("TagObject"));
+    tags.resize(2);
+    PutTag(tags[0], row.stateTag, 0xFFFFFFFF, row.stateTagColor);
+    PutTag(tags[1], row.assessmentTag, 0xFF000000, 0);
     Put(item, QStringLiteral("Background"), background);
-    Put(item, kDeleteButton, RowButton(QStringLiteral("Delete"), QStringLiteral("t"), 0xFFBF4343, row.canDelete));
-    Put(item, kDirectionsButton, RowButton(QStringLiteral("Directions"), QStringLiteral("I"), 0xFF000000, true));
-    Put(item, kViewFileButton, RowButton(QStringLiteral("View File"), QStringLiteral("w"), 0xFF000000, true));
+    Put(item, kDeleteButton, row.canDelete ? deleteShown : deleteHidden);
+    Put(item, kDirectionsButton, directions);
+    Put(item, kViewFileButton, viewFile);
 }
 }
 

@@ -125,14 +125,10 @@ auto FindValue(Values& values, const QString& name)
 
 void TFOListViewItem::SetData(const QString& name, TFOListItemValue value)
 {
-    const auto found = FindValue(data, name);
-    if (std::holds_alternative<std::monostate>(value)) {
-        if (found != data.end())
-            data.erase(found);
-    } else if (found != data.end()) {
-        found->second = std::move(value);
-    } else {
-        data.emplace_back(name, std::move(value));
+    if (!std::holds_alternative<std::monostate>(value)) {
+        SlotToFill(name) = std::move(value);
+    } else if (const auto found = FindValue(data, name); found != data.end()) {
+        data.erase(found);
     }
     owner->RowChanged(index);
 }
@@ -144,6 +140,25 @@ void TFOListViewItem::SetPurpose(TFOListItemPurpose value)
     purpose = value;
     owner->PurposeChanged(value);
     owner->RowChanged(index);
+}
+
+void TFOListViewItem::Empty()
+{
+    spare.clear();
+    std::swap(data, spare);
+    Text.clear();
+    Bitmap = QPixmap();
+    Checked = false;
+    Tag = 0;
+    purpose = TFOListItemPurpose::None;
+}
+
+TFOListItemValue& TFOListViewItem::SlotToFill(const QString& name)
+{
+    if (const auto found = FindValue(data, name); found != data.end())
+        return found->second;
+    const auto kept = FindValue(spare, name);
+    return data.emplace_back(name, kept == spare.end() ? TFOListItemValue() : std::move(kept->second)).second;
 }
 
 const TFOListItemValue* TFOListViewItem::Data(const QString& name) const
@@ -223,21 +238,30 @@ TFOListViewItem* TFOListViewItems::Add()
     return rows.back().get();
 }
 
-void TFOListViewItems::Clear()
+void TFOListViewItems::Refill(int count)
 {
-    if (rows.empty())
+    if (rows.empty() && count == 0)
         return;
-    owner.RowsRemoved();
-    owner.setUniformItemSizes(true);
-    if (owner.IsUpdating()) {
-        rows.clear();
-        owner.RowsChanged();
-        return;
+    if (!rows.empty()) {
+        owner.RowsRemoved();
+        owner.setUniformItemSizes(true);
     }
-    owner.rowModel->BeginReset();
-    rows.clear();
-    owner.rowModel->EndReset();
-    ++owner.resetCount;
+    const bool tell = !owner.IsUpdating();
+    if (tell)
+        owner.rowModel->BeginReset();
+    if (Count() > count)
+        rows.resize(count);
+    for (const auto& row : rows)
+        row->Empty();
+    rows.reserve(count);
+    while (Count() < count)
+        rows.push_back(std::make_unique<TFOListViewItem>(owner, Count()));
+    if (tell) {
+        owner.rowModel->EndReset();
+        ++owner.resetCount;
+    } else {
+        owner.RowsChanged();
+    }
 }
 
 void TFOListViewItems::Delete(int index)

@@ -57,6 +57,12 @@ public:
     void SetData(const QString& name, std::unique_ptr<TFOBackgroundInstanceData> data) { SetData(name, TFOListItemValue(std::move(data))); }
     void SetData(const QString& name, std::unique_ptr<TFOTagList> data) { SetData(name, TFOListItemValue(std::move(data))); }
     const TFOListItemValue* Data(const QString& name) const;
+    // The row's value of type T under the name, to be written whole where it is: the one stored, else
+    // the one the row held under that name before its list was refilled, else a new one. It may still
+    // hold what an earlier row showed, so the caller sets all of it; a value of another type there is
+    // replaced.
+    template <class T>
+    T& DataToFill(const QString& name);
     QString DataText(const QString& name) const;
     // What the row's object of that kind draws: null when the row keeps nothing of that type.
     TFOActionButtonInstanceData* ButtonData(const QString& name) const;
@@ -70,11 +76,19 @@ public:
 private:
     friend class TFOListModel;
     friend class TFOListViewItems;
+    using TValues = std::vector<std::pair<QString, TFOListItemValue>>;
+    // Makes the row as a new one, its values kept aside for DataToFill.
+    void Empty();
+    // The stored value under the name, taken from the values kept aside or empty when neither has it.
+    TFOListItemValue& SlotToFill(const QString& name);
     TFOListView* owner;
     int index;
     // A row holds a handful of named values: a short list searched in order is cheaper to fill and
     // to free than a tree, and a list shows hundreds of rows.
-    std::vector<std::pair<QString, TFOListItemValue>> data;
+    TValues data;
+    // What the row stored before its list was refilled, unseen: a value stored again under one of
+    // these names takes its place, the rest is let go at the next refill.
+    TValues spare;
     std::vector<std::unique_ptr<TFOListItemObject>> objects;
     const TFOItemAppearance* objectsAppearance = nullptr;
     TFOListItemPurpose purpose = TFOListItemPurpose::None;
@@ -85,7 +99,12 @@ class TFOListViewItems {
 public:
     explicit TFOListViewItems(TFOListView& owner) : owner(owner) {}
     TFOListViewItem* Add();
-    void Clear();
+    // A whole new list of `count` empty rows to fill, told to the view as one new list. The rows
+    // there already are kept, each emptied as a new row is (no text, picture, tick, tag, purpose or
+    // value shown), and what they stored waits for DataToFill: refilling a long list neither frees
+    // nor makes its rows again.
+    void Refill(int count);
+    void Clear() { Refill(0); }
     void Delete(int index);
     int Count() const { return int(rows.size()); }
     TFOListViewItem* operator[](int index) const { return rows.at(index).get(); }
@@ -270,3 +289,14 @@ private:
     QString pressedObject;
     QPoint pressPoint;
 };
+
+template <class T>
+T& TFOListViewItem::DataToFill(const QString& name)
+{
+    TFOListItemValue& slot = SlotToFill(name);
+    auto* held = std::get_if<std::unique_ptr<T>>(&slot);
+    if (!held || !*held)
+        held = &slot.emplace<std::unique_ptr<T>>(std::make_unique<T>());
+    owner->RowChanged(index);
+    return **held;
+}

@@ -176,6 +176,66 @@ TEST_F(FilledList, AButtonIsDrawnOnlyWhileItsDataSaysVisible)
     EXPECT_EQ(ColorsIn(view, 1, QStringLiteral("ButtonRight")), QSet<QRgb>{qRgb(0xF5, 0xF5, 0xF5)});
 }
 
+// A refill keeps the rows made before for the new list, but a kept row shows only what it is given
+// anew: nothing of the row that was there, whether drawn or read.
+TEST_F(FilledList, ARefillKeepsTheRowsButNothingOfWhatTheyShowed)
+{
+    const QString right = QStringLiteral("ButtonRight");
+    TFOListViewItem* header = view.Items()[0];
+    header->SetPurpose(TFOListItemPurpose::Header);
+    header->Checked = true;
+    header->Tag = 7;
+    header->Bitmap = QPixmap(4, 4);
+    TFOListViewItem* second = view.Items()[1];
+    const TFOActionButtonInstanceData* secondButton = second->ButtonData(right);
+    view.ShowDeleteButton(1);
+    QSignalSpy resets(view.model(), &QAbstractItemModel::modelReset);
+    const int before = view.ResetCount();
+
+    view.BeginUpdate();
+    view.Items().Refill(25);
+    second->DataToFill<TFOActionButtonInstanceData>(right) = *SampleButton(QStringLiteral("#"), QString(), false);
+    // A value of another type under the name is replaced.
+    second->DataToFill<TFOTagList>(QStringLiteral("det1"));
+    view.EndUpdate();
+
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(view.ResetCount(), before + 1);
+    EXPECT_EQ(view.DeleteButtonRow(), -1);
+    ASSERT_EQ(view.Items().Count(), 25);
+    EXPECT_EQ(view.Items()[0], header);
+    EXPECT_EQ(second->ButtonData(right), secondButton);
+    EXPECT_FALSE(second->ButtonData(right)->Visible);
+    EXPECT_NE(second->TagData(QStringLiteral("det1")), nullptr);
+    for (int row = 0; row < view.Items().Count(); ++row) {
+        SCOPED_TRACE(row);
+        const TFOListViewItem& item = *view.Items()[row];
+        EXPECT_EQ(item.Index(), row);
+        EXPECT_TRUE(item.Text.isEmpty());
+        EXPECT_TRUE(item.Bitmap.isNull());
+        EXPECT_FALSE(item.Checked);
+        EXPECT_EQ(item.Tag, 0);
+        EXPECT_EQ(item.Purpose(), TFOListItemPurpose::None);
+        EXPECT_EQ(item.Data(QStringLiteral("det2")), nullptr);
+        EXPECT_EQ(item.BackgroundData(QStringLiteral("Background")), nullptr);
+        if (row != 1)
+            EXPECT_EQ(item.Data(right), nullptr);
+    }
+    // The former header line is an item row again, of item height, with the item's objects.
+    EXPECT_EQ(view.visualRect(view.model()->index(0, 0)).height(), view.ItemHeight());
+    EXPECT_NE(view.Items()[0]->FindObject(right), nullptr);
+    // Drawn: no background and no button of before.
+    EXPECT_EQ(ColorsIn(view, 1, QStringLiteral("ButtonMiddleRight")), QSet<QRgb>{qRgb(255, 255, 255)});
+    EXPECT_EQ(ColorsIn(view, 1, right), QSet<QRgb>{qRgb(255, 255, 255)});
+
+    // Outside an update a refill is one new list too; a shorter one lets the rows beyond go.
+    QSignalSpy inserts(view.model(), &QAbstractItemModel::rowsInserted);
+    view.Items().Refill(3);
+    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(inserts.count(), 0);
+    EXPECT_EQ(view.model()->rowCount(), 3);
+}
+
 TEST(TagRow, DrawsLeadingAndTrailingPillsButNeverCentredOnes)
 {
     TFOListView view;

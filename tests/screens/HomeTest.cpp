@@ -406,14 +406,25 @@ TEST_F(HomeScreen, AFilterLeftInTheEditStillAppliesWhenHomeIsEnteredAgain)
     EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("Showing 1 of 2 Files"));
 }
 
+// Also in a row that showed a new local file before the list was filled again: the row shows
+// nothing of that file.
 TEST_F(HomeScreen, ADownloadedFileOffersNoDelete)
 {
-    AddFile(FileSpec(QStringLiteral("Harbor Bakery")));
+    AddFile(FileSpec(QStringLiteral("Harbor Bakery"), 46000));
+    AddFile(FileSpec(QStringLiteral("Fresh Start"), 46001)
+                .At(QStringLiteral("2 Pier Road"), QStringLiteral("Salem"), QStringLiteral("01970"))
+                .InState(TEnumFileState::New)
+                .NewAndLocal());
     EnterHome();
+    ASSERT_TRUE(List().Items()[0]->ButtonData(kDeleteButton)->Visible);
+    home->edtSearch->setText(QStringLiteral("harbor"));
+    ASSERT_EQ(Companies(), QStringList({"Harbor Bakery"}));
     EXPECT_FALSE(List().Items()[0]->ButtonData(kDeleteButton)->Visible);
+    EXPECT_EQ(List().Items()[0]->DataText(QStringLiteral("det1")), QString());
+    EXPECT_EQ(TagTexts(0), QStringList({"IN PROGRESS", "  Site Assessment Date: not assigned"}));
     Tap(0, kDeleteButton);  // the hidden button's place still takes the tap
     EXPECT_TRUE(messages.questions.isEmpty());
-    EXPECT_EQ(Anchor()->TransferFiles().Count(), 1);
+    EXPECT_EQ(Anchor()->TransferFiles().Count(), 2);
 }
 
 TEST_F(HomeScreen, ANewLocalFileIsDeletedOnlyAfterConfirmation)

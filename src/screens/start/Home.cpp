@@ -15,47 +15,63 @@
 #include <QVBoxLayout>
 
 namespace {
-std::unique_ptr<TFOActionButtonInstanceData> RowButton(const QString& caption, const QString& glyph,
-                                                       TAlphaColor glyphColor, bool visible)
+TFOActionButtonInstanceData RowButton(const QString& caption, const QString& glyph, TAlphaColor glyphColor, bool visible)
 {
-    auto button = std::make_unique<TFOActionButtonInstanceData>();
-    button->Visible = visible;
-    button->Text = caption;
-    button->BackgroundGlyph = QStringLiteral("C");
-    button->BackgroundGlyphColor = 0xFFEEEEEE;
-    button->ForegroundGlyph = glyph;
-    button->ForegroundGlyphColor = glyphColor;
+    TFOActionButtonInstanceData button;
+    button.Visible = visible;
+    button.Text = caption;
+    button.BackgroundGlyph = QStringLiteral("C");
+    button.BackgroundGlyphColor = 0xFFEEEEEE;
+    button.ForegroundGlyph = glyph;
+    button.ForegroundGlyphColor = glyphColor;
     return button;
 }
 
-std::unique_ptr<TFOTagInstanceDataTag> Tag(const QString& text, TAlphaColor textColor, TAlphaColor background)
+// A row's values are written whole over those the row already holds: refilling hundreds of rows then
+// makes and frees nothing per row.
+template <class T>
+void Put(TFOListViewItem& item, const QString& name, const T& value)
 {
-    auto tag = std::make_unique<TFOTagInstanceDataTag>();
-    tag->Text = text;
-    tag->TextColor = textColor;
-    tag->BackgroundColor = background;
-    tag->align = TTextAlign::Leading;
-    return tag;
+    item.DataToFill<T>(name) = value;
+}
+
+void PutTag(std::unique_ptr<TFOTagInstanceDataBase>& slot, const QString& text, TAlphaColor textColor, TAlphaColor background)
+{
+    if (!slot || typeid(*slot) != typeid(TFOTagInstanceDataTag))
+        slot = std::make_unique<TFOTagInstanceDataTag>();
+    auto& tag = static_cast<TFOTagInstanceDataTag&>(*slot);
+    tag = TFOTagInstanceDataTag();
+    tag.Text = text;
+    tag.TextColor = textColor;
+    tag.BackgroundColor = background;
+    tag.align = TTextAlign::Leading;
 }
 
 void FillRow(TFOListViewItem& item, const THomeRow& row)
 {
+    static const TFOBackgroundInstanceData background = [] {
+        TFOBackgroundInstanceData white;
+        white.Color = white.SelectedColor = 0xFFFFFFFF;
+        white.borderColor = white.borderSelectedColor = 0xFFB3B3B3;
+        white.borderSides = Qt::BottomEdge;
+        return white;
+    }();
+    static const TFOActionButtonInstanceData deleteShown = RowButton(QStringLiteral("Delete"), QStringLiteral("t"), 0xFFBF4343, true);
+    static const TFOActionButtonInstanceData deleteHidden = RowButton(QStringLiteral("Delete"), QStringLiteral("t"), 0xFFBF4343, false);
+    static const TFOActionButtonInstanceData directions = RowButton(QStringLiteral("Directions"), QStringLiteral("I"), 0xFF000000, true);
+    static const TFOActionButtonInstanceData viewFile = RowButton(QStringLiteral("View File"), QStringLiteral("w"), 0xFF000000, true);
     item.Text = row.company;
     item.SetData(QStringLiteral("det1"), row.street);
     item.SetData(QStringLiteral("det2"), row.cityAndZip);
     item.SetData(QStringLiteral("TextBottom"), row.summary);
-    auto tags = std::make_unique<TFOTagList>();
-    tags->push_back(Tag(row.stateTag, 0xFFFFFFFF, row.stateTagColor));
-    tags->push_back(Tag(row.assessmentTag, 0xFF000000, 0));
-    item.SetData(QStringLiteral("TagObject"), std::move(tags));
-    auto background = std::make_unique<TFOBackgroundInstanceData>();
-    background->Color = background->SelectedColor = 0xFFFFFFFF;
-    background->borderColor = background->borderSelectedColor = 0xFFB3B3B3;
-    background->borderSides = Qt::BottomEdge;
-    item.SetData(QStringLiteral("Background"), std::move(background));
-    item.SetData(kDeleteButton, RowButton(QStringLiteral("Delete"), QStringLiteral("t"), 0xFFBF4343, row.canDelete));
-    item.SetData(kDirectionsButton, RowButton(QStringLiteral("Directions"), QStringLiteral("I"), 0xFF000000, true));
-    item.SetData(kViewFileButton, RowButton(QStringLiteral("View File"), QStringLiteral("w"), 0xFF000000, true));
+    TFOTagList& tags = item.DataToFill<TFOTagList>(QStringLiteral("TagObject"));
+    tags.resize(2);
+    PutTag(tags[0], row.stateTag, 0xFFFFFFFF, row.stateTagColor);
+    PutTag(tags[1], row.assessmentTag, 0xFF000000, 0);
+    Put(item, QStringLiteral("Background"), background);
+    Put(item, kDeleteButton, row.canDelete ? deleteShown : deleteHidden);
+    Put(item, kDirectionsButton, directions);
+    Put(item, kViewFileButton, viewFile);
 }
 }
 
@@ -140,9 +156,9 @@ void THome::SetUpList()
 void THome::ShowFiles(const std::vector<THomeRow>& rows)
 {
     FOListView1->BeginUpdate();
-    FOListView1->Items().Clear();
-    for (const THomeRow& row : rows)
-        FillRow(*FOListView1->Items().Add(), row);
+    FOListView1->Items().Refill(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i)
+        FillRow(*FOListView1->Items()[i], rows[i]);
     FOListView1->EndUpdate();
 }
 

@@ -215,6 +215,12 @@ const std::vector<std::unique_ptr<TFOListItemObject>>& TFOListViewItem::Objects(
     return objects;
 }
 
+void TFOListViewItem::DropObjects()
+{
+    objects.clear();
+    objectsAppearance = nullptr;
+}
+
 TFOListItemObject* TFOListViewItem::FindObject(const QString& name)
 {
     for (const auto& object : Objects()) {
@@ -413,6 +419,10 @@ bool TFOListView::ReplaceAppearance(std::unique_ptr<TFOItemAppearance>& slot, co
     if (!appearance)
         return false;
     appearance->Owner = this;
+    // Rows outlive an appearance (a refill keeps them): objects made from the old one must go with
+    // it, and a new appearance may be given the old one's address, so the rows cannot tell by it.
+    for (const auto& row : items.rows)
+        row->DropObjects();
     slot = std::move(appearance);
     AppearanceChanged();
     return true;

@@ -76,9 +76,12 @@ public:
 private:
     friend class TFOListModel;
     friend class TFOListViewItems;
+    friend class TFOListView;
     using TValues = std::vector<std::pair<QString, TFOListItemValue>>;
     // Makes the row as a new one, its values kept aside for DataToFill.
     void Empty();
+    // Lets the objects go; the next Objects() makes them from the appearance of then.
+    void DropObjects();
     // The stored value under the name, taken from the values kept aside or empty when neither has it.
     TFOListItemValue& SlotToFill(const QString& name);
     TFOListView* owner;

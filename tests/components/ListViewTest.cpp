@@ -218,8 +218,9 @@ TEST_F(FilledList, ARefillKeepsTheRowsButNothingOfWhatTheyShowed)
         EXPECT_EQ(item.Purpose(), TFOListItemPurpose::None);
         EXPECT_EQ(item.Data(QStringLiteral("det2")), nullptr);
         EXPECT_EQ(item.BackgroundData(QStringLiteral("Background")), nullptr);
-        if (row != 1)
+        if (row != 1) {
             EXPECT_EQ(item.Data(right), nullptr);
+        }
     }
     // The former header line is an item row again, of item height, with the item's objects.
     EXPECT_EQ(view.visualRect(view.model()->index(0, 0)).height(), view.ItemHeight());

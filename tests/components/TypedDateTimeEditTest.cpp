@@ -50,8 +50,9 @@ TEST(TypedDateTimeEdit, ReadsWhatIsTypedInTheFormatShownAndNothingElse)
         EXPECT_EQ(edit.time(), row.time) << row.typed;
         // What cannot be read stays as typed, so the user sees what to mend.
         EXPECT_EQ(edit.text(), QString::fromLatin1(row.typed));
-        if (!read)
+        if (!read) {
             EXPECT_TRUE(edit.UnreadableMessage().contains(row.kind == Kind::Date ? "date" : "time")) << row.typed;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 
 // The port is taken below the range the system hands out for outgoing connections and for servers
 // that ask for any port: a server often starts seconds after the asking, and meanwhile any
@@ -33,5 +34,5 @@ inline int FreePort()
         if (free)
             return port;
     }
-    return 0;
+    throw std::runtime_error("no free port below the ephemeral range");
 }

@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 
 namespace {
-TFOActionButtonInstanceData RowButton(const QString& caption, const QString& glyph, TAlphaColor glyphColor, bool visible)
+TFOActionButtonInstanceData RowButton(const QString& caption, const QString& glyph, TAlphaColor glyphColor)
 {
     TFOActionButtonInstanceData button;
-    button.Visible = visible;
+    button.Visible = true;
     button.Text = caption;
     button.BackgroundGlyph = QStringLiteral("C");
     button.BackgroundGlyphColor = 0xFFEEEEEE;
@@ -30,9 +30,9 @@ TFOActionButtonInstanceData RowButton(const QString& caption, const QString& gly
 // A row's values are written whole over those the row already holds: refilling hundreds of rows then
 // makes and frees nothing per row.
 template <class T>
-void Put(TFOListViewItem& item, const QString& name, const T& value)
+T& Put(TFOListViewItem& item, const QString& name, const T& value)
 {
-    item.DataToFill<T>(name) = value;
+    return item.DataToFill<T>(name) = value;
 }
 
 void PutTag(std::unique_ptr<TFOTagInstanceDataBase>& slot, const QString& text, TAlphaColor textColor, TAlphaColor background)
@@ -56,10 +56,9 @@ void FillRow(TFOListViewItem& item, const THomeRow& row)
         white.borderSides = Qt::BottomEdge;
         return white;
     }();
-    static const TFOActionButtonInstanceData deleteShown = RowButton(QStringLiteral("Delete"), QStringLiteral("t"), 0xFFBF4343, true);
-    static const TFOActionButtonInstanceData deleteHidden = RowButton(QStringLiteral("Delete"), QStringLiteral("t"), 0xFFBF4343, false);
-    static const TFOActionButtonInstanceData directions = RowButton(QStringLiteral("Directions"), QStringLiteral("I"), 0xFF000000, true);
-    static const TFOActionButtonInstanceData viewFile = RowButton(QStringLiteral("View File"), QStringLiteral("w"), 0xFF000000, true);
+    static const TFOActionButtonInstanceData deleteButton = RowButton(QStringLiteral("Delete"), QStringLiteral("t"), 0xFFBF4343);
+    static const TFOActionButtonInstanceData directions = RowButton(QStringLiteral("Directions"), QStringLiteral("I"), 0xFF000000);
+    static const TFOActionButtonInstanceData viewFile = RowButton(QStringLiteral("View File"), QStringLiteral("w"), 0xFF000000);
     item.Text = row.company;
     item.SetData(QStringLiteral("det1"), row.street);
     item.SetData(QStringLiteral("det2"), row.cityAndZip);
@@ -69,7 +68,7 @@ void FillRow(TFOListViewItem& item, const THomeRow& row)
     PutTag(tags[0], row.stateTag, 0xFFFFFFFF, row.stateTagColor);
     PutTag(tags[1], row.assessmentTag, 0xFF000000, 0);
     Put(item, QStringLiteral("Background"), background);
-    Put(item, kDeleteButton, row.canDelete ? deleteShown : deleteHidden);
+    Put(item, kDeleteButton, deleteButton).Visible = row.canDelete;
     Put(item, kDirectionsButton, directions);
     Put(item, kViewFileButton, viewFile);
 }

@@ -33,14 +33,11 @@ TEditorArea BuildEditorArea(QWidget* parent)
     area.VertScrollBox1->setObjectName(QStringLiteral("VertScrollBox1"));
     area.VertScrollBox1->setWidgetResizable(true);
     area.VertScrollBox1->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    area.layoutGeneratedContent = new QWidget(page);
+    // The editor's container is the scrolled widget itself: the editor sizes it to its groups, and
+    // its group chooser scrolls the area that holds the container directly.
+    area.layoutGeneratedContent = new QWidget;
     area.layoutGeneratedContent->setObjectName(QStringLiteral("layoutGeneratedContent"));
-    pageLayout->addWidget(area.layoutGeneratedContent);
-    pageLayout->addStretch(1);
-    area.VertScrollBox1->setWidget(page);
+    area.VertScrollBox1->setWidget(area.layoutGeneratedContent);
 
     auto* layout = new QVBoxLayout(area.whole);
     layout->setContentsMargins(0, 0, 0, 0);

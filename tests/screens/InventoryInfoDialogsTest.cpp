@@ -429,12 +429,18 @@ TEST_F(ItemReplacement, ASecondPanelOnTheKeptFrameShowsNothingOfTheFirst)
              first.cbInventory->setCurrentIndex(first.cbInventory->count() - 1);
          }},
     };
+    // How the notes box's buttons look in a panel built anew.
+    QImage freshAddNote, freshReplace;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
         if (c.doneFile)
             MarkFileAsDone(*file);
         QPointer<TSubControllerItemInfo> first = Open(AreaIDs({1}), &engine, {}, offerReplace);
         QPointer<TSubViewFrame> frame = first->view;
+        if (freshAddNote.isNull()) {
+            freshAddNote = first->btnAddNote->grab().toImage();
+            freshReplace = first->btnRecommendations->grab().toImage();
+        }
         c.act(*first);
         QTest::mouseClick(first->view->btnDone, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
@@ -459,6 +465,8 @@ TEST_F(ItemReplacement, ASecondPanelOnTheKeptFrameShowsNothingOfTheFirst)
         EXPECT_TRUE(second->rectNotesBackground->styleSheet().isEmpty());
         EXPECT_TRUE(second->btnRecommendations->isVisible());
         EXPECT_TRUE(second->btnRecommendations->isEnabled());
+        EXPECT_EQ(second->btnAddNote->grab().toImage(), freshAddNote);
+        EXPECT_EQ(second->btnRecommendations->grab().toImage(), freshReplace);
         EXPECT_FALSE(second->layRecommendations->isVisible());
         EXPECT_EQ(second->edtSearch, nullptr);
         EXPECT_EQ(second->view->findChild<QLineEdit*>(QStringLiteral("edtSearch")), nullptr);

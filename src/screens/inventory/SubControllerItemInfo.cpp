@@ -172,7 +172,7 @@ void TSubControllerItemInfo::BuildControls()
 
     auto* layout = new QVBoxLayout(view->content);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(editorArea.whole, 1);
+    layout->addLayout(editorArea.column, 1);
     layout->addWidget(layRecommendations, 1);
     layout->addWidget(rectNotesBackground);
     new TKeptItemInfoControls(*this, view->content);

@@ -23,8 +23,14 @@ void TStyledButton::ApplyStyleLookup()
 {
     FreeStyleObjects();
     if (style.Build())
-        ApplyStyle();
+        PushValues();
     Repaint();
+}
+
+void TStyledButton::PushValues()
+{
+    ApplyStyle();
+    pushedWhileDisabled = !isEnabled();
 }
 
 void TStyledButton::FreeStyleObjects()
@@ -48,6 +54,12 @@ bool TStyledButton::event(QEvent* event)
         ApplyStyleLookup();
     else if (event->type() == QEvent::StyleChange && style.Applied())
         ApplyStyleLookup();
+    else if (event->type() == QEvent::EnabledChange && isEnabled() && pushedWhileDisabled && style.Applied()) {
+        // Values pushed while disabled took the palette's disabled colours (a caption greyed for
+        // good); enabled again, the button is drawn as one styled enabled.
+        PushValues();
+        Repaint();
+    }
     return handled;
 }
 
@@ -55,7 +67,7 @@ void TStyledButton::resizeEvent(QResizeEvent* event)
 {
     QPushButton::resizeEvent(event);
     if (style.Applied())
-        ApplyStyle();
+        PushValues();
 }
 
 void TStyledButton::paintEvent(QPaintEvent* event)

@@ -39,7 +39,10 @@ protected:
 
 private:
     void FreeStyleObjects();
+    // Pushes the property values into the style's objects (ApplyStyle), noting the enabled state.
+    void PushValues();
     int repaintRequests = 0;
+    bool pushedWhileDisabled = false;
 };
 
 class TCorvaneButton : public TStyledButton {

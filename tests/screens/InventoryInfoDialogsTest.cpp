@@ -18,9 +18,12 @@
 #include "screens/inventory/SubControllerRecommendedInfo.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -389,6 +392,142 @@ TEST_F(ItemReplacement, TheListOffersTheMeasuresReplacementsAndTheSearchNarrowsT
     Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("CFL Fixture 3-lamp"));
     QTRY_VERIFY(!panel->IsSearchPending());
     EXPECT_TRUE(Titles(*panel->lvItems).isEmpty());
+}
+
+// The next panel on the same screen fills the frame the last one left: nothing of the last one
+// shows or acts in it, whatever it was left doing.
+TEST_F(ItemReplacement, ASecondPanelOnTheKeptFrameShowsNothingOfTheFirst)
+{
+    const auto tube = AddItem(areas[1], QStringLiteral("T8 Tube"), 2, 32.0);
+    const auto offerReplace = [](TSubControllerItemInfo::DTO& dto) { dto.isAllowRecommendation = true; };
+    const struct Case {
+        const char* left;
+        bool doneFile;
+        std::function<void(TSubControllerItemInfo&)> act;
+    } cases[] = {
+        {"a note written and not finished", false,
+         [](TSubControllerItemInfo& first) {
+             QTest::mouseClick(first.btnAddNote, Qt::LeftButton);
+             QTest::keyClicks(first.memNote, QStringLiteral("Flickers"));
+         }},
+        {"the replacement list open with a search text", false,
+         [](TSubControllerItemInfo& first) {
+             QTest::mouseClick(first.btnRecommendations, Qt::LeftButton);
+             QTest::keyClicks(first.edtSearch, QStringLiteral("same"));
+         }},
+        {"a done file", true,
+         [](TSubControllerItemInfo& first) {
+             EXPECT_FALSE(first.btnAddNote->isEnabled());
+             EXPECT_FALSE(first.layoutGeneratedContent->isEnabled());
+             EXPECT_FALSE(first.btnRecommendations->isVisible());
+         }},
+        {"the editor scrolled down", false,
+         [](TSubControllerItemInfo& first) {
+             QScrollBar* bar = first.VertScrollBox1->verticalScrollBar();
+             bar->setValue(bar->maximum());
+             EXPECT_GT(bar->value(), 0) << "the editor should scroll in this fixture";
+             first.cbInventory->setCurrentIndex(first.cbInventory->count() - 1);
+         }},
+    };
+    // How the notes box's buttons look in a panel built anew.
+    QImage freshAddNote, freshReplace;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        if (c.doneFile)
+            MarkFileAsDone(*file);
+        QPointer<TSubControllerItemInfo> first = Open(AreaIDs({1}), &engine, {}, offerReplace);
+        QPointer<TSubViewFrame> frame = first->view;
+        if (freshAddNote.isNull()) {
+            freshAddNote = first->btnAddNote->grab().toImage();
+            freshReplace = first->btnRecommendations->grab().toImage();
+        }
+        c.act(*first);
+        QTest::mouseClick(first->view->btnDone, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+        if (c.doneFile)
+            UnmarkFileAsDone(*file);
+        messages.messages.clear();
+
+        QPointer<TSubControllerItemInfo> second = Open(AreaIDs({1}), &engine, tube->AreaItemHashID(), offerReplace);
+        ASSERT_EQ(second->view, frame.data()) << "the panel was built anew, not refilled";
+        EXPECT_EQ(second->view->lblTitle->text(), "Item info for T8 Tube");
+        EXPECT_TRUE(second->background()->isVisible());
+        EXPECT_TRUE(second->background()->isEnabled());
+        EXPECT_TRUE(second->view->isEnabled());
+        EXPECT_TRUE(second->view->btnDone->isEnabled());
+        EXPECT_FALSE(second->view->btnCancel->isVisible());
+        EXPECT_EQ(second->memNote->toPlainText(), QString());
+        EXPECT_TRUE(second->memNote->isReadOnly());
+        EXPECT_EQ(second->memNote->placeholderText(), QString());
+        EXPECT_FALSE(second->memNote->hasFocus());
+        EXPECT_EQ(second->btnAddNote->text(), "Add Note");
+        EXPECT_TRUE(second->btnAddNote->isEnabled());
+        EXPECT_TRUE(second->rectNotesBackground->styleSheet().isEmpty());
+        EXPECT_TRUE(second->btnRecommendations->isVisible());
+        EXPECT_TRUE(second->btnRecommendations->isEnabled());
+        EXPECT_EQ(second->btnAddNote->grab().toImage(), freshAddNote);
+        EXPECT_EQ(second->btnRecommendations->grab().toImage(), freshReplace);
+        EXPECT_FALSE(second->layRecommendations->isVisible());
+        EXPECT_EQ(second->edtSearch, nullptr);
+        EXPECT_EQ(second->view->findChild<QLineEdit*>(QStringLiteral("edtSearch")), nullptr);
+        EXPECT_EQ(second->view->findChild<TFOListView*>(), nullptr);
+        EXPECT_EQ(second->VertScrollBox1->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(second->cbInventory->currentIndex(), 0);
+        EXPECT_TRUE(second->layoutGeneratedContent->isEnabled());
+        const auto* name = second->Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(QStringLiteral("Name"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(name->editor)->text(), "T8 Tube");
+        EXPECT_EQ(second->layoutGeneratedContent->findChildren<QLineEdit*>().size(),
+                  second->Editor()->LayoutGenerator().GetBOEditorAdapter()->Bindings().size())
+            << "the first panel's editor lines are gone";
+
+        // What the second panel does is its own: Add Note writes a note for the tube alone.
+        QTest::mouseClick(second->btnAddNote, Qt::LeftButton);
+        EXPECT_EQ(second->btnAddNote->text(), "Done");
+        QTest::keyClicks(second->memNote, QStringLiteral("Dim"));
+        QTest::mouseClick(second->view->btnDone, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }));
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
+        TAreaItemNoteHelper notes;
+        notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
+        const auto tubeNotes = notes.GetTextNotesForHash(tube->AreaItemHashID());
+        ASSERT_FALSE(tubeNotes.empty());
+        EXPECT_EQ(tubeNotes.back()->text, "Dim");
+        file->SetAreaItemNotes(QString());
+    }
+}
+
+// A kept panel waits hidden and answers to no name on its screen, so that the screen's next
+// dialog of another kind is the one found; it goes with the screen.
+TEST_F(ItemInfoPanel, TheKeptPanelAnswersToNoNameWhileItWaitsAndGoesWithItsScreen)
+{
+    auto* screen = new QWidget(&host);
+    screen->resize(host.size());
+    screen->show();
+    auto* panel = new TSubControllerItemInfo(screen);
+    panel->dto.areaIDs = AreaIDs({0});
+    panel->dto.areaItemHash = copies[0]->AreaItemHashID();
+    panel->Present(screen);
+    QPointer<QWidget> kept = panel->background();
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->findChild<TSubControllerItemInfo*>() == nullptr; }));
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_FALSE(kept->isVisible());
+    for (const char* name : {"background", "Rectangle1", "lblTitle", "btnDone", "memNote", "btnAddNote", "cbInventory", "VertScrollBox1"})
+        EXPECT_EQ(screen->findChild<QObject*>(QLatin1String(name)), nullptr) << name;
+
+    QPointer<TSubControllerRecommendedInfo> other = new TSubControllerRecommendedInfo(screen);
+    auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+    led->SetName(QStringLiteral("LED Panel"));
+    other->dto.jsonString = SerializeAreaItemToBase64(led);
+    other->Present(screen);
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("btnDone")), other->view->btnDone);
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("memNote")), other->memNote);
+    QTest::mouseClick(other->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isNull(); }));
+
+    delete screen;
+    EXPECT_TRUE(kept.isNull());
 }
 
 TEST_F(ItemReplacement, AChosenReplacementIsWrittenForTheItemsOwnAreaKeepingAnExistingExchangesMoney)

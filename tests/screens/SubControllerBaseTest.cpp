@@ -56,6 +56,21 @@ protected:
     }
 };
 
+// A dialog that keeps its frame for the next one of its class; its own label is built once.
+class KeepingDialog final : public TSubControllerBase {
+public:
+    explicit KeepingDialog(QObject* owner) : TSubControllerBase(owner) { keepsFrame = true; }
+    bool refilled = false;
+
+protected:
+    void FillView() override
+    {
+        refilled = IsRefill();
+        if (!refilled)
+            new QLabel(QStringLiteral("Own"), view->content);
+    }
+};
+
 class DialogBase : public ::testing::Test {
 protected:
     DialogBase()
@@ -245,6 +260,65 @@ TEST_F(DialogBase, RaisingSlotsBecomeMessagesAndTheProgramGoesOn)
     QTest::keyClick(dialog->background(), Qt::Key_Escape);
     EXPECT_EQ(messages.messages, QStringList{"The area could not be saved."});
     EXPECT_TRUE(TurnsUntil([&] { return dialog.isNull(); }));
+}
+
+// A dialog that keeps its frame leaves it, once closed, hidden and answering to no name on the
+// screen; only the next dialog of its class takes it, enabled and placed as a new one, and the
+// screen takes it along when it goes. A dialog freed while open takes its frame with it.
+TEST_F(DialogBase, AKeptFrameWaitsOutOfReachForTheNextDialogOfItsClassAndGoesWithTheScreen)
+{
+    const auto openKeeping = [this] {
+        auto* dialog = new KeepingDialog(screen);
+        dialog->OnClose = [this](TSubControllerBase&, TDialogResult result) { results.push_back(result); };
+        dialog->Present(screen);
+        return QPointer<KeepingDialog>(dialog);
+    };
+    QPointer<KeepingDialog> first = openKeeping();
+    EXPECT_FALSE(first->refilled);
+    QPointer<TSubViewFrame> frame = first->view;
+    QPointer<QWidget> layer = first->background();
+    QTest::mouseClick(first->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(TurnsUntil([&] { return first.isNull(); }));
+    ASSERT_FALSE(layer.isNull());
+    EXPECT_FALSE(layer->isVisible());
+    for (const char* name : {"background", "Rectangle1", "lblTitle", "content", "btnDone", "btnCancel"})
+        EXPECT_EQ(screen->findChild<QObject*>(QLatin1String(name)), nullptr) << name;
+
+    QPointer<SampleDialog> other = Open();
+    EXPECT_NE(other->view, frame.data());
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("btnDone")), other->view->btnDone);
+    QTest::mouseClick(other->view->btnCancel, Qt::LeftButton);
+    ASSERT_TRUE(TurnsUntil([&] { return other.isNull(); }));
+
+    screen->resize(400, 1000);  // turned while the frame waits
+    QPointer<KeepingDialog> second = openKeeping();
+    EXPECT_TRUE(second->refilled);
+    EXPECT_EQ(second->view, frame.data());
+    EXPECT_EQ(second->view->content->findChildren<QLabel*>().size(), 1);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_TRUE(layer->isEnabled());
+    EXPECT_TRUE(second->view->btnDone->isEnabled());
+    EXPECT_EQ(layer->geometry(), screen->rect());
+    EXPECT_EQ(second->view->geometry(), QRect(20, 50, 360, 900));
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("btnDone")), second->view->btnDone);
+    QTest::keyClick(layer, Qt::Key_Escape);
+    EXPECT_EQ(results, (std::vector<TDialogResult>{TDialogResult::Done, TDialogResult::Cancel, TDialogResult::Cancel}));
+    ASSERT_TRUE(TurnsUntil([&] { return second.isNull(); }));
+    EXPECT_FALSE(layer.isNull());
+
+    QPointer<KeepingDialog> freedOpen = openKeeping();
+    EXPECT_TRUE(freedOpen->refilled);
+    delete freedOpen.data();
+    EXPECT_TRUE(layer.isNull());
+
+    QPointer<KeepingDialog> last = openKeeping();
+    EXPECT_FALSE(last->refilled);
+    layer = last->background();
+    QTest::mouseClick(last->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(TurnsUntil([&] { return last.isNull(); }));
+    ASSERT_FALSE(layer.isNull());
+    delete screen.data();
+    EXPECT_TRUE(layer.isNull());
 }
 
 TEST_F(DialogBase, AScreenThatGoesTakesItsOpenDialogWithIt)

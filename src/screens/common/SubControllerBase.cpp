@@ -13,6 +13,28 @@
 #include <QWindow>
 #include <stdexcept>
 
+namespace {
+
+const QString kKeptPrefix = QStringLiteral("kept:");
+
+// A kept panel's controls answer to no name of their own while it waits, so that a search by name
+// on the parent finds the open dialog's controls. Qt's own names stay as they are.
+void NameApart(QWidget& panel, bool apart)
+{
+    const auto rename = [apart](QObject& object) {
+        const QString name = object.objectName();
+        if (apart && !name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            object.setObjectName(kKeptPrefix + name);
+        else if (!apart && name.startsWith(kKeptPrefix))
+            object.setObjectName(name.mid(kKeptPrefix.size()));
+    };
+    rename(panel);
+    for (QObject* object : panel.findChildren<QObject*>())
+        rename(*object);
+}
+
+}
+
 // Covers its parent whatever the parent's size, keeps the frame centred at its share of it, and
 // reports clicks beside the frame and the Escape key.
 //
@@ -22,21 +44,52 @@
 // From then on it is drawn through as usual, so that changes beneath it show.
 class TGreyLayer final : public QWidget {
 public:
-    TGreyLayer(QWidget* parent, QSizeF frameShare) : QWidget(parent), share(frameShare)
+    // Holds the frame of a dialog of the given class.
+    TGreyLayer(QWidget* parent, QSizeF frameShare, const QMetaObject& dialogClass)
+        : QWidget(parent), share(frameShare), dialogClass(&dialogClass)
     {
         setObjectName(QStringLiteral("background"));
         setFocusPolicy(Qt::StrongFocus);
         parent->installEventFilter(this);
         setGeometry(parent->rect());
+        frame = new TSubViewFrame(this);
+        PlaceFrame();
     }
 
     std::function<void()> onClick;
     std::function<void()> onEscape;
 
-    void SetFrame(QWidget* value)
+    TSubViewFrame* Frame() const { return frame; }
+
+    // The layer of a closed dialog of the class kept on the parent, or null.
+    static TGreyLayer* Kept(const QWidget& parent, const QMetaObject& dialogClass)
     {
-        frame = value;
-        PlaceFrame();
+        for (QObject* child : parent.children())
+            if (auto* layer = dynamic_cast<TGreyLayer*>(child); layer && layer->kept && layer->dialogClass == &dialogClass)
+                return layer;
+        return nullptr;
+    }
+    const QMetaObject& DialogClass() const { return *dialogClass; }
+
+    // After its dialog closed: hidden, out of reach by name and answering nothing until taken.
+    void Keep()
+    {
+        hide();
+        DrawThrough();
+        onClick = nullptr;
+        onEscape = nullptr;
+        pressed = false;
+        kept = true;
+        NameApart(*this, true);
+    }
+    // For the next dialog of its class, enabled again as a new one is (closing disabled it).
+    void Take()
+    {
+        kept = false;
+        NameApart(*this, false);
+        setEnabled(true);
+        frame->setEnabled(true);
+        frame->btnDone->setEnabled(true);
     }
 
     // Before the layer is first shown: the window draws what it still has to, so that what it shows
@@ -126,10 +179,12 @@ private:
         return store && device && device == store->paintDevice();
     }
 
-    QWidget* frame = nullptr;
+    TSubViewFrame* frame = nullptr;
     QSizeF share;
+    const QMetaObject* dialogClass;
     bool pressed = false;
     bool greyInPlace = false;
+    bool kept = false;
 };
 
 TSubControllerBase::TSubControllerBase(QObject* owner) : QObject(owner) {}
@@ -137,7 +192,12 @@ TSubControllerBase::TSubControllerBase(QObject* owner) : QObject(owner) {}
 TSubControllerBase::~TSubControllerBase()
 {
     // The layer belongs to the parent widget, which may have gone first; the frame goes with it.
-    delete layer.data();
+    if (!layer)
+        return;
+    if (keepsFrame && closed && !TGreyLayer::Kept(*layer->parentWidget(), layer->DialogClass()))
+        layer->Keep();
+    else
+        delete layer.data();
 }
 
 QWidget* TSubControllerBase::background() const
@@ -151,9 +211,13 @@ void TSubControllerBase::Present(QWidget* parent)
         throw std::logic_error("A dialog is presented once");
     if (!parent)
         throw std::invalid_argument("A dialog needs a parent to cover");
-    layer = new TGreyLayer(parent, frameShare);
-    view = new TSubViewFrame(layer);
-    layer->SetFrame(view);
+    layer = keepsFrame ? TGreyLayer::Kept(*parent, *metaObject()) : nullptr;
+    refill = layer;
+    if (refill)
+        layer->Take();
+    else
+        layer = new TGreyLayer(parent, frameShare, *metaObject());
+    view = layer->Frame();
     view->btnCancel->setVisible(hasCancel);
     connectGuarded(view->btnDone, &QPushButton::clicked, this, [this] { Done(); });
     connectGuarded(view->btnCancel, &QPushButton::clicked, this, [this] { Cancel(); });

@@ -62,6 +62,13 @@ protected:
     QSizeF frameShare{0.9, 0.9};
     TLayerClick layerClick = TLayerClick::Cancel;
     bool hasCancel = true;
+    // A dialog opened often whose FillView can fill the controls an earlier dialog of its class
+    // left in the frame: its grey layer and frame are then not freed after it closed but kept on
+    // the parent, hidden and out of reach of a search by name, for the next dialog of its class
+    // presented there; they go with the parent.
+    bool keepsFrame = false;
+    // In FillView: view->content holds the controls an earlier dialog of this class built, as it left them.
+    bool IsRefill() const { return refill; }
 
 private:
     void Close(TDialogResult result);
@@ -71,4 +78,5 @@ private:
 
     QPointer<TGreyLayer> layer;
     bool closed = false;
+    bool refill = false;
 };

@@ -13,8 +13,7 @@
 TEditorArea BuildEditorArea(QWidget* parent)
 {
     TEditorArea area;
-    area.whole = new QWidget(parent);
-    auto* chooserRow = new QWidget(area.whole);
+    auto* chooserRow = new QWidget(parent);
     chooserRow->setFixedHeight(50);
     area.lblSearchIcon = new QLabel(chooserRow);
     area.lblSearchIcon->setObjectName(QStringLiteral("lblSearchIcon"));
@@ -29,23 +28,20 @@ TEditorArea BuildEditorArea(QWidget* parent)
     chooser->addWidget(area.lblSearchIcon);
     chooser->addWidget(area.cbInventory, 1);
 
-    area.VertScrollBox1 = new QScrollArea(area.whole);
+    area.VertScrollBox1 = new QScrollArea(parent);
     area.VertScrollBox1->setObjectName(QStringLiteral("VertScrollBox1"));
     area.VertScrollBox1->setWidgetResizable(true);
     area.VertScrollBox1->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    area.layoutGeneratedContent = new QWidget(page);
+    // The editor's container is the scrolled widget itself: the editor sizes it to its groups, and
+    // its group chooser scrolls the area that holds the container directly.
+    area.layoutGeneratedContent = new QWidget;
     area.layoutGeneratedContent->setObjectName(QStringLiteral("layoutGeneratedContent"));
-    pageLayout->addWidget(area.layoutGeneratedContent);
-    pageLayout->addStretch(1);
-    area.VertScrollBox1->setWidget(page);
+    area.VertScrollBox1->setWidget(area.layoutGeneratedContent);
 
-    auto* layout = new QVBoxLayout(area.whole);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(chooserRow);
-    layout->addWidget(area.VertScrollBox1, 1);
+    area.column = new QVBoxLayout;
+    area.column->setContentsMargins(0, 0, 0, 0);
+    area.column->addWidget(chooserRow);
+    area.column->addWidget(area.VertScrollBox1, 1);
     return area;
 }
 

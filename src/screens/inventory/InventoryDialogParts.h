@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 class TCorvaneButton;
 
@@ -17,7 +18,9 @@ struct TEditorArea {
     QLabel* lblSearchIcon = nullptr;
     QScrollArea* VertScrollBox1 = nullptr;
     QWidget* layoutGeneratedContent = nullptr;  // the editor's container
-    QWidget* whole = nullptr;                   // chooser row and scroll area together
+    // The chooser row over the scroll area, for the caller's layout of `parent`: a layout rather
+    // than a widget of its own, one level less above every control of the editor.
+    QVBoxLayout* column = nullptr;
 };
 TEditorArea BuildEditorArea(QWidget* parent);
 

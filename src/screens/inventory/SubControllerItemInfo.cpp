@@ -66,6 +66,23 @@ QHash<QString, std::shared_ptr<TIBF_Area>> ItemInfoAreasByCompareID(const TIBF_F
     return areas;
 }
 
+// The controls of a panel, found again by the next panel in the kept frame's content.
+class TKeptItemInfoControls final : public QObject {
+public:
+    TKeptItemInfoControls(const TItemInfoControls& controls, QWidget* content) : QObject(content), controls(controls) {}
+
+    static const TItemInfoControls& In(const QWidget& content)
+    {
+        for (QObject* child : content.children())
+            if (const auto* kept = dynamic_cast<const TKeptItemInfoControls*>(child))
+                return kept->controls;
+        throw std::logic_error("Item info: the kept frame holds no controls");
+    }
+
+private:
+    const TItemInfoControls controls;
+};
+
 }
 
 const QString TSubControllerItemInfo::kAllAreasQuestion = QStringLiteral("Do you want to make this change in all areas?");
@@ -74,6 +91,7 @@ TSubControllerItemInfo::TSubControllerItemInfo(QObject* owner) : TSubControllerB
 {
     hasCancel = false;
     layerClick = TLayerClick::Done;
+    keepsFrame = true;
     typingPause.setSingleShot(true);
     typingPause.setInterval(kTypingPauseMs);
     connect(&typingPause, &QTimer::timeout, this, [this] { RunGuarded([this] { FillRecommendationList(); }); });
@@ -93,9 +111,39 @@ void TSubControllerItemInfo::FillView()
     generatedViewController = std::make_unique<TDefaultViewController>();
     FindItem();
     view->lblTitle->setText(QStringLiteral("Item info for ") + areaItemObject->Name());
+    if (IsRefill())
+        TakeKeptControls();
+    else
+        BuildControls();
 
+    // Only read: a look at the item leaves the stored text as it is, whatever form it has.
+    noteHelper.FromJson(file->AreaItemNotes().GetValueOrDefault());
+    ShowNotes();
+    connectGuarded(btnAddNote, &QPushButton::clicked, this, [this] {
+        if (writingNote)
+            DoFinishNote();
+        else
+            DoAddNote();
+    });
+
+    TFOApplication& application = FOApplication();
+    const bool fileReadOnly = application.IsCurrentFileReadOnly();
+    btnAddNote->setEnabled(!fileReadOnly);
+    HostEditor(*generatedViewController, layoutGeneratedContent, cbInventory, fileReadOnly, !fileReadOnly && !dto.isReadOnly);
+
+    // A replacement changes the file's measures: never offered on a file that is only shown.
+    const bool canReplace = !fileReadOnly && dto.measureEngine;
+    btnRecommendations->setVisible(canReplace && dto.isAllowRecommendation && !dto.isForceShowRecommendation);
+    connectGuarded(btnRecommendations, &QPushButton::clicked, this, [this] { DoShowRecommendations(); });
+    if (canReplace && dto.isForceShowRecommendation)
+        DoShowRecommendations();
+}
+
+void TSubControllerItemInfo::BuildControls()
+{
     TEditorArea editorArea = BuildEditorArea(view->content);
     cbInventory = editorArea.cbInventory;
+    VertScrollBox1 = editorArea.VertScrollBox1;
     layoutGeneratedContent = editorArea.layoutGeneratedContent;
 
     rectNotesBackground = new QWidget(view->content);
@@ -124,31 +172,24 @@ void TSubControllerItemInfo::FillView()
 
     auto* layout = new QVBoxLayout(view->content);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(editorArea.whole, 1);
+    layout->addLayout(editorArea.column, 1);
     layout->addWidget(layRecommendations, 1);
     layout->addWidget(rectNotesBackground);
+    new TKeptItemInfoControls(*this, view->content);
+}
 
-    // Only read: a look at the item leaves the stored text as it is, whatever form it has.
-    noteHelper.FromJson(file->AreaItemNotes().GetValueOrDefault());
-    ShowNotes();
-    connectGuarded(btnAddNote, &QPushButton::clicked, this, [this] {
-        if (writingNote)
-            DoFinishNote();
-        else
-            DoAddNote();
-    });
-
-    TFOApplication& application = FOApplication();
-    const bool fileReadOnly = application.IsCurrentFileReadOnly();
-    btnAddNote->setEnabled(!fileReadOnly);
-    HostEditor(*generatedViewController, layoutGeneratedContent, cbInventory, fileReadOnly, !fileReadOnly && !dto.isReadOnly);
-
-    // A replacement changes the file's measures: never offered on a file that is only shown.
-    const bool canReplace = !fileReadOnly && dto.measureEngine;
-    btnRecommendations->setVisible(canReplace && dto.isAllowRecommendation && !dto.isForceShowRecommendation);
-    connectGuarded(btnRecommendations, &QPushButton::clicked, this, [this] { DoShowRecommendations(); });
-    if (canReplace && dto.isForceShowRecommendation)
-        DoShowRecommendations();
+void TSubControllerItemInfo::TakeKeptControls()
+{
+    static_cast<TItemInfoControls&>(*this) = TKeptItemInfoControls::In(*view->content);
+    if (layRecommendations->layout()) {
+        const QObjectList searchAndList = layRecommendations->children();
+        qDeleteAll(searchAndList);
+    }
+    layRecommendations->hide();
+    btnRecommendations->setEnabled(true);
+    btnAddNote->setText(kAddNote);
+    if (!rectNotesBackground->styleSheet().isEmpty())
+        rectNotesBackground->setStyleSheet(QString());
 }
 
 void TSubControllerItemInfo::BuildRecommendationList()

@@ -17,6 +17,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QComboBox;
+class QScrollArea;
 class QWidget;
 class TCorvaneButton;
 class TDefaultViewController;
@@ -42,7 +43,20 @@ struct TSubControllerItemInfoDTO {
     bool isReadOnly = false;
 };
 
-class TSubControllerItemInfo final : public TSubControllerBase {
+// The panel's own controls. They stay with the kept frame from one panel to the next on the same
+// screen, each open filling them anew.
+struct TItemInfoControls {
+    QComboBox* cbInventory = nullptr;
+    QScrollArea* VertScrollBox1 = nullptr;
+    QWidget* layoutGeneratedContent = nullptr;
+    QWidget* rectNotesBackground = nullptr;
+    QPlainTextEdit* memNote = nullptr;
+    TCorvaneButton* btnAddNote = nullptr;
+    TCorvaneButton* btnRecommendations = nullptr;
+    QWidget* layRecommendations = nullptr;
+};
+
+class TSubControllerItemInfo final : public TSubControllerBase, public TItemInfoControls {
     Q_OBJECT
 public:
     using DTO = TSubControllerItemInfoDTO;
@@ -69,14 +83,7 @@ public:
     void DoRecommendationButtonClick(TFOListViewItem& row, const QString& buttonName);
     static constexpr int kTypingPauseMs = 200;
 
-    QComboBox* cbInventory = nullptr;
-    QWidget* layoutGeneratedContent = nullptr;
-    QWidget* rectNotesBackground = nullptr;
-    QPlainTextEdit* memNote = nullptr;
-    TCorvaneButton* btnAddNote = nullptr;
-    TCorvaneButton* btnRecommendations = nullptr;
-    QWidget* layRecommendations = nullptr;
-    QLineEdit* edtSearch = nullptr;  // with lvItems, made when the list is first shown
+    QLineEdit* edtSearch = nullptr;  // with lvItems, made when the list is first shown in this panel
     TFOListView* lvItems = nullptr;
 
 protected:
@@ -84,6 +91,11 @@ protected:
     bool Accept() override;
 
 private:
+    // The editor area and the notes box in view->content.
+    void BuildControls();
+    // The controls an earlier panel left, as a new panel has them: no replacement list, no note
+    // being written (the editor, made anew, starts at its top).
+    void TakeKeptControls();
     void FindItem();
     void ShowNotes();
     void DoAddNote();

@@ -55,7 +55,7 @@ void TSubControllerRecommendedInfo::FillView()
     auto* layout = new QVBoxLayout(view->content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(noteRow);
-    layout->addWidget(editorArea.whole, 1);
+    layout->addLayout(editorArea.column, 1);
 
     // A done or sent file is shown, never changed.
     readOnly = FOApplication().IsCurrentFileReadOnly();

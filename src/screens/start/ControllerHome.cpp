@@ -18,7 +18,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QTimer>
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -82,6 +85,20 @@ void KeepListedOnly(QHash<const TIBF_File*, Kept>& kept, const std::vector<std::
         if (const auto found = kept.constFind(file.get()); found != kept.constEnd())
             listed.insert(file.get(), *found);
     kept = std::move(listed);
+}
+
+// Runs work that may run while the list paints: what it raises is told as RunGuarded tells it, but
+// once the paint is over, since a message opened in the middle of a paint would re-enter it.
+// Answers false when the work raised.
+bool RunGuardedAfterPaint(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (...) {
+        QTimer::singleShot(0, [raised = std::current_exception()] { RunGuarded([&] { std::rethrow_exception(raised); }); });
+        return false;
+    }
 }
 
 std::shared_ptr<TIBF_UserExtension> Anchor()
@@ -149,8 +166,8 @@ void TControllerHome::BeforeLeaveView()
 
 void TControllerHome::AfterLeaveView()
 {
-    rows.clear();
-    view.ShowFiles(rows);
+    listed.clear();
+    view.ShowFiles(0);
 }
 
 void TControllerHome::BackFromModalView(const std::any&)
@@ -188,29 +205,11 @@ void TControllerHome::IntializeLookupList()
 
 void TControllerHome::FillFileList()
 {
-    // Counted before the rows are made: a write made meanwhile is not taken as seen.
-    const std::uint64_t writes = rtti::WritesSoFar();
-    if (writes != writesWhenMade)
-        madeRows.clear();
-    writesWhenMade = writes;
-    rows.clear();
-    rows.reserve(itemLookup.FilteredList().size());
-    // Read only when a row has to be made: rows kept from before need no file state.
-    std::optional<TFileStateLookup> states;
-    for (const TItemLookupEntry& entry : itemLookup.FilteredList()) {
-        const auto file = std::static_pointer_cast<TIBF_File>(entry.object);
-        if (const auto made = madeRows.constFind(file.get()); made != madeRows.constEnd()) {
-            rows.push_back(*made);
-            continue;
-        }
-        if (!states)
-            states.emplace();
-        bool complete = true;
-        rows.push_back(RowOf(file, *states, complete));
-        if (complete)
-            madeRows.insert(file.get(), rows.back());
-    }
-    view.ShowFiles(rows);
+    listed.clear();
+    listed.reserve(itemLookup.FilteredList().size());
+    for (const TItemLookupEntry& entry : itemLookup.FilteredList())
+        listed.push_back(std::static_pointer_cast<TIBF_File>(entry.object));
+    view.ShowFiles(int(listed.size()));
     const auto& settings = FOApplication().StartupObject().Settings();
     const TDateTime lastSync = settings ? settings->LastSync() : TDateTime();
     // Only a run that succeeded stamps the time: before the first one there is none to show.
@@ -225,9 +224,32 @@ void TControllerHome::UpdateFileCount()
     view.ShowFileCount(FileCountTexts(itemLookup.TotalCount(), itemLookup.FilterCount()));
 }
 
-THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states, bool& complete)
+THomeRow TControllerHome::RowAt(int place)
 {
-    const auto state = states.Find(*file);
+    const std::shared_ptr<TIBF_File>& file = listed.at(size_t(place));
+    // Counted before the row is made: a write made meanwhile is not taken as seen.
+    const std::uint64_t writes = rtti::WritesSoFar();
+    if (writes != writesWhenMade) {
+        madeRows.clear();
+        states.reset();
+        writesWhenMade = writes;
+    }
+    if (const auto made = madeRows.constFind(file.get()); made != madeRows.constEnd())
+        return *made;
+    THomeRow row{file};
+    bool complete = false;
+    RunGuardedAfterPaint([&] { row = RowOf(file, complete); });
+    if (complete)
+        madeRows.insert(file.get(), row);
+    return row;
+}
+
+THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, bool& complete)
+{
+    // Read once for the rows made until the next write.
+    if (!states)
+        states = std::make_unique<TFileStateLookup>();
+    const auto state = states->Find(*file);
     const auto client = file->ClientInfo();
     THomeRow row;
     row.file = file;
@@ -239,7 +261,7 @@ THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TF
     const auto stage = StageDataOf(*file);
     if (stage)
         row.assessmentTag = stage->assessmentTag;
-    complete = stage && RunGuarded([&] { row.summary = GetFileSummary(file, stage->stageID); });
+    complete = stage && RunGuardedAfterPaint([&] { row.summary = GetFileSummary(file, stage->stageID); });
     SetStateTag(row, *file, state.get());
     row.canDelete = IsNewAndLocal(state.get());
     return row;
@@ -251,7 +273,7 @@ std::optional<THomeStageData> TControllerHome::StageDataOf(const TIBF_File& file
     if (const auto kept = stageData.constFind(&file); kept != stageData.constEnd() && kept->configuration == configuration)
         return *kept;
     THomeStageData read{configuration, 0, QString()};
-    const bool readable = RunGuarded([&] {
+    const bool readable = RunGuardedAfterPaint([&] {
         const auto config = JSONModel_FileConfigItems::FromString(configuration);
         read.stageID = config->GetLastStageID();
         read.assessmentTag = AssessmentTag(*config, read.stageID);
@@ -290,10 +312,10 @@ void TControllerHome::FilterChanged(const QString& text)
 
 void TControllerHome::DoOnButtonClick(int row, const QString& buttonName)
 {
-    if (row < 0 || row >= int(rows.size()))
+    if (row < 0 || row >= int(listed.size()))
         return;
     TFOApplication& application = FOApplication();
-    application.SetCurrentFile(rows[size_t(row)].file);
+    application.SetCurrentFile(listed[size_t(row)]);
     const auto& file = application.CurrentFile();
     if (buttonName == kViewFileButton) {
         if (!file)

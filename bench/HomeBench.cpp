@@ -1,8 +1,8 @@
 // The home screen over a store of 50 and of 500 case files: reading the file list (anchor,
-// newest-first order, search texts, done badge) and filling the list until it is painted as shown
-// (summaries, tags, buttons of the rows in view), with the rows kept from the fill before and with
-// every row made anew after a write. The larger store may take at most 10 times as long as the
-// smaller one.
+// newest-first order, done badge), with nothing written before and after a write, and filling the
+// list until it is painted as shown (summaries, tags, buttons of the rows in view), with the rows
+// kept from the fill before and with every row made anew after a write. The larger store may take
+// at most 10 times as long as the smaller one.
 #include "NoWindow.h"
 #include "GeneratedCaseData.h"
 #include "app/CaseHelpers.h"
@@ -101,7 +101,20 @@ void BM_ReadHomeFileList(benchmark::State& state)
         store.Controller().IntializeLookupList();
     state.counters["files"] = double(state.range(0));
 }
-BENCHMARK(BM_ReadHomeFileList)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHomeFileList)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The same with the model written before each read, as on a return to Home after an edit: nothing
+// read before from the files may be taken again.
+void BM_ReadHomeFileListAfterAWrite(benchmark::State& state)
+{
+    HomeOnStore store(int(state.range(0)));
+    for (auto _ : state) {
+        rtti::CountWrite();
+        store.Controller().IntializeLookupList();
+    }
+    state.counters["files"] = double(state.range(0));
+}
+BENCHMARK(BM_ReadHomeFileListAfterAWrite)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void BM_FillHomeFileList(benchmark::State& state)
 {

@@ -80,6 +80,10 @@ QString FileToSearchText(const TIBF_File& file)
 template <typename Kept>
 void KeepListedOnly(QHash<const TIBF_File*, Kept>& kept, const std::vector<std::shared_ptr<TIBF_File>>& files)
 {
+    // Mostly every file kept is listed still: then nothing is let go and nothing is rebuilt.
+    const auto stillListed = std::count_if(files.begin(), files.end(), [&](const auto& file) { return kept.contains(file.get()); });
+    if (stillListed == kept.size())
+        return;
     QHash<const TIBF_File*, Kept> listed;
     for (const auto& file : files)
         if (const auto found = kept.constFind(file.get()); found != kept.constEnd())
@@ -99,6 +103,26 @@ bool RunGuardedAfterPaint(const std::function<void()>& work)
         QTimer::singleShot(0, [raised = std::current_exception()] { RunGuarded([&] { std::rethrow_exception(raised); }); });
         return false;
     }
+}
+
+// Newest first; files changed at the same moment keep one order whatever order they came in. The
+// keys are read once into one block, so that comparing them reads no file.
+void SortNewestFirst(std::vector<std::shared_ptr<TIBF_File>>& files)
+{
+    struct TKeyed {
+        double days;
+        QUuid id;
+        std::shared_ptr<TIBF_File> file;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(files.size());
+    for (auto& file : files)
+        keyed.push_back({file->LastModifiedDate().days, file->ID(), std::move(file)});
+    std::sort(keyed.begin(), keyed.end(), [](const TKeyed& left, const TKeyed& right) {
+        return left.days != right.days ? left.days > right.days : left.id < right.id;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        files[i] = std::move(keyed[i].file);
 }
 
 std::shared_ptr<TIBF_UserExtension> Anchor()
@@ -123,6 +147,8 @@ TControllerHome::TControllerHome(THome& view) : view(view)
     itemLookup.OnItemLookupObjectToString = [](const std::shared_ptr<void>& object) {
         return FileToSearchText(*std::static_pointer_cast<TIBF_File>(object));
     };
+    // Home is mostly entered unfiltered: the files' texts are read only once a filter is typed.
+    itemLookup.makeTextsWhenFiltered = true;
     const auto oneShot = [](QTimer& timer, int intervalMs, auto handler) {
         timer.setSingleShot(true);
         timer.setInterval(intervalMs);
@@ -187,20 +213,15 @@ void TControllerHome::IntializeLookupList()
         files = Anchor()->TransferFiles().ToVector();
     });
     TCaseEdits(application).GiveMissingClientRecords(files);
-    // Newest first; files changed at the same moment keep one order whatever order they came in.
-    std::sort(files.begin(), files.end(), [](const auto& left, const auto& right) {
-        const double leftDays = left->LastModifiedDate().days;
-        const double rightDays = right->LastModifiedDate().days;
-        return leftDays != rightDays ? leftDays > rightDays : left->ID() < right->ID();
-    });
-    itemLookup.SetItems(files);
+    SortNewestFirst(files);
     // What was kept of files no longer listed is let go (and their files with it).
     KeepListedOnly(madeRows, files);
     KeepListedOnly(stageData, files);
-    const TFileStateLookup states;
+    const TFileStateLookup& fileStates = States();
     doneCount = int(std::count_if(files.begin(), files.end(),
-                                  [&](const auto& file) { return IsFileReadOnly(*file, states.Find(*file).get()); }));
+                                  [&](const auto& file) { return IsFileReadOnly(*file, fileStates.Find(*file).get()); }));
     view.SideBarHome1->ShowBadge(doneCount);
+    itemLookup.SetItems(std::move(files));
 }
 
 void TControllerHome::FillFileList()
@@ -227,13 +248,7 @@ void TControllerHome::UpdateFileCount()
 THomeRow TControllerHome::RowAt(int place)
 {
     const std::shared_ptr<TIBF_File>& file = listed.at(size_t(place));
-    // Counted before the row is made: a write made meanwhile is not taken as seen.
-    const std::uint64_t writes = rtti::WritesSoFar();
-    if (writes != writesWhenMade) {
-        madeRows.clear();
-        states.reset();
-        writesWhenMade = writes;
-    }
+    ForgetKeptIfWritten();
     if (const auto made = madeRows.constFind(file.get()); made != madeRows.constEnd())
         return *made;
     THomeRow row{file};
@@ -244,12 +259,28 @@ THomeRow TControllerHome::RowAt(int place)
     return row;
 }
 
-THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, bool& complete)
+void TControllerHome::ForgetKeptIfWritten()
 {
-    // Read once for the rows made until the next write.
+    // Counted before anything is made anew: a write made meanwhile is not taken as seen.
+    const std::uint64_t writes = rtti::WritesSoFar();
+    if (writes == writesWhenMade)
+        return;
+    madeRows.clear();
+    states.reset();
+    writesWhenMade = writes;
+}
+
+const TFileStateLookup& TControllerHome::States()
+{
+    ForgetKeptIfWritten();
     if (!states)
         states = std::make_unique<TFileStateLookup>();
-    const auto state = states->Find(*file);
+    return *states;
+}
+
+THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, bool& complete)
+{
+    const auto state = States().Find(*file);
     const auto client = file->ClientInfo();
     THomeRow row;
     row.file = file;

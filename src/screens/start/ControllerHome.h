@@ -90,6 +90,10 @@ public:
     static constexpr int kNewFileDelayMs = 1;
 
 private:
+    // Lets what is kept from before go when the model was written since it was kept.
+    void ForgetKeptIfWritten();
+    // The file states, read once for everything made until the next write.
+    const TFileStateLookup& States();
     // The file's row; `complete` is cleared when a part of it could not be read.
     THomeRow RowOf(const std::shared_ptr<TIBF_File>& file, bool& complete);
     // Read again only when the file's configuration text changed; none when it cannot be read (the
@@ -106,8 +110,8 @@ private:
     TItemLookup itemLookup;
     // The files of the list's rows, in their order, as the list was filled.
     std::vector<std::shared_ptr<TIBF_File>> listed;
-    // The complete rows made since the model was last written, by file, and the file states they
-    // were made with: filling again (a filter, a return to Home) reuses them until any write,
+    // The complete rows made since the model was last written, by file, and the file states read
+    // since: filling or reading again (a filter, a return to Home) reuses them until any write,
     // whichever file it changed.
     QHash<const TIBF_File*, THomeRow> madeRows;
     std::unique_ptr<TFileStateLookup> states;

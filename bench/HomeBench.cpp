@@ -1,12 +1,14 @@
 // The home screen over a store of 50 and of 500 case files: reading the file list (anchor,
-// newest-first order, search texts, done badge) and filling the list rows (summaries, tags,
-// buttons), with the rows kept from the fill before and with every row made anew after a write. The
-// larger store may take at most 10 times as long as the smaller one.
+// newest-first order, done badge), with nothing written before and after a write, and filling the
+// list until it is painted as shown (summaries, tags, buttons of the rows in view), with the rows
+// kept from the fill before and with every row made anew after a write. The larger store may take
+// at most 10 times as long as the smaller one.
 #include "NoWindow.h"
 #include "GeneratedCaseData.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
+#include "components/FOListView.h"
 #include "model/json/StageModels.h"
 #include "platform/rtti/Object.h"
 #include "screens/start/Home.h"
@@ -67,6 +69,7 @@ public:
         application.presentationController.InitializeControllers();
         home->SetUpList();
         home->show();
+        QCoreApplication::processEvents();  // the window is shown, so a paint reaches the list
     }
     ~HomeOnStore()
     {
@@ -76,6 +79,13 @@ public:
     }
 
     TControllerHome& Controller() { return home->Controller(); }
+    // The list filled again and painted as the user then sees it: the view's paint lays the new
+    // rows out first.
+    void FillAndPaint()
+    {
+        Controller().FillFileList();
+        home->FOListView1->repaint();
+    }
 
 private:
     QTemporaryDir documents;
@@ -91,14 +101,27 @@ void BM_ReadHomeFileList(benchmark::State& state)
         store.Controller().IntializeLookupList();
     state.counters["files"] = double(state.range(0));
 }
-BENCHMARK(BM_ReadHomeFileList)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHomeFileList)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The same with the model written before each read, as on a return to Home after an edit: nothing
+// read before from the files may be taken again.
+void BM_ReadHomeFileListAfterAWrite(benchmark::State& state)
+{
+    HomeOnStore store(int(state.range(0)));
+    for (auto _ : state) {
+        rtti::CountWrite();
+        store.Controller().IntializeLookupList();
+    }
+    state.counters["files"] = double(state.range(0));
+}
+BENCHMARK(BM_ReadHomeFileListAfterAWrite)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void BM_FillHomeFileList(benchmark::State& state)
 {
     HomeOnStore store(int(state.range(0)));
     store.Controller().IntializeLookupList();
     for (auto _ : state)
-        store.Controller().FillFileList();
+        store.FillAndPaint();
     state.counters["files"] = double(state.range(0));
 }
 BENCHMARK(BM_FillHomeFileList)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
@@ -111,7 +134,7 @@ void BM_FillHomeFileListAfterAWrite(benchmark::State& state)
     store.Controller().IntializeLookupList();
     for (auto _ : state) {
         rtti::CountWrite();
-        store.Controller().FillFileList();
+        store.FillAndPaint();
     }
     state.counters["files"] = double(state.range(0));
 }

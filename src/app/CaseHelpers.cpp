@@ -189,7 +189,9 @@ TFileStateLookup::TFileStateLookup()
     const auto settings = SettingsRow();
     if (!settings)
         return;
-    for (const auto& state : settings->FileStates().ToVector()) {
+    const auto all = settings->FileStates().ToVector();
+    states.reserve(qsizetype(all.size()));
+    for (const auto& state : all) {
         const NGuid& oid = state->FileOid();
         if (!oid.HasValue())
             throw std::logic_error("a file state without FileOid");

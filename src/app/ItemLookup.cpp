@@ -38,14 +38,27 @@ QString TItemLookup::LowerAscii(const QString& text)
     return lower;
 }
 
-void TItemLookup::SetObjects(const std::vector<std::shared_ptr<void>>& objects)
+void TItemLookup::SetObjects(std::vector<std::shared_ptr<void>> objects)
 {
     filteredItems.clear();
     currentFilter.clear();
     unfilteredItems.clear();
     unfilteredItems.reserve(objects.size());
-    for (const auto& object : objects)
-        unfilteredItems.push_back({LowerAscii(OnItemLookupObjectToString(object)), object});
+    for (auto& object : objects)
+        unfilteredItems.push_back({QString(), std::move(object)});
+    textsMade = false;
+    if (!makeTextsWhenFiltered)
+        SearchableItems();
+}
+
+const TItemLookupList& TItemLookup::SearchableItems()
+{
+    if (!textsMade) {
+        for (TItemLookupEntry& entry : unfilteredItems)
+            entry.text = LowerAscii(OnItemLookupObjectToString(entry.object));
+        textsMade = true;
+    }
+    return unfilteredItems;
 }
 
 void TItemLookup::Clear()
@@ -98,7 +111,7 @@ void TItemLookup::Filter(const QString& rawText)
         if (!reused) {
             if (currentFilter.isEmpty() && !currentFilter.startsWith(text)) {
                 filteredItems.clear();
-                MakeLevel(text, unfilteredItems);
+                MakeLevel(text, SearchableItems());
             } else {
                 size_t deepest = filteredItems.size();
                 for (size_t i = filteredItems.size(); i-- > 0;)
@@ -112,7 +125,7 @@ void TItemLookup::Filter(const QString& rawText)
                     MakeLevel(text, source);
                 } else {
                     filteredItems.clear();
-                    MakeLevel(text, unfilteredItems);
+                    MakeLevel(text, SearchableItems());
                 }
             }
         }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -27,15 +28,18 @@ public:
     using TItemLookupObjectToString = std::function<QString(const std::shared_ptr<void>& object)>;
 
     TItemLookupObjectToString OnItemLookupObjectToString;
+    // Whether the texts are made when the list is first filtered instead of when its objects are
+    // set (the entries' texts are empty until then): a long list mostly shown unfiltered then never
+    // asks its objects for them.
+    bool makeTextsWhenFiltered = false;
 
     // Forgets the filter and takes the objects, in order, with their texts (the callback must be set).
     template <class T>
-    void SetItems(const std::vector<std::shared_ptr<T>>& items)
+    void SetItems(std::vector<std::shared_ptr<T>> items)
     {
-        std::vector<std::shared_ptr<void>> objects(items.begin(), items.end());
-        SetObjects(objects);
+        SetObjects({std::make_move_iterator(items.begin()), std::make_move_iterator(items.end())});
     }
-    void SetObjects(const std::vector<std::shared_ptr<void>>& objects);
+    void SetObjects(std::vector<std::shared_ptr<void>> objects);
     void Filter(const QString& text);
     void Clear();
 
@@ -52,9 +56,12 @@ public:
 
 private:
     void MakeLevel(const QString& text, const TItemLookupList& source);
+    // Every entry with its text, made now if it was left for the first filter.
+    const TItemLookupList& SearchableItems();
     void DropLevelsDeeperThan(size_t count) { filteredItems.resize(count); }
 
     TItemLookupList unfilteredItems;
+    bool textsMade = true;
     std::vector<TItemLookupFilterItem> filteredItems;
     QString currentFilter;
 };

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScroller>
 #include <algorithm>
 
@@ -47,7 +48,7 @@ public:
         if (!index.isValid() || index.row() >= items.Count())
             return Qt::NoItemFlags;
         // Header and footer lines cannot be selected.
-        if (items[index.row()]->Purpose() != TFOListItemPurpose::None)
+        if (items.PurposeOf(index.row()) != TFOListItemPurpose::None)
             return Qt::ItemIsEnabled;
         const Qt::ItemFlags checkable = items.owner.ShowsCheckGlyphs() ? Qt::ItemIsUserCheckable : Qt::NoItemFlags;
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | checkable;
@@ -103,7 +104,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         // No width of its own: the view stretches each row over its whole width, whatever it is now.
-        if (index.row() < view.Items().Count() && view.Items()[index.row()]->Purpose() != TFOListItemPurpose::None)
+        if (index.row() < view.Items().Count() && view.Items().PurposeOf(index.row()) != TFOListItemPurpose::None)
             return QSize(1, view.HeaderHeight());
         return QSize(1, view.EditMode() ? view.ItemEditHeight() : view.ItemHeight());
     }
@@ -246,6 +247,12 @@ TFOListViewItem* TFOListViewItems::Add()
 
 void TFOListViewItems::Refill(int count)
 {
+    Refill(count, nullptr);
+}
+
+void TFOListViewItems::Refill(int count, TRowFiller rowFiller)
+{
+    filler = std::move(rowFiller);
     if (rows.empty() && count == 0)
         return;
     if (!rows.empty()) {
@@ -257,17 +264,39 @@ void TFOListViewItems::Refill(int count)
         owner.rowModel->BeginReset();
     if (Count() > count)
         rows.resize(count);
-    for (const auto& row : rows)
-        row->Empty();
     rows.reserve(count);
     while (Count() < count)
         rows.push_back(std::make_unique<TFOListViewItem>(owner, Count()));
+    for (const auto& row : rows) {
+        // A row to fill later is emptied then: until it is reached nobody sees what it holds.
+        row->pending = bool(filler);
+        row->placeToFill = row->index;
+        if (!filler)
+            row->Empty();
+    }
     if (tell) {
         owner.rowModel->EndReset();
         ++owner.resetCount;
     } else {
         owner.RowsChanged();
     }
+}
+
+TFOListViewItem* TFOListViewItems::operator[](int index) const
+{
+    TFOListViewItem* row = rows.at(index).get();
+    if (row->pending)
+        Fill(*row);
+    return row;
+}
+
+void TFOListViewItems::Fill(TFOListViewItem& row) const
+{
+    row.pending = false;
+    row.Empty();
+    ++rowsFilling;
+    const auto filled = qScopeGuard([this] { --rowsFilling; });
+    filler(row, row.placeToFill);
 }
 
 void TFOListViewItems::Delete(int index)
@@ -479,7 +508,7 @@ TFOItemAppearance* TFOListView::AppearanceOf(const TFOListViewItem& item) const
 
 bool TFOListView::IsItemRow(int row) const
 {
-    return row >= 0 && row < items.Count() && items[row]->Purpose() == TFOListItemPurpose::None;
+    return row >= 0 && row < items.Count() && items.PurposeOf(row) == TFOListItemPurpose::None;
 }
 
 bool TFOListView::ShowsCheckGlyphs() const
@@ -649,7 +678,7 @@ void TFOListView::RowsChanged()
 
 void TFOListView::RowChanged(int index)
 {
-    if (!IsUpdating())
+    if (!IsUpdating() && items.rowsFilling == 0)
         rowModel->Changed(index);
 }
 

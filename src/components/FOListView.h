@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPixmap>
 #include <QVariantAnimation>
+#include <functional>
 #include <map>
 #include <memory>
 #include <variant>
@@ -95,11 +96,18 @@ private:
     std::vector<std::unique_ptr<TFOListItemObject>> objects;
     const TFOItemAppearance* objectsAppearance = nullptr;
     TFOListItemPurpose purpose = TFOListItemPurpose::None;
+    // Refilled with a filler and not filled since: emptied and filled when first reached, for its
+    // place in the list as it was refilled (rows deleted meanwhile move it, not what it shows).
+    bool pending = false;
+    int placeToFill = 0;
 };
 
 // The rows of a list view. Changes outside an update of the view tell the view at once.
 class TFOListViewItems {
 public:
+    // Fills an emptied row of a list refilled with it, given the row's place in the list as refilled.
+    using TRowFiller = std::function<void(TFOListViewItem& row, int place)>;
+
     explicit TFOListViewItems(TFOListView& owner) : owner(owner) {}
     TFOListViewItem* Add();
     // A whole new list of `count` empty rows to fill, told to the view as one new list. The rows
@@ -107,16 +115,29 @@ public:
     // value shown), and what they stored waits for DataToFill: refilling a long list neither frees
     // nor makes its rows again.
     void Refill(int count);
+    // The same, each row emptied and filled by `filler` only when it is first reached (read through
+    // this list, drawn, hit, selected, ticked), so a long list costs the rows seen, not all of them.
+    // A refill before then drops the filling of the rows not reached. The filler makes item rows (no
+    // header or footer line) and must not throw: it may run while the list paints.
+    void Refill(int count, TRowFiller filler);
     void Clear() { Refill(0); }
     void Delete(int index);
     int Count() const { return int(rows.size()); }
-    TFOListViewItem* operator[](int index) const { return rows.at(index).get(); }
+    // The row, filled first when it waits for its filler.
+    TFOListViewItem* operator[](int index) const;
+    // Whether the row is an item, header or footer line, read without filling it: all rows a filler
+    // fills are items, so the view lays a list out without filling any row.
+    TFOListItemPurpose PurposeOf(int index) const { return rows.at(index)->Purpose(); }
 
 private:
     friend class TFOListModel;
     friend class TFOListView;
+    void Fill(TFOListViewItem& row) const;
     TFOListView& owner;
     std::vector<std::unique_ptr<TFOListViewItem>> rows;
+    TRowFiller filler;
+    // Rows being filled tell the view nothing: it was told of the whole list at the refill.
+    mutable int rowsFilling = 0;
 };
 
 enum class TFOAppearanceOption { Item, ItemEdit };

@@ -72,4 +72,36 @@ TEST_F(ItemFilter, DeletingReusesALevelOrStartsAgain)
     EXPECT_EQ(lookup.TotalCount(), 0);
 }
 
+// Texts left for the first filter: setting the objects asks none of them for its text, the first
+// filter asks each once, and every filter finds what it finds with the texts made at once.
+TEST_F(ItemFilter, TextsLeftForTheFirstFilterAreMadeOnceAndFindTheSame)
+{
+    int asked = 0;
+    TItemLookup later;
+    later.makeTextsWhenFiltered = true;
+    later.OnItemLookupObjectToString = [&](const std::shared_ptr<void>& o) {
+        ++asked;
+        return lookup.OnItemLookupObjectToString(o);
+    };
+    std::vector<std::shared_ptr<void>> objects;
+    for (const auto& entry : lookup.UnFilteredList())
+        objects.push_back(entry.object);
+    later.SetObjects(objects);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(later.TotalCount(), 4);
+    const auto found = [](const TItemLookup& list) {
+        std::vector<void*> shown;
+        for (const auto& entry : list.FilteredList())
+            shown.push_back(entry.object.get());
+        return shown;
+    };
+    for (const char* text : {"", "LAM", "lamp red", "pump", "", "red"}) {
+        SCOPED_TRACE(text);
+        lookup.Filter(text);
+        later.Filter(text);
+        EXPECT_EQ(found(later), found(lookup));
+    }
+    EXPECT_EQ(asked, 4);
+}
+
 }

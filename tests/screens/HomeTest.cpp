@@ -6,6 +6,7 @@
 #include "components/FOListView.h"
 #include "model/Entities.h"
 #include "model/json/StageModels.h"
+#include "platform/rtti/Object.h"
 #include "screens/start/Home.h"
 #include "screens/start/OpenViewUrl.h"
 #include "shell/SearchHeaders.h"
@@ -125,6 +126,16 @@ protected:
         return toDo;
     }
     void EnterHome() { ASSERT_TRUE(Navigation().PresentView(V::Home)); }
+    // Every object read anew from the store, as after a restart.
+    void Restart()
+    {
+        fixture.Objects().Clear();
+        App().StartupObject().ClearForAccountChange();
+        App().StartupObject().ReloadSettings();
+        App().StartupObject().CheckAnchorObject();
+        App().RehashFiles();  // as start-up does before Home
+    }
+    QString Summary(int row) { return List().Items()[row]->DataText(QStringLiteral("TextBottom")); }
 
     QStringList Companies()
     {
@@ -232,13 +243,6 @@ TEST_F(HomeScreen, TheFileChangedLastComesFirstWhateverWasChangedAlsoAfterAResta
                 return file;
         throw std::logic_error("no such file");
     };
-    const auto restart = [&] {
-        fixture.Objects().Clear();
-        App().StartupObject().ClearForAccountChange();
-        App().StartupObject().ReloadSettings();
-        App().StartupObject().CheckAnchorObject();
-        App().RehashFiles();  // as start-up does before Home
-    };
     struct Case {
         const char* change;
         QString company;
@@ -259,7 +263,7 @@ TEST_F(HomeScreen, TheFileChangedLastComesFirstWhateverWasChangedAlsoAfterAResta
          {"New Depot", "Old Mill"}},
     };
     // A store as the program leaves it: every identity hash settled by a start.
-    restart();
+    Restart();
     EnterHome();
     ASSERT_EQ(Companies(), QStringList({"New Depot", "Old Mill"}));
     for (const Case& c : cases) {
@@ -270,7 +274,7 @@ TEST_F(HomeScreen, TheFileChangedLastComesFirstWhateverWasChangedAlsoAfterAResta
         EnterHome();
         EXPECT_EQ(Companies(), c.order);
         EXPECT_EQ(TagTexts(0).first(), QStringLiteral("IN PROGRESS"));
-        restart();
+        Restart();
         EnterHome();
         EXPECT_EQ(Companies(), c.order);
     }
@@ -348,8 +352,77 @@ TEST_F(HomeScreen, AFileWhoseDataCannotBeReadKeepsItsRowAndTheOthersShow)
     ASSERT_EQ(List().Items().Count(), 2);
     EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("2 Files"));
     EXPECT_TRUE(home->FOListView1->isEnabled());
-    EXPECT_FALSE(messages.messages.isEmpty());
-    EXPECT_TRUE(List().Items()[1]->DataText(QStringLiteral("TextBottom")).endsWith(QStringLiteral("Open To Dos")));
+    EXPECT_TRUE(Summary(1).endsWith(QStringLiteral("Open To Dos")));
+    // Told once the row is made and the event that made it is over.
+    EXPECT_TRUE(WaitFor([&] { return !messages.messages.isEmpty(); }));
+}
+
+// A row is made when the list first reads or draws it: after a write only the rows in view are
+// made anew, so a file further down whose measures cannot be read says so only once its row is
+// scrolled into view, and every row drawn shows its own file.
+TEST_F(HomeScreen, AfterAWriteOnlyTheRowsInViewAreMadeAndARowScrolledIntoViewShowsItsOwnFile)
+{
+    constexpr int kFiles = 12;
+    std::vector<std::shared_ptr<TIBF_File>> files;
+    for (int f = 0; f < kFiles; ++f) {
+        // Newest first: file f is in row f, with f open to-dos.
+        files.push_back(AddFile(FileSpec(QStringLiteral("File %1").arg(f), 46100 - f)));
+        for (int t = 0; t < f; ++t)
+            AddToDo(files.back(), false);
+    }
+    files.back()->SetFileMeasures(QStringLiteral("[oops"));
+    App().SaveAnchor();
+    const auto drawn = [&] {
+        List().repaint();
+        QCoreApplication::processEvents();  // where a message would be told
+    };
+    EnterHome();
+    drawn();
+    files[1]->ToDo().At(0)->SetCompleted(true);
+    ASSERT_TRUE(Navigation().PresentView(V::Account));
+    EnterHome();
+    drawn();
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    List().scrollToBottom();
+    drawn();
+    EXPECT_TRUE(WaitFor([&] { return !messages.messages.isEmpty(); }));
+    const int top = List().indexAt(QPoint(1, 1)).row();
+    ASSERT_GT(top, 1);
+    for (int row = top; row < kFiles - 1; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(List().Items()[row]->Text, QStringLiteral("File %1").arg(row));
+        EXPECT_TRUE(Summary(row).endsWith(QStringLiteral("    %1 Open To Dos").arg(row))) << Summary(row).toStdString();
+    }
+    // The file whose summary cannot be made keeps a usable row.
+    EXPECT_EQ(List().Items()[kFiles - 1]->Text, QStringLiteral("File 11"));
+    EXPECT_TRUE(Summary(kFiles - 1).isEmpty());
+    EXPECT_TRUE(List().Items()[kFiles - 1]->ButtonData(kViewFileButton)->Visible);
+    EXPECT_TRUE(Summary(1).endsWith(QStringLiteral("    0 Open To Dos")));
+}
+
+// Rows made as the list reads or draws them write nothing, so the rows kept stay kept: also on a
+// store read anew, whose lists load as the rows read them.
+TEST_F(HomeScreen, MakingTheRowsWritesNothing)
+{
+    const auto file = AddFile(FileSpec(QStringLiteral("Harbor Bakery")));
+    AddToDo(file, false);
+    auto area = TBOBaseObject::Create<TIBF_Area>();
+    area->Set_File(file);
+    file->Areas().Add(area);
+    auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+    item->SetItemCount(NInt(2));
+    item->SetArea(area);
+    area->AreaItems().Add(item);
+    AddFile(FileSpec(QStringLiteral("Elm Laundry")));
+    App().SaveAnchor();
+    Restart();
+    EnterHome();
+    const std::uint64_t writes = rtti::WritesSoFar();
+    List().repaint();
+    EXPECT_TRUE(Summary(0).startsWith(QStringLiteral("2 Items    1 Areas"))) << Summary(0).toStdString();
+    EXPECT_TRUE(Summary(1).endsWith(QStringLiteral("0 Open To Dos")));
+    EXPECT_EQ(rtti::WritesSoFar(), writes);
 }
 
 // No file yet and no synchronisation that succeeded (a first run that failed after Home's files

@@ -18,7 +18,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QTimer>
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -77,11 +80,49 @@ QString FileToSearchText(const TIBF_File& file)
 template <typename Kept>
 void KeepListedOnly(QHash<const TIBF_File*, Kept>& kept, const std::vector<std::shared_ptr<TIBF_File>>& files)
 {
+    // Mostly every file kept is listed still: then nothing is let go and nothing is rebuilt.
+    const auto stillListed = std::count_if(files.begin(), files.end(), [&](const auto& file) { return kept.contains(file.get()); });
+    if (stillListed == kept.size())
+        return;
     QHash<const TIBF_File*, Kept> listed;
     for (const auto& file : files)
         if (const auto found = kept.constFind(file.get()); found != kept.constEnd())
             listed.insert(file.get(), *found);
     kept = std::move(listed);
+}
+
+// Runs work that may run while the list paints: what it raises is told as RunGuarded tells it, but
+// once the paint is over, since a message opened in the middle of a paint would re-enter it.
+// Answers false when the work raised.
+bool RunGuardedAfterPaint(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (...) {
+        QTimer::singleShot(0, [raised = std::current_exception()] { RunGuarded([&] { std::rethrow_exception(raised); }); });
+        return false;
+    }
+}
+
+// Newest first; files changed at the same moment keep one order whatever order they came in. The
+// keys are read once into one block, so that comparing them reads no file.
+void SortNewestFirst(std::vector<std::shared_ptr<TIBF_File>>& files)
+{
+    struct TKeyed {
+        double days;
+        QUuid id;
+        std::shared_ptr<TIBF_File> file;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(files.size());
+    for (auto& file : files)
+        keyed.push_back({file->LastModifiedDate().days, file->ID(), std::move(file)});
+    std::sort(keyed.begin(), keyed.end(), [](const TKeyed& left, const TKeyed& right) {
+        return left.days != right.days ? left.days > right.days : left.id < right.id;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        files[i] = std::move(keyed[i].file);
 }
 
 std::shared_ptr<TIBF_UserExtension> Anchor()
@@ -106,6 +147,8 @@ TControllerHome::TControllerHome(THome& view) : view(view)
     itemLookup.OnItemLookupObjectToString = [](const std::shared_ptr<void>& object) {
         return FileToSearchText(*std::static_pointer_cast<TIBF_File>(object));
     };
+    // Home is mostly entered unfiltered: the files' texts are read only once a filter is typed.
+    itemLookup.makeTextsWhenFiltered = true;
     const auto oneShot = [](QTimer& timer, int intervalMs, auto handler) {
         timer.setSingleShot(true);
         timer.setInterval(intervalMs);
@@ -149,8 +192,8 @@ void TControllerHome::BeforeLeaveView()
 
 void TControllerHome::AfterLeaveView()
 {
-    rows.clear();
-    view.ShowFiles(rows);
+    listed.clear();
+    view.ShowFiles(0);
 }
 
 void TControllerHome::BackFromModalView(const std::any&)
@@ -170,47 +213,24 @@ void TControllerHome::IntializeLookupList()
         files = Anchor()->TransferFiles().ToVector();
     });
     TCaseEdits(application).GiveMissingClientRecords(files);
-    // Newest first; files changed at the same moment keep one order whatever order they came in.
-    std::sort(files.begin(), files.end(), [](const auto& left, const auto& right) {
-        const double leftDays = left->LastModifiedDate().days;
-        const double rightDays = right->LastModifiedDate().days;
-        return leftDays != rightDays ? leftDays > rightDays : left->ID() < right->ID();
-    });
-    itemLookup.SetItems(files);
+    SortNewestFirst(files);
     // What was kept of files no longer listed is let go (and their files with it).
     KeepListedOnly(madeRows, files);
     KeepListedOnly(stageData, files);
-    const TFileStateLookup states;
+    const TFileStateLookup& fileStates = States();
     doneCount = int(std::count_if(files.begin(), files.end(),
-                                  [&](const auto& file) { return IsFileReadOnly(*file, states.Find(*file).get()); }));
+                                  [&](const auto& file) { return IsFileReadOnly(*file, fileStates.Find(*file).get()); }));
     view.SideBarHome1->ShowBadge(doneCount);
+    itemLookup.SetItems(std::move(files));
 }
 
 void TControllerHome::FillFileList()
 {
-    // Counted before the rows are made: a write made meanwhile is not taken as seen.
-    const std::uint64_t writes = rtti::WritesSoFar();
-    if (writes != writesWhenMade)
-        madeRows.clear();
-    writesWhenMade = writes;
-    rows.clear();
-    rows.reserve(itemLookup.FilteredList().size());
-    // Read only when a row has to be made: rows kept from before need no file state.
-    std::optional<TFileStateLookup> states;
-    for (const TItemLookupEntry& entry : itemLookup.FilteredList()) {
-        const auto file = std::static_pointer_cast<TIBF_File>(entry.object);
-        if (const auto made = madeRows.constFind(file.get()); made != madeRows.constEnd()) {
-            rows.push_back(*made);
-            continue;
-        }
-        if (!states)
-            states.emplace();
-        bool complete = true;
-        rows.push_back(RowOf(file, *states, complete));
-        if (complete)
-            madeRows.insert(file.get(), rows.back());
-    }
-    view.ShowFiles(rows);
+    listed.clear();
+    listed.reserve(itemLookup.FilteredList().size());
+    for (const TItemLookupEntry& entry : itemLookup.FilteredList())
+        listed.push_back(std::static_pointer_cast<TIBF_File>(entry.object));
+    view.ShowFiles(int(listed.size()));
     const auto& settings = FOApplication().StartupObject().Settings();
     const TDateTime lastSync = settings ? settings->LastSync() : TDateTime();
     // Only a run that succeeded stamps the time: before the first one there is none to show.
@@ -225,9 +245,42 @@ void TControllerHome::UpdateFileCount()
     view.ShowFileCount(FileCountTexts(itemLookup.TotalCount(), itemLookup.FilterCount()));
 }
 
-THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states, bool& complete)
+THomeRow TControllerHome::RowAt(int place)
 {
-    const auto state = states.Find(*file);
+    const std::shared_ptr<TIBF_File>& file = listed.at(size_t(place));
+    ForgetKeptIfWritten();
+    if (const auto made = madeRows.constFind(file.get()); made != madeRows.constEnd())
+        return *made;
+    THomeRow row{file};
+    bool complete = false;
+    RunGuardedAfterPaint([&] { row = RowOf(file, complete); });
+    if (complete)
+        madeRows.insert(file.get(), row);
+    return row;
+}
+
+void TControllerHome::ForgetKeptIfWritten()
+{
+    // Counted before anything is made anew: a write made meanwhile is not taken as seen.
+    const std::uint64_t writes = rtti::WritesSoFar();
+    if (writes == writesWhenMade)
+        return;
+    madeRows.clear();
+    states.reset();
+    writesWhenMade = writes;
+}
+
+const TFileStateLookup& TControllerHome::States()
+{
+    ForgetKeptIfWritten();
+    if (!states)
+        states = std::make_unique<TFileStateLookup>();
+    return *states;
+}
+
+THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, bool& complete)
+{
+    const auto state = States().Find(*file);
     const auto client = file->ClientInfo();
     THomeRow row;
     row.file = file;
@@ -239,7 +292,7 @@ THomeRow TControllerHome::RowOf(const std::shared_ptr<TIBF_File>& file, const TF
     const auto stage = StageDataOf(*file);
     if (stage)
         row.assessmentTag = stage->assessmentTag;
-    complete = stage && RunGuarded([&] { row.summary = GetFileSummary(file, stage->stageID); });
+    complete = stage && RunGuardedAfterPaint([&] { row.summary = GetFileSummary(file, stage->stageID); });
     SetStateTag(row, *file, state.get());
     row.canDelete = IsNewAndLocal(state.get());
     return row;
@@ -251,7 +304,7 @@ std::optional<THomeStageData> TControllerHome::StageDataOf(const TIBF_File& file
     if (const auto kept = stageData.constFind(&file); kept != stageData.constEnd() && kept->configuration == configuration)
         return *kept;
     THomeStageData read{configuration, 0, QString()};
-    const bool readable = RunGuarded([&] {
+    const bool readable = RunGuardedAfterPaint([&] {
         const auto config = JSONModel_FileConfigItems::FromString(configuration);
         read.stageID = config->GetLastStageID();
         read.assessmentTag = AssessmentTag(*config, read.stageID);
@@ -290,10 +343,10 @@ void TControllerHome::FilterChanged(const QString& text)
 
 void TControllerHome::DoOnButtonClick(int row, const QString& buttonName)
 {
-    if (row < 0 || row >= int(rows.size()))
+    if (row < 0 || row >= int(listed.size()))
         return;
     TFOApplication& application = FOApplication();
-    application.SetCurrentFile(rows[size_t(row)].file);
+    application.SetCurrentFile(listed[size_t(row)]);
     const auto& file = application.CurrentFile();
     if (buttonName == kViewFileButton) {
         if (!file)

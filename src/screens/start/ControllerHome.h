@@ -74,11 +74,15 @@ public:
     // Reads the anchor's transfer files, newest first, into the lookup while a search-index load
     // is paused, and counts the files waiting for upload as done.
     void IntializeLookupList();
-    // The rows of the filtered files, shown in the list, and the last synchronisation.
+    // The filtered files shown in the list, each row made when the list first reads or draws it,
+    // and the last synchronisation.
     void FillFileList();
     void UpdateFileCount();
+    // What the row at `place` of the list filled last shows: the row kept from before unless the
+    // model was written since, else made now. Never raises, as it may run while the list paints:
+    // what cannot be read is told once the paint is over and the row shows the rest.
+    THomeRow RowAt(int place);
 
-    const std::vector<THomeRow>& Rows() const { return rows; }
     int DoneCount() const { return doneCount; }
 
     static constexpr int kLeaveDelayMs = 100;
@@ -86,8 +90,12 @@ public:
     static constexpr int kNewFileDelayMs = 1;
 
 private:
+    // Lets what is kept from before go when the model was written since it was kept.
+    void ForgetKeptIfWritten();
+    // The file states, read once for everything made until the next write.
+    const TFileStateLookup& States();
     // The file's row; `complete` is cleared when a part of it could not be read.
-    THomeRow RowOf(const std::shared_ptr<TIBF_File>& file, const TFileStateLookup& states, bool& complete);
+    THomeRow RowOf(const std::shared_ptr<TIBF_File>& file, bool& complete);
     // Read again only when the file's configuration text changed; none when it cannot be read (the
     // reason is told).
     std::optional<THomeStageData> StageDataOf(const TIBF_File& file);
@@ -100,10 +108,13 @@ private:
     THome& view;
     std::unique_ptr<TControllerPartToolHeaderSimple> cpToolHeaderSimple;
     TItemLookup itemLookup;
-    std::vector<THomeRow> rows;
-    // The complete rows made since the model was last written, by file: filling again (a filter,
-    // a return to Home) reuses them until any write, whichever file it changed.
+    // The files of the list's rows, in their order, as the list was filled.
+    std::vector<std::shared_ptr<TIBF_File>> listed;
+    // The complete rows made since the model was last written, by file, and the file states read
+    // since: filling or reading again (a filter, a return to Home) reuses them until any write,
+    // whichever file it changed.
     QHash<const TIBF_File*, THomeRow> madeRows;
+    std::unique_ptr<TFileStateLookup> states;
     std::uint64_t writesWhenMade = 0;
     // The stage data by file: a write that leaves a file's configuration as it was (any write to
     // another file, most writes to this one) does not make its rows read it again.

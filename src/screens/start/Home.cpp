@@ -152,12 +152,11 @@ void THome::SetUpList()
     }
 }
 
-void THome::ShowFiles(const std::vector<THomeRow>& rows)
+void THome::ShowFiles(int count)
 {
     FOListView1->BeginUpdate();
-    FOListView1->Items().Refill(int(rows.size()));
-    for (int i = 0; i < int(rows.size()); ++i)
-        FillRow(*FOListView1->Items()[i], rows[i]);
+    // Only the rows seen are made: a long list costs what the screen shows.
+    FOListView1->Items().Refill(count, [home = controller.get()](TFOListViewItem& item, int place) { FillRow(item, home->RowAt(place)); });
     FOListView1->EndUpdate();
 }
 

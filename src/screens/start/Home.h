@@ -28,7 +28,8 @@ public:
 
     // The home rows' look, set on every entry.
     void SetUpList();
-    void ShowFiles(const std::vector<THomeRow>& rows);
+    // A list of `count` files, each row filled from the controller when it is first read or drawn.
+    void ShowFiles(int count);
     void ShowFileCount(const THomeFileCount& count);
 
     TToolHeaderSimple* ToolHeaderSimple1;

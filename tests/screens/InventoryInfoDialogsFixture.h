@@ -85,10 +85,15 @@ protected:
         module->SetMappingModule(QStringLiteral("Lighting"));
         auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
         mapping->SetClassIdentifier(QStringLiteral("Lighting"));
-        for (const auto& [name, column] : {std::pair{"Name", "Name"}, std::pair{"Wattage", "F1"}, std::pair{"Note", "S100_1"}}) {
+        // The wattage in a group of its own: the editor has two groups to choose between.
+        const struct {
+            const char *name, *column, *group;
+        } rows[] = {{"Name", "Name", ""}, {"Wattage", "F1", "Electrical"}, {"Note", "S100_1", ""}};
+        for (const auto& [name, column, group] : rows) {
             auto property = TBOBaseObject::Create<TIBF_MappingProperty>();
             property->SetName(QString::fromUtf8(name));
             property->SetColumnName(QString::fromUtf8(column));
+            property->SetDisplayGroup(QString::fromUtf8(group));
             mapping->Properties().Add(property);
         }
         module->ClassMappings().Add(mapping);

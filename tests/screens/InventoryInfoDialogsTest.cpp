@@ -694,6 +694,45 @@ TEST_F(InventoryInfoDialogs, TheRecommendedItemComesBackEncodedWithItsEditsAndNo
     }
 }
 
+// Choosing a group in the chooser scrolls the editor to that group, in both dialogs that host it.
+TEST_F(ItemInfoPanel, TheGroupChooserScrollsTheEditorToTheChosenGroup)
+{
+    auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+    led->SetName(QStringLiteral("LED Panel"));
+    led->SetClassIdentifier(QStringLiteral("Lighting"));
+    const struct Case {
+        const char* dialog;
+        std::function<TSubControllerBase*()> open;
+    } cases[] = {
+        {"item info", [&] { return Open(AreaIDs({0}), nullptr); }},
+        {"recommended info",
+         [&] {
+             auto* dialog = new TSubControllerRecommendedInfo(&host);
+             dialog->dto.jsonString = SerializeAreaItemToBase64(led);
+             dialog->Present(&host);
+             return dialog;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        QPointer<TSubControllerBase> dialog = c.open();
+        auto* chooser = dialog->view->findChild<QComboBox*>(QStringLiteral("cbInventory"));
+        auto* scrollArea = dialog->view->findChild<QScrollArea*>(QStringLiteral("VertScrollBox1"));
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_NE(scrollArea, nullptr);
+        ASSERT_GT(chooser->count(), 1);
+        QScrollBar* bar = scrollArea->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "the editor should scroll in this fixture";
+        chooser->setCurrentIndex(chooser->count() - 1);
+        auto* group = qobject_cast<QWidget*>(chooser->currentData().value<QObject*>());
+        ASSERT_NE(group, nullptr);
+        EXPECT_GT(bar->value(), 0);
+        EXPECT_EQ(bar->value(), std::min(group->y(), bar->maximum()));
+        ClickBeside(*dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    }
+}
+
 TEST_F(InventoryInfoDialogs, ReturnedRecommendationsAreWrittenIntoTheirTransformationUnlessItIsGone)
 {
     TMeasuresEngine engine;

@@ -56,7 +56,10 @@ protected:
     }
 };
 
-// A dialog that keeps its frame for the next one of its class; its own label is built once.
+// A dialog that keeps its frame for the next one of its class; its own label is built once. Two
+// kinds, classes of their own without a meta-object of their own, so that only the class tells
+// them apart.
+template <int Kind>
 class KeepingDialog final : public TSubControllerBase {
 public:
     explicit KeepingDialog(QObject* owner) : TSubControllerBase(owner) { keepsFrame = true; }
@@ -267,13 +270,14 @@ TEST_F(DialogBase, RaisingSlotsBecomeMessagesAndTheProgramGoesOn)
 // screen takes it along when it goes. A dialog freed while open takes its frame with it.
 TEST_F(DialogBase, AKeptFrameWaitsOutOfReachForTheNextDialogOfItsClassAndGoesWithTheScreen)
 {
-    const auto openKeeping = [this] {
-        auto* dialog = new KeepingDialog(screen);
+    using Keeping = KeepingDialog<1>;
+    const auto open = [this]<class Dialog>(Dialog* dialog) {
         dialog->OnClose = [this](TSubControllerBase&, TDialogResult result) { results.push_back(result); };
         dialog->Present(screen);
-        return QPointer<KeepingDialog>(dialog);
+        return QPointer<Dialog>(dialog);
     };
-    QPointer<KeepingDialog> first = openKeeping();
+    const auto openKeeping = [&] { return open(new Keeping(screen)); };
+    QPointer<Keeping> first = openKeeping();
     EXPECT_FALSE(first->refilled);
     QPointer<TSubViewFrame> frame = first->view;
     QPointer<QWidget> layer = first->background();
@@ -289,9 +293,15 @@ TEST_F(DialogBase, AKeptFrameWaitsOutOfReachForTheNextDialogOfItsClassAndGoesWit
     EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("btnDone")), other->view->btnDone);
     QTest::mouseClick(other->view->btnCancel, Qt::LeftButton);
     ASSERT_TRUE(TurnsUntil([&] { return other.isNull(); }));
+    // Another class that keeps its frame builds its own and leaves it beside the first.
+    QPointer<KeepingDialog<2>> otherKind = open(new KeepingDialog<2>(screen));
+    EXPECT_FALSE(otherKind->refilled);
+    EXPECT_NE(otherKind->view, frame.data());
+    QTest::mouseClick(otherKind->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(TurnsUntil([&] { return otherKind.isNull(); }));
 
     screen->resize(400, 1000);  // turned while the frame waits
-    QPointer<KeepingDialog> second = openKeeping();
+    QPointer<Keeping> second = openKeeping();
     EXPECT_TRUE(second->refilled);
     EXPECT_EQ(second->view, frame.data());
     EXPECT_EQ(second->view->content->findChildren<QLabel*>().size(), 1);
@@ -302,16 +312,16 @@ TEST_F(DialogBase, AKeptFrameWaitsOutOfReachForTheNextDialogOfItsClassAndGoesWit
     EXPECT_EQ(second->view->geometry(), QRect(20, 50, 360, 900));
     EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("btnDone")), second->view->btnDone);
     QTest::keyClick(layer, Qt::Key_Escape);
-    EXPECT_EQ(results, (std::vector<TDialogResult>{TDialogResult::Done, TDialogResult::Cancel, TDialogResult::Cancel}));
+    EXPECT_EQ(results, (std::vector<TDialogResult>{TDialogResult::Done, TDialogResult::Cancel, TDialogResult::Done, TDialogResult::Cancel}));
     ASSERT_TRUE(TurnsUntil([&] { return second.isNull(); }));
     EXPECT_FALSE(layer.isNull());
 
-    QPointer<KeepingDialog> freedOpen = openKeeping();
+    QPointer<Keeping> freedOpen = openKeeping();
     EXPECT_TRUE(freedOpen->refilled);
     delete freedOpen.data();
     EXPECT_TRUE(layer.isNull());
 
-    QPointer<KeepingDialog> last = openKeeping();
+    QPointer<Keeping> last = openKeeping();
     EXPECT_FALSE(last->refilled);
     layer = last->background();
     QTest::mouseClick(last->view->btnDone, Qt::LeftButton);

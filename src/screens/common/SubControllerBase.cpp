@@ -12,13 +12,16 @@
 #include <QPainter>
 #include <QWindow>
 #include <stdexcept>
+#include <typeindex>
 
 namespace {
 
 const QString kKeptPrefix = QStringLiteral("kept:");
 
 // A kept panel's controls answer to no name of their own while it waits, so that a search by name
-// on the parent finds the open dialog's controls. Qt's own names stay as they are.
+// on the parent finds the open dialog's controls. Qt's own names stay as they are. The application's
+// style sheet matches some of them by name: they keep the look they were polished with, since the
+// sheet is set once, before any screen is built, and nothing restyles a waiting panel.
 void NameApart(QWidget& panel, bool apart)
 {
     const auto rename = [apart](QObject& object) {
@@ -44,9 +47,10 @@ void NameApart(QWidget& panel, bool apart)
 // From then on it is drawn through as usual, so that changes beneath it show.
 class TGreyLayer final : public QWidget {
 public:
-    // Holds the frame of a dialog of the given class.
-    TGreyLayer(QWidget* parent, QSizeF frameShare, const QMetaObject& dialogClass)
-        : QWidget(parent), share(frameShare), dialogClass(&dialogClass)
+    // Holds the frame of a dialog of the given class (its C++ type: a dialog class need not declare
+    // a meta-object of its own).
+    TGreyLayer(QWidget* parent, QSizeF frameShare, std::type_index dialogClass)
+        : QWidget(parent), share(frameShare), dialogClass(dialogClass)
     {
         setObjectName(QStringLiteral("background"));
         setFocusPolicy(Qt::StrongFocus);
@@ -62,14 +66,14 @@ public:
     TSubViewFrame* Frame() const { return frame; }
 
     // The layer of a closed dialog of the class kept on the parent, or null.
-    static TGreyLayer* Kept(const QWidget& parent, const QMetaObject& dialogClass)
+    static TGreyLayer* Kept(const QWidget& parent, std::type_index dialogClass)
     {
         for (QObject* child : parent.children())
-            if (auto* layer = dynamic_cast<TGreyLayer*>(child); layer && layer->kept && layer->dialogClass == &dialogClass)
+            if (auto* layer = dynamic_cast<TGreyLayer*>(child); layer && layer->kept && layer->dialogClass == dialogClass)
                 return layer;
         return nullptr;
     }
-    const QMetaObject& DialogClass() const { return *dialogClass; }
+    std::type_index DialogClass() const { return dialogClass; }
 
     // After its dialog closed: hidden, out of reach by name and answering nothing until taken.
     void Keep()
@@ -181,7 +185,7 @@ private:
 
     TSubViewFrame* frame = nullptr;
     QSizeF share;
-    const QMetaObject* dialogClass;
+    std::type_index dialogClass;
     bool pressed = false;
     bool greyInPlace = false;
     bool kept = false;
@@ -211,12 +215,12 @@ void TSubControllerBase::Present(QWidget* parent)
         throw std::logic_error("A dialog is presented once");
     if (!parent)
         throw std::invalid_argument("A dialog needs a parent to cover");
-    layer = keepsFrame ? TGreyLayer::Kept(*parent, *metaObject()) : nullptr;
+    layer = keepsFrame ? TGreyLayer::Kept(*parent, typeid(*this)) : nullptr;
     refill = layer;
     if (refill)
         layer->Take();
     else
-        layer = new TGreyLayer(parent, frameShare, *metaObject());
+        layer = new TGreyLayer(parent, frameShare, typeid(*this));
     view = layer->Frame();
     view->btnCancel->setVisible(hasCancel);
     connectGuarded(view->btnDone, &QPushButton::clicked, this, [this] { Done(); });

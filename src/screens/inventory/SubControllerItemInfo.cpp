@@ -187,6 +187,8 @@ void TSubControllerItemInfo::TakeKeptControls()
     }
     layRecommendations->hide();
     btnRecommendations->setEnabled(true);
+    // Done finishes a note being written before the panel closes; should that ever fail half-way,
+    // the next panel still starts with no note being written.
     btnAddNote->setText(kAddNote);
     if (!rectNotesBackground->styleSheet().isEmpty())
         rectNotesBackground->setStyleSheet(QString());

@@ -33,7 +33,8 @@ public:
     // asks its objects for them.
     bool makeTextsWhenFiltered = false;
 
-    // Forgets the filter and takes the objects, in order, with their texts (the callback must be set).
+    // Forgets the filter and takes the objects, in order, with their texts, or with the texts left for
+    // the first filter when makeTextsWhenFiltered is set (the callback must be set).
     template <class T>
     void SetItems(std::vector<std::shared_ptr<T>> items)
     {

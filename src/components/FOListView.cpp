@@ -273,6 +273,8 @@ void TFOListViewItems::Refill(int count, TRowFiller rowFiller)
         row->placeToFill = row->index;
         if (!filler)
             row->Empty();
+        else  // laid out before it is filled, as the item every filler makes
+            row->purpose = TFOListItemPurpose::None;
     }
     if (tell) {
         owner.rowModel->EndReset();

@@ -146,6 +146,7 @@ TEST_F(FilledList, ARefillBeforeRowsAreReachedLeavesThemToTheNewFiller)
     });
     view.EndUpdate();
     ASSERT_EQ(view.Items()[0]->DataText(QStringLiteral("det1")), QStringLiteral("Office 1 - ceiling"));
+    view.Items()[0]->SetPurpose(TFOListItemPurpose::Header);  // a header line before the refill
 
     view.BeginUpdate();
     view.Items().Refill(10, [&](TFOListViewItem& row, int place) {
@@ -153,6 +154,9 @@ TEST_F(FilledList, ARefillBeforeRowsAreReachedLeavesThemToTheNewFiller)
         row.Text = QStringLiteral("second %1").arg(place);
     });
     view.EndUpdate();
+    // Laid out as the item it will be filled as, before it is reached.
+    EXPECT_EQ(view.Items().PurposeOf(0), TFOListItemPurpose::None);
+    EXPECT_EQ(view.visualRect(view.model()->index(0, 0)).height(), view.ItemHeight());
     view.grab();
     EXPECT_EQ(first, std::vector<int>{0});
     EXPECT_FALSE(second.empty());
@@ -163,7 +167,7 @@ TEST_F(FilledList, ARefillBeforeRowsAreReachedLeavesThemToTheNewFiller)
         EXPECT_EQ(view.Items()[place]->Data(QStringLiteral("det1")), nullptr);
     }
     EXPECT_EQ(resets.count(), 2);
-    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(changes.count(), 1);  // the header line set by hand; no filling told anything
 
     // A refill without a filler leaves no row waiting.
     second.clear();

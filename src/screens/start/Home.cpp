@@ -136,7 +136,11 @@ THome::THome(QWidget* parent) : QWidget(parent)
     onClick(SideBarHome1->btnNewFile, &TControllerHome::NewFileClicked);
 }
 
-THome::~THome() = default;
+THome::~THome()
+{
+    // The rows still to fill would ask the controller, which goes first.
+    FOListView1->Items().Clear();
+}
 
 void THome::SetUpList()
 {

@@ -251,7 +251,9 @@ THomeRow TControllerHome::RowAt(int place)
     ForgetKeptIfWritten();
     if (const auto made = madeRows.constFind(file.get()); made != madeRows.constEnd())
         return *made;
-    THomeRow row{file};
+    // What cannot be read leaves the row with its file only, still tappable.
+    THomeRow row;
+    row.file = file;
     bool complete = false;
     RunGuardedAfterPaint([&] { row = RowOf(file, complete); });
     if (complete)

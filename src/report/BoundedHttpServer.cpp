@@ -170,16 +170,33 @@ private:
     std::atomic<std::uint64_t> received{0};
 };
 
+// Whether bytes the client sent wait unread on the socket.
+bool HasUnread(socket_t sock)
+{
+    pollfd entry{sock, POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0;
+}
+
+// Takes and drops what the client has sent so far, without waiting for more: closing on unread
+// bytes would reset the connection, and the client could lose the answer already sent.
+void DropArrived(socket_t sock)
+{
+    char dropped[16 * 1024];
+    while (::recv(sock, dropped, sizeof(dropped), MSG_DONTWAIT) > 0) {
+    }
+}
+
 // The answer to a connection that found no place, before any of its request is read.
 void AnswerBusy(TDeadlineStream& stream)
 {
-    static constexpr std::string_view busy =
-        "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    static constexpr std::string_view busy = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
+                                             "Content-Length: 0\r\nConnection: close\r\n\r\n";
     stream.write(busy.data(), busy.size());
 }
 
-// How often a connection waiting for a place looks again for a request that has stalled meanwhile.
-constexpr auto kStallLookInterval = std::chrono::milliseconds(100);
+// How often a connection waiting for a place looks again for a connection that has been idle
+// long enough meanwhile, or a request that has stalled.
+constexpr auto kLookAgainInterval = std::chrono::milliseconds(100);
 
 }
 
@@ -188,6 +205,8 @@ struct TBoundedHttpServer::TConnection {
     TDeadlineStream& stream;
     // All guarded by the server's lock: other connections choose one to cut, and count places.
     TPhase phase = TPhase::Queued;
+    // When the present phase began; for a connection yet to send its first request, when it
+    // opened, however long it then waited for a place.
     Clock::time_point since = Clock::now();
     bool placed = false;
     bool cut = false;  // shut down to make room, ending
@@ -286,7 +305,6 @@ TBoundedHttpServer::TAdmission TBoundedHttpServer::Admit(TConnection& connection
             queue.pop_front();
             connection.placed = true;
             connection.phase = TPhase::Waiting;
-            connection.since = Clock::now();
             WakeFirstInQueue();
             return TAdmission::Placed;
         }
@@ -296,8 +314,8 @@ TBoundedHttpServer::TAdmission TBoundedHttpServer::Admit(TConnection& connection
             WakeFirstInQueue();
             return TAdmission::Refused;
         }
-        // Only the first looks again and again, for a request that has stalled meanwhile.
-        connection.turn.wait_until(guard, first ? std::min(giveUp, now + kStallLookInterval) : giveUp);
+        // Only the first looks again and again.
+        connection.turn.wait_until(guard, first ? std::min(giveUp, now + kLookAgainInterval) : giveUp);
     }
 }
 
@@ -309,14 +327,15 @@ void TBoundedHttpServer::WakeFirstInQueue()
 
 bool TBoundedHttpServer::IsIdle(const TConnection& connection) const
 {
-    // A connection that has sent nothing since it was placed is as idle as one after an answer:
+    // A connection that has sent nothing since it opened is as idle as one after an answer:
     // otherwise connections that open and never send would keep the page out until they time out.
     if (connection.phase != TPhase::Idle && connection.phase != TPhase::Waiting)
         return false;
-    // Nothing of a request has arrived: a client that sends one at this moment sees the
-    // connection close before any answer, as on any keep-alive connection, and sends it again.
-    pollfd entry{connection.sock, POLLIN, 0};
-    return ::poll(&entry, 1, 0) == 0;
+    if (Clock::now() - connection.since < limits.idleGrace)
+        return false;
+    // Nothing of a request has arrived for the whole grace: a client that sends one at this very
+    // moment sees the connection close before any answer, as on any keep-alive connection.
+    return !HasUnread(connection.sock);
 }
 
 bool TBoundedHttpServer::IsStalled(const TConnection& connection) const
@@ -324,7 +343,8 @@ bool TBoundedHttpServer::IsStalled(const TConnection& connection) const
     if (connection.phase != TPhase::Reading)
         return false;
     const auto arriving = Clock::now() - connection.since;
-    if (arriving <= limits.arrivalGrace)
+    // Bytes waiting unread are held up by this server, not by the client.
+    if (arriving <= limits.arrivalGrace || HasUnread(connection.sock))
         return false;
     return double(connection.stream.Received()) <
            double(limits.minArrivalRate) * std::chrono::duration<double>(arriving).count();
@@ -369,10 +389,10 @@ void TBoundedHttpServer::Leave(TConnection& connection)
 bool TBoundedHttpServer::EnterPhase(TConnection& connection, TPhase phase)
 {
     std::lock_guard guard(lock);
-    connection.phase = phase;
-    connection.since = Clock::now();
-    if (phase == TPhase::Idle)
-        WakeFirstInQueue();
+    if (connection.phase != phase) {
+        connection.phase = phase;
+        connection.since = Clock::now();
+    }
     return !stopping;
 }
 
@@ -391,6 +411,7 @@ bool TBoundedHttpServer::process_and_close_socket(socket_t sock)
         break;
     case TAdmission::Overflow:  // too many wait already: no time for this one's request either
         AnswerBusy(stream);
+        DropArrived(sock);
         break;
     case TAdmission::Stopping:
         break;

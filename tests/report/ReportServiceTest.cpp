@@ -515,6 +515,37 @@ TEST_F(ReportServiceTest, ABurstOfRequestsIsAnsweredOrRefusedWithAStatus)
     EXPECT_GT(ok, 32);
 }
 
+TEST_F(ReportServiceTest, ABurstAgainstALargeAnswerGivesEveryConnectionAStatus)
+{
+    // A shorter wait for a place than the service's own keeps the test short.
+    RestartWith([](TRouterOptions& options) { options.connections.placeWait = std::chrono::milliseconds(1000); });
+    PublishModel();
+    // Long titles make the proposal's answer large: each answer holds its place a while, and the
+    // connections beyond the places wait for one.
+    for (int i = 0; i < 2; ++i)
+        engine.AddAddtionalProposalItem(proposal)->title = QString(256 * 1024, QChar(u'a' + i));
+    const std::string request = "GET /report/proposal HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port()) + "\r\n\r\n";
+    // One connection has its place before the burst, and its request follows a few milliseconds
+    // later, while the burst waits for places.
+    TRawClient late(Port());
+    std::vector<std::unique_ptr<TRawClient>> burst;
+    for (int i = 0; i < 200; ++i) {
+        burst.push_back(std::make_unique<TRawClient>(Port()));
+        ASSERT_TRUE(burst.back()->Send(request)) << i;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(late.Send(request));
+
+    EXPECT_EQ(late.ReadAnswerHead(std::chrono::seconds(60)).substr(0, 12), "HTTP/1.1 200");
+    for (std::size_t i = 0; i < burst.size(); ++i) {
+        const std::string head = burst[i]->ReadAnswerHead(std::chrono::seconds(60));
+        const std::string status = head.substr(0, 12);
+        EXPECT_TRUE(status == "HTTP/1.1 200" || status == "HTTP/1.1 503") << "connection " << i << ": " << head;
+        if (status == "HTTP/1.1 503")
+            EXPECT_NE(head.find("\r\nRetry-After: "), std::string::npos) << head;
+    }
+}
+
 TEST_F(ReportServiceTest, ConnectionsThatSendNothingDoNotHoldUpThePage)
 {
     // Far more connections that open and never send than the service serves at once.

@@ -194,6 +194,18 @@ void AnswerBusy(TDeadlineStream& stream)
     stream.write(busy.data(), busy.size());
 }
 
+// A request whose body's length cannot be told for sure: more than one Content-Length, or one
+// that is not a plain number.
+bool HasUnclearLength(const httplib::Request& head)
+{
+    const std::size_t count = head.get_header_value_count("Content-Length");
+    if (count == 0)
+        return false;
+    const std::string value = head.get_header_value("Content-Length");
+    return count > 1 || value.empty() ||
+           !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // How often a connection waiting for a place looks again for a connection that has been idle
 // long enough meanwhile, or a request that has stalled.
 constexpr auto kLookAgainInterval = std::chrono::milliseconds(100);
@@ -448,8 +460,13 @@ bool TBoundedHttpServer::RefusedFromHead(const httplib::Request& head, httplib::
 {
     TConnection& connection = *current;
     connection.reachedHandler = true;
-    if (!headCheck(head, response))
+    if (HasUnclearLength(head)) {
+        // Where this request ends, and the next one begins, is anybody's guess.
+        response.status = 400;
+        response.set_content("The request's Content-Length is not one plain number.", "text/plain");
+    } else if (!headCheck(head, response)) {
         return false;
+    }
     connection.closeAfterAnswer = true;
     response.set_header("Connection", "close");
     return true;
@@ -457,12 +474,11 @@ bool TBoundedHttpServer::RefusedFromHead(const httplib::Request& head, httplib::
 
 void TBoundedHttpServer::Serve(const httplib::Request& head, httplib::Response& response, const httplib::ContentReader* body)
 {
+    if (RefusedFromHead(head, response))
+        return;
     TConnection& connection = *current;
-    connection.reachedHandler = true;
     std::string text;
     if (body) {
-        if (RefusedFromHead(head, response))
-            return;
         // Exactly the announced size (within the bound): a growing text would hold up to twice it.
         text.reserve(std::min<std::uint64_t>(head.get_header_value<std::uint64_t>("Content-Length"), payload_max_length_));
         bool overLimit = false;

@@ -3,9 +3,9 @@
 // its answer, a bound on served connections beyond which new ones wait for a place (a connection
 // idle for a grace, whether it has sent nothing since it opened or waits after an answer, and a
 // stalled request give their places up, a request that arrives steadily never does, a connection
-// that gets no place is answered 503), a refusal from a request's head before its body is read,
-// and a stop that does not wait for slow clients. A body is read once, into the text handed to
-// the handler.
+// that gets no place is answered 503), a refusal from a request's head before its body is read
+// (400 for a Content-Length that does not say where the body ends), and a stop that does not wait
+// for slow clients. A body is read once, into the text handed to the handler.
 #pragma once
 
 #include "report/ConnectionLimits.h"
@@ -20,7 +20,7 @@
 
 class TBoundedHttpServer : public httplib::Server {
 public:
-    // Decides from a request's head, before its body is read: fills the answer and returns true to
+    // Decides from a request's head, before any body is read: fills the answer and returns true to
     // refuse the request. The body is then never read, and the connection closes after the answer.
     using THeadCheck = std::function<bool(const httplib::Request& head, httplib::Response&)>;
     // Answers one request; its body has been read whole and is handed over as is.

@@ -237,6 +237,32 @@ TEST_F(ReportServiceTest, AnswersOnlyItsOwnHostAndThePagesOrigin)
         EXPECT_EQ(Send({"GET", "/report/configXML", "", "", {{"Origin", foreign}}})->status, 403) << foreign;
 }
 
+TEST_F(ReportServiceTest, RefusesTwoHostsOrTwoOriginsWhicheverComesFirst)
+{
+    PublishModel();
+    const std::string own = "127.0.0.1:" + std::to_string(Port());
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"Host", {own, "attacker.example"}},
+        {"Host", {"attacker.example", own}},
+        {"Host", {own, own}},
+        {"Origin", {"file://", "https://attacker.example"}},
+        {"Origin", {"https://attacker.example", "file://"}},
+    };
+    for (const auto& [name, values] : cases) {
+        httplib::Headers headers;
+        for (const std::string& value : values)
+            headers.emplace(name, value);
+        for (const Call& call : {Call{"GET", "/report/resultProjections", "", "", headers},
+                                 Call{"PUT", "/report/additionalCostItems", "{}", "application/json", headers}}) {
+            auto answer = SendWhileUIRuns(call);
+            ASSERT_TRUE(answer) << name << ": " << values[0] << ", " << values[1];
+            EXPECT_EQ(answer->status, 400) << call.method << " " << name << ": " << values[0] << ", " << values[1];
+            EXPECT_FALSE(answer->has_header("Access-Control-Allow-Origin"));
+        }
+    }
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+}
+
 TEST_F(ReportServiceTest, WithoutModelReadsAnswerNullAndWritesAnswer400)
 {
     for (const char* path : {"/report/resultProjections", "/report/file"}) {
@@ -590,6 +616,14 @@ TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
          "HTTP/1.1 403", true},
         {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: 1000\r\nExpect: 100-continue\r\n\r\n",
          "HTTP/1.1 100 Continue", false},
+        // A length that does not say where the body ends: nothing after the head can be read.
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Length: -5\r\n\r\n{}",
+         "HTTP/1.1 400", true},
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Length: 2\r\nContent-Length: 7\r\n\r\n{}",
+         "HTTP/1.1 400", true},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: -5\r\nExpect: 100-continue\r\n\r\n",
+         "HTTP/1.1 400", true},
+        {"GET /report/configXML HTTP/1.1\r\n" + host + "Content-Length: 0x10\r\n\r\n", "HTTP/1.1 400", true},
         // A request line that cannot be read: its header lines are no further requests.
         {"HELLO\r\n" + host + "X-One: 1\r\nX-Two: 2\r\n\r\n", "HTTP/1.1 400", true},
         {"GET /report/configXML HTTP/9.9\r\n" + host + "X-One: 1\r\n\r\n", "HTTP/1.1 400", true},

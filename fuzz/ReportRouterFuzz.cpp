@@ -1,6 +1,7 @@
 // libFuzzer target: the report service's request matching must answer any request (method, path,
 // headers, body) without a crash, an exception or a sanitizer report, and keep its rules: only its
-// own Host and the page's origin get past the door, a handler runs only for a route of the request's
+// own Host and the page's origin get past the door, a request naming two hosts or two origins
+// never does, a handler runs only for a route of the request's
 // method within that route's body limit, the origin header is named back as the rules say, an
 // error page shows no markup it was given, and a request refused from its head alone gets the
 // answer it would get with its body.
@@ -99,7 +100,7 @@ TRouteRequest Parse(const std::string& input)
         const std::size_t colon = line.find(':');
         std::string value = colon == std::string::npos ? std::string() : line.substr(colon + 1);
         value.erase(0, std::min(value.find_first_not_of(' '), value.size()));
-        request.headers.emplace(Lower(line.substr(0, colon)), value);  // the first of repeated headers counts
+        request.headers.emplace(Lower(line.substr(0, colon)), value);
     }
     return request;
 }
@@ -123,23 +124,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TRouteResponse response = Router().Handle(request);
 
     const int s = response.status;
-    CHECK(s == 200 || s == 403 || s == 404 || s == 405 || s == 413 || s == 500);
+    CHECK(s == 200 || s == 400 || s == 403 || s == 404 || s == 405 || s == 413 || s == 500);
     const std::string* host = sent.Header("host");
     const std::string* origin = sent.Header("origin");
     const std::string own = ":" + std::to_string(kPort);
     const bool ownHost = host && (*host == "127.0.0.1" + own || *host == "localhost" + own);
     const bool pageOrigin = !origin || *origin == "file://";
+    const bool repeated = sent.headers.count("host") > 1 || sent.headers.count("origin") > 1;
     if (sent.path.find('\0') != std::string::npos)
         CHECK(s == 404 && !routed.ran);
+    else if (repeated)
+        CHECK(s == 400 && !routed.ran);
     else if (!ownHost || !pageOrigin)
         CHECK(s == 403 && !routed.ran);
 
     for (const auto& [name, value] : response.headers) {
         if (name == "Access-Control-Allow-Origin")
-            CHECK(pageOrigin && value == (origin ? *origin : "*"));
+            CHECK(pageOrigin && !repeated && value == (origin ? *origin : "*"));
     }
     const bool write = sent.method == "PUT" || sent.method == "POST" || sent.method == "DELETE";
-    if (write && s != 403 && sent.path.find('\0') == std::string::npos)
+    if (write && s != 403 && !repeated && sent.path.find('\0') == std::string::npos)
         CHECK(response.HasHeader("Access-Control-Allow-Origin"));
 
     if (routed.ran) {

@@ -170,16 +170,45 @@ private:
     std::atomic<std::uint64_t> received{0};
 };
 
+// Whether bytes the client sent wait unread on the socket.
+bool HasUnread(socket_t sock)
+{
+    pollfd entry{sock, POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0;
+}
+
+// Takes and drops what the client has sent so far, without waiting for more: closing on unread
+// bytes would reset the connection, and the client could lose the answer already sent.
+void DropArrived(socket_t sock)
+{
+    char dropped[16 * 1024];
+    while (::recv(sock, dropped, sizeof(dropped), MSG_DONTWAIT) > 0) {
+    }
+}
+
 // The answer to a connection that found no place, before any of its request is read.
 void AnswerBusy(TDeadlineStream& stream)
 {
-    static constexpr std::string_view busy =
-        "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    static constexpr std::string_view busy = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
+                                             "Content-Length: 0\r\nConnection: close\r\n\r\n";
     stream.write(busy.data(), busy.size());
 }
 
-// How often a connection waiting for a place looks again for a request that has stalled meanwhile.
-constexpr auto kStallLookInterval = std::chrono::milliseconds(100);
+// A request whose body's length cannot be told for sure: more than one Content-Length, or one
+// that is not a plain number.
+bool HasUnclearLength(const httplib::Request& head)
+{
+    const std::size_t count = head.get_header_value_count("Content-Length");
+    if (count == 0)
+        return false;
+    const std::string value = head.get_header_value("Content-Length");
+    return count > 1 || value.empty() ||
+           !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// How often a connection waiting for a place looks again for a connection that has been idle
+// long enough meanwhile, or a request that has stalled.
+constexpr auto kLookAgainInterval = std::chrono::milliseconds(100);
 
 }
 
@@ -188,6 +217,8 @@ struct TBoundedHttpServer::TConnection {
     TDeadlineStream& stream;
     // All guarded by the server's lock: other connections choose one to cut, and count places.
     TPhase phase = TPhase::Queued;
+    // When the present phase began; for a connection yet to send its first request, when it
+    // opened, however long it then waited for a place.
     Clock::time_point since = Clock::now();
     bool placed = false;
     bool cut = false;  // shut down to make room, ending
@@ -286,7 +317,6 @@ TBoundedHttpServer::TAdmission TBoundedHttpServer::Admit(TConnection& connection
             queue.pop_front();
             connection.placed = true;
             connection.phase = TPhase::Waiting;
-            connection.since = Clock::now();
             WakeFirstInQueue();
             return TAdmission::Placed;
         }
@@ -296,8 +326,8 @@ TBoundedHttpServer::TAdmission TBoundedHttpServer::Admit(TConnection& connection
             WakeFirstInQueue();
             return TAdmission::Refused;
         }
-        // Only the first looks again and again, for a request that has stalled meanwhile.
-        connection.turn.wait_until(guard, first ? std::min(giveUp, now + kStallLookInterval) : giveUp);
+        // Only the first looks again and again.
+        connection.turn.wait_until(guard, first ? std::min(giveUp, now + kLookAgainInterval) : giveUp);
     }
 }
 
@@ -309,14 +339,15 @@ void TBoundedHttpServer::WakeFirstInQueue()
 
 bool TBoundedHttpServer::IsIdle(const TConnection& connection) const
 {
-    // A connection that has sent nothing since it was placed is as idle as one after an answer:
+    // A connection that has sent nothing since it opened is as idle as one after an answer:
     // otherwise connections that open and never send would keep the page out until they time out.
     if (connection.phase != TPhase::Idle && connection.phase != TPhase::Waiting)
         return false;
-    // Nothing of a request has arrived: a client that sends one at this moment sees the
-    // connection close before any answer, as on any keep-alive connection, and sends it again.
-    pollfd entry{connection.sock, POLLIN, 0};
-    return ::poll(&entry, 1, 0) == 0;
+    if (Clock::now() - connection.since < limits.idleGrace)
+        return false;
+    // Nothing of a request has arrived for the whole grace: a client that sends one at this very
+    // moment sees the connection close before any answer, as on any keep-alive connection.
+    return !HasUnread(connection.sock);
 }
 
 bool TBoundedHttpServer::IsStalled(const TConnection& connection) const
@@ -324,7 +355,8 @@ bool TBoundedHttpServer::IsStalled(const TConnection& connection) const
     if (connection.phase != TPhase::Reading)
         return false;
     const auto arriving = Clock::now() - connection.since;
-    if (arriving <= limits.arrivalGrace)
+    // Bytes waiting unread are held up by this server, not by the client.
+    if (arriving <= limits.arrivalGrace || HasUnread(connection.sock))
         return false;
     return double(connection.stream.Received()) <
            double(limits.minArrivalRate) * std::chrono::duration<double>(arriving).count();
@@ -369,10 +401,10 @@ void TBoundedHttpServer::Leave(TConnection& connection)
 bool TBoundedHttpServer::EnterPhase(TConnection& connection, TPhase phase)
 {
     std::lock_guard guard(lock);
-    connection.phase = phase;
-    connection.since = Clock::now();
-    if (phase == TPhase::Idle)
-        WakeFirstInQueue();
+    if (connection.phase != phase) {
+        connection.phase = phase;
+        connection.since = Clock::now();
+    }
     return !stopping;
 }
 
@@ -391,6 +423,7 @@ bool TBoundedHttpServer::process_and_close_socket(socket_t sock)
         break;
     case TAdmission::Overflow:  // too many wait already: no time for this one's request either
         AnswerBusy(stream);
+        DropArrived(sock);
         break;
     case TAdmission::Stopping:
         break;
@@ -427,8 +460,13 @@ bool TBoundedHttpServer::RefusedFromHead(const httplib::Request& head, httplib::
 {
     TConnection& connection = *current;
     connection.reachedHandler = true;
-    if (!headCheck(head, response))
+    if (HasUnclearLength(head)) {
+        // Where this request ends, and the next one begins, is anybody's guess.
+        response.status = 400;
+        response.set_content("The request's Content-Length is not one plain number.", "text/plain");
+    } else if (!headCheck(head, response)) {
         return false;
+    }
     connection.closeAfterAnswer = true;
     response.set_header("Connection", "close");
     return true;
@@ -436,12 +474,11 @@ bool TBoundedHttpServer::RefusedFromHead(const httplib::Request& head, httplib::
 
 void TBoundedHttpServer::Serve(const httplib::Request& head, httplib::Response& response, const httplib::ContentReader* body)
 {
+    if (RefusedFromHead(head, response))
+        return;
     TConnection& connection = *current;
-    connection.reachedHandler = true;
     std::string text;
     if (body) {
-        if (RefusedFromHead(head, response))
-            return;
         // Exactly the announced size (within the bound): a growing text would hold up to twice it.
         text.reserve(std::min<std::uint64_t>(head.get_header_value<std::uint64_t>("Content-Length"), payload_max_length_));
         bool overLimit = false;

@@ -1,10 +1,11 @@
 // The HTTP server under the report service: the library's request parsing and answers, but each
 // connection on a thread of its own, one deadline for reading a whole request and one for writing
-// its answer, a bound on served connections beyond which new ones wait for a place (an idle
-// connection, whether it has sent nothing yet or waits after an answer, and a stalled request
-// give their places up, a request that arrives steadily never does, a connection that gets no
-// place is answered 503), a refusal from a request's head
-// before its body is read, and a stop that does not wait for slow clients. A body is read once, into the text handed to the handler.
+// its answer, a bound on served connections beyond which new ones wait for a place (a connection
+// idle for a grace, whether it has sent nothing since it opened or waits after an answer, and a
+// stalled request give their places up, a request that arrives steadily never does, a connection
+// that gets no place is answered 503), a refusal from a request's head before its body is read
+// (400 for a Content-Length that does not say where the body ends), and a stop that does not wait
+// for slow clients. A body is read once, into the text handed to the handler.
 #pragma once
 
 #include "report/ConnectionLimits.h"
@@ -19,7 +20,7 @@
 
 class TBoundedHttpServer : public httplib::Server {
 public:
-    // Decides from a request's head, before its body is read: fills the answer and returns true to
+    // Decides from a request's head, before any body is read: fills the answer and returns true to
     // refuse the request. The body is then never read, and the connection closes after the answer.
     using THeadCheck = std::function<bool(const httplib::Request& head, httplib::Response&)>;
     // Answers one request; its body has been read whole and is handed over as is.
@@ -49,8 +50,8 @@ private:
     bool process_and_close_socket(socket_t sock) override;
     // Waits for a place among the served connections, first come first served.
     TAdmission Admit(TConnection& connection);
-    // A place for the first waiting connection: a free one, or that of a connection with no
-    // request under way or of a stalled request, cut.
+    // A place for the first waiting connection: a free one, or that of a connection idle for the
+    // grace or of a stalled request, cut.
     bool MakeRoom();
     bool IsIdle(const TConnection& connection) const;
     bool IsStalled(const TConnection& connection) const;

@@ -18,11 +18,15 @@ struct TConnectionLimits {
     std::size_t maxWaiting = 256;
     std::chrono::milliseconds placeWait{5000};
     // A request that has been arriving for longer than the grace, slower than this many bytes a
-    // second on average, gives its place to a waiting connection, as does a connection that has
-    // sent nothing of a request yet (none since it opened, or none since an answer); a request
-    // arriving faster keeps its place to the end.
+    // second on average, gives its place to a waiting connection; a request arriving faster keeps
+    // its place to the end.
     std::size_t minArrivalRate = 32 * 1024;
     std::chrono::milliseconds arrivalGrace{1000};
+    // A connection that has sent nothing of a request for this long (since it opened, or since
+    // its last answer) gives its place to a waiting connection. Never sooner: a client sends its
+    // request a moment after its connection opens, and a connection closed before then would
+    // leave that request without any answer.
+    std::chrono::milliseconds idleGrace{500};
     // After an answer that leaves (part of) the request unread, the rest is taken and dropped at
     // most this long before the connection closes: closing on unread bytes would reset the
     // connection, and the client could lose the answer.

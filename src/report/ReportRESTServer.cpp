@@ -29,7 +29,7 @@ TRouteRequest FromHttp(const httplib::Request& in, std::string body)
     out.method = in.method;
     out.path = in.path;
     for (const auto& [name, value] : in.headers)
-        out.headers.emplace(Lower(name), value);  // the first of repeated headers counts
+        out.headers.emplace(Lower(name), value);
     out.body = std::move(body);
     return out;
 }

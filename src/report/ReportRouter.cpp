@@ -60,8 +60,8 @@ bool IsPlaceholder(const std::string& segment)
 
 const std::string* TRouteRequest::Header(const std::string& lowerName) const
 {
-    auto it = headers.find(lowerName);
-    return it == headers.end() ? nullptr : &it->second;
+    auto it = headers.lower_bound(lowerName);
+    return it == headers.end() || it->first != lowerName ? nullptr : &it->second;
 }
 
 QString TRouteRequest::Param(const std::string& name) const
@@ -193,6 +193,12 @@ bool TReportRouter::PassesDoor(const TRouteRequest& request, TRouteResponse& res
 {
     if (request.path.find('\0') != std::string::npos) {
         SetErrorPage(response, 404);
+        return false;
+    }
+    // Which of two hosts or origins counts would be a guess, and a guess one way lets a foreign
+    // page through behind the service's own name.
+    if (request.headers.count("host") > 1 || request.headers.count("origin") > 1) {
+        SetErrorPage(response, 400, "The request names more than one host or origin.");
         return false;
     }
     if (!IsOwnHost(request) || !IsAllowedOrigin(request)) {

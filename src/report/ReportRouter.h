@@ -21,11 +21,12 @@
 struct TRouteRequest {
     std::string method;
     std::string path;
-    std::map<std::string, std::string> headers;  // lower-case names
+    // Lower-case names, each value in the order sent; a name may come more than once.
+    std::multimap<std::string, std::string> headers;
     std::string body;
     std::map<std::string, std::string> params;   // filled from "{name}" placeholders
 
-    // The header's value, or nothing when the request does not carry it.
+    // The header's first value, or nothing when the request does not carry it.
     const std::string* Header(const std::string& lowerName) const;
     QString Param(const std::string& name) const;
 };
@@ -123,7 +124,7 @@ private:
     bool IsOwnHost(const TRouteRequest& request) const;
     bool Matches(const TRoute& route, const std::vector<std::string>& segments, const TRouteRequest& request,
                  std::map<std::string, std::string>* params) const;
-    // Whether the request gets past the door: its refusal (403, 404) in the answer when not.
+    // Whether the request gets past the door: its refusal (400, 403, 404) in the answer when not.
     bool PassesDoor(const TRouteRequest& request, TRouteResponse& response) const;
     // The route that takes the request, or none with its refusal (404, 405) in the answer.
     const TRoute* Find(TRouteRequest& request, TRouteResponse& response) const;

@@ -237,6 +237,32 @@ TEST_F(ReportServiceTest, AnswersOnlyItsOwnHostAndThePagesOrigin)
         EXPECT_EQ(Send({"GET", "/report/configXML", "", "", {{"Origin", foreign}}})->status, 403) << foreign;
 }
 
+TEST_F(ReportServiceTest, RefusesTwoHostsOrTwoOriginsWhicheverComesFirst)
+{
+    PublishModel();
+    const std::string own = "127.0.0.1:" + std::to_string(Port());
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"Host", {own, "attacker.example"}},
+        {"Host", {"attacker.example", own}},
+        {"Host", {own, own}},
+        {"Origin", {"file://", "https://attacker.example"}},
+        {"Origin", {"https://attacker.example", "file://"}},
+    };
+    for (const auto& [name, values] : cases) {
+        httplib::Headers headers;
+        for (const std::string& value : values)
+            headers.emplace(name, value);
+        for (const Call& call : {Call{"GET", "/report/resultProjections", "", "", headers},
+                                 Call{"PUT", "/report/additionalCostItems", "{}", "application/json", headers}}) {
+            auto answer = SendWhileUIRuns(call);
+            ASSERT_TRUE(answer) << name << ": " << values[0] << ", " << values[1];
+            EXPECT_EQ(answer->status, 400) << call.method << " " << name << ": " << values[0] << ", " << values[1];
+            EXPECT_FALSE(answer->has_header("Access-Control-Allow-Origin"));
+        }
+    }
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+}
+
 TEST_F(ReportServiceTest, WithoutModelReadsAnswerNullAndWritesAnswer400)
 {
     for (const char* path : {"/report/resultProjections", "/report/file"}) {
@@ -515,6 +541,37 @@ TEST_F(ReportServiceTest, ABurstOfRequestsIsAnsweredOrRefusedWithAStatus)
     EXPECT_GT(ok, 32);
 }
 
+TEST_F(ReportServiceTest, ABurstAgainstALargeAnswerGivesEveryConnectionAStatus)
+{
+    // A shorter wait for a place than the service's own keeps the test short.
+    RestartWith([](TRouterOptions& options) { options.connections.placeWait = std::chrono::milliseconds(1000); });
+    PublishModel();
+    // Long titles make the proposal's answer large: each answer holds its place a while, and the
+    // connections beyond the places wait for one.
+    for (int i = 0; i < 2; ++i)
+        engine.AddAddtionalProposalItem(proposal)->title = QString(256 * 1024, QChar(u'a' + i));
+    const std::string request = "GET /report/proposal HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port()) + "\r\n\r\n";
+    // One connection has its place before the burst, and its request follows a few milliseconds
+    // later, while the burst waits for places.
+    TRawClient late(Port());
+    std::vector<std::unique_ptr<TRawClient>> burst;
+    for (int i = 0; i < 200; ++i) {
+        burst.push_back(std::make_unique<TRawClient>(Port()));
+        ASSERT_TRUE(burst.back()->Send(request)) << i;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(late.Send(request));
+
+    EXPECT_EQ(late.ReadAnswerHead(std::chrono::seconds(60)).substr(0, 12), "HTTP/1.1 200");
+    for (std::size_t i = 0; i < burst.size(); ++i) {
+        const std::string head = burst[i]->ReadAnswerHead(std::chrono::seconds(60));
+        const std::string status = head.substr(0, 12);
+        EXPECT_TRUE(status == "HTTP/1.1 200" || status == "HTTP/1.1 503") << "connection " << i << ": " << head;
+        if (status == "HTTP/1.1 503")
+            EXPECT_NE(head.find("\r\nRetry-After: "), std::string::npos) << head;
+    }
+}
+
 TEST_F(ReportServiceTest, ConnectionsThatSendNothingDoNotHoldUpThePage)
 {
     // Far more connections that open and never send than the service serves at once.
@@ -559,6 +616,14 @@ TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
          "HTTP/1.1 403", true},
         {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: 1000\r\nExpect: 100-continue\r\n\r\n",
          "HTTP/1.1 100 Continue", false},
+        // A length that does not say where the body ends: nothing after the head can be read.
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Length: -5\r\n\r\n{}",
+         "HTTP/1.1 400", true},
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Length: 2\r\nContent-Length: 7\r\n\r\n{}",
+         "HTTP/1.1 400", true},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: -5\r\nExpect: 100-continue\r\n\r\n",
+         "HTTP/1.1 400", true},
+        {"GET /report/configXML HTTP/1.1\r\n" + host + "Content-Length: 0x10\r\n\r\n", "HTTP/1.1 400", true},
         // A request line that cannot be read: its header lines are no further requests.
         {"HELLO\r\n" + host + "X-One: 1\r\nX-Two: 2\r\n\r\n", "HTTP/1.1 400", true},
         {"GET /report/configXML HTTP/9.9\r\n" + host + "X-One: 1\r\n\r\n", "HTTP/1.1 400", true},

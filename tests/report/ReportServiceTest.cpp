@@ -543,8 +543,13 @@ TEST_F(ReportServiceTest, ABurstOfRequestsIsAnsweredOrRefusedWithAStatus)
 
 TEST_F(ReportServiceTest, ABurstAgainstALargeAnswerGivesEveryConnectionAStatus)
 {
-    // A shorter wait for a place than the service's own keeps the test short.
-    RestartWith([](TRouterOptions& options) { options.connections.placeWait = std::chrono::milliseconds(1000); });
+    // A shorter wait for a place than the service's own keeps the test short; a longer idle grace
+    // keeps the late connection's place however slowly this machine opens the burst, and keeps the
+    // answered connections in theirs, so that part of the burst is surely refused.
+    RestartWith([](TRouterOptions& options) {
+        options.connections.placeWait = std::chrono::milliseconds(1000);
+        options.connections.idleGrace = std::chrono::milliseconds(20000);
+    });
     PublishModel();
     // Long titles make the proposal's answer large: each answer holds its place a while, and the
     // connections beyond the places wait for one.
@@ -563,13 +568,17 @@ TEST_F(ReportServiceTest, ABurstAgainstALargeAnswerGivesEveryConnectionAStatus)
     ASSERT_TRUE(late.Send(request));
 
     EXPECT_EQ(late.ReadAnswerHead(std::chrono::seconds(60)).substr(0, 12), "HTTP/1.1 200");
+    int refused = 0;
     for (std::size_t i = 0; i < burst.size(); ++i) {
         const std::string head = burst[i]->ReadAnswerHead(std::chrono::seconds(60));
         const std::string status = head.substr(0, 12);
         EXPECT_TRUE(status == "HTTP/1.1 200" || status == "HTTP/1.1 503") << "connection " << i << ": " << head;
-        if (status == "HTTP/1.1 503")
+        if (status == "HTTP/1.1 503") {
+            ++refused;
             EXPECT_NE(head.find("\r\nRetry-After: "), std::string::npos) << head;
+        }
     }
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(ReportServiceTest, ConnectionsThatSendNothingDoNotHoldUpThePage)

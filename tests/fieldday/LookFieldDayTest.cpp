@@ -409,7 +409,7 @@ TEST_F(LookDay, OnADoneFileNothingThatWouldChangeItLooksTappableAndSaysNothing)
 
     ASSERT_TRUE(Navigation().Home() && WaitForView(V::Home));
     ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
-    ASSERT_TRUE(road::OpenInventory(*this) && road::OpenArea(*this, QStringLiteral("Kitchen")));
+    ASSERT_TRUE(road::OpenInventory(*this) && road::LookAtArea(*this, QStringLiteral("Kitchen")));
     ASSERT_TRUE(WaitFor([&] { return application->areaItemlookup->IsListAvailable(); }, 30000));
     TListViewDisplay* inventory = road::Inventory(*this);
     ASSERT_TRUE(WaitFor([&] { return road::Titles(inventory->lvAddItemsInArea).contains(QStringLiteral("LED Troffer")); }, 10000));
@@ -422,7 +422,7 @@ TEST_F(LookDay, OnADoneFileNothingThatWouldChangeItLooksTappableAndSaysNothing)
     EXPECT_FALSE(Find<TfrmItemCount>(QStringLiteral("frmItemCount"))) << "a done file's count opened its popup";
     EXPECT_TRUE(faults.isEmpty()) << "Add Items\n" << faults.join(u'\n').toStdString();
 
-    ASSERT_TRUE(road::BackToOverview(*this) && road::OpenInventory(*this));  // the All-Items tab
+    ASSERT_TRUE(road::BackToOverview(*this) && road::OpenInventory(*this) && road::ListAllItemsByArea(*this, false));
     faults = SilentAtEverySize([&] {
         QPointer<TSubControllerItemInfo> info = road::OpenItemInfo(*this, QStringLiteral("Wall Timer"));
         if (!info)

@@ -8,6 +8,7 @@
 
 #include "components/FOListView.h"
 #include "components/ImagePaintBox.h"
+#include "components/Switch.h"
 #include "components/TypedDateTimeEdit.h"
 #include "components/VectorPaintBox.h"
 #include "screens/FakeCamera.h"
@@ -27,6 +28,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -233,6 +235,24 @@ inline bool OpenArea(FieldDay& day, const QString& area)
     auto* name = day.Find<QLineEdit>(QStringLiteral("edtAddAdrea"));
     const bool shown = name && name->isVisible();
     return (shown || day.Click(QStringLiteral("btnAllItemsAdd"))) && day.TypeInto(QStringLiteral("edtAddAdrea"), area);
+}
+
+// The All-Items tab listing the areas, or the items.
+inline bool ListAllItemsByArea(FieldDay& day, bool byArea)
+{
+    TListViewDisplay* inventory = Inventory(day);
+    if (inventory && inventory->swAllShowArea->IsChecked() != byArea)
+        QTest::mouseClick(inventory->swAllShowArea, Qt::LeftButton);
+    return inventory && inventory->swAllShowArea->IsChecked() == byArea;
+}
+
+// From the All-Items tab, the area's rows, only to look at them (the way a done file allows): the
+// areas listed and the area row's button that shows its items.
+inline bool LookAtArea(FieldDay& day, const QString& area)
+{
+    TListViewDisplay* inventory = Inventory(day);
+    return ListAllItemsByArea(day, true) && TapRow(inventory->lvAllItems, area, QStringLiteral("ButtonMiddleLeft"))
+           && inventory->tcMode->currentWidget() == inventory->taAddItems;
 }
 
 // Taps the entry of a row's More menu.

@@ -1,6 +1,7 @@
 // A done file is only looked at: opening and closing its item info and its file notes on real
 // widgets leaves its stored record and its modified mark as they were, also when its notes are
-// stored in a form the dialogs read as "no notes".
+// stored in a form the dialogs read as "no notes"; a tap on one of the item's fields says why it
+// takes nothing.
 #include "InventoryInfoDialogsFixture.h"
 
 #include "app/CaseEdits.h"
@@ -9,6 +10,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/SubControllerFileNotes.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <functional>
 
@@ -93,6 +95,49 @@ TEST_F(DoneFileLook, ItemInfoAndFileNotesOpenAndCloseWithoutChangingOrMarkingThe
         EXPECT_FALSE(FileModified());
         EXPECT_FALSE(fixture.Objects().IsObjectChanged(*GetFileState(*file)));
     }
+}
+
+// The item info's editor, drawn disabled on a done file, answers a tap on a field with the edit
+// door's refusal and takes no typing; a tap on a caption says nothing.
+TEST_F(DoneFileLook, ItemInfoFieldsAnswerATapWithTheRefusalAndTakeNothing)
+{
+    MarkFileAsDone(*file);
+    App().SaveAnchor();
+    const std::string before = FileJson();
+    auto* panel = OpenItemInfo([&](TSubControllerItemInfo::DTO& dto) {
+        dto.areaIDs = AreaIDs({0, 1, 2});
+        dto.areaItemHash = copies[0]->AreaItemHashID();
+    });
+    TBOEditorAdapterBinding* binding =
+        panel->Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(QStringLiteral("Name"));
+    ASSERT_NE(binding, nullptr);
+    auto* field = qobject_cast<QLineEdit*>(binding->editor);
+    ASSERT_NE(field, nullptr);
+    QLabel* caption = nullptr;
+    for (QLabel* label : panel->view->content->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Name"))
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    const QString refusal = TCaseEdits::Refusal(file.get());
+    const struct {
+        const char* tapped;
+        QWidget* widget;
+        QStringList said;
+    } taps[] = {{"the name field", field, {refusal}}, {"its caption", caption, {}}};
+    for (const auto& [tapped, widget, said] : taps) {
+        SCOPED_TRACE(tapped);
+        messages.messages.clear();
+        QTest::mouseClick(widget, Qt::LeftButton);
+        EXPECT_EQ(messages.messages, said);
+    }
+    QTest::keyClicks(field, QStringLiteral("x"));
+    EXPECT_EQ(field->text(), QStringLiteral("CFL Fixture"));
+
+    const QPointer<TSubControllerBase> closed = panel;
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }));
+    App().SaveAnchor();
+    EXPECT_EQ(FileJson(), before);
 }
 
 }

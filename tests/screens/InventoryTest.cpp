@@ -15,14 +15,18 @@
 #include "model/Program.h"
 #include "model/json/StageModels.h"
 #include "orm/AreaItemStrings.h"
+#include "orm/CorvaneJsonSerializer.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/inventory/AddItemsTab.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
 #include "screens/inventory/PartMoreMenuEntry.h"
+#include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "shell/SearchHeaders.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -145,11 +149,12 @@ protected:
     void Enter() { ASSERT_TRUE(App().presentationController.PresentView(V::ListViewDisplay)); }
     void Leave() { ASSERT_TRUE(App().presentationController.PresentView(V::Home)); }
 
-    QStringList Titles()
+    QStringList Titles() { return Titles(List()); }
+    static QStringList Titles(TFOListView& list)
     {
         QStringList titles;
-        for (int row = 0; row < List().Items().Count(); ++row)
-            titles << List().Items()[row]->Text;
+        for (int row = 0; row < list.Items().Count(); ++row)
+            titles << list.Items()[row]->Text;
         return titles;
     }
     QString Det1(int row) { return List().Items()[row]->DataText(QStringLiteral("det1")); }
@@ -159,12 +164,14 @@ protected:
     }
     TAlphaColor ColorOf(int row) { return List().Items()[row]->BackgroundData(QStringLiteral("Background"))->Color; }
     int RowOf(const QString& title) { return int(Titles().indexOf(title)); }
-    void Tap(int row, const QString& button)
+    void Tap(int row, const QString& button) { Tap(List(), row, button); }
+    static void Tap(TFOListView& list, int row, const QString& button)
     {
-        List().EnsureObjectLayout();
-        const QRectF where = List().ObjectRect(row, button);
+        list.EnsureObjectLayout();
+        list.scrollTo(list.model()->index(row, 0));
+        const QRectF where = list.ObjectRect(row, button);
         ASSERT_FALSE(where.isEmpty()) << button.toStdString();
-        QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
     }
     void Switch(TSwitch* toggle, bool on)
     {
@@ -481,7 +488,10 @@ TEST_F(InventoryScreen, MoreMenuRemovalAsksAndActsOnlyOnOk)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Controller().OpenDialog() == nullptr; }));
 }
 
-TEST_F(InventoryScreen, ADoneFileRefusesAllItemsRemovalsAndAreaCountsAndSaysWhy)
+// On a done file every control that would change it answers its first tap with the edit door's
+// refusal: no question, dialog, mode or edit on the screen comes first, and the file stays as it
+// was. Looking (a More menu, the recommendations list, an area's rows) stays open.
+TEST_F(InventoryScreen, ADoneFileRefusesEveryChangingControlAtItsFirstTap)
 {
     AddFile(FT::SiteAssessmentData, true);
     RecommendForCfl();
@@ -489,31 +499,83 @@ TEST_F(InventoryScreen, ADoneFileRefusesAllItemsRemovalsAndAreaCountsAndSaysWhy)
     App().SaveAnchor();
     Enter();
     const QString refusal = TCaseEdits::Refusal(file.get());
-    const int itemsBefore = sales->AreaItems().Count();
-    messages.answers = {true};
-    Tap(RowOf(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonMiddleRight"));
-    TapMenu(QStringLiteral("Remove"));
-    EXPECT_EQ(messages.messages, QStringList{refusal});
-    EXPECT_NE(RowOf(QStringLiteral("CFL Fixture")), -1);
-    for (const auto& item : sales->AreaItems().ToVector())
-        EXPECT_FALSE(IsAreaItemDeleted(*item)) << item->Name().toStdString();
-    EXPECT_EQ(sales->AreaItems().Count(), itemsBefore);
-
-    Switch(screen->swAllShowArea, true);
-    Tap(RowOf(QStringLiteral("Sales Floor")), QStringLiteral("ButtonMiddleRight"));
-    TapMenu(QStringLiteral("Remove"));
-    QTest::mouseClick(screen->btnDialogOk, Qt::LeftButton);
-    EXPECT_TRUE(IsAreaNotDeleted(*sales));
-    EXPECT_EQ(messages.messages.size(), 2);
-
-    const int countBefore = sales->AreaCount().GetValueOrDefault();
-    Tap(RowOf(QStringLiteral("Sales Floor")), QStringLiteral("ButtonLeft"));
-    QPointer<TfrmItemCount> popup = Controller().ItemCountDialog();
-    ASSERT_TRUE(popup);
-    popup->edtCount->setText(QStringLiteral("3"));
-    popup->btnDone->click();
-    EXPECT_EQ(sales->AreaCount().GetValueOrDefault(), countBefore);
-    EXPECT_EQ(messages.messages, QStringList({refusal, refusal, refusal}));
+    const std::string stored = TCorvaneJsonSerializer().ToJson(file);
+    TAddItemsTab& tab = Controller().AddItems();
+    QPointer<TSubControllerAllItemsExistingRecommend> recommendations;
+    const auto chosenReplacements = [&] { return recommendations ? Titles(*recommendations->lvOptions) : QStringList(); };
+    const QStringList chosenBefore{QStringLiteral("LED Panel"), QStringLiteral("LED Tube")};
+    const struct {
+        const char* control;
+        std::function<void()> look;  // what leads there, only looking
+        std::function<void()> tap;
+        std::function<bool()> screenKept;
+    } cases[] = {
+        {"an item's Remove", [&] { Tap(RowOf(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonMiddleRight")); },
+         [&] { TapMenu(QStringLiteral("Remove")); }, [&] { return RowOf(QStringLiteral("CFL Fixture")) != -1; }},
+        {"a chosen replacement's Delete",
+         [&] {
+             Tap(RowOf(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonRight"));
+             recommendations = qobject_cast<TSubControllerAllItemsExistingRecommend*>(Controller().OpenDialog());
+             ASSERT_TRUE(recommendations);
+             ASSERT_EQ(chosenReplacements(), chosenBefore);
+         },
+         [&] { Tap(*recommendations->lvOptions, 1, QStringLiteral("ButtonMiddleRight")); },
+         [&] { return recommendations->RecommendedItems().size() == 2u; }},
+        {"a candidate's Replace", nullptr, [&] { Tap(*recommendations->lvItems, 0, QStringLiteral("ButtonMiddleRight")); },
+         [&] { return recommendations->RecommendedItems().size() == 2u && chosenReplacements() == chosenBefore; }},
+        {"the big plus",
+         [&] {
+             recommendations->Done();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return recommendations.isNull(); }));
+         },
+         [&] { QTest::mouseClick(screen->btnAllItemsAdd, Qt::LeftButton); },
+         [&] { return screen->tcMode->currentWidget() == screen->taAllItems; }},
+        {"an area's Remove",
+         [&] {
+             Switch(screen->swAllShowArea, true);
+             Tap(RowOf(QStringLiteral("Sales Floor")), QStringLiteral("ButtonMiddleRight"));
+         },
+         [&] { TapMenu(QStringLiteral("Remove")); }, [&] { return !screen->rectDialog->isVisible() && IsAreaNotDeleted(*sales); }},
+        {"an area's count", nullptr, [&] { Tap(RowOf(QStringLiteral("Sales Floor")), QStringLiteral("ButtonLeft")); },
+         [&] { return !Controller().ItemCountDialog(); }},
+        {"an area page's name field",
+         [&] {
+             Tap(RowOf(QStringLiteral("Sales Floor")), QStringLiteral("ButtonMiddleLeft"));
+             ASSERT_EQ(screen->tcMode->currentWidget(), screen->taAddItems);
+             ASSERT_EQ(screen->lvAddItemsInArea->Items()[0]->Text, QStringLiteral("CFL Fixture"));
+         },
+         [&] {
+             QTest::mouseClick(screen->edtAddAdrea, Qt::LeftButton);
+             QTest::keyClicks(screen->edtAddAdrea, QStringLiteral("x"));
+         },
+         [&] {
+             return !screen->edtAddAdrea->isEnabled() && screen->edtAddAdrea->text() == QStringLiteral("Sales Floor")
+                    && screen->lvAddItemsInArea->Items().Count() > 0;
+         }},
+        {"Add Measure", nullptr, [&] { QTest::mouseClick(screen->btnAddAdditionalItem, Qt::LeftButton); },
+         [&] { return !tab.IsMeasureMode() && screen->btnAddAdditionalItem->text() == QStringLiteral("Add Measure"); }},
+        {"an area row's Replace", nullptr, [&] { Tap(*screen->lvAddItemsInArea, 0, QStringLiteral("ButtonMiddleRight")); },
+         [&] { return tab.ModeData().mode == TAddItemMode::aiModeAddExisting; }},
+        {"an area row's Remove", [&] { Tap(*screen->lvAddItemsInArea, 0, QStringLiteral("ButtonRight")); },
+         [&] { TapMenu(QStringLiteral("Remove")); }, [&] { return screen->lvAddItemsInArea->Items()[0]->Text == "CFL Fixture"; }},
+        {"an area row's Change Operating Schedule", nullptr, [&] { TapMenu(QStringLiteral("Change Operating Schedule")); },
+         [&] { return !Controller().OpenDialog(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        messages.messages.clear();
+        if (c.look) {
+            ASSERT_NO_FATAL_FAILURE(c.look());
+        }
+        EXPECT_TRUE(messages.messages.isEmpty()) << "looking says nothing";
+        c.tap();
+        EXPECT_EQ(messages.messages, QStringList{refusal});
+        EXPECT_TRUE(messages.questions.isEmpty());
+        EXPECT_TRUE(c.screenKept());
+        EXPECT_EQ(TCorvaneJsonSerializer().ToJson(file), stored);
+    }
+    Leave();
+    EXPECT_EQ(TCorvaneJsonSerializer().ToJson(file), stored);
     EXPECT_FALSE(fixture.Objects().IsObjectChanged(*file));
 }
 

@@ -4,6 +4,7 @@
 // with the question about the items' hours, and a read-only file.
 #include "ScheduleScreensFixture.h"
 
+#include "app/CaseEdits.h"
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
 #include "components/UCorvaneEdit.h"
@@ -15,6 +16,7 @@
 #include "shell/ToolHeaders.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace {
 
@@ -295,7 +297,7 @@ TEST_F(OperatingSchedulesScreen, ViewEditSavesOnLeavingAndAsksOnceWhenTheHoursCh
 
 // A field completed on View/Edit (Return, or the field left) is stored at once, with the question
 // about the items when the hours changed; leaving then asks nothing again. Hours that do not
-// convert wait for the user, who is told when leaving; so is a file that may no longer be changed.
+// convert wait for the user, who is told when leaving.
 TEST_F(OperatingSchedulesScreen, ViewEditStoresACompletedFieldAtOnceAndAsksOnlyThen)
 {
     const auto office = AddSchedule(QStringLiteral("Office"), 2600);
@@ -338,16 +340,42 @@ TEST_F(OperatingSchedulesScreen, ViewEditStoresACompletedFieldAtOnceAndAsksOnlyT
     QTest::mouseClick(viewEdit->NavigationHeader1->btnLeft, Qt::LeftButton);
     ASSERT_TRUE(WaitForView(V::OperatingSchedules));
     EXPECT_EQ(messages.questions.size(), 1);
+}
 
+// A done file's schedule is only shown: each field is drawn disabled, its first tap says why, typing
+// and Return change nothing, and leaving asks and says nothing, also for a schedule without hours.
+TEST_F(OperatingSchedulesScreen, ADoneFilesScheduleFieldsRefuseAtTheFirstTapAndLeavingSaysNothing)
+{
+    AddSchedule(QStringLiteral("Office"), 2600);
+    AddSchedule(QStringLiteral("Night"), NDouble());
     MarkFileAsDone(*file);
     App().SaveAnchor();
-    Tap(Rows(), 0, kEditScheduleButton);
-    complete(viewEdit->edtScheduleName, QStringLiteral("Back Office"));
-    EXPECT_TRUE(messages.messages.isEmpty());
-    QTest::mouseClick(viewEdit->NavigationHeader1->btnLeft, Qt::LeftButton);
-    EXPECT_EQ(messages.messages,
-              QStringList{QStringLiteral("This file is marked as done: it can be looked at but no longer changed.")});
-    EXPECT_EQ(stored(office)->Name(), "Front Office");
+    ClearModifiedMark();
+    const QString refusal = TCaseEdits::Refusal(file.get());
+    EnterList();
+    for (const QString schedule : {QStringLiteral("Office"), QStringLiteral("Night")}) {
+        SCOPED_TRACE(schedule.toStdString());
+        Tap(Rows(), int(RowTexts().indexOf(QRegularExpression(QStringLiteral("^") + schedule))), kEditScheduleButton);
+        ASSERT_EQ(Navigation().CurrentView(), V::ViewEditOperatingSchedule);
+        for (TCorvaneEdit* field : {viewEdit->edtScheduleName, viewEdit->edtHoursPerYear}) {
+            SCOPED_TRACE(field->objectName().toStdString());
+            const QString shown = field->text();
+            messages.messages.clear();
+            EXPECT_FALSE(field->isEnabled());
+            QTest::mouseClick(field, Qt::LeftButton);
+            EXPECT_EQ(messages.messages, QStringList{refusal});
+            QTest::keyClicks(field, QStringLiteral("7"));
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(field->text(), shown);
+        }
+        messages.messages.clear();
+        QTest::mouseClick(viewEdit->NavigationHeader1->btnLeft, Qt::LeftButton);
+        ASSERT_TRUE(WaitForView(V::OperatingSchedules));
+        EXPECT_TRUE(messages.messages.isEmpty());
+    }
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(ScheduleNames(), (QStringList{QStringLiteral("Office"), QStringLiteral("Night")}));
+    EXPECT_FALSE(IsFileModified(*file));
 }
 
 TEST_F(OperatingSchedulesScreen, AReadOnlyFileOffersNoAddAndRefusesRemovingOrMakingDefault)

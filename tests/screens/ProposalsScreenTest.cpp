@@ -15,6 +15,7 @@
 #include "screens/proposals/ProposalGridModels.h"
 #include "support/PenStroke.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabBar>
@@ -558,6 +559,13 @@ TEST_F(ProposalsScreen, ADoneFileIsShownAndEveryChangingTapTellsTheRefusal)
         {"beside the add mark", [&] { Tap(screen->sgAdditionalCosts, 1, 1); }, false},
         {"adding an extra cost", [&] { Tap(screen->sgAdditionalCosts, 1, 0); }, true},
         {"adding an extra saving", [&] { Tap(screen->sgAdditionalSavings, 0, 0); }, true},
+        {"Filter by Type's Edit...",
+         [&] {
+             screen->tcProposalView->setCurrentIndex(0);
+             QTest::mouseClick(screen->btnChangeClassTypeFilter, Qt::LeftButton);
+         },
+         true},
+        {"the allocation list", [&] { QTest::mouseClick(screen->cbFundingSource, Qt::LeftButton); }, true},
     };
     for (const auto& [name, tap, refused] : taps) {
         SCOPED_TRACE(name);
@@ -569,6 +577,8 @@ TEST_F(ProposalsScreen, ADoneFileIsShownAndEveryChangingTapTellsTheRefusal)
     }
     EXPECT_EQ(Column(screen->sgAdditionalCosts, 1), QStringList({"New Cost Item", ""}));
     EXPECT_FALSE(screen->cbFundingSource->isEnabled()) << "the allocation keeps its pick";
+    EXPECT_FALSE(screen->cbFundingSource->view()->isVisible());
+    EXPECT_TRUE(screen->edtFilterClassType->text().isEmpty());
     screen->tcProposalView->setCurrentIndex(0);
     EXPECT_EQ(Cell(screen->sgProposedItems, 0, 0), "\u2714");
     EXPECT_FALSE(screen->btnAddProposal->isEnabled());

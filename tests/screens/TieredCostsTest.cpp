@@ -1,9 +1,10 @@
 // The tiered cost screens on real widgets: New appends a band to the handed-over utility (empty
 // edits give an unnamed band without numbers, Cancel adds nothing); View/Edit writes the band back
 // and stores it as each field is completed and on leaving; a number that does not convert is refused
-// with a message on both.
+// with a message on both; a done file's band is only shown.
 #include "ScheduleScreensFixture.h"
 
+#include "app/CaseEdits.h"
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
 #include "components/UCorvaneEdit.h"
@@ -149,6 +150,39 @@ TEST_F(TieredCostScreens, ViewEditStoresACompletedFieldAtOnce)
     fixture.Objects().Refresh(band);
     EXPECT_FALSE(band->MaxUnit().HasValue());
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A done file's band is only shown: each field is drawn disabled, its first tap says why, typing
+// and Return change nothing, and leaving says nothing.
+TEST_F(TieredCostScreens, ADoneFilesBandFieldsRefuseAtTheFirstTapAndLeavingSaysNothing)
+{
+    auto band = TBOBaseObject::Create<TIBF_TieredCost>();
+    band->SetName(QStringLiteral("Base"));
+    band->SetUtility(utility);
+    utility->TieredCosts().Add(band);
+    MarkFileAsDone(*file);
+    App().SaveAnchor();
+    ClearModifiedMark();
+    App().currentTieredCost = band;
+    ASSERT_TRUE(Navigation().PresentView(V::ViewEditTieredCost));
+    const QString refusal = TCaseEdits::Refusal(file.get());
+    for (TCorvaneEdit* field : {viewEdit->edtName, viewEdit->edtMaxUnits, viewEdit->edtCostPerUnit}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        const QString shown = field->text();
+        messages.messages.clear();
+        EXPECT_FALSE(field->isEnabled());
+        QTest::mouseClick(field, Qt::LeftButton);
+        EXPECT_EQ(messages.messages, QStringList{refusal});
+        QTest::keyClicks(field, QStringLiteral("7"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(field->text(), shown);
+    }
+    messages.messages.clear();
+    QTest::mouseClick(viewEdit->ToolHeader1->btnSwitchCase, Qt::LeftButton);
+    EXPECT_EQ(Navigation().CurrentView(), V::Home);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(StoredBand(0)->Name(), "Base");
+    EXPECT_FALSE(IsFileModified(*file));
 }
 
 }

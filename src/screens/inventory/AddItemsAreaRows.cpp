@@ -121,7 +121,8 @@ void TAddItemsAreaRows::AreaRowReplace(int row)
     if (!data || (!recommend && tab.addItemModeData.mode != M::aiModeAddExisting))
         return;
     const TFOActionButtonInstanceData* button = tab.view.lvAddItemsInArea->Items()[row]->ButtonData(QStringLiteral("ButtonMiddleRight"));
-    if (!button || !button->Visible)
+    // Marking a row for replacement begins a change.
+    if (!button || !button->Visible || (!recommend && RefuseChangeOfDoneFile()))
         return;
     const auto setLook = [this](int index, bool marked) {
         if (index >= 0 && index < tab.view.lvAddItemsInArea->Items().Count())

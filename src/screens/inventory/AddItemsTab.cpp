@@ -7,6 +7,7 @@
 #include "components/PartNavigationHeader.h"
 #include "model/Entities.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/inventory/AddItemsAreaPicker.h"
 #include "screens/inventory/AddItemsAreaRows.h"
@@ -93,6 +94,9 @@ void TAddItemsTab::ShowRecommendedInfo(const QString& measureID, const QString& 
 void TAddItemsTab::DoShowAddItems()
 {
     view.tcMode->setCurrentWidget(view.taAddItems);
+    // The name field picks the area that adds are made to, or names a new one: a done file's area
+    // is only looked at.
+    EnableWhileFileMayChange(view.edtAddAdrea);
     searchList->UseFundingSourcesOf(File().get());
     view.NavigationHeader1->lblTitle->setText(QStringLiteral("Area and Item"));
     // Sets the add-existing mode (which groups the file's items for the search list) and checks
@@ -213,9 +217,10 @@ void TAddItemsTab::SetAddItemMode(TAddItemMode mode)
 void TAddItemsTab::SetMeasureModeControls(bool on)
 {
     view.btnAddAdditionalItem->setText(on ? QStringLiteral("Cancel") : QStringLiteral("Add Measure"));
-    for (QWidget* control : std::initializer_list<QWidget*>{view.lvAddItemsInArea, view.edtAddAdrea, view.btnAddAreaMore,
-                                                            view.NavigationHeader1->btnLeft})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{view.lvAddItemsInArea, view.btnAddAreaMore, view.NavigationHeader1->btnLeft})
         control->setEnabled(!on);
+    EnableWhileFileMayChange(view.edtAddAdrea, !on);
     view.btnAddItemsBack->setVisible(!on);
 }
 
@@ -241,7 +246,8 @@ void TAddItemsTab::LeaveMeasureMode()
 void TAddItemsTab::DoToggleAddMeasureMode()
 {
     if (!modeAddItemAddAdditionalRecommendation) {
-        EnterMeasureMode(M::aiModeRecommendAdditional);
+        if (!RefuseChangeOfDoneFile())
+            EnterMeasureMode(M::aiModeRecommendAdditional);
         return;
     }
     LeaveMeasureMode();

@@ -87,6 +87,24 @@ void WriteHistory(TIBF_AreaItem& item, const JSONModel_AreaItemHistoryItems& his
     FOApplication().MarkCurrentFileAsChanged();
 }
 
+// The commands whose dialog, question or mode leads to a change of the file; the others look.
+bool ChangesFile(TAreaRowCommand command)
+{
+    using C = TAreaRowCommand;
+    switch (command) {
+    case C::ChangeItemOperatingSchedule:
+    case C::ChangeRecommendedOperatingSchedule:
+    case C::ChangeAssociatedOperatingSchedule:
+    case C::ChangeInstallationTime:
+    case C::AddAssociatedRecommendation:
+    case C::RemoveItem:
+    case C::RemoveRecommended:
+    case C::RemoveAssociatedRecommended:
+    case C::RemoveAdditionalRecommended: return true;
+    default: return false;
+    }
+}
+
 }
 
 // ---- More menu
@@ -99,7 +117,7 @@ std::vector<TMoreMenuEntry> AreaRowMenuEntries(const TAreaRow& row, const TAreaR
     const auto heading = [&](const QString& title) { entries.push_back({true, QStringLiteral("c"), title, nullptr}); };
     const auto command = [&](const char* icon, const char* title, C which, bool shown = true) {
         if (shown)
-            entries.push_back({false, QLatin1String(icon), QLatin1String(title), [run, which] { run(which); }});
+            entries.push_back({false, QLatin1String(icon), QLatin1String(title), [run, which] { run(which); }, ChangesFile(which)});
     };
     const bool schedules = !context.hideOperatingSchedule;
     const auto& item = RowItem(row);

@@ -12,6 +12,7 @@
 #include "components/PartNavigationHeader.h"
 #include "components/Switch.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/inventory/AddItemsTab.h"
 #include "screens/inventory/AreaRowActions.h"
@@ -124,7 +125,11 @@ void TControllerListViewDisplay::PrepareView()
 
     StyleRoundButton(*view.btnAllItemsAdd, QStringLiteral("c"));
     StyleRoundButton(*view.btnAddItemsBack, QStringLiteral("T"));
-    connectGuarded(view.btnAllItemsAdd, &QPushButton::clicked, &view, [this] { DoShowAddItems(); });
+    // A new area is a change: a done file says so before the area page opens.
+    connectGuarded(view.btnAllItemsAdd, &QPushButton::clicked, &view, [this] {
+        if (!RefuseChangeOfDoneFile())
+            DoShowAddItems();
+    });
     connectGuarded(view.btnAddItemsBack, &QPushButton::clicked, &view, [this] { DoBackToAllItems(); });
     for (TCorvaneButton* checklist : {view.btnAllItemsChecklist, view.btnAddItemChecklist})
         connectGuarded(checklist, &QPushButton::clicked, &view, [this] { DoShowExitChecklist(); });
@@ -433,6 +438,8 @@ void TControllerListViewDisplay::DoOnAllItemsButtonClick(TFOListViewItem& row, c
     }
     if (const auto area = RowObjectAs<TIBF_Area>(&row)) {
         if (buttonName == QLatin1String("ButtonLeft")) {
+            if (RefuseChangeOfDoneFile())
+                return;
             ShowItemCountDialog(*view.lvAllItems, row, [this] { DoAllItemsAreaCountDone(); },
                                 std::max(area->AreaCount().GetValueOrDefault(), 1));
         } else if (buttonName == QLatin1String("ButtonMiddleLeft")) {
@@ -458,23 +465,24 @@ void TControllerListViewDisplay::DoOnAllItemsItemClick()
 void TControllerListViewDisplay::ShowMoreMenuFor(TFOListViewItem& row, TAllItemsShape shape)
 {
     std::vector<TMoreMenuEntry> entries{{true, QStringLiteral("c"), row.Text, nullptr}};
-    const auto command = [&](const char* icon, const char* title, void (TControllerListViewDisplay::*action)()) {
-        entries.push_back({false, QLatin1String(icon), QLatin1String(title), [this, action] { (this->*action)(); }});
+    const auto command = [&](const char* icon, const char* title, void (TControllerListViewDisplay::*action)(),
+                             bool changesFile = false) {
+        entries.push_back({false, QLatin1String(icon), QLatin1String(title), [this, action] { (this->*action)(); }, changesFile});
     };
     using C = TControllerListViewDisplay;
     switch (shape) {
     case TAllItemsShape::Areas:
         command("q", "Area Info", &C::DoAllItemsShowAreaInfo);
-        command("t", "Remove", &C::DoAllItemsRemoveArea);
+        command("t", "Remove", &C::DoAllItemsRemoveArea, true);
         break;
     case TAllItemsShape::Existing:
         command("q", "Item Info", &C::DoAllItemsShowItemInfo);
-        command("t", "Remove", &C::DoAllItemsRemoveItem);
+        command("t", "Remove", &C::DoAllItemsRemoveItem, true);
         command("z", "Photos...", &C::DoAllItemsShowPhotos);
         break;
     case TAllItemsShape::Recommended:
         command("q", "Recommended Info", &C::DoAllItemsShowTransformationInfo);
-        command("t", "Remove", &C::DoAllItemsRemoveRecommendedItem);
+        command("t", "Remove", &C::DoAllItemsRemoveRecommendedItem, true);
         break;
     case TAllItemsShape::Mixed:
         if (const auto entry = RowObjectAs<TExistingAndRecommendedDTO>(&row); entry && entry->isExistingItem)

@@ -2,6 +2,7 @@
 
 #include "app/MessageService.h"
 #include "components/IconFont.h"
+#include "screens/common/DoneFileAnswer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,11 @@
 TfrmMoreMenuEntry::TfrmMoreMenuEntry(const TMoreMenuEntry& entry, QWidget* parent)
     : QFrame(parent), OnClick(entry.clickEvent), command(!entry.isTitle)
 {
+    if (entry.changesFile)
+        OnClick = [action = entry.clickEvent] {
+            if (!RefuseChangeOfDoneFile() && action)
+                action();
+        };
     setObjectName(QStringLiteral("frmMoreMenuEntry"));
     setFixedHeight(kRowHeight);
     setContentsMargins(0, 0, 0, 1);  // the line at the bottom

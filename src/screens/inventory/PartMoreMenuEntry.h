@@ -15,6 +15,9 @@ struct TMoreMenuEntry {
     QString icon;  // one letter of the icon font
     QString title;
     std::function<void()> clickEvent;
+    // A command that changes the open case file: on a file the edit door no longer changes, its
+    // tap shows the door's refusal instead of running.
+    bool changesFile = false;
 };
 
 class TfrmMoreMenuEntry : public QFrame {

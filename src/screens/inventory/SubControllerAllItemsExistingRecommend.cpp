@@ -11,6 +11,7 @@
 #include "proposal/FundingSourceHelper.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal/SearchAreaItem.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/common/SubViewFrame.h"
 #include "screens/inventory/AllItemsData.h"
@@ -150,7 +151,7 @@ void TSubControllerAllItemsExistingRecommend::RefreshAll()
 
 void TSubControllerAllItemsExistingRecommend::DoAddClick(TFOListViewItem& row, const QString& buttonName)
 {
-    if (buttonName != QLatin1String("ButtonMiddleRight") || row.Tag < 0)
+    if (buttonName != QLatin1String("ButtonMiddleRight") || row.Tag < 0 || RefuseChangeOfDoneFile())
         return;
     TSCRecommendedItem added;
     added.itemType = R::ritAdded;
@@ -172,7 +173,7 @@ void TSubControllerAllItemsExistingRecommend::DoAddClick(TFOListViewItem& row, c
 
 void TSubControllerAllItemsExistingRecommend::DoDeleteClick(TFOListViewItem& row, const QString& buttonName)
 {
-    if (buttonName != QLatin1String("ButtonMiddleRight"))
+    if (buttonName != QLatin1String("ButtonMiddleRight") || RefuseChangeOfDoneFile())
         return;
     int shown = -1;
     for (auto it = recommendedItems.begin(); it != recommendedItems.end(); ++it) {

@@ -1,7 +1,8 @@
 // The recommendations-for dialog of an existing item of the All-Items list: the replacements the
 // file has chosen for every area where the item occurs, which the user can remove, and candidates
 // from the measures, the templates and the catalogue, which the user can add. Done (or a click
-// beside the dialog) applies the choices to the measures; nothing changes before.
+// beside the dialog) applies the choices to the measures; nothing changes before. A done file's
+// choices are only looked at: a Delete or Replace tap shows the edit door's refusal.
 #pragma once
 
 #include "app/ItemLookup.h"

@@ -130,6 +130,7 @@ void TSubControllerItemInfo::FillView()
     const bool fileReadOnly = application.IsCurrentFileReadOnly();
     btnAddNote->setEnabled(!fileReadOnly);
     HostEditor(*generatedViewController, layoutGeneratedContent, cbInventory, fileReadOnly, !fileReadOnly && !dto.isReadOnly);
+    AnswerTapsOnDoneFile(layoutGeneratedContent);
 
     // A replacement changes the file's measures: never offered on a file that is only shown.
     const bool canReplace = !fileReadOnly && dto.measureEngine;

@@ -10,6 +10,7 @@
 #include "model/AreaItem.h"
 #include "model/Entities.h"
 #include "platform/core/NumberFormat.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/inventory/RowDialogParts.h"
 
 #include <QComboBox>
@@ -106,6 +107,7 @@ void TSubControllerLVAreaInfo::FillView()
         content->setEnabled(false);
         view->btnDone->setEnabled(false);
     }
+    AnswerTapsOnDoneFile(content);
 }
 
 bool TSubControllerLVAreaInfo::Accept()

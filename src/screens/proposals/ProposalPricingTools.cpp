@@ -98,8 +98,8 @@ void TControllerProposalNew::ShowAllocation()
                 view.cbFundingSource->addItem(source->name);
     view.cbFundingSource->setCurrentIndex(view.cbFundingSource->findText(proposalDTOs->fundingSourceName, Qt::MatchExactly));
     view.lblFundingSourcePrompt->setVisible(view.cbFundingSource->currentIndex() == -1);
-    // A done file keeps its allocation: the selector shows it and takes no pick.
-    view.cbFundingSource->setEnabled(!readOnly);
+    // A done file keeps its allocation: the selector shows it, and a tap on it says why.
+    EnableWhileFileMayChange(view.cbFundingSource);
 }
 
 namespace {
@@ -236,7 +236,8 @@ void TControllerProposalNew::ShowAllocationIncentive()
 
 void TControllerProposalNew::OpenClassTypeFilter()
 {
-    if (OpenDialog() || !measureEngine)
+    // The filter is kept with the proposal: a done file's stays as it is.
+    if (OpenDialog() || !measureEngine || RefuseChangeOfDoneFile())
         return;
     auto* dialog = new TSubControllerProposalFilter(&view);
     dialog->dto.filterString = view.edtFilterClassType->text();
@@ -245,7 +246,7 @@ void TControllerProposalNew::OpenClassTypeFilter()
             return;
         view.edtFilterClassType->setText(dialog->dto.filterString);
         filterItems = commatext::Split(dialog->dto.filterString);
-        if (!readOnly) {
+        {
             TEngineLock lock(serviceModel);
             currentProposal->classIdentifierFilter = commatext::Join(filterItems);
         }

@@ -6,9 +6,10 @@
 #include "app/OperatingScheduleSelection.h"
 #include "components/UCorvaneEdit.h"
 #include "model/Entities.h"
+#include "screens/common/BackOrHome.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/schedules/OperatingScheduleChanges.h"
 #include "screens/schedules/ViewEditOperatingSchedule.h"
-#include "screens/common/BackOrHome.h"
 #include "shell/ToolHeaders.h"
 
 TControllerViewEditOperatingSchedule::TControllerViewEditOperatingSchedule(TViewEditOperatingSchedule& view) : view(view) {}
@@ -30,6 +31,8 @@ void TControllerViewEditOperatingSchedule::AfterEnterView()
 {
     const auto& schedule = FOApplication().currentOperatingSchedule;
     view.ShowSchedule(schedule ? schedule->Name() : QString(), schedule ? HoursText(schedule->HoursPerYear()) : QString());
+    for (QWidget* field : {view.edtScheduleName, view.edtHoursPerYear})
+        EnableWhileFileMayChange(field);
     shown = true;
 }
 
@@ -41,9 +44,7 @@ void TControllerViewEditOperatingSchedule::BeforeLeaveView()
 void TControllerViewEditOperatingSchedule::FieldCompleted()
 {
     const QString hoursText = view.edtHoursPerYear->text();
-    // A file that may no longer be changed says so once, when the screen is left.
-    if (!shown || TOperatingScheduleUXHelper::NotAValidValueMessage(hoursText)
-        || !TCaseEdits::Refusal(FOApplication().CurrentFile().get()).isEmpty())
+    if (!shown || TOperatingScheduleUXHelper::NotAValidValueMessage(hoursText))
         return;
     Store(view.edtScheduleName->text(), StrToNullableFloat(hoursText).Value());
 }
@@ -55,8 +56,9 @@ bool TControllerViewEditOperatingSchedule::CanLeaveView()
 
 bool TControllerViewEditOperatingSchedule::SaveAndAsk(const QString& name, const QString& hoursText)
 {
-    if (!FOApplication().currentOperatingSchedule || !FOApplication().CurrentFile())
-        return true;  // nothing is shown, so nothing is saved
+    // Nothing shown, or a done file's schedule only looked at: nothing is saved or asked.
+    if (!FOApplication().currentOperatingSchedule || !FOApplication().CurrentFile() || !OpenFileMayChange())
+        return true;
     if (TOperatingScheduleUXHelper::ShowNotAValidValueMessage(hoursText))
         return false;
     Store(name, StrToNullableFloat(hoursText).Value());

@@ -1,6 +1,7 @@
 // View/Edit of one operating schedule (the application's current one): the name and the hours are
 // stored as soon as a field is completed (Return, or the field left) with valid hours, and again on
 // every way of leaving; changed hours ask once whether the items of the old hours take the new ones.
+// A done file's schedule is only shown: its fields are drawn disabled and a tap on them says why.
 #pragma once
 
 #include "app/ViewControllerBaseImpl.h"

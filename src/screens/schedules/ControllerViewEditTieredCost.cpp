@@ -7,6 +7,7 @@
 #include "components/UCorvaneEdit.h"
 #include "model/Entities.h"
 #include "screens/common/BackOrHome.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/schedules/ViewEditTieredCost.h"
 #include "shell/ToolHeaders.h"
 
@@ -27,6 +28,8 @@ void TControllerViewEditTieredCost::BeforeEnterView()
     view.edtName->setText(band ? band->Name() : QString());
     view.edtMaxUnits->setText(band ? NullableFloatToStr(band->MaxUnit()) : QString());
     view.edtCostPerUnit->setText(band ? NullableFloatToStr(band->CostPerUnit()) : QString());
+    for (QWidget* field : {view.edtName, view.edtMaxUnits, view.edtCostPerUnit})
+        EnableWhileFileMayChange(field);
     shown = true;
 }
 
@@ -37,7 +40,8 @@ TTieredCostEntry TControllerViewEditTieredCost::EntryOfEdits() const
 
 bool TControllerViewEditTieredCost::CanLeaveView()
 {
-    if (!FOApplication().currentTieredCost)
+    // A done file's band is only looked at: leaving asks nothing.
+    if (!FOApplication().currentTieredCost || !OpenFileMayChange())
         return true;
     const TTieredCostEntry entry = EntryOfEdits();
     if (entry.error)
@@ -55,8 +59,7 @@ void TControllerViewEditTieredCost::BeforeLeaveView()
 
 void TControllerViewEditTieredCost::FieldCompleted()
 {
-    // A file that may no longer be changed says so once, when the screen is left.
-    if (shown && TCaseEdits::Refusal(FOApplication().CurrentFile().get()).isEmpty())
+    if (shown)
         StoreEdits();
 }
 

@@ -1,6 +1,7 @@
 // The decisions of the View/Edit Tiered Cost screen: the current band shown, written back and
 // stored as soon as a field is completed (Return, or the field left) and whenever the screen is
-// left, and kept on the screen while a number does not convert.
+// left, and kept on the screen while a number does not convert. A done file's band is only shown:
+// its fields are drawn disabled and a tap on them says why.
 #pragma once
 
 #include "app/ViewControllerBaseImpl.h"

@@ -427,9 +427,10 @@ TEST_F(RowDialogs, ARecommendedControlRefusesPercentagesThatAreNotFinite)
     EXPECT_TRUE(file->FileMeasures().GetValueOrDefault().contains(QStringLiteral("controlTargets")));
 }
 
-// A done file takes nothing from either control dialog: Done tells why and keeps the dialog open,
-// and the links, the targets and the stored file stay as they were.
-TEST_F(RowDialogs, TheControlDialogsOfADoneFileTellWhyCloseAndChangeNothing)
+// A done file's control dialogs open to be looked at: a tick or a value says why at its tap and
+// changes nothing on screen, Done closes without a word, and the links, the targets and the stored
+// file stay as they were.
+TEST_F(RowDialogs, TheControlDialogsOfADoneFileTellWhyAtTheTapAndChangeNothing)
 {
     AddFile();
     RecommendForTroffers();
@@ -454,10 +455,21 @@ TEST_F(RowDialogs, TheControlDialogsOfADoneFileTellWhyCloseAndChangeNothing)
     for (const auto& open : opens) {
         messages.messages.clear();
         QPointer<TSubControllerControlledItemsBase> dialog = open();
-        dialog->CellTapped(0, 0);
+        QTableWidget& grid = *dialog->sgControlledItems;
+        ASSERT_GT(grid.rowCount(), 0);
+        const QString tickBefore = grid.item(0, 0)->text();
+        for (int column : {0, 1}) {
+            messages.messages.clear();
+            const QRect cell = grid.visualItemRect(grid.item(0, column));
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+            EXPECT_EQ(messages.messages, QStringList{TCaseEdits::Refusal(file.get())}) << column;
+        }
+        EXPECT_EQ(grid.item(0, 0)->text(), tickBefore);
+        EXPECT_FALSE(grid.item(0, 1)->flags() & Qt::ItemIsEditable);
+        EXPECT_FALSE(grid.isPersistentEditorOpen(grid.item(0, 1)));
+        messages.messages.clear();
         TapDone(*dialog);
-        EXPECT_EQ(messages.messages, QStringList{TCaseEdits::Refusal(file.get())});
-        // Without a Cancel of its own, the dialog closes on the refusal it told.
+        EXPECT_TRUE(messages.messages.isEmpty());
         QTRY_VERIFY(dialog.isNull());
     }
     EXPECT_EQ(timer->ControlledItems().Count(), 0);

@@ -2,6 +2,7 @@
 
 #include "app/MessageService.h"
 #include "components/IconFont.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/inventory/RowDialogParts.h"
 
@@ -96,6 +97,8 @@ void TSubControllerControlledItemsBase::RefreshControlledItemsGrid()
 {
     filling = true;
     sgControlledItems->setUpdatesEnabled(false);
+    // A file that may no longer change shows its values, and a tap on one says why it stays.
+    const bool editable = OpenFileMayChange();
     sgControlledItems->setRowCount(itemLookup.FilterCount());
     for (int row = 0; row < itemLookup.FilterCount(); ++row) {
         const TControlledEntry& entry = *EntryAt(row);
@@ -104,7 +107,10 @@ void TSubControllerControlledItemsBase::RefreshControlledItemsGrid()
         tick->setTextAlignment(Qt::AlignCenter);
         tick->setFlags(Qt::ItemIsEnabled);
         sgControlledItems->setItem(row, 0, tick);
-        sgControlledItems->setItem(row, 1, new QTableWidgetItem(entry.ValueText()));
+        auto* value = new QTableWidgetItem(entry.ValueText());
+        if (!editable)
+            value->setFlags(Qt::ItemIsEnabled);
+        sgControlledItems->setItem(row, 1, value);
         auto* name = new QTableWidgetItem(entry.searchString);
         name->setFlags(Qt::ItemIsEnabled);
         sgControlledItems->setItem(row, 2, name);
@@ -116,7 +122,10 @@ void TSubControllerControlledItemsBase::RefreshControlledItemsGrid()
 void TSubControllerControlledItemsBase::CellTapped(int row, int column)
 {
     TControlledEntry* entry = EntryAt(row);
-    if (!entry || column != 0 || IsClosed())
+    if (!entry || column > 1 || IsClosed())
+        return;
+    // The tick and the value are the file's: a done file says why at the tap.
+    if (RefuseChangeOfDoneFile() || column != 0)
         return;
     entry->isControlled = !entry->isControlled;
     RefreshControlledItemsGrid();

@@ -7,6 +7,7 @@
 #include "model/AreaItem.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Entities.h"
+#include "screens/common/DoneFileAnswer.h"
 
 #include <algorithm>
 
@@ -100,6 +101,8 @@ QString TSubControllerControlledItemsExisting::RefusedValueMessage(const QString
 
 bool TSubControllerControlledItemsExisting::Accept()
 {
+    if (!OpenFileMayChange())
+        return true;  // only looked at: every change was refused at its tap
     std::vector<TControlledItemCount> controlled;
     for (const auto& entry : Entries()) {
         const auto& existing = static_cast<const TExistingEntry&>(*entry);

@@ -7,6 +7,7 @@
 #include "model/Entities.h"
 #include "orm/AreaItemStrings.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/inventory/RowDialogParts.h"
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
 
@@ -158,7 +159,7 @@ QString TSubControllerControlledItemsRecommended::RefusedValueMessage(const QStr
 
 bool TSubControllerControlledItemsRecommended::Accept()
 {
-    if (!controlTargetItem)
+    if (!controlTargetItem || !OpenFileMayChange())  // nothing to store, or only looked at
         return true;
     const TEditAnswer answer = CaseEdits().StoreEngineMeasures(dto.currentFile, [this] {
         WriteControlTargets();

@@ -106,6 +106,12 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
          "Sync Complete",
          {bakery + ": sent, but the service could not record that it was sent from this device.",
           installation + ": received, but the service could not record that it was received on this device."}},
+        // A file without changes was not sent: only its record is told of.
+        {true,
+         TSyncFailure::None,
+         {notice(TSyncFileOutcome::ActivityNotRecorded)},
+         "Sync Complete",
+         {bakery + ": its activity record was not recorded by the service."}},
         {false,
          TSyncFailure::Unreachable,
          {notice(TSyncFileOutcome::NotSent)},
@@ -132,6 +138,13 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
          "Sync Failed",
          {"The storage of this device is full. Your work is kept on this device. Free some space on this device "
           "(remove what you no longer need), then sync again."}},
+        {false,
+         TSyncFailure::CatalogueStorageFull,
+         {},
+         "Sync Failed",
+         {"The storage of this device is full: the new catalogue could not be stored, and the catalogue already on "
+          "this device is kept. Your work is kept on this device. Free some space on this device (remove what you no "
+          "longer need), then sync again."}},
     };
     for (const Case& c : cases) {
         const TSyncCompletion completion = SyncCompletion(c.completed, c.failure, c.notices);

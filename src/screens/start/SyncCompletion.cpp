@@ -32,6 +32,8 @@ QString FileNoticeText(const TSyncFileNotice& notice)
         return file + QStringLiteral(": sent, but the service could not record that it was sent from this device.");
     case TSyncFileOutcome::DownloadNotRecorded:
         return file + QStringLiteral(": received, but the service could not record that it was received on this device.");
+    case TSyncFileOutcome::ActivityNotRecorded:
+        return file + QStringLiteral(": its activity record was not recorded by the service.");
     }
     return file;
 }
@@ -48,6 +50,7 @@ QString FailureText(TSyncFailure failure)
     case TSyncFailure::FileRefused:
         return happened + kWorkKept + QStringLiteral(" Sync again later; if this keeps happening, contact support.");
     case TSyncFailure::StorageFull:
+    case TSyncFailure::CatalogueStorageFull:
         return happened + kWorkKept
                + QStringLiteral(" Free some space on this device (remove what you no longer need), then sync again.");
     case TSyncFailure::Stopped:

@@ -1,8 +1,11 @@
 #include "cloud/CatalogueArchive.h"
 
+#include "cloud/StorageFull.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 #include <zip.h>
 
@@ -42,6 +45,14 @@ bool Fail(QString& errorText, const QString& text)
 {
     errorText = text;
     return false;
+}
+
+// The entry's file could not be written, for want of room or otherwise.
+bool FailToWrite(QString& errorText, const QFile& out, const QString& entryPath, qint64 bytes)
+{
+    if (NoRoomFor(out, bytes))
+        throw EStorageFull(NoRoomText(entryPath, out).toStdString());
+    return Fail(errorText, QStringLiteral("\"%1\" cannot be written: %2").arg(entryPath, out.errorString()));
 }
 
 }
@@ -98,7 +109,7 @@ bool ExtractArchive(const QString& zipPath, const QString& folder, const TArchiv
             return Fail(errorText, QStringLiteral("the archive entry \"%1\" cannot be read").arg(entry.path));
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return Fail(errorText, QStringLiteral("\"%1\" cannot be written: %2").arg(entry.path, out.errorString()));
+            return FailToWrite(errorText, out, entry.path, 1);
         for (;;) {
             const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
             if (n < 0)
@@ -110,10 +121,10 @@ bool ExtractArchive(const QString& zipPath, const QString& folder, const TArchiv
             if (written > limits.maxTotalBytes)
                 return Fail(errorText, QStringLiteral("the archive unpacks to more than %1 bytes").arg(limits.maxTotalBytes));
             if (out.write(buffer, n) != n)
-                return Fail(errorText, QStringLiteral("\"%1\" cannot be written: %2").arg(entry.path, out.errorString()));
+                return FailToWrite(errorText, out, entry.path, n);
         }
         if (!out.flush())
-            return Fail(errorText, QStringLiteral("\"%1\" cannot be written: %2").arg(entry.path, out.errorString()));
+            return FailToWrite(errorText, out, entry.path, std::max<qint64>(out.bytesToWrite(), 1));
     }
     return true;
 }

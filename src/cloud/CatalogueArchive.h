@@ -15,7 +15,8 @@ QString SafeEntryPath(const QString& entryName);
 
 // Unpacks every entry of the archive file into `folder` (which must exist), keeping relative paths.
 // False with a text when the archive cannot be read, an entry is refused or a limit is passed; the
-// caller then throws the folder away.
+// caller then throws the folder away. Throws EStorageFull when the folder's storage has no room left
+// for an entry.
 bool ExtractArchive(const QString& zipPath, const QString& folder, const TArchiveLimits& limits, QString& errorText);
 
 // A file name without any folder part: empty when the name holds a separator or is "." or "..".

@@ -2,6 +2,7 @@
 
 #include "app/CaseHelpers.h"
 #include "cloud/RVXAnswer.h"
+#include "cloud/StorageFull.h"
 #include "platform/core/Trace.h"
 
 #include <QDir>
@@ -55,15 +56,29 @@ bool TRVXAreaItems::ReplaceCatalogue(const QByteArray& archive, QString& errorSt
         return false;
     };
 
+    // A catalogue that does not fit ends the run: it would not fit on a second try either. What was
+    // written of it goes, so the device has its room back.
+    auto failForWantOfRoom = [&](const QString& why) {
+        fail(why + QStringLiteral("; the catalogue on this device is kept"));
+        throw ECatalogueStorageFull(errorString.toStdString());
+    };
+
     QFile file(download);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(archive) != archive.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(archive) != archive.size() || !file.flush()) {
+        if (NoRoomFor(file, archive.size()))
+            failForWantOfRoom(NoRoomText(QStringLiteral("csv.zip"), file));
         return fail(QStringLiteral("\"csv.zip\" cannot be written: ") + file.errorString());
+    }
     file.close();
     if (!RemoveFolder(fresh) || !QDir().mkpath(fresh))
         return fail(QStringLiteral("the folder \"%1\" cannot be prepared").arg(fresh));
     QString unpackError;
-    if (!ExtractArchive(download, fresh, limits, unpackError))
-        return fail(unpackError);
+    try {
+        if (!ExtractArchive(download, fresh, limits, unpackError))
+            return fail(unpackError);
+    } catch (const EStorageFull& full) {
+        failForWantOfRoom(QString::fromUtf8(full.what()));
+    }
 
     // Everything is unpacked: the new folder takes the old one's place.
     if (!RemoveFolder(old))

@@ -25,6 +25,7 @@ public:
 
     // Downloads the archive and replaces the CSV folder with its content, only once every entry
     // was unpacked into a new folder beside it; otherwise the old catalogue and "csv.zip" stay.
+    // Throws ECatalogueStorageFull when the device's storage has no room for the new catalogue.
     bool AreaItemsForUserAsZIP(QString& errorString);
     bool GetAreaItemListHash(const QString& classIdentifier, QString& errorString, QString& listHash);
     bool GetAreaItemsCounts(QString& errorString);

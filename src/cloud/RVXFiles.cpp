@@ -80,6 +80,11 @@ void AddReferredPhotoNames(const TIBF_File& file, QStringList& names)
     }
 }
 
+bool TRVXFiles::IsToBeSent(const TIBF_File& file)
+{
+    return IsFileReadOnly(file) || IsFileModified(file);
+}
+
 QString TRVXFiles::LocalFileID(const TIBF_File& file)
 {
     return file.ID().toString(QUuid::WithoutBraces).toUpper();
@@ -132,10 +137,10 @@ bool TRVXFiles::Upload(TIBF_File& fileData, bool failedRoute, int& responseCode,
 {
     errorString.clear();
     fileID = LocalFileID(fileData);
+    if (!IsToBeSent(fileData))
+        return true;
     const bool markAsDone = IsFileReadOnly(fileData);
     const bool isFileChanged = IsFileModified(fileData);
-    if (!markAsDone && !isFileChanged)
-        return true;
     const QString resource = fSession.WithToken(failedRoute ? QStringLiteral("Files/PutFailedFile")
                                                             : QStringLiteral("Files/PostOrPutFile"))
                              + QStringLiteral("&id=") + TRVXToken::Encoded(fileID) + QStringLiteral("&markAsDone=")

@@ -55,6 +55,8 @@ public:
     bool PostOrPutFile(TIBF_File& fileData, int& responseCode, QString& errorString, QString& fileID);
     bool PutFailedFile(TIBF_File& fileData, int& responseCode, QString& errorString, QString& fileID);
 
+    // Whether an upload sends the file: it is marked done or changed.
+    static bool IsToBeSent(const TIBF_File& file);
     // The file's own identity as the upload names it: upper-case GUID text without braces.
     static QString LocalFileID(const TIBF_File& file);
 

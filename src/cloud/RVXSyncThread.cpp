@@ -31,6 +31,9 @@ QString SyncFailureSentence(TSyncFailure failure)
     case TSyncFailure::UnusableAnswer: return QStringLiteral("The service answered with something this device cannot use.");
     case TSyncFailure::FileRefused: return QStringLiteral("The service refused a file.");
     case TSyncFailure::StorageFull: return QStringLiteral("The storage of this device is full.");
+    case TSyncFailure::CatalogueStorageFull:
+        return QStringLiteral("The storage of this device is full: the new catalogue could not be stored, and the "
+                              "catalogue already on this device is kept.");
     case TSyncFailure::Stopped: return QStringLiteral("The synchronisation stopped before it was finished.");
     }
     return QString();
@@ -48,6 +51,8 @@ QString FileNoticeLabel(const TSyncFileNotice& notice)
 
 TSyncFailure SyncFailureOf(const std::exception& error)
 {
+    if (dynamic_cast<const ECatalogueStorageFull*>(&error))
+        return TSyncFailure::CatalogueStorageFull;
     if (dynamic_cast<const EStorageFull*>(&error))
         return TSyncFailure::StorageFull;
     const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error);
@@ -218,13 +223,14 @@ void TRVXSyncThread::RunStages()
             }
             if (!isSuccess)
                 DoStageProgress(currentStage, QStringLiteral("Operation Failed repeatedly. Issue can be ignored. Continuing..."), false);
-            // Passed, or failed where that may be ignored: the run keeps no error of this stage,
-            // the stage line still says why it failed.
-            errorString.clear();
+            // Passed, or failed where that may be ignored: the end event still tells why it failed
+            // (the renewal cleared the text), and then the run keeps no error of this stage.
+            errorString = isSuccess ? QString() : stageError;
             errorKind = isSuccess ? TSyncFailure::None : stageFailure;
             lastStage = currentStage;
             started = false;
             DoStageEnd(lastStage, currentStage, isSuccess);
+            errorString.clear();
         }
         isCompleted = true;
     } catch (const std::exception& e) {

@@ -45,12 +45,23 @@ class TRVXSyncThread;
 // Why a run stopped, in the terms the user is told: the service was not reached (no answer, a
 // dropped connection, a time-out or a server error), the sign-in was refused, the service answered
 // with something the run cannot use, the service refused a file and would not take it in its
-// failed files either, the device's storage is full, or the run ended on an error of its own.
-enum class TSyncFailure { None, Unreachable, SignInRefused, UnusableAnswer, FileRefused, StorageFull, Stopped };
+// failed files either, the device's storage is full (also: too full for the new catalogue, the old
+// one kept), or the run ended on an error of its own.
+enum class TSyncFailure {
+    None,
+    Unreachable,
+    SignInRefused,
+    UnusableAnswer,
+    FileRefused,
+    StorageFull,
+    CatalogueStorageFull,
+    Stopped
+};
 
 // The failure in one plain sentence, for the screens' stage line and completion.
 QString SyncFailureSentence(TSyncFailure failure);
-// An error that ended a run or its recording: the device's storage is full, or any other.
+// An error that ended a run or its recording: the device's storage is full (for the new catalogue,
+// or for anything else), or any other.
 TSyncFailure SyncFailureOf(const std::exception& error);
 
 // What became of a case file that the synchronisation did not simply take care of.
@@ -62,6 +73,7 @@ enum class TSyncFileOutcome {
     Refused,              // refused, and not taken by the failed files either: kept with its changes
     UploadNotRecorded,    // sent, but the service did not record the upload
     DownloadNotRecorded,  // received, but the service did not record the download
+    ActivityNotRecorded,  // not sent (it had no change), and the service did not record its activity
 };
 
 struct TSyncFileNotice {
@@ -108,9 +120,10 @@ public:
     // The session while it exists (tests shorten its time-outs); null after the disconnect stage.
     TRVXToken* Session() const { return tokenObj.get(); }
 
-    // The error text of the last failed request while a stage runs; after the run, the text of the
-    // stage that stopped it or the message of an exception that ended it, and empty when every
-    // stage passed or failed where that may be ignored.
+    // The error text of the last failed request while a stage runs, and in the end event of a
+    // failed stage (also one whose failure may be ignored) why it failed; after the run, the text
+    // of the stage that stopped it or the message of an exception that ended it, and empty when
+    // every stage passed or failed where that may be ignored.
     QString errorString;
     // The result of the last token request.
     bool isConnected = false;
@@ -125,7 +138,8 @@ public:
     // Per file: the id and the type's name, filled by the file stages for the activity stages.
     QStringList fileIDs;
     QStringList fileTypes;
-    // Per entry of fileIDs: the file as the user knows it, for a record the service did not take.
+    // Per entry of fileIDs: the file as the user knows it, with what it means for the file when the
+    // service does not take its activity record.
     std::vector<TSyncFileNotice> fileNames;
 
     static bool IsIgnorable(TRVXSyncStage stage);

@@ -8,10 +8,13 @@
 
 namespace {
 
-TSyncFileOutcome NotRecorded(qint32 activity)
+// A notice of a record of that activity not taken.
+bool IsUnrecorded(const TSyncFileNotice& notice, qint32 activity)
 {
-    return activity == TRVXFileActivities::kUpload ? TSyncFileOutcome::UploadNotRecorded
-                                                   : TSyncFileOutcome::DownloadNotRecorded;
+    using O = TSyncFileOutcome;
+    if (activity == TRVXFileActivities::kUpload)
+        return notice.outcome == O::UploadNotRecorded || notice.outcome == O::ActivityNotRecorded;
+    return notice.outcome == O::DownloadNotRecorded;
 }
 
 }
@@ -20,7 +23,7 @@ void TRVXSyncThread::PostActivitiesStage(qint32 activity)
 {
     isSuccess = true;
     // A repeated stage sends every record again: only its last try's failures are noted.
-    std::erase_if(fileNotices, [&](const TSyncFileNotice& notice) { return notice.outcome == NotRecorded(activity); });
+    std::erase_if(fileNotices, [&](const TSyncFileNotice& notice) { return IsUnrecorded(notice, activity); });
     TRVXFileActivities activities(*tokenObj);
     for (qsizetype i = 0; i < fileIDs.size(); ++i) {
         errorString.clear();
@@ -35,9 +38,7 @@ void TRVXSyncThread::PostActivitiesStage(qint32 activity)
 
 void TRVXSyncThread::NoteUnrecordedActivities(qint32 activity, qsizetype firstUnrecorded)
 {
-    for (size_t i = size_t(firstUnrecorded); i < fileNames.size(); ++i) {
-        TSyncFileNotice notice = fileNames[i];
-        notice.outcome = NotRecorded(activity);
-        fileNotices.push_back(notice);
-    }
+    for (size_t i = size_t(firstUnrecorded); i < fileNames.size(); ++i)
+        if (IsUnrecorded(fileNames[i], activity))
+            fileNotices.push_back(fileNames[i]);
 }

@@ -4,8 +4,6 @@
 #include "platform/db/Connection.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QStorageInfo>
 #include <QSaveFile>
 #include <set>
 #include <stdexcept>
@@ -56,10 +54,7 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString& errorText)
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
     errorText = QStringLiteral("\"%1\" cannot be written: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    // A full storage does not always say so through the file (a failed commit says "Unknown
-    // error"): the room left where it goes does.
-    const QStorageInfo storage(QFileInfo(path).absolutePath());
-    if (file.error() == QFileDevice::ResourceError || (storage.isValid() && storage.bytesAvailable() < bytes.size()))
+    if (NoRoomFor(file, bytes.size()))
         throw EStorageFull(errorText.toStdString());
     return false;
 }

@@ -5,12 +5,12 @@
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
 #include "cloud/RVXSyncThread.h"
+#include "cloud/StorageFull.h"
 #include "model/Entities.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace syncjob {
@@ -24,12 +24,6 @@ void SaveSettings(const std::shared_ptr<TFOSettings>& settings);
 void RecordOutcome(const std::function<void(TFOSyncState&)>& setFlag);
 // Writes every removal and insertion of a stage in one transaction.
 void FlushReplacement();
-// The device's storage has no room for what a stage writes.
-class EStorageFull : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Writes the file whole or not at all; false with the reason in `errorText`. Throws EStorageFull
 // when the storage it goes to has no room for it.
 bool WriteFile(const QString& path, const QByteArray& bytes, QString& errorText);

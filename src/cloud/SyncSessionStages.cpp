@@ -214,17 +214,24 @@ void TRVXSyncThread::GetAreaItemsStage()
         while (index->IsThreadRunning() && !index->IsPaused())
             QThread::msleep(kIndexPollMs);
     }
+    const auto resumeIndex = [&](bool reload) {
+        if (index)
+            OnUiThread([index, paused, reload] {
+                if (paused)
+                    index->Resume();
+                if (reload)
+                    index->Initialize();
+            });
+    };
     TRVXAreaItems areaItems(*tokenObj);
-    isSuccess = areaItems.AreaItemsForUserAsZIP(errorString);
-    if (index) {
-        const bool reload = isSuccess;
-        OnUiThread([index, paused, reload] {
-            if (paused)
-                index->Resume();
-            if (reload)
-                index->Initialize();
-        });
+    try {
+        isSuccess = areaItems.AreaItemsForUserAsZIP(errorString);
+    } catch (...) {
+        // The run ends (a catalogue that does not fit); the old catalogue is searched again.
+        resumeIndex(false);
+        throw;
     }
+    resumeIndex(isSuccess);
     if (isSuccess)
         RecordOutcome([](TFOSyncState& state) { state.SetIsAreaItemsDownloaded(true); });
 }

@@ -81,6 +81,7 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
 {
     TRVXFiles files(*tokenObj);
     const QString typeName = FileTypeName(file);
+    const bool toBeSent = TRVXFiles::IsToBeSent(file);
     QString fileID;
     int code = 0;
     errorString.clear();
@@ -148,7 +149,8 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
     }
     fileIDs.append(fileID);
     fileTypes.append(typeName);
-    fileNames.push_back(NoticeOf(file, TSyncFileOutcome::UploadNotRecorded));
+    fileNames.push_back(
+        NoticeOf(file, toBeSent ? TSyncFileOutcome::UploadNotRecorded : TSyncFileOutcome::ActivityNotRecorded));
     return TFileUpload::Sent;
 }
 

@@ -173,6 +173,9 @@ TEST(StartupDecision, FirstRunTakesOnlyHttpsOrLocalHttpAddressesFromTheConfigura
     const QString plainHttp = QStringLiteral("the service address uses plain http to another machine, which would send the "
                                              "password in clear; use an https address");
     const QString notHttp = QStringLiteral("the service address is not an http or https address");
+    const QString mappedLoopback = QStringLiteral("the service address names this machine in an IPv6 form that this "
+                                                  "device cannot connect to; write it as http://127.0.0.1 or "
+                                                  "http://localhost");
     const struct {
         QString url;
         QString refusal;  // empty: taken
@@ -184,6 +187,10 @@ TEST(StartupDecision, FirstRunTakesOnlyHttpsOrLocalHttpAddressesFromTheConfigura
         {"http://[::1]:9000", ""},
         {"http://portal.example", plainHttp},
         {"http://127.0.0.1.attacker.example", plainHttp},
+        // This machine, though not in a form the connection can use: refused for what it is.
+        {"http://[::ffff:7f00:1]:8400/", mappedLoopback},
+        {"http://[::FFFF:127.0.0.1]:8400/", mappedLoopback},
+        {"http://[::ffff:a00:1]:8400/", plainHttp},
         {"http://localhost.attacker.example", plainHttp},
         {"file:///etc/passwd", notHttp},
         {"javascript:alert(1)", notHttp},

@@ -1,13 +1,15 @@
-// The catalogue archive: replacing the CSV folder only when every entry unpacked, and refusing
-// archives that would write outside it or unpack without bound.
+// The catalogue archive: replacing the CSV folder only when every entry unpacked, refusing archives
+// that would write outside it or unpack without bound, and telling a storage without room for it.
 #include "StandIn.h"
 #include "app/LocalStoreFixture.h"
 #include "cloudstandin/ZipWriter.h"
 
 #include "cloud/RVXAreaItems.h"
 #include "cloud/RVXToken.h"
+#include "cloud/StorageFull.h"
 
 #include <QDirIterator>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -145,6 +147,45 @@ TEST_F(CatalogueTest, LimitsCapEntriesAndUnpackedBytes)
     EXPECT_FALSE(items.AreaItemsForUserAsZIP(error));
     EXPECT_TRUE(error.contains(QStringLiteral("3 entries"))) << error.toStdString();
     EXPECT_EQ(AllFiles(), before);
+}
+
+// A storage without room (a file that leads to /dev/full stands in for it) is told as such: an entry
+// that cannot be unpacked names the full storage, and a catalogue that does not fit keeps the old
+// one and leaves nothing of the new one behind.
+TEST_F(CatalogueTest, AFullStorageIsToldAsSuchAndKeepsTheOldCatalogue)
+{
+    QTemporaryDir folder;
+    const QString zip = folder.filePath(QStringLiteral("catalogue.zip"));
+    Write(zip, QByteArray::fromStdString(standin::MakeZip({{"IBF_AI_Lighting.csv", "lamp\r\n"}})));
+    const QString unpacked = folder.filePath(QStringLiteral("unpacked"));
+    QDir().mkpath(unpacked);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), unpacked + QStringLiteral("/IBF_AI_Lighting.csv")));
+    try {
+        ExtractArchive(zip, unpacked, TArchiveLimits{}, error);
+        ADD_FAILURE() << "unpacked onto a full storage: " << error.toStdString();
+    } catch (const EStorageFull& full) {
+        EXPECT_TRUE(QString::fromUtf8(full.what()).startsWith(
+            QStringLiteral("\"IBF_AI_Lighting.csv\" cannot be written: the storage of this device is full (")))
+            << full.what();
+    }
+
+    EarlierCatalogue();
+    const QStringList before = AllFiles();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), documents.filePath(QStringLiteral("QIRA/csv.zip.download"))));
+    TRVXAreaItems items(session);
+    try {
+        items.AreaItemsForUserAsZIP(error);
+        ADD_FAILURE() << "the catalogue was written onto a full storage: " << error.toStdString();
+    } catch (const ECatalogueStorageFull& full) {
+        const QString told = QString::fromUtf8(full.what());
+        EXPECT_TRUE(told.startsWith(QStringLiteral(
+            "The catalogue could not be replaced: \"csv.zip\" cannot be written: the storage of this device is full (")))
+            << full.what();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("; the catalogue on this device is kept"))) << full.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(documents.filePath(QStringLiteral("QIRA/csv.zip.download"))));
+    EXPECT_EQ(AllFiles(), before);
+    EXPECT_EQ(Read(Csv(QStringLiteral("Old.csv"))), "old\r\n");
 }
 
 TEST(CatalogueEntryPaths, OnlyRelativePathsInsideTheFolderAreKept)

@@ -182,8 +182,10 @@ TEST_F(SyncFilesTest, AFileThatDoesNotArriveMergesNothing)
 
 // The activity report may fail without stopping anything: the run ends as a success, so it
 // must not carry the report's error text either.
-// Activity records the service does not answer are failed records: each try is logged, the stages
-// stay ignorable, and the files whose records were not taken are named for the completion.
+// Activity records the service does not answer are failed records: each try is logged, each stage's
+// end keeps why it failed (the session renewal before it does not wipe that), the stages stay
+// ignorable, and the files whose records were not taken are named for the completion, a file that
+// had nothing to send only for its record.
 TEST_F(SyncFilesTest, ActivityRecordsWithoutAnAnswerAreLoggedAsFailedAndTheirFilesNamed)
 {
     Run(kDownload);
@@ -198,15 +200,19 @@ TEST_F(SyncFilesTest, ActivityRecordsWithoutAnAnswerAreLoggedAsFailedAndTheirFil
         EXPECT_EQ(told.filter(QStringLiteral("Exception: REST request failed")).size(), 2) << told.join(u'\n').toStdString();
         EXPECT_TRUE(told.contains(QStringLiteral("progress %1 -: Operation Failed repeatedly. Issue can be ignored. Continuing...").arg(stage)));
     }
+    ASSERT_EQ(events.failedEnds.size(), 2) << events.lines.join(u'\n').toStdString();
+    for (const QString& end : events.failedEnds)
+        EXPECT_TRUE(end.contains(QStringLiteral("Activities: Exception: REST request failed"))) << end.toStdString();
     // Each stage's two tries stopped at its first record; the records of both files are named.
     EXPECT_EQ(Uploads("PUT FileActivities/Activity").size(), 4u);
     std::map<TSyncFileOutcome, QStringList> named;
     for (const auto& notice : lastNotices)
         named[notice.outcome].append(notice.file);
-    for (auto outcome : {TSyncFileOutcome::UploadNotRecorded, TSyncFileOutcome::DownloadNotRecorded}) {
-        named[outcome].sort();
-        EXPECT_EQ(named[outcome], (QStringList{"Elm Street Laundry, 1 Dock St", "Harbor Bakery, 1 Dock St"}));
-    }
+    named[TSyncFileOutcome::DownloadNotRecorded].sort();
+    EXPECT_EQ(named[TSyncFileOutcome::DownloadNotRecorded],
+              (QStringList{"Elm Street Laundry, 1 Dock St", "Harbor Bakery, 1 Dock St"}));
+    EXPECT_EQ(named[TSyncFileOutcome::UploadNotRecorded], QStringList{"Elm Street Laundry, 1 Dock St"});
+    EXPECT_EQ(named[TSyncFileOutcome::ActivityNotRecorded], QStringList{"Harbor Bakery, 1 Dock St"});
     EXPECT_EQ(lastNotices.size(), 4u);
     EXPECT_EQ(FileOf(QStringLiteral("Elm Street Laundry"))->Areas().At(0)->AreaItems().At(0)->Name(), "Sent edit");
 }

@@ -35,9 +35,11 @@ public:
     {
         Add(QStringLiteral("start %1 after %2 %3").arg(Name(current), Name(last), ok ? "ok" : "-"));
     }
-    void OnStageEnd(TRVXSyncThread&, S last, S current, bool ok) override
+    void OnStageEnd(TRVXSyncThread& job, S last, S current, bool ok) override
     {
         Add(QStringLiteral("end %1 after %2 %3").arg(Name(current), Name(last), ok ? "ok" : "failed"));
+        if (!ok)
+            failedEnds.append(QStringLiteral("%1: %2").arg(Name(current), job.errorString));
     }
     void OnStageProgress(TRVXSyncThread& job, S current, const QString& message, bool ok) override
     {
@@ -66,6 +68,8 @@ public:
     QStringList lines;
     // What each progress event puts on the screen's stage line.
     QStringList stageLines;
+    // Each failed stage's end with the job's error text then, as the screens' "Failed: " line has it.
+    QStringList failedEnds;
     int done = 0;
 };
 

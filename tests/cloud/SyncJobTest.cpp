@@ -202,6 +202,32 @@ TEST_F(SyncJobTest, AFullStorageEndsTheRunAsAFullStorage)
     store.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
 }
 
+// A catalogue that does not fit ends the run at once as a full storage that kept the old catalogue:
+// not downloaded again, told so in plain words and in the end line, the search index not left
+// paused, and the device as it was.
+TEST_F(SyncJobTest, ACatalogueThatDoesNotFitEndsTheRunAndKeepsTheOldOne)
+{
+    Run(kFirstSync);
+    const QStringList before = Device();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), app.documents.filePath(QStringLiteral("QIRA/csv.zip.download"))));
+    service.ClearRequests();
+    const RecordedEvents events = Run({S::rvxssConnect, S::rvxssUpdateAreaItems, S::rvxssGetPrograms}, [](TRVXSyncThread& job) {
+        EXPECT_EQ(job.ErrorPlainText(),
+                  "The storage of this device is full: the new catalogue could not be stored, and the catalogue already "
+                  "on this device is kept.");
+    });
+    EXPECT_EQ(lastFailure, TSyncFailure::CatalogueStorageFull);
+    ASSERT_EQ(events.failedEnds.size(), 1);
+    EXPECT_TRUE(events.failedEnds[0].startsWith(QStringLiteral("UpdateAreaItems: The catalogue could not be replaced: "
+                                                               "\"csv.zip\" cannot be written: the storage of this "
+                                                               "device is full")))
+        << events.failedEnds[0].toStdString();
+    EXPECT_EQ(service.Received("GET AreaItems/AreaItemsForUserAsZIP").size(), 1u);
+    EXPECT_TRUE(service.Received("GET Programs/AssignedPrograms").empty());
+    EXPECT_FALSE(searchIndex->paused);
+    EXPECT_EQ(Device(), before);
+}
+
 TEST_F(SyncJobTest, EmptyListAndExceptionsStillEndWithOneOnDone)
 {
     EXPECT_TRUE(Run({}).lines.isEmpty());

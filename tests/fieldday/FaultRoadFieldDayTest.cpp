@@ -201,7 +201,7 @@ TEST_F(FaultRoad, AFailedSignInFailedUploadsAndDroppedDownloadsKeepEverythingFor
     // entered and its modified mark; the completion names it; nothing goes to the failed files.
     service.Fail("Files/PostOrPutFile", "500", 100);
     ASSERT_TRUE(RunSynchronisation());
-    EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Complete");
+    EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync finished: 1 file not sent");
     EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess")).startsWith(kVisited + QStringLiteral(", ")));
     EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess")).contains(QStringLiteral("your changes stay on this device")))
         << TextOf(QStringLiteral("lblSuccess")).toStdString();
@@ -239,7 +239,9 @@ TEST_F(FaultRoad, AFileTheServiceHasLockedStaysWithItsChangesAndGoesUpWithTheNex
     const QString company = file->ClientInfo()->Company();
 
     service.Fail("Files/PostOrPutFile", "409", 1);
-    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    ASSERT_TRUE(RunSynchronisation());
+    EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync finished: 1 file not sent")
+        << TextOf(QStringLiteral("memStatus")).toStdString();
     // The stage line and the completion name the file (two files may share a company and address);
     // the completion says the work stays.
     const QString label =
@@ -277,7 +279,7 @@ TEST_F(FaultRoad, APageInPlaceOfTheServicesAnswerIsNoUploadAndTheDoneFileKeepsIt
     service.Fail("Files/PostOrPutFile", "notjson", 100);
     ASSERT_TRUE(RunSynchronisation());
     // It ends as a 500 on every try of the upload ends.
-    EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Complete");
+    EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync finished: 1 file not sent");
     const QString completion = TextOf(QStringLiteral("lblSuccess"));
     EXPECT_TRUE(completion.startsWith(kVisited + QStringLiteral(", "))) << completion.toStdString();
     EXPECT_TRUE(completion.contains(QStringLiteral("your changes stay on this device"))) << completion.toStdString();

@@ -37,13 +37,13 @@ protected:
 
     TPresentationController& Navigation() { return app.App().presentationController; }
     std::shared_ptr<TFOSettings> Settings() { return app.App().StartupObject().Settings(); }
-    // Signed in before, with a service address that refuses every connection.
-    void StoreAcceptedCredentials()
+    // Signed in before, by default with a service address that refuses every connection.
+    void StoreAcceptedCredentials(const QString& address = QString())
     {
         const auto settings = Settings();
         settings->SetUsername(QStringLiteral("fieldtech"));
         settings->SetPassword(QStringLiteral("field-pass"));
-        settings->SetPortalURL(unreachable);
+        settings->SetPortalURL(address.isEmpty() ? unreachable : address);
         settings->SetIsUserAndPasswordCorrect(true);
         app.Objects().SaveOrUpdate(settings);
         app.Objects().Flush();

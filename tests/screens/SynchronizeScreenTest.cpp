@@ -2,8 +2,10 @@
 // proposal results (non-finite numbers as the sentinel; a file whose results fail is told and
 // skipped), a run whose connection fails shows in plain words what happened and what to do and
 // stores its technical log but no time, the completion names every file that did not simply go up,
-// a stage's reasons are logged under its name, and the copy button before a run copies nothing.
+// a stage's reasons are logged under its name, and the copy button before a run copies nothing; a
+// run that left a file unsent is headed so and drawn in the warning colour, a clean one is complete.
 #include "StartScreenFixture.h"
+#include "cloud/StandIn.h"
 
 #include "app/CaseHelpers.h"
 #include "model/json/JsonModel.h"
@@ -89,23 +91,33 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
         {true,
          TSyncFailure::None,
          {notice(TSyncFileOutcome::Locked)},
-         "Sync Complete",
+         "Sync finished: 1 file not sent",
          {bakery + ": not sent, the service has locked this file; your changes stay on this device and go up with a "
                    "later synchronisation."}},
         {true,
          TSyncFailure::None,
-         {notice(TSyncFileOutcome::HandedToFailedFiles, "Bad Request")},
-         "Sync Complete",
+         {notice(TSyncFileOutcome::HandedToFailedFiles, "Bad Request"),
+          notice(TSyncFileOutcome::NotSent, QString(), TEnumFileType::InstallationDataNoTransformations)},
+         "Sync finished: 2 files not sent",
          {bakery + ": refused by the service (Bad Request). A copy went to the service's failed files for support; "
-              + changesStay}},
+              + changesStay,
+          installation + ": not sent, the service did not answer properly; " + changesStay}},
         // Two files of one client at one address are told apart by their type.
         {true,
          TSyncFailure::None,
          {notice(TSyncFileOutcome::UploadNotRecorded),
           notice(TSyncFileOutcome::DownloadNotRecorded, QString(), TEnumFileType::InstallationDataNoTransformations)},
-         "Sync Complete",
+         "Sync finished: 2 activity records not recorded",
          {bakery + ": sent, but the service could not record that it was sent from this device.",
           installation + ": received, but the service could not record that it was received on this device."}},
+        // A file without changes was not sent: only its record is told of.
+        {true,
+         TSyncFailure::None,
+         {notice(TSyncFileOutcome::NotPrepared), notice(TSyncFileOutcome::ActivityNotRecorded)},
+         "Sync finished: 1 file not sent, 1 activity record not recorded",
+         {bakery + ": not sent, its data could not be prepared for sending; your changes stay on this device. Please "
+                   "contact support.",
+          bakery + ": its activity record was not recorded by the service."}},
         {false,
          TSyncFailure::Unreachable,
          {notice(TSyncFileOutcome::NotSent)},
@@ -132,11 +144,21 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
          "Sync Failed",
          {"The storage of this device is full. Your work is kept on this device. Free some space on this device "
           "(remove what you no longer need), then sync again."}},
+        {false,
+         TSyncFailure::CatalogueStorageFull,
+         {},
+         "Sync Failed",
+         {"The storage of this device is full: the new catalogue could not be stored, and the catalogue already on "
+          "this device is kept. Your work is kept on this device. Free some space on this device (remove what you no "
+          "longer need), then sync again."}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
         const TSyncCompletion completion = SyncCompletion(c.completed, c.failure, c.notices);
         EXPECT_EQ(completion.title, c.title);
         EXPECT_EQ(completion.detail, c.detail.join(u'\n'));
+        // Only a run that took care of everything is told without the warning colour.
+        EXPECT_EQ(completion.warns, c.title != std::string("Sync Complete"));
     }
 }
 
@@ -240,6 +262,69 @@ TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAnd
     EXPECT_EQ(Settings()->LastSyncLog().GetValueOrDefault(), synchronize->Controller().Lines().LogText());
     EXPECT_EQ(Settings()->LastSync(), TDateTime());
     EXPECT_TRUE(synchronize->Controller().CanLeaveView());
+}
+
+// Against the service: a done file the service does not take (a page in place of its answer, locked,
+// a server error on every try) leaves the run headed with the number of files not sent and drawn in
+// the warning colour, the detail lines naming the file; once the file goes up the run is complete,
+// in the running green.
+class SynchronizeWithService : public SynchronizeScreen {
+protected:
+    SynchronizeWithService() { StoreAcceptedCredentials(service.Address()); }
+    void SyncNow()
+    {
+        QTest::mouseClick(synchronize->btnOk, Qt::LeftButton);
+        ASSERT_TRUE(synchronize->Controller().IsRunning());
+        ASSERT_TRUE(WaitUntil([&] { return !synchronize->Controller().IsRunning(); }));
+        QCoreApplication::processEvents();
+    }
+    static QColor TextColor(QWidget* widget)
+    {
+        widget->ensurePolished();
+        return widget->palette().color(widget->foregroundRole());
+    }
+
+    StandIn service;
+};
+
+TEST_F(SynchronizeWithService, ARunThatLeftAFileUnsentIsHeadedSoInTheWarningColourAndACleanRunIsComplete)
+{
+    synchronize->resize(1024, 768);
+    synchronize->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(synchronize.get()));
+    AddFile(QStringLiteral("Harbor Bakery"), true);
+    const QColor usual = TextColor(synchronize->Label1);
+    const QColor warning = QColor::fromRgba(kSyncWarningColor);
+    ASSERT_NE(usual, warning);
+    Enter();
+
+    for (const char* fault : {"notjson", "409", "500"}) {
+        SCOPED_TRACE(fault);
+        service.ClearFaults();
+        service.Fail("Files/PostOrPutFile", fault, 100);
+        SyncNow();
+        EXPECT_EQ(synchronize->Label1->text(), "Sync finished: 1 file not sent")
+            << synchronize->memStatus->toPlainText().toStdString();
+        EXPECT_TRUE(synchronize->lblSuccess->text().startsWith(QStringLiteral("Harbor Bakery (Site Assessment")))
+            << synchronize->lblSuccess->text().toStdString();
+        EXPECT_TRUE(synchronize->lblSuccess->text().contains(QStringLiteral("your changes stay on this device")));
+        EXPECT_TRUE(synchronize->Controller().CompletionWarns());
+        EXPECT_EQ(TextColor(synchronize->Label1), warning);
+        EXPECT_EQ(TextColor(synchronize->stageLines->stageText), warning);
+        for (TStepMark* mark : {synchronize->stageLines->stepMark, synchronize->stageLines->stageMark}) {
+            EXPECT_EQ(TextColor(mark), warning);
+            EXPECT_FALSE(mark->IsRunning());
+        }
+    }
+
+    service.ClearFaults();
+    SyncNow();
+    EXPECT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->memStatus->toPlainText().toStdString();
+    EXPECT_EQ(synchronize->lblSuccess->text(), "success");
+    EXPECT_FALSE(synchronize->Controller().CompletionWarns());
+    EXPECT_EQ(TextColor(synchronize->Label1), usual);
+    EXPECT_EQ(TextColor(synchronize->stageLines->stageText), usual);
+    EXPECT_EQ(synchronize->stageLines->stageMark->Look(), TMarkLook::Running);
 }
 
 // A run whose sign-in fails asks for the password in an empty field (never one typed before), beside

@@ -234,6 +234,7 @@ void TControllerSynchronize::SyncDone(TRVXSyncThread& job)
     const TSyncCompletion completion = SyncCompletion(run.completed, run.failure, job.fileNotices);
     completionTitle = completion.title;
     completionDetail = completion.detail;
+    completionWarns = completion.warns;
 }
 
 void TControllerSynchronize::CancelClick()

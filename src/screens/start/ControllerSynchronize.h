@@ -51,6 +51,9 @@ public:
     bool CompletionShown() const { return completionShown; }
     const QString& CompletionTitle() const { return completionTitle; }
     const QString& CompletionDetail() const { return completionDetail; }
+    // The run left a file unsent or a record not taken, or failed: the heading, the stage line and
+    // the marks are drawn in the warning colour, never the green of a run that went well.
+    bool CompletionWarns() const { return completionShown && completionWarns; }
     // After a run "Close This Window" leaves, so Cancel goes; Sync Now stays only to try a failed
     // run again.
     bool CancelShown() const { return !completionShown; }
@@ -98,6 +101,7 @@ private:
     bool markersRunning = false;
     bool buttonsEnabled = true;
     bool completionShown = false;
+    bool completionWarns = false;
     bool runSucceeded = false;
     bool needsPassword = false;
     bool running = false;

@@ -71,7 +71,7 @@ QString TControllerWelcome::GetFirstSyncFailureText(const TRVXSyncThread& job, T
                                                     const TFOSyncState* state)
 {
     QString reason;
-    if (failure == TSyncFailure::StorageFull)
+    if (failure == TSyncFailure::StorageFull || failure == TSyncFailure::CatalogueStorageFull)
         reason = SyncFailureSentence(failure) + QStringLiteral(" Free some space on this device.");
     else if (!job.isConnected)
         reason = QStringLiteral("No Connection ") + job.ErrorPlainText();

@@ -1,11 +1,51 @@
 #include "screens/start/SyncCompletion.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
 const QString kWorkKept = QStringLiteral("Your work is kept on this device.");
 const QString kChangesStay = QStringLiteral("your changes stay on this device and go up with the next synchronisation.");
+
+// The file stays on the device with the changes it was to send.
+bool IsKeptUnsent(TSyncFileOutcome outcome)
+{
+    switch (outcome) {
+    case TSyncFileOutcome::Locked:
+    case TSyncFileOutcome::NotSent:
+    case TSyncFileOutcome::NotPrepared:
+    case TSyncFileOutcome::HandedToFailedFiles:
+    case TSyncFileOutcome::Refused: return true;
+    case TSyncFileOutcome::UploadNotRecorded:
+    case TSyncFileOutcome::DownloadNotRecorded:
+    case TSyncFileOutcome::ActivityNotRecorded: return false;
+    }
+    return false;
+}
+
+QString Counted(qsizetype count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+// A completed run that left files unsent or records not taken says so before anything else: the
+// user must not leave the site believing the work went up.
+QString Heading(bool completed, const std::vector<TSyncFileNotice>& notices)
+{
+    if (!completed)
+        return QStringLiteral("Sync Failed");
+    const auto unsent = std::count_if(notices.begin(), notices.end(),
+                                      [](const TSyncFileNotice& notice) { return IsKeptUnsent(notice.outcome); });
+    const auto unrecorded = qsizetype(notices.size()) - unsent;
+    QStringList undone;
+    if (unsent > 0)
+        undone << Counted(unsent, "file not sent", "files not sent");
+    if (unrecorded > 0)
+        undone << Counted(unrecorded, "activity record not recorded", "activity records not recorded");
+    return undone.isEmpty() ? QStringLiteral("Sync Complete")
+                            : QStringLiteral("Sync finished: ") + undone.join(QStringLiteral(", "));
+}
 
 }
 
@@ -32,6 +72,8 @@ QString FileNoticeText(const TSyncFileNotice& notice)
         return file + QStringLiteral(": sent, but the service could not record that it was sent from this device.");
     case TSyncFileOutcome::DownloadNotRecorded:
         return file + QStringLiteral(": received, but the service could not record that it was received on this device.");
+    case TSyncFileOutcome::ActivityNotRecorded:
+        return file + QStringLiteral(": its activity record was not recorded by the service.");
     }
     return file;
 }
@@ -48,6 +90,7 @@ QString FailureText(TSyncFailure failure)
     case TSyncFailure::FileRefused:
         return happened + kWorkKept + QStringLiteral(" Sync again later; if this keeps happening, contact support.");
     case TSyncFailure::StorageFull:
+    case TSyncFailure::CatalogueStorageFull:
         return happened + kWorkKept
                + QStringLiteral(" Free some space on this device (remove what you no longer need), then sync again.");
     case TSyncFailure::Stopped:
@@ -65,5 +108,5 @@ TSyncCompletion SyncCompletion(bool completed, TSyncFailure failure, const std::
         lines.append(FailureText(failure == TSyncFailure::None ? TSyncFailure::Stopped : failure));
     if (completed && lines.isEmpty())
         lines.append(QStringLiteral("success"));
-    return {completed ? QStringLiteral("Sync Complete") : QStringLiteral("Sync Failed"), lines.join(u'\n')};
+    return {Heading(completed, notices), lines.join(u'\n'), !completed || !notices.empty()};
 }

@@ -1,6 +1,7 @@
-// What the Synchronize screen's completion says after a run, in plain words: the files the run did
-// not simply take care of (which file, what became of it, whether its changes stay on the device), and
-// for a run that stopped what happened and the way forward. The technical text stays in the log.
+// What the Synchronize screen's completion says after a run, in plain words: a heading that tells at
+// a glance whether everything went up, the files the run did not simply take care of (which file,
+// what became of it, whether its changes stay on the device), and for a run that stopped what
+// happened and the way forward. The technical text stays in the log.
 #pragma once
 
 #include "cloud/RVXSyncThread.h"
@@ -9,8 +10,12 @@
 #include <vector>
 
 struct TSyncCompletion {
-    QString title;   // "Sync Complete" or "Sync Failed"
+    // "Sync Complete"; "Sync finished: " with what a completed run left undone ("1 file not sent");
+    // or "Sync Failed".
+    QString title;
     QString detail;  // "success", or one line per file notice and the failure's explanation
+    // The run left something undone or failed: the screen tells it in the warning colour.
+    bool warns = false;
 };
 
 TSyncCompletion SyncCompletion(bool completed, TSyncFailure failure, const std::vector<TSyncFileNotice>& notices);

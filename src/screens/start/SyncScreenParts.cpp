@@ -63,17 +63,32 @@ TStepMark::TStepMark(QWidget* parent) : QLabel(parent)
     pulse->setKeyValueAt(0.5, 1.0);
     pulse->setEndValue(0.5);
     pulse->setLoopCount(-1);
-    SetRunning(false);
+    SetLook(TMarkLook::Waiting);
 }
 
-void TStepMark::SetRunning(bool running)
+void ShowAsWarning(QLabel& label, bool warns)
 {
-    if (colored && running == IsRunning())
+    // A sheet set anew restyles the label: only a change is set.
+    if (warns == !label.styleSheet().isEmpty())
+        return;
+    if (warns)
+        SetTextColor(&label, kSyncWarningColor);
+    else
+        label.setStyleSheet(QString());
+}
+
+void TStepMark::SetLook(TMarkLook wanted)
+{
+    if (colored && wanted == look)
         return;
     colored = true;
+    look = wanted;
+    const quint32 color = look == TMarkLook::Running ? kRunningGreen
+                          : look == TMarkLook::Warning ? kSyncWarningColor
+                                                       : kWaitingGrey;
     // The mark has no children: a rule without a selector colours only its glyph.
-    setStyleSheet(QStringLiteral("color: %1;").arg(CssColor(running ? kRunningGreen : kWaitingGrey)));
-    if (running) {
+    setStyleSheet(QStringLiteral("color: %1;").arg(CssColor(color)));
+    if (look == TMarkLook::Running) {
         pulse->start();
     } else {
         pulse->stop();
@@ -104,13 +119,14 @@ TSyncStageLines::TSyncStageLines(const TNames& names, QWidget* parent) : QWidget
     addLine(stageMark, stageText, names.stageMark, names.stageText, 16);
 }
 
-void TSyncStageLines::Show(const TSyncProgressLines& lines, bool marksShown, bool marksRunning)
+void TSyncStageLines::Show(const TSyncProgressLines& lines, bool marksShown, TMarkLook marksLook)
 {
     stepText->setText(lines.StepLine());
     stageText->setText(lines.StageLine());
+    ShowAsWarning(*stageText, marksLook == TMarkLook::Warning);
     for (TStepMark* mark : {stepMark, stageMark}) {
         mark->setVisible(marksShown);
-        mark->SetRunning(marksRunning);
+        mark->SetLook(marksLook);
     }
 }
 

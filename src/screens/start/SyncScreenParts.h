@@ -1,6 +1,7 @@
 // Parts both synchronisation screens show: the circle mark beside a step line (grey while waiting,
-// green and pulsing while a run goes on), the step and stage lines with their marks, and the
-// read-only log that follows a run's lines with its copy button.
+// green and pulsing while a run goes on, in the warning colour after a run that left work undone),
+// the step and stage lines with their marks, and the read-only log that follows a run's lines with
+// its copy button.
 #pragma once
 
 #include "screens/start/SyncProgressLines.h"
@@ -24,16 +25,29 @@ QLabel* NewBuildLabel();
 // label) at the bottom. Answers the column's layout, for the screen's own parts.
 QVBoxLayout* LayOutCentredColumn(QWidget& frame, QWidget* header, int columnWidth, QWidget* foot = nullptr);
 
+// The colour of a run that left work undone: an amber dark enough to read as text on the screens'
+// light grey.
+inline constexpr quint32 kSyncWarningColor = 0xFFB85C00;
+
+// Draws the label's text in the warning colour, or in its usual colour; the label's style sheet is
+// this function's.
+void ShowAsWarning(QLabel& label, bool warns);
+
+// A step mark: waiting, running (pulsing), or after a run that left work undone.
+enum class TMarkLook { Waiting, Running, Warning };
+
 class TStepMark : public QLabel {
     Q_OBJECT
 public:
     explicit TStepMark(QWidget* parent = nullptr);
-    void SetRunning(bool running);
+    void SetLook(TMarkLook look);
+    TMarkLook Look() const { return look; }
     bool IsRunning() const;
 
 private:
     QGraphicsOpacityEffect* opacity;
     QPropertyAnimation* pulse;
+    TMarkLook look = TMarkLook::Waiting;
     bool colored = false;
 };
 
@@ -56,7 +70,8 @@ public:
     TStepMark* stageMark;
     QLabel* stageText;
 
-    void Show(const TSyncProgressLines& lines, bool marksShown, bool marksRunning);
+    // The stage line takes the warning colour with its marks.
+    void Show(const TSyncProgressLines& lines, bool marksShown, TMarkLook marksLook);
 };
 
 class TSyncLogMemo : public QPlainTextEdit {

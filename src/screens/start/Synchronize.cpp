@@ -114,10 +114,14 @@ QWidget* TSynchronize::BuildButtons()
 
 void TSynchronize::Render()
 {
-    stageLines->Show(controller.Lines(), controller.MarkersVisible(), controller.MarkersRunning());
+    const TMarkLook marks = controller.CompletionWarns() ? TMarkLook::Warning
+                            : controller.MarkersRunning() ? TMarkLook::Running
+                                                          : TMarkLook::Waiting;
+    stageLines->Show(controller.Lines(), controller.MarkersVisible(), marks);
     Memo1->setText(controller.Introduction());
     tcStep->setCurrentIndex(controller.CompletionShown() ? 1 : 0);
     Label1->setText(controller.CompletionTitle());
+    ShowAsWarning(*Label1, controller.CompletionWarns());
     lblSuccess->setText(controller.CompletionDetail());
     rowPassword->setVisible(controller.NeedsPassword());
     if (edtPassword->text() != controller.TypedPassword())

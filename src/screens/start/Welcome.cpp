@@ -121,6 +121,6 @@ void TWelcome::Render()
     edtPassword->setEnabled(enabled);
     btnFinalizeAccountSetup->setEnabled(enabled);
     rectProgressPanel->setVisible(controller.ProgressVisible());
-    stageLines->Show(controller.Lines(), true, controller.MarksRunning());
+    stageLines->Show(controller.Lines(), true, controller.MarksRunning() ? TMarkLook::Running : TMarkLook::Waiting);
     memStatus->ShowLines(controller.Lines());
 }

@@ -74,15 +74,15 @@ qira_fuzz_target(catalogue_csv_fuzz NAME csv HARNESS CatalogueCsvFuzz.cpp CORPUS
   SOURCES app/CsvLine.cpp LIBS qira_fuzz_base)
 # Names of files from outside data: photos and pages, archive entries, logos, catalogue files.
 qira_fuzz_target(file_names_fuzz NAME names HARNESS FileNamesFuzz.cpp CORPUS corpus-names
-  SOURCES cloud/CatalogueArchive.cpp app/BuildInfo.cpp app/AppFolders.cpp DEFINES QIRA_BUILD_NUMBER=0
+  SOURCES cloud/CatalogueArchive.cpp cloud/StorageFull.cpp app/BuildInfo.cpp app/AppFolders.cpp DEFINES QIRA_BUILD_NUMBER=0
   LIBS qira_fuzz_base PkgConfig::LIBZIP)
 # The catalogue archive reader.
 qira_fuzz_target(catalogue_archive_fuzz NAME archive HARNESS CatalogueArchiveFuzz.cpp CORPUS corpus-archive
-  SOURCES cloud/CatalogueArchive.cpp LIBS qira_fuzz_base PkgConfig::LIBZIP)
+  SOURCES cloud/CatalogueArchive.cpp cloud/StorageFull.cpp LIBS qira_fuzz_base PkgConfig::LIBZIP)
 # The logo associations, with programs in a store in memory.
 file(GLOB db_sources CONFIGURE_DEPENDS RELATIVE ${QIRA_SRC} ${QIRA_SRC}/platform/db/*.cpp)
 qira_fuzz_target(logo_associations_fuzz NAME logos HARNESS LogoAssociationsFuzz.cpp CORPUS corpus-logos
-  SOURCES cloud/LogoHelper.cpp cloud/CatalogueArchive.cpp app/AppFolders.cpp ${db_sources}
+  SOURCES cloud/LogoHelper.cpp cloud/CatalogueArchive.cpp cloud/StorageFull.cpp app/AppFolders.cpp ${db_sources}
   LIBS qira_fuzz_base SQLiteCpp PkgConfig::LIBZIP Qt6::Gui)
 # The cloud service's answers as the resources and the synchronisation job read them.
 qira_fuzz_target(cloud_answer_fuzz NAME cloud HARNESS CloudAnswerFuzz.cpp CORPUS corpus-cloud

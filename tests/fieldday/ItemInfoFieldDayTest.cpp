@@ -1,8 +1,9 @@
 // A technician checks the wall timers before leaving the site: a note and a new name from the
 // item info panel reach the timers of all three areas (each keeping its own count), with the note
 // and the earlier recommendation; the exit checklist lists the timer's controlled wattage that
-// nobody has read, the technician fills it in from the checklist and the row goes away; the
-// overview's checklist then finds nothing missing, and the next synchronisation uploads it all.
+// nobody has read, the technician fills it in from the checklist and the row goes away (the
+// inventory's list, drawn again, still finds the timers); the overview's checklist then finds
+// nothing missing, and the next synchronisation uploads it all.
 // Renamed from the kitchen's own list with No for all areas, only the kitchen's timer changes, and
 // the lists show the timers as the two groups they now are as soon as the panel closes.
 // Another visit replaces the sales floor's CFL fixtures from their item info with catalogue
@@ -108,6 +109,13 @@ TEST_F(ItemInfoFieldDay, TheTimersRenamedAndFixedFromTheChecklistTravelWithTheir
 
     // The checklist finds the wattage nobody read; it is filled in from there and the row goes.
     ASSERT_TRUE(road::FillFromChecklist(*this, QStringLiteral("Wall Timer 7-day"), QStringLiteral("ControlledWattage"), QStringLiteral("150")));
+    // The wattage is part of the timers' identity: their row, drawn again, still finds them.
+    messages.messages.clear();
+    info = OpenItemInfo(QStringLiteral("Wall Timer 7-day"));
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'|').toStdString();
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
 
     // Leaving the inventory stores the measures; the overview's own checklist finds nothing left.
     ASSERT_TRUE(Click(QStringLiteral("btnLeft")));

@@ -27,7 +27,8 @@ public:
         int code = 0;
         QString error;
         TRVXFiles served(session);
-        if (!session.GetToken(StandIn::User(), StandIn::Password(), code, error) || !served.GetFile(QStringLiteral("FILE-1"), code, error))
+        if (!session.GetToken(StandIn::User(), StandIn::Password(), code, error)
+            || !served.GetFile(QStringLiteral("FILE-1"), code, error))
             return false;
         auto file = nlohmann::json::parse(served.files[0].toStdString());
         if (file.contains("FileMeasures") || file.contains("FileProposals") || file["FileState"] != "InProgress")

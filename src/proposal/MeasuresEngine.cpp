@@ -18,6 +18,9 @@ namespace {
 const QString kProposalUsage = QStringLiteral("Proposal");
 const QString kCollectionUsage = QStringLiteral("Collection");
 
+// A stored text of the file's two fields that holds no list: blank, or "null".
+bool HoldsNoList(const QString& text) { return text.trimmed().isEmpty() || text == QLatin1String("null"); }
+
 bool IsCollector(const Measure& m) { return m.usage.isEmpty() || m.usage == kCollectionUsage; }
 
 template <class T>
@@ -86,14 +89,14 @@ TransformationV1* TransformationLookup::Find(const QString& measureID, const QSt
 
 std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text, jsonparse::LeftOutMembers leftOut)
 {
-    if (text.trimmed().isEmpty() || text == QLatin1String("null"))
+    if (HoldsNoList(text))
         return std::make_unique<TMeasures>();
     return jsonmodel::FromJson<TMeasures>(text, leftOut);
 }
 
 std::unique_ptr<Proposals> ProposalsFromJSON(const QString& text, jsonparse::LeftOutMembers leftOut)
 {
-    if (text.trimmed().isEmpty() || text == QLatin1String("null"))
+    if (HoldsNoList(text))
         return std::make_unique<Proposals>();
     return jsonmodel::FromJson<Proposals>(text, leftOut);
 }
@@ -105,8 +108,10 @@ QString ProposalsToJSON(const Proposals* proposals) { return proposals ? jsonmod
 
 namespace {
 
-// The model's JSON text, none when it equals the stored one: a file's measures run to megabytes,
-// and an unchanged text is then neither converted nor held twice.
+// The model's JSON text, none when it says what the stored one says: a file's measures run to
+// megabytes, and an unchanged text is then neither converted nor held twice. A stored text that
+// holds no list (none, empty, "null") says what an empty list says: a file that never had measures
+// is not rewritten, stamped or uploaded for an empty list nobody made.
 template <class M>
 std::optional<QString> ChangedJson(const M& model, const NString& stored)
 {
@@ -115,6 +120,8 @@ std::optional<QString> ChangedJson(const M& model, const NString& stored)
     const std::string utf8 = jsonmodel::ToJsonUtf8(model, expected);
     const QUtf8StringView text(utf8.data(), qsizetype(utf8.size()));
     if (stored.HasValue() && QAnyStringView::equal(text, stored.Value()))
+        return std::nullopt;
+    if ((!stored.HasValue() || HoldsNoList(stored.Value())) && utf8 == jsonmodel::ToJsonUtf8(M{}, 0))
         return std::nullopt;
     return text.toString();
 }

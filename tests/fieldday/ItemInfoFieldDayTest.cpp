@@ -1,9 +1,11 @@
 // A technician checks the wall timers before leaving the site: a note and a new name from the
 // item info panel reach the timers of all three areas (each keeping its own count), with the note
 // and the earlier recommendation; the exit checklist lists the timer's controlled wattage that
-// nobody has read, the technician fills it in from the checklist and the row goes away; the
-// overview's checklist then finds nothing missing, and the next synchronisation uploads it all.
-// Renamed from the kitchen's own list with No for all areas, only the kitchen's timer changes.
+// nobody has read, the technician fills it in from the checklist and the row goes away (the
+// inventory's list, drawn again, still finds the timers); the overview's checklist then finds
+// nothing missing, and the next synchronisation uploads it all.
+// Renamed from the kitchen's own list with No for all areas, only the kitchen's timer changes, and
+// the lists show the timers as the two groups they now are as soon as the panel closes.
 // Another visit replaces the sales floor's CFL fixtures from their item info with catalogue
 // troffers, and the next synchronisation uploads the exchange.
 #include "RoadSteps.h"
@@ -41,6 +43,16 @@ protected:
         if (!typed)
             ADD_FAILURE() << property.toStdString() << " could not be typed";
         return typed;
+    }
+    // "title: count" of the list's rows titled as one of `titles`, by the figure of their count button.
+    static std::string Counts(TFOListView& list, const QStringList& titles)
+    {
+        QStringList counts;
+        for (int row = 0; row < list.Items().Count(); ++row)
+            if (const TFOListViewItem& item = *list.Items()[row]; titles.contains(item.Text))
+                counts << item.Text + QStringLiteral(": ") + item.ButtonData(QStringLiteral("ButtonMiddleLeft"))->ForegroundGlyph;
+        counts.sort();
+        return counts.join(QStringLiteral(", ")).toStdString();
     }
     std::vector<std::shared_ptr<TIBF_AreaItem>> ItemsNamed(const TIBF_File& file, const QString& name)
     {
@@ -97,6 +109,13 @@ TEST_F(ItemInfoFieldDay, TheTimersRenamedAndFixedFromTheChecklistTravelWithTheir
 
     // The checklist finds the wattage nobody read; it is filled in from there and the row goes.
     ASSERT_TRUE(road::FillFromChecklist(*this, QStringLiteral("Wall Timer 7-day"), QStringLiteral("ControlledWattage"), QStringLiteral("150")));
+    // The wattage is part of the timers' identity: their row, drawn again, still finds them.
+    messages.messages.clear();
+    info = OpenItemInfo(QStringLiteral("Wall Timer 7-day"));
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'|').toStdString();
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
 
     // Leaving the inventory stores the measures; the overview's own checklist finds nothing left.
     ASSERT_TRUE(Click(QStringLiteral("btnLeft")));
@@ -157,6 +176,11 @@ TEST_F(ItemInfoFieldDay, NoForAllAreasRenamesOnlyTheAreasOwnTimerUpToTheService)
     ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
     EXPECT_EQ(messages.questions, QStringList{TSubControllerItemInfo::kAllAreasQuestion});
     EXPECT_TRUE(Titles(*road::Inventory(*this)->lvAddItemsInArea).contains(QStringLiteral("Wall Timer 7-day")));
+    // The timers are two groups now, in the search list at once and in the All-Items list.
+    const QStringList groups{QStringLiteral("Wall Timer"), QStringLiteral("Wall Timer 7-day")};
+    EXPECT_EQ(Counts(*road::Inventory(*this)->lvAddItemsSearch, groups), "Wall Timer 7-day: 1, Wall Timer: 3");
+    ASSERT_TRUE(Click(QStringLiteral("btnAddItemsBack")));
+    EXPECT_EQ(Counts(*road::Inventory(*this)->lvAllItems, groups), "Wall Timer 7-day: 1, Wall Timer: 3");
     ASSERT_TRUE(road::BackToOverview(*this));
 
     ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();

@@ -72,12 +72,23 @@ protected:
 
 TEST_F(MeasuresEngineTest, BindingSuppliesDefaultsAndUpdateFileRoundTripsByteForByte)
 {
+    // Texts that hold no list say what an empty list says: they stay as they are.
+    for (const NString& none : {NString(), NString(QString()), NString(QStringLiteral("null"))}) {
+        file->SetFileMeasures(none);
+        file->SetFileProposals(none);
+        engine.SetFile(file);
+        engine.UpdateFile();
+        EXPECT_EQ(file->FileMeasures(), none);
+        EXPECT_EQ(file->FileProposals(), none);
+    }
+    // Once the engine holds something, it is written over them.
     file->SetFileMeasures(NString());
-    file->SetFileProposals(NString(QStringLiteral("null")));
+    file->SetFileProposals(NString());
     engine.SetFile(file);
+    engine.AddProposal(QStringLiteral("First"), QString());
     engine.UpdateFile();
-    EXPECT_EQ(file->FileMeasures().Value(), QStringLiteral(R"({"items":[]})"));
-    EXPECT_EQ(file->FileProposals().Value(), QStringLiteral(R"({"items":[]})"));
+    EXPECT_FALSE(file->FileMeasures().HasValue());
+    EXPECT_TRUE(file->FileProposals().Value().contains(QStringLiteral("\"First\"")));
 
     file->SetFileMeasures(NString(QStringLiteral(R"({"items":[{"id":"{M}","title":"Old"}]})")));
     engine.SetFile(file);

@@ -140,6 +140,34 @@ TEST_F(ProposalsScreen, AFileWithoutProposalsGetsProposal1WithEveryFirstOptionUs
     EXPECT_TRUE(screen->cbFundingSource->isEnabled());
 }
 
+// Proposal 1 is made for the visit: a look at a file without proposals (none stored, or an empty
+// list) leaves it as it was, and the first change brings the proposal into the file.
+TEST_F(ProposalsScreen, ALookAtAFileWithoutProposalsLeavesItAsItWasUntilAChange)
+{
+    for (const NString& none : {NString(), NString(QStringLiteral(R"({"items":[]})"))}) {
+        SCOPED_TRACE(none.GetValueOrDefault().toStdString());
+        const auto file = AddFile();
+        file->SetFileProposals(none);
+        App().SaveAnchor();
+        const QString measures = file->FileMeasures().GetValueOrDefault();
+        const TDateTime stamped = file->LastModifiedDate();
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 1");
+        ASSERT_NO_FATAL_FAILURE(Leave());
+        EXPECT_EQ(file->FileProposals(), none);
+        EXPECT_EQ(file->FileMeasures().GetValueOrDefault(), measures);
+        EXPECT_EQ(file->LastModifiedDate(), stamped);
+
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        Tap(screen->sgProposedItems, 2, 0);
+        ASSERT_NO_FATAL_FAILURE(Leave());
+        const auto engine = StoredEngine(file);
+        ASSERT_EQ(engine->GetProposals().items.size(), 1u);
+        EXPECT_EQ(engine->GetProposals().items[0]->title, "Proposal 1");
+        EXPECT_NE(file->LastModifiedDate(), stamped);
+    }
+}
+
 TEST_F(ProposalsScreen, TheOptionsOfAnItemAreAChoiceAndLeavingStoresItWithTheMaintenanceCostsKept)
 {
     const auto file = AddFile();

@@ -220,10 +220,11 @@ void TAddItemsAreaRows::AreaRowCommand(int row, TAreaRowCommand command)
         info->dto.measureEngine = engine;
         info->dto.isAllowRecommendation = false;
         info->dto.isReadOnly = !data->itemLink->optionalReplacements.empty();
+        // A changed identity may split the item's group: the search list's groups and "Used"
+        // counts show what the file holds now, as the area's rows do.
         tab.PresentDialog(info, [this, row] {
-            tab.BuildAreaItemsList();
-            if (tab.FlattenedRow(row))
-                tab.view.lvAddItemsInArea->SetItemIndex(row);
+            tab.view.lvAddItemsInArea->SetItemIndex(row);
+            tab.RefreshKeepingAreaRow();
         });
         break;
     }

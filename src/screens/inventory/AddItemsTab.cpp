@@ -255,6 +255,13 @@ void TAddItemsTab::DoToggleAddMeasureMode()
     searchList->FillSearchListExisting();
 }
 
+void TAddItemsTab::ShowFileAgain()
+{
+    if (modeAddItemAddAdditionalRecommendation)
+        LeaveMeasureMode();
+    DoAreaNameChanged();
+}
+
 // ---- After an add
 
 void TAddItemsTab::RefreshAfterAdd()

@@ -49,6 +49,9 @@ public:
     void DoShowAreaInfo();
     void SetAddItemMode(TAddItemMode mode);
     void DoToggleAddMeasureMode();
+    // After a dialog over the whole screen that may have changed items or measures (the exit
+    // checklist): the tab back in the add mode, its lists drawn again from the file.
+    void ShowFileAgain();
 
     // What the parts answer, asked through the tab.
     // The live area whose name equals the text, letter case aside; null for none.

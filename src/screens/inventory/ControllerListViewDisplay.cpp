@@ -711,7 +711,17 @@ void TControllerListViewDisplay::DoShowExitChecklist()
 {
     auto* checklist = new TSubControllerExitCheckList(&view);
     checklist->dto.measureEngine = measureEngine.get();
-    PresentDialog(checklist, nullptr);
+    // Its item info may have changed an item's identity, its other dialogs the measures: the
+    // lists show what the file holds now, and their rows find their items again.
+    PresentDialog(checklist, [this] {
+        if (view.tcMode->currentWidget() == view.taAddItems) {
+            addItems->ShowFileAgain();
+        } else {
+            SaveAllItemsSelection();
+            RefreshAllItems();
+            RestoreAllItemsSelection();
+        }
+    });
 }
 
 // ---- Removals

@@ -78,8 +78,11 @@ void TControllerProposalNew::BeforeEnterView()
     for (int i = int(proposals.size()) - 1; i >= 0; --i)
         if (!measureEngine->CheckProposalOnlyContainsProposalMeasures(proposals[size_t(i)]->id))
             measureEngine->DeleteProposal(proposals[size_t(i)]->id);
+    isModified = false;
+    proposalMadeForVisit = false;
     if (!measureEngine->GetProposal(application.currentProposalID)) {
         if (proposals.empty()) {
+            proposalMadeForVisit = true;
             application.currentProposalID = measureEngine->AddProposal(QStringLiteral("Proposal 1"), QString());
             measureEngine->UseAllFirstOptionsInProposal(application.currentProposalID);
         } else {
@@ -134,7 +137,13 @@ void TControllerProposalNew::BeforeLeaveView()
     if (!readOnly) {
         if (TFOSettings* settings = ProposalSettings())
             settings->SetApplyPriceMethod(NInt(view.cbMarginSelector->currentIndex()));
-        StoreChange();
+        // Every write of the engine brings the visit's proposal into the file: while the file
+        // holds none, it was only looked at.
+        const bool onlyLooked =
+            proposalMadeForVisit && !isModified && measureEngine
+            && measuresengine::ProposalsFromJSON(measureEngine->File()->FileProposals().GetValueOrDefault())->items.empty();
+        if (!onlyLooked)
+            StoreChange();
     }
     FOApplication().SetCurrentRESTData(nullptr);
     serviceModel.reset();

@@ -138,6 +138,9 @@ private:
     QPointer<TSubControllerBase> tempSubController;
     QStringList filterItems;
     bool isModified = false;
+    // The file had no proposal, so the visit made the one it shows: it reaches the file with the
+    // visit's first change, and a visit that changes nothing leaves the file without it.
+    bool proposalMadeForVisit = false;
     bool isWebservicePortAvailable = false;
     bool isSimplifiedProposal = false;
     bool readOnly = false;

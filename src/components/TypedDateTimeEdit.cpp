@@ -1,5 +1,7 @@
 #include "components/TypedDateTimeEdit.h"
 
+#include "components/StyleBook.h"
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -104,11 +106,13 @@ QString TTypedDateTimeEdit::UnreadableMessage() const
 
 QSize TTypedDateTimeEdit::sizeHint() const
 {
-    // Wide enough for the longest value of the format, the arrows and the calendar's button.
+    // Wide enough for the longest value of the format, the two arrows and the calendar's button,
+    // each a finger wide.
     const QString widest = editorKind == Kind::Date ? QLocale::c().toString(QDate(2027, 9, 29), format)
                                                     : QLocale::c().toString(QTime(22, 58, 58), format);
+    const int buttons = editorKind == Kind::Date ? 3 : 2;
     QSize hint = QAbstractSpinBox::sizeHint();
-    hint.setWidth(std::max(hint.width(), fontMetrics().horizontalAdvance(widest) + 2 * hint.height() + 16));
+    hint.setWidth(std::max(hint.width(), fontMetrics().horizontalAdvance(widest) + buttons * (StyleBook::kFingerSide + 4) + 16));
     return hint;
 }
 
@@ -167,6 +171,8 @@ void TTypedDateTimeEdit::ShowCalendar()
     calendar->setObjectName(QStringLiteral("calendar"));
     calendar->setWindowFlags(Qt::Popup);
     calendar->setAttribute(Qt::WA_DeleteOnClose);
+    // Seven columns of days only: the week numbers would leave the days less room for a finger.
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     const QDate shown = date();
     calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
     const auto picked = [this, calendar](QDate day) {

@@ -349,6 +349,29 @@ TEST_F(DrawingsScreen, ADrawingLargerThanTheViewPansToItsFarCorner)
     EXPECT_EQ(file->FileDrawings().GetValueOrDefault(), storedText) << "looking and following a link stores nothing";
 }
 
+// The white stroke and fill choices of the callout show on its white circles.
+TEST_F(DrawingsScreen, TheWhiteChoicesShowOnTheCallout)
+{
+    Enter();
+    int white = 0;
+    for (TChoiceButton* choice : screen->choices) {
+        if (choice->kind != TChoiceButton::Kind::Stroke && choice->kind != TChoiceButton::Kind::Fill)
+            continue;
+        if (TAlphaColor(choice->value) != 0xFFFFFFFF)
+            continue;
+        ++white;
+        const QImage picture = choice->grab().toImage();
+        const QPoint centre = picture.rect().center();
+        int drawn = 0;  // pixels inside the choice's circle (and its mark) that are not white
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (QLineF(centre, QPoint(x, y)).length() < 17 && qGray(picture.pixel(x, y)) < 230)
+                    ++drawn;
+        EXPECT_GT(drawn, 40) << (choice->kind == TChoiceButton::Kind::Stroke ? "stroke" : "fill");
+    }
+    EXPECT_EQ(white, 2);
+}
+
 // A link whose area was removed stays without it; tapping a link in the view tool opens the
 // inventory at that area by its compare id (two areas share the name here).
 TEST_F(DrawingsScreen, TappingALinkOpensItsAreaByCompareID)

@@ -103,6 +103,11 @@ void TChoiceButton::paintEvent(QPaintEvent*)
         painter.setPen(QPen(QColor::fromRgba(TAlphaColor(value)), 5));
         painter.setBrush(Qt::white);
         painter.drawEllipse(centre, 12.5, 12.5);
+        // Edged in grey on both sides, so that a white ring shows on the white circle.
+        painter.setPen(QPen(QColor(Qt::lightGray), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, 15, 15);
+        painter.drawEllipse(centre, 10, 10);
         break;
     case Kind::Fill:
         painter.setPen(QPen(QColor(Qt::lightGray), 2));

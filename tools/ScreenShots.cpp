@@ -461,19 +461,35 @@ void OpenFileWithUprightDrawing(TFOApplication& application)
     application.SaveAnchor();
 }
 
+// At every window size: the range of a bar changes as the window does.
 void ScrollDrawingToItsEnd(QWidget& window)
 {
     auto* drawings = window.findChild<TDrawings*>();
-    QCoreApplication::processEvents();
-    for (QScrollBar* bar : {drawings->padView->horizontalScrollBar(), drawings->padView->verticalScrollBar()})
+    for (QScrollBar* bar : {drawings->padView->horizontalScrollBar(), drawings->padView->verticalScrollBar()}) {
         bar->setValue(bar->maximum());
+        QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int maximum) { bar->setValue(maximum); });
+    }
 }
 
 void OpenQualificationChecklist(QWidget& window)
 {
     OpenExitChecklist(window);
-    if (auto* checklist = window.findChild<TListViewDisplay*>()->findChild<TSubControllerExitCheckList*>())
-        checklist->tcExitChecklist->setCurrentIndex(2);
+    // The newest checklist: the shot before left its own open.
+    const auto checklists = window.findChild<TListViewDisplay*>()->findChildren<TSubControllerExitCheckList*>();
+    if (!checklists.isEmpty())
+        checklists.last()->tcExitChecklist->setCurrentIndex(2);
+}
+
+// The areas of the CFL fixtures over the inventory's item list.
+void OpenAreasOfCfl(QWidget& window)
+{
+    TListViewDisplay& inventory = InventoryOf(window);
+    TFOListView& list = *inventory.lvAllItems;
+    for (int row = 0; row < list.Items().Count(); ++row)
+        if (list.Items()[row]->Text == QLatin1String("CFL Fixture")) {
+            inventory.Controller().DoAllItemsShowAreas(*list.Items()[row]);
+            return;
+        }
 }
 
 // Adding a screen is one line here.
@@ -502,6 +518,7 @@ const std::vector<ScreenShot> kScreenShots = {
     {"item-info-replace", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenItemReplacements},
     {"exit-checklist", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenExitChecklist},
     {"exit-checklist-qualification", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenQualificationChecklist},
+    {"areas-for", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenAreasOfCfl},
     {"client-info", TViewEnum::ClientInfo, OpenFileWithUtility},
     {"building-info", TViewEnum::BuildingInfo, OpenFileWithUtility},
     {"utility-dialog", TViewEnum::BuildingInfo, OpenFileWithUtility, OpenUtilityDialog},

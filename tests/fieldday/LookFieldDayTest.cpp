@@ -157,6 +157,20 @@ QStringList SmallParts(const QWidget* control, int side)
     return faults;
 }
 
+// A date or time shown in part: the room its line edit leaves beside its buttons (the calendar's) is
+// narrower than the value.
+bool CutsItsValueShort(const TTypedDateTimeEdit* edit)
+{
+    const QLineEdit* line = edit->findChild<QLineEdit*>();
+    if (!line || line->text().isEmpty())
+        return false;
+    int room = line->width() - 8;  // the line's frame and text margins
+    for (const QAbstractButton* button : line->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            room -= button->width();
+    return line->fontMetrics().horizontalAdvance(line->text()) > room;
+}
+
 // The bounding box of the pixels of a cell drawn in its mark's colour.
 QRect MarkInk(const QAbstractItemView* list, const QModelIndex& index, const QRect& cell)
 {
@@ -249,6 +263,8 @@ protected:
             if (control->isEnabled())
                 for (const QString& fault : SmallParts(control, side))
                     faults << Describe(control) + QLatin1Char(' ') + fault;
+            if (const auto* edit = qobject_cast<const TTypedDateTimeEdit*>(control); edit && CutsItsValueShort(edit))
+                faults << Describe(control) + QStringLiteral(" shows only part of \"%1\"").arg(edit->findChild<QLineEdit*>()->text());
             for (const QString& fault : SmallHitAreas(control, side))
                 faults << Describe(control) + QLatin1Char(' ') + fault;
             if (const auto* page = qobject_cast<const QScrollArea*>(control); page && page->horizontalScrollBar()->isVisible())

@@ -173,7 +173,7 @@ public:
         if (!StartStandIn())
             throw std::runtime_error("the cloud stand-in did not start");
         credentials = std::make_shared<InMemoryCredentialStore>();
-        StyleBook::InstallApplicationFont();
+        StyleBook::InstallApplicationLook();
         StartProgram();
         if (!WaitForView(V::Welcome) || !SignIn() || !WaitForView(V::Home))
             throw std::runtime_error("the first sign-in and synchronisation did not reach Home");
@@ -189,7 +189,7 @@ public:
     {
         SetDocumentsFolder(folder);
         credentials = std::make_shared<InMemoryCredentialStore>();
-        StyleBook::InstallApplicationFont();
+        StyleBook::InstallApplicationLook();
         StartOnStore();
     }
     ~Road()

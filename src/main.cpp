@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
     DrawReportPagesInSoftware();
     ApplyLayoutScaleBeforeStart(argc, argv);
     QApplication app(argc, argv);
-    StyleBook::InstallApplicationFont();  // before any control copies the font it is made with
+    StyleBook::InstallApplicationLook();  // before any control copies the font it is made with
     ApplyDocumentsFolderOption(app);
     TDialogMessageService dialogs;
     InstallMessageService(&dialogs);

@@ -46,10 +46,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 #include <QWebEnginePage>
 #include <cstdio>
 #include <functional>
@@ -438,6 +441,57 @@ QRect SignatureLine(const TImagePaintBox& canvas)
         .toRect();
 }
 
+// The first file with one drawing made on a pad held upright (800 x 1280), which reaches below the
+// pad of a device lying down; optionally scrolled to its far corner.
+void OpenFileWithUprightDrawing(TFOApplication& application)
+{
+    OpenFirstFile(application);
+    const auto file = application.CurrentFile();
+    TDrawingDTO drawing;
+    drawing.id = QUuid::createUuid().toString().toUpper();
+    drawing.title = QStringLiteral("Upright");
+    drawing.targetSize = {788, 1000};
+    drawing.data.push_back({TPathDataEntryType::rect, QString(), 0xFF000000, 0xFFFFFFFF, 4, true, {40, 40, 740, 960}});
+    drawing.data.push_back({TPathDataEntryType::ellipse, QString(), 0xFFFF0000, 0xFFFFFF00, 4, false, {420, 700, 700, 900}});
+    const auto area = file->Areas().At(0);
+    drawing.areaLinks.push_back({CompareIDText(*area), area->Name(), {600, 950}, {1, 1}});
+    TDrawingDTOs drawings;
+    drawings.drawings.push_back(drawing);
+    file->SetFileDrawings(drawingjson::Write(drawings));
+    application.SaveAnchor();
+}
+
+// At every window size: the range of a bar changes as the window does.
+void ScrollDrawingToItsEnd(QWidget& window)
+{
+    auto* drawings = window.findChild<TDrawings*>();
+    for (QScrollBar* bar : {drawings->padView->horizontalScrollBar(), drawings->padView->verticalScrollBar()}) {
+        bar->setValue(bar->maximum());
+        QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int maximum) { bar->setValue(maximum); });
+    }
+}
+
+void OpenQualificationChecklist(QWidget& window)
+{
+    OpenExitChecklist(window);
+    // The newest checklist: the shot before left its own open.
+    const auto checklists = window.findChild<TListViewDisplay*>()->findChildren<TSubControllerExitCheckList*>();
+    if (!checklists.isEmpty())
+        checklists.last()->tcExitChecklist->setCurrentIndex(2);
+}
+
+// The areas of the CFL fixtures over the inventory's item list.
+void OpenAreasOfCfl(QWidget& window)
+{
+    TListViewDisplay& inventory = InventoryOf(window);
+    TFOListView& list = *inventory.lvAllItems;
+    for (int row = 0; row < list.Items().Count(); ++row)
+        if (list.Items()[row]->Text == QLatin1String("CFL Fixture")) {
+            inventory.Controller().DoAllItemsShowAreas(*list.Items()[row]);
+            return;
+        }
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
@@ -463,6 +517,8 @@ const std::vector<ScreenShot> kScreenShots = {
     {"item-info", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenItemInfo},
     {"item-info-replace", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenItemReplacements},
     {"exit-checklist", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenExitChecklist},
+    {"exit-checklist-qualification", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenQualificationChecklist},
+    {"areas-for", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenAreasOfCfl},
     {"client-info", TViewEnum::ClientInfo, OpenFileWithUtility},
     {"building-info", TViewEnum::BuildingInfo, OpenFileWithUtility},
     {"utility-dialog", TViewEnum::BuildingInfo, OpenFileWithUtility, OpenUtilityDialog},
@@ -522,6 +578,8 @@ const std::vector<ScreenShot> kScreenShots = {
          drawings->Controller().ToolClicked(TFunctionDraw::fdLinkArea);
          drawings->Controller().AreaLinkPlaced(260, 120);
      }},
+    {"drawings-upright", TViewEnum::Drawings, OpenFileWithUprightDrawing},
+    {"drawings-upright-far-corner", TViewEnum::Drawings, OpenFileWithUprightDrawing, ScrollDrawingToItsEnd},
     {"proposals", TViewEnum::EditProposalNew, OpenFileWithChosenMeasure},
     {"proposals-report", TViewEnum::EditProposalNew,
      [](TFOApplication& app) {
@@ -650,7 +708,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     DrawReportPagesInSoftware();
     QApplication app(argc, argv);
-    StyleBook::InstallApplicationFont();
+    StyleBook::InstallApplicationLook();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screen-shots");
     QDir().mkpath(folder);
     if (!IconFont::Available())

@@ -1,5 +1,6 @@
 #include "components/StyleBook.h"
 
+#include "components/FingerStyle.h"
 #include "components/IconFont.h"
 
 #include <QApplication>
@@ -176,16 +177,18 @@ QString StyleSheet()
     return sheet;
 }
 
-void InstallApplicationFont()
+void InstallApplicationLook()
 {
     QFont font = QApplication::font();
     font.setFamilies({kTextFontFamily});
     QApplication::setFont(font);
+    if (!dynamic_cast<TFingerStyle*>(QApplication::style()))
+        QApplication::setStyle(new TFingerStyle);
 }
 
 void Install(QWidget* window)
 {
-    InstallApplicationFont();
+    InstallApplicationLook();
     window->setStyleSheet(StyleSheet());
 }
 }

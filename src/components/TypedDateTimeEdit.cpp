@@ -1,5 +1,7 @@
 #include "components/TypedDateTimeEdit.h"
 
+#include "components/StyleBook.h"
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -104,12 +106,24 @@ QString TTypedDateTimeEdit::UnreadableMessage() const
 
 QSize TTypedDateTimeEdit::sizeHint() const
 {
-    // Wide enough for the longest value of the format, the arrows and the calendar's button.
-    const QString widest = editorKind == Kind::Date ? QLocale::c().toString(QDate(2027, 9, 29), format)
-                                                    : QLocale::c().toString(QTime(22, 58, 58), format);
+    // Wide enough for the longest value of the format (a long September Wednesday, or a two-digit
+    // month and day), the two arrows and the calendar's button, each a finger wide.
+    const QStringList widest = editorKind == Kind::Date
+        ? QStringList{QLocale::c().toString(QDate(2027, 9, 29), format), QLocale::c().toString(QDate(2027, 12, 29), format)}
+        : QStringList{QLocale::c().toString(QTime(22, 58, 58), format)};
+    int text = 0;
+    for (const QString& value : widest)
+        text = std::max(text, fontMetrics().horizontalAdvance(value));
+    // (A line edit's button is 4 pixels wider than high.)
+    const int buttons = 2 * StyleBook::kFingerSide + (editorKind == Kind::Date ? StyleBook::kFingerSide + 4 : 0);
     QSize hint = QAbstractSpinBox::sizeHint();
-    hint.setWidth(std::max(hint.width(), fontMetrics().horizontalAdvance(widest) + 2 * hint.height() + 16));
+    hint.setWidth(std::max(hint.width(), text + buttons + 12));
     return hint;
+}
+
+QSize TTypedDateTimeEdit::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 QValidator::State TTypedDateTimeEdit::validate(QString&, int&) const
@@ -167,6 +181,8 @@ void TTypedDateTimeEdit::ShowCalendar()
     calendar->setObjectName(QStringLiteral("calendar"));
     calendar->setWindowFlags(Qt::Popup);
     calendar->setAttribute(Qt::WA_DeleteOnClose);
+    // Seven columns of days only: the week numbers would leave the days less room for a finger.
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     const QDate shown = date();
     calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
     const auto picked = [this, calendar](QDate day) {

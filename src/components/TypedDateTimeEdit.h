@@ -28,6 +28,8 @@ public:
     QString UnreadableMessage() const;
 
     QSize sizeHint() const override;
+    // No narrower than the hint: a value cut short cannot be read.
+    QSize minimumSizeHint() const override;
     QValidator::State validate(QString& input, int& pos) const override;
     void stepBy(int steps) override;
     // Opens the calendar under the editor (dates only).

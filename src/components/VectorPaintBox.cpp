@@ -8,12 +8,15 @@
 #include <QPainter>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
 constexpr TAlphaColor kLinkStroke = 0x8F6495ED;
 constexpr TAlphaColor kLinkFill = 0x8FFFA500;
 constexpr float kLinkStrokeThickness = 3;
+// A finger moved less than this far with the View tool still taps.
+constexpr float kPanSlop = 8;
 
 QPointF ToQt(TPointF p) { return {p.x, p.y}; }
 TPointF FromQt(QPointF p) { return {float(p.x()), float(p.y())}; }
@@ -204,6 +207,26 @@ bool TVectorPaintBox::IsAreaNameUnique(const QString& name) const
     return true;
 }
 
+QSizeF TVectorPaintBox::Extent() const
+{
+    QRectF all;
+    const auto take = [&all](const QRectF& part, float line) {
+        const qreal half = line / 2;
+        all = all.united(part.normalized().adjusted(-half, -half, half, half));
+    };
+    for (const auto& entry : FPathDataEntries) {
+        if (entry->pathType() == TPathDataEntryType::path)
+            take(entry->pathData().ToPainterPath().boundingRect(), entry->LineThickness);
+        else if (entry->pathType() != TPathDataEntryType::text)
+            take(ToQt(entry->BoundingRectangle), entry->LineThickness);
+    }
+    for (const auto& link : FLinkAreaEntries)
+        take(LinkBox(link->position), kLinkStrokeThickness);
+    if (all.isNull())
+        return {};
+    return QSizeF(std::max<qreal>(0, all.right()), std::max<qreal>(0, all.bottom()));
+}
+
 TDrawingDTO TVectorPaintBox::ToDTO() const
 {
     TDrawingDTO dto;
@@ -378,10 +401,18 @@ void TVectorPaintBox::MouseDown(TPointF point)
     if (!m_drawing)
         StartShape(point);
     m_mouseDowned = true;
+    m_panFrom = point;
+    m_panning = false;
 }
 
 void TVectorPaintBox::MouseMove(TPointF point)
 {
+    if (m_funcDraw == TFunctionDraw::fdNone && m_mouseDowned) {
+        const QPointF moved = ToQt(point) - ToQt(m_panFrom);
+        m_panning = m_panning || std::hypot(moved.x(), moved.y()) >= kPanSlop;
+        if (m_panning && OnPan)
+            OnPan(*this, moved);
+    }
     if (m_drawing) {
         m_to = point;
         update();
@@ -413,7 +444,8 @@ void TVectorPaintBox::MouseUp(TPointF point)
     m_mouseMoved = false;
     m_mouseDowned = false;
     FinishShape(point);
-    if (m_funcDraw == TFunctionDraw::fdNone && OnAreaLinkClick)
+    const bool panned = std::exchange(m_panning, false);
+    if (m_funcDraw == TFunctionDraw::fdNone && !panned && OnAreaLinkClick)
         if (TAreaLinkEntry* link = LinkAt(point))
             OnAreaLinkClick(*this, *link);
 }
@@ -425,6 +457,7 @@ void TVectorPaintBox::MouseLeave()
     m_mouseMoved = false;
     m_mouseDowned = false;
     m_drawing = false;
+    m_panning = false;
 }
 
 void TVectorPaintBox::paintEvent(QPaintEvent*)

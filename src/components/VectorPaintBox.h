@@ -1,5 +1,6 @@
 // The sketch pad of site drawings: pen strokes, rectangles, ellipses and labelled area links kept as
-// vector entries, rendered into a backing bitmap at four times the control's resolution.
+// vector entries, rendered into a backing bitmap at four times the control's resolution. With the
+// View tool a drag pans the pad in whatever shows it.
 #pragma once
 
 #include "components/DrawingJson.h"
@@ -46,6 +47,8 @@ public:
     using TAddAreaLinkEvent = std::function<void(TVectorPaintBox& sender, Qt::MouseButton button,
                                                  Qt::KeyboardModifiers shift, float x, float y)>;
     using TNotifyEvent = std::function<void(TVectorPaintBox& sender)>;
+    // How far the finger has moved from the point of the pad it grabbed, in control units.
+    using TPanEvent = std::function<void(TVectorPaintBox& sender, QPointF moved)>;
 
     // Side of an area link's box, centred on its position.
     static constexpr float kAreaLinkBoxSize = 60;
@@ -73,6 +76,9 @@ public:
     TNotifyEvent OnChanged;
     TAddAreaLinkEvent OnAddAreaLinkClick;
     TAreaLinkEvent OnAreaLinkClick;
+    // A drag with the View tool (fdNone): whatever shows the pad moves it so that the grabbed point
+    // follows the finger. A drag is no tap: it opens no area link.
+    TPanEvent OnPan;
 
     std::vector<std::unique_ptr<TAreaLinkEntry>> FLinkAreaEntries;
     std::vector<std::unique_ptr<TPathDataEntry>> FPathDataEntries;
@@ -81,6 +87,9 @@ public:
     void DrawPathes();
     void AddAreaLink(const QString& compareID, const QString& name, TPointF position, TSizeF scale);
     bool IsAreaNameUnique(const QString& name) const;
+    // The bottom right corner of everything the pad holds (strokes and shapes with their line, the
+    // link boxes), in control units: the least size that shows all of it. Empty for an empty pad.
+    QSizeF Extent() const;
     TDrawingDTO ToDTO() const;
     void FromDTO(const TDrawingDTO* data);
 
@@ -131,6 +140,9 @@ private:
     bool m_noFill = false;
     bool m_mouseMoved = false;
     bool m_mouseDowned = false;
+    // The View tool's drag: the grabbed point, and whether the finger has moved far enough to pan.
+    TPointF m_panFrom;
+    bool m_panning = false;
     double m_flatteningTolerance = 1;
     TPointF m_moveOffset;
     TAreaLinkEntry* m_areaLinkForMove = nullptr;

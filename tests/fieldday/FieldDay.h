@@ -210,7 +210,7 @@ public:
         application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
         application->credentialStore = credentials;
         InstallMeasuresEngineExtensions(*application);
-        StyleBook::InstallApplicationFont();
+        StyleBook::InstallApplicationLook();
         window = std::make_unique<TViewMain>(ScreenFrames(), nullptr, StyleBook::StyleSheet());
         window->show();
     }

@@ -1,31 +1,46 @@
 // The look of every screen on the road, reached as the user reaches it on tablets upright and lying
 // down and on a narrow phone: every control writes in the program's one text face (icon glyphs keep
-// theirs), every button, tick, list row, tab, popup and drop-down row is large enough for a finger,
-// nothing runs off the side or the bottom of the window, and on a done file nothing that would
-// change it looks tappable and says nothing.
+// theirs), every button, tick, entry, step arrow, list row and row button, tab, popup and drop-down
+// row is large enough for a finger (with the area that answers it) and every add or delete mark
+// large enough to see, nothing runs off the side or the bottom of the window, and on a done file
+// nothing that would change it looks tappable and says nothing.
 #include "FieldDay.h"
 #include "FileScreenSteps.h"
 #include "RoadSteps.h"
 
 #include "app/CaseEdits.h"
 #include "components/EditorGeometry.h"
+#include "components/FingerCheckBox.h"
 #include "components/FingerTickDelegate.h"
+#include "components/FOListItemObjects.h"
 #include "components/IconFont.h"
+#include "components/TypedDateTimeEdit.h"
+#include "screens/FakeCamera.h"
+#include "screens/casefile/SubControllerAssessmentDateTime.h"
+#include "screens/clientbuilding/BuildingInfo.h"
+#include "screens/clientbuilding/ControllerBuildingInfo.h"
+#include "screens/clientbuilding/SubControllerEditUtility.h"
 #include "screens/common/GridMarks.h"
 #include "screens/common/SubViewFrame.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
+#include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/SubControllerFileNotes.h"
+#include "screens/notes/SubControllerPhotos.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -40,6 +55,9 @@ using V = TViewEnum;
 
 const std::vector<QSize> kWindowSizes = {{768, 1024}, {1024, 768}, {800, 1280}, {1280, 800}, {480, 854}};
 constexpr int kFingerPixels = 40;
+constexpr int kPopupFingerPixels = 44;  // a popup lies over the screen and is met with less care
+// An add or delete mark is drawn about this large: a smaller one is hard to see.
+constexpr int kMarkInkPixels = 18;
 
 QString Describe(const QWidget* control)
 {
@@ -51,25 +69,138 @@ bool IsIconGlyph(const QWidget* control)
     return QFontInfo(control->font()).family() == QFontInfo(IconFont::Font(12)).family();
 }
 
-bool TakesAFinger(const QWidget* control)
+// A line edit that is the typing part of a spin box or combo box is measured as that control.
+bool IsPartOfAnEntry(const QWidget* control)
 {
-    return qobject_cast<const QAbstractButton*>(control);
+    const QWidget* parent = control->parentWidget();
+    return qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent);
 }
 
-// What of a list or tab bar a finger would miss: rows or tabs lower than a finger, ticks that only
-// answer on the platform style's small box.
-QStringList SmallHitAreas(const QWidget* control)
+// The generated editor's entries keep the line height of its editor lines; their lines answer a tap.
+bool IsEditorLineEntry(const QWidget* control)
+{
+    return control->property("blackText").toBool();
+}
+
+bool TakesAFinger(const QWidget* control)
+{
+    if (qobject_cast<const QAbstractButton*>(control))
+        return true;
+    const bool entry = qobject_cast<const QComboBox*>(control) || qobject_cast<const QAbstractSpinBox*>(control)
+                       || (qobject_cast<const QLineEdit*>(control) && !IsPartOfAnEntry(control));
+    return entry && !IsEditorLineEntry(control);
+}
+
+QString SizeText(const QRect& area)
+{
+    return QStringLiteral("%1 x %2 px").arg(area.width()).arg(area.height());
+}
+
+// The part of a check box or radio button that answers a tap: all of a finger's check box, else as
+// the button asks its style.
+QRect TickTapArea(const QAbstractButton* button)
+{
+    if (dynamic_cast<const TFingerCheckBox*>(button))
+        return button->rect();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    const bool radio = qobject_cast<const QRadioButton*>(button);
+    return button->style()->subElementRect(radio ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect, &option, button);
+}
+
+// What of a control a finger would miss apart from its own height: a check box's or radio button's
+// tap area, a spin box's step arrows, the buttons inside a line edit (clear, calendar), row buttons.
+QStringList SmallParts(const QWidget* control, int side)
+{
+    QStringList faults;
+    if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control)) {
+        const QRect tap = TickTapArea(static_cast<const QAbstractButton*>(control));
+        if (tap.height() < side || tap.width() < side)
+            faults << QStringLiteral("answers a tap on %1 only").arg(SizeText(tap));
+    }
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(control); spin && spin->buttonSymbols() != QAbstractSpinBox::NoButtons) {
+        QStyleOptionSpinBox option;
+        option.initFrom(spin);
+        option.subControls = QStyle::SC_All;
+        option.frame = spin->hasFrame();
+        option.buttonSymbols = spin->buttonSymbols();
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        for (const auto& [arrow, name] : {std::pair{QStyle::SC_SpinBoxUp, "up"}, std::pair{QStyle::SC_SpinBoxDown, "down"}}) {
+            const QRect area = spin->style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, spin);
+            if (area.width() < side || area.height() < side)
+                faults << QStringLiteral("has a %1 arrow of %2").arg(QLatin1String(name), SizeText(area));
+        }
+    }
+    if (qobject_cast<const QAbstractButton*>(control) && qobject_cast<const QLineEdit*>(control->parentWidget())
+        && control->width() < side)
+        faults << QStringLiteral("is %1 px wide").arg(control->width());
+    if (auto* rows = qobject_cast<TFOListView*>(const_cast<QWidget*>(control))) {
+        for (int row = 0; row < rows->Items().Count(); ++row) {
+            TFOListViewItem& item = *rows->Items()[row];
+            for (const QString& name : {QStringLiteral("Checkbox"), QStringLiteral("ButtonLeft"), QStringLiteral("ButtonMiddleLeft"),
+                                        QStringLiteral("ButtonMiddleRight"), QStringLiteral("ButtonRight")}) {
+                auto* button = dynamic_cast<TFOListItemActionButton*>(item.FindObject(name));
+                if (!button || (button->InstanceData() && !button->InstanceData()->Visible))
+                    continue;
+                const QRect drawn = rows->ObjectRect(row, name).toAlignedRect();
+                if (drawn.isEmpty() || !rows->viewport()->rect().intersects(drawn))
+                    continue;
+                // A row button answers a little beyond its own square (the list's touch margin).
+                const QRect tap = drawn.adjusted(-2, -2, 2, 2);
+                if (tap.width() < side || tap.height() < side)
+                    faults << QStringLiteral("row %1's %2 answers on %3").arg(row).arg(name, SizeText(tap));
+            }
+        }
+    }
+    return faults;
+}
+
+// A date or time shown in part: the room its line edit leaves beside its buttons (the calendar's) is
+// narrower than the value.
+bool CutsItsValueShort(const TTypedDateTimeEdit* edit)
+{
+    const QLineEdit* line = edit->findChild<QLineEdit*>();
+    if (!line || line->text().isEmpty())
+        return false;
+    int room = line->width() - 8;  // the line's frame and text margins
+    for (const QAbstractButton* button : line->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            room -= button->width();
+    return line->fontMetrics().horizontalAdvance(line->text()) > room;
+}
+
+// The bounding box of the pixels of a cell drawn in its mark's colour.
+QRect MarkInk(const QAbstractItemView* list, const QModelIndex& index, const QRect& cell)
+{
+    const QColor ink = index.data(Qt::ForegroundRole).value<QBrush>().color();
+    const QImage picture = list->viewport()->grab(cell).toImage();
+    QRect found;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (std::abs(pixel.red() - ink.red()) + std::abs(pixel.green() - ink.green()) + std::abs(pixel.blue() - ink.blue()) < 60)
+                found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
+
+// What of a list or tab bar a finger would miss: rows or tabs lower than a finger (in a popup also
+// narrower), ticks that only answer on the platform style's small box, marks too small to see.
+QStringList SmallHitAreas(const QWidget* control, int side)
 {
     QStringList faults;
     if (const auto* tabs = qobject_cast<const QTabBar*>(control)) {
         for (int tab = 0; tab < tabs->count(); ++tab)
-            if (tabs->isTabVisible(tab) && tabs->tabRect(tab).height() < kFingerPixels)
+            if (tabs->isTabVisible(tab) && tabs->tabRect(tab).height() < side)
                 faults << QStringLiteral("tab \"%1\" is %2 px high").arg(tabs->tabText(tab)).arg(tabs->tabRect(tab).height());
         return faults;
     }
     const auto* list = qobject_cast<const QAbstractItemView*>(control);
     if (!list || !list->model() || !list->isEnabled())
         return faults;
+    const bool popup = list->window()->windowFlags().testFlag(Qt::Popup);
     const QAbstractItemModel& model = *list->model();
     for (int row = 0; row < model.rowCount(); ++row) {
         for (int column = 0; column < model.columnCount(); ++column) {
@@ -77,12 +208,19 @@ QStringList SmallHitAreas(const QWidget* control)
             const QRect cell = list->visualRect(index);
             if (cell.isEmpty() || !list->viewport()->rect().intersects(cell))
                 continue;
-            if (column == 0 && cell.height() < kFingerPixels)
+            if ((column == 0 || popup) && cell.height() < side)
                 faults << QStringLiteral("row %1 is %2 px high").arg(row).arg(cell.height());
+            if (popup && cell.width() < side)
+                faults << QStringLiteral("cell %1,%2 is %3 px wide").arg(row).arg(column).arg(cell.width());
             // An add or delete mark answers a tap anywhere in its cell: the cell is the finger's target.
             const QString text = index.data().toString();
-            if ((text == kAddMark || text == kDeleteMark) && (cell.width() < kFingerPixels || cell.height() < kFingerPixels))
-                faults << QStringLiteral("the mark of row %1 is a %2 x %3 px target").arg(row).arg(cell.width()).arg(cell.height());
+            if (text == kAddMark || text == kDeleteMark) {
+                if (cell.width() < side || cell.height() < side)
+                    faults << QStringLiteral("the mark of row %1 is a %2 target").arg(row).arg(SizeText(cell));
+                const QRect ink = MarkInk(list, index, cell);
+                if (ink.width() < kMarkInkPixels || ink.height() < kMarkInkPixels)
+                    faults << QStringLiteral("the mark of row %1 is drawn %2").arg(row).arg(SizeText(ink));
+            }
             // A tick is drawn only where the cell holds a check state (an empty table cell takes one).
             const bool ticks = index.flags().testFlag(Qt::ItemIsUserCheckable) && index.data(Qt::CheckStateRole).isValid();
             if (ticks && !dynamic_cast<TFingerTickDelegate*>(list->itemDelegateForIndex(index)))
@@ -113,15 +251,21 @@ protected:
         QList<QWidget*> controls = (part ? part : CurrentScreen())->findChildren<QWidget*>();
         if (part)
             controls.prepend(part);
+        const int side = part && part->windowFlags().testFlag(Qt::Popup) ? kPopupFingerPixels : kFingerPixels;
         for (QWidget* control : controls) {
             if (!control->isVisible())
                 continue;
             const QString family = QFontInfo(control->font()).family();
             if (!IsIconGlyph(control) && family != StyleBook::kTextFontFamily)
                 faults << Describe(control) + QStringLiteral(" writes in ") + family;
-            if (TakesAFinger(control) && control->isEnabled() && control->height() < kFingerPixels)
+            if (TakesAFinger(control) && control->isEnabled() && control->height() < side)
                 faults << Describe(control) + QStringLiteral(" is %1 px high").arg(control->height());
-            for (const QString& fault : SmallHitAreas(control))
+            if (control->isEnabled())
+                for (const QString& fault : SmallParts(control, side))
+                    faults << Describe(control) + QLatin1Char(' ') + fault;
+            if (const auto* edit = qobject_cast<const TTypedDateTimeEdit*>(control); edit && CutsItsValueShort(edit))
+                faults << Describe(control) + QStringLiteral(" shows only part of \"%1\"").arg(edit->findChild<QLineEdit*>()->text());
+            for (const QString& fault : SmallHitAreas(control, side))
                 faults << Describe(control) + QLatin1Char(' ') + fault;
             if (const auto* page = qobject_cast<const QScrollArea*>(control); page && page->horizontalScrollBar()->isVisible())
                 faults << Describe(control) + QStringLiteral(" has to be scrolled sideways");
@@ -514,6 +658,101 @@ TEST_F(LookDay, TheCountPopupADropDownListAndTheNotesDialogTakeAFingerAtEverySiz
     EXPECT_TRUE(faults.isEmpty()) << "Drop-down list\n" << faults.join(u'\n').toStdString();
     QTest::mouseClick(info->view->btnCancel, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
+}
+
+
+// The dialogs of a file take a finger at every size: the assessment date with its calendar, a
+// utility, the file's photos with their delete marks, a schedule's row, the area box of Add Items
+// with its clear button, and the inventory's checklist on each of its tabs.
+TEST_F(LookDay, TheFileDialogsTakeAFingerAtEverySize)
+{
+    FakeCameraRig cameras;
+    cameras.devices = QStringList{QStringLiteral("Test camera")};
+    ASSERT_TRUE(road::SignInFirstTime(*this)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
+    const auto report = [](const char* what, const QStringList& faults) {
+        EXPECT_TRUE(faults.isEmpty()) << what << "\n" << faults.join(u'\n').toStdString();
+    };
+
+    // The assessment date, and the calendar of its date.
+    QPointer<TSubControllerAssessmentDateTime> date;
+    const auto openDate = [&]() -> TSubControllerAssessmentDateTime* {
+        return Click(QStringLiteral("btnCallClient")) ? (date = road::OverviewDialog<TSubControllerAssessmentDateTime>(*this)) : nullptr;
+    };
+    const auto closeDate = [&] {
+        if (auto* calendar = date ? date->DateEdit1->findChild<QCalendarWidget*>(QStringLiteral("calendar")) : nullptr)
+            calendar->close();
+        if (date)
+            date->Cancel();
+        EXPECT_TRUE(WaitFor([&] { return date.isNull(); }, 5000));
+    };
+    report("Assessment Date", PopupFaultsAtEverySize([&]() -> QWidget* { return openDate() ? date->view : nullptr; }, closeDate));
+    report("Calendar", PopupFaultsAtEverySize(
+                           [&]() -> QWidget* {
+                               if (!openDate())
+                                   return nullptr;
+                               date->DateEdit1->ShowCalendar();
+                               return date->DateEdit1->findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+                           },
+                           closeDate));
+
+    // A utility of the building.
+    ASSERT_TRUE(Click(QStringLiteral("btnBuildingInfo")) && WaitForView(V::BuildingInfo));
+    ASSERT_TRUE(filescreens::AddUtility(CurrentScreen(), QStringLiteral("Electricity"), QStringLiteral("North Grid Power"),
+                                        QStringLiteral("0.152")));
+    ASSERT_TRUE(WaitForView(V::CaseData));
+    ASSERT_TRUE(Click(QStringLiteral("btnBuildingInfo")) && WaitForView(V::BuildingInfo));
+    auto* building = filescreens::FrameOn<TBuildingInfo>(CurrentScreen());
+    ASSERT_TRUE(building);
+    QPointer<TSubControllerEditUtility> utility;
+    report("Utility", PopupFaultsAtEverySize(
+                          [&]() -> QWidget* {
+                              building->Controller().DoOnButtonClick(0, kEditUtilityButton);
+                              utility = building->Controller().OpenDialog();
+                              return utility ? utility->view : nullptr;
+                          },
+                          [&] {
+                              utility->Cancel();
+                              EXPECT_TRUE(WaitFor([&] { return utility.isNull(); }, 5000));
+                          }));
+    QTest::mouseClick(building->NavigationHeader1->btnLeft, Qt::LeftButton);
+    ASSERT_TRUE(WaitForView(V::CaseData));
+
+    // The file's photos, one taken.
+    ASSERT_TRUE(road::TakeFilePhotos(*this, cameras, {QStringLiteral("Meter room")}));
+    QPointer<TSubControllerFilePhotos> photos;
+    report("Photos", PopupFaultsAtEverySize(
+                         [&]() -> QWidget* {
+                             if (!Click(QStringLiteral("btnPhotoNotes")))
+                                 return nullptr;
+                             photos = road::OverviewDialog<TSubControllerFilePhotos>(*this);
+                             return photos ? photos->view : nullptr;
+                         },
+                         [&] {
+                             photos->Cancel();
+                             EXPECT_TRUE(WaitFor([&] { return photos.isNull(); }, 5000));
+                         }));
+
+    // A schedule's row.
+    ASSERT_TRUE(road::AddDefaultSchedule(*this, QStringLiteral("Office"), QStringLiteral("2600")));
+    ASSERT_TRUE(Click(QStringLiteral("btnOperatingSchedules")) && WaitForView(V::OperatingSchedules));
+    report("Operating Schedules", FaultsAtEverySize());
+    ASSERT_TRUE(Click(QStringLiteral("btnLeft")) && WaitForView(V::CaseData));
+
+    // The area box of Add Items, which shows its clear button.
+    ASSERT_TRUE(road::OpenInventory(*this) && road::OpenArea(*this, QStringLiteral("Kitchen")));
+    report("Add Items", FaultsAtEverySize());
+
+    // The checklist, each tab.
+    ASSERT_TRUE(road::BackToOverview(*this) && road::OpenInventory(*this));
+    ASSERT_TRUE(Click(QStringLiteral("btnAllItemsChecklist")));
+    QPointer<TSubControllerExitCheckList> checklist = CurrentScreen()->findChild<TSubControllerExitCheckList*>();
+    ASSERT_TRUE(checklist);
+    for (int tab = 0; tab < checklist->tcExitChecklist->count(); ++tab) {
+        checklist->tcExitChecklist->setCurrentIndex(tab);
+        report(qPrintable(checklist->tcExitChecklist->tabText(tab)),
+               PopupFaultsAtEverySize([&]() -> QWidget* { return checklist->view; }, [] {}));
+    }
 }
 
 }

@@ -497,6 +497,15 @@ TEST_F(PdfViewer, FitsThePageAndZoomsByPinchAndCtrlWheel)
     // Fitted to the view as laid out when it opened (a pixel or two from the shown one).
     EXPECT_NEAR(viewer->Zoom(), std::min(area.width() * 72 / ppi / page.width(), area.height() * 72 / ppi / page.height()), 0.01);
 
+    // The page fits without a scroll bar, also turned each way before any zoom: it is fitted again.
+    for (const QSize& turned : {parent.size(), QSize(1280, 800), QSize(768, 1024), parent.size()}) {
+        parent.resize(turned);
+        QTRY_COMPARE(viewer->view->width(), qRound(turned.width() * 0.9));
+        QCoreApplication::processEvents();
+        for (QScrollBar* bar : {viewer->FPdfView->verticalScrollBar(), viewer->FPdfView->horizontalScrollBar()})
+            EXPECT_FALSE(bar->isVisible()) << turned.width() << "x" << turned.height() << ": a bar of " << bar->maximum() << " px";
+    }
+
     const double fitted = viewer->Zoom();
     viewer->ZoomByGesture(Qt::GestureStarted, 100);
     EXPECT_DOUBLE_EQ(viewer->Zoom(), fitted);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QScrollArea>
 
 namespace {
 
@@ -290,6 +291,85 @@ TEST_F(DrawingsScreen, EachCompletedChangeIsStoredAtOnce)
     ASSERT_EQ(storedNow()->drawings.size(), 1u);
     EXPECT_EQ(storedNow()->drawings[0].title, "Ground floor");
     EXPECT_EQ(file->Areas().Count(), areas + 1);
+}
+
+// A drawing made upright and opened lying down reaches below the view: its stored coordinates stay
+// as they are, the pad grows to hold it, and a drag with the View tool pans to its far corner,
+// where its link still opens its area. Looking at it stores nothing.
+TEST_F(DrawingsScreen, ADrawingLargerThanTheViewPansToItsFarCorner)
+{
+    TDrawingDTOs drawings;
+    TDrawingDTO drawing;
+    drawing.id = QUuid::createUuid().toString().toUpper();
+    drawing.title = QStringLiteral("Upright");
+    drawing.targetSize = {788, 1100};
+    drawing.data.push_back({TPathDataEntryType::rect, QString(), 0xFF000000, 0xFFFFFFFF, 2, false, {600, 900, 760, 1040}});
+    drawing.areaLinks.push_back({CompareIDText(*boiler), boiler->Name(), {740, 1080}, {1, 1}});
+    drawings.drawings.push_back(drawing);
+    file->SetFileDrawings(drawingjson::Write(drawings));
+    App().SaveAnchor();
+    ClearModified();
+    const QString storedText = file->FileDrawings().GetValueOrDefault();
+    parent.resize(1280, 800);
+    screen->resize(parent.size());
+    Enter();
+    QCoreApplication::processEvents();
+
+    QWidget* viewport = screen->padView->viewport();
+    ASSERT_LT(viewport->height(), 1080) << "the view is lower than the drawing";
+    EXPECT_GE(Pad().height(), 1110);
+    EXPECT_EQ(Pad().width(), viewport->width()) << "no wider than the view where the drawing is not";
+    const QRect linkBox(710, 1050, 60, 60);
+    const auto shown = [&] { return QRect(QPoint(0, 0), viewport->size()).contains(QRect(Pad().mapTo(viewport, linkBox.topLeft()), linkBox.size())); };
+    EXPECT_FALSE(shown());
+
+    // Drags up, each from the lower part of the view, as a finger would.
+    for (int drag = 0; drag < 6 && !shown(); ++drag) {
+        // Where the finger is in the view, as the pad (which moves under it) receives it.
+        const auto at = [&](int y) { return Pad().mapFrom(viewport, QPoint(viewport->width() / 2, y)); };
+        const int bottom = viewport->height() - 20;
+        QTest::mousePress(&Pad(), Qt::LeftButton, Qt::NoModifier, at(bottom));
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(&Pad(), at(bottom - 60 * step));
+        QTest::mouseRelease(&Pad(), Qt::LeftButton, Qt::NoModifier, at(bottom - 240));
+    }
+    ASSERT_TRUE(shown()) << "the link box lies at " << Pad().mapTo(viewport, linkBox.topLeft()).y() << " of a view "
+                         << viewport->height() << " high";
+    EXPECT_EQ(App().presentationController.CurrentView(), V::Drawings) << "a drag opened no area";
+    EXPECT_EQ(Pad().FPathDataEntries.size(), 1u) << "the View tool draws nothing";
+    EXPECT_FALSE(Modified());
+
+    Tap(linkBox.center());
+    QTRY_COMPARE(App().presentationController.CurrentView(), V::ListViewDisplay);
+    EXPECT_EQ(App().currentArea, boiler);
+    const auto stored = Stored();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->drawings[0].data, drawing.data);
+    EXPECT_EQ(stored->drawings[0].areaLinks[0].position, drawing.areaLinks[0].position);
+    EXPECT_EQ(file->FileDrawings().GetValueOrDefault(), storedText) << "looking and following a link stores nothing";
+}
+
+// The white stroke and fill choices of the callout show on its white circles.
+TEST_F(DrawingsScreen, TheWhiteChoicesShowOnTheCallout)
+{
+    Enter();
+    int white = 0;
+    for (TChoiceButton* choice : screen->choices) {
+        if (choice->kind != TChoiceButton::Kind::Stroke && choice->kind != TChoiceButton::Kind::Fill)
+            continue;
+        if (TAlphaColor(choice->value) != 0xFFFFFFFF)
+            continue;
+        ++white;
+        const QImage picture = choice->grab().toImage();
+        const QPoint centre = picture.rect().center();
+        int drawn = 0;  // pixels inside the choice's circle (and its mark) that are not white
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (QLineF(centre, QPoint(x, y)).length() < 17 && qGray(picture.pixel(x, y)) < 230)
+                    ++drawn;
+        EXPECT_GT(drawn, 40) << (choice->kind == TChoiceButton::Kind::Stroke ? "stroke" : "fill");
+    }
+    EXPECT_EQ(white, 2);
 }
 
 // A link whose area was removed stays without it; tapping a link in the view tool opens the

@@ -23,7 +23,6 @@ TTypedDateTimeEdit* NewAssessmentPicker(TTypedDateTimeEdit::Kind kind, const QSt
 {
     auto* edit = new TTypedDateTimeEdit(kind, format, parent);
     edit->setObjectName(name);
-    edit->setMinimumHeight(40);
     QFont font = edit->font();
     font.setPixelSize(18);
     edit->setFont(font);

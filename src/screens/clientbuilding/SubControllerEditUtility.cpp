@@ -4,6 +4,7 @@
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "components/CorvaneButton.h"
+#include "components/StyleBook.h"
 #include "components/TypedDateTimeEdit.h"
 #include "model/Entities.h"
 #include "platform/core/NumberFormat.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kEditHeight = 36;
+constexpr int kEditHeight = StyleBook::kFingerSide;
 const QStringList kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 QLabel* Caption(const QString& text, QWidget* parent)

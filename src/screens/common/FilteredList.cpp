@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TFilteredList NewFilteredList(QWidget* frame, QVBoxLayout& column, const QString& placeholder)
 {
@@ -78,6 +79,14 @@ std::unique_ptr<TFOActionButtonInstanceData> ListRowButton(bool visible, const Q
     button->BackgroundGlyphColor = backgroundColor;
     button->ForegroundGlyph = glyph;
     button->ForegroundGlyphColor = 0xFF000000;
+    return button;
+}
+
+std::unique_ptr<TFOActionButtonInstanceData> AreaCountButton(int areaCount)
+{
+    auto button = ListRowButton(true, QStringLiteral("%1x").arg(std::max(areaCount, 1)), QStringLiteral("C"), 0xFFEEEEEE,
+                                QStringLiteral("v"));
+    button->ForegroundGlyphColor = 0xFFD0D0D0;
     return button;
 }
 

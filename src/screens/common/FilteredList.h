@@ -62,5 +62,8 @@ void ShowFilteredRows(TFOListView& listView, const std::vector<Row>& rows, Fill&
 // A row's button: the caption under a glyph drawn on a background glyph.
 std::unique_ptr<TFOActionButtonInstanceData> ListRowButton(bool visible, const QString& caption, const QString& background,
                                                            TAlphaColor backgroundColor, const QString& glyph);
+// An area row's left button: the area's count ("3x", at least 1) written on a pale picture of an
+// area, where it can be read.
+std::unique_ptr<TFOActionButtonInstanceData> AreaCountButton(int areaCount);
 // A row's background of one colour with a grey line below.
 std::unique_ptr<TFOBackgroundInstanceData> ListRowBackground(TAlphaColor color);

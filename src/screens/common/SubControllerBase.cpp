@@ -7,6 +7,7 @@
 #include <QBackingStore>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -74,6 +75,17 @@ public:
         return nullptr;
     }
     std::type_index DialogClass() const { return dialogClass; }
+
+    // The frame's share of the layer, in its middle; again once the dialog has filled it.
+    void PlaceFrame()
+    {
+        if (!frame)
+            return;
+        // Its share of the layer, or more where its content needs more (a narrow phone), up to all.
+        const QSize shared(qRound(width() * share.width()), qRound(height() * share.height()));
+        const QSize size = shared.expandedTo(frame->minimumSizeHint()).boundedTo(this->size());
+        frame->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    }
 
     // After its dialog closed: hidden, out of reach by name and answering nothing until taken.
     void Keep()
@@ -161,14 +173,6 @@ protected:
     }
 
 private:
-    void PlaceFrame()
-    {
-        if (!frame)
-            return;
-        const QSize size(qRound(width() * share.width()), qRound(height() * share.height()));
-        frame->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
-    }
-
     void DrawThrough()
     {
         greyInPlace = false;
@@ -228,6 +232,11 @@ void TSubControllerBase::Present(QWidget* parent)
     layer->onClick = [this] { LayerClicked(layerClick); };
     layer->onEscape = [this] { EscapePressed(); };
     FillView();
+    // Placed again with what it holds now: on a narrow window that may need more than its share.
+    if (QLayout* filled = view->content->layout())
+        filled->activate();
+    view->layout()->invalidate();
+    layer->PlaceFrame();
     // Focus leaves the screen beneath before the layer greys it, which would otherwise keep the
     // screen's focused look.
     if (QWidget* focused = QApplication::focusWidget(); focused && parent->isAncestorOf(focused) && !layer->isAncestorOf(focused))

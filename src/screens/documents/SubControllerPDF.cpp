@@ -94,9 +94,11 @@ void TSubControllerPDF::FillView()
 void TSubControllerPDF::Fit()
 {
     const QSizeF page = FPdf->pagePointSize(0);
-    // The view's own area less its margins: the fitted page needs no scroll bars.
-    // (two pixels short, so rounding never brings a scroll bar).
-    const QSize area = FPdfView->contentsRect().marginsRemoved(FPdfView->documentMargins()).size() - QSize(2, 2);
+    // The view's own area less its margins and the spacing the view leaves below every page, also
+    // the only one: the fitted page needs no scroll bars (two pixels short, so rounding never
+    // brings one).
+    const QSize area = FPdfView->contentsRect().marginsRemoved(FPdfView->documentMargins()).size()
+                       - QSize(2, 2 + FPdfView->pageSpacing());
     if (page.isEmpty() || area.isEmpty())
         return;
     zoom = std::min(area.width() * 72.0 / pixelsPerInch / page.width(), area.height() * 72.0 / pixelsPerInch / page.height());
@@ -135,6 +137,7 @@ void TSubControllerPDF::ZoomByGesture(Qt::GestureState state, double distance)
     if (state != Qt::GestureStarted && state != Qt::GestureFinished && state != Qt::GestureCanceled && lastDistance != 0
         && distance > 0 && zoom > 0) {
         zoom = zoom * distance / lastDistance;
+        zoomedByUser = true;
         ApplyZoom();
     }
     lastDistance = distance;
@@ -145,11 +148,17 @@ void TSubControllerPDF::ZoomBy(double factor)
     if (zoom <= 0 || !(factor > 0))
         return;
     zoom *= factor;
+    zoomedByUser = true;
     ApplyZoom();
 }
 
 bool TSubControllerPDF::eventFilter(QObject* watched, QEvent* event)
 {
+    // A page fitted to the view as it opened would need scroll bars in the view turned.
+    if (event->type() == QEvent::Resize && FPdfView && watched == FPdfView->viewport() && IsShown() && !zoomedByUser) {
+        Fit();
+        ApplyZoom();
+    }
     if (event->type() == QEvent::Gesture) {
         if (auto* pinch = static_cast<QPinchGesture*>(static_cast<QGestureEvent*>(event)->gesture(Qt::PinchGesture))) {
             // The fingers' distance relative to the start of the pinch; only its changes count.

@@ -1,5 +1,6 @@
-// The PDF viewer: one PDF document of the current file, its first page fitted into the view, page
-// by page, zoomed with a pinch or Ctrl and the mouse wheel. It changes nothing.
+// The PDF viewer: one PDF document of the current file, its first page fitted into the view (again
+// when the view turns, until the user zooms), page by page, zoomed with a pinch or Ctrl and the
+// mouse wheel. It changes nothing.
 #pragma once
 
 #include "model/json/USignableDocuments.h"
@@ -57,4 +58,6 @@ private:
     double zoom = 0;
     double pixelsPerInch = 96;
     double lastDistance = 0;
+    // The user has zoomed: the zoom stays when the view turns.
+    bool zoomedByUser = false;
 };

@@ -56,6 +56,7 @@ void TControllerDrawings::PrepareView()
             // A finished stroke, shape or move; a tap of the area tool only opens the chooser.
             if (IsShapeTool(sender.FuncDraw()) || sender.FuncDraw() == Tool::fdMoveArea)
                 StoreChange();
+            view.FitPadToDrawing();  // a shape or link taken past the edge can be scrolled to
             UpdateToolRow();
         });
     };
@@ -200,6 +201,7 @@ void TControllerDrawings::ShowDrawing(const QString& id)
     }
     currentDrawingID = id;
     RebuildDrawingTiles();
+    view.FitPadToDrawing();
     view.fDrawBox->DrawPathes();
 }
 
@@ -352,6 +354,7 @@ void TControllerDrawings::Undo()
         box.FLinkAreaEntries.pop_back();
     else
         box.FPathDataEntries.pop_back();
+    view.FitPadToDrawing();
     box.DrawPathes();
     StoreChange();
     UpdateToolRow();
@@ -409,6 +412,7 @@ void TControllerDrawings::AddLink(const std::shared_ptr<TIBF_Area>& area, const 
     // A new name makes its area now, so the link is stored tied to it.
     const QString compareID = CompareIDText(area ? *area : *MakeLinkedArea(name));
     view.fDrawBox->AddAreaLink(compareID, name, lastItemClick, {1, 1});
+    view.FitPadToDrawing();
     StoreChange();
     UpdateToolRow();
 }

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -102,6 +103,11 @@ void TChoiceButton::paintEvent(QPaintEvent*)
         painter.setPen(QPen(QColor::fromRgba(TAlphaColor(value)), 5));
         painter.setBrush(Qt::white);
         painter.drawEllipse(centre, 12.5, 12.5);
+        // Edged in grey on both sides, so that a white ring shows on the white circle.
+        painter.setPen(QPen(QColor(Qt::lightGray), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, 15, 15);
+        painter.drawEllipse(centre, 10, 10);
         break;
     case Kind::Fill:
         painter.setPen(QPen(QColor(Qt::lightGray), 2));
@@ -170,15 +176,24 @@ TDrawings::TDrawings(QWidget* parent) : QWidget(parent)
     for (TToolTile* tool : {pMove, pUndo, pDeleteDrawing})
         toolRow->addWidget(tool);
 
-    fDrawBox = new TVectorPaintBox(editor);
+    padView = new QScrollArea(editor);
+    padView->setObjectName(QStringLiteral("padView"));
+    padView->setFrameShape(QFrame::NoFrame);
+    padView->setMinimumSize(100, 100);
+    fDrawBox = new TVectorPaintBox(padView);
     fDrawBox->setObjectName(QStringLiteral("fDrawBox"));
-    fDrawBox->setMinimumSize(100, 100);
+    padView->setWidget(fDrawBox);
+    padView->viewport()->installEventFilter(this);
+    fDrawBox->OnPan = [this](TVectorPaintBox&, QPointF moved) {
+        for (const auto& [bar, by] : {std::pair{padView->horizontalScrollBar(), moved.x()}, std::pair{padView->verticalScrollBar(), moved.y()}})
+            bar->setValue(bar->value() - int(std::lround(by)));
+    };
     auto* editorLayout = new QVBoxLayout(editor);
     editorLayout->setContentsMargins(6, 6, 6, 6);
     editorLayout->setSpacing(4);
     editorLayout->addLayout(titleRow);
     editorLayout->addLayout(toolRow);
-    editorLayout->addWidget(fDrawBox, 1);
+    editorLayout->addWidget(padView, 1);
 
     cpPen = new QFrame(editor);
     cpPen->setObjectName(QStringLiteral("cpPen"));
@@ -362,10 +377,27 @@ void TDrawings::ShowAreaChooser(bool shown)
     }
 }
 
+void TDrawings::FitPadToDrawing()
+{
+    const QSizeF extent = fDrawBox->Extent();
+    const QSize reach(int(std::ceil(extent.width())), int(std::ceil(extent.height())));
+    const QSize size = padView->viewport()->size().expandedTo(reach);
+    if (fDrawBox->size() != size)
+        fDrawBox->resize(size);
+}
+
 void TDrawings::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     PlaceOverlays();
+}
+
+bool TDrawings::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view turned or gained or lost a scroll bar: the pad fills it again.
+    if (watched == padView->viewport() && event->type() == QEvent::Resize)
+        FitPadToDrawing();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TDrawings::PlaceOverlays()
@@ -378,5 +410,5 @@ void TDrawings::PlaceOverlays()
     rectItemSelection->setGeometry(area.adjusted(side, side, -side, -bottom));
     const QSize size = cpPen->sizeHint();
     const int x = std::clamp(calloutArrowX - 20, 0, std::max(0, area.width() - size.width()));
-    cpPen->setGeometry(QRect(QPoint(x, fDrawBox->geometry().top()), size));
+    cpPen->setGeometry(QRect(QPoint(x, padView->geometry().top()), size));
 }

@@ -1,6 +1,7 @@
 // The site drawings screen: a strip of drawing tiles above the drawing editor (title, tool row and
 // sketch pad), the callout with the tool choices, and the area chooser of area links. The frame
-// shows what its controller decides and hands it the user's touches.
+// shows what its controller decides and hands it the user's touches. A drawing larger than the
+// view (made on a device held the other way) is scrolled, or panned with the View tool.
 #pragma once
 
 #include "components/DrawingJson.h"
@@ -80,6 +81,9 @@ public:
     void ShowCallout(bool pen, int arrowX);
     void MarkChoices(float thickness, TAlphaColor stroke, TAlphaColor fill, double smoothing);
     void ShowAreaChooser(bool shown);
+    // Makes the pad as large as its view, or larger where the drawing reaches further, so that
+    // every part of it can be scrolled to; its coordinates stay as they are.
+    void FitPadToDrawing();
 
     TNavigationHeader* NavigationHeader1;
     QScrollArea* tileStrip;
@@ -94,6 +98,7 @@ public:
     TToolTile* pDeleteDrawing;
     TToolTile* pUndo;
     TToolTile* pMove;
+    QScrollArea* padView;
     TVectorPaintBox* fDrawBox;
     QWidget* cpPen;
     QWidget* laySmoothing;
@@ -110,6 +115,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void PlaceOverlays();

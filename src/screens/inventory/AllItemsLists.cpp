@@ -5,6 +5,7 @@
 #include "app/ItemLookup.h"
 #include "components/FOListView.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/common/FilteredList.h"
 #include "screens/inventory/AllItemsData.h"
 #include "screens/inventory/RowLooks.h"
 
@@ -259,11 +260,10 @@ void FillAreas(TFOListView& list, const TItemLookup& lookup, const TAllItemsCont
         if (marking == TInstallMarking::HistoryBased)
             row.SetData(QStringLiteral("det1"), QStringLiteral("Recommended items (%1% installed)").arg(RowPercent(installed, total)));
         SetBackground(row, color, false);
-        const QString multiplier = area.Name() == kWholeBuilding
-                                       ? QString()
-                                       : QStringLiteral("%1x").arg(std::max(area.AreaCount().GetValueOrDefault(), 1));
-        // The count reads on a pale picture of the area.
-        row.SetData(QStringLiteral("ButtonLeft"), Button(multiplier, QStringLiteral("v"), true, 0xFFEEEEEE, 0xFFD0D0D0));
+        auto areaCount = AreaCountButton(area.AreaCount().GetValueOrDefault());
+        if (area.Name() == kWholeBuilding)
+            areaCount->Text.clear();  // the building is there once
+        row.SetData(QStringLiteral("ButtonLeft"), std::move(areaCount));
         const int count = CountableItems(area, context);
         row.SetData(QStringLiteral("ButtonMiddleLeft"), Button(QStringLiteral("Items"), QString::number(count)));
         row.SetData(QStringLiteral("ButtonMiddleRight"), Button(QStringLiteral("More..."), QStringLiteral("#")));

@@ -6,6 +6,7 @@
 #include "components/FOListView.h"
 #include "components/IconFont.h"
 #include "components/PartNavigationHeader.h"
+#include "components/StyleBook.h"
 #include "components/Switch.h"
 #include "screens/common/GuardedConnect.h"
 #include "shell/PartColors.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kFinger = 40;  // the height of a control a finger taps
+constexpr int kFinger = StyleBook::kFingerSide;
 
 template <class Control>
 Control* Named(Control* control, const char* name)
@@ -201,7 +202,7 @@ TListViewDisplay::TListViewDisplay(QWidget* parent) : QWidget(parent)
     QFont searchFont = edtAddSearchCatalog->font();
     searchFont.setPixelSize(14);
     edtAddSearchCatalog->setFont(searchFont);
-    edtAddSearchCatalog->setMinimumHeight(36);
+    edtAddSearchCatalog->setMinimumHeight(kFinger);
     btnUpDown = TextButton(QStringLiteral("Down"), 60, rectAddItemSearchCatalogHeader, "btnUpDown");
     auto* searchRow = new QHBoxLayout(rectAddItemSearchCatalogHeader);
     searchRow->setContentsMargins(9, 4, 9, 4);

@@ -2,6 +2,8 @@
 // edit, Done and an optional Edit... button.
 #pragma once
 
+#include "components/StyleBook.h"
+
 #include <QFrame>
 
 class QLineEdit;
@@ -12,8 +14,8 @@ class TfrmItemCount : public QFrame {
 public:
     explicit TfrmItemCount(QWidget* parent = nullptr);
 
-    // Every button takes a fingertip; the strip holds them with a margin above and below.
-    static constexpr int kFingerSide = 44;
+    // Every button takes a fingertip, as in a popup; the strip holds them with a margin above and below.
+    static constexpr int kFingerSide = StyleBook::kPopupFingerSide;
     static constexpr int kDesignHeight = kFingerSide + 20;
     // Counts are multiplied by area counts: four digits keep every product far from overflowing.
     static constexpr int kMaxDigits = 4;

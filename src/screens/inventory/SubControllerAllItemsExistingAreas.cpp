@@ -6,6 +6,7 @@
 #include "components/FOListItemObjects.h"
 #include "components/FOListView.h"
 #include "model/Entities.h"
+#include "screens/common/FilteredList.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -76,8 +77,7 @@ void TSubControllerAllItemsExistingAreas::FillList()
         row.SetData(QStringLiteral("Background"), std::move(background));
         row.SetData(QStringLiteral("TagObject"), std::make_unique<TFOTagList>());
         const int count = size_t(i) < dto.areaCounts.size() ? dto.areaCounts[size_t(i)] : 0;
-        row.SetData(QStringLiteral("ButtonLeft"),
-                    Button(QStringLiteral("%1x").arg(std::max(area->AreaCount().GetValueOrDefault(), 1)), QStringLiteral("v")));
+        row.SetData(QStringLiteral("ButtonLeft"), AreaCountButton(area->AreaCount().GetValueOrDefault()));
         row.SetData(QStringLiteral("ButtonMiddleLeft"), Button(QStringLiteral("Used"), QString::number(std::max(count, 1))));
         row.SetData(QStringLiteral("ButtonMiddleRight"), Button(QStringLiteral("-> Area"), QStringLiteral("q")));
         row.SetData(QStringLiteral("ButtonRight"), Button(QStringLiteral("More..."), QStringLiteral("#"), false));

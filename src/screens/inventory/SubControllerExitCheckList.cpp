@@ -5,6 +5,7 @@
 #include "app/FOApplication.h"
 #include "app/UniqueItems.h"
 #include "components/CaseHelpersLooks.h"
+#include "components/FingerCheckBox.h"
 #include "components/FOListItemObjects.h"
 #include "components/FOListView.h"
 #include "components/ValidationEngine.h"
@@ -124,7 +125,6 @@ void TSubControllerExitCheckList::BuildTabs()
 {
     tcExitChecklist = new QTabWidget(view->content);
     tcExitChecklist->setObjectName(QStringLiteral("tcExitChecklist"));
-    tcExitChecklist->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 40px; padding: 0 8px; }"));  // a finger's size
     auto* layout = new QVBoxLayout(view->content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tcExitChecklist);
@@ -176,9 +176,8 @@ void TSubControllerExitCheckList::BuildTabs()
     lblCountLine->setObjectName(QStringLiteral("lblText"));
     lvQualificationDetails = new TFOListView(TIQualificationDetails);
     lvQualificationDetails->setObjectName(QStringLiteral("lvQualificationDetails"));
-    chbApplicableMeasuresOnly = new QCheckBox(QStringLiteral("Show only qualified Measures"), TIQualificationDetails);
+    chbApplicableMeasuresOnly = new TFingerCheckBox(QStringLiteral("Show only qualified Measures"), TIQualificationDetails);
     chbApplicableMeasuresOnly->setObjectName(QStringLiteral("chbApplicableMeasuresOnly"));
-    chbApplicableMeasuresOnly->setMinimumHeight(40);
     auto* third = new QVBoxLayout(TIQualificationDetails);
     third->setContentsMargins(0, 0, 0, 0);
     third->addWidget(searchBar);

@@ -10,7 +10,6 @@
 #include "screens/notes/NoteStores.h"
 
 #include <QEvent>
-#include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,8 +20,6 @@
 namespace {
 
 const QString kNewNote = QStringLiteral("New Note");
-// A mark's cell is a fingertip square; the rows are as high.
-constexpr int kMarkSide = 44;
 
 QTableWidgetItem* NoteCell(const QString& text, TAlphaColor color = 0xFF000000)
 {
@@ -32,16 +29,6 @@ QTableWidgetItem* NoteCell(const QString& text, TAlphaColor color = 0xFF000000)
     return cell;
 }
 
-// The add or delete mark: drawn large in the middle of its cell, which answers a tap anywhere.
-QTableWidgetItem* MarkCell(const QString& mark, TAlphaColor color)
-{
-    QTableWidgetItem* cell = NoteCell(mark, color);
-    cell->setTextAlignment(Qt::AlignCenter);
-    QFont font = cell->font();
-    font.setPixelSize(22);
-    cell->setFont(font);
-    return cell;
-}
 
 }
 
@@ -64,9 +51,10 @@ void TSubControllerFileNotes::FillView()
     sgNotes->setSelectionMode(QAbstractItemView::SingleSelection);
     sgNotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgNotes->verticalHeader()->hide();
-    sgNotes->verticalHeader()->setDefaultSectionSize(kMarkSide);
+    sgNotes->verticalHeader()->setDefaultSectionSize(TGridMarkDelegate::kCellSide);
     sgNotes->horizontalHeader()->setSectionResizeMode(GlyphColumn, QHeaderView::Fixed);
-    sgNotes->setColumnWidth(GlyphColumn, kMarkSide);
+    sgNotes->setColumnWidth(GlyphColumn, TGridMarkDelegate::kCellSide);
+    sgNotes->setItemDelegateForColumn(GlyphColumn, new TGridMarkDelegate(sgNotes));
     sgNotes->setColumnWidth(DateColumn, 100);
     sgNotes->setColumnWidth(ReadOnlyColumn, 80);
     sgNotes->horizontalHeader()->setSectionResizeMode(TextColumn, QHeaderView::Stretch);
@@ -168,13 +156,13 @@ void TSubControllerFileNotes::RebuildGrid(int select)
     sgNotes->setRowCount(NoteCount() + 1);
     for (int row = 0; row < NoteCount(); ++row) {
         const TAreaItemTextNote& note = NoteAt(row);
-        sgNotes->setItem(row, GlyphColumn, MarkCell(kDeleteMark, 0xFFBF4343));
+        sgNotes->setItem(row, GlyphColumn, NoteCell(kDeleteMark, 0xFFBF4343));
         sgNotes->setItem(row, TextColumn, NoteCell(note.text));
         const bool stored = IsStored(row);
         sgNotes->setItem(row, DateColumn, NoteCell(stored ? ShortDateText(note.lastChangedDateTime) : QString()));
         sgNotes->setItem(row, ReadOnlyColumn, NoteCell(stored ? QStringLiteral("X") : QString()));
     }
-    sgNotes->setItem(NoteCount(), GlyphColumn, MarkCell(kAddMark, 0xFF287D25));
+    sgNotes->setItem(NoteCount(), GlyphColumn, NoteCell(kAddMark, 0xFF287D25));
     sgNotes->setItem(NoteCount(), TextColumn, NoteCell(QString()));
     sgNotes->clearSelection();
     if (select >= 0 && select < NoteCount())

@@ -5,8 +5,10 @@
 #include "app/LocalDatabase.h"
 #include "app/MessageService.h"
 #include "components/CorvaneButton.h"
+#include "components/StyleBook.h"
 #include "model/Entities.h"
 #include "platform/core/Base64.h"
+#include "screens/common/GridMarks.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/notes/Camera.h"
 #include "screens/notes/PhotoView.h"
@@ -76,7 +78,8 @@ void TSubControllerPhotosBase::FillView()
     sgNotes->setEditTriggers(QAbstractItemView::AllEditTriggers);
     sgNotes->verticalHeader()->hide();
     sgNotes->verticalHeader()->setDefaultSectionSize(50);
-    sgNotes->setColumnWidth(GlyphColumn, 40);
+    sgNotes->setColumnWidth(GlyphColumn, TGridMarkDelegate::kCellSide);
+    sgNotes->setItemDelegateForColumn(GlyphColumn, new TGridMarkDelegate(sgNotes));
     sgNotes->setColumnWidth(DateColumn, 90);
     sgNotes->setColumnWidth(ReadOnlyColumn, 80);
     sgNotes->horizontalHeader()->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
@@ -89,6 +92,7 @@ void TSubControllerPhotosBase::FillView()
     cbCamera = new QComboBox(view->content);
     cbCamera->setObjectName(QStringLiteral("cbCamera"));
     cbCamera->setMinimumWidth(150);
+    cbCamera->setMinimumHeight(StyleBook::kFingerSide);
 
     auto* cameraRow = new QHBoxLayout;
     cameraRow->addWidget(new QLabel(QStringLiteral("Camera"), view->content));
@@ -154,9 +158,8 @@ void TSubControllerPhotosBase::FillGrid()
     const bool marksReadOnly = !ItemHash();
     for (int row = 0; row < RowCount(); ++row) {
         const TAreaItemPhotoNote& note = NoteAt(row);
-        auto* mark = PhotoCell(QStringLiteral("\u2716"));
+        auto* mark = PhotoCell(kDeleteMark);
         mark->setForeground(QColor(0xBF, 0x43, 0x43));
-        mark->setTextAlignment(Qt::AlignCenter);
         sgNotes->setItem(row, GlyphColumn, mark);
         const bool stored = IsStored(row);
         const bool readOnlyMark = marksReadOnly && stored && note.isReadOnly;

@@ -4,6 +4,7 @@
 #include "app/WaitMessage.h"
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
+#include "screens/common/GridMarks.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/common/ResizeWatch.h"
 #include "screens/proposals/ProposalDialogRows.h"
@@ -130,10 +131,6 @@ TProposalViewNew::TProposalViewNew(QWidget* parent) : QWidget(parent)
 
     tcProposalView = new QTabWidget(this);
     tcProposalView->setObjectName(QStringLiteral("tcProposalView"));
-    // The window's sheet gives a selector its own minimum height, a few pixels short of a finger:
-    // here the selectors are a finger high with their padding and border.
-    tcProposalView->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 40px; padding: 0 10px; } "
-                                                 "QComboBox { min-height: 34px; }"));
     tcProposalView->addTab(BuildItemsTab(), QStringLiteral("Proposed Item Cost"));
     tcProposalView->addTab(BuildExtraLinesTab(), QStringLiteral("Other Cost / Savings"));
     tcProposalView->addTab(BuildReportTab(), QStringLiteral("Cost Saving Analysis"));
@@ -274,6 +271,7 @@ QWidget* TProposalViewNew::BuildExtraLinesTab()
         view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         view->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         view->horizontalHeader()->setMinimumSectionSize(60);
+        view->setItemDelegateForColumn(0, new TGridMarkDelegate(view));
         return view;
     };
     column->addWidget(heading(QStringLiteral("Costs")));

@@ -242,6 +242,8 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
         }
         notes->ChangeNotesHash(group.hash, newHash);
     }
+    if (measures)
+        measures->WriteBack();
     if (notes)
         file->SetAreaItemNotes(notes->ToJson());
     for (const auto& area : unlistedAreas)

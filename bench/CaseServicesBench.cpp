@@ -1,13 +1,19 @@
-// Speed of the case services on generated case data: rehashing every file of a store, and
-// grouping the items of one file as the area count grows (run by hand or by scripts/bench).
+// Speed of the case services on generated case data: rehashing every file of a store, a start on
+// a large file whose item hashes all went stale next to a normal start, and grouping the items of
+// one file as the area count grows (run by hand or by scripts/bench).
+#include "CpuClock.h"
 #include "NoWindow.h"
 #include "GeneratedCaseData.h"
+#include "GeneratedProposal.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
 #include "app/UniqueItems.h"
+#include "proposal/ProposalExtensions.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
@@ -49,6 +55,70 @@ void RehashFiles(benchmark::State& state)
         state.counters["items"] = double(itemCount);
     }
     LocalDB.reset();
+    SetDocumentsFolder(QString());
+}
+
+// The engine side of a start on the stored files, as before Home is shown: the store opened, the
+// settings and the anchor read and every file rehashed. Answers its milliseconds.
+double TimedStart()
+{
+    QElapsedTimer clock;
+    clock.start();
+    NoWindow window;
+    TFOApplication application;
+    InstallMeasuresEngineExtensions(application);
+    application.InitializeMainView(nullptr, &window);
+    application.StartupObject().ReloadSettings();
+    application.StartupObject().CheckAnchorObject();
+    application.RehashFiles();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// One file shaped as the whole road's (areas of 40 items, an item in 30 of them on average, 40
+// distinct items recommended for exchange in every area, so that the groups and the measures both
+// grow with the file), stored with every identity hash stale, as a catalogue or definitions change
+// leaves it: its first start (stale_ms) moves every hash in the items, notes and measures, next to
+// the start after it (normal_ms); medians, ratio = stale_ms / normal_ms. Both sizes side by side
+// show how the stale start grows with the file.
+void StartWithStaleHashes(benchmark::State& state)
+{
+    QTemporaryDir documents;
+    SetDocumentsFolder(documents.path());
+    const int items = int(state.range(0));
+    const int distinct = items / 30;
+    QString store;
+    {
+        NoWindow window;
+        TFOApplication application;
+        application.InitializeMainView(nullptr, &window);
+        auto settings = TBOBaseObject::Create<TFOSettings>();
+        settings->SetUserID(QStringLiteral("U-1"));
+        LocalDB->ObjectManager().Save(settings);
+        LocalDB->ObjectManager().Flush();
+        application.StartupObject().ReloadSettings();
+        application.StartupObject().CheckAnchorObject();
+        auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+        auto file = NewSiteAssessmentFile();
+        file->SetFileID(QStringLiteral("1000"));
+        anchor->TransferFiles().Add(file);
+        AddRoadAreas(file, items / kRoadItemsPerArea, distinct);
+        AddRoadMeasures(file, 40);
+        application.SaveAnchor();
+        store = LocalDB->dbConnection().Path();
+    }
+    const QString stale = store + QStringLiteral(".stale");
+    QFile::copy(store, stale);
+    std::vector<double> staleMs, normalMs;
+    for (auto _ : state) {
+        QFile::remove(store);
+        QFile::copy(stale, store);
+        staleMs.push_back(TimedStart());
+        normalMs.push_back(TimedStart());
+    }
+    state.counters["stale_ms"] = Median(staleMs);
+    state.counters["normal_ms"] = Median(normalMs);
+    state.counters["ratio"] = Median(staleMs) / Median(normalMs);
+    state.counters["items"] = double(items);
     SetDocumentsFolder(QString());
 }
 
@@ -106,6 +176,7 @@ void GroupFileItems(benchmark::State& state, bool coldCaches)
 }
 
 BENCHMARK(RehashFiles)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StartWithStaleHashes)->Arg(3000)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
 // An item takes about 4 KB, so 2,000 items stay in the caches between runs while 20,000 do not:
 // warm, the larger file also pays for memory. With the caches emptied before every run (as for a
 // file among a whole store's data) both pay alike and the ratio shows the algorithm. On a shared

@@ -84,53 +84,101 @@ void FirstFullSave(benchmark::State& state)
     state.counters["items"] = double(state.range(0));
 }
 
+// The rows of an anchor's graph as the hand-written insert binds them, per table.
+using HandRows = std::vector<std::pair<const db::ClassMapping*, std::vector<rtti::Value>>>;
+
+// Gives the graph its ids through the store (nothing is written) and collects its rows.
+HandRows CollectRows(Store& store, const std::shared_ptr<TIBF_UserExtension>& anchor)
+{
+    store.manager->SaveOrUpdate(anchor);
+    HandRows rows;
+    std::function<void(const rtti::ObjectPtr&)> collect = [&](const rtti::ObjectPtr& o) {
+        const db::ClassMapping& m = StoreMapping()->Get(o->GetClassInfo());
+        std::vector<rtti::Value> values;
+        for (const db::ColumnMapping* c : m.columns) {
+            if (c->listMember)
+                values.emplace_back();
+            else if (c->member->kind == rtti::Kind::Reference)
+                values.emplace_back(c->member->referenceSlot(*o)->Id());
+            else
+                values.push_back(c->member->read(*o));
+        }
+        rows.emplace_back(&m, std::move(values));
+        for (const rtti::MemberInfo* member : o->GetClassInfo().AllMembers())
+            if (member->kind == rtti::Kind::List)
+                for (const auto& item : member->listSlot(*o)->GetItems())
+                    collect(item);
+    };
+    collect(anchor);
+    return rows;
+}
+
 // The same rows written by hand: one prepared INSERT per table, bound from prepared values, in one transaction.
+void InsertByHand(Store& store, const HandRows& rows)
+{
+    sqlite3* handle = store.connection->Database().getHandle();
+    sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
+    std::map<const db::ClassMapping*, sqlite3_stmt*> statements;
+    for (const auto& [m, values] : rows) {
+        if (m->chain.size() != 1)
+            continue;  // the anchor's two tables: one row, not worth a second path here
+        sqlite3_stmt*& statement = statements[m];
+        if (!statement)
+            sqlite3_prepare_v2(handle, m->insertSql.toUtf8().constData(), -1, &statement, nullptr);
+        for (size_t i = 0; i < values.size(); ++i)
+            db::BindValue(statement, int(i + 1), values[i]);
+        sqlite3_step(statement);
+        sqlite3_reset(statement);
+    }
+    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+    for (auto& [m, statement] : statements)
+        sqlite3_finalize(statement);
+}
+
 void HandWrittenBulkInsert(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
         auto anchor = MakeAnchor(int(state.range(0)));
-        store.manager->SaveOrUpdate(anchor);  // ids only; nothing written
-        std::vector<std::pair<const db::ClassMapping*, std::vector<rtti::Value>>> rows;
-        std::function<void(const rtti::ObjectPtr&)> collect = [&](const rtti::ObjectPtr& o) {
-            const db::ClassMapping& m = StoreMapping()->Get(o->GetClassInfo());
-            std::vector<rtti::Value> values;
-            for (const db::ColumnMapping* c : m.columns) {
-                if (c->listMember)
-                    values.emplace_back();
-                else if (c->member->kind == rtti::Kind::Reference)
-                    values.emplace_back(c->member->referenceSlot(*o)->Id());
-                else
-                    values.push_back(c->member->read(*o));
-            }
-            rows.emplace_back(&m, std::move(values));
-            for (const rtti::MemberInfo* member : o->GetClassInfo().AllMembers())
-                if (member->kind == rtti::Kind::List)
-                    for (const auto& item : member->listSlot(*o)->GetItems())
-                        collect(item);
-        };
-        collect(anchor);
-        sqlite3* handle = store.connection->Database().getHandle();
+        const HandRows rows = CollectRows(store, anchor);
         state.ResumeTiming();
-
-        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
-        std::map<const db::ClassMapping*, sqlite3_stmt*> statements;
-        for (const auto& [m, values] : rows) {
-            if (m->chain.size() != 1)
-                continue;  // the anchor's two tables: one row, not worth a second path here
-            sqlite3_stmt*& statement = statements[m];
-            if (!statement)
-                sqlite3_prepare_v2(handle, m->insertSql.toUtf8().constData(), -1, &statement, nullptr);
-            for (size_t i = 0; i < values.size(); ++i)
-                db::BindValue(statement, int(i + 1), values[i]);
-            sqlite3_step(statement);
-            sqlite3_reset(statement);
-        }
-        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
-        for (auto& [m, statement] : statements)
-            sqlite3_finalize(statement);
+        InsertByHand(store, rows);
     }
+    state.counters["items"] = double(state.range(0));
+}
+
+// The first full save and the hand-written insert of the same rows taken in turn, each on a new
+// store, so both meet the same machine; only the save and the insert are timed. Medians, ratio =
+// save_ms / hand_ms, cpu_ratio the same in CPU time.
+void FirstFullSaveVsHandWritten(benchmark::State& state)
+{
+    std::vector<double> saveMs, handMs, saveCpuMs, handCpuMs;
+    auto measure = [](auto write, std::vector<double>& wall, std::vector<double>& cpu) {
+        QElapsedTimer clock;
+        const double cpuStart = ThreadCpuMs();
+        clock.start();
+        write();
+        wall.push_back(double(clock.nsecsElapsed()) / 1e6);
+        cpu.push_back(ThreadCpuMs() - cpuStart);
+    };
+    for (auto _ : state) {
+        {
+            Store store;
+            const auto anchor = MakeAnchor(int(state.range(0)));
+            measure([&] { store.SaveAnchor(anchor); }, saveMs, saveCpuMs);
+        }
+        {
+            Store store;
+            const auto anchor = MakeAnchor(int(state.range(0)));
+            const HandRows rows = CollectRows(store, anchor);
+            measure([&] { InsertByHand(store, rows); }, handMs, handCpuMs);
+        }
+    }
+    state.counters["save_ms"] = Median(saveMs);
+    state.counters["hand_ms"] = Median(handMs);
+    state.counters["ratio"] = Median(saveMs) / Median(handMs);
+    state.counters["cpu_ratio"] = Median(saveCpuMs) / Median(handCpuMs);
     state.counters["items"] = double(state.range(0));
 }
 
@@ -343,6 +391,7 @@ int LoadPeak(const char* path)
 
 BENCHMARK(FirstFullSave)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HandWrittenBulkInsert)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FirstFullSaveVsHandWritten)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(SaveAnchorAfterOneEdit)->Arg(1000)->Arg(12000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColdOpenAndLoad)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HandWrittenLoad)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);

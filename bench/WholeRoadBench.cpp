@@ -66,7 +66,7 @@ namespace {
 using V = TViewEnum;
 
 constexpr int kAreas = 300;
-constexpr int kItemsPerArea = 40;
+constexpr int kItemsPerArea = kRoadItemsPerArea;
 constexpr int kDistinctItems = 400;
 constexpr int kExchangedItems = 40;  // distinct items each recommended for exchange in every area
 constexpr int kTimeoutMs = 300000;
@@ -103,61 +103,6 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kTimeoutM
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
-}
-
-// The generated areas: 40 items each of a lighting class the stand-in's catalogue maps, about
-// sixty filled slots an item, 400 distinct items each in many areas, all drawing power for the
-// projection.
-void AddGeneratedAreas(TIBF_File& file, const std::shared_ptr<TIBF_File>& owner)
-{
-    int made = 0;
-    for (int a = 0; a < kAreas; ++a) {
-        auto area = TBOBaseObject::Create<TIBF_Area>();
-        area->SetID(QUuid::createUuid());
-        area->SetCompareID(QUuid::createUuid());
-        area->SetName(QStringLiteral("Generated Area %1").arg(a));
-        area->Set_File(owner);
-        file.Areas().Add(area);
-        for (int i = 0; i < kItemsPerArea; ++i, ++made) {
-            const int kind = made % kDistinctItems;
-            auto item = TBOBaseObject::Create<TIBF_AreaItem>();
-            item->SetID(QUuid::createUuid());
-            item->SetClassIdentifier(QStringLiteral("TIBF_Lighting"));
-            item->SetName(QStringLiteral("Fixture %1").arg(kind));
-            item->SetAreaItemHashID(QStringLiteral("GENERATED-%1").arg(kind));
-            item->SetItemCount(NInt(1 + i % 6));
-            item->SetEnergyConsumptionRateElectricity(NDouble(20 + kind % 80));
-            item->SetOperating_Schedule(NDouble(3000));
-            item->SetS100_(1, QStringLiteral("T8"));
-            for (int s = 2; s <= 30; ++s)
-                item->SetS100_(s, QStringLiteral("Value %1-%2").arg(kind).arg(s));
-            for (int s = 1; s <= 20; ++s)
-                item->SetF(s, kind * 0.5 + s);
-            for (int s = 1; s <= 10; ++s)
-                item->SetI(s, kind + s);
-            item->SetArea(area);
-            area->AreaItems().Add(item);
-        }
-    }
-}
-
-// Recommendations for the first distinct items in every area, and the proposal over them.
-void AddGeneratedMeasures(const std::shared_ptr<TIBF_File>& file)
-{
-    std::vector<QString> areaIds;
-    for (const auto& area : file->Areas().ToVector())
-        if (area->Name().startsWith(QLatin1String("Generated Area")))
-            areaIds.push_back(area->CompareID().GetValueOrDefault().toString(QUuid::WithBraces).toUpper());
-    auto led = TBOBaseObject::Create<TIBF_AreaItem>();
-    led->SetName(QStringLiteral("LED Retrofit"));
-    led->SetClassIdentifier(QStringLiteral("TIBF_Lighting"));
-    led->SetEnergyConsumptionRateElectricity(NDouble(9));
-    QStringList hashes;
-    for (int kind = 0; kind < kExchangedItems; ++kind)
-        hashes.append(QStringLiteral("GENERATED-%1").arg(kind));
-    Measure retrofit;
-    retrofit.title = QStringLiteral("LED retrofit");
-    AddExchangeProposal(file, retrofit, SerializeAreaItemToBase64(led), hashes, areaIds, 1);
 }
 
 class Road {
@@ -346,8 +291,8 @@ private:
             throw std::runtime_error("no downloaded file to grow");
         const auto file = File();
         file->ClientInfo()->SetCompany(kCompany);
-        AddGeneratedAreas(*file, file);
-        AddGeneratedMeasures(file);
+        AddRoadAreas(file, kAreas, kDistinctItems);
+        AddRoadMeasures(file, kExchangedItems);
         if (file->Utilities().Count() == 0) {
             auto utility = TBOBaseObject::Create<TIBF_Utility>();
             utility->SetFuelType(QStringLiteral("Electricity"));

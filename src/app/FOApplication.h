@@ -42,12 +42,15 @@ struct TListViewStartup {
 };
 
 // What a rehash needs of the measures engine: bound to one file, it moves the file's measures
-// from an old identity hash of items to the new one and writes them back into the file.
+// from an old identity hash of items to the new one, and writes them back into the file once all
+// of the file's hashes are moved.
 class IRehashMeasures {
 public:
     virtual ~IRehashMeasures() = default;
     virtual void SetFile(const std::shared_ptr<TIBF_File>& file) = 0;
     virtual void ChangeHash(const QString& oldHash, const QString& newHash) = 0;
+    // Writes what the hash changes since SetFile moved into the file; nothing when none moved.
+    virtual void WriteBack() = 0;
 };
 
 // Steps of start-up and of changing the program. The first three are the application's own

@@ -214,7 +214,8 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
     bool itemChanged = false;
     for (const TUniqueAreaItem& group : groups.Items) {
         for (const auto& item : group.areaItems) {
-            if (MD5HashHelpers::CalculateItemHash(*item) == item->AreaItemHashID())
+            const QString hash = MD5HashHelpers::CalculateItemHash(*item);
+            if (hash == item->AreaItemHashID())
                 continue;
             auto area = item->Area();
             if (area)
@@ -227,7 +228,7 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
                 listedAreas.insert(area.get());
                 unlistedAreas.push_back(std::move(area));
             }
-            item->OnSaving();  // renews the item's time with its hash
+            item->RenewHash(hash);  // renews the item's time with its hash, as saving it would
         }
         const QString newHash = group.areaItems.back()->AreaItemHashID();
         if (group.hash == newHash)
@@ -242,6 +243,8 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
         }
         notes->ChangeNotesHash(group.hash, newHash);
     }
+    if (measures)
+        measures->WriteBack();
     if (notes)
         file->SetAreaItemNotes(notes->ToJson());
     for (const auto& area : unlistedAreas)

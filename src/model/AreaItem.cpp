@@ -94,11 +94,15 @@ const rtti::ClassInfo& TIBF_AreaItem::StaticClassInfo()
 
 void TIBF_AreaItem::OnSaving()
 {
+    RenewHash(MD5HashHelpers::CalculateItemHash(*this));
+}
+
+void TIBF_AreaItem::RenewHash(const QString& currentHash)
+{
     TBOBaseObject::OnSaving();
-    const QString hash = MD5HashHelpers::CalculateItemHash(*this);
     SetLastModifiedDate(TDateTime::Now());
-    if (hash != FAreaItemHashID)
-        SetAreaItemHashID(hash);
+    if (currentHash != FAreaItemHashID)
+        SetAreaItemHashID(currentHash);
 }
 
 QStringList TIBF_AreaItem::GetSExpressions() const

@@ -12,8 +12,9 @@
 namespace {
 
 // Moves a file's measures from an item's old identity hash to its new one, collector and proposal
-// measures alike, and writes them back into the file. The measures are read at the file's first
-// changed hash: most rehashes change none, and reading them is the dearest part of a file's rehash.
+// measures alike, and writes them back into the file once its hashes are all moved. The measures
+// are read at the file's first changed hash: most rehashes change none, and reading them is the
+// dearest part of a file's rehash.
 // A file whose measures cannot be read keeps them as they are, so one damaged file does not stop
 // the rehash of the others.
 class TRehashMeasures final : public IRehashMeasures {
@@ -22,6 +23,7 @@ public:
     {
         pending = file;
         bound = false;
+        moved = false;
     }
     void ChangeHash(const QString& oldHash, const QString& newHash) override
     {
@@ -36,13 +38,21 @@ public:
         if (!bound)
             return;
         engine.ChangeHashInAllTransformations(oldHash, newHash);
-        engine.UpdateFile();
+        moved = true;
+    }
+    // A file's measures run to megabytes: written once after all of its hashes moved, not once a
+    // hash, they leave the same text.
+    void WriteBack() override
+    {
+        if (std::exchange(moved, false))
+            engine.UpdateFile();
     }
 
 private:
     TMeasuresEngine engine;
     std::shared_ptr<TIBF_File> pending;  // bound at its first changed hash
     bool bound = false;
+    bool moved = false;  // a hash change since binding, not yet written back
 };
 
 }

@@ -94,6 +94,7 @@ public:
     explicit RecordingMeasures(QStringList& log) : log(log) {}
     void SetFile(const std::shared_ptr<TIBF_File>& file) override { log.append("file " + file->FileID()); }
     void ChangeHash(const QString& oldHash, const QString& newHash) override { log.append(oldHash + " -> " + newHash); }
+    void WriteBack() override { log.append("write back"); }
     QStringList& log;
 };
 
@@ -130,7 +131,7 @@ TEST_F(Saving, RehashDropsCaseDifferentUtilitiesAndCarriesHashChangesIntoMeasure
     EXPECT_EQ(fuels, (QStringList{"Electricity", "Gas"}));
     EXPECT_EQ(Objects().Count(TIBF_Utility::StaticClassInfo()), 2);
     const QString newHash = lamp->AreaItemHashID();
-    EXPECT_EQ(measures, (QStringList{"file F1", "OLD -> " + newHash}));
+    EXPECT_EQ(measures, (QStringList{"file F1", "OLD -> " + newHash, "write back"}));
     notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
     EXPECT_EQ(notes.GetTextNotesForHash(newHash).size(), 1u);
     EXPECT_EQ(pump->AreaItemHashID(), pumpHash);

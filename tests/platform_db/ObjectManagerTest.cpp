@@ -69,6 +69,40 @@ TEST_F(ObjectManagerTest, EveryKindOfValueSurvivesTheStore)
     }
 }
 
+// A row holds no value of the row written before it: neither in one flush nor in the next one.
+TEST_F(ObjectManagerTest, ARowWithoutValuesKeepsNoneOfTheRowBeforeIt)
+{
+    auto full = std::make_shared<TST_Item>();
+    full->FName = QStringLiteral("Zürich ✓");
+    full->FCount = 3;
+    full->FMaybe = true;
+    full->FNote = QStringLiteral("note");
+    full->FLink = QUuid::createUuid();
+    full->FS100_[0] = QStringLiteral("T8");
+    full->FF[1] = 2.5;
+    auto empty = std::make_shared<TST_Item>();
+    manager->Save(full);
+    manager->Save(empty);
+    manager->Flush();
+    auto later = std::make_shared<TST_Item>();
+    manager->Save(later);
+    manager->Flush();
+    std::vector<std::pair<QUuid, QStringList>> written;
+    for (const auto& item : {full, empty, later})
+        written.emplace_back(item->FID, DescribeGraph(*item));
+    EXPECT_NE(written[0].second, written[1].second);
+    full.reset();
+    empty.reset();
+    later.reset();
+    NewManager();
+
+    for (const auto& [id, described] : written) {
+        auto loaded = manager->Find<TST_Item>(id);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(DescribeGraph(*loaded), described);
+    }
+}
+
 // Stored states are kept in this byte form: each kind of value must come back as it went in.
 TEST(StoredState, EveryKindOfValueDecodesAsAppended)
 {

@@ -443,6 +443,7 @@ TEST_F(MeasuresEngineTest, RehashCarriesHashChangesIntoTheFilesMeasures)
     auto rehash = application.extensions.CreateRehashMeasures();
     rehash->SetFile(file);
     rehash->ChangeHash(QStringLiteral("OLD"), QStringLiteral("NEW"));
+    rehash->WriteBack();
     EXPECT_FALSE(file->FileMeasures().Value().contains(QStringLiteral("\"OLD\"")));
     EXPECT_EQ(file->FileMeasures().Value().count(QStringLiteral("\"NEW\"")), 2);
 
@@ -450,7 +451,67 @@ TEST_F(MeasuresEngineTest, RehashCarriesHashChangesIntoTheFilesMeasures)
     file->SetFileMeasures(NString(QStringLiteral("[broken")));
     rehash->SetFile(file);
     rehash->ChangeHash(QStringLiteral("NEW"), QStringLiteral("NEWER"));
+    rehash->WriteBack();
     EXPECT_EQ(file->FileMeasures().Value(), QStringLiteral("[broken"));
+}
+
+// A rehash writes a file's measures back once, after all of its hashes moved: the texts and the
+// file's change mark are those that writing them after every moved hash left, also for a chain of
+// changes (one group's new hash another's old one) and for hashes the measures never held.
+TEST_F(MeasuresEngineTest, RehashWritingOnceLeavesWhatAWriteAfterEveryHashLeft)
+{
+    constexpr int kHashes = 12;
+    const QString collectors[] = {AddCollector(QStringLiteral("A"), {{1, 1}, {2, 2}}), AddCollector(QStringLiteral("B"), {{3, 1}})};
+    for (int n = 0; n < kHashes; ++n) {
+        const QString& measure = collectors[n % 2];
+        const QString t = engine.AppendExchangeItem(QStringLiteral("H%1").arg(n), ItemText(QStringLiteral("LED")), measure);
+        engine.AppendAreaTargetCount(t, measure, AreaId(1 + n % 3), 1 + n);
+    }
+    engine.UseAllFirstOptionsInProposal(engine.AddProposal(QStringLiteral("P"), QString()));
+    engine.UpdateFile();
+    InstallMeasuresEngineExtensions(application);
+
+    using Changes = std::vector<std::pair<QString, QString>>;
+    Changes everyHash;
+    for (int n = 0; n < kHashes; ++n)
+        everyHash.emplace_back(QStringLiteral("H%1").arg(n), QStringLiteral("NEW%1").arg(n));
+    const std::pair<const char*, Changes> cases[] = {
+        {"every hash stale", everyHash},
+        {"a chain of changes", {{"H0", "H1"}, {"H1", "H2"}, {"H3", "OTHER"}, {"NONE", "H3"}}},
+        {"hashes the measures never held", {{"NONE", "OTHER"}, {"OTHER", "ELSE"}}},
+    };
+    for (const auto& [name, changes] : cases) {
+        SCOPED_TRACE(name);
+        const auto copy = [&] {
+            auto made = TBOBaseObject::Create<TIBF_File>();
+            made->SetFileMeasures(file->FileMeasures());
+            made->SetFileProposals(file->FileProposals());
+            made->ClearChangeMark();
+            return made;
+        };
+        auto perHash = copy();
+        TMeasuresEngine reference;
+        reference.SetFile(perHash);
+        for (const auto& [from, to] : changes) {
+            reference.ChangeHashInAllTransformations(from, to);
+            reference.UpdateFile();
+        }
+        auto once = copy();
+        auto rehash = application.extensions.CreateRehashMeasures();
+        rehash->SetFile(once);
+        for (const auto& [from, to] : changes)
+            rehash->ChangeHash(from, to);
+        rehash->WriteBack();
+
+        EXPECT_TRUE(once->FileMeasures() == perHash->FileMeasures());
+        EXPECT_TRUE(once->FileProposals() == perHash->FileProposals());
+        EXPECT_EQ(once->HasChangeMark(), perHash->HasChangeMark());
+        if (changes == everyHash) {
+            // Alike not by both being untouched: every hash moved, in the proposal's measures too.
+            EXPECT_FALSE(once->FileMeasures().Value().contains(QStringLiteral("\"H1\"")));
+            EXPECT_EQ(once->FileMeasures().Value().count(QStringLiteral("\"NEW1\"")), 2);
+        }
+    }
 }
 
 TEST_F(MeasuresEngineTest, RecommendationNotesCountAmongTheFilesNotes)

@@ -91,6 +91,78 @@ void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
 
 namespace {
 
+// A text's UTF-8 at the end of `out`; one of letters below U+0080 only (nearly every text of a
+// store) is copied a byte a letter without the converter's buffer.
+void AppendUtf8(std::string& out, QStringView text)
+{
+    if (!QtPrivate::isAscii(text)) {
+        const QByteArray utf8 = text.toUtf8();
+        out.append(utf8.constData(), size_t(utf8.size()));
+        return;
+    }
+    const size_t start = out.size();
+    out.resize(start + size_t(text.size()));
+    char* p = out.data() + start;
+    const char16_t* letters = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        p[i] = char(letters[i]);
+}
+
+// An id's text as guid::ToText writes it: braces, upper-case hexadecimal digits.
+void AppendIdText(std::string& out, const QUuid& id)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const auto hex = [&](quint64 value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+            out.push_back(kDigits[(value >> shift) & 0xF]);
+    };
+    out.push_back('{');
+    hex(id.data1, 8);
+    out.push_back('-');
+    hex(id.data2, 4);
+    out.push_back('-');
+    hex(id.data3, 4);
+    out.push_back('-');
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2)
+            out.push_back('-');
+        hex(id.data4[i], 2);
+    }
+    out.push_back('}');
+}
+
+}
+
+void RowBinder::Take(const std::vector<rtti::Value>& values)
+{
+    m_values = &values;
+    m_utf8.clear();
+    m_spans.resize(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const size_t start = m_utf8.size();
+        if (const auto* text = std::get_if<QString>(&values[i]))
+            AppendUtf8(m_utf8, *text);
+        else if (const auto* id = std::get_if<QUuid>(&values[i]))
+            AppendIdText(m_utf8, *id);
+        m_spans[i] = {start, m_utf8.size() - start};
+    }
+}
+
+void RowBinder::Bind(sqlite3_stmt* statement, int index, size_t value) const
+{
+    const rtti::Value& v = (*m_values)[value];
+    if (std::holds_alternative<std::monostate>(v))
+        return;
+    if (!std::holds_alternative<QString>(v) && !std::holds_alternative<QUuid>(v)) {
+        BindValue(statement, index, v);
+        return;
+    }
+    const auto [start, length] = m_spans[value];
+    Check(statement, sqlite3_bind_text(statement, index, m_utf8.data() + start, int(length), SQLITE_STATIC));
+}
+
+namespace {
+
 rtti::Value ReadColumnValue(sqlite3_stmt* statement, int column, rtti::Kind kind, TextPool* texts, TextPool::Column* pooledAs)
 {
     using rtti::Kind;

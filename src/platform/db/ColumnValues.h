@@ -17,6 +17,23 @@ namespace db {
 
 // Binds a value to a statement parameter (1-based); monostate binds NULL.
 void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value);
+// Binds the values of one row at a time, its texts and ids made into UTF-8 in one buffer kept from
+// row to row: SQLite reads them where they lie instead of copying each into a buffer of its own,
+// which a store's thousands of rows of dozens of texts each paid for twice. Binds as BindValue
+// does, except that a value without content is left unbound: for statements whose parameters are
+// all NULL until bound, as PreparedStatement::Execute leaves them, and most of a wide row's are.
+class RowBinder {
+public:
+    // The next row's values; they must outlive its binding.
+    void Take(const std::vector<rtti::Value>& values);
+    // Binds the row's value at `value` (0-based) to the statement parameter `index` (1-based).
+    void Bind(sqlite3_stmt* statement, int index, size_t value) const;
+
+private:
+    const std::vector<rtti::Value>* m_values = nullptr;
+    std::string m_utf8;
+    std::vector<std::pair<size_t, size_t>> m_spans;  // per value: where its UTF-8 lies in m_utf8, and its length
+};
 // Reads a result column (0-based) as a value of the member kind; NULL reads as monostate.
 rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind);
 // The same, a text taken from the pool as a text of that column.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Trace.h"
 
+#include <QScopeGuard>
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -35,13 +36,12 @@ bool PreparedStatement::Step()
 
 int PreparedStatement::Execute()
 {
+    // The statement is kept for reuse: without this it would hold its last values, a long text
+    // among them, until it runs again, and texts bound where they lie after their buffer is gone.
+    const auto clear = qScopeGuard([this] { sqlite3_clear_bindings(m_statement); });
     while (Step()) {
     }
-    const int changes = sqlite3_changes(m_database.getHandle());
-    // The statement is kept for reuse: without this it would hold its last values, a long text
-    // among them, until it runs again.
-    sqlite3_clear_bindings(m_statement);
-    return changes;
+    return sqlite3_changes(m_database.getHandle());
 }
 
 void PreparedStatement::Reset()

@@ -158,6 +158,7 @@ void Mapping::BuildStatements(ClassMapping& mapping)
     if (!assignments.isEmpty())  // a table of the id alone has nothing to update
         mapping.updateSql = QStringLiteral("UPDATE %1 SET %2").arg(Quoted(own.name), assignments.join(u',')) + byId;
     mapping.deleteSql = QStringLiteral("DELETE FROM %1").arg(Quoted(own.name)) + byId;
+    mapping.existsSql = QStringLiteral("SELECT 1 FROM %1").arg(Quoted(own.name)) + byId;
 }
 
 QString PartialUpdates::Sql(const TableMapping& table, const std::string& written) const

@@ -82,6 +82,7 @@ struct ClassMapping {
     QString insertSql;   // own table, parameters in column order
     QString updateSql;   // own table, non-id columns in order, then the id; empty for a table of the id alone
     QString deleteSql;   // own table, by id
+    QString existsSql;   // own table: a row with the id, as one value
     std::unique_ptr<PartialUpdates> partialUpdates = std::make_unique<PartialUpdates>();  // own table
 
     // Every column of the chain (the id once, root table first): the order in which rows are

@@ -29,14 +29,22 @@ std::vector<Object*> MarkedObjects::Take()
     std::vector<Object*> taken(m_objects.begin(), m_objects.end());
     for (Object* object : taken)
         object->ClearChangeMark();
-    m_objects.clear();
+    Empty();
     return taken;
 }
 
 void MarkedObjects::Clear()
 {
     std::lock_guard lock(m_mutex);
-    m_objects.clear();
+    Empty();
+}
+
+void MarkedObjects::Empty()
+{
+    // A fresh set, not clear(): cleared, the set would keep the buckets of the most it ever held
+    // (a first full save's every object) and wipe them all at every later take, however few
+    // objects a save then marks.
+    m_objects = std::unordered_set<Object*>();
 }
 
 }

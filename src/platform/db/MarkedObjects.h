@@ -21,6 +21,8 @@ public:
     void Clear();
 
 private:
+    void Empty();  // under the lock
+
     std::mutex m_mutex;
     std::unordered_set<rtti::Object*> m_objects;
 };

@@ -20,7 +20,9 @@ Entry* AttachOne(Core& core, const ObjectPtr& object, bool explicitSave)
         return entry;
     const ClassMapping& m = core.mapping->Get(object->GetClassInfo());
     QUuid id = rtti::ObjectId(*object);
-    if (id.isNull()) {
+    // An id drawn here is in no row: the store is asked only about ids the object came with.
+    const bool idDrawnHere = id.isNull();
+    if (idDrawnHere) {
         id = QUuid::createUuid();
         m.IdMember().store(*object, id);
     } else if (core.byId.value(&m.Root()).contains(id)) {
@@ -32,7 +34,8 @@ Entry* AttachOne(Core& core, const ObjectPtr& object, bool explicitSave)
             return nullptr;
         removed.remove(id);
     }
-    Entry& entry = core.Attach(object, m, RowExists(*core.connection, m.Root(), id) ? EntryState::Persistent : EntryState::New);
+    const bool stored = !idDrawnHere && RowExists(*core.connection, m.Root(), id);
+    Entry& entry = core.Attach(object, m, stored ? EntryState::Persistent : EntryState::New);
     core.marked.Add(*object);
     return &entry;
 }

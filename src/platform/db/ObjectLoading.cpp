@@ -174,8 +174,7 @@ std::vector<Row> ReadRows(Connection& connection, const QString& sql, const std:
 
 bool RowExists(Connection& connection, const ClassMapping& m, const QUuid& id)
 {
-    PreparedStatement& statement = connection.Prepared(
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(Quoted(m.table.name), Quoted(m.table.IdColumn().name)));
+    PreparedStatement& statement = connection.Prepared(m.existsSql);
     BindValue(statement.Raw(), 1, id);
     const bool found = statement.Step();
     statement.Reset();

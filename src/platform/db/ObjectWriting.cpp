@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <QSet>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace db {
@@ -17,26 +18,56 @@ using rtti::Value;
 
 namespace {
 
+// The statements of one flush by the mapping text they run (a row's lookup by the text itself
+// hashed and compared an INSERT of a hundred columns for every row written), and the binder of
+// the rows it writes in full.
+class FlushStatements {
+public:
+    explicit FlushStatements(Connection& connection) : m_connection(connection) {}
+    Connection& connection() const { return m_connection; }
+    RowBinder row;
+    // The statement of a text that a mapping holds (and keeps in place through the flush), reset.
+    PreparedStatement& Of(const QString& mappingSql)
+    {
+        PreparedStatement*& statement = m_bySql[&mappingSql];
+        if (!statement)
+            return *(statement = &m_connection.Prepared(mappingSql));
+        statement->Reset();
+        return *statement;
+    }
+
+private:
+    Connection& m_connection;
+    std::unordered_map<const QString*, PreparedStatement*> m_bySql;
+};
+
 // Inserts or updates the object's rows, table by table along its chain.
-void WriteRows(Connection& connection, const Entry& entry, const std::vector<Value>& values, bool insert)
+void WriteRows(FlushStatements& statements, const Entry& entry, const std::vector<Value>& values, bool insert)
 {
-    const Value& id = values.front();
+    RowBinder& row = statements.row;
+    row.Take(values);
     size_t next = 0;
     for (size_t t = 0; t < entry.mapping->chain.size(); ++t) {
         const ClassMapping& table = *entry.mapping->chain[t];
         const auto& columns = table.table.columns;
         const QString& sql = insert ? table.insertSql : table.updateSql;
-        PreparedStatement* statement = sql.isEmpty() ? nullptr : &connection.Prepared(sql);
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const bool isId = columns[i].isId;
-            const Value& value = isId ? id : values[next];
-            if (!isId || t == 0)
-                ++next;
-            if (statement)
-                BindValue(statement->Raw(), int(insert ? i + 1 : (isId ? columns.size() : i)), value);
+        PreparedStatement* statement = sql.isEmpty() ? nullptr : &statements.Of(sql);
+        try {
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const bool isId = columns[i].isId;
+                const size_t value = isId ? 0 : next;
+                if (!isId || t == 0)
+                    ++next;
+                if (statement)
+                    row.Bind(statement->Raw(), int(insert ? i + 1 : (isId ? columns.size() : i)), value);
+            }
+        } catch (...) {
+            // Left as Execute leaves it: the binder binds no NULL, trusting every parameter it skips to be one.
+            sqlite3_clear_bindings(statement->Raw());
+            throw;
         }
         if (statement && statement->Execute() == 0 && !insert) {
-            WriteRows(connection, entry, values, true);  // the stored row is gone: write it anew
+            WriteRows(statements, entry, values, true);  // the stored row is gone: write it anew
             return;
         }
     }
@@ -46,7 +77,7 @@ void WriteRows(Connection& connection, const Entry& entry, const std::vector<Val
 // state: a stamp or an edit changes a few columns of a wide chain, and writing every table with
 // every long text again costs far more than the change. A table none of whose columns changed is
 // not written. Answers false, having written nothing more, when a changed table has lost its row.
-bool UpdateDifferingColumns(Connection& connection, const Entry& entry, const std::vector<Value>& values,
+bool UpdateDifferingColumns(FlushStatements& statements, const Entry& entry, const std::vector<Value>& values,
                             const std::vector<bool>& differs)
 {
     size_t next = 0;
@@ -70,7 +101,7 @@ bool UpdateDifferingColumns(Connection& connection, const Entry& entry, const st
         }
         if (bound.empty())
             continue;
-        PreparedStatement& statement = connection.Prepared(table->partialUpdates->Sql(table->table, written));
+        PreparedStatement& statement = statements.connection().Prepared(table->partialUpdates->Sql(table->table, written));
         for (size_t i = 0; i < bound.size(); ++i)
             BindValue(statement.Raw(), int(i + 1), values[bound[i]]);
         BindValue(statement.Raw(), int(bound.size() + 1), values.front());
@@ -141,6 +172,7 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
         skipped.insert(object.get());
     {
         SQLite::Transaction transaction(core.connection->Database());
+        FlushStatements statements(*core.connection);
         Entry* writing = nullptr;
         try {
             DeleteRemoved(core, doomed);
@@ -172,9 +204,9 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                     continue;
                 writing = entry;
                 if (rowChanged && !comparison.readable)
-                    WriteRows(*core.connection, *entry, values, isNew);
-                else if (rowChanged && !UpdateDifferingColumns(*core.connection, *entry, comparison.values, comparison.differs))
-                    WriteRows(*core.connection, *entry, ReadColumns(*entry, &changed.owners), true);  // the stored row is gone: write it anew
+                    WriteRows(statements, *entry, values, isNew);
+                else if (rowChanged && !UpdateDifferingColumns(statements, *entry, comparison.values, comparison.differs))
+                    WriteRows(statements, *entry, ReadColumns(*entry, &changed.owners), true);  // the stored row is gone: write it anew
                 writing = nullptr;
                 pending.push_back({entry, std::move(stored), std::move(storedSecrets), secretsChanged});
             }

@@ -5,6 +5,7 @@
 #include "NoWindow.h"
 #include "GeneratedCaseData.h"
 #include "GeneratedProposal.h"
+#include "SignedInAnchor.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
@@ -33,13 +34,7 @@ void RehashFiles(benchmark::State& state)
         NoWindow window;
         TFOApplication application;
         application.InitializeMainView(nullptr, &window);
-        auto settings = TBOBaseObject::Create<TFOSettings>();
-        settings->SetUserID(QStringLiteral("U-1"));
-        LocalDB->ObjectManager().Save(settings);
-        LocalDB->ObjectManager().Flush();
-        application.StartupObject().ReloadSettings();
-        application.StartupObject().CheckAnchorObject();
-        auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+        auto anchor = SignedInAnchor(application);
         const int itemCount = int(state.range(0));
         int made = 0;
         for (int f = 0; made < itemCount; ++f) {
@@ -91,13 +86,7 @@ void StartWithStaleHashes(benchmark::State& state)
         NoWindow window;
         TFOApplication application;
         application.InitializeMainView(nullptr, &window);
-        auto settings = TBOBaseObject::Create<TFOSettings>();
-        settings->SetUserID(QStringLiteral("U-1"));
-        LocalDB->ObjectManager().Save(settings);
-        LocalDB->ObjectManager().Flush();
-        application.StartupObject().ReloadSettings();
-        application.StartupObject().CheckAnchorObject();
-        auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+        auto anchor = SignedInAnchor(application);
         auto file = NewSiteAssessmentFile();
         file->SetFileID(QStringLiteral("1000"));
         anchor->TransferFiles().Add(file);

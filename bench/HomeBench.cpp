@@ -5,6 +5,7 @@
 // at most 10 times as long as the smaller one.
 #include "NoWindow.h"
 #include "GeneratedCaseData.h"
+#include "SignedInAnchor.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "app/LocalDatabase.h"
@@ -29,13 +30,7 @@ public:
     {
         SetDocumentsFolder(documents.path());
         application.InitializeMainView(nullptr, &window);
-        auto settings = TBOBaseObject::Create<TFOSettings>();
-        settings->SetUserID(QStringLiteral("U-1"));
-        LocalDB->ObjectManager().Save(settings);
-        LocalDB->ObjectManager().Flush();
-        application.StartupObject().ReloadSettings();
-        application.StartupObject().CheckAnchorObject();
-        auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+        auto anchor = SignedInAnchor(application);
         int made = 0;
         for (int f = 0; f < fileCount; ++f) {
             auto file = TBOBaseObject::Create<TIBF_File>();

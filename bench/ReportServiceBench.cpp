@@ -10,6 +10,7 @@
 // in the same build: 2.4 MiB for one reader, 25 MiB for 16; the answer made whole through the DTO
 // needed about 185 MB for one and 2.2 GB for 16.
 #include "NoWindow.h"
+#include "SignedInAnchor.h"
 #include "../tests/support/FreePort.h"
 #include "../tests/support/RawClient.h"
 #include "app/CaseHelpers.h"
@@ -81,13 +82,7 @@ void WithApplication(Work&& work)
 void PostLargePdf(benchmark::State& state)
 {
     WithApplication([&](TFOApplication& application) {
-        auto settings = TBOBaseObject::Create<TFOSettings>();
-        settings->SetUserID(QStringLiteral("U-1"));
-        LocalDB->ObjectManager().Save(settings);
-        LocalDB->ObjectManager().Flush();
-        application.StartupObject().ReloadSettings();
-        application.StartupObject().CheckAnchorObject();
-        auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application.StartupObject().AnchorObject());
+        auto anchor = SignedInAnchor(application);
         auto file = TBOBaseObject::Create<TIBF_File>();
         anchor->TransferFiles().Add(file);
         application.SetCurrentFile(file);

@@ -357,17 +357,7 @@ TEST_F(OperatingSchedulesScreen, ADoneFilesScheduleFieldsRefuseAtTheFirstTapAndL
         SCOPED_TRACE(schedule.toStdString());
         Tap(Rows(), int(RowTexts().indexOf(QRegularExpression(QStringLiteral("^") + schedule))), kEditScheduleButton);
         ASSERT_EQ(Navigation().CurrentView(), V::ViewEditOperatingSchedule);
-        for (TCorvaneEdit* field : {viewEdit->edtScheduleName, viewEdit->edtHoursPerYear}) {
-            SCOPED_TRACE(field->objectName().toStdString());
-            const QString shown = field->text();
-            messages.messages.clear();
-            EXPECT_FALSE(field->isEnabled());
-            QTest::mouseClick(field, Qt::LeftButton);
-            EXPECT_EQ(messages.messages, QStringList{refusal});
-            QTest::keyClicks(field, QStringLiteral("7"));
-            QTest::keyClick(field, Qt::Key_Return);
-            EXPECT_EQ(field->text(), shown);
-        }
+        ExpectDoneFieldsRefuseTaps({viewEdit->edtScheduleName, viewEdit->edtHoursPerYear}, refusal);
         messages.messages.clear();
         QTest::mouseClick(viewEdit->NavigationHeader1->btnLeft, Qt::LeftButton);
         ASSERT_TRUE(WaitForView(V::OperatingSchedules));

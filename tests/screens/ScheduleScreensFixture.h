@@ -87,6 +87,24 @@ protected:
         QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
     }
 
+    // Each field of a done file is drawn disabled, answers a tap with the refusal and takes no
+    // typing, not even Return.
+    template <class Field>
+    void ExpectDoneFieldsRefuseTaps(std::initializer_list<Field*> fields, const QString& refusal)
+    {
+        for (Field* field : fields) {
+            SCOPED_TRACE(field->objectName().toStdString());
+            const QString shown = field->text();
+            messages.messages.clear();
+            EXPECT_FALSE(field->isEnabled());
+            QTest::mouseClick(field, Qt::LeftButton);
+            EXPECT_EQ(messages.messages, QStringList{refusal});
+            QTest::keyClicks(field, QStringLiteral("7"));
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(field->text(), shown);
+        }
+    }
+
     AppFixture fixture;
     ScriptedMessageService messages;
     std::shared_ptr<TIBF_File> file;

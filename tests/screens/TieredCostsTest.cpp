@@ -166,17 +166,7 @@ TEST_F(TieredCostScreens, ADoneFilesBandFieldsRefuseAtTheFirstTapAndLeavingSaysN
     App().currentTieredCost = band;
     ASSERT_TRUE(Navigation().PresentView(V::ViewEditTieredCost));
     const QString refusal = TCaseEdits::Refusal(file.get());
-    for (TCorvaneEdit* field : {viewEdit->edtName, viewEdit->edtMaxUnits, viewEdit->edtCostPerUnit}) {
-        SCOPED_TRACE(field->objectName().toStdString());
-        const QString shown = field->text();
-        messages.messages.clear();
-        EXPECT_FALSE(field->isEnabled());
-        QTest::mouseClick(field, Qt::LeftButton);
-        EXPECT_EQ(messages.messages, QStringList{refusal});
-        QTest::keyClicks(field, QStringLiteral("7"));
-        QTest::keyClick(field, Qt::Key_Return);
-        EXPECT_EQ(field->text(), shown);
-    }
+    ExpectDoneFieldsRefuseTaps({viewEdit->edtName, viewEdit->edtMaxUnits, viewEdit->edtCostPerUnit}, refusal);
     messages.messages.clear();
     QTest::mouseClick(viewEdit->ToolHeader1->btnSwitchCase, Qt::LeftButton);
     EXPECT_EQ(Navigation().CurrentView(), V::Home);

@@ -616,22 +616,33 @@ void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
 
 // The program alone on the road: started on the stored file in a process of its own, it enters
 // every screen once as a user taps through them, without the engine runs the entries compare with
-// and without the generation of the file, neither of which is the program's; prints its memory.
+// and without the generation of the file, neither of which is the program's; prints its memory at
+// Home, its peak, after leaving the proposals screen and at the end, and each screen's on the way.
 int WalkRoad(const QString& folder)
 {
     try {
         Road r(folder);
         const double homeMB = StatusMB("VmRSS");
-        for (const Entry& entry : Entries())
-            if (!entry.toStart(r) || !entry.tap(r) || !WaitUntil([&] { return entry.shown(r); }) || !entry.back(r)) {
+        double afterProposalsMB = 0;
+        for (const Entry& entry : Entries()) {
+            const bool entered = entry.toStart(r) && entry.tap(r) && WaitUntil([&] { return entry.shown(r); });
+            const double onScreenMB = StatusMB("VmRSS");
+            if (!entered || !entry.back(r)) {
                 std::fprintf(stderr, "the road is blocked at %s\n", entry.name);
                 return 1;
             }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const double leftMB = StatusMB("VmRSS");
+            std::fprintf(stderr, "%-20s resident %.1f MB on the screen, %.1f MB after leaving it\n", entry.name, onScreenMB, leftMB);
+            if (qstrcmp(entry.name, "Proposals") == 0)
+                afterProposalsMB = leftMB;
+        }
         int items = 0;
         for (const auto& file : r.Files())
             for (const auto& area : file->Areas().ToVector())
                 items += area->AreaItems().Count();
-        std::printf("items=%d home_rss_MB=%.1f peak_MB=%.1f rss_MB=%.1f\n", items, homeMB, StatusMB("VmHWM"), StatusMB("VmRSS"));
+        std::printf("items=%d home_rss_MB=%.1f peak_MB=%.1f after_proposals_MB=%.1f rss_MB=%.1f\n", items, homeMB, StatusMB("VmHWM"),
+                    afterProposalsMB, StatusMB("VmRSS"));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the road could not be walked: %s\n", e.what());

@@ -270,7 +270,8 @@ public:
     QString DocumentsFolder() const { return documents.path(); }
     QString StorePath() const { return LocalDB->dbConnection().Path(); }
     // Started on the store, as on site: answers the milliseconds from the start until Home is
-    // shown and painted; returns once the catalogue is loaded too, as the entries expect it.
+    // shown and painted; returns once the catalogue is loaded and every screen built too, as the
+    // entries expect them.
     double StartOnStore()
     {
         QElapsedTimer clock;
@@ -284,8 +285,9 @@ public:
         const double toHomeMs = double(clock.nsecsElapsed()) / 1e6;
         CALLGRIND_DUMP_STATS_AT("start to Home");
         CALLGRIND_STOP_INSTRUMENTATION;
-        if (!WaitUntil([&] { return application->areaItemlookup->IsListAvailable(); }))
-            throw std::runtime_error("the program started again without its catalogue");
+        if (!WaitUntil([&] { return application->areaItemlookup->IsListAvailable() && !window->HasLateScreens(); }))
+            throw std::runtime_error("the program started again without its catalogue or its screens");
+        UseFreeReportPort();
         Phase("started again on Home");
         return toHomeMs;
     }
@@ -319,10 +321,9 @@ private:
         application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
         application->credentialStore = credentials;
         InstallMeasuresEngineExtensions(*application);
-        window = std::make_unique<TViewMain>(ScreenFrames(), nullptr, StyleBook::StyleSheet());
+        window = std::make_unique<TViewMain>(ScreenFrames(), nullptr, StyleBook::StyleSheet(), StartScreens());
         window->resize(1024, 768);
         window->show();
-        UseFreeReportPort();
     }
     bool Type(const QString& name, const QString& text)
     {

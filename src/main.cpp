@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
     TFOApplication application(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
     InstallMeasuresEngineExtensions(application);
     try {
-        TViewMain window(ScreenFrames(), nullptr, StyleBook::StyleSheet());
+        TViewMain window(ScreenFrames(), nullptr, StyleBook::StyleSheet(), StartScreens());
         PlaceMainWindow(window);
         window.show();
         return app.exec();

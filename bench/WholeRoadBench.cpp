@@ -38,7 +38,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/ControllerNotesSummary.h"
 #include "screens/proposals/ProposalViewNew.h"
-#include "screens/proposals/ReportPageView.h"
+#include "screens/proposals/ReportPage.h"
 #include "shell/ViewMain.h"
 
 #include <QAbstractButton>

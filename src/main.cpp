@@ -7,7 +7,7 @@
 #include "proposal/ProposalExtensions.h"
 #include "proposal/SearchAreaItem.h"
 #include "screens/ScreenFrames.h"
-#include "screens/proposals/ReportPageView.h"
+#include "screens/proposals/ReportPage.h"
 #include "shell/LayoutScale.h"
 #include "shell/MessageDialog.h"
 #include "shell/ViewMain.h"

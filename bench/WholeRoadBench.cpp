@@ -677,7 +677,8 @@ int StartOnRoad(const QString& folder)
 
 // For the real program's start to Home, which bench/start-to-home.sh times from the start of its
 // process: the cold load of the same store in a process of its own, without a window, timed in
-// itself (load_ms) and from the start of its process (loaded_ms) as the program is.
+// itself (load_ms) and from the start of its process (loaded_ms) as the program is, with its
+// thread's own CPU time from its start (loaded_cpu_ms).
 int ColdLoadAlone(const QString& store)
 {
     try {
@@ -685,7 +686,8 @@ int ColdLoadAlone(const QString& store)
         clock.start();
         RegisterModelClasses();
         const size_t objects = ColdOpenAndLoadStore(store, db::Mapping::FromRegistry());
-        std::printf("objects=%zu load_ms=%.1f loaded_ms=%.1f\n", objects, double(clock.nsecsElapsed()) / 1e6, MsSinceProcessStart());
+        std::printf("objects=%zu load_ms=%.1f loaded_ms=%.1f loaded_cpu_ms=%.1f\n", objects, double(clock.nsecsElapsed()) / 1e6,
+                    MsSinceProcessStart(), ThreadCpuMs());
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the store could not be loaded: %s\n", e.what());

@@ -38,7 +38,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/ControllerNotesSummary.h"
 #include "screens/proposals/ProposalViewNew.h"
-#include "screens/proposals/ReportPageView.h"
+#include "screens/proposals/ReportPage.h"
 #include "shell/ViewMain.h"
 
 #include <QAbstractButton>
@@ -215,7 +215,8 @@ public:
     QString DocumentsFolder() const { return documents.path(); }
     QString StorePath() const { return LocalDB->dbConnection().Path(); }
     // Started on the store, as on site: answers the milliseconds from the start until Home is
-    // shown and painted; returns once the catalogue is loaded too, as the entries expect it.
+    // shown and painted; returns once the catalogue is loaded and every screen built too, as the
+    // entries expect them.
     double StartOnStore()
     {
         QElapsedTimer clock;
@@ -229,8 +230,9 @@ public:
         const double toHomeMs = double(clock.nsecsElapsed()) / 1e6;
         CALLGRIND_DUMP_STATS_AT("start to Home");
         CALLGRIND_STOP_INSTRUMENTATION;
-        if (!WaitUntil([&] { return application->areaItemlookup->IsListAvailable(); }))
-            throw std::runtime_error("the program started again without its catalogue");
+        if (!WaitUntil([&] { return application->areaItemlookup->IsListAvailable() && !window->HasLateScreens(); }))
+            throw std::runtime_error("the program started again without its catalogue or its screens");
+        UseFreeReportPort();
         Phase("started again on Home");
         return toHomeMs;
     }
@@ -264,10 +266,9 @@ private:
         application = std::make_unique<TFOApplication>(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
         application->credentialStore = credentials;
         InstallMeasuresEngineExtensions(*application);
-        window = std::make_unique<TViewMain>(ScreenFrames(), nullptr, StyleBook::StyleSheet());
+        window = std::make_unique<TViewMain>(ScreenFrames(), nullptr, StyleBook::StyleSheet(), StartScreens());
         window->resize(1024, 768);
         window->show();
-        UseFreeReportPort();
     }
     bool Type(const QString& name, const QString& text)
     {
@@ -561,22 +562,33 @@ void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
 
 // The program alone on the road: started on the stored file in a process of its own, it enters
 // every screen once as a user taps through them, without the engine runs the entries compare with
-// and without the generation of the file, neither of which is the program's; prints its memory.
+// and without the generation of the file, neither of which is the program's; prints its memory at
+// Home, its peak, after leaving the proposals screen and at the end, and each screen's on the way.
 int WalkRoad(const QString& folder)
 {
     try {
         Road r(folder);
         const double homeMB = StatusMB("VmRSS");
-        for (const Entry& entry : Entries())
-            if (!entry.toStart(r) || !entry.tap(r) || !WaitUntil([&] { return entry.shown(r); }) || !entry.back(r)) {
+        double afterProposalsMB = 0;
+        for (const Entry& entry : Entries()) {
+            const bool entered = entry.toStart(r) && entry.tap(r) && WaitUntil([&] { return entry.shown(r); });
+            const double onScreenMB = StatusMB("VmRSS");
+            if (!entered || !entry.back(r)) {
                 std::fprintf(stderr, "the road is blocked at %s\n", entry.name);
                 return 1;
             }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const double leftMB = StatusMB("VmRSS");
+            std::fprintf(stderr, "%-20s resident %.1f MB on the screen, %.1f MB after leaving it\n", entry.name, onScreenMB, leftMB);
+            if (qstrcmp(entry.name, "Proposals") == 0)
+                afterProposalsMB = leftMB;
+        }
         int items = 0;
         for (const auto& file : r.Files())
             for (const auto& area : file->Areas().ToVector())
                 items += area->AreaItems().Count();
-        std::printf("items=%d home_rss_MB=%.1f peak_MB=%.1f rss_MB=%.1f\n", items, homeMB, StatusMB("VmHWM"), StatusMB("VmRSS"));
+        std::printf("items=%d home_rss_MB=%.1f peak_MB=%.1f after_proposals_MB=%.1f rss_MB=%.1f\n", items, homeMB, StatusMB("VmHWM"),
+                    afterProposalsMB, StatusMB("VmRSS"));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the road could not be walked: %s\n", e.what());
@@ -610,7 +622,8 @@ int StartOnRoad(const QString& folder)
 
 // For the real program's start to Home, which bench/start-to-home.sh times from the start of its
 // process: the cold load of the same store in a process of its own, without a window, timed in
-// itself (load_ms) and from the start of its process (loaded_ms) as the program is.
+// itself (load_ms) and from the start of its process (loaded_ms) as the program is, with its
+// thread's own CPU time from its start (loaded_cpu_ms).
 int ColdLoadAlone(const QString& store)
 {
     try {
@@ -618,7 +631,8 @@ int ColdLoadAlone(const QString& store)
         clock.start();
         RegisterModelClasses();
         const size_t objects = ColdOpenAndLoadStore(store, db::Mapping::FromRegistry());
-        std::printf("objects=%zu load_ms=%.1f loaded_ms=%.1f\n", objects, double(clock.nsecsElapsed()) / 1e6, MsSinceProcessStart());
+        std::printf("objects=%zu load_ms=%.1f loaded_ms=%.1f loaded_cpu_ms=%.1f\n", objects, double(clock.nsecsElapsed()) / 1e6,
+                    MsSinceProcessStart(), ThreadCpuMs());
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the store could not be loaded: %s\n", e.what());

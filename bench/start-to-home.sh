@@ -4,9 +4,10 @@
 #   bench/start-to-home.sh <program> <probe library> <documents folder> [starts [whole-road bench program]]
 # In a real window under an X server of its own (Xvfb), or offscreen with QIRA_PROBE_PLATFORM=offscreen.
 # Prints, per start, the milliseconds from the start to the splash's first paint, to the end of the
-# start-up work and to Home painted. The first start settles the store and is not printed. Given the
-# whole-road bench program, each start is followed by a cold load of the program's store in a process
-# of that program (--cold-load), timed in itself and from its start.
+# start-up work and to Home painted, and the UI thread's CPU time until then. The first start settles
+# the store and is not printed. Given the whole-road bench program, each start is followed by a cold
+# load of the program's store in a process of that program (--cold-load), timed in itself and from
+# its start, with its CPU time.
 set -euo pipefail
 program="$(realpath "$1")"
 probe="$(realpath "$2")"

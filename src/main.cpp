@@ -7,7 +7,7 @@
 #include "proposal/ProposalExtensions.h"
 #include "proposal/SearchAreaItem.h"
 #include "screens/ScreenFrames.h"
-#include "screens/proposals/ReportPageView.h"
+#include "screens/proposals/ReportPage.h"
 #include "shell/LayoutScale.h"
 #include "shell/MessageDialog.h"
 #include "shell/ViewMain.h"
@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
     TFOApplication application(std::make_unique<TAreaItemLookup>(ApplicationAreaItemLookupEnvironment()));
     InstallMeasuresEngineExtensions(application);
     try {
-        TViewMain window(ScreenFrames(), nullptr, StyleBook::StyleSheet());
+        TViewMain window(ScreenFrames(), nullptr, StyleBook::StyleSheet(), StartScreens());
         PlaceMainWindow(window);
         window.show();
         return app.exec();

@@ -101,7 +101,7 @@ void ShowReportPage(QWidget& window)
     // Answers may still arrive after the wait has ended: they write into a flag they share.
     auto ready = std::make_shared<bool>(false);
     WaitUntil([&] {
-        screen->Browser(false)->page()->runJavaScript(QStringLiteral("document.body.dataset.ready === 'true'"),
+        BrowserOf(*screen->Browser(false)).page()->runJavaScript(QStringLiteral("document.body.dataset.ready === 'true'"),
                                                       [ready](const QVariant& value) { *ready = value.toBool(); });
         return *ready;
     }, 60000);

@@ -1,8 +1,10 @@
 // Preloaded into the real program by bench/start-to-home.sh: prints when, counted from the moment its
 // starter names (QIRA_PROBE_T0, nanoseconds of the real-time clock), the splash was first painted, the
 // start-up work ended (the splash hidden) and Home was first painted with no splash or wait message
-// over it; then ends the program, so that the starter can time it again.
+// over it, and the UI thread's own CPU time until then (what the machine's other programs take
+// does not inflate it); then ends the program, so that the starter can time it again.
 #include "StartClock.h"
+#include "../CpuClock.h"
 
 #include <QCoreApplication>
 #include <QStackedWidget>
@@ -47,7 +49,8 @@ private:
     }
     void Report()
     {
-        std::printf("splash_ms=%.1f startup_end_ms=%.1f home_ms=%.1f\n", splashMs, startupEndMs, MsSinceProcessStart());
+        std::printf("splash_ms=%.1f startup_end_ms=%.1f home_ms=%.1f home_cpu_ms=%.1f\n", splashMs, startupEndMs, MsSinceProcessStart(),
+                    ThreadCpuMs());
         std::fflush(stdout);
         QCoreApplication::quit();
     }

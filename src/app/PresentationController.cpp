@@ -42,17 +42,38 @@ void TPresentationController::RegisterPlaceholderController(TViewEnum view, TVie
 
 bool TPresentationController::IsViewBuilt(TViewEnum view) const
 {
+    BuildIfLate(view);
     return viewControllers.count(view) && !placeholderViews.count(view);
 }
 
 void TPresentationController::InitializeControllers()
 {
-    for (auto& [view, controller] : viewControllers)
+    controllersPrepared = true;
+    // A screen that a PrepareView has built meanwhile was prepared as it was built.
+    std::vector<TViewControllerBaseImpl*> registered;
+    for (const auto& [view, controller] : viewControllers)
+        registered.push_back(controller);
+    for (TViewControllerBaseImpl* controller : registered)
         controller->PrepareView();
+}
+
+void TPresentationController::PrepareLateView(TViewEnum view)
+{
+    if (!controllersPrepared)
+        return;
+    if (auto found = viewControllers.find(view); found != viewControllers.end())
+        found->second->PrepareView();
+}
+
+void TPresentationController::BuildIfLate(TViewEnum view) const
+{
+    if (buildLateView && !viewControllers.count(view))
+        buildLateView(view);
 }
 
 TViewControllerBaseImpl* TPresentationController::ControllerOf(TViewEnum view) const
 {
+    BuildIfLate(view);
     auto found = viewControllers.find(view);
     if (found == viewControllers.end())
         throw std::runtime_error("View not registered: " + std::to_string(ViewNumber(view)));

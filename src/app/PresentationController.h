@@ -7,6 +7,7 @@
 #include "app/ViewEnum.h"
 
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -24,10 +25,16 @@ public:
     // Registers the controller of a frame that only stands in for a screen not built yet.
     void RegisterPlaceholderController(TViewEnum view, TViewControllerBaseImpl* controller);
     // Whether a screen of its own is registered for the view (a stand-in frame does not count):
-    // what leads to a view is offered only when this holds.
+    // what leads to a view is offered only when this holds. A screen left to be built later is
+    // built now.
     bool IsViewBuilt(TViewEnum view) const;
     // Runs PrepareView of every registered controller once.
     void InitializeControllers();
+    // Set by the main window while screens wait to be built: builds the view's screen, whose frame
+    // registers its controller. Asking for a view that is not registered builds it first.
+    std::function<void(TViewEnum)> buildLateView;
+    // A screen built after InitializeControllers ran is prepared now, once, before it is entered.
+    void PrepareLateView(TViewEnum view);
 
     // Each switch answers true when it was performed (or, with a wait message, started) and
     // false when it was refused.
@@ -62,6 +69,8 @@ public:
 
 private:
     TViewControllerBaseImpl* ControllerOf(TViewEnum view) const;
+    // Builds the view's screen when it was left to be built later.
+    void BuildIfLate(TViewEnum view) const;
     bool CurrentRefusesToLeave() const;
     // Back is possible with more than `entriesNeeded - 1` previous views and the current screen's consent.
     bool MayGoBack(size_t entriesNeeded) const;
@@ -75,6 +84,7 @@ private:
 
     std::map<TViewEnum, TViewControllerBaseImpl*> viewControllers;
     std::set<TViewEnum> placeholderViews;
+    bool controllersPrepared = false;
     TViewControllerBaseImpl* currentController = nullptr;
     TViewEnum currentView = TViewEnum::None;
     std::vector<TViewEnum> viewStack;

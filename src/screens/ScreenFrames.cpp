@@ -60,3 +60,8 @@ TScreenFrames ScreenFrames()
         {TViewEnum::EditProposalNew, FrameOf<TProposalViewNew>()},
     };
 }
+
+std::set<TViewEnum> StartScreens()
+{
+    return {TViewEnum::Welcome, TViewEnum::Home};
+}

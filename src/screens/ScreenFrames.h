@@ -5,3 +5,6 @@
 #include "shell/ViewMain.h"
 
 TScreenFrames ScreenFrames();
+// The screens the start-up can show first, built with the window; the others wait until the first
+// one has been painted.
+std::set<TViewEnum> StartScreens();

@@ -72,26 +72,6 @@ constexpr std::array<const char*, 9> kSideBars = {
 constexpr int kSideBarWidth = 110;
 constexpr int kHardwareBackKey = Qt::Key_Back;
 
-// A page of a stack holding one frame that fills it. The page joins the stack before its frame is
-// built: the frame's controls take the window's style sheet as they are made, while a finished
-// frame joining a styled window would have every control with a sheet of its own restyled, with
-// all that it holds, there and then.
-QWidget* NewTab(const TabOfView& entry, const TScreenFrames& screens, TPresentationController& navigation,
-                QStackedWidget& stack)
-{
-    auto* tab = new QWidget(&stack);
-    tab->setObjectName(QLatin1String(entry.tab));
-    auto* layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto factory = screens.find(entry.view);
-    QWidget* frame = factory != screens.end() ? factory->second(tab)
-                                              : new TPlaceholderScreen(entry.view, navigation, tab);
-    frame->setObjectName(QLatin1String(entry.frame));
-    layout->addWidget(frame);
-    stack.addWidget(tab);
-    return tab;
-}
-
 // A client-aligned layer with a fill of the given style.
 QWidget* NewLayer(QWidget* parent, const char* objectName, const QString& style)
 {
@@ -107,7 +87,8 @@ const QString kShade = QStringLiteral("background-color: rgba(0, 0, 0, 128);");
 
 }
 
-TViewMain::TViewMain(const TScreenFrames& screens, TVirtualKeyboard* keyboard, const QString& styleSheet)
+TViewMain::TViewMain(const TScreenFrames& screens, TVirtualKeyboard* keyboard, const QString& styleSheet,
+                     const std::set<TViewEnum>& builtAtOnce)
     : application(FOApplication())
 {
     setObjectName(QStringLiteral("ViewMain"));
@@ -124,8 +105,12 @@ TViewMain::TViewMain(const TScreenFrames& screens, TVirtualKeyboard* keyboard, c
     TMainViewParts parts;
     parts.form = this;
     parts.layoutScaling = layoutScaling;
-    BuildScreens(screens, parts);
-    BuildPopover(screens, parts);
+    BuildScreens(screens, parts, builtAtOnce);
+    BuildPopover(screens, parts, builtAtOnce);
+    if (!lateFrames.empty()) {
+        application.presentationController.buildLateView = [this](TViewEnum view) { BuildLateScreen(view); };
+        TCMain->installEventFilter(this);
+    }
     BuildWaitMessage();
     parts.rectWaitMessage = rectWaitMessage;
     parts.lblWaitMessage = lblWaitMessage;
@@ -148,19 +133,78 @@ TViewMain::TViewMain(const TScreenFrames& screens, TVirtualKeyboard* keyboard, c
     connect(&Timer1, &QTimer::timeout, this, &TViewMain::Timer1Timer);
 }
 
-TViewMain::~TViewMain() = default;
+TViewMain::~TViewMain()
+{
+    application.presentationController.buildLateView = nullptr;
+}
 
-void TViewMain::BuildScreens(const TScreenFrames& screens, TMainViewParts& parts)
+// A page of a stack holding one frame that fills it. The page joins the stack before its frame is
+// built: the frame's controls take the window's style sheet as they are made, while a finished
+// frame joining a styled window would have every control with a sheet of its own restyled, with
+// all that it holds, there and then.
+QWidget* TViewMain::NewScreenPage(TViewEnum view, const char* tabName, const char* frameName, const TScreenFrames& screens,
+                                  QStackedWidget& stack, const std::set<TViewEnum>& builtAtOnce)
+{
+    auto* page = new QWidget(&stack);
+    page->setObjectName(QLatin1String(tabName));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto factory = screens.find(view);
+    const bool ownScreen = factory != screens.end();
+    auto buildFrame = [this, page, layout, view, frameName, make = ownScreen ? factory->second : TScreenFrameFactory()] {
+        QWidget* frame = make ? make(page) : new TPlaceholderScreen(view, application.presentationController, page);
+        frame->setObjectName(QLatin1String(frameName));
+        layout->addWidget(frame);
+    };
+    if (ownScreen && !builtAtOnce.empty() && !builtAtOnce.count(view))
+        lateFrames.emplace(view, TLateFrame{page, std::move(buildFrame)});
+    else
+        buildFrame();
+    stack.addWidget(page);
+    return page;
+}
+
+void TViewMain::BuildLateScreen(TViewEnum view)
+{
+    const auto late = lateFrames.find(view);
+    if (late == lateFrames.end())
+        return;
+    const TLateFrame frame = std::move(late->second);
+    lateFrames.erase(late);
+    frame.build();
+    if (partsFitted && frame.page->parentWidget() == TCMain)
+        FitParts(*frame.page);
+    application.presentationController.PrepareLateView(view);
+}
+
+void TViewMain::BuildLateScreens()
+{
+    while (!lateFrames.empty())
+        BuildLateScreen(lateFrames.begin()->first);
+}
+
+void TViewMain::BuildNextLateScreenSoon()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (lateFrames.empty())
+            return;
+        RunGuarded([this] { BuildLateScreen(lateFrames.begin()->first); });
+        if (!lateFrames.empty())
+            BuildNextLateScreenSoon();
+    });
+}
+
+void TViewMain::BuildScreens(const TScreenFrames& screens, TMainViewParts& parts, const std::set<TViewEnum>& builtAtOnce)
 {
     TCMain = new QStackedWidget(layoutScaling);
     TCMain->setObjectName(QStringLiteral("TCMain"));
     SetClientAligned(TCMain, true);
     for (const TabOfView& entry : kScreenTabs)
-        parts.screenTabs[entry.view] = NewTab(entry, screens, application.presentationController, *TCMain);
+        parts.screenTabs[entry.view] = NewScreenPage(entry.view, entry.tab, entry.frame, screens, *TCMain, builtAtOnce);
     parts.TCMain = TCMain;
 }
 
-void TViewMain::BuildPopover(const TScreenFrames& screens, TMainViewParts& parts)
+void TViewMain::BuildPopover(const TScreenFrames& screens, TMainViewParts& parts, const std::set<TViewEnum>& builtAtOnce)
 {
     rectGrayBackground = NewLayer(layoutScaling, "rectGrayBackground", kShade);
     rectGrayBackground->hide();
@@ -171,7 +215,7 @@ void TViewMain::BuildPopover(const TScreenFrames& screens, TMainViewParts& parts
     tcPopOver->setObjectName(QStringLiteral("tcPopOver"));
     popAreaState->SetContent(tcPopOver);
     for (const TabOfView& entry : kPopoverTabs)
-        parts.popoverTabs[entry.view] = NewTab(entry, screens, application.presentationController, *tcPopOver);
+        parts.popoverTabs[entry.view] = NewScreenPage(entry.view, entry.tab, entry.frame, screens, *tcPopOver, builtAtOnce);
     parts.rectGrayBackground = rectGrayBackground;
     parts.tcPopOver = tcPopOver;
 }
@@ -225,43 +269,36 @@ void TViewMain::BuildSplash()
     rectSplash->installEventFilter(this);
 }
 
-void TViewMain::ForEachPart(const QString& partClass, const std::function<void(QWidget*)>& apply)
+void TViewMain::ForEachPartIn(QWidget& page, const QString& partClass, const std::function<void(QWidget*)>& apply)
 {
-    for (int index = 0; index < TCMain->count(); ++index) {
-        QWidget* tab = TCMain->widget(index);
-        if (partClass == QLatin1String(tab->metaObject()->className()))
-            apply(tab);
-        for (QWidget* part : tab->findChildren<QWidget*>())
-            if (partClass == QLatin1String(part->metaObject()->className()))
-                apply(part);
+    if (partClass == QLatin1String(page.metaObject()->className()))
+        apply(&page);
+    for (QWidget* part : page.findChildren<QWidget*>())
+        if (partClass == QLatin1String(part->metaObject()->className()))
+            apply(part);
+}
+
+void TViewMain::FitParts(QWidget& page)
+{
+    for (const auto& [partClass, height] : kPartHeights)
+        ForEachPartIn(page, QLatin1String(partClass), [height](QWidget* part) { part->setFixedHeight(height); });
+    for (const char* partClass : kSideBars)
+        ForEachPartIn(page, QLatin1String(partClass), [](QWidget* part) { part->setFixedWidth(kSideBarWidth); });
+    // Buttons take the style's font family.
+    for (QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
+        QFont font = button->font();
+        font.setFamily(QApplication::font().family());
+        button->setFont(font);
     }
-}
-
-void TViewMain::SetPartHeight(const QString& partClass, int height)
-{
-    ForEachPart(partClass, [height](QWidget* part) { part->setFixedHeight(height); });
-}
-
-void TViewMain::SetPartWidth(const QString& partClass, int width)
-{
-    ForEachPart(partClass, [width](QWidget* part) { part->setFixedWidth(width); });
 }
 
 void TViewMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     RunGuarded([this] {
-        for (const auto& [partClass, height] : kPartHeights)
-            SetPartHeight(QLatin1String(partClass), height);
-        for (const char* partClass : kSideBars)
-            SetPartWidth(QLatin1String(partClass), kSideBarWidth);
-        // Buttons take the style's font family.
+        partsFitted = true;
         for (int index = 0; index < TCMain->count(); ++index)
-            for (QAbstractButton* button : TCMain->widget(index)->findChildren<QAbstractButton*>()) {
-                QFont font = button->font();
-                font.setFamily(QApplication::font().family());
-                button->setFont(font);
-            }
+            FitParts(*TCMain->widget(index));
         lblBuildNumber->setText(GetBuildString());
     });
 }
@@ -273,6 +310,12 @@ bool TViewMain::eventFilter(QObject* watched, QEvent* event)
     if (watched == rectSplash && event->type() == QEvent::Paint && !startupArmed) {
         startupArmed = true;
         Timer1.start();
+    }
+    // The first screen after the start-up has been painted: the screens still waiting are built.
+    if (watched == TCMain && event->type() == QEvent::Paint && rectSplash->isHidden() && !lateBuildArmed) {
+        lateBuildArmed = true;
+        TCMain->removeEventFilter(this);
+        BuildNextLateScreenSoon();
     }
     return QMainWindow::eventFilter(watched, event);
 }

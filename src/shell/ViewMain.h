@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 // Creates a screen's frame, whose constructor registers the screen's controller.
 using TScreenFrameFactory = std::function<QWidget*(QWidget* parent)>;
@@ -25,14 +26,17 @@ public:
     // a factory get a plain frame with their name. Without a keyboard the platform's input method
     // reports the virtual keyboard. The style sheet covers the window and everything inside it; it
     // is set before the screens are built, so each control is styled once as it is made instead of
-    // the whole finished tree being styled again.
+    // the whole finished tree being styled again. Only the screens of builtAtOnce are built with the
+    // window (all of them when it is empty); each other one is built as soon as it is asked for, and
+    // the rest one per turn of the event loop once the first screen after the start-up is painted.
     explicit TViewMain(const TScreenFrames& screens = {}, TVirtualKeyboard* keyboard = nullptr,
-                       const QString& styleSheet = {});
+                       const QString& styleSheet = {}, const std::set<TViewEnum>& builtAtOnce = {});
     ~TViewMain() override;
 
-    // Sizes every part of that exact class name inside every screen.
-    void SetPartHeight(const QString& partClass, int height);
-    void SetPartWidth(const QString& partClass, int width);
+    // Builds every screen that is still waiting to be built.
+    void BuildLateScreens();
+    // Whether a screen is still waiting to be built.
+    bool HasLateScreens() const { return !lateFrames.empty(); }
 
     TControllerMain& Controller() { return *controller; }
 
@@ -61,11 +65,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void BuildScreens(const TScreenFrames& screens, TMainViewParts& parts);
-    void BuildPopover(const TScreenFrames& screens, TMainViewParts& parts);
+    void BuildScreens(const TScreenFrames& screens, TMainViewParts& parts, const std::set<TViewEnum>& builtAtOnce);
+    void BuildPopover(const TScreenFrames& screens, TMainViewParts& parts, const std::set<TViewEnum>& builtAtOnce);
     void BuildWaitMessage();
     void BuildSplash();
-    void ForEachPart(const QString& partClass, const std::function<void(QWidget*)>& apply);
+    // A page of the stack whose frame is made now, or when buildFrame of lateFrames runs.
+    QWidget* NewScreenPage(TViewEnum view, const char* tabName, const char* frameName, const TScreenFrames& screens,
+                           QStackedWidget& stack, const std::set<TViewEnum>& builtAtOnce);
+    void BuildLateScreen(TViewEnum view);
+    // After the first screen's paint: the next waiting screen, one per turn of the event loop.
+    void BuildNextLateScreenSoon();
+    // Each part of that exact class name in the page, the page itself included.
+    void ForEachPartIn(QWidget& page, const QString& partClass, const std::function<void(QWidget*)>& apply);
+    // The part sizes and the buttons' font family inside one page of the stack.
+    void FitParts(QWidget& page);
     void Timer1Timer();
     void RecordIdleTime();
     // A synchronisation job is running: the synchronising screen is current and refuses to be left.
@@ -78,5 +91,13 @@ private:
     // the user sees the splash at once, and the start-up waits for nothing else.
     QTimer Timer1;
     bool startupArmed = false;
+    // The screens not built yet, each with the page that will hold it.
+    struct TLateFrame {
+        QWidget* page;
+        std::function<void()> build;
+    };
+    std::map<TViewEnum, TLateFrame> lateFrames;
+    bool partsFitted = false;
+    bool lateBuildArmed = false;
     double layoutScalingScale = 1.0;
 };

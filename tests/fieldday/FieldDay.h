@@ -211,7 +211,7 @@ public:
         application->credentialStore = credentials;
         InstallMeasuresEngineExtensions(*application);
         StyleBook::InstallApplicationLook();
-        window = std::make_unique<TViewMain>(ScreenFrames(), nullptr, StyleBook::StyleSheet());
+        window = std::make_unique<TViewMain>(ScreenFrames(), nullptr, StyleBook::StyleSheet(), StartScreens());
         window->show();
     }
 

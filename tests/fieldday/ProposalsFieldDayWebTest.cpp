@@ -140,12 +140,12 @@ TEST_F(ProposalsFieldDay, APricedProposalAndItsReportReachTheServiceWithTheNextS
     ASSERT_TRUE(WaitFor([&] { return Find<TImagePaintBox>(QStringLiteral("ImagePaintBox1")) != nullptr; }, 30000));
     ASSERT_TRUE(WaitFor([&] { return Evaluate(QStringLiteral("window.posted")).toInt() == 200; }, 30000))
         << Evaluate(QStringLiteral("window.posted")).toString().toStdString();
-    EXPECT_FALSE(screen.Browser(false)->isVisible());
+    EXPECT_FALSE(screen.Browser(false)->Widget().isVisible());
     EXPECT_EQ(TextOf(QStringLiteral("lblPageNumber")), "page 1 of 2");
     SignatureStroke(Find<TImagePaintBox>(QStringLiteral("ImagePaintBox1")));
     ASSERT_TRUE(Click(QStringLiteral("btnDone")));
     ASSERT_TRUE(WaitFor([&] { return !Find(QStringLiteral("ImagePaintBox1")); }, 10000));
-    EXPECT_TRUE(screen.Browser(false)->isVisible());
+    EXPECT_TRUE(screen.Browser(false)->Widget().isVisible());
 
     // Leaving stops the service.
     ASSERT_TRUE(Click(QStringLiteral("btnLeft")));

@@ -20,7 +20,7 @@ inline QVariant EvaluateOnReportPage(FieldDay& day, const QString& script)
         bool arrived = false;
     };
     const auto answer = std::make_shared<TAnswer>();
-    ProposalScreen(day)->Browser(false)->page()->runJavaScript(script, [answer](const QVariant& value) {
+    BrowserOf(*ProposalScreen(day)->Browser(false)).page()->runJavaScript(script, [answer](const QVariant& value) {
         answer->value = value;
         answer->arrived = true;
     });

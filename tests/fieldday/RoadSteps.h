@@ -395,7 +395,12 @@ inline bool FillFromChecklist(FieldDay& day, const QString& item, const QString&
 
 // ---- Proposals
 
-inline TProposalViewNew* ProposalScreen(FieldDay& day) { return day.window->findChild<TProposalViewNew*>(); }
+// The proposals screen, built now if the program has not come to it yet.
+inline TProposalViewNew* ProposalScreen(FieldDay& day)
+{
+    day.window->BuildLateScreens();
+    return day.window->findChild<TProposalViewNew*>();
+}
 
 // On the proposal screen: a margin and a tax typed and applied to the proposal's items, both
 // questions answered yes.

@@ -35,7 +35,11 @@ QString ReportsWith(const QString& html)
 
 class ReportPageWeb : public ProposalsScreen {
 protected:
-    TReportPageView* Browser() { return screen->Browser(false); }
+    TReportPageView* Browser()
+    {
+        TReportPage* page = screen->Browser(false);
+        return page ? &BrowserOf(*page) : nullptr;
+    }
     bool WaitForPage()
     {
         return WaitFor([&] { return Browser() && Browser()->HasLoaded(); }, 60000);

@@ -35,8 +35,10 @@ public:
     }
     bool CanLeaveView() override { return canLeave; }
     bool IsRunning() const override { return running; }
+    void BeforeEnterView() override { preparedAtEntry = prepared; }
     std::function<void()> onPrepare;
     int prepared = 0;
+    int preparedAtEntry = -1;
     bool canLeave = true;
     bool running = false;
 };
@@ -57,17 +59,16 @@ QWidget* HomeWithParts(QWidget* parent, CountingScreen& controller)
 
 class MainWindow : public ::testing::Test {
 protected:
-    explicit MainWindow(const QString& styleSheet = {})
+    explicit MainWindow(const QString& styleSheet = {}, const std::set<V>& builtAtOnce = {}, TScreenFrames screens = {})
     {
         SetDocumentsFolder(documents.path());
         application.credentialStore = std::make_shared<InMemoryCredentialStore>();
-        TScreenFrames screens;
         screens[V::Welcome] = [this](QWidget* parent) {
             FOApplication().presentationController.RegisterViewController(V::Welcome, &welcome);
             return new QWidget(parent);
         };
         screens[V::Home] = [this](QWidget* parent) { return HomeWithParts(parent, home); };
-        window = std::make_unique<TViewMain>(screens, &keyboard, styleSheet);
+        window = std::make_unique<TViewMain>(screens, &keyboard, styleSheet, builtAtOnce);
     }
     ~MainWindow() override
     {
@@ -300,6 +301,76 @@ TEST_F(StyledMainWindow, StyleSheetGivenAtConstructionStylesEveryScreenAndTheSpl
         EXPECT_EQ(label->palette().color(QPalette::WindowText), sheetColor) << label->text().toStdString();
     }
     EXPECT_NE(outside.palette().color(QPalette::WindowText), sheetColor);
+}
+
+// Only the start's screens are built with the window: the account screen (with a part to size) and
+// a popover wait.
+class LateScreensMainWindow : public MainWindow {
+protected:
+    LateScreensMainWindow() : MainWindow({}, {V::Welcome, V::Home}, LateScreens(account, measureInfo)) {}
+
+    static TScreenFrames LateScreens(CountingScreen& account, CountingScreen& measureInfo)
+    {
+        auto frame = [](V view, CountingScreen& controller) {
+            return [view, &controller](QWidget* parent) {
+                auto* frame = new QWidget(parent);
+                (new QVBoxLayout(frame))->addWidget(new TToolHeader);
+                FOApplication().presentationController.RegisterViewController(view, &controller);
+                return frame;
+            };
+        };
+        return {{V::Account, frame(V::Account, account)}, {V::PopMeasureInfo, frame(V::PopMeasureInfo, measureInfo)}};
+    }
+    QWidget* FrameOf(const char* name) { return window->findChild<QWidget*>(QLatin1String(name)); }
+
+    CountingScreen account;
+    CountingScreen measureInfo;
+};
+
+TEST_F(LateScreensMainWindow, WaitingScreensAreBuiltOnceTheFirstScreenIsPaintedAndPreparedOnce)
+{
+    EXPECT_EQ(FrameOf("Account1"), nullptr);
+    EXPECT_EQ(FrameOf("TPopMeasureInfo1"), nullptr);
+    EXPECT_NE(FrameOf("Home"), nullptr);
+    EXPECT_NE(FrameOf("CaseData"), nullptr);  // a plain frame costs nothing to wait for
+    EXPECT_EQ(window->TCMain->count(), 21);
+    EXPECT_EQ(window->tcPopOver->count(), 2);
+
+    window->show();
+    ASSERT_TRUE(StartupDone());
+    ASSERT_TRUE(WaitFor([&] { return !window->HasLateScreens(); }));
+    EXPECT_EQ(Navigation().CurrentView(), V::Welcome);
+    ASSERT_NE(FrameOf("Account1"), nullptr);
+    ASSERT_NE(FrameOf("TPopMeasureInfo1"), nullptr);
+    EXPECT_EQ(account.prepared, 1);
+    EXPECT_EQ(measureInfo.prepared, 1);
+    EXPECT_EQ(FrameOf("Account1")->findChild<TToolHeader*>()->height(), kToolHeaderHeight);  // sized as if built at once
+
+    ASSERT_TRUE(Navigation().PresentView(V::Account));
+    EXPECT_EQ(CurrentTab()->objectName(), "TAAccount");
+    EXPECT_TRUE(FrameOf("Account1")->isVisible());
+    EXPECT_EQ(account.preparedAtEntry, 1);
+}
+
+TEST_F(LateScreensMainWindow, AScreenAskedForBeforeItsTurnIsBuiltThenAndPreparedOnceBeforeItIsEntered)
+{
+    // Asked for before the start-up: built, and prepared by the start-up with the others.
+    EXPECT_TRUE(Navigation().IsViewBuilt(V::Account));
+    ASSERT_NE(FrameOf("Account1"), nullptr);
+    EXPECT_EQ(account.prepared, 0);
+    Navigation().InitializeControllers();
+    EXPECT_EQ(account.prepared, 1);
+    EXPECT_EQ(home.prepared, 1);
+
+    // Asked for after it: built and prepared as it is entered.
+    ASSERT_TRUE(Navigation().PresentView(V::PopMeasureInfo));
+    EXPECT_EQ(Navigation().CurrentView(), V::PopMeasureInfo);
+    EXPECT_EQ(measureInfo.preparedAtEntry, 1);
+
+    window->BuildLateScreens();
+    EXPECT_FALSE(window->HasLateScreens());
+    EXPECT_EQ(account.prepared, 1);
+    EXPECT_EQ(measureInfo.prepared, 1);
 }
 
 TEST(WindowPlacement, TabletScreensAreFilledAndDesktopsGetATabletShapedWindowThatFits)

@@ -22,7 +22,7 @@
 #include "screens/common/DoneFileAnswer.h"
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/proposals/ProposalDialogRows.h"
-#include "screens/proposals/ReportPageView.h"
+#include "screens/proposals/ReportPage.h"
 #include "screens/proposals/SubControllerProposalFilter.h"
 #include "screens/proposals/SubControllerProposalIncentive.h"
 #include "screens/proposals/SubControllerProposalItemCost.h"
@@ -128,10 +128,10 @@ void TControllerProposalNew::BeforeLeaveView()
     entered = false;
     delete tempSubController.data();
     deferTimer->stop();
-    if (TReportPageView* browser = view.Browser(false)) {
-        browser->stop();
+    if (TReportPage* browser = view.Browser(false)) {
+        browser->Stop();
         // A signing dialog dropped here never closed: the next visit shows the page again.
-        browser->show();
+        browser->Widget().show();
     }
     StopReportService();
     if (!readOnly) {

@@ -24,7 +24,6 @@
 #include "screens/common/DoneFileAnswer.h"
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/proposals/ProposalDialogRows.h"
-#include "screens/proposals/ReportPageView.h"
 #include "screens/proposals/SubControllerProposalFilter.h"
 #include "screens/proposals/SubControllerProposalIncentive.h"
 #include "screens/proposals/SubControllerProposalItemCost.h"

@@ -23,7 +23,7 @@
 #include "report/ReportRESTServer.h"
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/proposals/ProposalDialogRows.h"
-#include "screens/proposals/ReportPageView.h"
+#include "screens/proposals/ReportPage.h"
 #include "screens/proposals/SubControllerProposalFilter.h"
 #include "screens/proposals/SubControllerProposalIncentive.h"
 #include "screens/proposals/SubControllerProposalItemCost.h"
@@ -108,14 +108,14 @@ void TControllerProposalNew::LoadSelectedReport()
     // live: it would read and change this file through the service. A port held by another
     // program would receive the client's data, so the page is not loaded then either.
     if (html.isEmpty() || !isWebservicePortAvailable) {
-        if (TReportPageView* browser = view.Browser(false))
+        if (TReportPage* browser = view.Browser(false))
             browser->Clear();
         return;
     }
     QFile page(ReportPageFile());
     if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate) || page.write(html.toUtf8()) < 0 || !page.flush()) {
         MessageService().ShowMessage(QStringLiteral("The report page could not be written: %1").arg(page.errorString()));
-        if (TReportPageView* browser = view.Browser(false))
+        if (TReportPage* browser = view.Browser(false))
             browser->Clear();
         return;
     }
@@ -145,12 +145,12 @@ void TControllerProposalNew::HandOverPagesForSigning(const TSignableDocument& do
                                                 [this](const TSubControllerDocument::DTO&, TDialogResult) { DocumentDialogClosed(); });
     tempSubController = dialog;
     // The page must not draw over the dialog, nor take the client's taps meanwhile.
-    if (TReportPageView* browser = view.Browser(false))
-        browser->hide();
+    if (TReportPage* browser = view.Browser(false))
+        browser->Widget().hide();
 }
 
 void TControllerProposalNew::DocumentDialogClosed()
 {
-    if (TReportPageView* browser = view.Browser(false))
-        browser->show();
+    if (TReportPage* browser = view.Browser(false))
+        browser->Widget().show();
 }

@@ -9,7 +9,7 @@
 #include "screens/common/ResizeWatch.h"
 #include "screens/proposals/ProposalDialogRows.h"
 #include "screens/proposals/ProposalGridModels.h"
-#include "screens/proposals/ReportPageView.h"
+#include "screens/proposals/ReportPage.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -363,11 +363,11 @@ void TProposalViewNew::RefreshExtraLineGrids()
     savingsModel->Refresh();
 }
 
-TReportPageView* TProposalViewNew::Browser(bool make)
+TReportPage* TProposalViewNew::Browser(bool make)
 {
     if (!browser && make) {
-        browser = new TReportPageView(layBrowser);
-        layBrowser->layout()->addWidget(browser);
+        browser = NewReportPage(layBrowser);
+        layBrowser->layout()->addWidget(&browser->Widget());
     }
     return browser;
 }

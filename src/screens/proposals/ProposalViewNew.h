@@ -20,7 +20,7 @@ class TExtraLinesModel;
 class TNavigationHeader;
 class TProposedItemsDelegate;
 class TProposedItemsModel;
-class TReportPageView;
+class TReportPage;
 
 class TProposalViewNew : public QWidget {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     void RefreshItemGrid();
     void RefreshExtraLineGrids();
     // The embedded browser, made on first use; null until then.
-    TReportPageView* Browser(bool make);
+    TReportPage* Browser(bool make);
     // Full mode shows the proposal bar and the tabs; report-only mode only the report page.
     void ShowMode(bool reportOnly);
     // Keeps the "Price" and "Cost" labels over their column groups.
@@ -95,5 +95,5 @@ private:
     TProposedItemsDelegate* itemsDelegate = nullptr;
     TExtraLinesModel* costsModel = nullptr;
     TExtraLinesModel* savingsModel = nullptr;
-    TReportPageView* browser = nullptr;
+    TReportPage* browser = nullptr;
 };

@@ -66,15 +66,6 @@ protected:
 };
 }
 
-void DrawReportPagesInSoftware()
-{
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    // The browser engine makes a context to share with its pages whenever the window system offers
-    // one, whichever way its pages draw.
-    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
-}
-
 TReportPageView::TReportPageView(QWidget* parent)
     : QWebEngineView(parent), profile(NewConfinedProfile(this)), filter(new TReportRequestFilter(profile))
 {
@@ -123,4 +114,16 @@ void TReportPageView::Clear()
 bool TReportPageView::Allows(const QUrl& url) const
 {
     return filter->Allows(url);
+}
+
+// What NewReportPage finds in this library.
+extern "C" Q_DECL_EXPORT TReportPage* NewReportPageView(QWidget* parent)
+{
+    // In software, as DrawReportPagesInSoftware asked, set before the first page's window exists.
+    static const bool software = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(software);
+    return new TReportPageView(parent);
 }

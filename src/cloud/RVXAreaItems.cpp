@@ -58,8 +58,10 @@ bool TRVXAreaItems::ReplaceCatalogue(const QByteArray& archive, QString& errorSt
 
     // A catalogue that does not fit ends the run: it would not fit on a second try either. What was
     // written of it goes, so the device has its room back.
+    const bool hasCatalogue = !QDir(csvFolder).isEmpty();
     auto failForWantOfRoom = [&](const QString& why) {
-        fail(why + QStringLiteral("; the catalogue on this device is kept"));
+        fail(why + (hasCatalogue ? QStringLiteral("; the catalogue on this device is kept")
+                                 : QStringLiteral("; no catalogue is on this device yet")));
         throw ECatalogueStorageFull(errorString.toStdString());
     };
 

@@ -32,7 +32,7 @@ QString SyncFailureSentence(TSyncFailure failure)
     case TSyncFailure::FileRefused: return QStringLiteral("The service refused a file.");
     case TSyncFailure::StorageFull: return QStringLiteral("The storage of this device is full.");
     case TSyncFailure::CatalogueStorageFull:
-        return QStringLiteral("The storage of this device is full: the new catalogue could not be stored, and the "
+        return QStringLiteral("The storage of this device is full: the new catalogue could not be stored, and any "
                               "catalogue already on this device is kept.");
     case TSyncFailure::Stopped: return QStringLiteral("The synchronisation stopped before it was finished.");
     }

@@ -38,7 +38,9 @@ TRVXToken::TRVXToken(const QString& url) : baseURL(url), serviceURL(url + QStrin
         return;
     const QUrl address(url);
     const QString scheme = address.scheme().toLower();
-    QString hostPort = scheme + QStringLiteral("://") + address.host(QUrl::FullyEncoded);
+    // An IPv6 host ("::1") is written in brackets, or its colons would be read as the port's.
+    const QString host = address.host(QUrl::FullyEncoded);
+    QString hostPort = scheme + QStringLiteral("://") + (host.contains(u':') ? u'[' + host + u']' : host);
     if (address.port() > 0)
         hostPort += u':' + QString::number(address.port());
     QString path = address.path(QUrl::FullyEncoded);

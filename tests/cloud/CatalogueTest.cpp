@@ -169,22 +169,31 @@ TEST_F(CatalogueTest, AFullStorageIsToldAsSuchAndKeepsTheOldCatalogue)
             << full.what();
     }
 
-    EarlierCatalogue();
-    const QStringList before = AllFiles();
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), documents.filePath(QStringLiteral("QIRA/csv.zip.download"))));
-    TRVXAreaItems items(session);
-    try {
-        items.AreaItemsForUserAsZIP(error);
-        ADD_FAILURE() << "the catalogue was written onto a full storage: " << error.toStdString();
-    } catch (const ECatalogueStorageFull& full) {
-        const QString told = QString::fromUtf8(full.what());
-        EXPECT_TRUE(told.startsWith(QStringLiteral(
-            "The catalogue could not be replaced: \"csv.zip\" cannot be written: the storage of this device is full (")))
-            << full.what();
-        EXPECT_TRUE(told.endsWith(QStringLiteral("; the catalogue on this device is kept"))) << full.what();
+    // The first catalogue finds none to keep; a later one keeps the one there.
+    const QString download = documents.filePath(QStringLiteral("QIRA/csv.zip.download"));
+    QDir().mkpath(documents.filePath(QStringLiteral("QIRA")));
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "with an earlier catalogue" : "the first catalogue");
+        if (earlier)
+            EarlierCatalogue();
+        const QStringList before = AllFiles();
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), download));
+        TRVXAreaItems items(session);
+        try {
+            items.AreaItemsForUserAsZIP(error);
+            ADD_FAILURE() << "the catalogue was written onto a full storage: " << error.toStdString();
+        } catch (const ECatalogueStorageFull& full) {
+            const QString told = QString::fromUtf8(full.what());
+            EXPECT_TRUE(told.startsWith(QStringLiteral(
+                "The catalogue could not be replaced: \"csv.zip\" cannot be written: the storage of this device is full (")))
+                << full.what();
+            EXPECT_TRUE(told.endsWith(earlier ? QStringLiteral("; the catalogue on this device is kept")
+                                              : QStringLiteral("; no catalogue is on this device yet")))
+                << full.what();
+        }
+        EXPECT_FALSE(QFileInfo::exists(download));
+        EXPECT_EQ(AllFiles(), before);
     }
-    EXPECT_FALSE(QFileInfo::exists(documents.filePath(QStringLiteral("QIRA/csv.zip.download"))));
-    EXPECT_EQ(AllFiles(), before);
     EXPECT_EQ(Read(Csv(QStringLiteral("Old.csv"))), "old\r\n");
 }
 

@@ -155,6 +155,22 @@ TEST_F(UpdateUserTest, SendsTheLocalExternalIdWithTheTokenInThePathAndClearsTheM
     EXPECT_EQ(service.Routes(), std::vector<std::string>{"GET Users/User"});
 }
 
+// Its colons are not taken for the port's: the session reaches a service on the IPv6 loopback address.
+TEST(SessionAddress, AServiceOnTheIPv6LoopbackAddressIsReached)
+{
+    std::unique_ptr<StandIn> service;
+    try {
+        service = std::make_unique<StandIn>(QStringLiteral("::1"));
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "this machine has no IPv6 loopback address";
+    }
+    TRVXToken session(service->Address());
+    int code = 0;
+    QString error;
+    EXPECT_TRUE(session.GetToken(StandIn::User(), StandIn::Password(), code, error)) << error.toStdString();
+    EXPECT_EQ(code, 200);
+}
+
 TEST(SessionAddress, AnAddressThatIsNotHttpsOrLocalHttpFailsEveryRequestWithAText)
 {
     const struct {

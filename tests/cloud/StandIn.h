@@ -14,10 +14,11 @@
 
 class StandIn {
 public:
-    StandIn()
+    // On this machine's IPv4 loopback address, or on another address of this machine ("::1").
+    explicit StandIn(const QString& host = QStringLiteral("127.0.0.1")) : host(host)
     {
         process.setProgram(QStringLiteral(QIRA_CLOUD_STANDIN));
-        process.setArguments({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0")});
+        process.setArguments({QStringLiteral("--host"), host, QStringLiteral("--port"), QStringLiteral("0")});
         // A test program that is killed (a crash test's child, a hung run ended by its time-out)
         // takes its stand-in with it instead of leaving it serving.
         process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
@@ -26,7 +27,7 @@ public:
             throw std::runtime_error("the cloud stand-in did not start");
         const QByteArray line = process.readLine().trimmed();
         port = line.mid(line.lastIndexOf(':') + 1).toInt();
-        control = std::make_unique<httplib::Client>("127.0.0.1", port);
+        control = std::make_unique<httplib::Client>(host.toStdString(), port);
     }
     ~StandIn()
     {
@@ -34,7 +35,10 @@ public:
         process.waitForFinished(60000);
     }
 
-    QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    QString Address() const
+    {
+        return QStringLiteral("http://%1:%2").arg(host.contains(u':') ? u'[' + host + u']' : host).arg(port);
+    }
     static QString User() { return QStringLiteral("fieldtech"); }
     static QString Password() { return QStringLiteral("field-pass"); }
 
@@ -88,6 +92,7 @@ public:
                      "application/octet-stream");
     }
 
+    QString host;
     QProcess process;
     int port = 0;
     std::unique_ptr<httplib::Client> control;

@@ -213,7 +213,7 @@ TEST_F(SyncJobTest, ACatalogueThatDoesNotFitEndsTheRunAndKeepsTheOldOne)
     service.ClearRequests();
     const RecordedEvents events = Run({S::rvxssConnect, S::rvxssUpdateAreaItems, S::rvxssGetPrograms}, [](TRVXSyncThread& job) {
         EXPECT_EQ(job.ErrorPlainText(),
-                  "The storage of this device is full: the new catalogue could not be stored, and the catalogue already "
+                  "The storage of this device is full: the new catalogue could not be stored, and any catalogue already "
                   "on this device is kept.");
     });
     EXPECT_EQ(lastFailure, TSyncFailure::CatalogueStorageFull);

@@ -148,7 +148,7 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
          TSyncFailure::CatalogueStorageFull,
          {},
          "Sync Failed",
-         {"The storage of this device is full: the new catalogue could not be stored, and the catalogue already on "
+         {"The storage of this device is full: the new catalogue could not be stored, and any catalogue already on "
           "this device is kept. Your work is kept on this device. Free some space on this device (remove what you no "
           "longer need), then sync again."}},
     };

@@ -235,12 +235,14 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
             continue;
         trace::Write(QStringLiteral("Rehash - Hash Changed from %1 to %2 for %3")
                          .arg(group.hash, newHash, group.areaItems.front()->Name()));
-        if (measures)
-            measures->ChangeHash(group.hash, newHash);
+        // The notes are read before the measures move: notes that cannot be read leave the
+        // measures as they were stored, not moved in memory and never written back.
         if (!notes) {
             notes.emplace();
             notes->FromJson(file->AreaItemNotes().GetValueOrDefault());
         }
+        if (measures)
+            measures->ChangeHash(group.hash, newHash);
         notes->ChangeNotesHash(group.hash, newHash);
     }
     if (measures)

@@ -5,6 +5,7 @@
 // changing nothing; a vendor missing from a choose-only list kept; a visit without edits leaving
 // the file unmodified; and a read-only file shown but never changed.
 #include "app/AppFixture.h"
+#include "app/CaseEdits.h"
 #include "app/ScriptedMessageService.h"
 #include "components/DefaultViewController.h"
 #include "components/DetailViewLayoutGenerator.h"
@@ -288,6 +289,14 @@ TEST_F(ClientBuildingScreens, AReadOnlyFileIsShownButNeverChanged)
     EXPECT_FALSE(dialog.view->btnDone->isVisible());
     EXPECT_TRUE(Amount(dialog, QStringLiteral("EdtUnitCost"))->isReadOnly());
     EXPECT_EQ(Amount(dialog, QStringLiteral("EdtUnitCost"))->text(), QStringLiteral("0.9"));
+    // Nothing in it that looks tappable is silent: a tap on a field says why it stays.
+    for (QWidget* field : std::initializer_list<QWidget*>{Amount(dialog, QStringLiteral("EdtUnitCost")), dialog.edtVendor,
+                                                         dialog.edtDate}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        messages.messages.clear();
+        QTest::mouseClick(field, Qt::LeftButton);
+        EXPECT_EQ(messages.messages, QStringList{TCaseEdits::Refusal(file.get())});
+    }
     dialog.Done();  // refused: the dialog stays
     EXPECT_FALSE(dialog.IsClosed());
     dialog.Cancel();

@@ -520,7 +520,7 @@ TEST_F(InventoryScreen, ADoneFileRefusesEveryChangingControlAtItsFirstTap)
              ASSERT_EQ(chosenReplacements(), chosenBefore);
          },
          [&] { Tap(*recommendations->lvOptions, 1, QStringLiteral("ButtonMiddleRight")); },
-         [&] { return recommendations->RecommendedItems().size() == 2u; }},
+         [&] { return recommendations->RecommendedItems().size() == 2u && chosenReplacements() == chosenBefore; }},
         {"a candidate's Replace", nullptr, [&] { Tap(*recommendations->lvItems, 0, QStringLiteral("ButtonMiddleRight")); },
          [&] { return recommendations->RecommendedItems().size() == 2u && chosenReplacements() == chosenBefore; }},
         {"the big plus",

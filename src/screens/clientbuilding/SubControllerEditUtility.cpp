@@ -8,6 +8,7 @@
 #include "components/TypedDateTimeEdit.h"
 #include "model/Entities.h"
 #include "platform/core/NumberFormat.h"
+#include "screens/common/DoneFileAnswer.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -205,6 +206,8 @@ QWidget* TSubControllerEditUtility::BuildData()
     grid->setRowStretch(grid->rowCount(), 1);
 
     if (readOnly) {
+        std::vector<QWidget*> fields{edtVendor, EdtAccount, edtDate, cbVendor, ceVendor};
+        fields.insert(fields.end(), amountEdits.begin(), amountEdits.end());
         for (QLineEdit* edit : amountEdits)
             edit->setReadOnly(true);
         for (QLineEdit* edit : {edtVendor, EdtAccount})
@@ -212,6 +215,9 @@ QWidget* TSubControllerEditUtility::BuildData()
         for (QWidget* editor : {static_cast<QWidget*>(cbVendor), static_cast<QWidget*>(ceVendor)})
             editor->setEnabled(false);
         edtDate->setReadOnly(true);
+        // Shown to be looked at; on a done file a tap on any field says why it stays as it is.
+        for (QWidget* field : fields)
+            AnswerTapsOnDoneFile(field);
     }
     scroll->setWidget(layData);
     return scroll;

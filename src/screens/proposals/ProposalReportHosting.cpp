@@ -120,7 +120,15 @@ void TControllerProposalNew::LoadSelectedReport()
         return;
     }
     page.close();
-    view.Browser(true)->LoadReport(page.fileName(), reportServicePort);
+    // A browser that cannot be made is told and the page stays blank; the screen stays usable.
+    TReportPage* browser = nullptr;
+    try {
+        browser = view.Browser(true);
+    } catch (const std::exception& error) {
+        MessageService().ShowMessage(QString::fromStdString(error.what()));
+        return;
+    }
+    browser->LoadReport(page.fileName(), reportServicePort);
 }
 
 void TControllerProposalNew::HandleSignableDocumentReceived()

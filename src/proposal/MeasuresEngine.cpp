@@ -121,7 +121,8 @@ std::optional<QString> ChangedJson(const M& model, const NString& stored)
     const QUtf8StringView text(utf8.data(), qsizetype(utf8.size()));
     if (stored.HasValue() && QAnyStringView::equal(text, stored.Value()))
         return std::nullopt;
-    if ((!stored.HasValue() || HoldsNoList(stored.Value())) && utf8 == jsonmodel::ToJsonUtf8(M{}, 0))
+    static const std::string emptyList = jsonmodel::ToJsonUtf8(M{}, 0);
+    if (utf8 == emptyList && (!stored.HasValue() || HoldsNoList(stored.Value())))
         return std::nullopt;
     return text.toString();
 }

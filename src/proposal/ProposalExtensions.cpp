@@ -23,7 +23,6 @@ public:
     {
         pending = file;
         bound = false;
-        moved = false;
     }
     void ChangeHash(const QString& oldHash, const QString& newHash) override
     {
@@ -38,21 +37,20 @@ public:
         if (!bound)
             return;
         engine.ChangeHashInAllTransformations(oldHash, newHash);
-        moved = true;
     }
     // A file's measures run to megabytes: written once after all of its hashes moved, not once a
     // hash, they leave the same text.
     void WriteBack() override
     {
-        if (std::exchange(moved, false))
+        // Bound only at a changed hash: a bound engine has hashes to write back.
+        if (std::exchange(bound, false))
             engine.UpdateFile();
     }
 
 private:
     TMeasuresEngine engine;
     std::shared_ptr<TIBF_File> pending;  // bound at its first changed hash
-    bool bound = false;
-    bool moved = false;  // a hash change since binding, not yet written back
+    bool bound = false;  // read at a changed hash, its moves not yet written back
 };
 
 }

@@ -355,11 +355,12 @@ bool TBoundedHttpServer::IsStalled(const TConnection& connection) const
     if (connection.phase != TPhase::Reading)
         return false;
     const auto arriving = Clock::now() - connection.since;
-    // Bytes waiting unread are held up by this server, not by the client.
-    if (arriving <= limits.arrivalGrace || HasUnread(connection.sock))
+    if (arriving <= limits.arrivalGrace)
         return false;
+    // Bytes waiting unread are held up by this server, not by the client.
     return double(connection.stream.Received()) <
-           double(limits.minArrivalRate) * std::chrono::duration<double>(arriving).count();
+               double(limits.minArrivalRate) * std::chrono::duration<double>(arriving).count()
+           && !HasUnread(connection.sock);
 }
 
 bool TBoundedHttpServer::MakeRoom()

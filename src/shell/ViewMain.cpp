@@ -312,9 +312,8 @@ bool TViewMain::eventFilter(QObject* watched, QEvent* event)
         Timer1.start();
     }
     // The first screen after the start-up has been painted: the screens still waiting are built.
-    if (watched == TCMain && event->type() == QEvent::Paint && rectSplash->isHidden() && !lateBuildArmed) {
-        lateBuildArmed = true;
-        TCMain->removeEventFilter(this);
+    if (watched == TCMain && event->type() == QEvent::Paint && rectSplash->isHidden()) {
+        TCMain->removeEventFilter(this);  // once
         BuildNextLateScreenSoon();
     }
     return QMainWindow::eventFilter(watched, event);

@@ -98,6 +98,5 @@ private:
     };
     std::map<TViewEnum, TLateFrame> lateFrames;
     bool partsFitted = false;
-    bool lateBuildArmed = false;
     double layoutScalingScale = 1.0;
 };

@@ -6,6 +6,7 @@
 #include "components/PartNavigationHeader.h"
 #include "components/VectorPaintBox.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/ResizeWatch.h"
 #include "screens/common/ToolTile.h"
 
 #include <QGridLayout>
@@ -183,7 +184,8 @@ TDrawings::TDrawings(QWidget* parent) : QWidget(parent)
     fDrawBox = new TVectorPaintBox(padView);
     fDrawBox->setObjectName(QStringLiteral("fDrawBox"));
     padView->setWidget(fDrawBox);
-    padView->viewport()->installEventFilter(this);
+    // The view turned or gained or lost a scroll bar: the pad fills it again.
+    new TResizeWatch(padView->viewport(), [this] { FitPadToDrawing(); });
     fDrawBox->OnPan = [this](TVectorPaintBox&, QPointF moved) {
         for (const auto& [bar, by] : {std::pair{padView->horizontalScrollBar(), moved.x()}, std::pair{padView->verticalScrollBar(), moved.y()}})
             bar->setValue(bar->value() - int(std::lround(by)));
@@ -390,14 +392,6 @@ void TDrawings::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     PlaceOverlays();
-}
-
-bool TDrawings::eventFilter(QObject* watched, QEvent* event)
-{
-    // The view turned or gained or lost a scroll bar: the pad fills it again.
-    if (watched == padView->viewport() && event->type() == QEvent::Resize)
-        FitPadToDrawing();
-    return QWidget::eventFilter(watched, event);
 }
 
 void TDrawings::PlaceOverlays()

@@ -405,6 +405,13 @@ const TFOListViewItem* TControllerListViewDisplay::SelectedRow() const
     return view.lvAllItems->Selected();
 }
 
+void TControllerListViewDisplay::RefreshAllItemsKeepingSelection()
+{
+    SaveAllItemsSelection();
+    RefreshAllItems();
+    RestoreAllItemsSelection();
+}
+
 void TControllerListViewDisplay::SaveAllItemsSelection()
 {
     selectionObject = RowObject(SelectedRow());
@@ -601,9 +608,7 @@ void TControllerListViewDisplay::DoAllItemsShowAreaInfo()
     auto* dialog = new TSubControllerLVAreaInfo(&view);
     dialog->dto.area = area;
     PresentDialog(dialog, [this] {
-        SaveAllItemsSelection();
-        RefreshAllItems();
-        RestoreAllItemsSelection();
+        RefreshAllItemsKeepingSelection();
         // The menu closes with the dialog: its heading would still show the name before the edit.
         HideMoreMenu();
     });
@@ -654,9 +659,7 @@ void TControllerListViewDisplay::DoAllItemsShowItemInfo()
     info->dto.measureEngine = measureEngine.get();
     info->dto.isAllowRecommendation = modes.OffersRecommendations();
     PresentDialog(info, [this] {
-        SaveAllItemsSelection();
-        RefreshAllItems();
-        RestoreAllItemsSelection();
+        RefreshAllItemsKeepingSelection();
         HideMoreMenu();
     });
 }
@@ -697,9 +700,7 @@ void TControllerListViewDisplay::ShowRecommendedInfo(const QString& measureID, c
         if (measureEngine && StoreRecommendedInfo(*measureEngine, info->dto)) {
             ClearCatalogueFilter();
             view.edtAddSearchCatalog->clear();
-            SaveAllItemsSelection();
-            RefreshAllItems();
-            RestoreAllItemsSelection();
+            RefreshAllItemsKeepingSelection();
         }
         HideMoreMenu();
         if (afterClose)
@@ -717,9 +718,7 @@ void TControllerListViewDisplay::DoShowExitChecklist()
         if (view.tcMode->currentWidget() == view.taAddItems) {
             addItems->ShowFileAgain();
         } else {
-            SaveAllItemsSelection();
-            RefreshAllItems();
-            RestoreAllItemsSelection();
+            RefreshAllItemsKeepingSelection();
         }
     });
 }
@@ -859,9 +858,7 @@ void TControllerListViewDisplay::DoAllItemsShowRecommendations(const std::shared
     dialog->dto.existingItem = entry;  // the dialog keeps the row's entry while the list is rebuilt
     dialog->dto.measureEngine = measureEngine.get();
     PresentDialog(dialog, [this] {
-        SaveAllItemsSelection();
-        RefreshAllItems();
-        RestoreAllItemsSelection();
+        RefreshAllItemsKeepingSelection();
     });
 }
 

@@ -55,6 +55,8 @@ public:
     // Keeps the selected row's object while a dialog rebuilds the list, and selects its row again.
     void SaveAllItemsSelection();
     void RestoreAllItemsSelection();
+    // The list drawn again from the file, its selected row's object selected again.
+    void RefreshAllItemsKeepingSelection();
 
     // Row buttons and taps.
     void DoOnAllItemsButtonClick(TFOListViewItem& row, const QString& buttonName);

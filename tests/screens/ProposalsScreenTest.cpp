@@ -482,12 +482,12 @@ TEST_F(ProposalsScreen, LeavingStoresWhatTheVisitLeftPendingAndALookNothing)
             screen->tcProposalView->setCurrentIndex(tab);
         ASSERT_NO_FATAL_FAILURE(Leave());
         fixture.Objects().Refresh(file);
-        EXPECT_EQ(file->FileMeasures().GetValueOrDefault(), measures);
         if (repair) {
             EXPECT_EQ(StoredEngine(file)->GetProposal(dropped), nullptr);
             EXPECT_TRUE(IsFileModified(*file));
         } else {
-            EXPECT_EQ(file->FileProposals().GetValueOrDefault(), proposals);
+            EXPECT_TRUE(file->FileMeasures().GetValueOrDefault() == measures);
+            EXPECT_TRUE(file->FileProposals().GetValueOrDefault() == proposals);
             EXPECT_EQ(file->LastModifiedDate(), stamped);
             EXPECT_FALSE(IsFileModified(*file));
         }

@@ -145,6 +145,7 @@ private:
     QPointer<TSubControllerBase> tempSubController;
     QStringList filterItems;
     bool isModified = false;
+    // The chosen report waits for its tab to be shown.
     bool reportDue = false;
     // The engine or the rows hold a change of the visit that is not stored yet (a repair at entry,
     // a dialog closed without Done): leaving stores it, and a visit that only looked stores nothing.

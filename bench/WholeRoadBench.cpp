@@ -49,6 +49,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -205,11 +207,19 @@ public:
         QCoreApplication::sendPostedEvents(window.get(), QEvent::UpdateRequest);
     }
     TSubControllerItemInfo* ItemInfo() const { return CurrentScreen()->findChild<TSubControllerItemInfo*>(); }
+    TProposalViewNew* ProposalsScreen() const { return window->TCMain->findChild<TProposalViewNew*>(); }
     // The proposals screen's report service on a port of its own; set before the first entry.
     void UseFreeReportPort()
     {
-        if (auto* proposals = qobject_cast<TProposalViewNew*>(window->TCMain->findChild<TProposalViewNew*>()))
+        if (TProposalViewNew* proposals = ProposalsScreen())
             proposals->Controller().reportServicePort = FreePort();
+    }
+    // On the proposals screen: a tap on the tab.
+    bool TapProposalsTab(int tab)
+    {
+        QTabBar* tabs = ProposalsScreen()->tcProposalView->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+        return ProposalsScreen()->tcProposalView->currentIndex() == tab;
     }
 
     QString DocumentsFolder() const { return documents.path(); }
@@ -369,6 +379,23 @@ bool BackToOverview(Road& r)
 {
     return r.Click(QStringLiteral("btnLeft")) && r.WaitForView(V::CaseData);
 }
+bool AtProposals(Road& r)
+{
+    if (r.Navigation().CurrentView() == V::EditProposalNew)
+        return true;
+    return AtOverview(r) && r.Click(QStringLiteral("btnProposals")) && r.WaitForView(V::EditProposalNew);
+}
+
+// The proposal's figures as the proposals screen computes them on entry.
+void PriceFirstProposal(Road& r)
+{
+    TMeasuresEngine engine;
+    engine.SetFile(r.File());
+    const QString proposal = engine.GetProposals().items.front()->id;
+    engine.CalculateViewItemDataForProposal(proposal);
+    engine.CalculateSavingsAndCost(proposal);
+    benchmark::DoNotOptimize(engine.ResultProjection().fileProjection.get());
+}
 
 // The engine's measures of the file with the items and options it collects for the inventory.
 void CollectFileItems(Road& r)
@@ -472,19 +499,18 @@ const std::vector<Entry>& Entries()
              benchmark::DoNotOptimize(CollectNotes(*r.File(), engine));
          },
          BackToOverview},
-        {"Proposals", AtOverview, ClickTo("btnProposals"), ViewIs(V::EditProposalNew),
-         [](Road& r) {
-             TMeasuresEngine engine;
-             engine.SetFile(r.File());
-             const QString proposal = engine.GetProposals().items.front()->id;
-             engine.CalculateViewItemDataForProposal(proposal);
-             engine.CalculateSavingsAndCost(proposal);
-             benchmark::DoNotOptimize(engine.ResultProjection().fileProjection.get());
-         },
-         BackToOverview},
+        {"Proposals", AtOverview, ClickTo("btnProposals"), ViewIs(V::EditProposalNew), PriceFirstProposal, BackToOverview},
         {"Completion", AtOverview, ClickTo("btnCaseComplete"), ViewIs(V::CaseComplete),
          [](Road& r) { benchmark::DoNotOptimize(OpenIssues(*r.File())); },
          [](Road& r) { return r.Click(QStringLiteral("btnCancel")) && r.WaitForView(V::CaseData); }},
+        // The proposals screen's report tab until its page has loaded: the browser engine it starts.
+        // Last, so that the walk's peak before it is that of a visit that shows no report.
+        {"ProposalsReport", AtProposals, [](Road& r) { return r.TapProposalsTab(TProposalViewNew::kReportTab); },
+         [](Road& r) {
+             const TReportPage* page = r.ProposalsScreen()->Browser(false);
+             return page && page->HasLoaded();
+         },
+         PriceFirstProposal, [](Road& r) { return r.TapProposalsTab(0) && BackToOverview(r); }},
     };
     return entries;
 }
@@ -563,14 +589,17 @@ void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
 // The program alone on the road: started on the stored file in a process of its own, it enters
 // every screen once as a user taps through them, without the engine runs the entries compare with
 // and without the generation of the file, neither of which is the program's; prints its memory at
-// Home, its peak, after leaving the proposals screen and at the end, and each screen's on the way.
+// Home, its peak before the report tab is shown and at the end, after leaving the proposals screen
+// and its report tab, at the end, and each screen's on the way.
 int WalkRoad(const QString& folder)
 {
     try {
         Road r(folder);
         const double homeMB = StatusMB("VmRSS");
-        double afterProposalsMB = 0;
+        double afterProposalsMB = 0, peakBeforeReportMB = 0, afterReportMB = 0;
         for (const Entry& entry : Entries()) {
+            if (qstrcmp(entry.name, "ProposalsReport") == 0)
+                peakBeforeReportMB = StatusMB("VmHWM");
             const bool entered = entry.toStart(r) && entry.tap(r) && WaitUntil([&] { return entry.shown(r); });
             const double onScreenMB = StatusMB("VmRSS");
             if (!entered || !entry.back(r)) {
@@ -582,13 +611,16 @@ int WalkRoad(const QString& folder)
             std::fprintf(stderr, "%-20s resident %.1f MB on the screen, %.1f MB after leaving it\n", entry.name, onScreenMB, leftMB);
             if (qstrcmp(entry.name, "Proposals") == 0)
                 afterProposalsMB = leftMB;
+            if (qstrcmp(entry.name, "ProposalsReport") == 0)
+                afterReportMB = leftMB;
         }
         int items = 0;
         for (const auto& file : r.Files())
             for (const auto& area : file->Areas().ToVector())
                 items += area->AreaItems().Count();
-        std::printf("items=%d home_rss_MB=%.1f peak_MB=%.1f after_proposals_MB=%.1f rss_MB=%.1f\n", items, homeMB, StatusMB("VmHWM"),
-                    afterProposalsMB, StatusMB("VmRSS"));
+        std::printf("items=%d home_rss_MB=%.1f peak_before_report_MB=%.1f peak_MB=%.1f after_proposals_MB=%.1f after_report_MB=%.1f "
+                    "rss_MB=%.1f\n",
+                    items, homeMB, peakBeforeReportMB, StatusMB("VmHWM"), afterProposalsMB, afterReportMB, StatusMB("VmRSS"));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the road could not be walked: %s\n", e.what());

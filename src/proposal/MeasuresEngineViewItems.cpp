@@ -60,6 +60,15 @@ void ApplyActionCosts(TProposalViewItemData& r, const TransformationActionV1& a)
     r.estimatedLifetimeYears = a.estimatedUnitLifetimeYears;
 }
 
+// The control savings of an entry that no control of its record writes: zeros, one array shared by
+// all such entries and never written through (a proposal holds these entries by the ten thousand).
+void ShareNoControlSavings(TCostAndSavingsValueAfterMeasure& e)
+{
+    static const TSharedFuels zeros = std::make_shared<TFuelArray>(NewFuelConsumptionPairs());
+    e.energySavingsTotalForControlNonPeak = zeros;
+    e.energySavingsTotalForControlInPeak = zeros;
+}
+
 // The control targets of an area target always refer to its own area.
 void AttachControlTargets(TProposalViewItemData& r, AreaTarget& target)
 {
@@ -381,6 +390,7 @@ private:
             AddEntryConsumption(*e, pair);
         e->energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak = e->energyConsumptionTotalPerSingleAreaNonPeak;
         e->energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak = e->energyConsumptionTotalPerSingleAreaInPeak;
+        ShareNoControlSavings(*e);
         x.measureCostAndSavings.push_back(std::move(e));
         return *x.measureCostAndSavings.back();
     }
@@ -418,7 +428,9 @@ private:
         AddEntryConsumption(*e, p);
         *e->energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak = *e->energyConsumptionTotalPerSingleAreaNonPeak;
         *e->energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak = *e->energyConsumptionTotalPerSingleAreaInPeak;
-        if (r.isControl)
+        if (!r.isControl)
+            ShareNoControlSavings(*e);
+        else
             for (const ControlTarget* ct : r.controlTargets) {
                 TProposalViewItemData* x = ct ? ControlledRecord(*ct) : nullptr;
                 if (!x)
@@ -478,6 +490,7 @@ void TMeasuresEngine::InitializeViewItemData()
                                p.count);
             e->energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak = e->energyConsumptionTotalPerSingleAreaNonPeak;
             e->energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak = e->energyConsumptionTotalPerSingleAreaInPeak;
+            ShareNoControlSavings(*e);
             r->measureCostAndSavings.push_back(std::move(e));
             collection->AddItem(std::move(r));
         }

@@ -453,6 +453,47 @@ TEST_F(ProposalsScreen, TurningToAnotherTabStoresAndRecomputesOnlyAfterAChange)
     EXPECT_NE(file->FileMeasures().GetValueOrDefault(), before);
 }
 
+// Leaving stores only what the visit left unstored: a look at a file with a proposal leaves it as
+// it was, while a proposal the entry dropped (it held a collector measure) is gone from the store.
+TEST_F(ProposalsScreen, LeavingStoresWhatTheVisitLeftPendingAndALookNothing)
+{
+    for (const bool repair : {false, true}) {
+        SCOPED_TRACE(repair ? "a proposal dropped at entry" : "a look");
+        const auto file = AddFile();
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        Tap(screen->sgProposedItems, 2, 0);
+        ASSERT_NO_FATAL_FAILURE(Leave());
+        QString dropped;
+        if (repair) {
+            const auto engine = StoredEngine(file);
+            dropped = engine->AddProposal(QStringLiteral("Stray"), QString());
+            engine->AddMeasureToProposal(dropped, engine->GetCollectorMeasures().front()->id);
+            engine->UpdateFile();
+            App().SaveAnchor();
+        }
+        GetFileState(*file)->SetIsModified(NBool(false));
+        App().SaveAnchor();
+        const QString measures = file->FileMeasures().GetValueOrDefault();
+        const QString proposals = file->FileProposals().GetValueOrDefault();
+        const TDateTime stamped = file->LastModifiedDate();
+
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        for (int tab : {1, 2, 0})
+            screen->tcProposalView->setCurrentIndex(tab);
+        ASSERT_NO_FATAL_FAILURE(Leave());
+        fixture.Objects().Refresh(file);
+        if (repair) {
+            EXPECT_EQ(StoredEngine(file)->GetProposal(dropped), nullptr);
+            EXPECT_TRUE(IsFileModified(*file));
+        } else {
+            EXPECT_TRUE(file->FileMeasures().GetValueOrDefault() == measures);
+            EXPECT_TRUE(file->FileProposals().GetValueOrDefault() == proposals);
+            EXPECT_EQ(file->LastModifiedDate(), stamped);
+            EXPECT_FALSE(IsFileModified(*file));
+        }
+    }
+}
+
 // Each completed change is in the store at once, without leaving the screen or turning to another
 // tab: what a program that dies on the screen had entered is there when it starts again.
 TEST_F(ProposalsScreen, EachCompletedChangeIsStoredAtOnce)

@@ -44,7 +44,57 @@ protected:
     {
         return WaitFor([&] { return Browser() && Browser()->HasLoaded(); }, 60000);
     }
+    void ShowReportTab() { screen->tcProposalView->setCurrentIndex(TProposalViewNew::kReportTab); }
+    // The text of the page's element, once the page shows it.
+    bool WaitForFigure(const QString& text)
+    {
+        return WaitFor([&] {
+            return Browser() && Evaluate(*Browser()->page(), QStringLiteral("(document.getElementById('figure') || {}).textContent")).toString() == text;
+        }, 60000);
+    }
 };
+
+// A visit that never shows the report starts no browser engine: the browser is made, and the
+// chosen report loaded, when the report tab is first shown, or at entry in report-only mode, where
+// that tab is all there is.
+TEST_F(ReportPageWeb, TheBrowserIsMadeWhenTheReportTabIsFirstShown)
+{
+    const QString reports = ReportsWith(QStringLiteral("<html><body><p id='figure'>Shown</p></body></html>"));
+    ASSERT_NO_FATAL_FAILURE(Enter(AddFile(TEnumFileType::SiteAssessmentData, reports)));
+    EXPECT_TRUE(Controller().IsServiceRunning());
+    screen->tcProposalView->setCurrentIndex(1);
+    EXPECT_EQ(Browser(), nullptr);
+    ShowReportTab();
+    ASSERT_NE(Browser(), nullptr);
+    EXPECT_TRUE(WaitForFigure(QStringLiteral("Shown")));
+}
+
+TEST_F(ReportPageWeb, ReportOnlyModeMakesTheBrowserAtEntry)
+{
+    const QString reports = ReportsWith(QStringLiteral("<html><body><p id='figure'>Shown</p></body></html>"));
+    ASSERT_NO_FATAL_FAILURE(Enter(AddFile(TEnumFileType::ProposalData, reports)));
+    ASSERT_NE(Browser(), nullptr);
+    EXPECT_TRUE(WaitForFigure(QStringLiteral("Shown")));
+}
+
+// A report chosen while its tab is hidden leaves no earlier page live meanwhile and is the page the
+// tab shows.
+TEST_F(ReportPageWeb, AReportChosenWhileItsTabIsHiddenIsShownWithTheTab)
+{
+    auto report = [](const QString& figure) {
+        return QStringLiteral(R"({"id":"%1","title":"%1","content":"%2"})")
+            .arg(figure, QString::fromLatin1(QStringLiteral("<html><body><p id='figure'>%1</p></body></html>").arg(figure).toUtf8().toBase64()));
+    };
+    ASSERT_NO_FATAL_FAILURE(Enter(AddFile(TEnumFileType::SiteAssessmentData,
+                                          QStringLiteral(R"({"reports":[%1,%2]})").arg(report(QStringLiteral("First")), report(QStringLiteral("Second"))))));
+    ShowReportTab();
+    ASSERT_TRUE(WaitForFigure(QStringLiteral("First")));
+    screen->tcProposalView->setCurrentIndex(0);
+    screen->cbReports->setCurrentIndex(1);
+    EXPECT_TRUE(WaitForFigure(QString()));
+    ShowReportTab();
+    EXPECT_TRUE(WaitForFigure(QStringLiteral("Second")));
+}
 
 TEST_F(ReportPageWeb, ThePageReachesTheServiceButNoOtherHostAndNoLocalFile)
 {
@@ -71,6 +121,7 @@ async function attempt(url) {
                              .arg(QUrl::fromLocalFile(secret.fileName()).toString());
     ASSERT_NO_FATAL_FAILURE(Enter(AddFile(TEnumFileType::SiteAssessmentData, ReportsWith(html))));
     EXPECT_TRUE(Controller().IsServiceRunning());
+    ShowReportTab();
     ASSERT_TRUE(WaitForPage());
     QWebEnginePage& page = *Browser()->page();
     ASSERT_TRUE(WaitFor([&] { return Evaluate(page, QStringLiteral("Array.isArray(window.results)")).toBool(); }, 60000));
@@ -135,6 +186,7 @@ if (window === window.top && !window.opener) (async () => {
 </script></body></html>)")
                              .arg(QUrl::fromLocalFile(secret.fileName()).toString());
     ASSERT_NO_FATAL_FAILURE(Enter(AddFile(TEnumFileType::SiteAssessmentData, ReportsWith(html))));
+    ShowReportTab();
     ASSERT_TRUE(WaitForPage());
     QWebEnginePage& page = *Browser()->page();
     const QUrl shown = page.url();
@@ -156,6 +208,7 @@ TEST_F(ReportPageWeb, AFileWithoutAReportShowsNoEarlierPage)
 {
     const QString html = QStringLiteral("<html><body><p id='figure'>Earlier</p></body></html>");
     ASSERT_NO_FATAL_FAILURE(Enter(AddFile(TEnumFileType::SiteAssessmentData, ReportsWith(html))));
+    ShowReportTab();
     ASSERT_TRUE(WaitForPage());
     EXPECT_EQ(Evaluate(*Browser()->page(), QStringLiteral("document.getElementById('figure').textContent")).toString(), "Earlier");
     QFile written(TControllerProposalNew::ReportPageFile());

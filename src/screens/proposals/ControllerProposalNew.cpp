@@ -75,14 +75,15 @@ void TControllerProposalNew::BeforeEnterView()
     measureEngine = std::make_unique<TMeasuresEngine>();
     measureEngine->SetFile(application.CurrentFile());
     auto& proposals = measureEngine->GetProposals().items;
-    for (int i = int(proposals.size()) - 1; i >= 0; --i)
-        if (!measureEngine->CheckProposalOnlyContainsProposalMeasures(proposals[size_t(i)]->id))
-            measureEngine->DeleteProposal(proposals[size_t(i)]->id);
     isModified = false;
-    proposalMadeForVisit = false;
+    changePending = false;
+    for (int i = int(proposals.size()) - 1; i >= 0; --i)
+        if (!measureEngine->CheckProposalOnlyContainsProposalMeasures(proposals[size_t(i)]->id)) {
+            measureEngine->DeleteProposal(proposals[size_t(i)]->id);
+            changePending = true;
+        }
     if (!measureEngine->GetProposal(application.currentProposalID)) {
         if (proposals.empty()) {
-            proposalMadeForVisit = true;
             application.currentProposalID = measureEngine->AddProposal(QStringLiteral("Proposal 1"), QString());
             measureEngine->UseAllFirstOptionsInProposal(application.currentProposalID);
         } else {
@@ -100,7 +101,8 @@ void TControllerProposalNew::BeforeEnterView()
     FillTools();
 
     BuildProposedItemRows();
-    ApplyFundingSourceCosts();
+    if (ApplyFundingSourceCosts())
+        changePending = true;
     BuildExtraLineDTOs();
     Recalculate();
     ShowAllocationIncentive();
@@ -137,12 +139,7 @@ void TControllerProposalNew::BeforeLeaveView()
     if (!readOnly) {
         if (TFOSettings* settings = ProposalSettings())
             settings->SetApplyPriceMethod(NInt(view.cbMarginSelector->currentIndex()));
-        // Every write of the engine brings the visit's proposal into the file: while the file
-        // holds none, it was only looked at.
-        const bool onlyLooked =
-            proposalMadeForVisit && !isModified && measureEngine
-            && measuresengine::ProposalsFromJSON(measureEngine->File()->FileProposals().GetValueOrDefault())->items.empty();
-        if (!onlyLooked)
+        if (changePending)
             StoreChange();
     }
     FOApplication().SetCurrentRESTData(nullptr);
@@ -209,7 +206,8 @@ void TControllerProposalNew::PublishProjection()
 void TControllerProposalNew::RefreshAll()
 {
     BuildProposedItemRows();
-    ApplyFundingSourceCosts();
+    if (ApplyFundingSourceCosts())
+        changePending = true;
     BuildExtraLineDTOs();
     Recalculate();
     PrepareReportData();
@@ -230,15 +228,15 @@ void TControllerProposalNew::StoreAndRefreshOnTabChange()
 {
     if (!measureEngine)
         return;
-    if (!isModified) {
+    if (isModified) {
+        StoreItemCosts();
+        RefreshAll();
+        QApplication::beep();
+    } else if (view.tcProposalView->currentIndex() == 1) {
         // Lines the report page added or changed through the service show when the user turns to them.
-        if (view.tcProposalView->currentIndex() == 1)
-            RefreshExtraLines();
-        return;
+        RefreshExtraLines();
     }
-    StoreItemCosts();
-    RefreshAll();
-    QApplication::beep();
+    ShowDueReport();
 }
 
 void TControllerProposalNew::UpdateProposalTitles()
@@ -430,15 +428,18 @@ void TControllerProposalNew::SaveFile()
 
 void TControllerProposalNew::StoreChange()
 {
-    StoreInFile([this] { StoreItemCosts(); });
+    if (StoreInFile([this] { StoreItemCosts(); }))
+        changePending = false;
 }
 
-void TControllerProposalNew::StoreInFile(const std::function<void()>& write)
+bool TControllerProposalNew::StoreInFile(const std::function<void()>& write)
 {
     if (readOnly || !measureEngine)
-        return;
-    if (const TEditAnswer answer = CaseEdits().StoreEngineMeasures(FOApplication().CurrentFile(), write); !answer)
+        return false;
+    const TEditAnswer answer = CaseEdits().StoreEngineMeasures(FOApplication().CurrentFile(), write);
+    if (!answer)
         MessageService().ShowMessage(answer.refusal);
+    return bool(answer);
 }
 
 void TControllerProposalNew::ProposedItemCellClick(int column, int row)
@@ -496,6 +497,8 @@ void TControllerProposalNew::OpenItemCostDialog(TProposalItemCostDTO& r, int gri
         view.RefreshItemGrid();
         if (result == TDialogResult::Done)
             StoreChange();
+        else
+            changePending = true;
     };
     tempSubController = dialog;
     dialog->Present(&view);

@@ -45,7 +45,8 @@ public:
     void DoDeleteProposal();
     void ShowNextProposal();
     void ShowPreviousProposal();
-    // After a change of tab: stores and recomputes when something changed.
+    // After a change of tab: stores and recomputes when something changed; the report tab shows
+    // the report due.
     void StoreAndRefreshOnTabChange();
 
     // The proposed items grid and its tools.
@@ -58,7 +59,9 @@ public:
     // The extra lines grids.
     void AdditionalCostCellClick(int column, int row);
     void AdditionalSavingCellClick(int column, int row);
-    // The report page.
+    // The report page: the chosen report is due, loaded now when its tab is shown, else when the
+    // tab is next shown; the browser is made then, so that a visit that never shows a report
+    // never starts the browser engine.
     void LoadSelectedReport();
     void HandleSignableDocumentReceived();
 
@@ -87,11 +90,13 @@ private:
     // A completed change: the rows into the engine and the file stored at once, so that a program
     // that dies on the screen keeps it.
     void StoreChange();
-    // Runs `write` through the edit door, which stores the file; a refusal is shown.
-    void StoreInFile(const std::function<void()>& write);
+    // Runs `write` through the edit door, which stores the file; a refusal is shown. Answers
+    // whether it was stored.
+    bool StoreInFile(const std::function<void()>& write);
     void RefreshAll();
     void BuildProposedItemRows();
-    void ApplyFundingSourceCosts();
+    // The chosen allocation's prices on the rows of another; answers whether a row changed.
+    bool ApplyFundingSourceCosts();
     void ChangeFundingSource();
     void BuildExtraLineDTOs();
     void RefreshExtraLines();
@@ -101,6 +106,8 @@ private:
     void PublishProjection();
     void PrepareReportData();
     void FillReportList();
+    // Loads the due report when its tab is shown during a visit.
+    void ShowDueReport();
     void FillTools();
     void ShowAllocation();
     void ShowAllocationIncentive();
@@ -138,9 +145,12 @@ private:
     QPointer<TSubControllerBase> tempSubController;
     QStringList filterItems;
     bool isModified = false;
-    // The file had no proposal, so the visit made the one it shows: it reaches the file with the
-    // visit's first change, and a visit that changes nothing leaves the file without it.
-    bool proposalMadeForVisit = false;
+    // The chosen report waits for its tab to be shown.
+    bool reportDue = false;
+    // The engine or the rows hold a change of the visit that is not stored yet (a repair at entry,
+    // a dialog closed without Done): leaving stores it, and a visit that only looked stores nothing.
+    // A proposal the visit made for a file without one reaches the file with the first change.
+    bool changePending = false;
     bool isWebservicePortAvailable = false;
     bool isSimplifiedProposal = false;
     bool readOnly = false;

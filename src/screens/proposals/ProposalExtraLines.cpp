@@ -116,6 +116,8 @@ void TControllerProposalNew::ExtraLineClick(bool isSaving, int column, int row)
         ExtraLineDialogClosed(dialog->dto.isSaving, lineID, dialog->dto.title, dialog->dto.cost);
         if (result == TDialogResult::Done)
             SaveFile();
+        else
+            changePending = true;
     };
     tempSubController = dialog;
     dialog->Present(&view);

@@ -114,22 +114,25 @@ int FundingSourceIndex(const TFundingSourceHelper& helper, const QString& name)
 }
 }
 
-void TControllerProposalNew::ApplyFundingSourceCosts()
+bool TControllerProposalNew::ApplyFundingSourceCosts()
 {
     const QString& chosen = proposalDTOs->fundingSourceName;
     if (chosen.isEmpty())
-        return;
+        return false;
+    bool changed = false;
     const int k = FundingSourceIndex(*fundingSourceHelper, view.cbFundingSource->currentText());
     for (TProposalItemCostDTO* row : proposalDTOs->AllRows()) {
         row->fundingSourceItem = fundingSourceHelper->GetCostItemsForCatalogIDAndFundingSource(row->proposedItemName, k);
         if (row->fundingSourceName == chosen)
             continue;
+        changed = true;
         row->fundingSourceName = chosen;
         if (row->fundingSourceItem) {
             row->priceMaterial = row->fundingSourceItem->materialPrice;
             row->priceLabor = row->fundingSourceItem->installationPrice;
         }
     }
+    return changed;
 }
 
 void TControllerProposalNew::ChangeFundingSource()
@@ -252,6 +255,8 @@ void TControllerProposalNew::OpenClassTypeFilter()
         view.RefreshItemGrid();
         if (result == TDialogResult::Done)
             SaveFile();
+        else
+            changePending = true;
     };
     tempSubController = dialog;
     dialog->Present(&view);

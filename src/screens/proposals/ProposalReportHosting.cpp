@@ -103,6 +103,22 @@ void TControllerProposalNew::LoadSelectedReport()
 {
     if (!reportHelper)
         return;
+    reportDue = true;
+    if (view.IsReportTabShown()) {
+        ShowDueReport();
+        return;
+    }
+    // Until the tab is shown, a page the browser holds must not stay live: it may be of another
+    // file, and it no longer shows what is due.
+    if (TReportPage* browser = view.Browser(false))
+        browser->Clear();
+}
+
+void TControllerProposalNew::ShowDueReport()
+{
+    if (!reportDue || !entered || !reportHelper || !view.IsReportTabShown())
+        return;
+    reportDue = false;
     const QString html = reportHelper->GetReport(view.cbReports->currentIndex());
     // Without a report for this file, or without the service, nothing of an earlier page may stay
     // live: it would read and change this file through the service. A port held by another

@@ -372,12 +372,17 @@ TReportPage* TProposalViewNew::Browser(bool make)
     return browser;
 }
 
+bool TProposalViewNew::IsReportTabShown() const
+{
+    return tcProposalView->currentIndex() == kReportTab;
+}
+
 void TProposalViewNew::ShowMode(bool reportOnly)
 {
     Layout6->setVisible(!reportOnly);
     tcProposalView->tabBar()->setVisible(!reportOnly);
     if (reportOnly)
-        tcProposalView->setCurrentIndex(2);
+        tcProposalView->setCurrentIndex(kReportTab);
 }
 
 void TProposalViewNew::PlaceGroupLabels()

@@ -36,6 +36,9 @@ public:
     void RefreshExtraLineGrids();
     // The embedded browser, made on first use; null until then.
     TReportPage* Browser(bool make);
+    // The tab of the report page, which report-only mode shows alone.
+    static constexpr int kReportTab = 2;
+    bool IsReportTabShown() const;
     // Full mode shows the proposal bar and the tabs; report-only mode only the report page.
     void ShowMode(bool reportOnly);
     // Keeps the "Price" and "Cost" labels over their column groups.

@@ -497,6 +497,39 @@ TEST_F(ItemReplacement, ASecondPanelOnTheKeptFrameShowsNothingOfTheFirst)
     }
 }
 
+// The next panel for an item of the same class shows it in the lines the last panel made: the
+// item's own values, and an edit reaches that item alone.
+TEST_F(ItemInfoPanel, ASecondItemOfTheClassIsShownInTheKeptLinesAndItsEditsReachItAlone)
+{
+    const auto tube = AddItem(areas[1], QStringLiteral("T8 Tube"), 2, 32.0);
+    const auto nameEditor = [](TSubControllerItemInfo& panel) {
+        const auto* name = panel.Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(QStringLiteral("Name"));
+        return name ? qobject_cast<QLineEdit*>(name->editor) : nullptr;
+    };
+    QPointer<TSubControllerItemInfo> first = Open(AreaIDs({1}), nullptr);
+    const QString firstName = first->Item()->Name();
+    QPointer<QLineEdit> firstLine = nameEditor(*first);
+    ASSERT_NE(firstLine, nullptr);
+    QTest::mouseClick(first->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+
+    QPointer<TSubControllerItemInfo> second = Open(AreaIDs({1}), nullptr, tube->AreaItemHashID());
+    QLineEdit* line = nameEditor(*second);
+    EXPECT_EQ(line, firstLine.data()) << "the lines were made anew, not refilled";
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "T8 Tube");
+    EXPECT_FALSE(line->isModified());
+    line->setFocus();
+    line->end(false);
+    QTest::keyClicks(line, QStringLiteral(" HO"));
+    EXPECT_EQ(tube->Name(), "T8 Tube HO");
+    EXPECT_EQ(copies[1]->Name(), firstName);
+    QTest::mouseClick(second->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
+    EXPECT_EQ(copies[1]->Name(), firstName);
+}
+
 // A kept panel waits hidden and answers to no name on its screen, so that the screen's next
 // dialog of another kind is the one found; it goes with the screen.
 TEST_F(ItemInfoPanel, TheKeptPanelAnswersToNoNameWhileItWaitsAndGoesWithItsScreen)

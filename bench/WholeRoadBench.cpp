@@ -206,6 +206,13 @@ public:
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(window.get(), QEvent::UpdateRequest);
     }
+    // The window painted and left idle once, as it is when a user has seen it and taps on it.
+    bool Seen()
+    {
+        ProcessAndPaint();
+        QApplication::processEvents();
+        return true;
+    }
     TSubControllerItemInfo* ItemInfo() const { return CurrentScreen()->findChild<TSubControllerItemInfo*>(); }
     TProposalViewNew* ProposalsScreen() const { return window->TCMain->findChild<TProposalViewNew*>(); }
     // The proposals screen's report service on a port of its own; set before the first entry.
@@ -474,8 +481,8 @@ const std::vector<Entry>& Entries()
          // The file's own items the search list offers next to the catalogue's.
          [](Road& r) { benchmark::DoNotOptimize(TUniqueFileItems(r.File().get(), true)); },
          [](Road& r) { return r.Click(QStringLiteral("btnAddItemsBack")); }},
-        // From the item's More menu as the user sees it (shown and painted before the tap).
-        {"ItemInfo", [](Road& r) { return AtInventory(r) && r.OpenFirstItemMoreMenu(); }, [](Road& r) { return r.TapItemInfo(); },
+        // From the item's More menu of the list the user has seen (each shown and painted before its tap).
+        {"ItemInfo", [](Road& r) { return AtInventory(r) && r.Seen() && r.OpenFirstItemMoreMenu(); }, [](Road& r) { return r.TapItemInfo(); },
          [](Road& r) { return r.ItemInfo() != nullptr && r.ItemInfo()->view && r.ItemInfo()->view->isVisible(); },
          [](Road& r) {
              // The item's copies in every area, which a change of the item reaches.

@@ -51,6 +51,19 @@ void TDefaultViewController::FreeView()
     layoutParent = nullptr;
 }
 
+bool TDefaultViewController::RefillView(QWidget* parent, bool viewMode)
+{
+    return parent == layoutParent && layoutGenerator->RefillLayout(businessObject, parent, viewMode);
+}
+
+void TDefaultViewController::ReleaseObject()
+{
+    layoutGenerator->ReleaseObject(businessObject);
+    businessObject = nullptr;
+    OnBOChanged = nullptr;
+    OnBOHadChanged = nullptr;
+}
+
 bool TDefaultViewController::IsBOChanged()
 {
     return layoutGenerator->IsBOChanged();

@@ -43,6 +43,11 @@ public:
     void CreateView(QWidget* layoutParent, QComboBox* inventoryComboBox, bool viewMode) override;
     void UpdateView(QWidget* layoutParent) override;
     void FreeView() override;
+    // Shows the object set last in the view made for an earlier one, when the view fits it (see
+    // TLayoutGenerator::RefillLayout); false, with nothing changed, when it does not.
+    bool RefillView(QWidget* layoutParent, bool viewMode);
+    // Lets go of the object and the change handlers, keeping the view for RefillView.
+    void ReleaseObject();
     bool IsBOChanged() override;
     void ClearBOChanged() override;
     void UpdateGroupStatus() override;

@@ -48,54 +48,10 @@ void TLayoutGenerator::GenerateLayout(TBOBaseObject* businessObject, QWidget* la
         groupFoldingStateCache.insert(classIdentifier, {});
         currentLayoutPositionCache.insert(classIdentifier, 0);
     }
-    classMapping = std::make_unique<TAreaItemClassMappingAccessor>(businessObject);
-
     std::vector<std::unique_ptr<TNodeHolder>> holders;
-    std::vector<TNodeHolder*> kept;
-    try {
-        std::vector<PropertyMappingAccessorPtr> properties;
-        const TAreaItemPermissions& permissions = FOApplication().permissions;
-        const QStringList names = permissions.GetProgramPermissionProperties(classIdentifier);
-        if (!names.isEmpty()) {
-            // The program's order, not the mapping's.
-            for (const QString& name : names)
-                if (PropertyMappingAccessorPtr accessor = classMapping->GetPropertyAccessorByString(name))
-                    properties.push_back(accessor);
-        } else {
-            for (int i = 0; i < classMapping->PropertyCount(); ++i) {
-                PropertyMappingAccessorPtr accessor = classMapping->GetPropertyAccessor(i);
-                if (permissions.IsAllowedAreaItemProperty(classIdentifier, accessor->Name()))
-                    properties.push_back(accessor);
-            }
-        }
-
-        holders.push_back(std::make_unique<TNodeHolder>(0, kGeneral, QString()));
-        QHash<QString, TNodeHolder*> byName{{kGeneral, holders.front().get()}};
-        for (const PropertyMappingAccessorPtr& accessor : properties) {
-            const QString group = accessor->DisplayGroup().isEmpty() ? kGeneral : accessor->DisplayGroup();
-            TNodeHolder*& holder = byName[group];
-            if (!holder) {
-                holders.push_back(std::make_unique<TNodeHolder>(int(holders.size()), group, QString()));
-                holder = holders.back().get();
-            }
-            holder->Add(accessor);
-        }
-
-        if (classMapping->IsValidMapping() && !classMapping->Mapping()->DisplayGroups.isEmpty()) {
-            for (const QString& name : classMapping->Mapping()->DisplayGroups) {
-                const auto found = std::find_if(holders.begin(), holders.end(),
-                                                [&](const auto& holder) { return holder->groupName == name; });
-                if (found != holders.end() && !(*found)->allEditors.isEmpty())
-                    kept.push_back(found->get());
-            }
-        } else {
-            for (const auto& holder : holders)
-                if (!holder->allEditors.isEmpty())
-                    kept.push_back(holder.get());
-        }
-    } catch (const std::exception&) {
-        throw LayoutFailure(QStringLiteral("Error in collect groups"));
-    }
+    const std::vector<TNodeHolder*> kept = CollectGroups(businessObject, holders);
+    generatedFor.clear();
+    QStringList lines = LinesOf(kept, classIdentifier, viewMode);
 
     if (inventoryComboBox) {
         inventoryComboBox->blockSignals(true);
@@ -144,6 +100,126 @@ void TLayoutGenerator::GenerateLayout(TBOBaseObject* businessObject, QWidget* la
     } catch (const std::exception&) {
         throw LayoutFailure(QStringLiteral("Error in after processing"));
     }
+    generatedFor = std::move(lines);
+}
+
+std::vector<TNodeHolder*> TLayoutGenerator::CollectGroups(TBOBaseObject* businessObject,
+                                                           std::vector<std::unique_ptr<TNodeHolder>>& holders)
+{
+    const QString classIdentifier = businessObject ? businessObject->GetClassIdentifier() : QString();
+    classMapping = std::make_unique<TAreaItemClassMappingAccessor>(businessObject);
+    std::vector<TNodeHolder*> kept;
+    try {
+        std::vector<PropertyMappingAccessorPtr> properties;
+        const TAreaItemPermissions& permissions = FOApplication().permissions;
+        const QStringList names = permissions.GetProgramPermissionProperties(classIdentifier);
+        if (!names.isEmpty()) {
+            // The program's order, not the mapping's.
+            for (const QString& name : names)
+                if (PropertyMappingAccessorPtr accessor = classMapping->GetPropertyAccessorByString(name))
+                    properties.push_back(accessor);
+        } else {
+            for (int i = 0; i < classMapping->PropertyCount(); ++i) {
+                PropertyMappingAccessorPtr accessor = classMapping->GetPropertyAccessor(i);
+                if (permissions.IsAllowedAreaItemProperty(classIdentifier, accessor->Name()))
+                    properties.push_back(accessor);
+            }
+        }
+
+        holders.push_back(std::make_unique<TNodeHolder>(0, kGeneral, QString()));
+        QHash<QString, TNodeHolder*> byName{{kGeneral, holders.front().get()}};
+        for (const PropertyMappingAccessorPtr& accessor : properties) {
+            const QString group = accessor->DisplayGroup().isEmpty() ? kGeneral : accessor->DisplayGroup();
+            TNodeHolder*& holder = byName[group];
+            if (!holder) {
+                holders.push_back(std::make_unique<TNodeHolder>(int(holders.size()), group, QString()));
+                holder = holders.back().get();
+            }
+            holder->Add(accessor);
+        }
+
+        if (classMapping->IsValidMapping() && !classMapping->Mapping()->DisplayGroups.isEmpty()) {
+            for (const QString& name : classMapping->Mapping()->DisplayGroups) {
+                const auto found = std::find_if(holders.begin(), holders.end(),
+                                                [&](const auto& holder) { return holder->groupName == name; });
+                if (found != holders.end() && !(*found)->allEditors.isEmpty())
+                    kept.push_back(found->get());
+            }
+        } else {
+            for (const auto& holder : holders)
+                if (!holder->allEditors.isEmpty())
+                    kept.push_back(holder.get());
+        }
+    } catch (const std::exception&) {
+        throw LayoutFailure(QStringLiteral("Error in collect groups"));
+    }
+    return kept;
+}
+
+QStringList TLayoutGenerator::LinesOf(const std::vector<TNodeHolder*>& groups, const QString& classIdentifier, bool viewMode) const
+{
+    QStringList lines{classIdentifier, viewMode ? QStringLiteral("view") : QStringLiteral("edit")};
+    for (const TNodeHolder* group : groups) {
+        lines << u'#' + group->groupName;
+        for (const PropertyMappingAccessorPtr& accessor : group->simpleEditors) {
+            lines << accessor->Name() + u'|' + accessor->DataType() + u'|' + QString::number(accessor->IsReadOnly());
+            if (accessor->HasValueList()) {
+                bool isManualEntries = false;
+                lines << accessor->GetValueListStrings(FOApplication().CurrentProgram().get(), isManualEntries)
+                      << QString::number(isManualEntries);
+            }
+        }
+    }
+    return lines;
+}
+
+bool TLayoutGenerator::RefillLayout(TBOBaseObject* businessObject, QWidget* layoutParent, bool viewMode)
+{
+    if (!businessObject || generatedFor.isEmpty() || layoutParent != layoutParentForInventory)
+        return false;
+    std::vector<std::unique_ptr<TNodeHolder>> holders;
+    const QString classIdentifier = businessObject->GetClassIdentifier();
+    if (LinesOf(CollectGroups(businessObject, holders), classIdentifier, viewMode) != generatedFor)
+        return false;
+    if (!strategy->RefillEditors(businessObject))
+        return false;
+    // As a generation after ClearLayout leaves it: every group unfolded and badge-free, at the top,
+    // the chooser on the first group.
+    groupFoldingStateCache.clear();
+    currentLayoutPositionCache.clear();
+    groupFoldingStateCache.insert(classIdentifier, {});
+    currentLayoutPositionCache.insert(classIdentifier, 0);
+    for (QObject* child : layoutParent->children())
+        if (auto* expander = qobject_cast<TCorvaneExpander*>(child)) {
+            groupFoldingStateCache[classIdentifier].insert(expander->Text(), true);
+            expander->SetShowValidation(false);
+            expander->SetShowListCount(false);
+            expander->SetIsExpanded(true);
+        }
+    if (inventoryComboBox && inventoryComboBox->count() > 0) {
+        const QSignalBlocker blocker(inventoryComboBox);
+        inventoryComboBox->setCurrentIndex(0);
+    }
+    businessObject->SetAdapter(GetBOEditorAdapter());
+    ClearBoChanged();
+    try {
+        GetBOEditorAdapter()->ApplyConditionalAppearance();
+        AdjustLayoutParent(layoutParent);
+        if (QScrollArea* scrollArea = ScrollAreaOf(layoutParent))
+            scrollArea->verticalScrollBar()->setValue(0);
+    } catch (const std::exception&) {
+        throw LayoutFailure(QStringLiteral("Error in after processing"));
+    }
+    return true;
+}
+
+void TLayoutGenerator::ReleaseObject(TBOBaseObject* businessObject)
+{
+    if (businessObject)
+        businessObject->SetAdapter(nullptr);
+    strategy->boInstance = nullptr;
+    for (const auto& binding : GetBOEditorAdapter()->Bindings())
+        binding->boInstance = nullptr;
 }
 
 QWidget* TLayoutGenerator::AddGroup(TNodeHolder& nodeHolder, TBOBaseObject* businessObject, QWidget* layoutParent,
@@ -243,6 +319,7 @@ void TLayoutGenerator::ClearLayout(TBOBaseObject* businessObject, QWidget* layou
         businessObject->SetAdapter(nullptr);
     groupFoldingStateCache.clear();
     currentLayoutPositionCache.clear();
+    generatedFor.clear();
     if (inventoryComboBox) {
         QObject::disconnect(comboConnection);
         inventoryComboBox->clear();

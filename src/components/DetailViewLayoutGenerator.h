@@ -34,6 +34,12 @@ public:
     // The groups' heights and margins, the padding and 550 of room below.
     void AdjustLayoutParent(QWidget* layout);
     void SetGroupFoldingStates(const std::vector<TNodeHolder*>& orderedGroups, const QList<QWidget*>& orderedGroupControls);
+    // Shows another object in the editors the last generation made, as generating it anew would
+    // show it (values, validation marks, unfolded groups, at the top); false, with nothing changed,
+    // when it needs other lines (another class, mode, property list or value list) or none were made.
+    bool RefillLayout(TBOBaseObject* businessObject, QWidget* layoutParent, bool viewMode);
+    // Lets go of the object shown, keeping the editors for RefillLayout.
+    void ReleaseObject(TBOBaseObject* businessObject);
     // Shows another object's values in the existing editors.
     void UpdateLayout(TBOBaseObject* businessObject, QWidget* layoutParent);
     void UpdateGroupStatus();
@@ -45,6 +51,12 @@ public:
 
 private:
     void OnInventoryComboChange();
+    // The groups to show, in order, with their properties; `holders` owns them.
+    std::vector<TNodeHolder*> CollectGroups(TBOBaseObject* businessObject, std::vector<std::unique_ptr<TNodeHolder>>& holders);
+    // What decides the lines a generation makes: the class, the mode and each group's properties with their value lists.
+    QStringList LinesOf(const std::vector<TNodeHolder*>& groups, const QString& classIdentifier, bool viewMode) const;
+
+    QStringList generatedFor;  // LinesOf the last generation; empty when there is none
 
     QHash<QString, QHash<QString, bool>> groupFoldingStateCache;
     QHash<QString, double> currentLayoutPositionCache;

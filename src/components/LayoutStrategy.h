@@ -103,6 +103,9 @@ public:
     virtual void AdjustGroupSize(QWidget* layout) = 0;
     virtual void ReorderGroupContent(QWidget* layout) = 0;
     virtual void UpdateGroupStatus() = 0;
+    // Shows another object of the class in the editors made for it, each filled and marked as making
+    // it anew would; false, with nothing changed, when an editor cannot be filled so.
+    virtual bool RefillEditors(TBOBaseObject* object) = 0;
 
 protected:
     std::unique_ptr<TDetailViewBOEditorAdapter> boEditorAdapter;
@@ -157,6 +160,8 @@ public:
     void ReorderGroupContent(QWidget* layout) override;
     void UpdateGroupStatus() override;
 
+    bool RefillEditors(TBOBaseObject* object) override;
+
     // Editor placement.
     void SetupEditor(QWidget* editor, const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout, double& editorHeight,
                      bool stretch);
@@ -183,6 +188,10 @@ private:
     QWidget* CreateValueListEditor(ValueListRow row, const PropertyMappingAccessorPtr& accessor, QWidget* editorLayout,
                                    double& editorHeight);
     void UpdateValueListEditor(TBOEditorAdapterBinding* binding, bool nullable);
+    // The text a value-list editor shows for the value.
+    static QString ValueListText(ValueListRow row, const rtti::Value& value);
+    static std::optional<ValueListRow> ValueListRowOf(const TAreaItemPropertyMappingAccessor& accessor);
+    void FillScheduleEditor(class TOperatingScheduleEditor& editor, const rtti::Value& value);
     // The road of an edit: write the value (when there is one) through the editor's binding,
     // collect the change flags, then refresh the group status. Exceptions become messages.
     void WriteFromEditor(QObject* editor, const std::function<std::optional<rtti::Value>(TBOEditorAdapterBinding&)>& read);

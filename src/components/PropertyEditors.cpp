@@ -8,6 +8,7 @@
 #include "app/MessageService.h"
 #include "app/OperatingScheduleSelection.h"
 #include "components/EditorGeometry.h"
+#include "components/ValidationEngine.h"
 #include "components/OperatingScheduleChoice.h"
 #include "components/TypedDateTimeEdit.h"
 #include "components/UCorvaneEdit.h"
@@ -460,16 +461,7 @@ QWidget* TLayoutStrategyOneColumn::CreateValueListEditor(ValueListRow row, const
 {
     if (!boInstance)
         return nullptr;
-    const rtti::Value value = accessor->GetValue(*boInstance);
-    QString current;
-    switch (row) {
-    case ValueListRow::String:
-    case ValueListRow::NullableString: current = TextOf(value); break;
-    case ValueListRow::Integer: current = IsNull(value) ? QStringLiteral("0") : IntegerText(value); break;
-    case ValueListRow::NullableInteger: current = IntegerText(value); break;
-    case ValueListRow::Double: current = IsNull(value) ? QStringLiteral("0") : FloatText(value); break;
-    case ValueListRow::NullableDouble: current = FloatText(value); break;
-    }
+    const QString current = ValueListText(row, accessor->GetValue(*boInstance));
     bool isManualEntries = false;
     QStringList list = accessor->GetValueListStrings(FOApplication().CurrentProgram().get(), isManualEntries);
     list.sort(Qt::CaseInsensitive);
@@ -518,6 +510,37 @@ QWidget* TLayoutStrategyOneColumn::CreateValueListEditor(ValueListRow row, const
     }
     box->setEnabled(true);
     return box;
+}
+
+QString TLayoutStrategyOneColumn::ValueListText(ValueListRow row, const rtti::Value& value)
+{
+    switch (row) {
+    case ValueListRow::String:
+    case ValueListRow::NullableString: return TextOf(value);
+    case ValueListRow::Integer: return IsNull(value) ? QStringLiteral("0") : IntegerText(value);
+    case ValueListRow::NullableInteger: return IntegerText(value);
+    case ValueListRow::Double: return IsNull(value) ? QStringLiteral("0") : FloatText(value);
+    case ValueListRow::NullableDouble: return FloatText(value);
+    }
+    return QString();
+}
+
+std::optional<TLayoutStrategyOneColumn::ValueListRow> TLayoutStrategyOneColumn::ValueListRowOf(const TAreaItemPropertyMappingAccessor& accessor)
+{
+    const QString type = accessor.DataType().toLower();
+    if (type == QLatin1String("string"))
+        return ValueListRow::String;
+    if (type == QLatin1String("integer"))
+        return ValueListRow::Integer;
+    if (type == QLatin1String("double"))
+        return ValueListRow::Double;
+    if (type == QLatin1String("nullable<system.integer>"))
+        return ValueListRow::NullableInteger;
+    if (type == QLatin1String("nullable<system.double>"))
+        return ValueListRow::NullableDouble;
+    if (type == QLatin1String("nullable<system.string>"))
+        return ValueListRow::NullableString;
+    return std::nullopt;
 }
 
 void TLayoutStrategyOneColumn::OnValueListChange(QObject* editor, ValueListRow row)
@@ -658,21 +681,25 @@ QWidget* TLayoutStrategyOneColumn::CreateOperatingScheduleEditor(const PropertyM
     editor->setFixedHeight(28 + 10 + 28);
     SetupEditor(editor, accessor, editorLayout, editorHeight, true);
     if (boInstance) {
-        const rtti::Value value = boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(editor));
-        editor->numberEdit->setText(FloatText(value));
+        FillScheduleEditor(*editor, boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(editor)));
         QObject::connect(editor->numberEdit, &QLineEdit::textEdited, editor->numberEdit,
                          [this, edit = editor->numberEdit] { OnScheduleHoursChange(edit); });
         editor->numberEdit->OnEnterPressed = [this](QObject* sender) { OnEditorEnterPressed(sender); };
-        TOperatingSchedules schedules;
-        if (SchedulesOf(boInstance, schedules)) {
-            TComboBoxScheduleChoices choices(*editor->comboBox);
-            const NDouble hours = IsNull(value) ? NDouble() : NDouble(NumberOf(value));
-            TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(choices, nullptr, schedules, hours, true);
-        }
     }
     QObject::connect(editor->comboBox, &QComboBox::currentIndexChanged, editor->comboBox,
                      [this, box = editor->comboBox] { OnScheduleChoiceChange(box); });
     return editor;
+}
+
+void TLayoutStrategyOneColumn::FillScheduleEditor(TOperatingScheduleEditor& editor, const rtti::Value& value)
+{
+    editor.numberEdit->setText(FloatText(value));
+    TOperatingSchedules schedules;
+    if (SchedulesOf(boInstance, schedules)) {
+        TComboBoxScheduleChoices choices(*editor.comboBox);
+        const NDouble hours = IsNull(value) ? NDouble() : NDouble(NumberOf(value));
+        TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(choices, nullptr, schedules, hours, true);
+    }
 }
 
 void TLayoutStrategyOneColumn::OnScheduleChoiceChange(QObject* comboBox)
@@ -722,4 +749,53 @@ void TLayoutStrategyOneColumn::OnScheduleHoursChange(QObject* numberEdit)
 
 void TLayoutStrategyOneColumn::UpdateOperatingScheduleEditor(TBOEditorAdapterBinding*)
 {
+}
+
+// ---- Another object in the same editors ----
+
+bool TLayoutStrategyOneColumn::RefillEditors(TBOBaseObject* object)
+{
+    const auto& bindings = boEditorAdapter->Bindings();
+    // A date editor made for no date shows its own; only one made anew shows that.
+    const auto refillable = [](const auto& binding) {
+        return binding->boProperty && !qobject_cast<TTypedDateTimeEdit*>(binding->editor)
+               && (qobject_cast<TOperatingScheduleEditor*>(binding->editor) || qobject_cast<QComboBox*>(binding->editor)
+                   || qobject_cast<TCorvaneEdit*>(binding->editor) || qobject_cast<TCorvaneNumberBox*>(binding->editor)
+                   || qobject_cast<QCheckBox*>(binding->editor));
+    };
+    if (!object || !std::all_of(bindings.begin(), bindings.end(), refillable))
+        return false;
+    boInstance = object;
+    TValidation validation;
+    for (const auto& binding : bindings) {
+        binding->boInstance = object;
+        binding->isChanged = false;
+        const TAreaItemPropertyMappingAccessor& accessor = *binding->boProperty;
+        const rtti::Value value = boEditorAdapter->GetBOProperty(binding.get());
+        // Each editor as its Create... function fills it, its signals quiet as they are before it connects them.
+        const QSignalBlocker blocker(binding->editor);
+        if (auto* schedule = qobject_cast<TOperatingScheduleEditor*>(binding->editor)) {
+            const QSignalBlocker quietChoice(schedule->comboBox);
+            FillScheduleEditor(*schedule, value);
+        } else if (auto* box = qobject_cast<QComboBox*>(binding->editor)) {
+            const std::optional<ValueListRow> row = ValueListRowOf(accessor);
+            const QString current = row ? ValueListText(*row, value) : TextOf(value);
+            box->setCurrentIndex(IndexOfText(*box, current));
+            if (auto* edit = qobject_cast<TComboEdit*>(box))
+                edit->SetText(current);
+        } else if (auto* edit = qobject_cast<TCorvaneEdit*>(binding->editor)) {
+            const QString type = accessor.DataType().toLower();
+            edit->setText(type.contains(QLatin1String("integer")) ? IntegerText(value)
+                          : type.contains(QLatin1String("double")) ? FloatText(value)
+                                                                   : TextOf(value));
+        } else if (auto* number = qobject_cast<TCorvaneNumberBox*>(binding->editor)) {
+            number->SetValue(NumberOf(value));
+        } else if (auto* check = qobject_cast<QCheckBox*>(binding->editor)) {
+            check->setChecked(IsTrue(value));
+        }
+        std::vector<TValidationResultObject> results;
+        const bool valid = validation.IsValidProperty(object, binding->boProperty.get(), results, isForRecommendedItem);
+        ApplyLineStatus(binding->editor, binding->boProperty, valid, accessor.IsReadOnly());
+    }
+    return true;
 }

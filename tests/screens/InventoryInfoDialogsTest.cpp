@@ -10,8 +10,10 @@
 #include "components/FOListView.h"
 #include "model/json/AreaItemNotes.h"
 #include "orm/AreaItemStrings.h"
+#include "orm/CorvaneJsonSerializer.h"
 #include "platform/core/Guid.h"
 #include "proposal/ItemOptions.h"
+#include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubControllerMeasureInfo.h"
@@ -497,6 +499,39 @@ TEST_F(ItemReplacement, ASecondPanelOnTheKeptFrameShowsNothingOfTheFirst)
     }
 }
 
+// The next panel for an item of the same class shows it in the lines the last panel made: the
+// item's own values, and an edit reaches that item alone.
+TEST_F(ItemInfoPanel, ASecondItemOfTheClassIsShownInTheKeptLinesAndItsEditsReachItAlone)
+{
+    const auto tube = AddItem(areas[1], QStringLiteral("T8 Tube"), 2, 32.0);
+    const auto nameEditor = [](TSubControllerItemInfo& panel) {
+        const auto* name = panel.Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(QStringLiteral("Name"));
+        return name ? qobject_cast<QLineEdit*>(name->editor) : nullptr;
+    };
+    QPointer<TSubControllerItemInfo> first = Open(AreaIDs({1}), nullptr);
+    const QString firstName = first->Item()->Name();
+    QPointer<QLineEdit> firstLine = nameEditor(*first);
+    ASSERT_NE(firstLine, nullptr);
+    QTest::mouseClick(first->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+
+    QPointer<TSubControllerItemInfo> second = Open(AreaIDs({1}), nullptr, tube->AreaItemHashID());
+    QLineEdit* line = nameEditor(*second);
+    EXPECT_EQ(line, firstLine.data()) << "the lines were made anew, not refilled";
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "T8 Tube");
+    EXPECT_FALSE(line->isModified());
+    line->setFocus();
+    line->end(false);
+    QTest::keyClicks(line, QStringLiteral(" HO"));
+    EXPECT_EQ(tube->Name(), "T8 Tube HO");
+    EXPECT_EQ(copies[1]->Name(), firstName);
+    QTest::mouseClick(second->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
+    EXPECT_EQ(copies[1]->Name(), firstName);
+}
+
 // A kept panel waits hidden and answers to no name on its screen, so that the screen's next
 // dialog of another kind is the one found; it goes with the screen.
 TEST_F(ItemInfoPanel, TheKeptPanelAnswersToNoNameWhileItWaitsAndGoesWithItsScreen)
@@ -528,6 +563,102 @@ TEST_F(ItemInfoPanel, TheKeptPanelAnswersToNoNameWhileItWaitsAndGoesWithItsScree
 
     delete screen;
     EXPECT_TRUE(kept.isNull());
+}
+
+// The inventory screen prepares the panel of its list's first item hidden once the list has been
+// painted, so that the first opening only refills it.
+class PreparedItemInfo : public ItemInfoPanel {
+protected:
+    PreparedItemInfo()
+    {
+        tube = AddItem(areas[1], QStringLiteral("T8 Tube"), 2, 32.0);
+        App().SaveAnchor();
+        GetOrCreateFileState(*file)->SetIsModified(false);
+        fixture.RegisterScreens({TViewEnum::CaseData, TViewEnum::Home});
+        screen = std::make_unique<TListViewDisplay>();
+        screen->resize(768, 1024);
+        App().presentationController.InitializeControllers();
+        screen->show();
+    }
+
+    void Enter() { ASSERT_TRUE(App().presentationController.PresentView(TViewEnum::ListViewDisplay)); }
+    void Leave() { ASSERT_TRUE(App().presentationController.PresentView(TViewEnum::Home)); }
+    // The list painted now, then what waits for an idle turn.
+    void PaintAndIdle()
+    {
+        screen->repaint();
+        QCoreApplication::processEvents();
+    }
+    QWidget* Prepared() const { return screen->findChild<QWidget*>(QStringLiteral("kept:background")); }
+    QString RowText(int row) const { return screen->lvAllItems->Items()[row]->Text; }
+
+    std::shared_ptr<TIBF_AreaItem> tube;
+    std::unique_ptr<TListViewDisplay> screen;
+};
+
+// The prepared panel is never shown and edits nothing: typed into, its lines change no item and
+// mark no file. The first tap, on another item of the class, shows that item in those same lines.
+TEST_F(PreparedItemInfo, ThePanelPreparedHiddenHoldsNoItemAndTheFirstTapShowsTheTappedItemInIt)
+{
+    Enter();
+    const std::string stored = TCorvaneJsonSerializer().ToJson(file);
+    QTRY_VERIFY(Prepared() != nullptr);
+    EXPECT_FALSE(Prepared()->isVisible());
+    EXPECT_EQ(screen->findChild<TSubControllerItemInfo*>(), nullptr);
+    const auto lineShowing = [&](const QString& text) -> QLineEdit* {
+        for (auto* line : Prepared()->findChildren<QLineEdit*>())
+            if (line->text() == text)
+                return line;
+        return nullptr;
+    };
+    const QString prepared = RowText(0), tapped = RowText(1);
+    ASSERT_NE(prepared, tapped);
+    QPointer<QLineEdit> nameLine = lineShowing(prepared);
+    ASSERT_NE(nameLine, nullptr) << "not prepared for the list's first item";
+    QTest::keyClicks(nameLine, QStringLiteral(" HO"));
+    ASSERT_EQ(nameLine->text(), prepared + QStringLiteral(" HO"));
+    EXPECT_EQ(TCorvaneJsonSerializer().ToJson(file), stored);
+    EXPECT_FALSE(GetOrCreateFileState(*file)->IsModified().GetValueOrDefault());
+
+    screen->lvAllItems->SetItemIndex(1);
+    screen->Controller().DoAllItemsShowItemInfo();
+    QPointer<TSubControllerItemInfo> panel = screen->findChild<TSubControllerItemInfo*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->view->isVisible());
+    EXPECT_EQ(panel->Item()->Name(), tapped);
+    const auto* name = panel->Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(QStringLiteral("Name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->editor, nameLine.data()) << "the prepared lines were not refilled";
+    EXPECT_EQ(nameLine->text(), tapped);
+    EXPECT_FALSE(nameLine->isModified());
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
+}
+
+// Left, or gone, before its idle turn, the screen prepares nothing and nothing runs for it.
+TEST_F(PreparedItemInfo, LeavingOrClosingTheScreenBeforeTheIdleTurnPreparesNothing)
+{
+    Enter();
+    Leave();
+    PaintAndIdle();
+    EXPECT_EQ(Prepared(), nullptr) << "left before the paint";
+
+    Enter();
+    screen->repaint();
+    Leave();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Prepared(), nullptr) << "left between the paint and the idle turn";
+
+    Enter();
+    PaintAndIdle();
+    EXPECT_NE(Prepared(), nullptr) << "stayed";
+    Leave();
+
+    Enter();
+    screen->repaint();
+    screen.reset();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(ItemReplacement, AChosenReplacementIsWrittenForTheItemsOwnAreaKeepingAnExistingExchangesMoney)

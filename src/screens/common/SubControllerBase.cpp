@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -245,6 +246,28 @@ void TSubControllerBase::Present(QWidget* parent)
     layer->raise();
     layer->show();
     layer->setFocus();
+}
+
+void TSubControllerBase::PrepareKept(QWidget* parent)
+{
+    if (layer || closed || !keepsFrame)
+        throw std::logic_error("Only a dialog that keeps its frame is prepared, once and unpresented");
+    if (!parent)
+        throw std::invalid_argument("A dialog needs a parent to cover");
+    if (TGreyLayer::Kept(*parent, typeid(*this)))
+        return;
+    layer = new TGreyLayer(parent, frameShare, typeid(*this));
+    layer->hide();
+    view = layer->Frame();
+    view->btnCancel->setVisible(hasCancel);
+    FillView();
+    if (QLayout* filled = view->content->layout())
+        filled->activate();
+    layer->PlaceFrame();
+    // Drawn once where nobody sees it: the fonts, texts and styles its first showing draws are ready.
+    QImage unseen(view->size(), QImage::Format_ARGB32_Premultiplied);
+    view->render(&unseen);
+    closed = true;
 }
 
 void TSubControllerBase::Done()

@@ -40,6 +40,12 @@ public:
     // Covers the whole of `parent` with the grey layer holding the frame, centred at the dialog's
     // share of the parent's size. Called once.
     void Present(QWidget* parent);
+    // For a dialog that keeps its frame: builds and fills the frame on `parent` as Present does,
+    // polished but never shown, and keeps it there once the dialog goes, as a closed dialog of its
+    // class leaves it, for the next one presented there to refill. The dialog is closed from then on
+    // and is freed by its owner. Nothing is built when a frame of the class is kept there already;
+    // a frame whose filling raised goes with the dialog.
+    void PrepareKept(QWidget* parent);
     // Checks and stores the input (Accept); when it is accepted, closes with Done.
     void Done();
     void Cancel();

@@ -14,6 +14,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "screens/common/DoneFileAnswer.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/IdleAfterPaint.h"
 #include "screens/inventory/AddItemsTab.h"
 #include "screens/inventory/AreaRowActions.h"
 #include "screens/inventory/CatalogueSearch.h"
@@ -88,7 +89,10 @@ TControllerListViewDisplay::TControllerListViewDisplay(TListViewDisplay& view)
     itemLookupAllAreas.OnItemLookupObjectToString = lookupText([](void* object) { return static_cast<TIBF_Area*>(object)->Name(); });
 }
 
-TControllerListViewDisplay::~TControllerListViewDisplay() = default;
+TControllerListViewDisplay::~TControllerListViewDisplay()
+{
+    delete itemInfoPreparation.data();
+}
 
 // ---- Life cycle
 
@@ -185,6 +189,7 @@ void TControllerListViewDisplay::AfterEnterView()
     RefreshAllItems();
     ClearCatalogueFilter();
     WatchCatalogueLoad();
+    itemInfoPreparation = new TIdleAfterPaint(view.lvAllItems->viewport(), [this] { PrepareItemInfo(); });
     if (application.currentListViewStartup.mode == TListViewStartupMode::Area) {
         DoShowAddItems();
         // The screen that asks for an area names it and makes it current: names may repeat.
@@ -228,6 +233,7 @@ void TControllerListViewDisplay::ApplyLayout()
 void TControllerListViewDisplay::BeforeLeaveView()
 {
     leavingVisit = visit;
+    delete itemInfoPreparation.data();
     DeferCloseItemCountDialog();
     if (!measureEngine)
         return;
@@ -654,14 +660,37 @@ void TControllerListViewDisplay::DoAllItemsShowItemInfo()
     if (!entry)
         return;
     auto* info = new TSubControllerItemInfo(&view);
-    info->dto.areaIDs = entry->occurenceAreas;
-    info->dto.areaItemHash = entry->itemHash;
-    info->dto.measureEngine = measureEngine.get();
-    info->dto.isAllowRecommendation = modes.OffersRecommendations();
+    info->dto = ItemInfoDTOOf(*entry);
     PresentDialog(info, [this] {
         RefreshAllItemsKeepingSelection();
         HideMoreMenu();
     });
+}
+
+TSubControllerItemInfoDTO TControllerListViewDisplay::ItemInfoDTOOf(const TExistingAndRecommendedDTO& entry) const
+{
+    TSubControllerItemInfoDTO dto;
+    dto.areaIDs = entry.occurenceAreas;
+    dto.areaItemHash = entry.itemHash;
+    dto.measureEngine = measureEngine.get();
+    dto.isAllowRecommendation = modes.OffersRecommendations();
+    return dto;
+}
+
+void TControllerListViewDisplay::PrepareItemInfo()
+{
+    TFOListViewItems& rows = view.lvAllItems->Items();
+    const TFOListViewItem* row = SelectedRow() ? SelectedRow() : rows.Count() > 0 ? rows[0] : nullptr;
+    const auto entry = RowObjectAs<TExistingAndRecommendedDTO>(row);
+    if (!entry || !entry->isExistingItem || openDialog)
+        return;
+    TSubControllerItemInfo panel(nullptr);
+    panel.dto = ItemInfoDTOOf(*entry);
+    try {
+        panel.PrepareKept(&view);
+    } catch (const std::exception&) {
+        // Nothing is kept: the first tap builds the panel and says what fails then.
+    }
 }
 
 void TControllerListViewDisplay::DoAllItemsShowPhotos()

@@ -24,6 +24,7 @@ class TIBF_Area;
 class TIBF_File;
 class TListViewDisplay;
 class TMeasuresEngine;
+struct TSubControllerItemInfoDTO;
 
 class TAddItemsTab;
 
@@ -77,6 +78,9 @@ public:
     // The areas of a row's item ("ButtonMiddleLeft"); the chosen one opens on the Add-Items tab.
     void DoAllItemsShowAreas(const TFOListViewItem& row);
     void DoAllItemsShowItemInfo();
+    // The item info panel of the selected row's item, else the first row's, built and kept hidden
+    // on the frame, so that its first opening only refills it as later ones do; it holds no item.
+    void PrepareItemInfo();
     void DoAllItemsShowPhotos();
     void DoAllItemsShowTransformationInfo();
     void DoAllItemsShowRecommendedInfo();
@@ -131,6 +135,7 @@ private:
     void ShowRecommendedInfo(const QString& measureID, const QString& transformationID, std::function<void()> afterClose = nullptr);
     void DeferCloseSubController();
     void ArmDeferredClose(std::function<void()> handler);
+    TSubControllerItemInfoDTO ItemInfoDTOOf(const TExistingAndRecommendedDTO& entry) const;
     void ShowInViewDialog(const QString& title, const QString& text);
     void WatchCatalogueLoad();
     void RemoveItemObjects(const TExistingAndRecommendedDTO& entry);
@@ -158,6 +163,7 @@ private:
     QString dialogAreaIDForDelete;
     std::shared_ptr<void> selectionObject;
     QTimer catalogueWatch;
+    QPointer<QObject> itemInfoPreparation;  // PrepareItemInfo, waiting for an idle turn after the list's paint
     int visit = 0;
     int leavingVisit = 0;
     std::unique_ptr<TAddItemsTab> addItems;

@@ -66,21 +66,22 @@ QHash<QString, std::shared_ptr<TIBF_Area>> ItemInfoAreasByCompareID(const TIBF_F
     return areas;
 }
 
-// The controls of a panel, found again by the next panel in the kept frame's content.
+// The controls of a panel, found again by the next panel in the kept frame's content, and the
+// editor of the last panel that closed, whose lines the next panel refills when they fit its item.
 class TKeptItemInfoControls final : public QObject {
 public:
     TKeptItemInfoControls(const TItemInfoControls& controls, QWidget* content) : QObject(content), controls(controls) {}
 
-    static const TItemInfoControls& In(const QWidget& content)
+    static TKeptItemInfoControls& In(const QWidget& content)
     {
         for (QObject* child : content.children())
-            if (const auto* kept = dynamic_cast<const TKeptItemInfoControls*>(child))
-                return kept->controls;
+            if (auto* kept = dynamic_cast<TKeptItemInfoControls*>(child))
+                return *kept;
         throw std::logic_error("Item info: the kept frame holds no controls");
     }
 
-private:
     const TItemInfoControls controls;
+    std::unique_ptr<TDefaultViewController> editor;
 };
 
 }
@@ -99,8 +100,12 @@ TSubControllerItemInfo::TSubControllerItemInfo(QObject* owner) : TSubControllerB
 
 TSubControllerItemInfo::~TSubControllerItemInfo()
 {
-    if (generatedViewController)
-        generatedViewController->FreeView();
+    if (!generatedViewController)
+        return;
+    generatedViewController->ReleaseObject();
+    // Left with the frame, which is kept for the next panel or goes with the editor's lines.
+    if (background() && view)
+        TKeptItemInfoControls::In(*view->content).editor = std::move(generatedViewController);
 }
 
 void TSubControllerItemInfo::FillView()
@@ -108,13 +113,15 @@ void TSubControllerItemInfo::FillView()
     const auto& file = FOApplication().CurrentFile();
     if (!file)
         throw std::logic_error("Item info: no file is open");
-    generatedViewController = std::make_unique<TDefaultViewController>();
     FindItem();
     view->lblTitle->setText(QStringLiteral("Item info for ") + areaItemObject->Name());
     if (IsRefill())
         TakeKeptControls();
     else
         BuildControls();
+    if (!generatedViewController)
+        generatedViewController = std::make_unique<TDefaultViewController>();
+    generatedViewController->SetBusinessObject(areaItemObject.get(), false, nullptr);
 
     // Only read: a look at the item leaves the stored text as it is, whatever form it has.
     noteHelper.FromJson(file->AreaItemNotes().GetValueOrDefault());
@@ -129,7 +136,15 @@ void TSubControllerItemInfo::FillView()
     TFOApplication& application = FOApplication();
     const bool fileReadOnly = application.IsCurrentFileReadOnly();
     btnAddNote->setEnabled(!fileReadOnly);
-    HostEditor(*generatedViewController, layoutGeneratedContent, cbInventory, fileReadOnly, !fileReadOnly && !dto.isReadOnly);
+    // The lines the last panel made serve an item that needs the same ones: only their values change.
+    const bool editable = !fileReadOnly && !dto.isReadOnly;
+    if (generatedViewController->RefillView(layoutGeneratedContent, fileReadOnly)) {
+        layoutGeneratedContent->setEnabled(editable);
+    } else {
+        generatedViewController->FreeView();
+        generatedViewController->SetBusinessObject(areaItemObject.get(), false, nullptr);
+        HostEditor(*generatedViewController, layoutGeneratedContent, cbInventory, fileReadOnly, editable);
+    }
     AnswerTapsOnDoneFile(layoutGeneratedContent);
 
     // A replacement changes the file's measures: never offered on a file that is only shown.
@@ -181,7 +196,9 @@ void TSubControllerItemInfo::BuildControls()
 
 void TSubControllerItemInfo::TakeKeptControls()
 {
-    static_cast<TItemInfoControls&>(*this) = TKeptItemInfoControls::In(*view->content);
+    TKeptItemInfoControls& kept = TKeptItemInfoControls::In(*view->content);
+    static_cast<TItemInfoControls&>(*this) = kept.controls;
+    generatedViewController = std::move(kept.editor);
     if (layRecommendations->layout()) {
         const QObjectList searchAndList = layRecommendations->children();
         qDeleteAll(searchAndList);
@@ -300,7 +317,6 @@ void TSubControllerItemInfo::FindItem()
                 if (const auto copies = GetAreaItemsByHash(other.get(), dto.areaItemHash); !copies.empty())
                     affectedItems.push_back(copies.front());
     }
-    generatedViewController->SetBusinessObject(areaItemObject.get(), false, nullptr);
 }
 
 // ---- Notes
@@ -352,8 +368,7 @@ bool TSubControllerItemInfo::Accept()
     const auto& file = application.CurrentFile();
     if (RefuseChangeOfDoneFile()) {
         // A done or sent file is shown, never changed: nothing is stamped or stored, and Done says why.
-        generatedViewController->FreeView();
-        generatedViewController.reset();
+        generatedViewController->ReleaseObject();
         return true;
     }
     if (writingNote)
@@ -431,9 +446,7 @@ void TSubControllerItemInfo::ApplyTo(const std::vector<std::shared_ptr<TIBF_Area
 
 void TSubControllerItemInfo::FinishDone()
 {
-    // Everything the panel changed is stored by now, the identity carried with its answer.
-    if (generatedViewController) {
-        generatedViewController->FreeView();
-        generatedViewController.reset();
-    }
+    // Everything the panel changed is stored by now, the identity carried with its answer: the
+    // editor no longer changes the item.
+    generatedViewController->ReleaseObject();
 }

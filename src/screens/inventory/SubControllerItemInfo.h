@@ -93,8 +93,8 @@ protected:
 private:
     // The editor area and the notes box in view->content.
     void BuildControls();
-    // The controls an earlier panel left, as a new panel has them: no replacement list, no note
-    // being written (the editor, made anew, starts at its top).
+    // The controls and the editor an earlier panel left, as a new panel has them: no replacement
+    // list, no note being written (the editor, refilled or made anew, starts at its top).
     void TakeKeptControls();
     void FindItem();
     void ShowNotes();

@@ -41,11 +41,11 @@ private:
     std::unordered_map<const QString*, PreparedStatement*> m_bySql;
 };
 
-// Inserts or updates the object's rows, table by table along its chain.
-void WriteRows(FlushStatements& statements, const Entry& entry, const std::vector<Value>& values, bool insert)
+// Inserts or updates the object's rows, table by table along its chain, from the values ReadColumns
+// put in the statements' row.
+void WriteRows(FlushStatements& statements, const Entry& entry, bool insert)
 {
-    RowBinder& row = statements.row;
-    row.Take(values);
+    const RowBinder& row = statements.row;
     size_t next = 0;
     for (size_t t = 0; t < entry.mapping->chain.size(); ++t) {
         const ClassMapping& table = *entry.mapping->chain[t];
@@ -67,7 +67,7 @@ void WriteRows(FlushStatements& statements, const Entry& entry, const std::vecto
             throw;
         }
         if (statement && statement->Execute() == 0 && !insert) {
-            WriteRows(statements, entry, values, true);  // the stored row is gone: write it anew
+            WriteRows(statements, entry, true);  // the stored row is gone: write it anew
             return;
         }
     }
@@ -185,15 +185,13 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                 StoredComparison comparison;
                 if (!isNew && entry->hasStored)
                     comparison = CompareWithStored(*entry, &changed.owners);
-                std::vector<Value> values;
                 StoredState stored;
                 bool rowChanged;
                 if (comparison.readable) {
                     rowChanged = comparison.AnyDiffers();
                     stored = std::move(comparison.stored);
                 } else {
-                    values = ReadColumns(*entry, &changed.owners);
-                    stored = Encode(values);
+                    ReadColumns(*entry, &changed.owners, statements.row);
                     // New, without a stored state, or with one that cannot be read column by column,
                     // which a fresh one never equals.
                     rowChanged = true;
@@ -203,10 +201,13 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                 if (!rowChanged && !secretsChanged)
                     continue;
                 writing = entry;
-                if (rowChanged && !comparison.readable)
-                    WriteRows(statements, *entry, values, isNew);
-                else if (rowChanged && !UpdateDifferingColumns(statements, *entry, comparison.values, comparison.differs))
-                    WriteRows(statements, *entry, ReadColumns(*entry, &changed.owners), true);  // the stored row is gone: write it anew
+                if (rowChanged && !comparison.readable) {
+                    WriteRows(statements, *entry, isNew);
+                    stored = statements.row.TakeState();
+                } else if (rowChanged && !UpdateDifferingColumns(statements, *entry, comparison.values, comparison.differs)) {
+                    ReadColumns(*entry, &changed.owners, statements.row);  // the stored row is gone: write it anew
+                    WriteRows(statements, *entry, true);
+                }
                 writing = nullptr;
                 pending.push_back({entry, std::move(stored), std::move(storedSecrets), secretsChanged});
             }

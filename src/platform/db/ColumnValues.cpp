@@ -150,16 +150,19 @@ void RowBinder::Clear()
     m_stored.Clear();
     m_utf8.clear();
     m_bound.clear();
+    m_values = 0;
 }
 
 void RowBinder::Add(const rtti::Value& value)
 {
-    Bound& bound = m_bound.emplace_back();
+    const size_t index = m_values++;
     // No value, by far the most common, is kept without a look at the other kinds.
     if (rtti::IsNull(value)) {
         m_stored.Append(value);
         return;
     }
+    Bound& bound = m_bound.emplace_back();
+    bound.value = index;
     if (const auto* text = std::get_if<QString>(&value)) {
         bound.offset = m_stored.AppendText(*text);
         if (bound.offset != std::string::npos) {
@@ -200,10 +203,10 @@ void RowBinder::Add(const rtti::Value& value)
     }, value);
 }
 
-void RowBinder::BindContent(sqlite3_stmt* statement, int index, const Bound& bound) const
+void RowBinder::Bind(sqlite3_stmt* statement, int index, size_t nth) const
 {
+    const Bound& bound = m_bound[nth];
     switch (bound.as) {
-    case Bound::As::Nothing: break;
     case Bound::As::Integer: Check(statement, sqlite3_bind_int64(statement, index, bound.integer)); break;
     case Bound::As::Number: BindDouble(statement, index, bound.number); break;
     case Bound::As::StoredText:

@@ -167,30 +167,31 @@ private:
 // second walk over the values. Texts of letters below U+0080 (nearly every text of a store) are
 // bound from the stored state's bytes, where they already lie as their UTF-8; other texts and ids
 // are made into UTF-8 in one buffer kept from row to row. SQLite reads both where they lie instead
-// of copying each into a buffer of its own. Binds as BindValue does, except that a value without
-// content is left unbound: for statements whose parameters are all NULL until bound, as
-// PreparedStatement::Execute leaves them, and most of a wide row's are.
+// of copying each into a buffer of its own. Binds as BindValue does, except that only the values
+// with content are bound: for statements whose parameters are all NULL until bound, as
+// PreparedStatement::Execute leaves them, and most of a wide row's are; a row is bound in as many
+// steps as it has values with content, not as it has columns.
 class RowBinder {
 public:
     // Starts the next row, dropping what is left of the last one.
     void Clear();
     // Appends the row's next value.
     void Add(const rtti::Value& value);
-    // Binds the row's value at `value` (0-based) to the statement parameter `index` (1-based).
-    // The row must stay as it is until the statement has run.
-    void Bind(sqlite3_stmt* statement, int index, size_t value) const
-    {
-        if (m_bound[value].as != Bound::As::Nothing)
-            BindContent(statement, index, m_bound[value]);
-    }
+    // The number of the row's values with content, and the index among all the row's values
+    // (0-based) of the nth of them; ascending.
+    size_t ContentCount() const { return m_bound.size(); }
+    size_t ValueOf(size_t nth) const { return m_bound[nth].value; }
+    // Binds the nth value with content to the statement parameter `index` (1-based). The row must
+    // stay as it is until the statement has run.
+    void Bind(sqlite3_stmt* statement, int index, size_t nth) const;
     // The row's values as a stored state, its long texts shared with their object; the row no
     // longer binds afterwards.
     StoredState TakeState() { return m_stored.TakeState(); }
 
 private:
     struct Bound {
-        enum class As : quint8 { Nothing, Integer, Number, StoredText, Utf8Text };
-        As as = As::Nothing;
+        size_t value = 0;  // its index among the row's values
+        enum class As : quint8 { Integer, Number, StoredText, Utf8Text } as = As::Integer;
         union {
             qint64 integer;
             double number;
@@ -198,11 +199,11 @@ private:
         };
         size_t length = 0;
     };
-    void BindContent(sqlite3_stmt* statement, int index, const Bound& bound) const;
 
     Snapshot m_stored{0, Snapshot::LongTexts::Shared};
     std::string m_utf8;
-    std::vector<Bound> m_bound;
+    std::vector<Bound> m_bound;  // the values with content
+    size_t m_values = 0;
 };
 
 }

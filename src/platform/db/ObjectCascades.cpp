@@ -23,7 +23,7 @@ Entry* AttachOne(Core& core, const ObjectPtr& object, bool explicitSave)
     // An id drawn here is in no row: the store is asked only about ids the object came with.
     const bool idDrawnHere = id.isNull();
     if (idDrawnHere) {
-        id = QUuid::createUuid();
+        id = guid::New();
         m.IdMember().store(*object, id);
     } else if (core.byId.value(&m.Root()).contains(id)) {
         throw std::logic_error("another object with id " + guid::ToText(id).toStdString() + " is managed");

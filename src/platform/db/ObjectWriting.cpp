@@ -42,25 +42,28 @@ private:
 };
 
 // Inserts or updates the object's rows, table by table along its chain, from the values ReadColumns
-// put in the statements' row.
+// put in the statements' row. Each table's id column comes first: the row's first value, bound in
+// every table; the other columns hold the row's values in order, table after table.
 void WriteRows(FlushStatements& statements, const Entry& entry, bool insert)
 {
     const RowBinder& row = statements.row;
-    size_t next = 0;
-    for (size_t t = 0; t < entry.mapping->chain.size(); ++t) {
-        const ClassMapping& table = *entry.mapping->chain[t];
-        const auto& columns = table.table.columns;
-        const QString& sql = insert ? table.insertSql : table.updateSql;
+    const size_t withContent = row.ContentCount();
+    const bool hasId = withContent > 0 && row.ValueOf(0) == 0;
+    size_t nth = hasId ? 1 : 0;  // the next value with content to bind
+    size_t first = 1;            // the value of the table's first column after its id
+    for (const ClassMapping* table : entry.mapping->chain) {
+        const size_t columns = table->table.columns.size();
+        const size_t end = first + columns - 1;
+        const QString& sql = insert ? table->insertSql : table->updateSql;
         PreparedStatement* statement = sql.isEmpty() ? nullptr : &statements.Of(sql);
         try {
-            for (size_t i = 0; i < columns.size(); ++i) {
-                const bool isId = columns[i].isId;
-                const size_t value = isId ? 0 : next;
-                if (!isId || t == 0)
-                    ++next;
+            // An INSERT binds the id first and the columns in order after it; an UPDATE binds the
+            // columns in order and the id last.
+            if (statement && hasId)
+                row.Bind(statement->Raw(), int(insert ? 1 : columns), 0);
+            for (; nth < withContent && row.ValueOf(nth) < end; ++nth)
                 if (statement)
-                    row.Bind(statement->Raw(), int(insert ? i + 1 : (isId ? columns.size() : i)), value);
-            }
+                    row.Bind(statement->Raw(), int(row.ValueOf(nth) - first + (insert ? 2 : 1)), nth);
         } catch (...) {
             // Left as Execute leaves it: the binder binds no NULL, trusting every parameter it skips to be one.
             sqlite3_clear_bindings(statement->Raw());
@@ -70,6 +73,7 @@ void WriteRows(FlushStatements& statements, const Entry& entry, bool insert)
             WriteRows(statements, entry, true);  // the stored row is gone: write it anew
             return;
         }
+        first = end;
     }
 }
 

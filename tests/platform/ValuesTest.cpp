@@ -3,6 +3,7 @@
 #include "platform/core/Nullable.h"
 #include "platform/rtti/ClassInfo.h"
 
+#include <QSet>
 #include <ctime>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,18 @@ TEST(GuidText, BracedUpperCase38)
     EXPECT_EQ(text, text.toUpper());
     EXPECT_TRUE(text.startsWith(u'{'));
     EXPECT_EQ(guid::ToText(guid::FromText(text)), text);
+}
+
+TEST(GuidNew, RandomVersionFourIdsThatDoNotRepeat)
+{
+    QSet<QUuid> drawn;
+    for (int i = 0; i < 10000; ++i) {
+        const QUuid id = guid::New();
+        ASSERT_EQ(id.version(), QUuid::Random);
+        ASSERT_EQ(id.variant(), QUuid::DCE);
+        drawn.insert(id);
+    }
+    EXPECT_EQ(drawn.size(), 10000);
 }
 
 TEST(AutomaticNames, UnderscoreBeforeCapitalOrDigitAfterSmallLetter)

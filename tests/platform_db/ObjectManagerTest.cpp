@@ -46,6 +46,7 @@ TEST_F(ObjectManagerTest, EveryKindOfValueSurvivesTheStore)
         {"defaults", [](TST_Item&) {}},
         {"empty nullables vs zero values", [](TST_Item& i) { i.FCount = 0; i.FAmount = 0.0; i.FMaybe = false; i.FNote = QString(); }},
         {"text beyond the declared length and outside ASCII", [](TST_Item& i) { i.FName = QString(300, u'x') + QStringLiteral("ÄΩ€😀"); i.FNote = QStringLiteral("line\nbreak 'quote' \"dq\""); }},
+        {"text of Latin-1 letters only, and an empty one", [](TST_Item& i) { i.FName = QStringLiteral("Größe ÿ"); i.FNote = QStringLiteral(""); }},
         {"text holding a NUL character", [](TST_Item& i) { i.FName = QStringLiteral("before") + QChar(u'\0') + QStringLiteral("after"); }},
         {"extremes", [](TST_Item& i) { i.FCount = std::numeric_limits<qint32>::min(); i.FBig = std::numeric_limits<qint64>::max(); i.FPrice = rtti::Currency{-123456789}; }},
         {"non-finite doubles", [](TST_Item& i) { i.FAmount = std::nan(""); i.FRatio = std::nan(""); i.FF[1] = INFINITY; i.FF[2] = -INFINITY; }},
@@ -58,6 +59,7 @@ TEST_F(ObjectManagerTest, EveryKindOfValueSurvivesTheStore)
         valueCase.set(*item);
         manager->Save(item);
         manager->Flush();
+        EXPECT_FALSE(manager->IsObjectChanged(*item));  // the first save's stored state is what it wrote
         const QStringList before = DescribeGraph(*item);
         const QUuid id = item->FID;
         item.reset();
@@ -526,7 +528,11 @@ TEST_F(ObjectManagerTest, AChangedObjectWhoseRowsAreGoneIsWrittenAnew)
 
     c.anchor->FTitle = QStringLiteral("retitled");  // its own table only
     c.anchor->MarkChanged();
+    auto added = std::make_shared<TST_Item>();  // written in full after it, in the same flush
+    added->FName = QStringLiteral("added");
+    manager->Save(added);
     manager->Flush();
+    EXPECT_FALSE(manager->IsObjectChanged(*added));  // its stored state holds none of the anchor's row
 
     const QUuid anchorId = c.anchor->FID;
     c = {};

@@ -42,7 +42,7 @@ double ReadDouble(sqlite3_value* value)
 }
 
 template <class T>
-void AppendRaw(std::string& bytes, const T& value)
+void AppendRaw(ByteBuffer& bytes, const T& value)
 {
     bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
@@ -56,6 +56,15 @@ T ReadRaw(const char*& p)
     return value;
 }
 
+}
+
+void ByteBuffer::Regrow(size_t capacity)
+{
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    std::memcpy(grown.get(), m_data, m_size);
+    m_grown = std::move(grown);
+    m_data = m_grown.get();
+    m_capacity = capacity;
 }
 
 void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
@@ -112,53 +121,101 @@ void AppendUtf8(std::string& out, QStringView text)
 void AppendIdText(std::string& out, const QUuid& id)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
+    char text[38];
+    char* p = text;
     const auto hex = [&](quint64 value, int digits) {
         for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-            out.push_back(kDigits[(value >> shift) & 0xF]);
+            *p++ = kDigits[(value >> shift) & 0xF];
     };
-    out.push_back('{');
+    *p++ = '{';
     hex(id.data1, 8);
-    out.push_back('-');
+    *p++ = '-';
     hex(id.data2, 4);
-    out.push_back('-');
+    *p++ = '-';
     hex(id.data3, 4);
-    out.push_back('-');
+    *p++ = '-';
     for (int i = 0; i < 8; ++i) {
         if (i == 2)
-            out.push_back('-');
+            *p++ = '-';
         hex(id.data4[i], 2);
     }
-    out.push_back('}');
+    *p++ = '}';
+    out.append(text, sizeof text);
 }
 
 }
 
-void RowBinder::Take(const std::vector<rtti::Value>& values)
+void RowBinder::Clear()
 {
-    m_values = &values;
+    m_stored.Clear();
     m_utf8.clear();
-    m_spans.resize(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const size_t start = m_utf8.size();
-        if (const auto* text = std::get_if<QString>(&values[i]))
-            AppendUtf8(m_utf8, *text);
-        else if (const auto* id = std::get_if<QUuid>(&values[i]))
-            AppendIdText(m_utf8, *id);
-        m_spans[i] = {start, m_utf8.size() - start};
-    }
+    m_bound.clear();
+    m_values = 0;
 }
 
-void RowBinder::Bind(sqlite3_stmt* statement, int index, size_t value) const
+void RowBinder::Add(const rtti::Value& value)
 {
-    const rtti::Value& v = (*m_values)[value];
-    if (std::holds_alternative<std::monostate>(v))
-        return;
-    if (!std::holds_alternative<QString>(v) && !std::holds_alternative<QUuid>(v)) {
-        BindValue(statement, index, v);
+    const size_t index = m_values++;
+    // No value, by far the most common, is kept without a look at the other kinds.
+    if (rtti::IsNull(value)) {
+        m_stored.Append(value);
         return;
     }
-    const auto [start, length] = m_spans[value];
-    Check(statement, sqlite3_bind_text(statement, index, m_utf8.data() + start, int(length), SQLITE_STATIC));
+    Bound& bound = m_bound.emplace_back();
+    bound.value = index;
+    if (const auto* text = std::get_if<QString>(&value)) {
+        bound.offset = m_stored.AppendText(*text);
+        if (bound.offset != std::string::npos) {
+            bound.as = Bound::As::StoredText;
+            bound.length = size_t(text->size());
+            return;
+        }
+        bound.as = Bound::As::Utf8Text;
+        bound.offset = m_utf8.size();
+        AppendUtf8(m_utf8, *text);
+        bound.length = m_utf8.size() - bound.offset;
+        return;
+    }
+    m_stored.Append(value);
+    std::visit([&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, bool>) {
+            bound.as = Bound::As::Integer;
+            bound.integer = v ? 1 : 0;
+        } else if constexpr (std::is_same_v<T, qint32> || std::is_same_v<T, qint64>) {
+            bound.as = Bound::As::Integer;
+            bound.integer = v;
+        } else if constexpr (std::is_same_v<T, rtti::Currency>) {
+            bound.as = Bound::As::Integer;
+            bound.integer = v.scaled;
+        } else if constexpr (std::is_same_v<T, double>) {
+            bound.as = Bound::As::Number;
+            bound.number = v;
+        } else if constexpr (std::is_same_v<T, TDateTime>) {
+            bound.as = Bound::As::Number;
+            bound.number = v.days;
+        } else if constexpr (std::is_same_v<T, QUuid>) {
+            bound.as = Bound::As::Utf8Text;
+            bound.offset = m_utf8.size();
+            AppendIdText(m_utf8, v);
+            bound.length = m_utf8.size() - bound.offset;
+        }
+    }, value);
+}
+
+void RowBinder::Bind(sqlite3_stmt* statement, int index, size_t nth) const
+{
+    const Bound& bound = m_bound[nth];
+    switch (bound.as) {
+    case Bound::As::Integer: Check(statement, sqlite3_bind_int64(statement, index, bound.integer)); break;
+    case Bound::As::Number: BindDouble(statement, index, bound.number); break;
+    case Bound::As::StoredText:
+        Check(statement, sqlite3_bind_text(statement, index, m_stored.Written() + bound.offset, int(bound.length), SQLITE_STATIC));
+        break;
+    case Bound::As::Utf8Text:
+        Check(statement, sqlite3_bind_text(statement, index, m_utf8.data() + bound.offset, int(bound.length), SQLITE_STATIC));
+        break;
+    }
 }
 
 namespace {
@@ -248,6 +305,42 @@ bool SameValue(const rtti::Value& a, const rtti::Value& b)
     return a == b;
 }
 
+size_t Snapshot::AppendText(const QString& v)
+{
+    // A long text that another holder (the object) shares is kept as that string; one only this
+    // value holds (a text a member computes) would be a copy there, and twice the size of the
+    // byte form.
+    if (m_shareLongTexts && v.size() >= kSharedTextLetters && !v.isDetached()) {
+        m_bytes.push_back(TagSharedText);
+        AppendRaw(m_bytes, quint32(m_texts.size()));
+        m_texts.append(v);
+        return std::string::npos;
+    }
+    // Written a byte a letter in place, in one pass; a letter above U+00FF found on the way turns
+    // it into the two-byte form.
+    const auto letters = quint32(v.size());
+    const auto* utf16 = v.utf16();
+    const size_t start = m_bytes.size();
+    const size_t textStart = start + 1 + sizeof letters;
+    char* p = m_bytes.Extend(1 + sizeof letters + letters);
+    *p = TagLatin1Text;
+    std::memcpy(p + 1, &letters, sizeof letters);
+    char* text = p + 1 + sizeof letters;
+    char16_t anyLetter = 0;
+    for (quint32 i = 0; i < letters; ++i) {
+        anyLetter |= utf16[i];
+        text[i] = char(utf16[i]);
+    }
+    if (anyLetter < 0x80)
+        return textStart;
+    if (anyLetter >= 0x100) {
+        m_bytes.Truncate(textStart);
+        std::memcpy(m_bytes.Extend(size_t(letters) * 2), utf16, size_t(letters) * 2);
+        m_bytes.data()[start] = TagText;
+    }
+    return std::string::npos;
+}
+
 void Snapshot::AppendValue(const rtti::Value& value)
 {
     std::visit([this](const auto& v) {
@@ -270,36 +363,7 @@ void Snapshot::AppendValue(const rtti::Value& value)
             m_bytes.push_back(TagCurrency);
             AppendRaw(m_bytes, v.scaled);
         } else if constexpr (std::is_same_v<T, QString>) {
-            // A long text that another holder (the object) shares is kept as that string; one only
-            // this value holds (a text a member computes) would be a copy there, and twice the
-            // size of the byte form.
-            if (m_shareLongTexts && v.size() >= kSharedTextLetters && !v.isDetached()) {
-                m_bytes.push_back(TagSharedText);
-                AppendRaw(m_bytes, quint32(m_texts.size()));
-                m_texts.append(v);
-                return;
-            }
-            // Written a byte a letter in place, in one pass; a letter above U+00FF found on the way
-            // turns it into the two-byte form.
-            const auto letters = quint32(v.size());
-            const auto* utf16 = v.utf16();
-            const size_t start = m_bytes.size();
-            m_bytes.resize(start + 1 + sizeof letters + letters);
-            char* p = m_bytes.data() + start;
-            *p = TagLatin1Text;
-            std::memcpy(p + 1, &letters, sizeof letters);
-            char* text = p + 1 + sizeof letters;
-            char16_t anyLetter = 0;
-            for (quint32 i = 0; i < letters; ++i) {
-                anyLetter |= utf16[i];
-                text[i] = char(utf16[i]);
-            }
-            if (anyLetter >= 0x100) {
-                m_bytes.resize(start + 1 + sizeof letters + size_t(letters) * 2);
-                p = m_bytes.data() + start;
-                *p = TagText;
-                std::memcpy(p + 1 + sizeof letters, utf16, size_t(letters) * 2);
-            }
+            AppendText(v);
         } else if constexpr (std::is_same_v<T, QUuid>) {
             // The RFC 4122 byte order, as QUuid::toRfc4122 gives it, without its allocation.
             char bytes[16];

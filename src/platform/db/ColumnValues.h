@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,23 +20,6 @@ namespace db {
 
 // Binds a value to a statement parameter (1-based); monostate binds NULL.
 void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value);
-// Binds the values of one row at a time, its texts and ids made into UTF-8 in one buffer kept from
-// row to row: SQLite reads them where they lie instead of copying each into a buffer of its own,
-// which a store's thousands of rows of dozens of texts each paid for twice. Binds as BindValue
-// does, except that a value without content is left unbound: for statements whose parameters are
-// all NULL until bound, as PreparedStatement::Execute leaves them, and most of a wide row's are.
-class RowBinder {
-public:
-    // The next row's values; they must outlive its binding.
-    void Take(const std::vector<rtti::Value>& values);
-    // Binds the row's value at `value` (0-based) to the statement parameter `index` (1-based).
-    void Bind(sqlite3_stmt* statement, int index, size_t value) const;
-
-private:
-    const std::vector<rtti::Value>* m_values = nullptr;
-    std::string m_utf8;
-    std::vector<std::pair<size_t, size_t>> m_spans;  // per value: where its UTF-8 lies in m_utf8, and its length
-};
 // Reads a result column (0-based) as a value of the member kind; NULL reads as monostate.
 rtti::Value ReadValue(sqlite3_stmt* statement, int column, rtti::Kind kind);
 // The same, a text taken from the pool as a text of that column.
@@ -51,6 +37,53 @@ struct StoredState {
     QList<QString> texts;
 
     bool IsEmpty() const { return bytes.isEmpty(); }
+};
+
+// A growing byte buffer whose appends are a few inline instructions: a std::string's push_back is a
+// library call, and its resize fills what it adds before it is written over. A snapshot of a wide
+// row appends hundreds of one-byte values; a single value's few bytes stay in the buffer itself.
+class ByteBuffer {
+public:
+    ByteBuffer() = default;
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const char* data() const { return m_data; }
+    char* data() { return m_data; }
+    void clear() { m_size = 0; }
+    void reserve(size_t capacity)
+    {
+        if (capacity > m_capacity)
+            Regrow(capacity);
+    }
+    // Makes room for `count` more bytes at the end and answers where they start, not yet written.
+    char* Extend(size_t count)
+    {
+        if (m_capacity - m_size < count)
+            Regrow(std::max(m_capacity * 2, m_size + count));
+        char* p = m_data + m_size;
+        m_size += count;
+        return p;
+    }
+    // Drops the bytes from `size` on.
+    void Truncate(size_t size) { m_size = size; }
+    void push_back(char c) { *Extend(1) = c; }
+    void append(const char* p, size_t count)
+    {
+        if (count)
+            std::memcpy(Extend(count), p, count);
+    }
+
+private:
+    void Regrow(size_t capacity);
+
+    char m_inline[32];
+    std::unique_ptr<char[]> m_grown;
+    char* m_data = m_inline;
+    size_t m_size = 0;
+    size_t m_capacity = sizeof m_inline;
 };
 
 // A sequence of values in a compact byte form: an empty value costs one byte, so an entity with
@@ -73,6 +106,11 @@ public:
         else
             AppendValue(value);
     }
+    // Appends a text as Append does; answers where its letters lie in the bytes when they are also
+    // its UTF-8 (none above U+007F, kept a byte a letter), else npos.
+    size_t AppendText(const QString& text);
+    // The bytes written so far; an append may move them.
+    const char* Written() const { return m_bytes.data(); }
     // Appends the one value written at `p` (up to `next`) of a stored state's bytes whose texts
     // are `texts`, as it is.
     void AppendWritten(const char* p, const char* next, const QList<QString>& texts);
@@ -80,6 +118,12 @@ public:
     void AppendWrittenRun(const char* p, const char* end) { m_bytes.append(p, size_t(end - p)); }
     // Whether the value written at `p` is a text kept aside among the state's texts.
     static bool IsSharedText(const char* p) { return Tag(*p) == TagSharedText; }
+    // Drops every value appended so far.
+    void Clear()
+    {
+        m_bytes.clear();
+        m_texts.clear();
+    }
     // Only with long texts copied.
     QByteArray TakeBytes()
     {
@@ -113,9 +157,53 @@ private:
 
     // Gathered in a plain buffer: appending there costs a few instructions, a QByteArray's
     // append a library call each.
-    std::string m_bytes;
+    ByteBuffer m_bytes;
     QList<QString> m_texts;
     bool m_shareLongTexts = false;
+};
+
+// One row's values at a time, made ready to bind and written as the row's stored state in the same
+// pass: a wide row is read once, its texts turned into UTF-8 once, and the stored state costs no
+// second walk over the values. Texts of letters below U+0080 (nearly every text of a store) are
+// bound from the stored state's bytes, where they already lie as their UTF-8; other texts and ids
+// are made into UTF-8 in one buffer kept from row to row. SQLite reads both where they lie instead
+// of copying each into a buffer of its own. Binds as BindValue does, except that only the values
+// with content are bound: for statements whose parameters are all NULL until bound, as
+// PreparedStatement::Execute leaves them, and most of a wide row's are; a row is bound in as many
+// steps as it has values with content, not as it has columns.
+class RowBinder {
+public:
+    // Starts the next row, dropping what is left of the last one.
+    void Clear();
+    // Appends the row's next value.
+    void Add(const rtti::Value& value);
+    // The number of the row's values with content, and the index among all the row's values
+    // (0-based) of the nth of them; ascending.
+    size_t ContentCount() const { return m_bound.size(); }
+    size_t ValueOf(size_t nth) const { return m_bound[nth].value; }
+    // Binds the nth value with content to the statement parameter `index` (1-based). The row must
+    // stay as it is until the statement has run.
+    void Bind(sqlite3_stmt* statement, int index, size_t nth) const;
+    // The row's values as a stored state, its long texts shared with their object; the row no
+    // longer binds afterwards.
+    StoredState TakeState() { return m_stored.TakeState(); }
+
+private:
+    struct Bound {
+        size_t value = 0;  // its index among the row's values
+        enum class As : quint8 { Integer, Number, StoredText, Utf8Text } as = As::Integer;
+        union {
+            qint64 integer;
+            double number;
+            size_t offset;  // of a text's UTF-8 in the stored bytes or in m_utf8
+        };
+        size_t length = 0;
+    };
+
+    Snapshot m_stored{0, Snapshot::LongTexts::Shared};
+    std::string m_utf8;
+    std::vector<Bound> m_bound;  // the values with content
+    size_t m_values = 0;
 };
 
 }

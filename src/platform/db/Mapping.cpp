@@ -138,6 +138,8 @@ void Mapping::BuildStatements(ClassMapping& mapping)
                 continue;
             mapping.columns.push_back(&column);
             mapping.hasListColumns = mapping.hasListColumns || column.listMember;
+            if (column.member && column.member->kind == rtti::Kind::Reference)
+                mapping.referenceColumns.push_back(&column);
             selected.append(alias + u'.' + Quoted(column.name));
         }
         joins.append(t == 0 ? Quoted(table.name) + QStringLiteral(" t0")

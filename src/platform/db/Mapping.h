@@ -89,6 +89,9 @@ struct ClassMapping {
     // read and stored states kept.
     std::vector<const ColumnMapping*> columns;
     bool hasListColumns = false;  // some column of the chain is a list foreign column
+    // The columns of `columns` that hold a reference: the few that attaching and tracking an
+    // object visit, out of hundreds.
+    std::vector<const ColumnMapping*> referenceColumns;
 
     const ClassMapping& Root() const { return *chain.front(); }
     const rtti::MemberInfo& IdMember() const { return *table.IdColumn().member; }

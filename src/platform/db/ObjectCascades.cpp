@@ -23,7 +23,7 @@ Entry* AttachOne(Core& core, const ObjectPtr& object, bool explicitSave)
     // An id drawn here is in no row: the store is asked only about ids the object came with.
     const bool idDrawnHere = id.isNull();
     if (idDrawnHere) {
-        id = QUuid::createUuid();
+        id = guid::New();
         m.IdMember().store(*object, id);
     } else if (core.byId.value(&m.Root()).contains(id)) {
         throw std::logic_error("another object with id " + guid::ToText(id).toStdString() + " is managed");
@@ -43,10 +43,8 @@ Entry* AttachOne(Core& core, const ObjectPtr& object, bool explicitSave)
 // Points the target's references and loaded lists at the managed instances of the source's.
 void MergeAssociations(Core& core, const Object& source, Object& target, const ClassMapping& m, QHash<const Object*, ObjectPtr>& merged)
 {
-    for (const ColumnMapping* column : m.columns) {
+    for (const ColumnMapping* column : m.referenceColumns) {
         const MemberInfo* member = column->member;
-        if (!member || member->kind != rtti::Kind::Reference)
-            continue;
         const rtti::ReferenceSlot* from = member->GetReferenceSlot(source);
         rtti::ReferenceSlot* to = member->referenceSlot(target);
         if (ObjectPtr referenced = from->Peek())
@@ -81,8 +79,8 @@ void AttachGraph(Core& core, const ObjectPtr& object, bool explicitSave)
 
 void AttachReferenced(Core& core, const Entry& entry)
 {
-    for (const ColumnMapping* column : entry.mapping->columns)
-        if (column->member && column->member->kind == rtti::Kind::Reference && (column->member->cascade & rtti::CascadeSaveUpdate))
+    for (const ColumnMapping* column : entry.mapping->referenceColumns)
+        if (column->member->cascade & rtti::CascadeSaveUpdate)
             AttachGraph(core, column->member->referenceSlot(*entry.object)->Peek(), false);
 }
 
@@ -127,9 +125,9 @@ void CollectRemovals(Core& core, const ObjectPtr& object, std::vector<ObjectPtr>
         return;
     doomed.push_back(object);
     const ClassMapping& m = *entry->mapping;
-    for (const ColumnMapping* column : m.columns) {
+    for (const ColumnMapping* column : m.referenceColumns) {
         const MemberInfo* member = column->member;
-        if (!member || member->kind != rtti::Kind::Reference || !(member->cascade & rtti::CascadeRemove))
+        if (!(member->cascade & rtti::CascadeRemove))
             continue;
         const rtti::ReferenceSlot* slot = member->referenceSlot(*object);
         ObjectPtr referenced = slot->Peek();

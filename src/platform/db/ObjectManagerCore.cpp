@@ -64,9 +64,8 @@ Entry& ObjectManager::Core::Attach(const ObjectPtr& object, const ClassMapping& 
 
 void ObjectManager::Core::TrackChanges(Object& object, const ClassMapping& m)
 {
-    for (const ColumnMapping* column : m.columns)
-        if (column->member && column->member->kind == rtti::Kind::Reference)
-            column->member->referenceSlot(object)->SetHolder(&object);
+    for (const ColumnMapping* column : m.referenceColumns)
+        column->member->referenceSlot(object)->SetHolder(&object);
     for (const ListMapping& list : m.lists)
         list.member->listSlot(object)->SetHolder(&object);
     object.SetChangeSink(&marked);

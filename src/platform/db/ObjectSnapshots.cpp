@@ -45,28 +45,18 @@ Value StoredListColumnValue(const Entry& entry, const ColumnMapping& column, con
 
 }
 
-std::vector<Value> ReadColumns(const Entry& entry, const ListOwners* owners)
+void ReadColumns(const Entry& entry, const ListOwners* owners, RowBinder& row)
 {
     const auto& columns = entry.mapping->columns;
     std::vector<Value> stored;
     if (entry.mapping->hasListColumns && entry.hasStored)
         stored = Snapshot::Decode(entry.stored);
-    std::vector<Value> values;
-    values.reserve(columns.size());
+    row.Clear();
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnMapping& column = *columns[i];
-        values.push_back(column.listMember ? ListColumnValue(entry, column, owners, stored.empty() ? Value() : stored[i])
-                                           : MemberColumnValue(column, *entry.object));
+        row.Add(column.listMember ? ListColumnValue(entry, column, owners, stored.empty() ? Value() : stored[i])
+                                  : MemberColumnValue(column, *entry.object));
     }
-    return values;
-}
-
-StoredState Encode(const std::vector<Value>& values)
-{
-    Snapshot snapshot(values.size(), Snapshot::LongTexts::Shared);
-    for (const Value& value : values)
-        snapshot.Append(value);
-    return snapshot.TakeState();
 }
 
 bool MatchesStored(const Entry& entry, const ListOwners* owners)

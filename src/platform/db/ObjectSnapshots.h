@@ -20,10 +20,9 @@ struct ListOwners {
 rtti::Value ReferenceValue(const rtti::ReferenceSlot& slot);
 // The current value of a column that a member holds (not a list foreign column).
 rtti::Value MemberColumnValue(const ColumnMapping& column, const rtti::Object& object);
-// The object's current column values in the order of ClassMapping::columns. A list foreign column
-// follows `owners` when given, else keeps its stored value.
-std::vector<rtti::Value> ReadColumns(const Entry& entry, const ListOwners* owners);
-StoredState Encode(const std::vector<rtti::Value>& values);
+// The object's current column values, in the order of ClassMapping::columns, as the row to bind
+// and store. A list foreign column follows `owners` when given, else keeps its stored value.
+void ReadColumns(const Entry& entry, const ListOwners* owners, RowBinder& row);
 // Whether the object's columns read now equal its stored state (list foreign columns follow
 // `owners` as in ReadColumns, and keep their stored value without them); compared value by value in
 // place, so a long text costs no copy. The entry must have a stored state.

@@ -41,35 +41,39 @@ private:
     std::unordered_map<const QString*, PreparedStatement*> m_bySql;
 };
 
-// Inserts or updates the object's rows, table by table along its chain.
-void WriteRows(FlushStatements& statements, const Entry& entry, const std::vector<Value>& values, bool insert)
+// Inserts or updates the object's rows, table by table along its chain, from the values ReadColumns
+// put in the statements' row. Each table's id column comes first: the row's first value, bound in
+// every table; the other columns hold the row's values in order, table after table.
+void WriteRows(FlushStatements& statements, const Entry& entry, bool insert)
 {
-    RowBinder& row = statements.row;
-    row.Take(values);
-    size_t next = 0;
-    for (size_t t = 0; t < entry.mapping->chain.size(); ++t) {
-        const ClassMapping& table = *entry.mapping->chain[t];
-        const auto& columns = table.table.columns;
-        const QString& sql = insert ? table.insertSql : table.updateSql;
+    const RowBinder& row = statements.row;
+    const size_t withContent = row.ContentCount();
+    const bool hasId = withContent > 0 && row.ValueOf(0) == 0;
+    size_t nth = hasId ? 1 : 0;  // the next value with content to bind
+    size_t first = 1;            // the value of the table's first column after its id
+    for (const ClassMapping* table : entry.mapping->chain) {
+        const size_t columns = table->table.columns.size();
+        const size_t end = first + columns - 1;
+        const QString& sql = insert ? table->insertSql : table->updateSql;
         PreparedStatement* statement = sql.isEmpty() ? nullptr : &statements.Of(sql);
         try {
-            for (size_t i = 0; i < columns.size(); ++i) {
-                const bool isId = columns[i].isId;
-                const size_t value = isId ? 0 : next;
-                if (!isId || t == 0)
-                    ++next;
+            // An INSERT binds the id first and the columns in order after it; an UPDATE binds the
+            // columns in order and the id last.
+            if (statement && hasId)
+                row.Bind(statement->Raw(), int(insert ? 1 : columns), 0);
+            for (; nth < withContent && row.ValueOf(nth) < end; ++nth)
                 if (statement)
-                    row.Bind(statement->Raw(), int(insert ? i + 1 : (isId ? columns.size() : i)), value);
-            }
+                    row.Bind(statement->Raw(), int(row.ValueOf(nth) - first + (insert ? 2 : 1)), nth);
         } catch (...) {
             // Left as Execute leaves it: the binder binds no NULL, trusting every parameter it skips to be one.
             sqlite3_clear_bindings(statement->Raw());
             throw;
         }
         if (statement && statement->Execute() == 0 && !insert) {
-            WriteRows(statements, entry, values, true);  // the stored row is gone: write it anew
+            WriteRows(statements, entry, true);  // the stored row is gone: write it anew
             return;
         }
+        first = end;
     }
 }
 
@@ -185,15 +189,13 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                 StoredComparison comparison;
                 if (!isNew && entry->hasStored)
                     comparison = CompareWithStored(*entry, &changed.owners);
-                std::vector<Value> values;
                 StoredState stored;
                 bool rowChanged;
                 if (comparison.readable) {
                     rowChanged = comparison.AnyDiffers();
                     stored = std::move(comparison.stored);
                 } else {
-                    values = ReadColumns(*entry, &changed.owners);
-                    stored = Encode(values);
+                    ReadColumns(*entry, &changed.owners, statements.row);
                     // New, without a stored state, or with one that cannot be read column by column,
                     // which a fresh one never equals.
                     rowChanged = true;
@@ -203,10 +205,13 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                 if (!rowChanged && !secretsChanged)
                     continue;
                 writing = entry;
-                if (rowChanged && !comparison.readable)
-                    WriteRows(statements, *entry, values, isNew);
-                else if (rowChanged && !UpdateDifferingColumns(statements, *entry, comparison.values, comparison.differs))
-                    WriteRows(statements, *entry, ReadColumns(*entry, &changed.owners), true);  // the stored row is gone: write it anew
+                if (rowChanged && !comparison.readable) {
+                    WriteRows(statements, *entry, isNew);
+                    stored = statements.row.TakeState();
+                } else if (rowChanged && !UpdateDifferingColumns(statements, *entry, comparison.values, comparison.differs)) {
+                    ReadColumns(*entry, &changed.owners, statements.row);  // the stored row is gone: write it anew
+                    WriteRows(statements, *entry, true);
+                }
                 writing = nullptr;
                 pending.push_back({entry, std::move(stored), std::move(storedSecrets), secretsChanged});
             }

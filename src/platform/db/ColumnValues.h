@@ -80,6 +80,8 @@ public:
     void AppendWrittenRun(const char* p, const char* end) { m_bytes.append(p, size_t(end - p)); }
     // Whether the value written at `p` is a text kept aside among the state's texts.
     static bool IsSharedText(const char* p) { return Tag(*p) == TagSharedText; }
+    // Whether the value written at `p` is no value (one byte).
+    static bool IsNull(const char* p) { return Tag(*p) == TagNull; }
     // Only with long texts copied.
     QByteArray TakeBytes()
     {

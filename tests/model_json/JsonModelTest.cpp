@@ -210,6 +210,29 @@ TEST(JsonModelText, EscapesWhatJsonNeedsAndKeepsOtherCharacters)
     EXPECT_EQ(FromJson<ProgramReport>(json)->title, report.title);
 }
 
+// Letters that need no escape are copied in runs between the escapes: a run may be empty, at either
+// end or between two escapes.
+TEST(JsonModelText, EscapesAtEitherEndAndSideBySideLeaveTheLettersBetweenThem)
+{
+    const struct {
+        QString title;
+        const char* written;
+    } cases[] = {
+        {QString(), R"("title":"")"},
+        {QStringLiteral("plain letters only"), R"("title":"plain letters only")"},
+        {QStringLiteral("\"quoted\""), R"("title":"\"quoted\"")"},
+        {QStringLiteral("\b\f\n\r\t"), R"("title":"\b\f\n\r\t")"},
+        {QStringLiteral("\x1f" "a\\\\b" "\x7f"), "\"title\":\"\\u001fa\\\\\\\\b\x7f\""},
+    };
+    for (const auto& c : cases) {
+        ProgramReport report;
+        report.title = c.title;
+        const QString json = ToJson(report);
+        EXPECT_TRUE(json.contains(QString::fromUtf8(c.written))) << json.toStdString();
+        EXPECT_EQ(FromJson<ProgramReport>(json)->title, c.title) << json.toStdString();
+    }
+}
+
 // Texts are read where they lie, in UTF-16: letters beyond the basic plane and escaped ones arrive
 // whole, and a broken surrogate pair (which no letter makes) still reads, as a question mark.
 TEST(JsonModelText, LettersOfEveryPlaneAndABrokenPairAreRead)

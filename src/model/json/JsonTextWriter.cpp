@@ -2,6 +2,7 @@
 
 #include "platform/core/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace jsonmodel {
@@ -134,7 +135,16 @@ void JsonTextWriter::AppendQuotedAscii(const QString& value)
 void JsonTextWriter::AppendQuoted(std::string_view utf8)
 {
     m_out += '"';
-    for (const char c : utf8) {
+    // Letters that need no escape are copied in runs: a measures text holds megabytes of them.
+    const auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
+    const char* const end = utf8.data() + utf8.size();
+    for (const char* p = utf8.data(); p != end;) {
+        const char* run = std::find_if_not(p, end, plain);
+        m_out.append(p, size_t(run - p));
+        if (run == end)
+            break;
+        const char c = *run;
+        p = run + 1;
         switch (c) {
         case '"': m_out += "\\\""; break;
         case '\\': m_out += "\\\\"; break;
@@ -144,13 +154,9 @@ void JsonTextWriter::AppendQuoted(std::string_view utf8)
         case '\r': m_out += "\\r"; break;
         case '\t': m_out += "\\t"; break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                m_out += "\\u00";
-                m_out += kHex[(c >> 4) & 0xF];
-                m_out += kHex[c & 0xF];
-            } else {
-                m_out += c;
-            }
+            m_out += "\\u00";
+            m_out += kHex[(c >> 4) & 0xF];
+            m_out += kHex[c & 0xF];
         }
     }
     m_out += '"';

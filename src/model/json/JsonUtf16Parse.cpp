@@ -181,13 +181,21 @@ private:
     {
         ++m_p;
         for (;;) {
-            const char16_t* run = m_p;
-            while (m_p != m_end && *m_p >= 0x20 && *m_p < 0x80 && *m_p != u'"' && *m_p != u'\\')
-                ++m_p;
+            // Scanned and copied through local pointers: a letter stored through the text's own
+            // pointer could, for all the compiler knows, change that pointer or this reader's,
+            // reloaded at every letter.
+            const char16_t* const run = m_p;
+            const char16_t* const end = m_end;
+            const char16_t* stop = run;
+            while (stop != end && *stop >= 0x20 && *stop < 0x80 && *stop != u'"' && *stop != u'\\')
+                ++stop;
+            m_p = stop;
+            const size_t letters = size_t(stop - run);
             const size_t start = out.size();
-            out.resize(start + size_t(m_p - run));
-            for (size_t i = 0; run + i != m_p; ++i)
-                out[start + i] = char(run[i]);
+            out.resize(start + letters);
+            char* const copy = out.data() + start;
+            for (size_t i = 0; i < letters; ++i)
+                copy[i] = char(run[i]);
             if (m_p == m_end)
                 return false;
             const char16_t c = *m_p++;

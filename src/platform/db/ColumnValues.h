@@ -124,6 +124,8 @@ public:
         m_bytes.clear();
         m_texts.clear();
     }
+    // Whether the value written at `p` is no value (one byte).
+    static bool IsNull(const char* p) { return Tag(*p) == TagNull; }
     // Only with long texts copied.
     QByteArray TakeBytes()
     {

@@ -91,10 +91,16 @@ StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
     const char* unchanged = p;
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnMapping& column = *columns[i];
-        const char* next = Snapshot::SkipValue(p, end);
+        // Most columns of a wide row hold no value, stored or now: nothing more to look at.
+        const bool storedNull = p != end && Snapshot::IsNull(p);
+        const char* next = storedNull ? p + 1 : Snapshot::SkipValue(p, end);
         if (!next)
             return {};
         Value current = column.listMember ? StoredListColumnValue(entry, column, owners, p, next) : MemberColumnValue(column, *entry.object);
+        if (storedNull && rtti::IsNull(current)) {
+            p = next;
+            continue;
+        }
         if (Snapshot::Holds(p, next, current, texts)) {
             if (Snapshot::IsSharedText(p)) {
                 renewed.AppendWrittenRun(unchanged, p);

@@ -695,6 +695,11 @@ void TLayoutStrategyOneColumn::FillScheduleEditor(TOperatingScheduleEditor& edit
 {
     editor.numberEdit->setText(FloatText(value));
     TOperatingSchedules schedules;
+    // A refilled editor must not keep the choices of the item it showed before.
+    {
+        const QSignalBlocker quiet(editor.comboBox);
+        editor.comboBox->clear();
+    }
     if (SchedulesOf(boInstance, schedules)) {
         TComboBoxScheduleChoices choices(*editor.comboBox);
         const NDouble hours = IsNull(value) ? NDouble() : NDouble(NumberOf(value));

@@ -215,6 +215,10 @@ TEST_F(ReportPageWeb, AFileWithoutAReportShowsNoEarlierPage)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()), html);
     ASSERT_NO_FATAL_FAILURE(Leave());
+    // The page goes with the visit, before the next one starts the service for another file.
+    EXPECT_TRUE(WaitFor([&] {
+        return Evaluate(*Browser()->page(), QStringLiteral("document.getElementById('figure') === null")).toBool();
+    }, 60000));
 
     ASSERT_NO_FATAL_FAILURE(Enter(AddFile()));
     EXPECT_EQ(screen->cbReports->count(), 0);

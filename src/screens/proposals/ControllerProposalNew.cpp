@@ -131,7 +131,9 @@ void TControllerProposalNew::BeforeLeaveView()
     delete tempSubController.data();
     deferTimer->stop();
     if (TReportPage* browser = view.Browser(false)) {
-        browser->Stop();
+        // The page goes with the visit: one left live could reach the service the next visit
+        // starts, for another file, before that visit's page replaces it.
+        browser->Clear();
         // A signing dialog dropped here never closed: the next visit shows the page again.
         browser->Widget().show();
     }

@@ -19,8 +19,6 @@ public:
     virtual void LoadReport(const QString& pageFile, int servicePort) = 0;
     // Shows nothing: the page of another file or proposal must not stay live.
     virtual void Clear() = 0;
-    // Stops whatever the page is still loading.
-    virtual void Stop() = 0;
     // Whether the filter lets the address through.
     virtual bool Allows(const QUrl& url) const = 0;
     virtual bool HasLoaded() const = 0;

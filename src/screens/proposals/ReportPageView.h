@@ -22,7 +22,6 @@ public:
     QWidget& Widget() override { return *this; }
     void LoadReport(const QString& pageFile, int servicePort) override;
     void Clear() override;
-    void Stop() override { stop(); }
     bool Allows(const QUrl& url) const override;
     bool HasLoaded() const override { return loaded; }
 

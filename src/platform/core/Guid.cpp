@@ -18,8 +18,11 @@ QUuid FromText(const QString& text)
 
 QUuid New()
 {
+    // A generator of this thread's own, seeded from the system's: nothing else can reseed it, and
+    // drawing needs no lock.
+    thread_local QRandomGenerator generator = QRandomGenerator::securelySeeded();
     quint32 words[4];
-    QRandomGenerator::global()->fillRange(words);
+    generator.fillRange(words);
     QUuid id;
     id.data1 = words[0];
     id.data2 = quint16(words[1] >> 16);

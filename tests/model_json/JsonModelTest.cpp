@@ -122,6 +122,7 @@ TEST(JsonModelRead, ReadStraightFromTheTextAsThroughTheTree)
         R"({"count":3,"count":"one"})",
         R"({"usedInProposal":null,"availableIndicator":null,"installationDateTime":null,"controlTargets":null})",
         R"({"unknown":{"deep":[1,{"x":null},"\"",true,false,-1.5e-3]},"count":7})",
+        R"({"c\u006funt":5,"c\u00f6unt":6,"\u00e9":{}})",  // keys with escapes and letters beyond ASCII
         R"({"areaCompareID":"\ud83d"})",        // an escaped surrogate out of its pair
         R"({"count":7,})",
         R"({"count":7} x)",

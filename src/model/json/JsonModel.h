@@ -358,16 +358,17 @@ bool ReadModelDirect(jsonparse::Utf16Cursor& c, M& model)
         return false;
     if (c.CloseAtOnce(u'}'))
         return true;
-    std::string key;
+    jsonparse::Utf16Key key;
     for (bool more = true; more;) {
         if (!c.Key(key))
             return false;
         bool read = false;
         bool ok = true;
+        // A field's value is read once its key matched: reading it may read keys of its own.
         if (!c.LeftOut(key))
             std::apply(
                 [&](const auto&... fields) {
-                    ((!read && fields.key == key ? (read = true, ok = ReadFieldDirect(c, model, fields)) : false), ...);
+                    ((!read && key.Is(fields.key) ? (read = true, ok = ReadFieldDirect(c, model, fields)) : false), ...);
                 },
                 M::JsonFields());
         if (!read)

@@ -98,9 +98,17 @@ Utf16Cursor::Utf16Cursor(std::u16string_view text, int maxNesting, LeftOutMember
     SkipSpace();
 }
 
-bool Utf16Cursor::LeftOut(std::string_view key) const
+bool Utf16Key::Is(std::string_view name) const
 {
-    return std::find(m_leftOut.begin(), m_leftOut.end(), key) != m_leftOut.end();
+    if (decoded)
+        return *decoded == name;
+    return plain.size() == name.size()
+           && std::equal(plain.begin(), plain.end(), name.begin(), [](char16_t a, char b) { return a == char16_t(b); });
+}
+
+bool Utf16Cursor::LeftOut(const Utf16Key& key) const
+{
+    return std::any_of(m_leftOut.begin(), m_leftOut.end(), [&](std::string_view name) { return key.Is(name); });
 }
 
 void Utf16Cursor::SkipSpace()
@@ -158,6 +166,31 @@ bool Utf16Cursor::Key(std::string& key)
 {
     key.clear();
     if (!AtString() || !ReadString(key) || m_p == m_end || *m_p != u':')
+        return false;
+    ++m_p;
+    SkipSpace();
+    return true;
+}
+
+bool Utf16Cursor::Key(Utf16Key& key)
+{
+    if (!AtString())
+        return false;
+    const char16_t* const start = m_p + 1;
+    const char16_t* stop = start;
+    while (stop != m_end && Plain(*stop, m_key))
+        ++stop;
+    if (stop != m_end && *stop == u'"') {
+        key = {std::u16string_view(start, size_t(stop - start)), nullptr};
+        m_p = stop + 1;
+        SkipSpace();
+    } else {
+        m_key.clear();
+        if (!ReadString(m_key))
+            return false;
+        key = {{}, &m_key};
+    }
+    if (m_p == m_end || *m_p != u':')
         return false;
     ++m_p;
     SkipSpace();

@@ -24,6 +24,15 @@ struct JsonNumber {
     double AsDouble() const;
 };
 
+// A member's key as read: where it lies when all its letters are plain (no escape, each below
+// 0x80), else decoded in UTF-8.
+struct Utf16Key {
+    std::u16string_view plain;
+    const std::string* decoded = nullptr;
+
+    bool Is(std::string_view name) const;
+};
+
 // Every step answers false on anything it leaves to the library's reader, as TryParseWellFormed
 // does (malformed text, a surrogate out of its pair, a number out of range, nesting beyond the
 // bound); the caller then reads the text through the tree instead. Steps skip the space after them.
@@ -32,7 +41,7 @@ public:
     // Members named in leftOut are for the reader to pass over (see TryParseWellFormed).
     Utf16Cursor(std::u16string_view text, int maxNesting, LeftOutMembers leftOut = {});
 
-    bool LeftOut(std::string_view key) const;
+    bool LeftOut(const Utf16Key& key) const;
 
     bool AtEnd() const { return m_p == m_end; }
     // The letter at the cursor, 0 at the end.
@@ -49,6 +58,8 @@ public:
     bool AfterEntry(char16_t close, bool& more);
     // A member's key and its colon, in UTF-8.
     bool Key(std::string& key);
+    // The same without a copy for a key of plain letters; valid until the next key is read.
+    bool Key(Utf16Key& key);
 
     bool Null();
     bool Bool(bool& value);
@@ -70,6 +81,7 @@ private:
     LeftOutMembers m_leftOut;
     int m_depth = 0;
     std::string m_scratch;
+    std::string m_key;
 };
 
 }

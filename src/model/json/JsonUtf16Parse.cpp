@@ -30,7 +30,7 @@ bool ReadValue(Utf16Cursor& c, JsonTree* value)
             std::string key;
             if (!c.Key(key))
                 return false;
-            const bool kept = !c.LeftOut(key);
+            const bool kept = !c.LeftOut(Utf16Key{{}, &key});
             if (!ReadValue(c, kept ? &members[std::move(key)] : nullptr) || !c.AfterEntry(u'}', more))
                 return false;
         }

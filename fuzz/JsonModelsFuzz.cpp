@@ -1,6 +1,6 @@
 // libFuzzer target: the JSON models kept in entity text fields (and a program's logo list). Any text must read into a model
 // or end in the models' conversion error (no crash, no other exception, no sanitizer report),
-// and what a model writes must read back into the same text.
+// it must read as through the library's tree, and what a model writes must read back into the same text.
 #include "model/json/AreaItemNotes.h"
 #include "model/json/OverrideEnergyReductionDTOs.h"
 #include "model/json/ProposalDTOs.h"
@@ -16,6 +16,19 @@
 
 namespace {
 
+// The model the library's tree gives, none for its conversion error.
+template <class M>
+std::unique_ptr<M> ReadThroughTree(const QString& text)
+{
+    auto model = std::make_unique<M>();
+    try {
+        jsonmodel::detail::ReadModel(jsonmodel::detail::ParseObject(text), *model);
+    } catch (const jsonmodel::JsonModelError&) {
+        return nullptr;
+    }
+    return model;
+}
+
 template <class M>
 void ReadModel(const QString& text)
 {
@@ -23,8 +36,17 @@ void ReadModel(const QString& text)
     try {
         model = jsonmodel::FromJson<M>(text);
     } catch (const jsonmodel::JsonModelError&) {
-        return;
     }
+    // A model is read straight from its text: it must come out as through the tree.
+    if (!text.isEmpty()) {
+        const auto viaTree = ReadThroughTree<M>(text);
+        if (bool(viaTree) != bool(model) || (model && jsonmodel::ToJson(*model) != jsonmodel::ToJson(*viaTree))) {
+            std::fprintf(stderr, "read otherwise than through the tree:\n%s\n", qPrintable(text));
+            std::abort();
+        }
+    }
+    if (!model)
+        return;
     const QString written = jsonmodel::ToJson(*model);
     std::unique_ptr<M> again;
     try {

@@ -88,6 +88,75 @@ TEST(JsonModelRead, TextsThatAreNoDocumentOfTheModelAreErrors)
         EXPECT_THROW(read(), JsonModelError) << what;
 }
 
+// A model is read straight from its text and through the library's tree only when the straight
+// reading gives up: either way it must come out as the tree reads it, error included.
+template <class M>
+std::string ThroughTree(const QString& text, jsonparse::LeftOutMembers leftOut = {})
+{
+    try {
+        M model;
+        jsonmodel::detail::ReadModel(jsonmodel::detail::ParseObject(text, leftOut), model);
+        return ToJson(model).toStdString();
+    } catch (const JsonModelError& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+template <class M>
+std::string AsRead(const QString& text, jsonparse::LeftOutMembers leftOut = {})
+{
+    try {
+        return ToJson(*FromJson<M>(text, leftOut)).toStdString();
+    } catch (const JsonModelError& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+TEST(JsonModelRead, ReadStraightFromTheTextAsThroughTheTree)
+{
+    const char* targets[] = {
+        R"( { "areaCompareID" : "A\u00e9\ud83d\ude00\n" , "count" : 1e2 , "usedInProposal" : true } )",
+        R"({"count":-0,"newOperatingSchedule":-12345678901234567890,"newOperatingScheduleInPeak":18446744073709551615})",
+        R"({"count":1,"count":2,"controlTargets":[{"x":1},null],"controlTargets":[]})",
+        R"({"count":"one","count":3})",          // the first of a repeated key is of the wrong kind
+        R"({"count":3,"count":"one"})",
+        R"({"usedInProposal":null,"availableIndicator":null,"installationDateTime":null,"controlTargets":null})",
+        R"({"unknown":{"deep":[1,{"x":null},"\"",true,false,-1.5e-3]},"count":7})",
+        R"({"c\u006funt":5,"c\u00f6unt":6,"\u00e9":{}})",  // keys with escapes and letters beyond ASCII
+        R"({"areaCompareID":"\ud83d"})",        // an escaped surrogate out of its pair
+        R"({"count":7,})",
+        R"({"count":7} x)",
+        R"({"count":01})",
+        R"({"newOperatingSchedule":1e999})",
+    };
+    for (const char* text : targets) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(AsRead<AreaTarget>(text), ThroughTree<AreaTarget>(text));
+    }
+    const char* costs[] = {R"({"materialTaxPercentage":" 7.5 "})", R"({"materialTaxPercentage":"n/a"})"};
+    for (const char* text : costs) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(AsRead<FundingSourceCost>(text), ThroughTree<FundingSourceCost>(text));
+    }
+    const char* records[] = {R"({"date":"2024-03-05T10:11:12.345Z","duration":2})", R"({"date":""})",
+                             R"({"date":"05.03.2024"})"};
+    for (const char* text : records) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(AsRead<JSONModel_TimeRecord>(text), ThroughTree<JSONModel_TimeRecord>(text));
+    }
+    const char* histories[] = {R"({"itemState":"iosActive","stages":[]})", R"({"itemState":null})",
+                               R"({"itemState":"iosGone"})"};
+    for (const char* text : histories) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(AsRead<JSONModel_AreaHistoryItems>(text), ThroughTree<JSONModel_AreaHistoryItems>(text));
+    }
+    static constexpr std::string_view kTargets[] = {"targets"};
+    const QString measures = QStringLiteral(
+        R"({"items":[{"id":"{M1}","lifeTimeInYears":3,"transformations":[{"id":"T","actionV1":{"targets":[{"count":"x"}]}}]},null]})");
+    EXPECT_EQ(AsRead<TMeasures>(measures, kTargets), ThroughTree<TMeasures>(measures, kTargets));
+    EXPECT_EQ(AsRead<TMeasures>(measures), ThroughTree<TMeasures>(measures));
+}
+
 // An expression's operand holds an expression: a hostile text can nest without end, and every
 // model read has one bound on the nesting, beyond which the text is the conversion error.
 TEST(JsonModelRead, NestingBeyondTheBoundIsAnErrorAndDeepTreesStillRead)

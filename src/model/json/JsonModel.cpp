@@ -9,8 +9,10 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace jsonmodel::detail {
@@ -32,21 +34,36 @@ std::string DateTimeText(TDateTime value)
 }
 
 // Reads the ISO 8601 forms a date-time arrives in; any zone designator is passed over, so the
-// clock value is taken as written.
-TDateTime DateTimeFromText(const QString& text)
+// clock value is taken as written. None for a text in no such form.
+std::optional<TDateTime> TryDateTimeFromText(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?)?(?:Z|[+-]\d{2}(?::?\d{2})?)?$)"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
-        Fail("not a date-time: " + text.toStdString());
+        return std::nullopt;
     const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
     const QString fraction = match.captured(7).left(3).leftJustified(3, QLatin1Char('0'));
     const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
                      fraction.toInt());
     if (!date.isValid() || !time.isValid())
-        Fail("not a date-time: " + text.toStdString());
+        return std::nullopt;
     return TDateTime::FromQDateTime(QDateTime(date, time, Qt::UTC));
+}
+
+TDateTime DateTimeFromText(const QString& text)
+{
+    const auto value = TryDateTimeFromText(text);
+    if (!value)
+        Fail("not a date-time: " + text.toStdString());
+    return *value;
+}
+
+// A number the tree would take as a 32-bit whole number.
+bool WholeNumber(double number)
+{
+    return number == std::trunc(number) && number >= std::numeric_limits<qint32>::min()
+           && number <= std::numeric_limits<qint32>::max();
 }
 
 }
@@ -160,8 +177,7 @@ void ReadValue(const nlohmann::json& j, qint32& value)
     if (!j.is_number())
         Fail(std::string("expected a whole number, found ") + j.type_name());
     const double number = j.get<double>();
-    if (number != std::trunc(number) || number < std::numeric_limits<qint32>::min()
-        || number > std::numeric_limits<qint32>::max())
+    if (!WholeNumber(number))
         Fail("not a 32-bit whole number: " + j.dump());
     value = qint32(number);
 }
@@ -216,7 +232,7 @@ nlohmann::json ParseObject(const QString& text, jsonparse::LeftOutMembers leftOu
         // Read where the text lies: its UTF-8 copy would take up to three bytes a letter beside it.
         // A broken surrogate pair goes through the conversion, which replaces it; the quick reader
         // leaves such a text to that.
-        const std::u16string_view utf16(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+        const std::u16string_view utf16 = Utf16(text);
         if (auto quick = jsonparse::TryParseWellFormed(utf16, jsonparse::kMaxNesting, leftOut)) {
             j = std::move(*quick);
         } else if (QStringView(text).isValidUtf16()) {
@@ -232,6 +248,116 @@ nlohmann::json ParseObject(const QString& text, jsonparse::LeftOutMembers leftOu
     }
     ExpectKind(j, nlohmann::json::value_t::object, "a JSON object");
     return j;
+}
+
+bool ReadDirect(jsonparse::Utf16Cursor& c, QString& value)
+{
+    if (c.AtNull()) {
+        value.clear();
+        return c.Null();
+    }
+    return c.String(value);
+}
+
+bool ReadDirect(jsonparse::Utf16Cursor& c, double& value)
+{
+    if (c.AtNull()) {
+        value = 0;
+        return c.Null();
+    }
+    jsonparse::JsonNumber number;
+    if (!c.Number(number))
+        return false;
+    value = number.AsDouble();
+    return true;
+}
+
+bool ReadDirect(jsonparse::Utf16Cursor& c, qint32& value)
+{
+    double number = 0;
+    if (!ReadDirect(c, number) || !WholeNumber(number))
+        return false;
+    value = qint32(number);
+    return true;
+}
+
+bool ReadDirect(jsonparse::Utf16Cursor& c, bool& value)
+{
+    if (c.AtNull()) {
+        value = false;
+        return c.Null();
+    }
+    return c.Bool(value);
+}
+
+bool ReadDirect(jsonparse::Utf16Cursor& c, TDateTime& value)
+{
+    if (c.AtNull()) {
+        value = TDateTime{};
+        return c.Null();
+    }
+    QString text;
+    if (!c.String(text))
+        return false;
+    if (text.isEmpty()) {
+        value = TDateTime{};
+        return true;
+    }
+    const auto read = TryDateTimeFromText(text);
+    if (read)
+        value = *read;
+    return read.has_value();
+}
+
+bool ReadDirect(jsonparse::Utf16Cursor& c, NDouble& value)
+{
+    value.Clear();
+    if (c.AtNull())
+        return c.Null();
+    double number = 0;
+    if (!ReadDirect(c, number))
+        return false;
+    value = number;
+    return true;
+}
+
+bool ReadDirect(jsonparse::Utf16Cursor& c, NInt& value)
+{
+    value.Clear();
+    if (c.AtNull())
+        return c.Null();
+    qint32 number = 0;
+    if (!ReadDirect(c, number))
+        return false;
+    value = number;
+    return true;
+}
+
+bool ReadNameDirect(jsonparse::Utf16Cursor& c, std::span<const std::string_view> names, int& ordinal)
+{
+    std::string name;
+    if (!c.String(name))
+        return false;
+    const auto found = std::find(names.begin(), names.end(), name);
+    ordinal = int(found - names.begin());
+    return found != names.end();
+}
+
+bool ReadNumberOrTextDirect(jsonparse::Utf16Cursor& c, double& value)
+{
+    if (!c.AtString())
+        return ReadDirect(c, value);
+    QString text;
+    double number = 0;
+    if (!c.String(text) || !numfmt::ParseDouble(text.trimmed(), number) || !std::isfinite(number))
+        return false;
+    value = number;
+    return true;
+}
+
+std::u16string_view Utf16(const QString& text)
+{
+    return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
 QString ToQString(const std::string& utf8)

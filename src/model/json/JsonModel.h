@@ -2,7 +2,9 @@
 // fields once, as (JSON key, member) in field order, and the generic writer and reader below do the rest.
 #pragma once
 
+#include "model/json/JsonParse.h"
 #include "model/json/JsonTextWriter.h"
+#include "model/json/JsonUtf16Cursor.h"
 #include "model/json/JsonUtf16Parse.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Nullable.h"
@@ -12,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <concepts>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -239,6 +242,143 @@ void ReadModel(const nlohmann::json& j, M& model)
     std::apply([&](const auto&... fields) { (ReadField(j, model, fields), ...); }, M::JsonFields());
 }
 
+// Reading straight from the text, without the tree: false (the model then half read) leaves the
+// text to the tree, which reads it as it always did or gives its error. Each step reads what the
+// tree's step above reads from the value at the cursor.
+bool ReadDirect(jsonparse::Utf16Cursor& c, QString& value);
+bool ReadDirect(jsonparse::Utf16Cursor& c, qint32& value);
+bool ReadDirect(jsonparse::Utf16Cursor& c, double& value);
+bool ReadDirect(jsonparse::Utf16Cursor& c, bool& value);
+bool ReadDirect(jsonparse::Utf16Cursor& c, TDateTime& value);
+bool ReadDirect(jsonparse::Utf16Cursor& c, NDouble& value);
+bool ReadDirect(jsonparse::Utf16Cursor& c, NInt& value);
+bool ReadNameDirect(jsonparse::Utf16Cursor& c, std::span<const std::string_view> names, int& ordinal);
+// A text that is no number is left to the tree, which traces it.
+bool ReadNumberOrTextDirect(jsonparse::Utf16Cursor& c, double& value);
+std::u16string_view Utf16(const QString& text);
+
+template <Model M>
+bool ReadModelDirect(jsonparse::Utf16Cursor& c, M& model);
+
+template <Model M>
+bool ReadDirect(jsonparse::Utf16Cursor& c, Owned<M>& value)
+{
+    if (c.AtNull()) {
+        value.reset();
+        return c.Null();
+    }
+    value = std::make_unique<M>();
+    return ReadModelDirect(c, *value);
+}
+
+// A member type the straight reading knows (a model's own value types are left to the tree).
+template <class T>
+constexpr bool kDirectlyReadable = requires(jsonparse::Utf16Cursor& c, T& value) {
+    { ReadDirect(c, value) } -> std::same_as<bool>;
+};
+template <class T>
+constexpr bool kDirectlyReadable<std::vector<T>> = kDirectlyReadable<T>;
+
+template <class T>
+    requires kDirectlyReadable<T>
+bool ReadDirect(jsonparse::Utf16Cursor& c, std::vector<T>& list)
+{
+    list.clear();
+    if (c.AtNull())
+        return c.Null();
+    if (!c.OpenArray())
+        return false;
+    if (c.CloseAtOnce(u']'))
+        return true;
+    for (bool more = true; more;) {
+        list.emplace_back();
+        if (!ReadDirect(c, list.back()) || !c.AfterEntry(u']', more))
+            return false;
+    }
+    return true;
+}
+
+template <class Owner, class Base, class Member>
+bool ReadFieldDirect(jsonparse::Utf16Cursor& c, Owner& model, const JsonField<Base, Member>& field)
+{
+    if constexpr (kDirectlyReadable<Member>)
+        return ReadDirect(c, model.*(field.member));
+    else
+        return false;
+}
+
+template <class Owner, class Base, class Member>
+bool ReadFieldDirect(jsonparse::Utf16Cursor& c, Owner& model, const NamedField<Base, Member>& field)
+{
+    Member& value = model.*(field.member);
+    if (c.AtNull()) {
+        value = Member{};
+        return c.Null();
+    }
+    int ordinal = 0;
+    if (!ReadNameDirect(c, field.names, ordinal))
+        return false;
+    value = static_cast<Member>(ordinal);
+    return true;
+}
+
+template <class Owner, class Base>
+bool ReadFieldDirect(jsonparse::Utf16Cursor& c, Owner& model, const NumberOrTextField<Base>& field)
+{
+    return ReadNumberOrTextDirect(c, model.*(field.member));
+}
+
+template <class Owner>
+bool ReadFieldDirect(jsonparse::Utf16Cursor& c, Owner&, const EmptyTextField&)
+{
+    return c.Skip();
+}
+
+// Each key read once: a model declaring one key twice would read it into both members.
+template <Model M>
+constexpr bool DeclaresEachKeyOnce()
+{
+    return std::apply(
+        [](const auto&... fields) {
+            const std::array<std::string_view, sizeof...(fields)> keys{fields.key...};
+            for (size_t i = 0; i < keys.size(); ++i)
+                for (size_t j = i + 1; j < keys.size(); ++j)
+                    if (keys[i] == keys[j])
+                        return false;
+            return true;
+        },
+        M::JsonFields());
+}
+
+template <Model M>
+bool ReadModelDirect(jsonparse::Utf16Cursor& c, M& model)
+{
+    static_assert(DeclaresEachKeyOnce<M>());
+    if (!c.OpenObject())
+        return false;
+    if (c.CloseAtOnce(u'}'))
+        return true;
+    jsonparse::Utf16Key key;
+    for (bool more = true; more;) {
+        if (!c.Key(key))
+            return false;
+        bool read = false;
+        bool ok = true;
+        // A field's value is read once its key matched: reading it may read keys of its own.
+        if (!c.LeftOut(key))
+            std::apply(
+                [&](const auto&... fields) {
+                    ((!read && key.Is(fields.key) ? (read = true, ok = ReadFieldDirect(c, model, fields)) : false), ...);
+                },
+                M::JsonFields());
+        if (!read)
+            ok = c.Skip();
+        if (!ok || !c.AfterEntry(u'}', more))
+            return false;
+    }
+    return true;
+}
+
 }
 
 // The model as compact JSON text in UTF-8, keys in field order; expectedBytes sizes the text's
@@ -267,8 +407,13 @@ template <Model M>
 std::unique_ptr<M> FromJson(const QString& text, jsonparse::LeftOutMembers leftOut = {})
 {
     auto model = std::make_unique<M>();
-    if (!text.isEmpty())
-        detail::ReadModel(detail::ParseObject(text, leftOut), *model);
+    if (text.isEmpty())
+        return model;
+    jsonparse::Utf16Cursor cursor(detail::Utf16(text), jsonparse::kMaxNesting, leftOut);
+    if (detail::ReadModelDirect(cursor, *model) && cursor.AtEnd())
+        return model;
+    model = std::make_unique<M>();
+    detail::ReadModel(detail::ParseObject(text, leftOut), *model);
     return model;
 }
 

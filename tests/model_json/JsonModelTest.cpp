@@ -150,6 +150,16 @@ TEST(JsonModelRead, ReadStraightFromTheTextAsThroughTheTree)
         SCOPED_TRACE(text);
         EXPECT_EQ(AsRead<JSONModel_AreaHistoryItems>(text), ThroughTree<JSONModel_AreaHistoryItems>(text));
     }
+    // A zero-width no-break space is a letter like any other, escaped or not, first or not.
+    const QString noBreaks[] = {QStringLiteral(R"({"areaCompareID":"a\ufeffb"})"), QStringLiteral(R"({"areaCompareID":"\ufeffa"})"),
+                                QStringView(u"{\"areaCompareID\":\"\uFEFFa\"}").toString(), QStringView(u"{\"areaCompareID\":\"a\uFEFF\"}").toString()};
+    for (const QString& text : noBreaks) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(FromJson<AreaTarget>(text)->areaCompareID.count(QChar(0xFEFF)), 1);
+        EXPECT_EQ(AsRead<AreaTarget>(text), ThroughTree<AreaTarget>(text));
+    }
+    EXPECT_EQ(AsRead<FundingSourceCost>(QStringLiteral(R"({"materialTaxPercentage":"7\ufeff.5"})")),
+              ThroughTree<FundingSourceCost>(QStringLiteral(R"({"materialTaxPercentage":"7\ufeff.5"})")));
     static constexpr std::string_view kTargets[] = {"targets"};
     const QString measures = QStringLiteral(
         R"({"items":[{"id":"{M1}","lifeTimeInYears":3,"transformations":[{"id":"T","actionV1":{"targets":[{"count":"x"}]}}]},null]})");

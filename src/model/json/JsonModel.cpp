@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTime>
 
 #include <algorithm>
@@ -362,6 +363,11 @@ std::u16string_view Utf16(const QString& text)
 
 QString ToQString(const std::string& utf8)
 {
+    // A text that starts with U+FEFF keeps it: the plain conversion takes it for a byte-order mark.
+    if (utf8.starts_with("\xEF\xBB\xBF")) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    }
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 

@@ -28,10 +28,15 @@ void AppendCodePoint(std::string& out, char32_t codePoint)
     }
 }
 
+// Appended as its UTF-16 units: a conversion would take a U+FEFF for a byte-order mark and drop it.
 void AppendCodePoint(QString& out, char32_t codePoint)
 {
-    const char32_t one[] = {codePoint};
-    out.append(QString::fromUcs4(one, 1));
+    if (QChar::requiresSurrogates(codePoint)) {
+        out.append(QChar(QChar::highSurrogate(codePoint)));
+        out.append(QChar(QChar::lowSurrogate(codePoint)));
+    } else {
+        out.append(QChar(char16_t(codePoint)));
+    }
 }
 
 // A run of plain letters: below 0x80 for UTF-8 (copied byte by byte), any but a surrogate for UTF-16.

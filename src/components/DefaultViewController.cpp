@@ -53,7 +53,7 @@ void TDefaultViewController::FreeView()
 
 bool TDefaultViewController::RefillView(QWidget* parent, bool viewMode)
 {
-    return parent == layoutParent && layoutGenerator->RefillLayout(businessObject, parent, viewMode);
+    return layoutGenerator->RefillLayout(businessObject, parent, viewMode);
 }
 
 void TDefaultViewController::ReleaseObject()

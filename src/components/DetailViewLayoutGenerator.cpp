@@ -51,7 +51,7 @@ void TLayoutGenerator::GenerateLayout(TBOBaseObject* businessObject, QWidget* la
     std::vector<std::unique_ptr<TNodeHolder>> holders;
     const std::vector<TNodeHolder*> kept = CollectGroups(businessObject, holders);
     generatedFor.clear();
-    QStringList lines = LinesOf(kept, classIdentifier, viewMode);
+    QStringList lines = keepsLinesForRefill ? LinesOf(kept, classIdentifier, viewMode) : QStringList();
 
     if (inventoryComboBox) {
         inventoryComboBox->blockSignals(true);

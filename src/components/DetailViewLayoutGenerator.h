@@ -38,6 +38,9 @@ public:
     // show it (values, validation marks, unfolded groups, at the top); false, with nothing changed,
     // when it needs other lines (another class, mode, property list or value list) or none were made.
     bool RefillLayout(TBOBaseObject* businessObject, QWidget* layoutParent, bool viewMode);
+    // Only a view that is refilled keeps what its lines were made for: working that out reads every
+    // value list once more, which no other view should pay for.
+    bool keepsLinesForRefill = false;
     // Lets go of the object shown, keeping the editors for RefillLayout.
     void ReleaseObject(TBOBaseObject* businessObject);
     // Shows another object's values in the existing editors.

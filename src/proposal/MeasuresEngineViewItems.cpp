@@ -64,7 +64,7 @@ void ApplyActionCosts(TProposalViewItemData& r, const TransformationActionV1& a)
 // all such entries and never written through (a proposal holds these entries by the ten thousand).
 void ShareNoControlSavings(TCostAndSavingsValueAfterMeasure& e)
 {
-    static const TSharedFuels zeros = std::make_shared<TFuelArray>(NewFuelConsumptionPairs());
+    static const TSharedFuels zeros = viewitems::NewFuels();
     e.energySavingsTotalForControlNonPeak = zeros;
     e.energySavingsTotalForControlInPeak = zeros;
 }

@@ -310,29 +310,23 @@ bool ReadDirect(jsonparse::Utf16Cursor& c, TDateTime& value)
     return read.has_value();
 }
 
-bool ReadDirect(jsonparse::Utf16Cursor& c, NDouble& value)
+// A nullable number: null, or the number as its plain kind reads it.
+template <class T>
+bool ReadNullableDirect(jsonparse::Utf16Cursor& c, Nullable<T>& value)
 {
     value.Clear();
     if (c.AtNull())
         return c.Null();
-    double number = 0;
+    T number{};
     if (!ReadDirect(c, number))
         return false;
     value = number;
     return true;
 }
 
-bool ReadDirect(jsonparse::Utf16Cursor& c, NInt& value)
-{
-    value.Clear();
-    if (c.AtNull())
-        return c.Null();
-    qint32 number = 0;
-    if (!ReadDirect(c, number))
-        return false;
-    value = number;
-    return true;
-}
+bool ReadDirect(jsonparse::Utf16Cursor& c, NDouble& value) { return ReadNullableDirect(c, value); }
+
+bool ReadDirect(jsonparse::Utf16Cursor& c, NInt& value) { return ReadNullableDirect(c, value); }
 
 bool ReadNameDirect(jsonparse::Utf16Cursor& c, std::span<const std::string_view> names, int& ordinal)
 {

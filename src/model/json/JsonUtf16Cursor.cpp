@@ -122,18 +122,9 @@ void Utf16Cursor::SkipSpace()
         ++m_p;
 }
 
-bool Utf16Cursor::OpenObject()
+bool Utf16Cursor::Open(char16_t open)
 {
-    if (m_p == m_end || *m_p != u'{' || ++m_depth > m_maxNesting)
-        return false;
-    ++m_p;
-    SkipSpace();
-    return true;
-}
-
-bool Utf16Cursor::OpenArray()
-{
-    if (m_p == m_end || *m_p != u'[' || ++m_depth > m_maxNesting)
+    if (m_p == m_end || *m_p != open || ++m_depth > m_maxNesting)
         return false;
     ++m_p;
     SkipSpace();

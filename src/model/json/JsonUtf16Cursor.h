@@ -50,8 +50,8 @@ public:
     bool AtString() const { return m_p != m_end && *m_p == u'"'; }
 
     // The opening bracket of an object or array, within the nesting bound; false for any other value.
-    bool OpenObject();
-    bool OpenArray();
+    bool OpenObject() { return Open(u'{'); }
+    bool OpenArray() { return Open(u'['); }
     // Whether the object or array just opened is empty (its closing bracket taken).
     bool CloseAtOnce(char16_t close);
     // After an entry: a comma (more is true) or the closing bracket (more is false).
@@ -70,6 +70,7 @@ public:
     bool Skip();
 
 private:
+    bool Open(char16_t open);
     void SkipSpace();
     bool Word(std::u16string_view word);
     template <class Out>

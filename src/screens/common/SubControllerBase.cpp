@@ -227,17 +227,11 @@ void TSubControllerBase::Present(QWidget* parent)
     else
         layer = new TGreyLayer(parent, frameShare, typeid(*this));
     view = layer->Frame();
-    view->btnCancel->setVisible(hasCancel);
     connectGuarded(view->btnDone, &QPushButton::clicked, this, [this] { Done(); });
     connectGuarded(view->btnCancel, &QPushButton::clicked, this, [this] { Cancel(); });
     layer->onClick = [this] { LayerClicked(layerClick); };
     layer->onEscape = [this] { EscapePressed(); };
-    FillView();
-    // Placed again with what it holds now: on a narrow window that may need more than its share.
-    if (QLayout* filled = view->content->layout())
-        filled->activate();
-    view->layout()->invalidate();
-    layer->PlaceFrame();
+    FillAndPlaceFrame();
     // Focus leaves the screen beneath before the layer greys it, which would otherwise keep the
     // screen's focused look.
     if (QWidget* focused = QApplication::focusWidget(); focused && parent->isAncestorOf(focused) && !layer->isAncestorOf(focused))
@@ -246,6 +240,17 @@ void TSubControllerBase::Present(QWidget* parent)
     layer->raise();
     layer->show();
     layer->setFocus();
+}
+
+void TSubControllerBase::FillAndPlaceFrame()
+{
+    view->btnCancel->setVisible(hasCancel);
+    FillView();
+    // Placed again with what it holds now: on a narrow window that may need more than its share.
+    if (QLayout* filled = view->content->layout())
+        filled->activate();
+    view->layout()->invalidate();
+    layer->PlaceFrame();
 }
 
 void TSubControllerBase::PrepareKept(QWidget* parent)
@@ -259,11 +264,7 @@ void TSubControllerBase::PrepareKept(QWidget* parent)
     layer = new TGreyLayer(parent, frameShare, typeid(*this));
     layer->hide();
     view = layer->Frame();
-    view->btnCancel->setVisible(hasCancel);
-    FillView();
-    if (QLayout* filled = view->content->layout())
-        filled->activate();
-    layer->PlaceFrame();
+    FillAndPlaceFrame();
     // Drawn once where nobody sees it: the fonts, texts and styles its first showing draws are ready.
     QImage unseen(view->size(), QImage::Format_ARGB32_Premultiplied);
     view->render(&unseen);

@@ -78,6 +78,8 @@ protected:
 
 private:
     void Close(TDialogResult result);
+    // The frame's content filled and the frame placed around it, as presenting and preparing make it.
+    void FillAndPlaceFrame();
     // Escape: Cancel where the dialog has a Cancel button, else what a click on the layer does.
     void EscapePressed();
     void LayerClicked(TLayerClick action);

@@ -7,6 +7,7 @@
 #include "components/CaseHelpersLooks.h"
 #include "components/CorvaneButton.h"
 #include "components/DefaultViewController.h"
+#include "components/DetailViewLayoutGenerator.h"
 #include "components/FOListView.h"
 #include "model/Entities.h"
 #include "platform/core/Guid.h"
@@ -119,8 +120,10 @@ void TSubControllerItemInfo::FillView()
         TakeKeptControls();
     else
         BuildControls();
-    if (!generatedViewController)
+    if (!generatedViewController) {
         generatedViewController = std::make_unique<TDefaultViewController>();
+        generatedViewController->LayoutGenerator().keepsLinesForRefill = true;
+    }
     generatedViewController->SetBusinessObject(areaItemObject.get(), false, nullptr);
 
     // Only read: a look at the item leaves the stored text as it is, whatever form it has.

@@ -101,8 +101,7 @@ void TControllerProposalNew::BeforeEnterView()
     FillTools();
 
     BuildProposedItemRows();
-    if (ApplyFundingSourceCosts())
-        changePending = true;
+    ApplyFundingSourceCosts();
     BuildExtraLineDTOs();
     Recalculate();
     ShowAllocationIncentive();
@@ -208,8 +207,7 @@ void TControllerProposalNew::PublishProjection()
 void TControllerProposalNew::RefreshAll()
 {
     BuildProposedItemRows();
-    if (ApplyFundingSourceCosts())
-        changePending = true;
+    ApplyFundingSourceCosts();
     BuildExtraLineDTOs();
     Recalculate();
     PrepareReportData();

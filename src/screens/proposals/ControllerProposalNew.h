@@ -95,8 +95,8 @@ private:
     bool StoreInFile(const std::function<void()>& write);
     void RefreshAll();
     void BuildProposedItemRows();
-    // The chosen allocation's prices on the rows of another; answers whether a row changed.
-    bool ApplyFundingSourceCosts();
+    // The chosen allocation's prices on the rows of another, a change left pending for leaving.
+    void ApplyFundingSourceCosts();
     void ChangeFundingSource();
     void BuildExtraLineDTOs();
     void RefreshExtraLines();

@@ -114,25 +114,23 @@ int FundingSourceIndex(const TFundingSourceHelper& helper, const QString& name)
 }
 }
 
-bool TControllerProposalNew::ApplyFundingSourceCosts()
+void TControllerProposalNew::ApplyFundingSourceCosts()
 {
     const QString& chosen = proposalDTOs->fundingSourceName;
     if (chosen.isEmpty())
-        return false;
-    bool changed = false;
+        return;
     const int k = FundingSourceIndex(*fundingSourceHelper, view.cbFundingSource->currentText());
     for (TProposalItemCostDTO* row : proposalDTOs->AllRows()) {
         row->fundingSourceItem = fundingSourceHelper->GetCostItemsForCatalogIDAndFundingSource(row->proposedItemName, k);
         if (row->fundingSourceName == chosen)
             continue;
-        changed = true;
+        changePending = true;
         row->fundingSourceName = chosen;
         if (row->fundingSourceItem) {
             row->priceMaterial = row->fundingSourceItem->materialPrice;
             row->priceLabor = row->fundingSourceItem->installationPrice;
         }
     }
-    return changed;
 }
 
 void TControllerProposalNew::ChangeFundingSource()

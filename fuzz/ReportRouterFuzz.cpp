@@ -41,7 +41,7 @@ void Stub(const TRouteRequest& request, TRouteResponse& response, bool preflight
         response.AddPreflightSet();
     else
         response.AddReadSet();
-    response.SetJson(request.Param("id"));
+    response.SetJson(request.Param("id").toStdString());
 }
 
 // The shapes of the service's own route table: media types, placeholders, every method, a route

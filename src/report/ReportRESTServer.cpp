@@ -34,7 +34,8 @@ TRouteRequest FromHttp(const httplib::Request& in, std::string body)
     return out;
 }
 
-void ToHttp(const TRouteResponse& in, httplib::Response& out)
+// The body is moved over: an answer of many megabytes is never held twice.
+void ToHttp(TRouteResponse&& in, httplib::Response& out)
 {
     out.status = in.status;
     for (const auto& [name, value] : in.headers)
@@ -52,7 +53,9 @@ void ToHttp(const TRouteResponse& in, httplib::Response& out)
                                             sink.write(piece.data(), piece.size());
                                  });
     } else if (!in.body.empty() || !type.empty()) {
-        out.set_content(in.body, type.empty() ? "text/plain" : type);
+        out.body = std::move(in.body);
+        out.headers.erase("Content-Type");
+        out.set_header("Content-Type", type.empty() ? "text/plain" : type);
     }
 }
 
@@ -94,10 +97,10 @@ void TReportRESTServer::StartServer()
         options.connections, std::max(options.maxDocumentBody, options.maxDataBody),
         [this](const httplib::Request& head, httplib::Response& out) {
             TRouteRequest request = FromHttp(head, {});
-            const auto refusal =
+            auto refusal =
                 router.RefuseBeforeBody(request, head.get_header_value<std::uint64_t>("Content-Length"));
             if (refusal)
-                ToHttp(*refusal, out);
+                ToHttp(std::move(*refusal), out);
             return refusal.has_value();
         },
         [this](const httplib::Request& head, std::string body, httplib::Response& out) {

@@ -102,9 +102,9 @@ void TRouteResponse::AddPreflightSet()
     SetHeader("Access-Control-Allow-Headers", "Content-Type");
 }
 
-void TRouteResponse::SetJson(const QString& json)
+void TRouteResponse::SetJson(std::string json)
 {
-    body = json.toStdString();
+    body = std::move(json);
     charset = "UTF-8";
 }
 

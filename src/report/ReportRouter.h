@@ -54,7 +54,8 @@ struct TRouteResponse {
     // The header sets of the page's reads and of its preflights (and writes).
     void AddReadSet();
     void AddPreflightSet();
-    void SetJson(const QString& json);
+    // A JSON text in UTF-8, taken over as the body without a copy.
+    void SetJson(std::string json);
     // The charset UTF-8 and no text.
     void SetStatus(int code);
 };

@@ -203,10 +203,10 @@ void HandleCorsPreflight(const TRouteRequest&, TRouteResponse& response)
 
 void HandleGetResultProjections(const TRouteRequest&, TRouteResponse& response)
 {
-    response.SetJson(QString::fromLatin1(kNullAnswer));
+    response.SetJson(kNullAnswer);
     WithModel([&](TRESTServiceModel& model) {
         if (const ProposalResultProjections* projections = model.CurrentResultProjections()) {
-            response.SetJson(jsonmodel::ToJson(*projections));
+            response.SetJson(jsonmodel::ToJsonUtf8(*projections));
             response.AddReadSet();
         }
     });
@@ -214,7 +214,7 @@ void HandleGetResultProjections(const TRouteRequest&, TRouteResponse& response)
 
 void HandleGetFile(const TRouteRequest&, TRouteResponse& response)
 {
-    response.SetJson(QString::fromLatin1(kNullAnswer));
+    response.SetJson(kNullAnswer);
     WithModel([&](TRESTServiceModel&) {
         TCorvaneJsonSerializer serializer;
         response.body = serializer.ToJson(FOApplication().CurrentFile());
@@ -231,7 +231,7 @@ void HandleGetProposal(const TRouteRequest&, TRouteResponse& response)
             return;
         }
         response.status = 200;
-        response.SetJson(jsonmodel::ToJson(*proposal));
+        response.SetJson(jsonmodel::ToJsonUtf8(*proposal));
         response.AddReadSet();
     });
 }
@@ -241,7 +241,7 @@ void HandleGetConfigXML(const TRouteRequest&, TRouteResponse& response)
     TConfigJSON config;
     if (const auto& settings = FOApplication().StartupObject().Settings())
         config.url = settings->PortalURL();
-    response.SetJson(jsonmodel::ToJson(config));
+    response.SetJson(jsonmodel::ToJsonUtf8(config));
     response.AddReadSet();
 }
 

@@ -161,8 +161,10 @@ void HandWrittenBulkInsert(benchmark::State& state)
         auto anchor = MakeAnchor(int(state.range(0)));
         const HandRows rows = CollectRows(store, anchor);
         state.ResumeTiming();
-        if (!InsertByHand(store, rows))
+        if (!InsertByHand(store, rows)) {
             state.SkipWithError("the hand-written insert did not commit");
+            break;
+        }
     }
     state.counters["items"] = double(state.range(0));
 }
@@ -193,8 +195,10 @@ void FirstFullSaveVsHandWritten(benchmark::State& state)
             const HandRows rows = CollectRows(store, anchor);
             bool committed = false;
             measure([&] { committed = InsertByHand(store, rows); }, handMs, handCpuMs);
-            if (!committed)
+            if (!committed) {
                 state.SkipWithError("the hand-written insert did not commit");
+                return;
+            }
         }
     }
     state.counters["save_ms"] = Median(saveMs);

@@ -92,47 +92,65 @@ HandRows CollectRows(Store& store, const std::shared_ptr<TIBF_UserExtension>& an
 {
     store.manager->SaveOrUpdate(anchor);
     HandRows rows;
-    std::function<void(const rtti::ObjectPtr&)> collect = [&](const rtti::ObjectPtr& o) {
+    // Every object the save writes: those its lists and references reach, each once. A list without
+    // back reference stores its owner's id in its elements' foreign column.
+    std::set<const rtti::Object*> collected{anchor.get()};
+    std::function<void(const rtti::ObjectPtr&, const rtti::Object*, const rtti::MemberInfo*)> collect =
+        [&](const rtti::ObjectPtr& o, const rtti::Object* owner, const rtti::MemberInfo* list) {
         const db::ClassMapping& m = StoreMapping()->Get(o->GetClassInfo());
         std::vector<rtti::Value> values;
         for (const db::ColumnMapping* c : m.columns) {
             if (c->listMember)
-                values.emplace_back();
-            else if (c->member->kind == rtti::Kind::Reference)
-                values.emplace_back(c->member->referenceSlot(*o)->Id());
+                values.push_back(c->listMember == list ? rtti::Value(rtti::ObjectId(*owner)) : rtti::Value());
+            else if (c->member->kind == rtti::Kind::Reference) {
+                const QUuid target = c->member->referenceSlot(*o)->Id();
+                values.push_back(target.isNull() ? rtti::Value() : rtti::Value(target));  // no reference: NULL
+            }
             else
                 values.push_back(c->member->read(*o));
         }
         rows.emplace_back(&m, std::move(values));
         for (const rtti::MemberInfo* member : o->GetClassInfo().AllMembers())
-            if (member->kind == rtti::Kind::List)
+            if (member->kind == rtti::Kind::List) {
                 for (const auto& item : member->listSlot(*o)->GetItems())
-                    collect(item);
+                    if (collected.insert(item.get()).second)
+                        collect(item, o.get(), member);
+            } else if (member->kind == rtti::Kind::Reference) {
+                if (const rtti::ObjectPtr target = member->referenceSlot(*o)->Peek(); target && collected.insert(target.get()).second)
+                    collect(target, nullptr, nullptr);
+            }
     };
-    collect(anchor);
+    collect(anchor, nullptr, nullptr);
     return rows;
 }
 
-// The same rows written by hand: one prepared INSERT per table, bound from prepared values, in one transaction.
-void InsertByHand(Store& store, const HandRows& rows)
+// The same rows written by hand: one prepared INSERT per table, bound from prepared values, in one
+// transaction. A row of a chain of tables goes to each table in turn: its id, then that table's
+// columns, which follow the previous tables' in the row. False when the commit fails (nothing stored).
+bool InsertByHand(Store& store, const HandRows& rows)
 {
     sqlite3* handle = store.connection->Database().getHandle();
     sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
     std::map<const db::ClassMapping*, sqlite3_stmt*> statements;
     for (const auto& [m, values] : rows) {
-        if (m->chain.size() != 1)
-            continue;  // the anchor's two tables: one row, not worth a second path here
-        sqlite3_stmt*& statement = statements[m];
-        if (!statement)
-            sqlite3_prepare_v2(handle, m->insertSql.toUtf8().constData(), -1, &statement, nullptr);
-        for (size_t i = 0; i < values.size(); ++i)
-            db::BindValue(statement, int(i + 1), values[i]);
-        sqlite3_step(statement);
-        sqlite3_reset(statement);
+        size_t first = 1;
+        for (const db::ClassMapping* table : m->chain) {
+            const size_t columns = table->table.columns.size();
+            sqlite3_stmt*& statement = statements[table];
+            if (!statement)
+                sqlite3_prepare_v2(handle, table->insertSql.toUtf8().constData(), -1, &statement, nullptr);
+            db::BindValue(statement, 1, values[0]);
+            for (size_t i = 1; i < columns; ++i)
+                db::BindValue(statement, int(i + 1), values[first + i - 1]);
+            sqlite3_step(statement);
+            sqlite3_reset(statement);
+            first += columns - 1;
+        }
     }
-    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+    const bool committed = sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (auto& [m, statement] : statements)
         sqlite3_finalize(statement);
+    return committed;
 }
 
 void HandWrittenBulkInsert(benchmark::State& state)
@@ -143,7 +161,10 @@ void HandWrittenBulkInsert(benchmark::State& state)
         auto anchor = MakeAnchor(int(state.range(0)));
         const HandRows rows = CollectRows(store, anchor);
         state.ResumeTiming();
-        InsertByHand(store, rows);
+        if (!InsertByHand(store, rows)) {
+            state.SkipWithError("the hand-written insert did not commit");
+            break;
+        }
     }
     state.counters["items"] = double(state.range(0));
 }
@@ -172,7 +193,12 @@ void FirstFullSaveVsHandWritten(benchmark::State& state)
             Store store;
             const auto anchor = MakeAnchor(int(state.range(0)));
             const HandRows rows = CollectRows(store, anchor);
-            measure([&] { InsertByHand(store, rows); }, handMs, handCpuMs);
+            bool committed = false;
+            measure([&] { committed = InsertByHand(store, rows); }, handMs, handCpuMs);
+            if (!committed) {
+                state.SkipWithError("the hand-written insert did not commit");
+                return;
+            }
         }
     }
     state.counters["save_ms"] = Median(saveMs);

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/core/MemoryPolicy.h"
 #include "platform/core/Trace.h"
 
 #include <QScopeGuard>
@@ -96,6 +97,26 @@ void Connection::ForgetStatements()
 {
     std::lock_guard lock(m_mutex);
     m_statements.clear();
+}
+
+RoomForLargeWrite::RoomForLargeWrite(Connection& connection)
+    : m_connection(connection)
+{
+    std::lock_guard lock(m_connection.Mutex());
+    SQLite::Database& database = m_connection.Database();
+    m_cacheSize = database.execAndGet("PRAGMA cache_size").getInt();
+    database.exec("PRAGMA cache_size = -" + std::to_string(kBytes / 1024));  // negative: KiB
+}
+
+RoomForLargeWrite::~RoomForLargeWrite()
+{
+    try {
+        std::lock_guard lock(m_connection.Mutex());
+        m_connection.Database().exec("PRAGMA cache_size = " + std::to_string(m_cacheSize));
+    } catch (const std::exception& e) {
+        trace::Write(QStringLiteral("Page cache not shrunk back: ") + QString::fromUtf8(e.what()));
+    }
+    memory::ReturnFreeMemory();
 }
 
 ForeignKeysOff::~ForeignKeysOff()

@@ -68,6 +68,25 @@ private:
     QHash<QString, std::shared_ptr<PreparedStatement>> m_statements;
 };
 
+// Room in the page cache for one transaction that writes many pages, taken before the transaction
+// begins and given back after it ends. With SQLite's cache of 2 MB such a write spills changed pages
+// into the file mid-transaction, each spill syncing the journal once more, writes again a page
+// changed after its spill, and reads again the pages of the tree that the changed ones pushed out.
+// For the scope the cache holds up to kBytes; as the scope ends it shrinks back, SQLite frees the
+// pages beyond its size and the heap's freed memory goes back to the system, so none stays resident.
+class RoomForLargeWrite {
+public:
+    static constexpr int kBytes = 32 << 20;
+    explicit RoomForLargeWrite(Connection& connection);
+    ~RoomForLargeWrite();
+    RoomForLargeWrite(const RoomForLargeWrite&) = delete;
+    RoomForLargeWrite& operator=(const RoomForLargeWrite&) = delete;
+
+private:
+    Connection& m_connection;
+    int m_cacheSize;  // as set before: pages, or KiB when negative
+};
+
 // Switches foreign-key enforcement off for a scope and on again on the way out, also on an exception.
 class ForeignKeysOff {
 public:

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <QSet>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -162,6 +163,10 @@ std::vector<Entry*> ForeignKeyViolators(Core& core, const FlushSet& changed)
     return violators;
 }
 
+// From this many objects examined or deleted, a flush is written with room in the page cache: a file
+// of 2,000 items or more, first stored or rewritten whole (every item's identity hash moved).
+constexpr size_t kLargeWriteObjects = 2000;
+
 // Writes, in one transaction, the examined objects that are new or differ from their stored
 // state, and deletes the doomed ones; their secrets go to the secret store after the commit, so a
 // failed save stores none of them and no credential-store call (which may wait for the user or
@@ -175,6 +180,10 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
     for (const ObjectPtr& object : doomed)
         skipped.insert(object.get());
     {
+        // Declared before the transaction, so that it is given back after the transaction ends.
+        std::optional<RoomForLargeWrite> room;
+        if (changed.entries.size() + doomed.size() >= kLargeWriteObjects)
+            room.emplace(*core.connection);
         SQLite::Transaction transaction(core.connection->Database());
         FlushStatements statements(*core.connection);
         Entry* writing = nullptr;

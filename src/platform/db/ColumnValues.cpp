@@ -41,6 +41,33 @@ double ReadDouble(sqlite3_value* value)
     return number;
 }
 
+// An id's text as guid::ToText writes it (braces, upper-case hexadecimal digits), made in place.
+struct IdText {
+    explicit IdText(const QUuid& id)
+    {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        char* p = letters;
+        const auto hex = [&](quint64 value, int digits) {
+            for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+                *p++ = kDigits[(value >> shift) & 0xF];
+        };
+        *p++ = '{';
+        hex(id.data1, 8);
+        *p++ = '-';
+        hex(id.data2, 4);
+        *p++ = '-';
+        hex(id.data3, 4);
+        *p++ = '-';
+        for (int i = 0; i < 8; ++i) {
+            if (i == 2)
+                *p++ = '-';
+            hex(id.data4[i], 2);
+        }
+        *p++ = '}';
+    }
+    char letters[38];
+};
+
 template <class T>
 void AppendRaw(ByteBuffer& bytes, const T& value)
 {
@@ -88,9 +115,10 @@ void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
             Check(statement, sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
         }
         else if constexpr (std::is_same_v<T, QUuid>) {
-            // guid::ToText's form made in one buffer: a batch of lists loads binds hundreds of ids.
-            const QByteArray text = v.toByteArray(QUuid::WithBraces).toUpper();
-            Check(statement, sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+            // guid::ToText's form made in place: a batch of lists loads binds hundreds of ids, and
+            // a save of changed objects one for each.
+            const IdText text(v);
+            Check(statement, sqlite3_bind_text(statement, index, text.letters, int(sizeof text.letters), SQLITE_TRANSIENT));
         } else if constexpr (std::is_same_v<T, TDateTime>)
             BindDouble(statement, index, v.days);
         else
@@ -117,30 +145,11 @@ void AppendUtf8(std::string& out, QStringView text)
         p[i] = char(letters[i]);
 }
 
-// An id's text as guid::ToText writes it: braces, upper-case hexadecimal digits.
+// An id's text as guid::ToText writes it at the end of `out`.
 void AppendIdText(std::string& out, const QUuid& id)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    char text[38];
-    char* p = text;
-    const auto hex = [&](quint64 value, int digits) {
-        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-            *p++ = kDigits[(value >> shift) & 0xF];
-    };
-    *p++ = '{';
-    hex(id.data1, 8);
-    *p++ = '-';
-    hex(id.data2, 4);
-    *p++ = '-';
-    hex(id.data3, 4);
-    *p++ = '-';
-    for (int i = 0; i < 8; ++i) {
-        if (i == 2)
-            *p++ = '-';
-        hex(id.data4[i], 2);
-    }
-    *p++ = '}';
-    out.append(text, sizeof text);
+    const IdText text(id);
+    out.append(text.letters, sizeof text.letters);
 }
 
 }

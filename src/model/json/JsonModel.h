@@ -377,30 +377,37 @@ bool ReadModelDirect(jsonparse::Utf16Cursor& c, M& model)
     if (c.CloseAtOnce(u'}'))
         return true;
     static constexpr auto fields = M::JsonFields();
+    constexpr size_t count = std::tuple_size_v<decltype(fields)>;
+    static constexpr auto keys = std::apply([](const auto&... f) { return std::array<std::string_view, count>{f.key...}; }, fields);
     jsonparse::Utf16Key key;
-    // The field after the last one read is looked at first: a text written from a model holds its
-    // keys in field order, so a key is matched at its first comparison, not after all those before it.
+    // The key of the field after the one just read is looked for first, where it lies: a text
+    // written from a model holds its keys in field order, so most keys are matched at one
+    // comparison, without being taken apart and compared with every key before theirs.
     size_t expected = 0;
     for (bool more = true; more;) {
-        if (!c.Key(key))
-            return false;
         bool read = false;
         bool ok = true;
         // A field's value is read once its key matched: reading it may read keys of its own.
-        if (!c.LeftOut(key))
-            [&]<size_t... I>(std::index_sequence<I...>) {
-                const auto readIf = [&](auto index, bool candidate) {
-                    constexpr size_t i = decltype(index)::value;
-                    if (!read && candidate && key.Is(std::get<i>(fields).key)) {
-                        read = true;
-                        expected = i + 1;
-                        ok = ReadFieldDirect(c, model, std::get<i>(fields));
-                    }
-                };
-                const size_t first = expected;
-                (readIf(std::integral_constant<size_t, I>{}, I == first), ...);
-                (readIf(std::integral_constant<size_t, I>{}, I != first), ...);
-            }(std::make_index_sequence<std::tuple_size_v<decltype(fields)>>{});
+        const auto readField = [&](auto index) {
+            constexpr size_t i = decltype(index)::value;
+            read = true;
+            expected = i + 1;
+            ok = ReadFieldDirect(c, model, std::get<i>(fields));
+        };
+        if (expected < count && c.KeyIs(keys[expected])) {
+            if (!c.LeftOut(keys[expected]))
+                [&]<size_t... I>(std::index_sequence<I...>) {
+                    const size_t at = expected;
+                    ((I == at ? (readField(std::integral_constant<size_t, I>{}), true) : false) || ...);
+                }(std::make_index_sequence<count>{});
+        } else {
+            if (!c.Key(key))
+                return false;
+            if (!c.LeftOut(key))
+                [&]<size_t... I>(std::index_sequence<I...>) {
+                    ((key.Is(keys[I]) ? (readField(std::integral_constant<size_t, I>{}), true) : false) || ...);
+                }(std::make_index_sequence<count>{});
+        }
         if (!read)
             ok = c.Skip();
         if (!ok || !c.AfterEntry(u'}', more))

@@ -225,6 +225,9 @@ private:
     void MarkFilesOfStoreWrites(const std::vector<rtti::ObjectPtr>& written);
     void StampFileHistory(TIBF_File* file, TDateTime now);
     void StampAreaHistory(TIBF_Area* area, TDateTime now);
+    // What hashing an area stamps of the area itself: its time, a compare id it lacks and its
+    // history; its file's stamps are the caller's.
+    void StampArea(TIBF_Area& area, TDateTime now);
     // What hashing an item stamps besides the item: its area and that area's file.
     void StampPlaceOfItem(const std::shared_ptr<TIBF_Area>& area, TDateTime now);
     // Takes the control links to the items that `doomed` accepts out of the file's control items

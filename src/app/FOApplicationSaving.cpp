@@ -139,13 +139,10 @@ void TFOApplication::UpdateHash(rtti::Object* item, bool forceChanged, bool upda
         StampPlaceOfItem(areaItem->Area(), now);
     } else if (auto* area = dynamic_cast<TIBF_Area*>(item)) {
         const TDateTime now = TDateTime::Now();
-        area->SetLastModifiedDate(now);
+        StampArea(*area, now);
         const auto file = area->_File();
         if (file)
             file->SetLastModifiedDate(now);
-        if (area->CompareID().GetValueOrDefault().isNull())
-            area->SetCompareID(QUuid::createUuid());
-        StampAreaHistory(area, now);
         StampFileHistory(file.get(), now);
     } else if (auto* file = dynamic_cast<TIBF_File*>(item)) {
         const TDateTime now = TDateTime::Now();
@@ -156,6 +153,14 @@ void TFOApplication::UpdateHash(rtti::Object* item, bool forceChanged, bool upda
         entity->OnSaving();
     else
         TReflectionHelper::TryCallParameterlessMethod(item, QStringLiteral("OnSaving"));
+}
+
+void TFOApplication::StampArea(TIBF_Area& area, TDateTime now)
+{
+    area.SetLastModifiedDate(now);
+    if (area.CompareID().GetValueOrDefault().isNull())
+        area.SetCompareID(QUuid::createUuid());
+    StampAreaHistory(&area, now);
 }
 
 void TFOApplication::StampPlaceOfItem(const std::shared_ptr<TIBF_Area>& area, TDateTime now)
@@ -251,10 +256,13 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
         file->SetAreaItemNotes(notes->ToJson());
     for (const auto& area : unlistedAreas)
         StampPlaceOfItem(area, TDateTime::Now());
+    // A changed area stamps only itself: the file's one stamp after the areas settles the file's
+    // time and history, which stamping them with every area would write and read again each time.
     bool changed = !duplicates.empty() || itemChanged;
     for (const auto& area : file->Areas().ToVector())
         if (changedAreas.contains(area.get()) || area->CompareID().GetValueOrDefault().isNull()) {
-            UpdateHash(area.get(), true, false);
+            StampArea(*area, TDateTime::Now());
+            area->OnSaving();
             changed = true;
         }
     if (changed)

@@ -120,6 +120,9 @@ TEST(JsonModelRead, ReadStraightFromTheTextAsThroughTheTree)
         R"({"count":1,"count":2,"controlTargets":[{"x":1},null],"controlTargets":[]})",
         R"({"count":"one","count":3})",          // the first of a repeated key is of the wrong kind
         R"({"count":3,"count":"one"})",
+        // keys out of their declared order: backwards, one skipped and come back to, one repeated later
+        R"({"newOperatingScheduleInPeak":2,"isOperatingScheduleChanged":true,"count":3,"areaCompareID":"A"})",
+        R"({"areaCompareID":"A","usedInProposal":true,"count":4,"areaCompareID":"B","usedInProposal":false})",
         R"({"usedInProposal":null,"availableIndicator":null,"installationDateTime":null,"controlTargets":null})",
         R"({"unknown":{"deep":[1,{"x":null},"\"",true,false,-1.5e-3]},"count":7})",
         R"({"c\u006funt":5,"c\u00f6unt":6,"\u00e9":{}})",  // keys with escapes and letters beyond ASCII

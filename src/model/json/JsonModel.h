@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -148,34 +149,51 @@ void WriteValue(JsonTextWriter& w, const std::vector<T>& list)
 template <class Owner, class Base, class Member>
 void WriteField(JsonTextWriter& w, const Owner& model, const JsonField<Base, Member>& field)
 {
-    w.Key(field.key);
+    w.PlainKey(field.key);
     WriteValue(w, model.*(field.member));
 }
 
 template <class Owner, class Base, class Member>
 void WriteField(JsonTextWriter& w, const Owner& model, const NamedField<Base, Member>& field)
 {
-    w.Key(field.key);
+    w.PlainKey(field.key);
     WriteName(w, field.names, static_cast<int>(model.*(field.member)), field.key);
 }
 
 template <class Owner, class Base>
 void WriteField(JsonTextWriter& w, const Owner& model, const NumberOrTextField<Base>& field)
 {
-    w.Key(field.key);
+    w.PlainKey(field.key);
     WriteValue(w, model.*(field.member));
 }
 
 template <class Owner>
 void WriteField(JsonTextWriter& w, const Owner&, const EmptyTextField& field)
 {
-    w.Key(field.key);
+    w.PlainKey(field.key);
     w.String(std::string_view());
+}
+
+// Keys that JSON text holds as they are, with no letter to escape: written without a look at each.
+template <Model M>
+constexpr bool DeclaresPlainKeys()
+{
+    return std::apply(
+        [](const auto&... fields) {
+            const std::array<std::string_view, sizeof...(fields)> keys{fields.key...};
+            for (std::string_view key : keys)
+                for (char c : key)
+                    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+                        return false;
+            return true;
+        },
+        M::JsonFields());
 }
 
 template <Model M>
 void WriteModel(JsonTextWriter& w, const M& model)
 {
+    static_assert(DeclaresPlainKeys<M>());
     w.BeginObject();
     std::apply([&](const auto&... fields) { (WriteField(w, model, fields), ...); }, M::JsonFields());
     w.EndObject();
@@ -358,19 +376,38 @@ bool ReadModelDirect(jsonparse::Utf16Cursor& c, M& model)
         return false;
     if (c.CloseAtOnce(u'}'))
         return true;
+    static constexpr auto fields = M::JsonFields();
+    constexpr size_t count = std::tuple_size_v<decltype(fields)>;
+    static constexpr auto keys = std::apply([](const auto&... f) { return std::array<std::string_view, count>{f.key...}; }, fields);
     jsonparse::Utf16Key key;
+    // The key of the field after the one just read is looked for first, where it lies: a text
+    // written from a model holds its keys in field order, so most keys are matched at one
+    // comparison, without being taken apart and compared with every key before theirs.
+    size_t expected = 0;
     for (bool more = true; more;) {
-        if (!c.Key(key))
-            return false;
         bool read = false;
         bool ok = true;
         // A field's value is read once its key matched: reading it may read keys of its own.
-        if (!c.LeftOut(key))
-            std::apply(
-                [&](const auto&... fields) {
-                    ((!read && key.Is(fields.key) ? (read = true, ok = ReadFieldDirect(c, model, fields)) : false), ...);
-                },
-                M::JsonFields());
+        const auto readField = [&](auto index) {
+            constexpr size_t i = decltype(index)::value;
+            read = true;
+            expected = i + 1;
+            ok = ReadFieldDirect(c, model, std::get<i>(fields));
+        };
+        if (expected < count && c.KeyIs(keys[expected])) {
+            if (!c.LeftOut(keys[expected]))
+                [&]<size_t... I>(std::index_sequence<I...>) {
+                    const size_t at = expected;
+                    ((I == at ? (readField(std::integral_constant<size_t, I>{}), true) : false) || ...);
+                }(std::make_index_sequence<count>{});
+        } else {
+            if (!c.Key(key))
+                return false;
+            if (!c.LeftOut(key))
+                [&]<size_t... I>(std::index_sequence<I...>) {
+                    ((key.Is(keys[I]) ? (readField(std::integral_constant<size_t, I>{}), true) : false) || ...);
+                }(std::make_index_sequence<count>{});
+        }
         if (!read)
             ok = c.Skip();
         if (!ok || !c.AfterEntry(u'}', more))

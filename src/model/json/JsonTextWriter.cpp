@@ -54,6 +54,15 @@ void JsonTextWriter::Key(std::string_view key)
     m_afterKey = true;
 }
 
+void JsonTextWriter::PlainKey(std::string_view key)
+{
+    BeforeValue();
+    m_out += '"';
+    m_out.append(key);
+    m_out.append("\":", 2);
+    m_afterKey = true;
+}
+
 void JsonTextWriter::String(const QString& value)
 {
     if (m_escapes == StringEscapes::ControlsAndNonAscii) {

@@ -34,6 +34,8 @@ public:
     void BeginArray();
     void EndArray();
     void Key(std::string_view key);
+    // A key with no letter that needs an escape (a model's declared key), written as it is.
+    void PlainKey(std::string_view key);
     void String(const QString& value);
     void String(std::string_view utf8);
     void Integer(qint64 value);
@@ -54,8 +56,9 @@ private:
     NonFiniteNumbers m_nonFinite;
     StringEscapes m_escapes;
     std::string m_out;
-    // One flag per open object or array: whether it already holds a member.
-    std::vector<bool> m_hasMember;
+    // One flag per open object or array: whether it already holds a member (a byte each: read and
+    // set before every value, a packed bit costs several instructions more).
+    std::vector<char> m_hasMember;
     bool m_afterKey = false;
 };
 

@@ -116,6 +116,11 @@ bool Utf16Cursor::LeftOut(const Utf16Key& key) const
     return std::any_of(m_leftOut.begin(), m_leftOut.end(), [&](std::string_view name) { return key.Is(name); });
 }
 
+bool Utf16Cursor::LeftOut(std::string_view name) const
+{
+    return std::find(m_leftOut.begin(), m_leftOut.end(), name) != m_leftOut.end();
+}
+
 void Utf16Cursor::SkipSpace()
 {
     while (m_p != m_end && (*m_p == u' ' || *m_p == u'\n' || *m_p == u'\r' || *m_p == u'\t'))
@@ -188,6 +193,28 @@ bool Utf16Cursor::Key(Utf16Key& key)
     }
     if (m_p == m_end || *m_p != u':')
         return false;
+    ++m_p;
+    SkipSpace();
+    return true;
+}
+
+bool Utf16Cursor::KeyIs(std::string_view name)
+{
+    const size_t length = name.size();
+    if (size_t(m_end - m_p) < length + 2 || *m_p != u'"' || m_p[length + 1] != u'"')
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        const auto letter = static_cast<unsigned char>(name[i]);
+        if (letter >= 0x80 || m_p[1 + i] != letter)
+            return false;
+    }
+    const char16_t* const start = m_p;
+    m_p += length + 2;
+    SkipSpace();
+    if (m_p == m_end || *m_p != u':') {
+        m_p = start;
+        return false;
+    }
     ++m_p;
     SkipSpace();
     return true;

@@ -42,6 +42,7 @@ public:
     Utf16Cursor(std::u16string_view text, int maxNesting, LeftOutMembers leftOut = {});
 
     bool LeftOut(const Utf16Key& key) const;
+    bool LeftOut(std::string_view name) const;
 
     bool AtEnd() const { return m_p == m_end; }
     // The letter at the cursor, 0 at the end.
@@ -60,6 +61,9 @@ public:
     bool Key(std::string& key);
     // The same without a copy for a key of plain letters; valid until the next key is read.
     bool Key(Utf16Key& key);
+    // Passes the next key and its colon when the key is `name` (of ASCII letters) written without
+    // an escape, compared where it lies; else stays where it is.
+    bool KeyIs(std::string_view name);
 
     bool Null();
     bool Bool(bool& value);

@@ -41,6 +41,33 @@ double ReadDouble(sqlite3_value* value)
     return number;
 }
 
+// An id's text as guid::ToText writes it (braces, upper-case hexadecimal digits), made in place.
+struct IdText {
+    explicit IdText(const QUuid& id)
+    {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        char* p = letters;
+        const auto hex = [&](quint64 value, int digits) {
+            for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+                *p++ = kDigits[(value >> shift) & 0xF];
+        };
+        *p++ = '{';
+        hex(id.data1, 8);
+        *p++ = '-';
+        hex(id.data2, 4);
+        *p++ = '-';
+        hex(id.data3, 4);
+        *p++ = '-';
+        for (int i = 0; i < 8; ++i) {
+            if (i == 2)
+                *p++ = '-';
+            hex(id.data4[i], 2);
+        }
+        *p++ = '}';
+    }
+    char letters[38];
+};
+
 template <class T>
 void AppendRaw(ByteBuffer& bytes, const T& value)
 {
@@ -88,9 +115,10 @@ void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
             Check(statement, sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
         }
         else if constexpr (std::is_same_v<T, QUuid>) {
-            // guid::ToText's form made in one buffer: a batch of lists loads binds hundreds of ids.
-            const QByteArray text = v.toByteArray(QUuid::WithBraces).toUpper();
-            Check(statement, sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+            // guid::ToText's form made in place: a batch of lists loads binds hundreds of ids, and
+            // a save of changed objects one for each.
+            const IdText text(v);
+            Check(statement, sqlite3_bind_text(statement, index, text.letters, int(sizeof text.letters), SQLITE_TRANSIENT));
         } else if constexpr (std::is_same_v<T, TDateTime>)
             BindDouble(statement, index, v.days);
         else
@@ -117,30 +145,11 @@ void AppendUtf8(std::string& out, QStringView text)
         p[i] = char(letters[i]);
 }
 
-// An id's text as guid::ToText writes it: braces, upper-case hexadecimal digits.
+// An id's text as guid::ToText writes it at the end of `out`.
 void AppendIdText(std::string& out, const QUuid& id)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    char text[38];
-    char* p = text;
-    const auto hex = [&](quint64 value, int digits) {
-        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-            *p++ = kDigits[(value >> shift) & 0xF];
-    };
-    *p++ = '{';
-    hex(id.data1, 8);
-    *p++ = '-';
-    hex(id.data2, 4);
-    *p++ = '-';
-    hex(id.data3, 4);
-    *p++ = '-';
-    for (int i = 0; i < 8; ++i) {
-        if (i == 2)
-            *p++ = '-';
-        hex(id.data4[i], 2);
-    }
-    *p++ = '}';
-    out.append(text, sizeof text);
+    const IdText text(id);
+    out.append(text.letters, sizeof text.letters);
 }
 
 }
@@ -343,39 +352,46 @@ size_t Snapshot::AppendText(const QString& v)
 
 void Snapshot::AppendValue(const rtti::Value& value)
 {
-    std::visit([this](const auto& v) {
+    if (const auto* text = std::get_if<QString>(&value)) {
+        AppendText(*text);
+        return;
+    }
+    char bytes[kLongestScalar];
+    m_bytes.append(bytes, ScalarBytes(value, bytes));
+}
+
+size_t Snapshot::ScalarBytes(const rtti::Value& value, char (&bytes)[kLongestScalar])
+{
+    return std::visit([&bytes](const auto& v) -> size_t {
         using T = std::decay_t<decltype(v)>;
+        const auto tagged = [&bytes](Tag tag, const auto& raw) {
+            bytes[0] = tag;
+            std::memcpy(bytes + 1, &raw, sizeof raw);
+            return 1 + sizeof raw;
+        };
         if constexpr (std::is_same_v<T, std::monostate>) {
-            m_bytes.push_back(TagNull);
+            bytes[0] = TagNull;
+            return 1;
         } else if constexpr (std::is_same_v<T, bool>) {
-            m_bytes.push_back(TagBool);
-            m_bytes.push_back(char(v));
+            return tagged(TagBool, char(v));
         } else if constexpr (std::is_same_v<T, qint32>) {
-            m_bytes.push_back(TagInt32);
-            AppendRaw(m_bytes, v);
+            return tagged(TagInt32, v);
         } else if constexpr (std::is_same_v<T, qint64>) {
-            m_bytes.push_back(TagInt64);
-            AppendRaw(m_bytes, v);
+            return tagged(TagInt64, v);
         } else if constexpr (std::is_same_v<T, double>) {
-            m_bytes.push_back(TagDouble);
-            AppendRaw(m_bytes, v);
+            return tagged(TagDouble, v);
         } else if constexpr (std::is_same_v<T, rtti::Currency>) {
-            m_bytes.push_back(TagCurrency);
-            AppendRaw(m_bytes, v.scaled);
-        } else if constexpr (std::is_same_v<T, QString>) {
-            AppendText(v);
+            return tagged(TagCurrency, v.scaled);
         } else if constexpr (std::is_same_v<T, QUuid>) {
             // The RFC 4122 byte order, as QUuid::toRfc4122 gives it, without its allocation.
-            char bytes[16];
-            qToBigEndian(v.data1, bytes);
-            qToBigEndian(v.data2, bytes + 4);
-            qToBigEndian(v.data3, bytes + 6);
-            std::memcpy(bytes + 8, v.data4, 8);
-            m_bytes.push_back(TagGuid);
-            m_bytes.append(bytes, sizeof bytes);
+            bytes[0] = TagGuid;
+            qToBigEndian(v.data1, bytes + 1);
+            qToBigEndian(v.data2, bytes + 5);
+            qToBigEndian(v.data3, bytes + 7);
+            std::memcpy(bytes + 9, v.data4, 8);
+            return 17;
         } else if constexpr (std::is_same_v<T, TDateTime>) {
-            m_bytes.push_back(TagDateTime);
-            AppendRaw(m_bytes, v.days);
+            return tagged(TagDateTime, v.days);
         } else {
             throw std::logic_error("an object is not a column value");
         }
@@ -481,9 +497,9 @@ bool Snapshot::Holds(const char* p, const char* end, const rtti::Value& value, c
         return Tag(*p) == TagText && size_t(end - p) == 1 + 4 + letters * 2 && ReadRaw<quint32>(q) == quint32(letters)
                && std::memcmp(q, text->utf16(), letters * 2) == 0;
     }
-    Snapshot one(1);
-    one.Append(value);
-    return one.m_bytes.size() == size_t(end - p) && std::memcmp(one.m_bytes.data(), p, one.m_bytes.size()) == 0;
+    char bytes[kLongestScalar];
+    const size_t size = ScalarBytes(value, bytes);
+    return size == size_t(end - p) && std::memcmp(bytes, p, size) == 0;
 }
 
 }

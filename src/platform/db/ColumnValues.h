@@ -156,6 +156,10 @@ private:
     static constexpr qsizetype kSharedTextLetters = 64;
 
     void AppendValue(const rtti::Value& value);
+    // The bytes Append writes for a value other than a text (a tag and at most 16 bytes), made in
+    // place: comparing one with its stored bytes needs no buffer of its own.
+    static constexpr size_t kLongestScalar = 1 + 16;
+    static size_t ScalarBytes(const rtti::Value& value, char (&bytes)[kLongestScalar]);
 
     // Gathered in a plain buffer: appending there costs a few instructions, a QByteArray's
     // append a library call each.

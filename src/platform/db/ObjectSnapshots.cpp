@@ -80,8 +80,6 @@ StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
 {
     const auto& columns = entry.mapping->columns;
     StoredComparison comparison;
-    comparison.differs.resize(columns.size());
-    comparison.values.resize(columns.size());
     const QList<QString>& texts = entry.stored.texts;
     Snapshot renewed(columns.size(), Snapshot::LongTexts::Shared);
     const char* p = entry.stored.bytes.constData();
@@ -108,13 +106,14 @@ StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
                 unchanged = next;
             }
             if (i == 0)
-                comparison.values[i] = std::move(current);
+                comparison.id = std::move(current);
         } else {
             renewed.AppendWrittenRun(unchanged, p);
             renewed.Append(current);
             unchanged = next;
-            comparison.differs[i] = true;
-            comparison.values[i] = std::move(current);
+            if (i == 0)
+                comparison.id = current;
+            comparison.differences.push_back({i, std::move(current)});
         }
         p = next;
     }

@@ -27,17 +27,21 @@ void ReadColumns(const Entry& entry, const ListOwners* owners, RowBinder& row);
 // `owners` as in ReadColumns, and keep their stored value without them); compared value by value in
 // place, so a long text costs no copy. The entry must have a stored state.
 bool MatchesStored(const Entry& entry, const ListOwners* owners = nullptr);
-// A stored object's columns against its stored state, read in one pass: which differ, the current
-// values of those (and of the id; the others stay empty), and the stored state renewed, the bytes
-// of unchanged columns kept as they are. Not `readable` when the stored state cannot be read
-// column by column.
+// A stored object's columns against its stored state, read in one pass: the columns that differ
+// with their current values (a stamp changes a few of a wide row's hundreds), the id, and the
+// stored state renewed, the bytes of unchanged columns kept as they are. Not `readable` when the
+// stored state cannot be read column by column.
 struct StoredComparison {
+    struct Difference {
+        size_t column;  // its index in ClassMapping::columns
+        rtti::Value value;
+    };
     bool readable = false;
-    std::vector<bool> differs;
-    std::vector<rtti::Value> values;
+    rtti::Value id;
+    std::vector<Difference> differences;  // in column order
     StoredState stored;
 
-    bool AnyDiffers() const { return std::find(differs.begin(), differs.end(), true) != differs.end(); }
+    bool AnyDiffers() const { return !differences.empty(); }
 };
 // List foreign columns follow `owners` as in ReadColumns. The entry must have a stored state.
 StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners);

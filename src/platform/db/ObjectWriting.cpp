@@ -82,25 +82,31 @@ void WriteRows(FlushStatements& statements, const Entry& entry, bool insert)
 // state: a stamp or an edit changes a few columns of a wide chain, and writing every table with
 // every long text again costs far more than the change. A table none of whose columns changed is
 // not written. Answers false, having written nothing more, when a changed table has lost its row.
-bool UpdateDifferingColumns(FlushStatements& statements, const Entry& entry, const std::vector<Value>& values,
-                            const std::vector<bool>& differs)
+bool UpdateDifferingColumns(FlushStatements& statements, const Entry& entry, const StoredComparison& comparison)
 {
+    auto difference = comparison.differences.begin();
+    const auto differencesEnd = comparison.differences.end();
     size_t next = 0;
     std::string written;
-    std::vector<size_t> bound;
+    std::vector<const Value*> bound;
     for (const ClassMapping* table : entry.mapping->chain) {
         const auto& columns = table->table.columns;
         written.assign(columns.size(), '\0');
         bound.clear();
         for (size_t c = 0; c < columns.size(); ++c) {
             if (columns[c].isId) {
-                if (table == entry.mapping->chain.front())
+                // The id is bound apart, last, in every table's update.
+                if (table == entry.mapping->chain.front()) {
+                    if (difference != differencesEnd && difference->column == next)
+                        ++difference;
                     ++next;
+                }
                 continue;
             }
-            if (differs[next]) {
+            if (difference != differencesEnd && difference->column == next) {
                 written[c] = 1;
-                bound.push_back(next);
+                bound.push_back(&difference->value);
+                ++difference;
             }
             ++next;
         }
@@ -108,8 +114,8 @@ bool UpdateDifferingColumns(FlushStatements& statements, const Entry& entry, con
             continue;
         PreparedStatement& statement = statements.connection().Prepared(table->partialUpdates->Sql(table->table, written));
         for (size_t i = 0; i < bound.size(); ++i)
-            BindValue(statement.Raw(), int(i + 1), values[bound[i]]);
-        BindValue(statement.Raw(), int(bound.size() + 1), values.front());
+            BindValue(statement.Raw(), int(i + 1), *bound[i]);
+        BindValue(statement.Raw(), int(bound.size() + 1), comparison.id);
         if (statement.Execute() == 0)
             return false;
     }
@@ -217,7 +223,7 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                 if (rowChanged && !comparison.readable) {
                     WriteRows(statements, *entry, isNew);
                     stored = statements.row.TakeState();
-                } else if (rowChanged && !UpdateDifferingColumns(statements, *entry, comparison.values, comparison.differs)) {
+                } else if (rowChanged && !UpdateDifferingColumns(statements, *entry, comparison)) {
                     ReadColumns(*entry, &changed.owners, statements.row);  // the stored row is gone: write it anew
                     WriteRows(statements, *entry, true);
                 }

@@ -91,12 +91,37 @@ using HandRows = std::vector<std::pair<const db::ClassMapping*, std::vector<rtti
 HandRows CollectRows(Store& store, const std::shared_ptr<TIBF_UserExtension>& anchor)
 {
     store.manager->SaveOrUpdate(anchor);
-    HandRows rows;
-    // Every object the save writes: those its lists and references reach, each once. A list without
-    // back reference stores its owner's id in its elements' foreign column.
-    std::set<const rtti::Object*> collected{anchor.get()};
-    std::function<void(const rtti::ObjectPtr&, const rtti::Object*, const rtti::MemberInfo*)> collect =
+    // Every object the save writes: those its lists and references reach, each once, with the list
+    // that holds it (a list without back reference stores its owner's id in its elements' foreign
+    // column), also when a reference reached it first.
+    struct Reached {
+        rtti::ObjectPtr object;
+        const rtti::Object* owner = nullptr;
+        const rtti::MemberInfo* list = nullptr;
+    };
+    std::vector<Reached> reached;
+    std::map<const rtti::Object*, size_t> placeOf;
+    std::function<void(const rtti::ObjectPtr&, const rtti::Object*, const rtti::MemberInfo*)> reach =
         [&](const rtti::ObjectPtr& o, const rtti::Object* owner, const rtti::MemberInfo* list) {
+        const auto [place, fresh] = placeOf.emplace(o.get(), reached.size());
+        if (!fresh) {
+            if (list && !reached[place->second].list)
+                reached[place->second] = {o, owner, list};
+            return;
+        }
+        reached.push_back({o, owner, list});
+        for (const rtti::MemberInfo* member : o->GetClassInfo().AllMembers())
+            if (member->kind == rtti::Kind::List) {
+                for (const auto& item : member->listSlot(*o)->GetItems())
+                    reach(item, o.get(), member);
+            } else if (member->kind == rtti::Kind::Reference) {
+                if (const rtti::ObjectPtr target = member->referenceSlot(*o)->Peek())
+                    reach(target, nullptr, nullptr);
+            }
+    };
+    reach(anchor, nullptr, nullptr);
+    HandRows rows;
+    for (const auto& [o, owner, list] : reached) {
         const db::ClassMapping& m = StoreMapping()->Get(o->GetClassInfo());
         std::vector<rtti::Value> values;
         for (const db::ColumnMapping* c : m.columns) {
@@ -110,28 +135,19 @@ HandRows CollectRows(Store& store, const std::shared_ptr<TIBF_UserExtension>& an
                 values.push_back(c->member->read(*o));
         }
         rows.emplace_back(&m, std::move(values));
-        for (const rtti::MemberInfo* member : o->GetClassInfo().AllMembers())
-            if (member->kind == rtti::Kind::List) {
-                for (const auto& item : member->listSlot(*o)->GetItems())
-                    if (collected.insert(item.get()).second)
-                        collect(item, o.get(), member);
-            } else if (member->kind == rtti::Kind::Reference) {
-                if (const rtti::ObjectPtr target = member->referenceSlot(*o)->Peek(); target && collected.insert(target.get()).second)
-                    collect(target, nullptr, nullptr);
-            }
-    };
-    collect(anchor, nullptr, nullptr);
+    }
     return rows;
 }
 
 // The same rows written by hand: one prepared INSERT per table, bound from prepared values, in one
 // transaction. A row of a chain of tables goes to each table in turn: its id, then that table's
-// columns, which follow the previous tables' in the row. False when the commit fails (nothing stored).
+// columns, which follow the previous tables' in the row. False when a row or the commit fails.
 bool InsertByHand(Store& store, const HandRows& rows)
 {
     sqlite3* handle = store.connection->Database().getHandle();
     sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
     std::map<const db::ClassMapping*, sqlite3_stmt*> statements;
+    bool stored = true;
     for (const auto& [m, values] : rows) {
         size_t first = 1;
         for (const db::ClassMapping* table : m->chain) {
@@ -142,7 +158,7 @@ bool InsertByHand(Store& store, const HandRows& rows)
             db::BindValue(statement, 1, values[0]);
             for (size_t i = 1; i < columns; ++i)
                 db::BindValue(statement, int(i + 1), values[first + i - 1]);
-            sqlite3_step(statement);
+            stored = sqlite3_step(statement) == SQLITE_DONE && stored;
             sqlite3_reset(statement);
             first += columns - 1;
         }
@@ -150,7 +166,7 @@ bool InsertByHand(Store& store, const HandRows& rows)
     const bool committed = sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (auto& [m, statement] : statements)
         sqlite3_finalize(statement);
-    return committed;
+    return stored && committed;
 }
 
 void HandWrittenBulkInsert(benchmark::State& state)
@@ -162,7 +178,7 @@ void HandWrittenBulkInsert(benchmark::State& state)
         const HandRows rows = CollectRows(store, anchor);
         state.ResumeTiming();
         if (!InsertByHand(store, rows)) {
-            state.SkipWithError("the hand-written insert did not commit");
+            state.SkipWithError("the hand-written insert did not store every row");
             break;
         }
     }
@@ -196,7 +212,7 @@ void FirstFullSaveVsHandWritten(benchmark::State& state)
             bool committed = false;
             measure([&] { committed = InsertByHand(store, rows); }, handMs, handCpuMs);
             if (!committed) {
-                state.SkipWithError("the hand-written insert did not commit");
+                state.SkipWithError("the hand-written insert did not store every row");
                 return;
             }
         }

@@ -258,11 +258,17 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
         StampPlaceOfItem(area, TDateTime::Now());
     // A changed area stamps only itself: the file's one stamp after the areas settles the file's
     // time and history, which stamping them with every area would write and read again each time.
+    // A file without stages gets its first one from its first stamp, which the areas stamped after
+    // it belong to: when no item was stamped before, the first area stamps the file.
     bool changed = !duplicates.empty() || itemChanged;
+    bool fileStamped = itemChanged;
     for (const auto& area : file->Areas().ToVector())
         if (changedAreas.contains(area.get()) || area->CompareID().GetValueOrDefault().isNull()) {
-            StampArea(*area, TDateTime::Now());
+            const TDateTime now = TDateTime::Now();
+            StampArea(*area, now);
             area->OnSaving();
+            if (!std::exchange(fileStamped, true))
+                StampFileHistory(file.get(), now);
             changed = true;
         }
     if (changed)

@@ -260,6 +260,13 @@ TEST_F(Saving, RehashLeavesWhatHashingEveryItemAreaAndFileLeaves)
              item(area(file, "Hall"), "Lamp", "");
              item(area(file, "Shop"), "Pump", "");
          }},
+        {"a file without stages whose hashes hold, two areas without a CompareID",
+         [&](const auto& file) {
+             auto current = item(area(file, "Hall"), "Lamp", "");
+             current->SetAreaItemHashID(MD5HashHelpers::CalculateItemHash(*current));
+             area(file, "Shop")->SetCompareID(NGuid());
+             area(file, "Attic")->SetCompareID(NGuid());
+         }},
         {"a deleted area and a newly created one",
          [&](const auto& file) {
              stageOne(file);

@@ -66,7 +66,7 @@ TEST_F(LargeWriteTest, FailingLargeWriteStoresNothingAndGivesTheCacheBack)
     c.items[0]->FName = QStringLiteral("edited with the large write");
     c.items[0]->MarkChanged();
     AddLongItems(c.area, kItems);
-    // The last item is refused after thousands of rows were written, many spilled from the cache.
+    // The last item is refused after thousands of rows were written in the transaction.
     sqlite3_limit(connection->Database().getHandle(), SQLITE_LIMIT_LENGTH, 5000);
     c.area->FAreaItems.At(c.area->FAreaItems.Count() - 1)->FName = QString(6000, u'x');
     EXPECT_THROW(manager->Flush(), db::FlushError);

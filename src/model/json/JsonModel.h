@@ -13,6 +13,7 @@
 #include <QtGlobal>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <memory>
@@ -182,9 +183,8 @@ constexpr bool DeclaresPlainKeys()
         [](const auto&... fields) {
             const std::array<std::string_view, sizeof...(fields)> keys{fields.key...};
             for (std::string_view key : keys)
-                for (char c : key)
-                    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-                        return false;
+                if (!std::all_of(key.begin(), key.end(), IsPlainJsonLetter))
+                    return false;
             return true;
         },
         M::JsonFields());
@@ -394,20 +394,16 @@ bool ReadModelDirect(jsonparse::Utf16Cursor& c, M& model)
             expected = i + 1;
             ok = ReadFieldDirect(c, model, std::get<i>(fields));
         };
-        if (expected < count && c.KeyIs(keys[expected])) {
-            if (!c.LeftOut(keys[expected]))
-                [&]<size_t... I>(std::index_sequence<I...>) {
-                    const size_t at = expected;
-                    ((I == at ? (readField(std::integral_constant<size_t, I>{}), true) : false) || ...);
-                }(std::make_index_sequence<count>{});
-        } else {
+        size_t at = expected;
+        if (expected >= count || !c.KeyIs(keys[expected])) {
             if (!c.Key(key))
                 return false;
-            if (!c.LeftOut(key))
-                [&]<size_t... I>(std::index_sequence<I...>) {
-                    ((key.Is(keys[I]) ? (readField(std::integral_constant<size_t, I>{}), true) : false) || ...);
-                }(std::make_index_sequence<count>{});
+            at = size_t(std::find_if(keys.begin(), keys.end(), [&](std::string_view k) { return key.Is(k); }) - keys.begin());
         }
+        if (at < count && !c.LeftOut(keys[at]))
+            [&]<size_t... I>(std::index_sequence<I...>) {
+                ((I == at ? (readField(std::integral_constant<size_t, I>{}), true) : false) || ...);
+            }(std::make_index_sequence<count>{});
         if (!read)
             ok = c.Skip();
         if (!ok || !c.AfterEntry(u'}', more))

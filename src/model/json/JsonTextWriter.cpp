@@ -145,10 +145,9 @@ void JsonTextWriter::AppendQuoted(std::string_view utf8)
 {
     m_out += '"';
     // Letters that need no escape are copied in runs: a measures text holds megabytes of them.
-    const auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
     const char* const end = utf8.data() + utf8.size();
     for (const char* p = utf8.data(); p != end;) {
-        const char* run = std::find_if_not(p, end, plain);
+        const char* run = std::find_if_not(p, end, IsPlainJsonLetter);
         m_out.append(p, size_t(run - p));
         if (run == end)
             break;

@@ -18,6 +18,12 @@ enum class NonFiniteNumbers {
 
 inline constexpr double kNonFiniteSentinel = 999999999;
 
+// A byte of UTF-8 that a JSON string holds as it is: not a quote, a backslash or a control.
+constexpr bool IsPlainJsonLetter(char c)
+{
+    return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+}
+
 // Which characters of a string are written as \u escapes besides the two-letter escapes.
 enum class StringEscapes {
     Controls,             // characters below 32; the rest as UTF-8

@@ -191,6 +191,9 @@ private:
     // The text a value-list editor shows for the value.
     static QString ValueListText(ValueListRow row, const rtti::Value& value);
     static std::optional<ValueListRow> ValueListRowOf(const TAreaItemPropertyMappingAccessor& accessor);
+    // What a text field or value list shows of a value: as the value list row of its property's
+    // type writes it, as plain text for a type without such a row.
+    static QString ShownText(const TAreaItemPropertyMappingAccessor& accessor, const rtti::Value& value);
     void FillScheduleEditor(class TOperatingScheduleEditor& editor, const rtti::Value& value);
     // The road of an edit: write the value (when there is one) through the editor's binding,
     // collect the change flags, then refresh the group status. Exceptions become messages.

@@ -525,6 +525,12 @@ QString TLayoutStrategyOneColumn::ValueListText(ValueListRow row, const rtti::Va
     return QString();
 }
 
+QString TLayoutStrategyOneColumn::ShownText(const TAreaItemPropertyMappingAccessor& accessor, const rtti::Value& value)
+{
+    const std::optional<ValueListRow> row = ValueListRowOf(accessor);
+    return row ? ValueListText(*row, value) : TextOf(value);
+}
+
 std::optional<TLayoutStrategyOneColumn::ValueListRow> TLayoutStrategyOneColumn::ValueListRowOf(const TAreaItemPropertyMappingAccessor& accessor)
 {
     const QString type = accessor.DataType().toLower();
@@ -783,16 +789,12 @@ bool TLayoutStrategyOneColumn::RefillEditors(TBOBaseObject* object)
             const QSignalBlocker quietChoice(schedule->comboBox);
             FillScheduleEditor(*schedule, value);
         } else if (auto* box = qobject_cast<QComboBox*>(binding->editor)) {
-            const std::optional<ValueListRow> row = ValueListRowOf(accessor);
-            const QString current = row ? ValueListText(*row, value) : TextOf(value);
+            const QString current = ShownText(accessor, value);
             box->setCurrentIndex(IndexOfText(*box, current));
             if (auto* edit = qobject_cast<TComboEdit*>(box))
                 edit->SetText(current);
         } else if (auto* edit = qobject_cast<TCorvaneEdit*>(binding->editor)) {
-            const QString type = accessor.DataType().toLower();
-            edit->setText(type.contains(QLatin1String("integer")) ? IntegerText(value)
-                          : type.contains(QLatin1String("double")) ? FloatText(value)
-                                                                   : TextOf(value));
+            edit->setText(ShownText(accessor, value));
         } else if (auto* number = qobject_cast<TCorvaneNumberBox*>(binding->editor)) {
             number->SetValue(NumberOf(value));
         } else if (auto* check = qobject_cast<QCheckBox*>(binding->editor)) {

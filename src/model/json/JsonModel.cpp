@@ -136,6 +136,25 @@ void ReadValue(const nlohmann::json& j, NInt& value)
     value = number;
 }
 
+namespace {
+
+// A number written as a text: the text without surrounding spaces, finite; none otherwise.
+std::optional<double> NumberInText(const QString& text)
+{
+    double number = 0;
+    if (numfmt::ParseDouble(text.trimmed(), number) && std::isfinite(number))
+        return number;
+    return std::nullopt;
+}
+
+// The ordinal of a value name, or names.size() for a name not among them.
+size_t OrdinalOfName(std::span<const std::string_view> names, std::string_view name)
+{
+    return size_t(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+}
+
 double ReadNumberOrText(const nlohmann::json& j, std::string_view key)
 {
     if (!j.is_string()) {
@@ -144,9 +163,8 @@ double ReadNumberOrText(const nlohmann::json& j, std::string_view key)
         return number;
     }
     const QString text = ToQString(j.get_ref<const std::string&>()).trimmed();
-    double number = 0;
-    if (numfmt::ParseDouble(text, number) && std::isfinite(number))
-        return number;
+    if (const std::optional<double> number = NumberInText(text))
+        return *number;
     trace::Write(QStringLiteral("Not a number in \"") + QString::fromUtf8(key.data(), qsizetype(key.size()))
                  + QStringLiteral("\", taken as 0: ") + text);
     return 0;
@@ -219,9 +237,8 @@ int ReadName(const nlohmann::json& j, std::span<const std::string_view> names, s
 {
     ExpectKind(j, nlohmann::json::value_t::string, "a value name");
     const std::string& name = j.get_ref<const std::string&>();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name)
-            return int(i);
+    if (const size_t ordinal = OrdinalOfName(names, name); ordinal < names.size())
+        return int(ordinal);
     Fail("unknown value \"" + name + "\" of \"" + std::string(key) + "\"");
 }
 
@@ -333,9 +350,9 @@ bool ReadNameDirect(jsonparse::Utf16Cursor& c, std::span<const std::string_view>
     std::string name;
     if (!c.String(name))
         return false;
-    const auto found = std::find(names.begin(), names.end(), name);
-    ordinal = int(found - names.begin());
-    return found != names.end();
+    const size_t found = OrdinalOfName(names, name);
+    ordinal = int(found);
+    return found < names.size();
 }
 
 bool ReadNumberOrTextDirect(jsonparse::Utf16Cursor& c, double& value)
@@ -343,11 +360,12 @@ bool ReadNumberOrTextDirect(jsonparse::Utf16Cursor& c, double& value)
     if (!c.AtString())
         return ReadDirect(c, value);
     QString text;
-    double number = 0;
-    if (!c.String(text) || !numfmt::ParseDouble(text.trimmed(), number) || !std::isfinite(number))
+    if (!c.String(text))
         return false;
-    value = number;
-    return true;
+    const std::optional<double> number = NumberInText(text);
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 std::u16string_view Utf16(const QString& text)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace db {
@@ -94,20 +95,49 @@ void ByteBuffer::Regrow(size_t capacity)
     m_capacity = capacity;
 }
 
+namespace {
+
+// A value of a kind the store holds as a number: an integer (a flag, an integer, a currency in its
+// scaled units) or a floating number (a double, a date in days); none for the other kinds.
+struct StoredNumber {
+    bool integral = false;
+    qint64 integer = 0;
+    double number = 0;
+};
+std::optional<StoredNumber> StoredNumberOf(const rtti::Value& value)
+{
+    return std::visit([](const auto& v) -> std::optional<StoredNumber> {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, bool>)
+            return StoredNumber{true, v ? 1 : 0};
+        else if constexpr (std::is_same_v<T, qint32> || std::is_same_v<T, qint64>)
+            return StoredNumber{true, v};
+        else if constexpr (std::is_same_v<T, rtti::Currency>)
+            return StoredNumber{true, v.scaled};
+        else if constexpr (std::is_same_v<T, double>)
+            return StoredNumber{false, 0, v};
+        else if constexpr (std::is_same_v<T, TDateTime>)
+            return StoredNumber{false, 0, v.days};
+        else
+            return std::nullopt;
+    }, value);
+}
+
+}
+
 void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
 {
+    if (const std::optional<StoredNumber> number = StoredNumberOf(value)) {
+        if (number->integral)
+            Check(statement, sqlite3_bind_int64(statement, index, number->integer));
+        else
+            BindDouble(statement, index, number->number);
+        return;
+    }
     std::visit([&](const auto& v) {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::monostate>)
             Check(statement, sqlite3_bind_null(statement, index));
-        else if constexpr (std::is_same_v<T, bool>)
-            Check(statement, sqlite3_bind_int(statement, index, v ? 1 : 0));
-        else if constexpr (std::is_same_v<T, qint32> || std::is_same_v<T, qint64>)
-            Check(statement, sqlite3_bind_int64(statement, index, v));
-        else if constexpr (std::is_same_v<T, double>)
-            BindDouble(statement, index, v);
-        else if constexpr (std::is_same_v<T, rtti::Currency>)
-            Check(statement, sqlite3_bind_int64(statement, index, v.scaled));
         else if constexpr (std::is_same_v<T, QString>) {
             // Bound in the store's own encoding: a UTF-16 text would be copied and then converted
             // into a second, larger copy of its own.
@@ -119,9 +149,7 @@ void BindValue(sqlite3_stmt* statement, int index, const rtti::Value& value)
             // a save of changed objects one for each.
             const IdText text(v);
             Check(statement, sqlite3_bind_text(statement, index, text.letters, int(sizeof text.letters), SQLITE_TRANSIENT));
-        } else if constexpr (std::is_same_v<T, TDateTime>)
-            BindDouble(statement, index, v.days);
-        else
+        } else
             throw std::logic_error("an object is not a column value");
     }, value);
 }
@@ -186,30 +214,18 @@ void RowBinder::Add(const rtti::Value& value)
         return;
     }
     m_stored.Append(value);
-    std::visit([&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, bool>) {
-            bound.as = Bound::As::Integer;
-            bound.integer = v ? 1 : 0;
-        } else if constexpr (std::is_same_v<T, qint32> || std::is_same_v<T, qint64>) {
-            bound.as = Bound::As::Integer;
-            bound.integer = v;
-        } else if constexpr (std::is_same_v<T, rtti::Currency>) {
-            bound.as = Bound::As::Integer;
-            bound.integer = v.scaled;
-        } else if constexpr (std::is_same_v<T, double>) {
-            bound.as = Bound::As::Number;
-            bound.number = v;
-        } else if constexpr (std::is_same_v<T, TDateTime>) {
-            bound.as = Bound::As::Number;
-            bound.number = v.days;
-        } else if constexpr (std::is_same_v<T, QUuid>) {
-            bound.as = Bound::As::Utf8Text;
-            bound.offset = m_utf8.size();
-            AppendIdText(m_utf8, v);
-            bound.length = m_utf8.size() - bound.offset;
-        }
-    }, value);
+    if (const std::optional<StoredNumber> number = StoredNumberOf(value)) {
+        bound.as = number->integral ? Bound::As::Integer : Bound::As::Number;
+        if (number->integral)
+            bound.integer = number->integer;
+        else
+            bound.number = number->number;
+    } else if (const auto* id = std::get_if<QUuid>(&value)) {
+        bound.as = Bound::As::Utf8Text;
+        bound.offset = m_utf8.size();
+        AppendIdText(m_utf8, *id);
+        bound.length = m_utf8.size() - bound.offset;
+    }
 }
 
 void RowBinder::Bind(sqlite3_stmt* statement, int index, size_t nth) const

@@ -21,18 +21,33 @@ using Clock = std::chrono::steady_clock;
 
 // Each connection on a thread of its own: a client that is slow to send holds no one else up.
 // Threads that have ended are joined as new ones start; the library calls both from its listening
-// thread, the last after the port has closed.
+// thread, the last after the port has closed. Each connection takes the ticket of its place in
+// the order of acceptance with it onto its thread: threads start in no particular order.
 class TThreadPerConnection : public httplib::TaskQueue {
 public:
+    using TTicketing = std::function<std::uint64_t()>;
+    using TWithdrawal = std::function<void(std::uint64_t)>;
+    TThreadPerConnection(TTicketing issue, TWithdrawal withdraw) : issue(std::move(issue)), withdraw(std::move(withdraw)) {}
+
+    // The ticket of the connection served on this thread.
+    static thread_local std::uint64_t ticket;
+
     void enqueue(std::function<void()> fn) override
     {
         JoinEnded();
         auto ended = std::make_shared<std::atomic<bool>>(false);
-        running.push_back({std::thread([fn = std::move(fn), ended] {
-                               fn();
-                               *ended = true;
-                           }),
-                           ended});
+        const std::uint64_t accepted = issue();
+        try {
+            running.push_back({std::thread([fn = std::move(fn), ended, accepted] {
+                                   ticket = accepted;
+                                   fn();
+                                   *ended = true;
+                               }),
+                               ended});
+        } catch (...) {
+            withdraw(accepted);
+            throw;
+        }
     }
     void shutdown() override
     {
@@ -57,8 +72,12 @@ private:
             }
         }
     }
+    const TTicketing issue;
+    const TWithdrawal withdraw;
     std::list<TRunning> running;
 };
+
+thread_local std::uint64_t TThreadPerConnection::ticket = 0;
 
 // Waits until the socket is ready for the events or the deadline has passed. A socket shut down
 // by the server (stop, or making room) is ready at once: its read then finds the end.
@@ -215,6 +234,7 @@ constexpr auto kLookAgainInterval = std::chrono::milliseconds(100);
 struct TBoundedHttpServer::TConnection {
     socket_t sock;
     TDeadlineStream& stream;
+    std::uint64_t ticket;  // its place in the order the connections were accepted
     // All guarded by the server's lock: other connections choose one to cut, and count places.
     TPhase phase = TPhase::Queued;
     // When the present phase began; for a connection yet to send its first request, when it
@@ -228,7 +248,7 @@ struct TBoundedHttpServer::TConnection {
     // The present request reached this server's code, not only the library's.
     bool reachedHandler = false;
     // Notified when this connection, waiting for a place, may find one.
-    std::condition_variable turn;
+    std::condition_variable turn{};
 };
 
 thread_local TBoundedHttpServer::TConnection* TBoundedHttpServer::current = nullptr;
@@ -237,7 +257,19 @@ TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::size_t max
                                        TRequestHandler handler)
     : limits(limits), headCheck(std::move(headCheck)), handler(std::move(handler))
 {
-    new_task_queue = [] { return new TThreadPerConnection; };
+    new_task_queue = [this] {
+        return new TThreadPerConnection(
+            [this] {
+                std::lock_guard guard(lock);
+                arriving.insert(++accepted);
+                return accepted;
+            },
+            [this](std::uint64_t ticket) {
+                std::lock_guard guard(lock);
+                arriving.erase(ticket);
+                WakeFirstInQueue();
+            });
+    };
     set_payload_max_length(maxBody);
     // The library would name the exception in a header of the answer.
     set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
@@ -299,20 +331,27 @@ void TBoundedHttpServer::StopAll()
 TBoundedHttpServer::TAdmission TBoundedHttpServer::Admit(TConnection& connection)
 {
     std::unique_lock guard(lock);
+    arriving.erase(connection.ticket);
     if (stopping)
         return TAdmission::Stopping;
     const auto unplaced = std::count_if(open.begin(), open.end(), [](const TConnection* c) { return !c->placed; });
-    if (std::size_t(unplaced) >= limits.maxWaiting)
+    if (std::size_t(unplaced) >= limits.maxWaiting) {
+        WakeFirstInQueue();
         return TAdmission::Overflow;
+    }
     open.push_back(&connection);
-    queue.push_back(&connection);
+    queue.insert(std::find_if(queue.begin(), queue.end(), [&](const TConnection* c) { return c->ticket > connection.ticket; }),
+                 &connection);
+    // The first may have waited for this one to arrive, or be this one now.
+    WakeFirstInQueue();
     const auto giveUp = Clock::now() + limits.placeWait;
     for (;;) {
         if (stopping) {
             queue.remove(&connection);
             return TAdmission::Stopping;
         }
-        const bool first = queue.front() == &connection;
+        // A connection accepted earlier whose thread has yet to arrive comes first.
+        const bool first = queue.front() == &connection && (arriving.empty() || *arriving.begin() > connection.ticket);
         if (first && MakeRoom()) {
             queue.pop_front();
             connection.placed = true;
@@ -412,7 +451,7 @@ bool TBoundedHttpServer::EnterPhase(TConnection& connection, TPhase phase)
 bool TBoundedHttpServer::process_and_close_socket(socket_t sock)
 {
     TDeadlineStream stream(sock, limits);
-    TConnection connection{sock, stream};
+    TConnection connection{sock, stream, TThreadPerConnection::ticket};
     bool served = false;
     switch (Admit(connection)) {
     case TAdmission::Placed:

@@ -13,9 +13,11 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <mutex>
+#include <set>
 #include <string>
 
 class TBoundedHttpServer : public httplib::Server {
@@ -73,5 +75,7 @@ private:
     std::condition_variable ended;    // a connection has left
     bool stopping = false;
     std::list<TConnection*> open;     // every connection with a thread, placed or not
-    std::list<TConnection*> queue;    // the ones waiting for a place, in the order they came
+    std::list<TConnection*> queue;    // the ones waiting for a place, in the order they were accepted
+    std::uint64_t accepted = 0;       // the last ticket given to an accepted connection
+    std::set<std::uint64_t> arriving; // tickets of accepted connections whose thread is yet to ask for a place
 };

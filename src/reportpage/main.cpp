@@ -129,6 +129,9 @@ int main(int argc, char* argv[])
     view.setWindowFlags(Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
     view.setGeometry(-10000, -10000, 800, 600);
     view.show();
+    // The window system has the window placed and shown before the program takes it: a placement
+    // still on its way would move the window within the program's.
+    QGuiApplication::sync();
     events.Send(reportpage::kWindow, {{QStringLiteral("window"), QString::number(view.winId())}});
     TCommandReader commands(view, events);
     return app.exec();

@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickWindow>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <unistd.h>
 
@@ -96,16 +98,30 @@ private:
                 events.Send(reportpage::kAnswer, {{QStringLiteral("question"), question}, {QStringLiteral("value"), QJsonValue::fromVariant(value)}});
             });
         } else if (what == QLatin1String(reportpage::kTakePicture)) {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            view.grab().save(&buffer, "PNG");
-            events.Send(reportpage::kPicture, {{QStringLiteral("question"), command.value(QLatin1String("question"))},
-                                               {QStringLiteral("png"), QString::fromLatin1(png.toBase64())}});
+            SendSettledPicture(command.value(QLatin1String("question")), QImage(), 0);
         } else if (what == QLatin1String(reportpage::kSize)) {
             view.resize(command.value(QLatin1String("width")).toInt(), command.value(QLatin1String("height")).toInt());
         }
     }
+
+    // The engine draws a new size some frames after the window took it: the picture is sent once
+    // two taken a moment apart agree, or after a while whatever it shows.
+    void SendSettledPicture(const QJsonValue& question, const QImage& previous, int taken)
+    {
+        const QImage picture = view.grab().toImage();
+        if (picture != previous && taken < kSettlingPictures) {
+            QTimer::singleShot(kSettlingMs, this, [this, question, picture, taken] { SendSettledPicture(question, picture, taken + 1); });
+            return;
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        events.Send(reportpage::kPicture, {{QStringLiteral("question"), question}, {QStringLiteral("png"), QString::fromLatin1(png.toBase64())}});
+    }
+
+    static constexpr int kSettlingMs = 100;
+    static constexpr int kSettlingPictures = 20;
 
     TReportPageView& view;
     const TEventChannel& events;

@@ -107,6 +107,8 @@ private:
     {
         if (!process)
             Start();
+        if (!process)
+            return;  // it could not start, and said so
         fields.insert(QLatin1String(reportpage::kDo), QLatin1String(command));
         process->write(QJsonDocument(fields).toJson(QJsonDocument::Compact) + '\n');
     }
@@ -153,7 +155,7 @@ private:
     // new process.
     void Ended()
     {
-        qWarning("The report page's process has ended: %s", qPrintable(process->errorString()));
+        qWarning("The report page's process has ended (exit code %d): %s", process->exitCode(), qPrintable(process->errorString()));
         process->disconnect(this);
         process->deleteLater();
         process = nullptr;

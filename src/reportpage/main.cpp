@@ -141,12 +141,13 @@ int main(int argc, char* argv[])
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     TReportPageView view;
     // A bare window the program takes into its own: no frame, no window manager's placement. It is
-    // shown away from the screen so that the engine draws into it before the program holds it.
+    // shown, a single pixel where the window system puts it, so that the engine draws into it
+    // before the program holds it; it never places itself, so that no placement of its own can
+    // move it within the program's window afterwards.
     view.setWindowFlags(Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
-    view.setGeometry(-10000, -10000, 800, 600);
+    view.resize(1, 1);
     view.show();
-    // The window system has the window placed and shown before the program takes it: a placement
-    // still on its way would move the window within the program's.
+    // The window system has the window shown before the program takes it.
     QGuiApplication::sync();
     events.Send(reportpage::kWindow, {{QStringLiteral("window"), QString::number(view.winId())}});
     TCommandReader commands(view, events);

@@ -39,10 +39,12 @@
 #include "screens/notes/ControllerNotesSummary.h"
 #include "screens/proposals/ProposalViewNew.h"
 #include "screens/proposals/ReportPage.h"
+#include "shell/SoftwareDrawing.h"
 #include "shell/ViewMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -77,16 +79,34 @@ const QString kUser = QStringLiteral("fieldtech");
 const QString kPassword = QStringLiteral("field-pass");
 const QString kCompany = QStringLiteral("Generated Warehouse");
 
-// A line of /proc/self/status in MB ("VmHWM", "VmRSS").
-double StatusMB(const char* field)
+// A line of a process's status in MB ("VmHWM", "VmRSS"), of this process unless another is named.
+double StatusMB(const char* field, const QString& process = QStringLiteral("self"))
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith(field))
             return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// The peaks of this process's own children in MB, summed: the report page's process while the
+// page shows (the browser engine's helper processes below it are not counted, as before the page
+// had a process of its own).
+double ChildrenPeakMB()
+{
+    double peak = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : children.readAll().split(' '))
+            if (!child.trimmed().isEmpty())
+                peak += StatusMB("VmHWM", QString::fromLatin1(child.trimmed()));
+    }
+    return peak;
 }
 
 // Runs events until the condition holds: no fixed sleep, so the time of what is waited for is not
@@ -596,19 +616,22 @@ void BM_ScreenEntry(benchmark::State& state, const Entry& entry)
 // The program alone on the road: started on the stored file in a process of its own, it enters
 // every screen once as a user taps through them, without the engine runs the entries compare with
 // and without the generation of the file, neither of which is the program's; prints its memory at
-// Home, its peak before the report tab is shown and at the end, after leaving the proposals screen
-// and its report tab, at the end, and each screen's on the way.
+// Home, its peak before the report tab is shown and at the end, the report page's process's peak
+// while the page shows, its memory after leaving the proposals screen and its report tab, at the
+// end, and each screen's on the way.
 int WalkRoad(const QString& folder)
 {
     try {
         Road r(folder);
         const double homeMB = StatusMB("VmRSS");
-        double afterProposalsMB = 0, peakBeforeReportMB = 0, afterReportMB = 0;
+        double afterProposalsMB = 0, peakBeforeReportMB = 0, afterReportMB = 0, pagePeakMB = 0;
         for (const Entry& entry : Entries()) {
             if (qstrcmp(entry.name, "ProposalsReport") == 0)
                 peakBeforeReportMB = StatusMB("VmHWM");
             const bool entered = entry.toStart(r) && entry.tap(r) && WaitUntil([&] { return entry.shown(r); });
             const double onScreenMB = StatusMB("VmRSS");
+            if (qstrcmp(entry.name, "ProposalsReport") == 0)
+                pagePeakMB = ChildrenPeakMB();
             if (!entered || !entry.back(r)) {
                 std::fprintf(stderr, "the road is blocked at %s\n", entry.name);
                 return 1;
@@ -625,9 +648,9 @@ int WalkRoad(const QString& folder)
         for (const auto& file : r.Files())
             for (const auto& area : file->Areas().ToVector())
                 items += area->AreaItems().Count();
-        std::printf("items=%d home_rss_MB=%.1f peak_before_report_MB=%.1f peak_MB=%.1f after_proposals_MB=%.1f after_report_MB=%.1f "
-                    "rss_MB=%.1f\n",
-                    items, homeMB, peakBeforeReportMB, StatusMB("VmHWM"), afterProposalsMB, afterReportMB, StatusMB("VmRSS"));
+        std::printf("items=%d home_rss_MB=%.1f peak_before_report_MB=%.1f peak_MB=%.1f page_process_peak_MB=%.1f after_proposals_MB=%.1f "
+                    "after_report_MB=%.1f rss_MB=%.1f\n",
+                    items, homeMB, peakBeforeReportMB, StatusMB("VmHWM"), pagePeakMB, afterProposalsMB, afterReportMB, StatusMB("VmRSS"));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the road could not be walked: %s\n", e.what());
@@ -753,7 +776,7 @@ int main(int argc, char** argv)
     // The report page's browser runs as the program runs it; as root it needs no sandbox.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    DrawReportPagesInSoftware();
+    DrawScreensInSoftware();
     QApplication app(argc, argv);
     if (walking)
         return WalkRoad(QString::fromLocal8Bit(argv[2]));

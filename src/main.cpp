@@ -7,9 +7,9 @@
 #include "proposal/ProposalExtensions.h"
 #include "proposal/SearchAreaItem.h"
 #include "screens/ScreenFrames.h"
-#include "screens/proposals/ReportPage.h"
 #include "shell/LayoutScale.h"
 #include "shell/MessageDialog.h"
+#include "shell/SoftwareDrawing.h"
 #include "shell/ViewMain.h"
 #include "shell/WindowPlacement.h"
 
@@ -35,7 +35,7 @@ void ApplyDocumentsFolderOption(const QApplication& app)
 
 int main(int argc, char* argv[])
 {
-    DrawReportPagesInSoftware();
+    DrawScreensInSoftware();
     ApplyLayoutScaleBeforeStart(argc, argv);
     QApplication app(argc, argv);
     StyleBook::InstallApplicationLook();  // before any control copies the font it is made with

@@ -35,8 +35,9 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/MeasuresAndNotes.h"
 #include "screens/notes/SubControllerPhotos.h"
-#include "screens/proposals/ReportPageView.h"
 #include "screens/proposals/ProposalViewNew.h"
+#include "screens/proposals/ReportPage.h"
+#include "shell/SoftwareDrawing.h"
 #include "shell/ViewMain.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -53,10 +55,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
-#include <QWebEnginePage>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -101,8 +103,8 @@ void ShowReportPage(QWidget& window)
     // Answers may still arrive after the wait has ended: they write into a flag they share.
     auto ready = std::make_shared<bool>(false);
     WaitUntil([&] {
-        BrowserOf(*screen->Browser(false)).page()->runJavaScript(QStringLiteral("document.body.dataset.ready === 'true'"),
-                                                      [ready](const QVariant& value) { *ready = value.toBool(); });
+        screen->Browser(false)->Evaluate(QStringLiteral("document.body.dataset.ready === 'true'"),
+                                         [ready](const QVariant& value) { *ready = value.toBool(); });
         return *ready;
     }, 60000);
 }
@@ -675,11 +677,31 @@ bool Synchronise(const TFOSettings& settings)
     return WaitUntil([&] { return events.done; }, 60000) && job.errorString.isEmpty();
 }
 
+// The window as drawn. The report page draws in a process of its own, whose window the program's
+// picture leaves out: the page's own picture is painted where its control is.
+QPixmap Grab(QWidget& window)
+{
+    QPixmap shot = window.grab();
+    auto* screen = window.findChild<TProposalViewNew*>();
+    TReportPage* page = screen ? screen->Browser(false) : nullptr;
+    if (!page || !page->Widget().isVisible())
+        return shot;
+    // An answer may still arrive after the wait has ended: it writes into a picture it shares.
+    auto picture = std::make_shared<std::optional<QImage>>();
+    page->TakePicture([picture](const QImage& image) { *picture = image; });
+    WaitUntil([&] { return picture->has_value(); }, 30000);
+    if (picture->has_value()) {
+        QPainter painter(&shot);
+        painter.drawImage(page->Widget().mapTo(&window, QPoint()), **picture);
+    }
+    return shot;
+}
+
 bool Save(QWidget& window, const QString& folder, const QString& name)
 {
     QApplication::processEvents();
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    const QPixmap shot = window.grab();
+    const QPixmap shot = Grab(window);
     if (!shot.save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
@@ -706,7 +728,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    DrawReportPagesInSoftware();
+    DrawScreensInSoftware();
     QApplication app(argc, argv);
     StyleBook::InstallApplicationLook();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screen-shots");

@@ -9,7 +9,7 @@
 #include "model/json/USignableDocuments.h"
 #include "platform/core/Base64.h"
 #include "proposal/MeasuresEngine.h"
-#include "screens/proposals/ReportPageView.h"
+#include "screens/proposals/ReportPage.h"
 #include "screens/proposals/SubControllerProposalIncentive.h"
 #include "screens/proposals/ProposalViewNew.h"
 #include "support/FreePort.h"
@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTableView>
-#include <QWebEnginePage>
 
 namespace {
 

@@ -3,29 +3,14 @@
 
 #include "RoadSteps.h"
 
-#include "screens/proposals/ReportPageView.h"
-
-#include <QWebEnginePage>
-
-#include <memory>
+#include "support/ReportPageAnswer.h"
 
 namespace road {
 
 // The script's value on the proposal screen's report page, once the page has answered.
 inline QVariant EvaluateOnReportPage(FieldDay& day, const QString& script)
 {
-    // An answer that comes after the wait has given up must find its place still there.
-    struct TAnswer {
-        QVariant value;
-        bool arrived = false;
-    };
-    const auto answer = std::make_shared<TAnswer>();
-    BrowserOf(*ProposalScreen(day)->Browser(false)).page()->runJavaScript(script, [answer](const QVariant& value) {
-        answer->value = value;
-        answer->arrived = true;
-    });
-    day.WaitFor([&] { return answer->arrived; }, 30000);
-    return answer->value;
+    return EvaluateOnPage(*ProposalScreen(day)->Browser(false), script);
 }
 
 // On the proposal screen: the report tab, until the page has read the proposal's figures.

@@ -3,27 +3,15 @@
 // the file it was loaded for.
 #include "ProposalsFixture.h"
 
-#include "screens/proposals/ReportPageView.h"
+#include "screens/proposals/ReportPage.h"
+#include "support/ReportPageAnswer.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryFile>
-#include <QWebEnginePage>
 
 namespace {
-
-QVariant Evaluate(QWebEnginePage& page, const QString& script)
-{
-    QVariant result;
-    bool answered = false;
-    page.runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        answered = true;
-    });
-    WaitFor([&] { return answered; }, 30000);
-    return result;
-}
 
 // The program's reports: one page whose script tries each address and records what came back.
 QString ReportsWith(const QString& html)
@@ -35,11 +23,7 @@ QString ReportsWith(const QString& html)
 
 class ReportPageWeb : public ProposalsScreen {
 protected:
-    TReportPageView* Browser()
-    {
-        TReportPage* page = screen->Browser(false);
-        return page ? &BrowserOf(*page) : nullptr;
-    }
+    TReportPage* Browser() { return screen->Browser(false); }
     bool WaitForPage()
     {
         return WaitFor([&] { return Browser() && Browser()->HasLoaded(); }, 60000);
@@ -49,7 +33,7 @@ protected:
     bool WaitForFigure(const QString& text)
     {
         return WaitFor([&] {
-            return Browser() && Evaluate(*Browser()->page(), QStringLiteral("(document.getElementById('figure') || {}).textContent")).toString() == text;
+            return Browser() && EvaluateOnPage(*Browser(), QStringLiteral("(document.getElementById('figure') || {}).textContent")).toString() == text;
         }, 60000);
     }
 };
@@ -123,9 +107,9 @@ async function attempt(url) {
     EXPECT_TRUE(Controller().IsServiceRunning());
     ShowReportTab();
     ASSERT_TRUE(WaitForPage());
-    QWebEnginePage& page = *Browser()->page();
-    ASSERT_TRUE(WaitFor([&] { return Evaluate(page, QStringLiteral("Array.isArray(window.results)")).toBool(); }, 60000));
-    const QStringList results = Evaluate(page, QStringLiteral("window.results")).toStringList();
+    TReportPage& page = *Browser();
+    ASSERT_TRUE(WaitFor([&] { return EvaluateOnPage(page, QStringLiteral("Array.isArray(window.results)")).toBool(); }, 60000));
+    const QStringList results = EvaluateOnPage(page, QStringLiteral("window.results")).toStringList();
     ASSERT_EQ(results.size(), 4);
     EXPECT_TRUE(results[0].startsWith("read 200")) << results[0].toStdString();
     EXPECT_TRUE(results[1].startsWith("failed")) << results[1].toStdString();
@@ -188,10 +172,10 @@ if (window === window.top && !window.opener) (async () => {
     ASSERT_NO_FATAL_FAILURE(Enter(AddFile(TEnumFileType::SiteAssessmentData, ReportsWith(html))));
     ShowReportTab();
     ASSERT_TRUE(WaitForPage());
-    QWebEnginePage& page = *Browser()->page();
-    const QUrl shown = page.url();
-    ASSERT_TRUE(WaitFor([&] { return Evaluate(page, QStringLiteral("Array.isArray(window.results)")).toBool(); }, 60000));
-    const QStringList results = Evaluate(page, QStringLiteral("window.results")).toStringList();
+    TReportPage& page = *Browser();
+    const QString shown = EvaluateOnPage(page, QStringLiteral("location.href")).toString();
+    ASSERT_TRUE(WaitFor([&] { return EvaluateOnPage(page, QStringLiteral("Array.isArray(window.results)")).toBool(); }, 60000));
+    const QStringList results = EvaluateOnPage(page, QStringLiteral("window.results")).toStringList();
     ASSERT_EQ(results.size(), 5);
     EXPECT_FALSE(results[0].contains("token-7d1f")) << results[0].toStdString();
     EXPECT_FALSE(results[1].contains("token-7d1f")) << results[1].toStdString();
@@ -199,8 +183,8 @@ if (window === window.top && !window.opener) (async () => {
     EXPECT_TRUE(results[2].startsWith("read <html>")) << results[2].left(40).toStdString();
     EXPECT_TRUE(results[3].startsWith("shown ")) << results[3].left(40).toStdString();
     EXPECT_EQ(results[4].toStdString(), "no window");
-    EXPECT_EQ(Evaluate(page, QStringLiteral("window.popups")).toInt(), 0);
-    EXPECT_EQ(page.url(), shown);
+    EXPECT_EQ(EvaluateOnPage(page, QStringLiteral("window.popups")).toInt(), 0);
+    EXPECT_EQ(EvaluateOnPage(page, QStringLiteral("location.href")).toString(), shown);
     secret.remove();
 }
 
@@ -210,20 +194,16 @@ TEST_F(ReportPageWeb, AFileWithoutAReportShowsNoEarlierPage)
     ASSERT_NO_FATAL_FAILURE(Enter(AddFile(TEnumFileType::SiteAssessmentData, ReportsWith(html))));
     ShowReportTab();
     ASSERT_TRUE(WaitForPage());
-    EXPECT_EQ(Evaluate(*Browser()->page(), QStringLiteral("document.getElementById('figure').textContent")).toString(), "Earlier");
+    EXPECT_EQ(EvaluateOnPage(*Browser(), QStringLiteral("document.getElementById('figure').textContent")).toString(), "Earlier");
     QFile written(TControllerProposalNew::ReportPageFile());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()), html);
-    ASSERT_NO_FATAL_FAILURE(Leave());
     // The page goes with the visit, before the next one starts the service for another file.
-    EXPECT_TRUE(WaitFor([&] {
-        return Evaluate(*Browser()->page(), QStringLiteral("document.getElementById('figure') === null")).toBool();
-    }, 60000));
+    ASSERT_NO_FATAL_FAILURE(Leave());
+    EXPECT_EQ(Browser(), nullptr);
 
     ASSERT_NO_FATAL_FAILURE(Enter(AddFile()));
     EXPECT_EQ(screen->cbReports->count(), 0);
-    ASSERT_TRUE(WaitFor([&] {
-        return Evaluate(*Browser()->page(), QStringLiteral("document.getElementById('figure') === null")).toBool();
-    }, 60000));
-    EXPECT_NE(Browser()->url().scheme(), "file");
+    ShowReportTab();
+    EXPECT_EQ(Browser(), nullptr);
 }

@@ -129,13 +129,10 @@ void TControllerProposalNew::BeforeLeaveView()
     entered = false;
     delete tempSubController.data();
     deferTimer->stop();
-    if (TReportPage* browser = view.Browser(false)) {
-        // The page goes with the visit: one left live could reach the service the next visit
-        // starts, for another file, before that visit's page replaces it.
-        browser->Clear();
-        // A signing dialog dropped here never closed: the next visit shows the page again.
-        browser->Widget().show();
-    }
+    // The page goes with the visit: one left live could reach the service the next visit starts,
+    // for another file, before that visit's page replaces it; and the browser engine's memory goes
+    // with its process.
+    view.DropBrowser();
     StopReportService();
     if (!readOnly) {
         if (TFOSettings* settings = ProposalSettings())

@@ -372,6 +372,12 @@ TReportPage* TProposalViewNew::Browser(bool make)
     return browser;
 }
 
+void TProposalViewNew::DropBrowser()
+{
+    delete browser;
+    browser = nullptr;
+}
+
 bool TProposalViewNew::IsReportTabShown() const
 {
     return tcProposalView->currentIndex() == kReportTab;

@@ -34,8 +34,10 @@ public:
     // The grids read the controller's rows again.
     void RefreshItemGrid();
     void RefreshExtraLineGrids();
-    // The embedded browser, made on first use; null until then.
+    // The report page, made on first use; null until then and again once dropped.
     TReportPage* Browser(bool make);
+    // Frees the report page, and with it the browser engine's process.
+    void DropBrowser();
     // The tab of the report page, which report-only mode shows alone.
     static constexpr int kReportTab = 2;
     bool IsReportTabShown() const;

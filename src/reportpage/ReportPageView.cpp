@@ -1,12 +1,11 @@
-#include "screens/proposals/ReportPageView.h"
+#include "reportpage/ReportPageView.h"
 
-#include <QUrlQuery>
-#include <QQuickWindow>
+#include "report/ReportPageReach.h"
+
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
-#include <atomic>
 #include <mutex>
 #include <unistd.h>
 
@@ -15,35 +14,21 @@ class TReportRequestFilter final : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
-    void Allow(const QUrl& page, int port)
+    void Allow(const TReportPageReach& allowed)
     {
         std::lock_guard guard(lock);
-        pageFile = page.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
-        servicePort = port;
-    }
-    bool Allows(const QUrl& url) const
-    {
-        const QString scheme = url.scheme().toLower();
-        if (scheme == QLatin1String("data") || scheme == QLatin1String("blob"))
-            return true;
-        std::lock_guard guard(lock);
-        if (scheme == QLatin1String("file"))
-            return !pageFile.isEmpty() && url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == pageFile;
-        if (scheme == QLatin1String("about"))
-            return url.toString() == QLatin1String("about:blank");
-        return scheme == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1") && servicePort > 0
-               && url.port() == servicePort;
+        reach = allowed;
     }
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
-        if (!Allows(info.requestUrl()))
+        std::lock_guard guard(lock);
+        if (!reach.Allows(info.requestUrl()))
             info.block(true);
     }
 
 private:
-    mutable std::mutex lock;
-    QUrl pageFile;
-    int servicePort = 0;
+    std::mutex lock;
+    TReportPageReach reach;
 };
 
 namespace {
@@ -82,9 +67,7 @@ TReportPageView::TReportPageView(QWidget* parent)
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-    auto* page = new TConfinedPage(profile, this);
-    setPage(page);
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) { loaded = ok; });
+    setPage(new TConfinedPage(profile, this));
 }
 
 TReportPageView::~TReportPageView()
@@ -95,35 +78,13 @@ TReportPageView::~TReportPageView()
 
 void TReportPageView::LoadReport(const QString& pageFile, int servicePort)
 {
-    QUrl url = QUrl::fromLocalFile(pageFile);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("port"), QString::number(servicePort));
-    url.setQuery(query);
-    filter->Allow(url, servicePort);
-    loaded = false;
-    load(url);
+    const TReportPageReach reach = TReportPageReach::Of(pageFile, servicePort);
+    filter->Allow(reach);
+    load(reach.PageAddress());
 }
 
 void TReportPageView::Clear()
 {
-    filter->Allow(QUrl(), 0);
-    loaded = false;
+    filter->Allow({});
     setHtml(QString());
-}
-
-bool TReportPageView::Allows(const QUrl& url) const
-{
-    return filter->Allows(url);
-}
-
-// What NewReportPage finds in this library.
-extern "C" Q_DECL_EXPORT TReportPage* NewReportPageView(QWidget* parent)
-{
-    // In software, as DrawReportPagesInSoftware asked, set before the first page's window exists.
-    static const bool software = [] {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        return true;
-    }();
-    Q_UNUSED(software);
-    return new TReportPageView(parent);
 }

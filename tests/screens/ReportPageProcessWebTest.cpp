@@ -1,0 +1,158 @@
+// The report page's process as the program drives it: commands in, events out, through the real
+// program offscreen; the process lives while its page does and never outlives the program.
+#include "report/ReportPageProtocol.h"
+#include "screens/proposals/ReportPage.h"
+#include "support/ReportPageAnswer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <signal.h>
+
+namespace {
+
+// This process's children that run the page's program.
+QList<qint64> PageProcesses()
+{
+    QList<qint64> found;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : children.readAll().split(' '))
+            if (!child.trimmed().isEmpty()
+                && QFileInfo(QStringLiteral("/proc/%1/exe").arg(QString::fromLatin1(child.trimmed()))).symLinkTarget().endsWith(QLatin1String("/qira-reportpage")))
+                found.append(child.trimmed().toLongLong());
+    }
+    return found;
+}
+
+bool Running(qint64 process)
+{
+    return QFileInfo::exists(QStringLiteral("/proc/%1").arg(process));
+}
+
+class ReportPageProcessWeb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        QFile file(pageFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body style='background: rgb(0, 128, 0)'><p id='figure'>Shown</p></body></html>");
+    }
+
+    QTemporaryDir folder;
+    const QString pageFile = folder.filePath(QStringLiteral("page.html"));
+};
+
+}
+
+// The screen's page: loaded, answering, cleared, and its process gone with it.
+TEST_F(ReportPageProcessWeb, ThePageLoadsAnswersClearsAndEndsItsProcessWhenFreed)
+{
+    ASSERT_TRUE(PageProcesses().isEmpty());
+    auto* page = NewReportPage(nullptr);
+    std::unique_ptr<QWidget> widget(&page->Widget());
+    widget->resize(320, 240);
+    widget->show();
+    // No process until there is a page to show.
+    EXPECT_TRUE(PageProcesses().isEmpty());
+    EXPECT_FALSE(EvaluateOnPage(*page, QStringLiteral("1")).isValid());
+
+    page->LoadReport(pageFile, 8431);
+    EXPECT_TRUE(page->Allows(QUrl::fromLocalFile(pageFile)));
+    EXPECT_TRUE(page->Allows(QUrl(QStringLiteral("http://127.0.0.1:8431/report/x"))));
+    ASSERT_TRUE(WaitFor([&] { return page->HasLoaded(); }, 60000));
+    const QList<qint64> processes = PageProcesses();
+    ASSERT_EQ(processes.size(), 1);
+    EXPECT_EQ(EvaluateOnPage(*page, QStringLiteral("document.getElementById('figure').textContent")).toString(), "Shown");
+    EXPECT_EQ(EvaluateOnPage(*page, QStringLiteral("new URLSearchParams(location.search).get('port')")).toString(), "8431");
+
+    // Offscreen the page's window stays out of the program's, and the tools take its picture,
+    // drawn at the control's size.
+    auto picture = std::make_shared<std::optional<QImage>>();
+    page->TakePicture([picture](const QImage& image) { *picture = image; });
+    ASSERT_TRUE(WaitFor([&] { return picture->has_value(); }, 30000));
+    EXPECT_EQ((*picture)->size(), QSize(320, 240));
+    EXPECT_EQ((*picture)->pixelColor(300, 200), QColor(0, 128, 0));
+
+    page->Clear();
+    EXPECT_FALSE(page->HasLoaded());
+    EXPECT_FALSE(page->Allows(QUrl::fromLocalFile(pageFile)));
+    EXPECT_FALSE(page->Allows(QUrl(QStringLiteral("http://127.0.0.1:8431/report/x"))));
+    EXPECT_TRUE(WaitFor([&] { return EvaluateOnPage(*page, QStringLiteral("document.getElementById('figure') === null")).toBool(); }, 30000));
+
+    widget.reset();
+    EXPECT_FALSE(Running(processes.front()));
+}
+
+// A page whose process died stays blank; the next load starts a new process.
+TEST_F(ReportPageProcessWeb, APageWhoseProcessDiedIsBlankUntilTheNextLoad)
+{
+    auto* page = NewReportPage(nullptr);
+    std::unique_ptr<QWidget> widget(&page->Widget());
+    page->LoadReport(pageFile, 8431);
+    ASSERT_TRUE(WaitFor([&] { return page->HasLoaded(); }, 60000));
+    const QList<qint64> processes = PageProcesses();
+    ASSERT_EQ(processes.size(), 1);
+    kill(pid_t(processes.front()), SIGKILL);
+    ASSERT_TRUE(WaitFor([&] { return !page->HasLoaded(); }, 30000));
+    EXPECT_FALSE(EvaluateOnPage(*page, QStringLiteral("1")).isValid());
+
+    page->LoadReport(pageFile, 8431);
+    ASSERT_TRUE(WaitFor([&] { return page->HasLoaded(); }, 60000));
+    EXPECT_EQ(EvaluateOnPage(*page, QStringLiteral("document.getElementById('figure').textContent")).toString(), "Shown");
+}
+
+// The program's lines as the process reads them: a load's event names the load it ends, so a
+// page replaced meanwhile is never taken for loaded; and the process ends with its input.
+TEST_F(ReportPageProcessWeb, TheProcessAnswersCommandLinesAndEndsWhenItsInputCloses)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(QIRA_REPORT_PAGE_PROGRAM), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    auto next = [&] {
+        WaitFor([&] { return process.canReadLine(); }, 60000);
+        return QJsonDocument::fromJson(process.readLine()).object();
+    };
+    auto send = [&](const QByteArray& line) { process.write(line + '\n'); };
+    const QJsonObject window = next();
+    EXPECT_EQ(window.value(QLatin1String(reportpage::kEvent)).toString(), reportpage::kWindow);
+    EXPECT_FALSE(window.value(QLatin1String("window")).toString().isEmpty());
+
+    send(R"({"do":"load","request":7,"file":")" + pageFile.toUtf8() + R"(","port":8431})");
+    const QJsonObject loaded = next();
+    EXPECT_EQ(loaded.value(QLatin1String(reportpage::kEvent)).toString(), reportpage::kLoaded);
+    EXPECT_EQ(loaded.value(QLatin1String("request")).toInt(), 7);
+    EXPECT_TRUE(loaded.value(QLatin1String("ok")).toBool());
+
+    // A line that is not a command is passed over.
+    send("not a command");
+    send(R"({"do":"run","question":3,"script":"[document.getElementById('figure').textContent, 2]"})");
+    const QJsonObject answer = next();
+    EXPECT_EQ(answer.value(QLatin1String(reportpage::kEvent)).toString(), reportpage::kAnswer);
+    EXPECT_EQ(answer.value(QLatin1String("question")).toInt(), 3);
+    EXPECT_EQ(answer.value(QLatin1String("value")).toVariant().toList(), (QVariantList{QStringLiteral("Shown"), 2.0}));
+
+    send(R"({"do":"clear","request":8})");
+    EXPECT_EQ(next().value(QLatin1String("request")).toInt(), 8);
+
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}

@@ -467,6 +467,11 @@ TEST_F(ObjectManagerTest, FlushWritesOnlyTheChangedColumnsOfTheChangedTables)
              item(a, 1)->FCount = 7;
              item(a, 1)->FS100_[1] = NString();
          }, "ST_ITEM.COUNT,ST_ITEM.S100_2"},
+        {"a slot of a block of slots that no item made", [&](TST_Anchor& a) { item(a, 1)->FI[10] = 4; }, "ST_ITEM.I11"},
+        {"a slot emptied and one filled in a made block of slots", [&](TST_Anchor& a) {
+             item(a, 1)->FI[2] = NInt();
+             item(a, 1)->FI[9] = 5;
+         }, "ST_ITEM.I10,ST_ITEM.I3"},
         {"a value set to what it was", [&](TST_Anchor& a) { item(a, 0)->FName = QStringLiteral("Item 1"); }, ""},
         {"two rows of one table, each its own column", [&](TST_Anchor& a) {
              item(a, 0)->FCount = 5;

@@ -48,6 +48,7 @@ const rtti::ClassInfo& TST_Item::StaticClassInfo()
         .List(S("ControlledItems"), &C::FControlledItems).MappedBy(S("Control"))
         .Family(S("S100_"), &C::FS100_, nullptr)
         .Family(S("F"), &C::FF, nullptr)
+        .Family(S("I"), &C::FI, nullptr)
         .Build());
     return info;
 }

@@ -61,6 +61,7 @@ class TST_Item : public rtti::Object {
     rtti::EntityList<TST_ControlLink> FControlledItems;
     std::array<NString, 3> FS100_{};
     std::array<NDouble, 3> FF{};
+    rtti::SlotFamily<NInt, 12> FI;  // in blocks: the first made by every item, the second by none
 };
 
 class TST_Area : public rtti::Object {

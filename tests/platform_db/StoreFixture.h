@@ -90,6 +90,7 @@ protected:
             item->FKind = StoreKind(n % 3);
             item->FS100_[size_t(n - 1)] = QStringLiteral("slot %1").arg(n);
             item->FF[0] = n * 0.25;
+            item->FI[size_t(n)] = n;
             item->FArea.Set(c.area);
             c.area->FAreaItems.Add(item);
             c.items.push_back(item);

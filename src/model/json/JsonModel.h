@@ -175,7 +175,8 @@ void WriteField(JsonTextWriter& w, const Owner&, const EmptyTextField& field)
     w.String(std::string_view());
 }
 
-// Keys that JSON text holds as they are, with no letter to escape: written without a look at each.
+// Keys of ASCII letters that JSON text holds as they are, with no letter to escape: written
+// without a look at each, and found in a text's UTF-16 a letter for a letter.
 template <Model M>
 constexpr bool DeclaresPlainKeys()
 {
@@ -183,7 +184,7 @@ constexpr bool DeclaresPlainKeys()
         [](const auto&... fields) {
             const std::array<std::string_view, sizeof...(fields)> keys{fields.key...};
             for (std::string_view key : keys)
-                if (!std::all_of(key.begin(), key.end(), IsPlainJsonLetter))
+                if (!std::all_of(key.begin(), key.end(), [](char c) { return IsPlainJsonLetter(c) && static_cast<unsigned char>(c) < 0x80; }))
                     return false;
             return true;
         },
@@ -371,7 +372,7 @@ constexpr bool DeclaresEachKeyOnce()
 template <Model M>
 bool ReadModelDirect(jsonparse::Utf16Cursor& c, M& model)
 {
-    static_assert(DeclaresEachKeyOnce<M>());
+    static_assert(DeclaresEachKeyOnce<M>() && DeclaresPlainKeys<M>());
     if (!c.OpenObject())
         return false;
     if (c.CloseAtOnce(u'}'))

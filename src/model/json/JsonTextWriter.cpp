@@ -70,6 +70,20 @@ void JsonTextWriter::String(const QString& value)
         AppendQuotedAscii(value);
         return;
     }
+    // Most texts are ASCII letters that need no escape: written from their UTF-16 as they are,
+    // without a UTF-8 copy of each.
+    const char16_t* const letters = QStringView(value).utf16();
+    const size_t count = size_t(value.size());
+    if (std::all_of(letters, letters + count, [](char16_t c) { return c < 0x80 && IsPlainJsonLetter(char(c)); })) {
+        BeforeValue();
+        const size_t start = m_out.size();
+        m_out.resize(start + count + 2);
+        char* out = m_out.data() + start;
+        *out++ = '"';
+        out = std::transform(letters, letters + count, out, [](char16_t c) { return char(c); });
+        *out = '"';
+        return;
+    }
     const QByteArray utf8 = value.toUtf8();
     String(std::string_view(utf8.constData(), size_t(utf8.size())));
 }

@@ -116,11 +116,6 @@ bool Utf16Cursor::LeftOut(const Utf16Key& key) const
     return std::any_of(m_leftOut.begin(), m_leftOut.end(), [&](std::string_view name) { return key.Is(name); });
 }
 
-bool Utf16Cursor::LeftOut(std::string_view name) const
-{
-    return std::find(m_leftOut.begin(), m_leftOut.end(), name) != m_leftOut.end();
-}
-
 void Utf16Cursor::SkipSpace()
 {
     while (m_p != m_end && (*m_p == u' ' || *m_p == u'\n' || *m_p == u'\r' || *m_p == u'\t'))
@@ -203,11 +198,9 @@ bool Utf16Cursor::KeyIs(std::string_view name)
     const size_t length = name.size();
     if (size_t(m_end - m_p) < length + 2 || *m_p != u'"' || m_p[length + 1] != u'"')
         return false;
-    for (size_t i = 0; i < length; ++i) {
-        const auto letter = static_cast<unsigned char>(name[i]);
-        if (letter >= 0x80 || m_p[1 + i] != letter)
+    for (size_t i = 0; i < length; ++i)
+        if (m_p[1 + i] != char16_t(static_cast<unsigned char>(name[i])))
             return false;
-    }
     const char16_t* const start = m_p;
     m_p += length + 2;
     SkipSpace();

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,7 +43,11 @@ public:
     Utf16Cursor(std::u16string_view text, int maxNesting, LeftOutMembers leftOut = {});
 
     bool LeftOut(const Utf16Key& key) const;
-    bool LeftOut(std::string_view name) const;
+    bool LeftOut(std::string_view name) const
+    {
+        // Most readings leave nothing out: told without a call for each member read.
+        return !m_leftOut.empty() && std::find(m_leftOut.begin(), m_leftOut.end(), name) != m_leftOut.end();
+    }
 
     bool AtEnd() const { return m_p == m_end; }
     // The letter at the cursor, 0 at the end.

@@ -507,11 +507,12 @@ bool Snapshot::Holds(const char* p, const char* end, const rtti::Value& value, c
             const QString& stored = texts.at(ReadRaw<quint32>(q));
             return stored.size() == text->size() && (stored.constData() == text->constData() || stored == *text);
         }
+        const char16_t* utf16 = QStringView(*text).utf16();
         if (Tag(*p) == TagLatin1Text)
             return size_t(end - p) == 1 + 4 + letters && ReadRaw<quint32>(q) == quint32(letters)
-                   && std::equal(text->utf16(), text->utf16() + letters, q, [](char16_t c, char b) { return c == char16_t(uchar(b)); });
+                   && std::equal(utf16, utf16 + letters, q, [](char16_t c, char b) { return c == char16_t(uchar(b)); });
         return Tag(*p) == TagText && size_t(end - p) == 1 + 4 + letters * 2 && ReadRaw<quint32>(q) == quint32(letters)
-               && std::memcmp(q, text->utf16(), letters * 2) == 0;
+               && std::memcmp(q, utf16, letters * 2) == 0;
     }
     char bytes[kLongestScalar];
     const size_t size = ScalarBytes(value, bytes);

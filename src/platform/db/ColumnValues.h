@@ -126,6 +126,11 @@ public:
     }
     // Whether the value written at `p` is no value (one byte).
     static bool IsNull(const char* p) { return Tag(*p) == TagNull; }
+    // Whether the bytes from `p` (up to `end`) begin with `count` values that are no value.
+    static bool NullRun(const char* p, const char* end, size_t count)
+    {
+        return size_t(end - p) >= count && std::all_of(p, p + count, [](char c) { return Tag(c) == TagNull; });
+    }
     // Only with long texts copied.
     QByteArray TakeBytes()
     {

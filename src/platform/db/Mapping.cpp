@@ -23,6 +23,21 @@ QString ReferenceColumn(const rtti::MemberInfo& reference)
     return reference.joinColumn.isEmpty() ? reference.ColumnName() : reference.joinColumn;
 }
 
+// Marks the first column of each block of a family's slots whose columns all follow it in order.
+void MarkSlotRuns(std::vector<ColumnMapping>& columns)
+{
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const rtti::MemberInfo* first = columns[i].member;
+        if (!first || first->blockSlots == 0 || i + size_t(first->blockSlots) > columns.size())
+            continue;
+        bool inOrder = true;
+        for (int k = 1; k < first->blockSlots && inOrder; ++k)
+            inOrder = columns[i + size_t(k)].member == first + k;
+        if (inOrder)
+            columns[i].slotRun = first->blockSlots;
+    }
+}
+
 }
 
 QString ColumnMapping::SqlType() const
@@ -232,6 +247,7 @@ void Mapping::BuildTable(ClassMapping& mapping)
             mapping.table.columns.push_back(column);
         }
     }
+    MarkSlotRuns(mapping.table.columns);
 }
 
 void Mapping::ResolveLists(ClassMapping& owner)

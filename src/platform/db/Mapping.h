@@ -42,6 +42,9 @@ struct ColumnMapping {
     int length = 0;
     bool notNull = false;
     bool isId = false;
+    // The first column of the columns that hold one block of a family's slots (see
+    // MemberInfo::blockSlots), this one and those right after it: their number, 0 for any other.
+    int slotRun = 0;
 
     bool IsForeignKey() const { return references != nullptr && !isId; }
     QString SqlType() const;

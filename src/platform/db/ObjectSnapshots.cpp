@@ -37,6 +37,15 @@ Value ListColumnValue(const Entry& entry, const ColumnMapping& column, const Lis
     return stored;
 }
 
+// The number of columns from `column` on that hold no value now and in the bytes from `p` on,
+// told at a glance: the columns of a block of a family's slots that the object never made (most of
+// a wide row's columns); 0 when that does not tell.
+size_t NullSlotRun(const ColumnMapping& column, const rtti::Object& object, const char* p, const char* end)
+{
+    const size_t run = size_t(column.slotRun);
+    return run && Snapshot::NullRun(p, end, run) && column.member->blockUnmade(object) ? run : 0;
+}
+
 // ListColumnValue with the stored value read from the stored state's bytes from `p` to `next`.
 Value StoredListColumnValue(const Entry& entry, const ColumnMapping& column, const ListOwners* owners, const char* p, const char* next)
 {
@@ -64,7 +73,14 @@ bool MatchesStored(const Entry& entry, const ListOwners* owners)
     const QList<QString>& texts = entry.stored.texts;
     const char* p = entry.stored.bytes.constData();
     const char* end = p + entry.stored.bytes.size();
-    for (const ColumnMapping* column : entry.mapping->columns) {
+    const auto& columns = entry.mapping->columns;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnMapping* column = columns[i];
+        if (const size_t run = NullSlotRun(*column, *entry.object, p, end)) {
+            p += run;
+            i += run - 1;
+            continue;
+        }
         const char* next = Snapshot::SkipValue(p, end);
         if (!next)
             return false;
@@ -90,6 +106,11 @@ StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnMapping& column = *columns[i];
         // Most columns of a wide row hold no value, stored or now: nothing more to look at.
+        if (const size_t run = NullSlotRun(column, *entry.object, p, end)) {
+            p += run;
+            i += run - 1;
+            continue;
+        }
         const bool storedNull = p != end && Snapshot::IsNull(p);
         const char* next = storedNull ? p + 1 : Snapshot::SkipValue(p, end);
         if (!next)

@@ -5,6 +5,7 @@
 #include "platform/rtti/TypeTraits.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <span>
@@ -113,6 +114,16 @@ public:
         for (int n = 1; n <= int(FamilySize<Slots>::value); ++n)
             FamilyMember(prefix, n, field, setter);
         m_familyStart = start;
+        if constexpr (requires(const Slots& family) { family.BlockMade(0); }) {
+            if constexpr (IsNullable<typename Slots::value_type>::value) {
+                constexpr size_t count = FamilySize<Slots>::value;
+                for (size_t first = 0; first < count; first += Slots::kBlock) {
+                    MemberInfo& m = m_info.members[start + first];
+                    m.blockSlots = int(std::min(Slots::kBlock, count - first));
+                    m.blockUnmade = [field, first](const Object& o) { return !(static_cast<const C&>(o).*field).BlockMade(first); };
+                }
+            }
+        }
         return *this;
     }
 

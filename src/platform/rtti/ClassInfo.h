@@ -32,6 +32,12 @@ struct MemberInfo {
     Attributes fieldAttributes;       // field attributes (MobileNoSync, SyncOIDOnly), in declaration order
     const ClassInfo* owner = nullptr;
     int familyIndex = 0;              // 1-based number within a slot family, 0 outside one
+    // The first slot of a block of a nullable family kept in blocks that are made on the first
+    // write into them (SlotFamily): the number of the block's slots, the members right after this
+    // one in order; and whether the object has not made the block, when none of them holds a value.
+    // 0 and empty for every other member.
+    int blockSlots = 0;
+    std::function<bool(const Object&)> blockUnmade;
 
     // Store column.
     QString column;                   // explicit column name, empty for the automatic one

@@ -32,6 +32,8 @@ public:
     }
     const T& at(size_t i) const { return (*this)[Checked(i)]; }
     T& at(size_t i) { return (*this)[Checked(i)]; }
+    // Whether the block that holds slot i was made: until then each of its slots reads as empty.
+    bool BlockMade(size_t i) const { return m_blocks[i / kBlock] != nullptr; }
 
 private:
     using Block = std::array<T, kBlock>;

@@ -3,6 +3,7 @@
 // program's commands line by line on its standard input and ends when that input closes.
 #include "report/ReportPageProtocol.h"
 #include "reportpage/ReportPageView.h"
+#include "shell/SoftwareDrawing.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -28,8 +30,7 @@ void DrawInSoftware()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The browser engine makes a context to share with its pages whenever the window system offers
     // one, whichever way its pages draw.
-    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    DrawScreensInSoftware();
 }
 
 // The events go out on the standard output as it was at the start; what the browser engine or Qt
@@ -44,6 +45,8 @@ public:
         const QByteArray line = QJsonDocument(fields).toJson(QJsonDocument::Compact) + '\n';
         for (qsizetype written = 0; written < line.size();) {
             const ssize_t n = write(fd, line.constData() + written, size_t(line.size() - written));
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0)
                 return;  // the program has gone; the closed input ends this process
             written += n;
@@ -71,6 +74,8 @@ private:
     {
         char chunk[65536];
         const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            return;  // the notifier tells again
         if (n <= 0) {
             notifier.setEnabled(false);
             QCoreApplication::quit();

@@ -21,8 +21,10 @@
 
 namespace {
 
-// How long the page's process may take to end once its input is closed before it is killed.
-constexpr int kEndMs = 5000;
+// How long the page's process may take to end once its input is closed before it is killed: the
+// screen waits for it as it is left (tens of milliseconds), since the page's window must be gone
+// before the program lets go of it, or it would show on its own.
+constexpr int kEndMs = 1000;
 
 // Next to the program, where it is installed; else where the build left it.
 QString ReportPageProgram()
@@ -140,15 +142,18 @@ private:
     {
         QWindow* page = QWindow::fromWinId(window);
         if (!page) {
+            unheld = true;
             SizeUnheldWindow();
             return;
         }
         held = QWidget::createWindowContainer(page, this);
         layout()->addWidget(held);
     }
+    // Only once the program knows it cannot hold the window: sized before the program holds it,
+    // the window would show on top of everything at the tab's size.
     void SizeUnheldWindow()
     {
-        if (process && !held)
+        if (process && unheld)
             Send(reportpage::kSize, {{QStringLiteral("width"), width()}, {QStringLiteral("height"), height()}});
     }
     // The process has ended or never started: the page stays blank, and the next load starts a
@@ -179,6 +184,7 @@ private:
     {
         delete held;
         held = nullptr;
+        unheld = false;
         loaded = false;
         questions.clear();
     }
@@ -187,6 +193,8 @@ private:
     QProcess* process = nullptr;
     // The process's window, held in this control.
     QWidget* held = nullptr;
+    // The platform cannot hold the process's window: this control sizes it.
+    bool unheld = false;
     TReportPageReach reach;
     // The last load or clear asked for.
     int request = 0;

@@ -16,6 +16,7 @@
 #include "FileScreenSteps.h"
 #include "GeneratedProposal.h"
 #include "probe/StartClock.h"
+#include "../tests/support/ChildProcesses.h"
 #include "../tests/support/FreePort.h"
 
 #include "app/CaseHelpers.h"
@@ -97,15 +98,8 @@ double StatusMB(const char* field, const QString& process = QStringLiteral("self
 double ChildrenPeakMB()
 {
     double peak = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile children(tasks.filePath(task + QStringLiteral("/children")));
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& child : children.readAll().split(' '))
-            if (!child.trimmed().isEmpty())
-                peak += StatusMB("VmHWM", QString::fromLatin1(child.trimmed()));
-    }
+    for (const qint64 child : ChildProcesses())
+        peak += StatusMB("VmHWM", QString::number(child));
     return peak;
 }
 

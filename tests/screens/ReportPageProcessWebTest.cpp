@@ -2,6 +2,7 @@
 // program offscreen; the process lives while its page does and never outlives the program.
 #include "report/ReportPageProtocol.h"
 #include "screens/proposals/ReportPage.h"
+#include "support/ChildProcesses.h"
 #include "support/ReportPageAnswer.h"
 
 #include <QDir>
@@ -26,16 +27,9 @@ namespace {
 QList<qint64> PageProcesses()
 {
     QList<qint64> found;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile children(tasks.filePath(task + QStringLiteral("/children")));
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& child : children.readAll().split(' '))
-            if (!child.trimmed().isEmpty()
-                && QFileInfo(QStringLiteral("/proc/%1/exe").arg(QString::fromLatin1(child.trimmed()))).symLinkTarget().endsWith(QLatin1String("/qira-reportpage")))
-                found.append(child.trimmed().toLongLong());
-    }
+    for (const qint64 child : ChildProcesses())
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(child)).symLinkTarget().endsWith(QLatin1String("/qira-reportpage")))
+            found.append(child);
     return found;
 }
 

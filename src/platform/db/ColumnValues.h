@@ -106,6 +106,8 @@ public:
         else
             AppendValue(value);
     }
+    // Appends `count` values that are no value, as that many Appends of one would.
+    void AppendNulls(size_t count) { std::memset(m_bytes.Extend(count), TagNull, count); }
     // Appends a text as Append does; answers where its letters lie in the bytes when they are also
     // its UTF-8 (none above U+007F, kept a byte a letter), else npos.
     size_t AppendText(const QString& text);
@@ -188,6 +190,12 @@ public:
     void Clear();
     // Appends the row's next value.
     void Add(const rtti::Value& value);
+    // Appends the row's next `count` values, none of them a value.
+    void AddNulls(size_t count)
+    {
+        m_stored.AppendNulls(count);
+        m_values += count;
+    }
     // The number of the row's values with content, and the index among all the row's values
     // (0-based) of the nth of them; ascending.
     size_t ContentCount() const { return m_bound.size(); }

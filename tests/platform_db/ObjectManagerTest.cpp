@@ -405,6 +405,28 @@ TEST_F(ObjectManagerTest, ChangesAreSeenAgainstTheStoredState)
     EXPECT_FALSE(manager->StoredValues(TST_Item()).has_value());
 }
 
+// A first save stores a block of slots the object never made as no value at once, beside a made
+// block: its stored state must stay aligned column by column, so that an edit in either block
+// after it is seen as exactly that slot.
+TEST_F(ObjectManagerTest, AFirstSaveKeepsTheStoredStateOfUnmadeSlotBlocksInPlace)
+{
+    auto item = std::make_shared<TST_Item>();
+    item->FI[1] = 7;
+    manager->Save(item);
+    manager->Flush();
+    EXPECT_FALSE(manager->IsObjectChanged(*item));
+    item->FI[10] = 4;
+    item->FI[1] = 8;
+    db::MappingExplorer explorer(mapping);
+    const auto changes = explorer.GetItemChanges(*item, *manager->StoredValues(*item));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].name, QStringLiteral("I2"));
+    EXPECT_EQ(changes[0].oldValue, QStringLiteral("7"));
+    EXPECT_EQ(changes[1].name, QStringLiteral("I11"));
+    EXPECT_EQ(changes[1].oldValue, QString());
+    EXPECT_EQ(changes[1].newValue, QStringLiteral("4"));
+}
+
 TEST_F(ObjectManagerTest, FlushWritesOnlyWhatChanged)
 {
     auto c = MakeCase();

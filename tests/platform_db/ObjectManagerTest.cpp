@@ -123,6 +123,30 @@ TEST(StoredState, EveryKindOfValueDecodesAsAppended)
     EXPECT_TRUE(db::Snapshot().TakeBytes().isEmpty());
 }
 
+// A text member read where it lies (as a save reads a row) gives what its value reads: the text,
+// or none for a nullable text or a slot without one; a plain text always has one.
+TEST(TextMembers, ReadInPlaceAsTheirValueReads)
+{
+    TST_Item item;
+    item.FNote = QStringLiteral("note");
+    item.FS100_[0] = QStringLiteral("T8");
+    QStringList inPlace, withText;
+    for (const rtti::MemberInfo* member : TST_Item::StaticClassInfo().AllMembers()) {
+        if (!member->textAt)
+            continue;
+        inPlace.append(member->fieldName);
+        const rtti::Value value = member->read(item);
+        const QString* text = member->textAt(item);
+        ASSERT_EQ(text == nullptr, rtti::IsNull(value)) << member->fieldName.toStdString();
+        if (text) {
+            EXPECT_EQ(*text, std::get<QString>(value));
+            withText.append(member->fieldName);
+        }
+    }
+    EXPECT_EQ(inPlace, QStringList({"FName", "FNote", "FS100_1", "FS100_2", "FS100_3"}));
+    EXPECT_EQ(withText, QStringList({"FName", "FNote", "FS100_1"}));
+}
+
 TEST_F(ObjectManagerTest, IdsAreGeneratedOnFirstSaveAndPresetIdsKept)
 {
     auto generated = std::make_shared<TST_Program>();

@@ -190,29 +190,36 @@ void RowBinder::Clear()
     m_values = 0;
 }
 
+void RowBinder::AddText(const QString& text, bool objectHolds)
+{
+    Bound& bound = m_bound.emplace_back();
+    bound.value = m_values++;
+    bound.offset = m_stored.AppendText(text, objectHolds);
+    if (bound.offset != std::string::npos) {
+        bound.as = Bound::As::StoredText;
+        bound.length = size_t(text.size());
+        return;
+    }
+    bound.as = Bound::As::Utf8Text;
+    bound.offset = m_utf8.size();
+    AppendUtf8(m_utf8, text);
+    bound.length = m_utf8.size() - bound.offset;
+}
+
 void RowBinder::Add(const rtti::Value& value)
 {
-    const size_t index = m_values++;
     // No value, by far the most common, is kept without a look at the other kinds.
     if (rtti::IsNull(value)) {
         m_stored.Append(value);
+        ++m_values;
+        return;
+    }
+    if (const auto* text = std::get_if<QString>(&value)) {
+        AddText(*text, false);
         return;
     }
     Bound& bound = m_bound.emplace_back();
-    bound.value = index;
-    if (const auto* text = std::get_if<QString>(&value)) {
-        bound.offset = m_stored.AppendText(*text);
-        if (bound.offset != std::string::npos) {
-            bound.as = Bound::As::StoredText;
-            bound.length = size_t(text->size());
-            return;
-        }
-        bound.as = Bound::As::Utf8Text;
-        bound.offset = m_utf8.size();
-        AppendUtf8(m_utf8, *text);
-        bound.length = m_utf8.size() - bound.offset;
-        return;
-    }
+    bound.value = m_values++;
     m_stored.Append(value);
     if (const std::optional<StoredNumber> number = StoredNumberOf(value)) {
         bound.as = number->integral ? Bound::As::Integer : Bound::As::Number;
@@ -330,12 +337,12 @@ bool SameValue(const rtti::Value& a, const rtti::Value& b)
     return a == b;
 }
 
-size_t Snapshot::AppendText(const QString& v)
+size_t Snapshot::AppendText(const QString& v, bool objectHolds)
 {
     // A long text that another holder (the object) shares is kept as that string; one only this
     // value holds (a text a member computes) would be a copy there, and twice the size of the
     // byte form.
-    if (m_shareLongTexts && v.size() >= kSharedTextLetters && !v.isDetached()) {
+    if (m_shareLongTexts && v.size() >= kSharedTextLetters && (objectHolds || !v.isDetached())) {
         m_bytes.push_back(TagSharedText);
         AppendRaw(m_bytes, quint32(m_texts.size()));
         m_texts.append(v);

@@ -70,8 +70,12 @@ void ReadColumns(const Entry& entry, const ListOwners* owners, RowBinder& row)
             i += size_t(column.slotRun) - 1;
             continue;
         }
-        row.Add(column.listMember ? ListColumnValue(entry, column, owners, stored.empty() ? Value() : stored[i])
-                                  : MemberColumnValue(column, *entry.object));
+        // A text the object keeps is read where it lies, without a copy of it made and dropped.
+        if (column.member && column.member->textAt)
+            row.AddText(column.member->textAt(*entry.object));
+        else
+            row.Add(column.listMember ? ListColumnValue(entry, column, owners, stored.empty() ? Value() : stored[i])
+                                      : MemberColumnValue(column, *entry.object));
     }
 }
 

@@ -351,7 +351,9 @@ size_t Snapshot::AppendText(const QString& v, bool objectHolds)
     // Written a byte a letter in place, in one pass; a letter above U+00FF found on the way turns
     // it into the two-byte form.
     const auto letters = quint32(v.size());
-    const auto* utf16 = v.utf16();
+    // Read where they lie: QString::utf16 would first copy a literal's or a raw text's letters
+    // into a string of its own, for the terminating zero this has no use for.
+    const char16_t* utf16 = QStringView(v).utf16();
     const size_t start = m_bytes.size();
     const size_t textStart = start + 1 + sizeof letters;
     char* p = m_bytes.Extend(1 + sizeof letters + letters);
@@ -379,11 +381,14 @@ void Snapshot::AppendValue(const rtti::Value& value)
         AppendText(*text);
         return;
     }
-    char bytes[kLongestScalar];
-    m_bytes.append(bytes, ScalarBytes(value, bytes));
+    // Made in the buffer itself, in room for the longest, and cut back to its size: a few bytes
+    // copied from elsewhere would cost a library call each.
+    const size_t start = m_bytes.size();
+    char* bytes = m_bytes.Extend(kLongestScalar);
+    m_bytes.Truncate(start + ScalarBytes(value, bytes));
 }
 
-size_t Snapshot::ScalarBytes(const rtti::Value& value, char (&bytes)[kLongestScalar])
+size_t Snapshot::ScalarBytes(const rtti::Value& value, char* bytes)
 {
     return std::visit([&bytes](const auto& v) -> size_t {
         using T = std::decay_t<decltype(v)>;

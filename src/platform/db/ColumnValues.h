@@ -165,9 +165,10 @@ private:
 
     void AppendValue(const rtti::Value& value);
     // The bytes Append writes for a value other than a text (a tag and at most 16 bytes), made in
-    // place: comparing one with its stored bytes needs no buffer of its own.
+    // place (`bytes` has room for kLongestScalar): comparing one with its stored bytes needs no
+    // buffer of its own.
     static constexpr size_t kLongestScalar = 1 + 16;
-    static size_t ScalarBytes(const rtti::Value& value, char (&bytes)[kLongestScalar]);
+    static size_t ScalarBytes(const rtti::Value& value, char* bytes);
 
     // Gathered in a plain buffer: appending there costs a few instructions, a QByteArray's
     // append a library call each.

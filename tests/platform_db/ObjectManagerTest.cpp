@@ -123,6 +123,30 @@ TEST(StoredState, EveryKindOfValueDecodesAsAppended)
     EXPECT_TRUE(db::Snapshot().TakeBytes().isEmpty());
 }
 
+// A text member read where it lies (as a save reads a row) gives what its value reads: the text,
+// or none for a nullable text or a slot without one; a plain text always has one.
+TEST(TextMembers, ReadInPlaceAsTheirValueReads)
+{
+    TST_Item item;
+    item.FNote = QStringLiteral("note");
+    item.FS100_[0] = QStringLiteral("T8");
+    QStringList inPlace, withText;
+    for (const rtti::MemberInfo* member : TST_Item::StaticClassInfo().AllMembers()) {
+        if (!member->textAt)
+            continue;
+        inPlace.append(member->fieldName);
+        const rtti::Value value = member->read(item);
+        const QString* text = member->textAt(item);
+        ASSERT_EQ(text == nullptr, rtti::IsNull(value)) << member->fieldName.toStdString();
+        if (text) {
+            EXPECT_EQ(*text, std::get<QString>(value));
+            withText.append(member->fieldName);
+        }
+    }
+    EXPECT_EQ(inPlace, QStringList({"FName", "FNote", "FS100_1", "FS100_2", "FS100_3"}));
+    EXPECT_EQ(withText, QStringList({"FName", "FNote", "FS100_1"}));
+}
+
 TEST_F(ObjectManagerTest, IdsAreGeneratedOnFirstSaveAndPresetIdsKept)
 {
     auto generated = std::make_shared<TST_Program>();
@@ -403,6 +427,28 @@ TEST_F(ObjectManagerTest, ChangesAreSeenAgainstTheStoredState)
     EXPECT_EQ(changes[1].oldValue, QString());
     EXPECT_EQ(changes[1].newValue, QStringLiteral("new text"));
     EXPECT_FALSE(manager->StoredValues(TST_Item()).has_value());
+}
+
+// A first save stores a block of slots the object never made as no value at once, beside a made
+// block: its stored state must stay aligned column by column, so that an edit in either block
+// after it is seen as exactly that slot.
+TEST_F(ObjectManagerTest, AFirstSaveKeepsTheStoredStateOfUnmadeSlotBlocksInPlace)
+{
+    auto item = std::make_shared<TST_Item>();
+    item->FI[1] = 7;
+    manager->Save(item);
+    manager->Flush();
+    EXPECT_FALSE(manager->IsObjectChanged(*item));
+    item->FI[10] = 4;
+    item->FI[1] = 8;
+    db::MappingExplorer explorer(mapping);
+    const auto changes = explorer.GetItemChanges(*item, *manager->StoredValues(*item));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].name, QStringLiteral("I2"));
+    EXPECT_EQ(changes[0].oldValue, QStringLiteral("7"));
+    EXPECT_EQ(changes[1].name, QStringLiteral("I11"));
+    EXPECT_EQ(changes[1].oldValue, QString());
+    EXPECT_EQ(changes[1].newValue, QStringLiteral("4"));
 }
 
 TEST_F(ObjectManagerTest, FlushWritesOnlyWhatChanged)

@@ -190,29 +190,36 @@ void RowBinder::Clear()
     m_values = 0;
 }
 
+void RowBinder::AddText(const QString& text, bool objectHolds)
+{
+    Bound& bound = m_bound.emplace_back();
+    bound.value = m_values++;
+    bound.offset = m_stored.AppendText(text, objectHolds);
+    if (bound.offset != std::string::npos) {
+        bound.as = Bound::As::StoredText;
+        bound.length = size_t(text.size());
+        return;
+    }
+    bound.as = Bound::As::Utf8Text;
+    bound.offset = m_utf8.size();
+    AppendUtf8(m_utf8, text);
+    bound.length = m_utf8.size() - bound.offset;
+}
+
 void RowBinder::Add(const rtti::Value& value)
 {
-    const size_t index = m_values++;
     // No value, by far the most common, is kept without a look at the other kinds.
     if (rtti::IsNull(value)) {
         m_stored.Append(value);
+        ++m_values;
+        return;
+    }
+    if (const auto* text = std::get_if<QString>(&value)) {
+        AddText(*text, false);
         return;
     }
     Bound& bound = m_bound.emplace_back();
-    bound.value = index;
-    if (const auto* text = std::get_if<QString>(&value)) {
-        bound.offset = m_stored.AppendText(*text);
-        if (bound.offset != std::string::npos) {
-            bound.as = Bound::As::StoredText;
-            bound.length = size_t(text->size());
-            return;
-        }
-        bound.as = Bound::As::Utf8Text;
-        bound.offset = m_utf8.size();
-        AppendUtf8(m_utf8, *text);
-        bound.length = m_utf8.size() - bound.offset;
-        return;
-    }
+    bound.value = m_values++;
     m_stored.Append(value);
     if (const std::optional<StoredNumber> number = StoredNumberOf(value)) {
         bound.as = number->integral ? Bound::As::Integer : Bound::As::Number;
@@ -330,12 +337,12 @@ bool SameValue(const rtti::Value& a, const rtti::Value& b)
     return a == b;
 }
 
-size_t Snapshot::AppendText(const QString& v)
+size_t Snapshot::AppendText(const QString& v, bool objectHolds)
 {
     // A long text that another holder (the object) shares is kept as that string; one only this
     // value holds (a text a member computes) would be a copy there, and twice the size of the
     // byte form.
-    if (m_shareLongTexts && v.size() >= kSharedTextLetters && !v.isDetached()) {
+    if (m_shareLongTexts && v.size() >= kSharedTextLetters && (objectHolds || !v.isDetached())) {
         m_bytes.push_back(TagSharedText);
         AppendRaw(m_bytes, quint32(m_texts.size()));
         m_texts.append(v);
@@ -344,7 +351,9 @@ size_t Snapshot::AppendText(const QString& v)
     // Written a byte a letter in place, in one pass; a letter above U+00FF found on the way turns
     // it into the two-byte form.
     const auto letters = quint32(v.size());
-    const auto* utf16 = v.utf16();
+    // Read where they lie: QString::utf16 would first copy a literal's or a raw text's letters
+    // into a string of its own, for the terminating zero this has no use for.
+    const char16_t* utf16 = QStringView(v).utf16();
     const size_t start = m_bytes.size();
     const size_t textStart = start + 1 + sizeof letters;
     char* p = m_bytes.Extend(1 + sizeof letters + letters);
@@ -372,11 +381,14 @@ void Snapshot::AppendValue(const rtti::Value& value)
         AppendText(*text);
         return;
     }
-    char bytes[kLongestScalar];
-    m_bytes.append(bytes, ScalarBytes(value, bytes));
+    // Made in the buffer itself, in room for the longest, and cut back to its size: a few bytes
+    // copied from elsewhere would cost a library call each.
+    const size_t start = m_bytes.size();
+    char* bytes = m_bytes.Extend(kLongestScalar);
+    m_bytes.Truncate(start + ScalarBytes(value, bytes));
 }
 
-size_t Snapshot::ScalarBytes(const rtti::Value& value, char (&bytes)[kLongestScalar])
+size_t Snapshot::ScalarBytes(const rtti::Value& value, char* bytes)
 {
     return std::visit([&bytes](const auto& v) -> size_t {
         using T = std::decay_t<decltype(v)>;

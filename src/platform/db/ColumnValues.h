@@ -106,9 +106,12 @@ public:
         else
             AppendValue(value);
     }
+    // Appends `count` values that are no value, as that many Appends of one would.
+    void AppendNulls(size_t count) { std::memset(m_bytes.Extend(count), TagNull, count); }
     // Appends a text as Append does; answers where its letters lie in the bytes when they are also
-    // its UTF-8 (none above U+007F, kept a byte a letter), else npos.
-    size_t AppendText(const QString& text);
+    // its UTF-8 (none above U+007F, kept a byte a letter), else npos. `objectHolds`: the text is the
+    // object's own string, not a copy of it, so a long one is shared however few hold it.
+    size_t AppendText(const QString& text, bool objectHolds = false);
     // The bytes written so far; an append may move them.
     const char* Written() const { return m_bytes.data(); }
     // Appends the one value written at `p` (up to `next`) of a stored state's bytes whose texts
@@ -162,9 +165,10 @@ private:
 
     void AppendValue(const rtti::Value& value);
     // The bytes Append writes for a value other than a text (a tag and at most 16 bytes), made in
-    // place: comparing one with its stored bytes needs no buffer of its own.
+    // place (`bytes` has room for kLongestScalar): comparing one with its stored bytes needs no
+    // buffer of its own.
     static constexpr size_t kLongestScalar = 1 + 16;
-    static size_t ScalarBytes(const rtti::Value& value, char (&bytes)[kLongestScalar]);
+    static size_t ScalarBytes(const rtti::Value& value, char* bytes);
 
     // Gathered in a plain buffer: appending there costs a few instructions, a QByteArray's
     // append a library call each.
@@ -188,6 +192,20 @@ public:
     void Clear();
     // Appends the row's next value.
     void Add(const rtti::Value& value);
+    // Appends the row's next value, a text its object holds, read where it lies (null for no value).
+    void AddText(const QString* text)
+    {
+        if (text)
+            AddText(*text, true);
+        else
+            AddNulls(1);
+    }
+    // Appends the row's next `count` values, none of them a value.
+    void AddNulls(size_t count)
+    {
+        m_stored.AppendNulls(count);
+        m_values += count;
+    }
     // The number of the row's values with content, and the index among all the row's values
     // (0-based) of the nth of them; ascending.
     size_t ContentCount() const { return m_bound.size(); }
@@ -200,6 +218,8 @@ public:
     StoredState TakeState() { return m_stored.TakeState(); }
 
 private:
+    void AddText(const QString& text, bool objectHolds);
+
     struct Bound {
         size_t value = 0;  // its index among the row's values
         enum class As : quint8 { Integer, Number, StoredText, Utf8Text } as = As::Integer;

@@ -82,6 +82,9 @@ void CollectChanged(Core& core, FlushSet& changed)
         seen.insert(entry->object.get());
     for (auto batch = core.marked.Take(); !batch.empty(); batch = core.marked.Take()) {
         const size_t first = changed.entries.size();
+        // A first save takes every object of a file in one batch: room made once, not grown step by step.
+        seen.reserve(seen.size() + batch.size());
+        changed.entries.reserve(first + batch.size());
         for (Object* object : batch)
             if (Entry* entry = core.EntryOf(*object); entry && seen.insert(object).second) {
                 core.refused.erase(object);  // changed since it was refused: try it again

@@ -63,8 +63,19 @@ void ReadColumns(const Entry& entry, const ListOwners* owners, RowBinder& row)
     row.Clear();
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnMapping& column = *columns[i];
-        row.Add(column.listMember ? ListColumnValue(entry, column, owners, stored.empty() ? Value() : stored[i])
-                                  : MemberColumnValue(column, *entry.object));
+        // A block of a family's slots that the object never made holds no value in any of its
+        // columns (most of a wide row's): added at once, without reading each slot.
+        if (column.slotRun && column.member->blockUnmade(*entry.object)) {
+            row.AddNulls(size_t(column.slotRun));
+            i += size_t(column.slotRun) - 1;
+            continue;
+        }
+        // A text the object keeps is read where it lies, without a copy of it made and dropped.
+        if (column.member && column.member->textAt)
+            row.AddText(column.member->textAt(*entry.object));
+        else
+            row.Add(column.listMember ? ListColumnValue(entry, column, owners, stored.empty() ? Value() : stored[i])
+                                      : MemberColumnValue(column, *entry.object));
     }
 }
 

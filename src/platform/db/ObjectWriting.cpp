@@ -182,6 +182,7 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
 {
     struct Pending { Entry* entry; StoredState stored; QByteArray secrets; bool secretsChanged; };
     std::vector<Pending> pending;
+    pending.reserve(changed.entries.size());
     std::unordered_set<const rtti::Object*> skipped;
     for (const ObjectPtr& object : doomed)
         skipped.insert(object.get());

@@ -139,6 +139,8 @@ public:
         SetKind<T>(m);
         m.familyIndex = n;
         m.read = [field, n](const Object& o) { return ToValue((static_cast<const C&>(o).*field)[size_t(n - 1)]); };
+        if constexpr (IsText<T>)
+            m.textAt = [field, n](const Object& o) { return TextAt((static_cast<const C&>(o).*field)[size_t(n - 1)]); };
         m.store = [field, n](Object& o, const Value& v) {
             auto& family = static_cast<C&>(o).*field;
             // No value into a slot that holds none changes nothing and makes no block for it.
@@ -200,6 +202,12 @@ public:
 
 private:
     template <class T>
+    static constexpr bool IsText = std::is_same_v<T, QString> || std::is_same_v<T, Nullable<QString>>;
+    // The text a field holds, as ToValue reads it: a plain text always, a nullable one when it has a value.
+    static const QString* TextAt(const QString& text) { return &text; }
+    static const QString* TextAt(const Nullable<QString>& text) { return text.HasValue() ? &text.Value() : nullptr; }
+
+    template <class T>
     static std::shared_ptr<T> CastTo(const Value& v)
     {
         if (IsNull(v))
@@ -240,6 +248,8 @@ private:
         MemberInfo m = Named(propertyName, fieldName);
         SetKind<T>(m);
         m.read = [field](const Object& o) { return ToValue(static_cast<const C&>(o).*field); };
+        if constexpr (IsText<T>)
+            m.textAt = [field](const Object& o) { return TextAt(static_cast<const C&>(o).*field); };
         m.store = [field](Object& o, const Value& v) {
             FromValue(v, static_cast<C&>(o).*field);
             o.MarkChanged();

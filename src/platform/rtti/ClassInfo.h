@@ -58,6 +58,9 @@ struct MemberInfo {
     // setter (notifying or plain), empty for read-only properties and fields without property;
     // `store` writes the field directly without any notification, only marking the object changed.
     std::function<Value(const Object&)> read;
+    // For a text kept in a field (plain or nullable): the object's own text where it lies, null for
+    // no value; empty for every other member. A wide row's texts are read without a copy each.
+    std::function<const QString*(const Object&)> textAt;
     std::function<void(Object&, const Value&)> write;
     std::function<void(Object&, const Value&)> store;
     // For references: the slot itself; for lists: the list.

@@ -37,13 +37,18 @@ Value ListColumnValue(const Entry& entry, const ColumnMapping& column, const Lis
     return stored;
 }
 
-// The number of columns from `column` on that hold no value now and in the bytes from `p` on,
-// told at a glance: the columns of a block of a family's slots that the object never made (most of
-// a wide row's columns); 0 when that does not tell.
+// The number of columns from `column` on that hold no value now, told at a glance: the columns of
+// a block of a family's slots that the object never made (most of a wide row's columns); 0 when
+// that does not tell.
+size_t UnmadeSlotRun(const ColumnMapping& column, const rtti::Object& object)
+{
+    return column.slotRun && column.member->blockUnmade(object) ? size_t(column.slotRun) : 0;
+}
+
+// UnmadeSlotRun, when the bytes from `p` on hold no value in those columns either.
 size_t NullSlotRun(const ColumnMapping& column, const rtti::Object& object, const char* p, const char* end)
 {
-    const size_t run = size_t(column.slotRun);
-    return run && Snapshot::NullRun(p, end, run) && column.member->blockUnmade(object) ? run : 0;
+    return column.slotRun && Snapshot::NullRun(p, end, size_t(column.slotRun)) ? UnmadeSlotRun(column, object) : 0;
 }
 
 // ListColumnValue with the stored value read from the stored state's bytes from `p` to `next`.
@@ -63,11 +68,10 @@ void ReadColumns(const Entry& entry, const ListOwners* owners, RowBinder& row)
     row.Clear();
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnMapping& column = *columns[i];
-        // A block of a family's slots that the object never made holds no value in any of its
-        // columns (most of a wide row's): added at once, without reading each slot.
-        if (column.slotRun && column.member->blockUnmade(*entry.object)) {
-            row.AddNulls(size_t(column.slotRun));
-            i += size_t(column.slotRun) - 1;
+        // Added at once, without reading each slot.
+        if (const size_t run = UnmadeSlotRun(column, *entry.object)) {
+            row.AddNulls(run);
+            i += run - 1;
             continue;
         }
         // A text the object keeps is read where it lies, without a copy of it made and dropped.

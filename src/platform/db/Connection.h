@@ -35,11 +35,12 @@ private:
 
 class Connection {
 public:
-    // Opens the file read-write, creating it when missing, with foreign keys enforced. SQLite's own
-    // lock around every call is left out: Mutex() already keeps two threads from using the
-    // connection at once, and that lock taken again per column read cost a seventh of a load. A
-    // store locked by another connection is waited for up to `busyTimeoutMs` before an operation
-    // reports SQLITE_BUSY.
+    // Opens the file read-write, creating it when missing, with foreign keys enforced and the
+    // rollback journal's appends written through a buffer (JournalBuffer.h). SQLite's own lock
+    // around every call is left out: Mutex() already keeps two threads from using the connection at
+    // once, and that lock taken again per column read cost a seventh of a load. A store locked by
+    // another connection is waited for up to `busyTimeoutMs` before an operation reports
+    // SQLITE_BUSY.
     explicit Connection(const QString& path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     static constexpr int kDefaultBusyTimeoutMs = 5000;
 

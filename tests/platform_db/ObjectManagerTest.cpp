@@ -10,6 +10,7 @@
 #include <atomic>
 #include <limits>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -1001,4 +1002,49 @@ TEST_F(ObjectManagerTest, WriteObserverHearsOfEveryWriteAndWhatItChangesJoinsTha
     EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM ST_PROGRAM")), "Program");
     manager->Flush();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM ST_PROGRAM")), "pending");
+}
+
+// An object is compared with its stored state before the observer is told; what the observer
+// changes of it afterwards is what the store writes: its values, and a list's foreign column
+// moved by a list the observer changed on another object.
+TEST_F(ObjectManagerTest, WhatTheWriteObserverChangesOfAComparedObjectIsWritten)
+{
+    auto c = MakeCase();
+    auto settings = std::make_shared<TST_Settings>();
+    auto otherSettings = std::make_shared<TST_Settings>();
+    auto state = std::make_shared<TST_FileState>();
+    settings->FFileStates.Add(state);
+    manager->Save(c.anchor);
+    manager->Save(settings);
+    manager->Save(otherSettings);
+    manager->Flush();
+
+    bool told = false;
+    manager->SetWriteObserver([&](const std::vector<rtti::ObjectPtr>&) {
+        if (std::exchange(told, true))
+            return;
+        c.items[0]->FName = QStringLiteral("by the observer");  // told of: it differed already
+        c.items[0]->MarkChanged();
+        c.items[1]->FName = QStringLiteral("changed by the observer");  // examined, equal to its stored state
+        c.items[1]->MarkChanged();
+        settings->FFileStates.Remove(state);  // examined, equal to its stored state
+        otherSettings->FFileStates.Add(state);
+    });
+    c.items[0]->FName = QStringLiteral("renamed");
+    c.items[0]->MarkChanged();
+    c.items[1]->MarkChanged();
+    state->MarkChanged();
+    manager->Flush();
+
+    ASSERT_TRUE(told);
+    const auto name = [&](const std::shared_ptr<TST_Item>& item) {
+        return Scalar(QStringLiteral("SELECT NAME FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(guid::ToText(item->FID)));
+    };
+    EXPECT_EQ(name(c.items[0]), QStringLiteral("by the observer"));
+    EXPECT_EQ(name(c.items[1]), QStringLiteral("changed by the observer"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT LIST_ST_FileState_States_ID FROM ST_FILE_STATE")), guid::ToText(otherSettings->FID));
+    // What was written is also what the store now holds as stored: nothing more to write.
+    for (const rtti::Object* object : {static_cast<rtti::Object*>(c.items[0].get()), static_cast<rtti::Object*>(c.items[1].get()),
+                                       static_cast<rtti::Object*>(state.get())})
+        EXPECT_FALSE(manager->IsObjectChanged(*object));
 }

@@ -155,6 +155,8 @@ public:
     // Whether the bytes from `p` to `end` (with the state's long texts `texts`) hold exactly the
     // value Append was given; a text is compared where it lies, without a copy of it.
     static bool Holds(const char* p, const char* end, const rtti::Value& value, const QList<QString>& texts = {});
+    // Holds for a text, read where its holder keeps it: no value made of it.
+    static bool HoldsText(const char* p, const char* end, const QString& text, const QList<QString>& texts);
 
 private:
     // A text of letters below U+0100 only (as most are) is kept a byte a letter (TagLatin1Text);

@@ -73,6 +73,15 @@ void ExamineAssociations(Core& core, const Entry& entry, FlushSet& changed)
     }
 }
 
+// The entry was written to after it was compared with its stored state: it is compared again.
+void ForgetComparison(FlushSet& changed, const Entry& entry)
+{
+    const auto kept = std::lower_bound(changed.compared.begin(), changed.compared.end(), entry.sequence,
+                                       [](const auto& compared, quint64 sequence) { return compared.first->sequence < sequence; });
+    if (kept != changed.compared.end() && kept->first == &entry)
+        kept->second = {};
+}
+
 }
 
 void CollectChanged(Core& core, FlushSet& changed)
@@ -85,11 +94,17 @@ void CollectChanged(Core& core, FlushSet& changed)
         // A first save takes every object of a file in one batch: room made once, not grown step by step.
         seen.reserve(seen.size() + batch.size());
         changed.entries.reserve(first + batch.size());
-        for (Object* object : batch)
-            if (Entry* entry = core.EntryOf(*object); entry && seen.insert(object).second) {
+        for (Object* object : batch) {
+            Entry* entry = core.EntryOf(*object);
+            if (!entry)
+                continue;
+            if (seen.insert(object).second) {
                 core.refused.erase(object);  // changed since it was refused: try it again
                 changed.entries.push_back(entry);
+            } else {
+                ForgetComparison(changed, *entry);
             }
+        }
         for (size_t i = first; i < changed.entries.size(); ++i)
             ExamineAssociations(core, *changed.entries[i], changed);
     }

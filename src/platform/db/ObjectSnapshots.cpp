@@ -107,17 +107,32 @@ bool MatchesStored(const Entry& entry, const ListOwners* owners)
     return p == end;
 }
 
-StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
+StoredComparison StoredComparer::Compare(const Entry& entry, const ListOwners* owners)
 {
     const auto& columns = entry.mapping->columns;
     StoredComparison comparison;
     const QList<QString>& texts = entry.stored.texts;
-    Snapshot renewed(columns.size(), Snapshot::LongTexts::Shared);
+    m_renewed.Clear();
     const char* p = entry.stored.bytes.constData();
     const char* end = p + entry.stored.bytes.size();
     // Unchanged values are copied in runs, most of a row at once; a shared text is renumbered
     // among the renewed state's texts, so it ends a run.
     const char* unchanged = p;
+    const auto same = [&](const char* next) {
+        if (Snapshot::IsSharedText(p)) {
+            m_renewed.AppendWrittenRun(unchanged, p);
+            m_renewed.AppendWritten(p, next, texts);
+            unchanged = next;
+        }
+    };
+    const auto differs = [&](size_t i, const char* next, Value current) {
+        m_renewed.AppendWrittenRun(unchanged, p);
+        m_renewed.Append(current);
+        unchanged = next;
+        if (i == 0)
+            comparison.id = current;
+        comparison.differences.push_back({i, std::move(current)});
+    };
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnMapping& column = *columns[i];
         // Most columns of a wide row hold no value, stored or now: nothing more to look at.
@@ -130,34 +145,33 @@ StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
         const char* next = storedNull ? p + 1 : Snapshot::SkipValue(p, end);
         if (!next)
             return {};
-        Value current = column.listMember ? StoredListColumnValue(entry, column, owners, p, next) : MemberColumnValue(column, *entry.object);
-        if (storedNull && rtti::IsNull(current)) {
-            p = next;
-            continue;
-        }
-        if (Snapshot::Holds(p, next, current, texts)) {
-            if (Snapshot::IsSharedText(p)) {
-                renewed.AppendWrittenRun(unchanged, p);
-                renewed.AppendWritten(p, next, texts);
-                unchanged = next;
-            }
-            if (i == 0)
-                comparison.id = std::move(current);
+        if (!column.listMember && column.member->textAt) {
+            // A text is compared where its object keeps it; a value is made of it only to be kept.
+            const QString* text = column.member->textAt(*entry.object);
+            if (!text ? storedNull : !storedNull && Snapshot::HoldsText(p, next, *text, texts)) {
+                same(next);
+                if (i == 0 && text)
+                    comparison.id = *text;
+            } else
+                differs(i, next, text ? Value(*text) : Value());
         } else {
-            renewed.AppendWrittenRun(unchanged, p);
-            renewed.Append(current);
-            unchanged = next;
-            if (i == 0)
-                comparison.id = current;
-            comparison.differences.push_back({i, std::move(current)});
+            Value current = column.listMember ? StoredListColumnValue(entry, column, owners, p, next) : MemberColumnValue(column, *entry.object);
+            if (storedNull ? rtti::IsNull(current) : Snapshot::Holds(p, next, current, texts)) {
+                same(next);
+                if (i == 0)
+                    comparison.id = std::move(current);
+            } else
+                differs(i, next, std::move(current));
         }
         p = next;
     }
     if (p != end)
         return {};
-    renewed.AppendWrittenRun(unchanged, p);
     comparison.readable = true;
-    comparison.stored = renewed.TakeState();
+    if (comparison.AnyDiffers()) {
+        m_renewed.AppendWrittenRun(unchanged, p);
+        comparison.stored = m_renewed.TakeState();
+    }
     return comparison;
 }
 

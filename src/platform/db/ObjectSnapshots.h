@@ -28,9 +28,10 @@ void ReadColumns(const Entry& entry, const ListOwners* owners, RowBinder& row);
 // place, so a long text costs no copy. The entry must have a stored state.
 bool MatchesStored(const Entry& entry, const ListOwners* owners = nullptr);
 // A stored object's columns against its stored state, read in one pass: the columns that differ
-// with their current values (a stamp changes a few of a wide row's hundreds), the id, and the
-// stored state renewed, the bytes of unchanged columns kept as they are. Not `readable` when the
-// stored state cannot be read column by column.
+// with their current values (a stamp changes a few of a wide row's hundreds), the id, and, when a
+// column differs, the stored state renewed, the bytes of unchanged columns kept as they are (else
+// the stored state stays as it is). Not `readable` when the stored state cannot be read column by
+// column.
 struct StoredComparison {
     struct Difference {
         size_t column;  // its index in ClassMapping::columns
@@ -43,8 +44,17 @@ struct StoredComparison {
 
     bool AnyDiffers() const { return !differences.empty(); }
 };
-// List foreign columns follow `owners` as in ReadColumns. The entry must have a stored state.
-StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners);
+// Compares stored objects with their stored states one after another, gathering each renewed
+// state in one buffer kept from object to object: a save of thousands of changed rows makes no
+// buffer of its own per row.
+class StoredComparer {
+public:
+    // List foreign columns follow `owners` as in ReadColumns. The entry must have a stored state.
+    StoredComparison Compare(const Entry& entry, const ListOwners* owners);
+
+private:
+    Snapshot m_renewed{0, Snapshot::LongTexts::Shared};
+};
 // The current values of the object's secret members.
 QByteArray EncodeSecrets(const Entry& entry);
 

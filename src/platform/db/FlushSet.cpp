@@ -4,7 +4,6 @@
 #include "platform/db/ObjectCascades.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace db {
 
@@ -86,25 +85,33 @@ void ForgetComparison(FlushSet& changed, const Entry& entry)
 
 void CollectChanged(Core& core, FlushSet& changed)
 {
-    std::unordered_set<const Object*> seen;
+    // The objects examined so far, sorted: a file rewritten whole is thousands of objects, and a
+    // set of them would make a node for each. A batch holds each object once.
+    std::vector<const Object*> seen;
+    seen.reserve(changed.entries.size());
     for (const Entry* entry : changed.entries)
-        seen.insert(entry->object.get());
+        seen.push_back(entry->object.get());
+    std::sort(seen.begin(), seen.end());
     for (auto batch = core.marked.Take(); !batch.empty(); batch = core.marked.Take()) {
         const size_t first = changed.entries.size();
         // A first save takes every object of a file in one batch: room made once, not grown step by step.
-        seen.reserve(seen.size() + batch.size());
         changed.entries.reserve(first + batch.size());
         for (Object* object : batch) {
             Entry* entry = core.EntryOf(*object);
             if (!entry)
                 continue;
-            if (seen.insert(object).second) {
+            if (!std::binary_search(seen.begin(), seen.end(), object)) {
                 core.refused.erase(object);  // changed since it was refused: try it again
                 changed.entries.push_back(entry);
             } else {
                 ForgetComparison(changed, *entry);
             }
         }
+        const size_t seenBefore = seen.size();
+        for (size_t i = first; i < changed.entries.size(); ++i)
+            seen.push_back(changed.entries[i]->object.get());
+        std::sort(seen.begin() + ptrdiff_t(seenBefore), seen.end());
+        std::inplace_merge(seen.begin(), seen.begin() + ptrdiff_t(seenBefore), seen.end());
         for (size_t i = first; i < changed.entries.size(); ++i)
             ExamineAssociations(core, *changed.entries[i], changed);
     }

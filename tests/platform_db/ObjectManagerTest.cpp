@@ -397,6 +397,34 @@ TEST_F(ObjectManagerTest, ALongTextOfALoadedItemIsSavedExactlyWhenItChanged)
     }
 }
 
+// Rows of one table changed in different columns in one save each get their own columns
+// written, however the sets of changed columns follow each other.
+TEST_F(ObjectManagerTest, RowsChangedInDifferentColumnsInOneSaveKeepEachTheirChange)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+    const std::vector<std::function<void(TST_Item&)>> edits{
+        [](TST_Item& i) { i.FName = QStringLiteral("renamed"); },
+        [](TST_Item& i) { i.FCount = 7; },
+        [](TST_Item& i) { i.FName = QStringLiteral("renamed too"); },
+    };
+    std::vector<QStringList> expected;
+    for (size_t n = 0; n < edits.size(); ++n) {
+        edits[n](*c.items[n]);
+        c.items[n]->MarkChanged();
+        expected.push_back({c.items[n]->FName, c.items[n]->FCount.HasValue() ? QString::number(c.items[n]->FCount.Value()) : QString()});
+    }
+    manager->Flush();
+    for (size_t n = 0; n < edits.size(); ++n) {
+        SCOPED_TRACE(n);
+        const QString id = guid::ToText(c.items[n]->FID);
+        EXPECT_EQ(QStringList({Scalar(QStringLiteral("SELECT NAME FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(id)),
+                               Scalar(QStringLiteral("SELECT COUNT FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(id))}),
+                  expected[n]);
+    }
+}
+
 TEST_F(ObjectManagerTest, ChangesAreSeenAgainstTheStoredState)
 {
     auto fresh = std::make_shared<TST_Item>();

@@ -131,6 +131,8 @@ StoredComparison StoredComparer::Compare(const Entry& entry, const ListOwners* o
         unchanged = next;
         if (i == 0)
             comparison.id = current;
+        if (comparison.differences.empty())
+            comparison.differences.reserve(4);  // a stamp changes a few columns: room made once for them
         comparison.differences.push_back({i, std::move(current)});
     };
     for (size_t i = 0; i < columns.size(); ++i) {

@@ -25,7 +25,6 @@ namespace {
 class FlushStatements {
 public:
     explicit FlushStatements(Connection& connection) : m_connection(connection) {}
-    Connection& connection() const { return m_connection; }
     RowBinder row;
     // The statement of a text that a mapping holds (and keeps in place through the flush), reset.
     PreparedStatement& Of(const QString& mappingSql)
@@ -36,10 +35,28 @@ public:
         statement->Reset();
         return *statement;
     }
+    // The UPDATE of the table's columns marked in `written` (as PartialUpdates::Sql takes them),
+    // reset. A save that stamps thousands of rows writes the same columns of each: the statement
+    // last used for a table is taken again without looking its text up.
+    PreparedStatement& PartialUpdate(const ClassMapping& table, const std::string& written)
+    {
+        LastUpdate& last = m_lastUpdate[&table];
+        if (last.statement && last.written == written) {
+            last.statement->Reset();
+            return *last.statement;
+        }
+        last.written = written;
+        return *(last.statement = &m_connection.Prepared(table.partialUpdates->Sql(table.table, written)));
+    }
 
 private:
+    struct LastUpdate {
+        std::string written;
+        PreparedStatement* statement = nullptr;
+    };
     Connection& m_connection;
     std::unordered_map<const QString*, PreparedStatement*> m_bySql;
+    std::unordered_map<const ClassMapping*, LastUpdate> m_lastUpdate;
 };
 
 // Inserts or updates the object's rows, table by table along its chain, from the values ReadColumns
@@ -112,7 +129,7 @@ bool UpdateDifferingColumns(FlushStatements& statements, const Entry& entry, con
         }
         if (bound.empty())
             continue;
-        PreparedStatement& statement = statements.connection().Prepared(table->partialUpdates->Sql(table->table, written));
+        PreparedStatement& statement = statements.PartialUpdate(*table, written);
         for (size_t i = 0; i < bound.size(); ++i)
             BindValue(statement.Raw(), int(i + 1), *bound[i]);
         BindValue(statement.Raw(), int(bound.size() + 1), comparison.id);

@@ -425,6 +425,53 @@ TEST_F(ObjectManagerTest, RowsChangedInDifferentColumnsInOneSaveKeepEachTheirCha
     }
 }
 
+// A save keeps as the stored state what it wrote, also when a text written becomes or stops being
+// long (a long text is kept aside, and the long texts after it are counted anew).
+TEST_F(ObjectManagerTest, TheStoredStateAfterASaveIsWhatWasWrittenAsTextsGrowLongOrShort)
+{
+    const QString shortText = QStringLiteral("short");
+    const QString longText = QString(200, u'L');
+    const QString longNote = QString(300, u'N');
+    struct Case {
+        const char* name;
+        QString storedName, newName;
+        int newCount;
+    };
+    const std::vector<Case> cases{
+        {"short to long, before a long text", shortText, longText, 1},
+        {"long to short, before a long text", longText, shortText, 2},
+        {"long to another long", longText, QString(150, u'M'), 3},
+        {"short to short", shortText, QStringLiteral("other"), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = std::make_shared<TST_Item>();
+        item->FName = c.storedName;
+        item->FNote = longNote;
+        manager->Save(item);
+        manager->Flush();
+        const QUuid id = item->FID;
+        item.reset();
+        NewManager();
+
+        item = manager->Find<TST_Item>(id);
+        item->FName = c.newName;
+        item->FCount = c.newCount;
+        item->MarkChanged();
+        manager->Flush();
+        EXPECT_FALSE(manager->IsObjectChanged(*item));
+        const auto stored = manager->StoredValues(*item);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(std::get<QString>(stored->value(QStringLiteral("NAME"))), c.newName);
+        EXPECT_EQ(std::get<QString>(stored->value(QStringLiteral("NOTE"))), longNote);
+        EXPECT_EQ(std::get<qint32>(stored->value(QStringLiteral("COUNT"))), c.newCount);
+        item->FNote = QString(longNote).replace(0, 1, u'X');  // a change after it is still seen
+        EXPECT_TRUE(manager->IsObjectChanged(*item));
+        item.reset();
+        NewManager();
+    }
+}
+
 TEST_F(ObjectManagerTest, ChangesAreSeenAgainstTheStoredState)
 {
     auto fresh = std::make_shared<TST_Item>();

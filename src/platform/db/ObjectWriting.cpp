@@ -235,7 +235,7 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                 bool rowChanged;
                 if (comparison.readable) {
                     rowChanged = comparison.AnyDiffers();
-                    stored = rowChanged ? std::move(comparison.stored) : entry->stored;
+                    stored = rowChanged ? comparer.Renewed(*entry, comparison) : entry->stored;
                 } else {
                     ReadColumns(*entry, &changed.owners, statements.row);
                     // New, without a stored state, or with one that cannot be read column by column,

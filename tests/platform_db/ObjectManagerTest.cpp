@@ -10,6 +10,7 @@
 #include <atomic>
 #include <limits>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -393,6 +394,81 @@ TEST_F(ObjectManagerTest, ALongTextOfALoadedItemIsSavedExactlyWhenItChanged)
         auto reread = manager->Find<TST_Item>(id);
         EXPECT_TRUE(reread->FName == name);
         EXPECT_TRUE(reread->FNote.Value() == note);
+    }
+}
+
+// Rows of one table changed in different columns in one save each get their own columns
+// written, however the sets of changed columns follow each other.
+TEST_F(ObjectManagerTest, RowsChangedInDifferentColumnsInOneSaveKeepEachTheirChange)
+{
+    auto c = MakeCase();
+    manager->Save(c.anchor);
+    manager->Flush();
+    const std::vector<std::function<void(TST_Item&)>> edits{
+        [](TST_Item& i) { i.FName = QStringLiteral("renamed"); },
+        [](TST_Item& i) { i.FCount = 7; },
+        [](TST_Item& i) { i.FName = QStringLiteral("renamed too"); },
+    };
+    std::vector<QStringList> expected;
+    for (size_t n = 0; n < edits.size(); ++n) {
+        edits[n](*c.items[n]);
+        c.items[n]->MarkChanged();
+        expected.push_back({c.items[n]->FName, c.items[n]->FCount.HasValue() ? QString::number(c.items[n]->FCount.Value()) : QString()});
+    }
+    manager->Flush();
+    for (size_t n = 0; n < edits.size(); ++n) {
+        SCOPED_TRACE(n);
+        const QString id = guid::ToText(c.items[n]->FID);
+        EXPECT_EQ(QStringList({Scalar(QStringLiteral("SELECT NAME FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(id)),
+                               Scalar(QStringLiteral("SELECT COUNT FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(id))}),
+                  expected[n]);
+    }
+}
+
+// A save keeps as the stored state what it wrote, also when a text written becomes or stops being
+// long (a long text is kept aside, and the long texts after it are counted anew).
+TEST_F(ObjectManagerTest, TheStoredStateAfterASaveIsWhatWasWrittenAsTextsGrowLongOrShort)
+{
+    const QString shortText = QStringLiteral("short");
+    const QString longText = QString(200, u'L');
+    const QString longNote = QString(300, u'N');
+    struct Case {
+        const char* name;
+        QString storedName, newName;
+        int newCount;
+    };
+    const std::vector<Case> cases{
+        {"short to long, before a long text", shortText, longText, 1},
+        {"long to short, before a long text", longText, shortText, 2},
+        {"long to another long", longText, QString(150, u'M'), 3},
+        {"short to short", shortText, QStringLiteral("other"), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = std::make_shared<TST_Item>();
+        item->FName = c.storedName;
+        item->FNote = longNote;
+        manager->Save(item);
+        manager->Flush();
+        const QUuid id = item->FID;
+        item.reset();
+        NewManager();
+
+        item = manager->Find<TST_Item>(id);
+        item->FName = c.newName;
+        item->FCount = c.newCount;
+        item->MarkChanged();
+        manager->Flush();
+        EXPECT_FALSE(manager->IsObjectChanged(*item));
+        const auto stored = manager->StoredValues(*item);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(std::get<QString>(stored->value(QStringLiteral("NAME"))), c.newName);
+        EXPECT_EQ(std::get<QString>(stored->value(QStringLiteral("NOTE"))), longNote);
+        EXPECT_EQ(std::get<qint32>(stored->value(QStringLiteral("COUNT"))), c.newCount);
+        item->FNote = QString(longNote).replace(0, 1, u'X');  // a change after it is still seen
+        EXPECT_TRUE(manager->IsObjectChanged(*item));
+        item.reset();
+        NewManager();
     }
 }
 
@@ -1001,4 +1077,49 @@ TEST_F(ObjectManagerTest, WriteObserverHearsOfEveryWriteAndWhatItChangesJoinsTha
     EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM ST_PROGRAM")), "Program");
     manager->Flush();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM ST_PROGRAM")), "pending");
+}
+
+// An object is compared with its stored state before the observer is told; what the observer
+// changes of it afterwards is what the store writes: its values, and a list's foreign column
+// moved by a list the observer changed on another object.
+TEST_F(ObjectManagerTest, WhatTheWriteObserverChangesOfAComparedObjectIsWritten)
+{
+    auto c = MakeCase();
+    auto settings = std::make_shared<TST_Settings>();
+    auto otherSettings = std::make_shared<TST_Settings>();
+    auto state = std::make_shared<TST_FileState>();
+    settings->FFileStates.Add(state);
+    manager->Save(c.anchor);
+    manager->Save(settings);
+    manager->Save(otherSettings);
+    manager->Flush();
+
+    bool told = false;
+    manager->SetWriteObserver([&](const std::vector<rtti::ObjectPtr>&) {
+        if (std::exchange(told, true))
+            return;
+        c.items[0]->FName = QStringLiteral("by the observer");  // told of: it differed already
+        c.items[0]->MarkChanged();
+        c.items[1]->FName = QStringLiteral("changed by the observer");  // examined, equal to its stored state
+        c.items[1]->MarkChanged();
+        settings->FFileStates.Remove(state);  // examined, equal to its stored state
+        otherSettings->FFileStates.Add(state);
+    });
+    c.items[0]->FName = QStringLiteral("renamed");
+    c.items[0]->MarkChanged();
+    c.items[1]->MarkChanged();
+    state->MarkChanged();
+    manager->Flush();
+
+    ASSERT_TRUE(told);
+    const auto name = [&](const std::shared_ptr<TST_Item>& item) {
+        return Scalar(QStringLiteral("SELECT NAME FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(guid::ToText(item->FID)));
+    };
+    EXPECT_EQ(name(c.items[0]), QStringLiteral("by the observer"));
+    EXPECT_EQ(name(c.items[1]), QStringLiteral("changed by the observer"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT LIST_ST_FileState_States_ID FROM ST_FILE_STATE")), guid::ToText(otherSettings->FID));
+    // What was written is also what the store now holds as stored: nothing more to write.
+    for (const rtti::Object* object : {static_cast<rtti::Object*>(c.items[0].get()), static_cast<rtti::Object*>(c.items[1].get()),
+                                       static_cast<rtti::Object*>(state.get())})
+        EXPECT_FALSE(manager->IsObjectChanged(*object));
 }

@@ -511,24 +511,28 @@ bool Snapshot::Holds(const char* p, const char* end, const rtti::Value& value, c
 {
     if (std::holds_alternative<std::monostate>(value))  // most columns of a wide row: no snapshot made
         return end - p == 1 && Tag(*p) == TagNull;
-    if (const auto* text = std::get_if<QString>(&value)) {
-        const size_t letters = size_t(text->size());
-        const char* q = p + 1;
-        if (Tag(*p) == TagSharedText) {
-            // Still the string the object holds, unless it was changed since: then every letter.
-            const QString& stored = texts.at(ReadRaw<quint32>(q));
-            return stored.size() == text->size() && (stored.constData() == text->constData() || stored == *text);
-        }
-        const char16_t* utf16 = QStringView(*text).utf16();
-        if (Tag(*p) == TagLatin1Text)
-            return size_t(end - p) == 1 + 4 + letters && ReadRaw<quint32>(q) == quint32(letters)
-                   && std::equal(utf16, utf16 + letters, q, [](char16_t c, char b) { return c == char16_t(uchar(b)); });
-        return Tag(*p) == TagText && size_t(end - p) == 1 + 4 + letters * 2 && ReadRaw<quint32>(q) == quint32(letters)
-               && std::memcmp(q, utf16, letters * 2) == 0;
-    }
+    if (const auto* text = std::get_if<QString>(&value))
+        return HoldsText(p, end, *text, texts);
     char bytes[kLongestScalar];
     const size_t size = ScalarBytes(value, bytes);
     return size == size_t(end - p) && std::memcmp(bytes, p, size) == 0;
+}
+
+bool Snapshot::HoldsText(const char* p, const char* end, const QString& text, const QList<QString>& texts)
+{
+    const size_t letters = size_t(text.size());
+    const char* q = p + 1;
+    if (Tag(*p) == TagSharedText) {
+        // Still the string the object holds, unless it was changed since: then every letter.
+        const QString& stored = texts.at(ReadRaw<quint32>(q));
+        return stored.size() == text.size() && (stored.constData() == text.constData() || stored == text);
+    }
+    if (Tag(*p) == TagLatin1Text)
+        return size_t(end - p) == 1 + 4 + letters && ReadRaw<quint32>(q) == quint32(letters)
+               && QLatin1StringView(q, qsizetype(letters)) == QStringView(text);
+    const char16_t* utf16 = QStringView(text).utf16();
+    return Tag(*p) == TagText && size_t(end - p) == 1 + 4 + letters * 2 && ReadRaw<quint32>(q) == quint32(letters)
+           && std::memcmp(q, utf16, letters * 2) == 0;
 }
 
 }

@@ -117,10 +117,20 @@ public:
     // Appends the one value written at `p` (up to `next`) of a stored state's bytes whose texts
     // are `texts`, as it is.
     void AppendWritten(const char* p, const char* next, const QList<QString>& texts);
-    // Appends the values written from `p` up to `end`, none of them a shared text, as they are.
+    // Appends the values written from `p` up to `end` as they are; a text kept aside among them
+    // must keep its number (see KeepSharedTexts).
     void AppendWrittenRun(const char* p, const char* end) { m_bytes.append(p, size_t(end - p)); }
     // Whether the value written at `p` is a text kept aside among the state's texts.
     static bool IsSharedText(const char* p) { return Tag(*p) == TagSharedText; }
+    // The number of texts kept aside so far.
+    qsizetype SharedTextCount() const { return m_texts.size(); }
+    // Keeps aside `texts` from `first` up to `end`, as AppendWrittenRun's values that are texts
+    // kept aside (numbered from SharedTextCount on when they were written) need them.
+    void KeepSharedTexts(const QList<QString>& texts, qsizetype first, qsizetype end)
+    {
+        for (qsizetype i = first; i < end; ++i)
+            m_texts.append(texts.at(i));
+    }
     // Drops every value appended so far.
     void Clear()
     {
@@ -155,6 +165,8 @@ public:
     // Whether the bytes from `p` to `end` (with the state's long texts `texts`) hold exactly the
     // value Append was given; a text is compared where it lies, without a copy of it.
     static bool Holds(const char* p, const char* end, const rtti::Value& value, const QList<QString>& texts = {});
+    // Holds for a text, read where its holder keeps it: no value made of it.
+    static bool HoldsText(const char* p, const char* end, const QString& text, const QList<QString>& texts);
 
 private:
     // A text of letters below U+0100 only (as most are) is kept a byte a letter (TagLatin1Text);

@@ -4,7 +4,6 @@
 #include "platform/db/ObjectCascades.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace db {
 
@@ -73,23 +72,46 @@ void ExamineAssociations(Core& core, const Entry& entry, FlushSet& changed)
     }
 }
 
+// The entry was written to after it was compared with its stored state: it is compared again.
+void ForgetComparison(FlushSet& changed, const Entry& entry)
+{
+    const auto kept = std::lower_bound(changed.compared.begin(), changed.compared.end(), entry.sequence,
+                                       [](const auto& compared, quint64 sequence) { return compared.first->sequence < sequence; });
+    if (kept != changed.compared.end() && kept->first == &entry)
+        kept->second = {};
+}
+
 }
 
 void CollectChanged(Core& core, FlushSet& changed)
 {
-    std::unordered_set<const Object*> seen;
+    // The objects examined so far, sorted: a file rewritten whole is thousands of objects, and a
+    // set of them would make a node for each. A batch holds each object once.
+    std::vector<const Object*> seen;
+    seen.reserve(changed.entries.size());
     for (const Entry* entry : changed.entries)
-        seen.insert(entry->object.get());
+        seen.push_back(entry->object.get());
+    std::sort(seen.begin(), seen.end());
     for (auto batch = core.marked.Take(); !batch.empty(); batch = core.marked.Take()) {
         const size_t first = changed.entries.size();
         // A first save takes every object of a file in one batch: room made once, not grown step by step.
-        seen.reserve(seen.size() + batch.size());
         changed.entries.reserve(first + batch.size());
-        for (Object* object : batch)
-            if (Entry* entry = core.EntryOf(*object); entry && seen.insert(object).second) {
+        for (Object* object : batch) {
+            Entry* entry = core.EntryOf(*object);
+            if (!entry)
+                continue;
+            if (!std::binary_search(seen.begin(), seen.end(), object)) {
                 core.refused.erase(object);  // changed since it was refused: try it again
                 changed.entries.push_back(entry);
+            } else {
+                ForgetComparison(changed, *entry);
             }
+        }
+        const size_t seenBefore = seen.size();
+        for (size_t i = first; i < changed.entries.size(); ++i)
+            seen.push_back(changed.entries[i]->object.get());
+        std::sort(seen.begin() + ptrdiff_t(seenBefore), seen.end());
+        std::inplace_merge(seen.begin(), seen.begin() + ptrdiff_t(seenBefore), seen.end());
         for (size_t i = first; i < changed.entries.size(); ++i)
             ExamineAssociations(core, *changed.entries[i], changed);
     }

@@ -15,6 +15,10 @@ struct FlushSet {
     std::vector<std::pair<rtti::ListSlot*, const rtti::Object*>> takenLists;
     ListOwners owners;
     std::vector<Entry*> refused;
+    // Stored entries compared with their stored state before the write observer was told, in
+    // attach order, for the write to take up; an entry taken again since (the observer marked
+    // it) is compared afresh, its comparison left unreadable.
+    std::vector<std::pair<const Entry*, StoredComparison>> compared;
 };
 
 // Takes the marked objects, batch by batch, until examining them marks no more: attaching what

@@ -107,17 +107,22 @@ bool MatchesStored(const Entry& entry, const ListOwners* owners)
     return p == end;
 }
 
-StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
+StoredComparison StoredComparer::Compare(const Entry& entry, const ListOwners* owners)
 {
     const auto& columns = entry.mapping->columns;
     StoredComparison comparison;
     const QList<QString>& texts = entry.stored.texts;
-    Snapshot renewed(columns.size(), Snapshot::LongTexts::Shared);
-    const char* p = entry.stored.bytes.constData();
+    const char* start = entry.stored.bytes.constData();
+    const char* p = start;
     const char* end = p + entry.stored.bytes.size();
-    // Unchanged values are copied in runs, most of a row at once; a shared text is renumbered
-    // among the renewed state's texts, so it ends a run.
-    const char* unchanged = p;
+    qsizetype sharedTexts = 0;  // the stored state's long texts before `p`
+    const auto differs = [&](size_t i, const char* next, Value current) {
+        if (i == 0)
+            comparison.id = current;
+        if (comparison.differences.empty())
+            comparison.differences.reserve(4);  // a stamp changes a few columns: room made once for them
+        comparison.differences.push_back({i, std::move(current), size_t(p - start), size_t(next - start), sharedTexts});
+    };
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnMapping& column = *columns[i];
         // Most columns of a wide row hold no value, stored or now: nothing more to look at.
@@ -130,35 +135,64 @@ StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners)
         const char* next = storedNull ? p + 1 : Snapshot::SkipValue(p, end);
         if (!next)
             return {};
-        Value current = column.listMember ? StoredListColumnValue(entry, column, owners, p, next) : MemberColumnValue(column, *entry.object);
-        if (storedNull && rtti::IsNull(current)) {
-            p = next;
-            continue;
-        }
-        if (Snapshot::Holds(p, next, current, texts)) {
-            if (Snapshot::IsSharedText(p)) {
-                renewed.AppendWrittenRun(unchanged, p);
-                renewed.AppendWritten(p, next, texts);
-                unchanged = next;
+        const bool storedShared = !storedNull && Snapshot::IsSharedText(p);
+        if (!column.listMember && column.member->textAt) {
+            // A text is compared where its object keeps it; a value is made of it only when it differs.
+            const QString* text = column.member->textAt(*entry.object);
+            if (!text ? storedNull : !storedNull && Snapshot::HoldsText(p, next, *text, texts)) {
+                if (i == 0 && text)
+                    comparison.id = *text;
+            } else {
+                differs(i, next, text ? Value(*text) : Value());
             }
-            if (i == 0)
-                comparison.id = std::move(current);
         } else {
-            renewed.AppendWrittenRun(unchanged, p);
-            renewed.Append(current);
-            unchanged = next;
-            if (i == 0)
-                comparison.id = current;
-            comparison.differences.push_back({i, std::move(current)});
+            Value current = column.listMember ? StoredListColumnValue(entry, column, owners, p, next) : MemberColumnValue(column, *entry.object);
+            if (storedNull ? rtti::IsNull(current) : Snapshot::Holds(p, next, current, texts)) {
+                if (i == 0)
+                    comparison.id = std::move(current);
+            } else {
+                differs(i, next, std::move(current));
+            }
         }
+        sharedTexts += storedShared;
         p = next;
     }
     if (p != end)
         return {};
-    renewed.AppendWrittenRun(unchanged, p);
     comparison.readable = true;
-    comparison.stored = renewed.TakeState();
     return comparison;
+}
+
+StoredState StoredComparer::Renewed(const Entry& entry, const StoredComparison& comparison)
+{
+    const QList<QString>& texts = entry.stored.texts;
+    const char* bytes = entry.stored.bytes.constData();
+    m_renewed.Clear();
+    size_t from = 0;            // the stored bytes not renewed yet
+    qsizetype textsFrom = 0;    // the stored state's long texts not renewed yet
+    // The unchanged values up to `to`, holding the long texts up to `textsTo`: copied in one run
+    // while every long text before them keeps its number (a differing value that was or became
+    // one may change that), else value by value, each long text numbered anew.
+    const auto unchanged = [&](size_t to, qsizetype textsTo) {
+        if (m_renewed.SharedTextCount() == textsFrom) {
+            m_renewed.AppendWrittenRun(bytes + from, bytes + to);
+            m_renewed.KeepSharedTexts(texts, textsFrom, textsTo);
+            return;
+        }
+        for (const char* p = bytes + from; p < bytes + to;) {
+            const char* next = Snapshot::SkipValue(p, bytes + to);
+            m_renewed.AppendWritten(p, next, texts);
+            p = next;
+        }
+    };
+    for (const auto& difference : comparison.differences) {
+        unchanged(difference.storedFrom, difference.textsBefore);
+        m_renewed.Append(difference.value);
+        from = difference.storedTo;
+        textsFrom = difference.textsBefore + (Snapshot::IsSharedText(bytes + difference.storedFrom) ? 1 : 0);
+    }
+    unchanged(size_t(entry.stored.bytes.size()), texts.size());
+    return m_renewed.TakeState();
 }
 
 QByteArray EncodeSecrets(const Entry& entry)

@@ -28,23 +28,35 @@ void ReadColumns(const Entry& entry, const ListOwners* owners, RowBinder& row);
 // place, so a long text costs no copy. The entry must have a stored state.
 bool MatchesStored(const Entry& entry, const ListOwners* owners = nullptr);
 // A stored object's columns against its stored state, read in one pass: the columns that differ
-// with their current values (a stamp changes a few of a wide row's hundreds), the id, and the
-// stored state renewed, the bytes of unchanged columns kept as they are. Not `readable` when the
-// stored state cannot be read column by column.
+// with their current values (a stamp changes a few of a wide row's hundreds) and where their
+// stored values lie, and the id. Not `readable` when the stored state cannot be read column by
+// column.
 struct StoredComparison {
     struct Difference {
         size_t column;  // its index in ClassMapping::columns
         rtti::Value value;
+        size_t storedFrom, storedTo;  // the stored value's bytes in the stored state
+        qsizetype textsBefore;        // the number of the stored state's long texts before it
     };
     bool readable = false;
     rtti::Value id;
     std::vector<Difference> differences;  // in column order
-    StoredState stored;
-
     bool AnyDiffers() const { return !differences.empty(); }
 };
-// List foreign columns follow `owners` as in ReadColumns. The entry must have a stored state.
-StoredComparison CompareWithStored(const Entry& entry, const ListOwners* owners);
+// Compares stored objects with their stored states, and renews the stored states of those that
+// differ, one after another in one buffer kept from object to object: a save of thousands of
+// changed rows makes no buffer of its own per row.
+class StoredComparer {
+public:
+    // List foreign columns follow `owners` as in ReadColumns. The entry must have a stored state.
+    StoredComparison Compare(const Entry& entry, const ListOwners* owners);
+    // The entry's stored state with the differing values of a readable comparison made of it
+    // since, the bytes of unchanged columns kept as they are.
+    StoredState Renewed(const Entry& entry, const StoredComparison& comparison);
+
+private:
+    Snapshot m_renewed{0, Snapshot::LongTexts::Shared};
+};
 // The current values of the object's secret members.
 QByteArray EncodeSecrets(const Entry& entry);
 

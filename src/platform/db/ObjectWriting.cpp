@@ -25,7 +25,6 @@ namespace {
 class FlushStatements {
 public:
     explicit FlushStatements(Connection& connection) : m_connection(connection) {}
-    Connection& connection() const { return m_connection; }
     RowBinder row;
     // The statement of a text that a mapping holds (and keeps in place through the flush), reset.
     PreparedStatement& Of(const QString& mappingSql)
@@ -36,10 +35,28 @@ public:
         statement->Reset();
         return *statement;
     }
+    // The UPDATE of the table's columns marked in `written` (as PartialUpdates::Sql takes them),
+    // reset. A save that stamps thousands of rows writes the same columns of each: the statement
+    // last used for a table is taken again without looking its text up.
+    PreparedStatement& PartialUpdate(const ClassMapping& table, const std::string& written)
+    {
+        LastUpdate& last = m_lastUpdate[&table];
+        if (last.statement && last.written == written) {
+            last.statement->Reset();
+            return *last.statement;
+        }
+        last.written = written;
+        return *(last.statement = &m_connection.Prepared(table.partialUpdates->Sql(table.table, written)));
+    }
 
 private:
+    struct LastUpdate {
+        std::string written;
+        PreparedStatement* statement = nullptr;
+    };
     Connection& m_connection;
     std::unordered_map<const QString*, PreparedStatement*> m_bySql;
+    std::unordered_map<const ClassMapping*, LastUpdate> m_lastUpdate;
 };
 
 // Inserts or updates the object's rows, table by table along its chain, from the values ReadColumns
@@ -112,7 +129,7 @@ bool UpdateDifferingColumns(FlushStatements& statements, const Entry& entry, con
         }
         if (bound.empty())
             continue;
-        PreparedStatement& statement = statements.connection().Prepared(table->partialUpdates->Sql(table->table, written));
+        PreparedStatement& statement = statements.PartialUpdate(*table, written);
         for (size_t i = 0; i < bound.size(); ++i)
             BindValue(statement.Raw(), int(i + 1), *bound[i]);
         BindValue(statement.Raw(), int(bound.size() + 1), comparison.id);
@@ -178,7 +195,7 @@ constexpr size_t kLargeWriteObjects = 2000;
 // failed save stores none of them and no credential-store call (which may wait for the user or
 // the keyring) runs inside the transaction. When SQLite refuses the values of objects, they are
 // put in `changed.refused`.
-void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& doomed)
+void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& doomed, StoredComparer& comparer)
 {
     struct Pending { Entry* entry; StoredState stored; QByteArray secrets; bool secretsChanged; };
     std::vector<Pending> pending;
@@ -193,6 +210,7 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
             room.emplace(*core.connection);
         SQLite::Transaction transaction(core.connection->Database());
         FlushStatements statements(*core.connection);
+        auto kept = changed.compared.begin();  // in attach order, as the entries
         Entry* writing = nullptr;
         try {
             DeleteRemoved(core, doomed);
@@ -203,13 +221,21 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                 // A stored object is compared column by column and only its changed columns are
                 // written; a new one, or one without a stored state, is written row by row in full.
                 StoredComparison comparison;
-                if (!isNew && entry->hasStored)
-                    comparison = CompareWithStored(*entry, &changed.owners);
+                if (!isNew && entry->hasStored) {
+                    // As compared before the write observer was told, unless the object was
+                    // marked since: then its values may have changed.
+                    while (kept != changed.compared.end() && kept->first->sequence < entry->sequence)
+                        ++kept;
+                    if (kept != changed.compared.end() && kept->first == entry && kept->second.readable && !entry->object->HasChangeMark())
+                        comparison = std::move(kept->second);
+                    else
+                        comparison = comparer.Compare(*entry, &changed.owners);
+                }
                 StoredState stored;
                 bool rowChanged;
                 if (comparison.readable) {
                     rowChanged = comparison.AnyDiffers();
-                    stored = std::move(comparison.stored);
+                    stored = rowChanged ? comparer.Renewed(*entry, comparison) : entry->stored;
                 } else {
                     ReadColumns(*entry, &changed.owners, statements.row);
                     // New, without a stored state, or with one that cannot be read column by column,
@@ -254,17 +280,26 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
 }
 
 // The objects the write will insert, update or delete: the examined ones that are new or differ
-// from their stored state, and the doomed ones.
-std::vector<ObjectPtr> PendingWrites(const FlushSet& changed, const std::vector<ObjectPtr>& doomed)
+// from their stored state, and the doomed ones. The comparisons with the stored state are kept in
+// `changed` for the write.
+std::vector<ObjectPtr> PendingWrites(FlushSet& changed, const std::vector<ObjectPtr>& doomed, StoredComparer& comparer)
 {
     std::unordered_set<const rtti::Object*> skipped;
     for (const ObjectPtr& object : doomed)
         skipped.insert(object.get());
     std::vector<ObjectPtr> writes = doomed;
-    for (const Entry* entry : changed.entries)
-        if (!skipped.count(entry->object.get())
-            && (entry->state == EntryState::New || !entry->hasStored || !MatchesStored(*entry, &changed.owners)))
+    changed.compared.reserve(changed.entries.size());
+    for (const Entry* entry : changed.entries) {
+        if (skipped.count(entry->object.get()))
+            continue;
+        bool written = entry->state == EntryState::New || !entry->hasStored;
+        if (!written) {
+            const StoredComparison& comparison = changed.compared.emplace_back(entry, comparer.Compare(*entry, &changed.owners)).second;
+            written = !comparison.readable || comparison.AnyDiffers();
+        }
+        if (written)
             writes.push_back(entry->object);
+    }
     return writes;
 }
 
@@ -287,15 +322,16 @@ FlushError::FlushError(const QString& text, std::vector<ObjectPtr> refused)
 void FlushMarked(Core& core, const std::vector<ObjectPtr>& doomed, bool observerTold)
 {
     FlushSet changed;
+    StoredComparer comparer;
     try {
         CollectChanged(core, changed);
         if (core.writeObserver && !observerTold) {
-            if (const auto writes = PendingWrites(changed, doomed); !writes.empty()) {
+            if (const auto writes = PendingWrites(changed, doomed, comparer); !writes.empty()) {
                 core.writeObserver(writes);
                 CollectChanged(core, changed);  // what the observer changed goes into this transaction
             }
         }
-        WriteChanged(core, changed, doomed);
+        WriteChanged(core, changed, doomed, comparer);
     } catch (const std::exception& e) {
         Remark(core, changed);
         if (changed.refused.empty())

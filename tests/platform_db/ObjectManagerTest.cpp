@@ -1123,3 +1123,36 @@ TEST_F(ObjectManagerTest, WhatTheWriteObserverChangesOfAComparedObjectIsWritten)
                                        static_cast<rtti::Object*>(state.get())})
         EXPECT_FALSE(manager->IsObjectChanged(*object));
 }
+
+// An observer that refreshes a compared object from a row another writer changed gives it another
+// stored state: the save compares it again, and writes nothing the refresh discarded.
+TEST_F(ObjectManagerTest, AnObjectTheWriteObserverRefreshesIsComparedWithItsNewStoredState)
+{
+    auto item = std::make_shared<TST_Item>();
+    item->FName = QStringLiteral("stored");
+    item->FNote = QString(300, u'N');
+    manager->Save(item);
+    manager->Flush();
+    const QString id = guid::ToText(item->FID);
+    connection->Execute(QStringLiteral("UPDATE ST_ITEM SET NAME = '%1', NOTE = 'short' WHERE ST_Item_ID = '%2'").arg(QString(500, u'z'), id));
+
+    bool told = false;
+    manager->SetWriteObserver([&](const std::vector<rtti::ObjectPtr>&) {
+        if (!std::exchange(told, true))
+            manager->Refresh(item);
+    });
+    item->FName = QStringLiteral("local");
+    item->FCount = 5;
+    item->MarkChanged();
+    manager->Flush();
+
+    ASSERT_TRUE(told);
+    const auto column = [&](const char* name) {
+        return Scalar(QStringLiteral("SELECT %1 FROM ST_ITEM WHERE ST_Item_ID = '%2'").arg(QLatin1String(name), id));
+    };
+    EXPECT_EQ(column("NAME"), QString(500, u'z'));
+    EXPECT_EQ(column("NOTE"), QStringLiteral("short"));
+    EXPECT_EQ(column("COUNT"), QString());
+    EXPECT_EQ(item->FName, QString(500, u'z'));
+    EXPECT_FALSE(manager->IsObjectChanged(*item));
+}

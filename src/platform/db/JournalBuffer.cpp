@@ -24,7 +24,8 @@ struct BufferedJournal {
 
     sqlite3_file* Real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
-static_assert(sizeof(BufferedJournal) % alignof(sqlite3_int64) == 0);
+// SQLite gives a file's memory 8-aligned; the default VFS's file must start so after this one.
+static_assert(sizeof(BufferedJournal) % 8 == 0);
 
 BufferedJournal* Journal(sqlite3_file* file)
 {

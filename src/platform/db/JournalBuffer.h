@@ -9,7 +9,8 @@ namespace db {
 // read, its size, a truncation, a sync, a file control, closing it) and before a write elsewhere in
 // it. A failed write-out is the error of the call that made it.
 // Safe only while the connection syncs the journal before it writes a database page (synchronous
-// not OFF): a page's original then reaches the journal file before the page is overwritten.
+// not OFF, and a default VFS that does not report its files as sequential, which would skip the
+// syncs): a page's original then reaches the journal file before the page is overwritten.
 const char* JournalBufferVfsName();
 
 }

@@ -83,7 +83,7 @@ void ReadColumns(const Entry& entry, const ListOwners* owners, RowBinder& row)
     }
 }
 
-bool MatchesStored(const Entry& entry, const ListOwners* owners)
+bool MatchesStored(const Entry& entry)
 {
     const QList<QString>& texts = entry.stored.texts;
     const char* p = entry.stored.bytes.constData();
@@ -99,8 +99,7 @@ bool MatchesStored(const Entry& entry, const ListOwners* owners)
         const char* next = Snapshot::SkipValue(p, end);
         if (!next)
             return false;
-        if (!column->listMember ? !Snapshot::Holds(p, next, MemberColumnValue(*column, *entry.object), texts)
-                                : owners && !Snapshot::Holds(p, next, StoredListColumnValue(entry, *column, owners, p, next), texts))
+        if (!column->listMember && !Snapshot::Holds(p, next, MemberColumnValue(*column, *entry.object), texts))
             return false;
         p = next;
     }
@@ -111,6 +110,7 @@ StoredComparison StoredComparer::Compare(const Entry& entry, const ListOwners* o
 {
     const auto& columns = entry.mapping->columns;
     StoredComparison comparison;
+    comparison.against = entry.stored.bytes;
     const QList<QString>& texts = entry.stored.texts;
     const char* start = entry.stored.bytes.constData();
     const char* p = start;

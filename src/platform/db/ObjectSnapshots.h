@@ -23,10 +23,10 @@ rtti::Value MemberColumnValue(const ColumnMapping& column, const rtti::Object& o
 // The object's current column values, in the order of ClassMapping::columns, as the row to bind
 // and store. A list foreign column follows `owners` when given, else keeps its stored value.
 void ReadColumns(const Entry& entry, const ListOwners* owners, RowBinder& row);
-// Whether the object's columns read now equal its stored state (list foreign columns follow
-// `owners` as in ReadColumns, and keep their stored value without them); compared value by value in
-// place, so a long text costs no copy. The entry must have a stored state.
-bool MatchesStored(const Entry& entry, const ListOwners* owners = nullptr);
+// Whether the object's member columns read now equal its stored state (a list foreign column, which
+// the owner's list decides, keeps its stored value); compared value by value in place, so a long
+// text costs no copy. The entry must have a stored state.
+bool MatchesStored(const Entry& entry);
 // A stored object's columns against its stored state, read in one pass: the columns that differ
 // with their current values (a stamp changes a few of a wide row's hundreds) and where their
 // stored values lie, and the id. Not `readable` when the stored state cannot be read column by
@@ -39,6 +39,9 @@ struct StoredComparison {
         qsizetype textsBefore;        // the number of the stored state's long texts before it
     };
     bool readable = false;
+    // The stored state's bytes it was made against, shared: a save reuses a comparison only while
+    // the entry still holds these very bytes (a refresh or a nested save gives it others).
+    QByteArray against;
     rtti::Value id;
     std::vector<Difference> differences;  // in column order
     bool AnyDiffers() const { return !differences.empty(); }

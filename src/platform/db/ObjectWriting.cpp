@@ -223,10 +223,12 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                 StoredComparison comparison;
                 if (!isNew && entry->hasStored) {
                     // As compared before the write observer was told, unless the object was
-                    // marked since: then its values may have changed.
+                    // marked since (its values may have changed) or its stored state replaced (a
+                    // refresh or a save the observer made).
                     while (kept != changed.compared.end() && kept->first->sequence < entry->sequence)
                         ++kept;
-                    if (kept != changed.compared.end() && kept->first == entry && kept->second.readable && !entry->object->HasChangeMark())
+                    if (kept != changed.compared.end() && kept->first == entry && kept->second.readable && !entry->object->HasChangeMark()
+                        && kept->second.against.isSharedWith(entry->stored.bytes))
                         comparison = std::move(kept->second);
                     else
                         comparison = comparer.Compare(*entry, &changed.owners);

@@ -96,15 +96,16 @@ TEST_F(JournalBufferTest, TransactionCutOffAfterSpillsIsRolledBackOnTheNextOpen)
     EXPECT_FALSE(QFile::exists(crashedStore + QStringLiteral("-journal")));
 }
 
-// The default VFS's writes of more than one journalled page fail as on a full disk while it lives:
-// only the buffer's write-outs are that large.
+// The default VFS's writes of more than one journalled page fail as on a full disk while it lives
+// (the first `failures` of them, all when negative): only the buffer's write-outs are that large.
 class FailingLargeWrites {
 public:
     using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
     static constexpr size_t kLargestPageWrite = 4096 + 8;
 
-    FailingLargeWrites()
+    explicit FailingLargeWrites(int failures = -1)
     {
+        s_failuresLeft = failures;
         for (Call& call : s_calls) {
             call.original = reinterpret_cast<Pwrite>(m_vfs->xGetSystemCall(m_vfs, call.name));
             if (call.original)
@@ -123,13 +124,16 @@ private:
     template <int N>
     static ssize_t FailLarge(int fd, const void* data, size_t bytes, off_t offset)
     {
-        if (bytes > kLargestPageWrite) {
+        if (bytes > kLargestPageWrite && s_failuresLeft != 0) {
+            if (s_failuresLeft > 0)
+                --s_failuresLeft;
             errno = ENOSPC;
             return -1;
         }
         return s_calls[N].original(fd, data, bytes, offset);
     }
     static inline Call s_calls[]{{"pwrite", FailLarge<0>, nullptr}, {"pwrite64", FailLarge<1>, nullptr}};
+    static inline int s_failuresLeft = -1;
     sqlite3_vfs* m_vfs = sqlite3_vfs_find(nullptr);
 };
 
@@ -161,6 +165,42 @@ TEST_F(JournalBufferTest, FailingJournalWriteFailsTheWriteAndKeepsTheCommittedRo
     }
     RewriteRows(*connection);  // and the store takes writes again
     EXPECT_EQ(connection->Database().execAndGet("SELECT COUNT(*) FROM T WHERE body LIKE 'rewritten%'").getInt(), kRows);
+}
+
+// A journal write-out that fails once inside a transaction fails that statement only: its pages
+// stay in the buffer and go out with the next write-out, so the statements before and after it are
+// committed, and a crash before the commit still finds the store as last committed.
+TEST_F(JournalBufferTest, AJournalWriteFailingOnceInATransactionFailsOnlyItsStatement)
+{
+    connection->Execute(QStringLiteral("PRAGMA cache_size = 100000"));  // nothing spills: the journal alone is written
+    connection->Execute(QStringLiteral("BEGIN"));
+    connection->Execute(QStringLiteral("UPDATE T SET body = 'before' || substr(body, 7) WHERE id <= 10"));
+    {
+        FailingLargeWrites failing(1);
+        ASSERT_TRUE(failing.Installed());
+        try {
+            RewriteRows(*connection);
+            ADD_FAILURE() << "the write succeeded";
+        } catch (const SQLite::Exception& e) {
+            EXPECT_EQ(e.getErrorCode(), SQLITE_FULL) << e.what();
+        }
+    }
+    ASSERT_TRUE(connection->InTransaction());
+    connection->Execute(QStringLiteral("UPDATE T SET body = 'after' || substr(body, 6) WHERE id > %1").arg(kRows - 10));
+
+    QTemporaryDir crashed;
+    const QString crashedStore = crashed.filePath(QStringLiteral("store.sdb"));
+    ASSERT_TRUE(QFile::copy(StorePath(), crashedStore));
+    ASSERT_TRUE(QFile::copy(StorePath() + QStringLiteral("-journal"), crashedStore + QStringLiteral("-journal")));
+    ExpectCommitted(crashedStore);
+
+    connection->Execute(QStringLiteral("COMMIT"));
+    db::Connection reopened(StorePath());
+    SQLite::Database& database = reopened.Database();
+    EXPECT_EQ(database.execAndGet("SELECT COUNT(*) FROM T WHERE body LIKE 'before%'").getInt(), 10);
+    EXPECT_EQ(database.execAndGet("SELECT COUNT(*) FROM T WHERE body LIKE 'after%'").getInt(), 10);
+    EXPECT_EQ(database.execAndGet("SELECT COUNT(*) FROM T WHERE body LIKE 'committed%'").getInt(), kRows - 20);
+    EXPECT_EQ(database.execAndGet("PRAGMA integrity_check").getString(), "ok");
 }
 
 }

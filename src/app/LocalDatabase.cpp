@@ -323,8 +323,7 @@ void TLocalDatabase::Close()
 QString TLocalDatabase::ProbeExistingStore()
 {
     try {
-        // Reads the schema: a file that is no store, or a damaged one, says so here (a journal a
-        // killed program left behind was rolled back when the connection was opened).
+        // The first read rolls back a journal that a killed program left behind.
         m_connection->Database().execAndGet("SELECT COUNT(*) FROM sqlite_master");
         return {};
     } catch (const std::exception& e) {

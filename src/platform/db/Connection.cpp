@@ -57,14 +57,8 @@ Connection::Connection(const QString& path, int busyTimeoutMs)
     , m_database(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, busyTimeoutMs,
                  JournalBufferVfsName())
 {
-    // SQLite's default, said here because the journal's buffer relies on it: the journal is synced,
-    // which writes out the buffer, before any page of the store is overwritten, so a crash leaves
-    // in the journal file every original page it would need. With synchronous OFF a page could be
-    // overwritten while its original was still in the buffer.
-    // Setting it reads the file's header. A file that is no store keeps the default (nothing is
-    // written into it) and is left to the first read to report, as the store's opening expects.
-    if (const int rc = m_database.tryExec("PRAGMA synchronous = FULL"); rc != SQLITE_OK && rc != SQLITE_NOTADB && rc != SQLITE_CORRUPT)
-        throw SQLite::Exception(m_database.getHandle(), rc);
+    // The journal's buffer relies on SQLite's default synchronous FULL, which nothing here changes:
+    // the journal is synced, writing out the buffer, before any page of the store is overwritten.
     m_database.exec("PRAGMA foreign_keys = ON");
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/MappingExplorer.h"
 
 #include <QFile>
+#include <sqlite3.h>
 #include <cmath>
 #include <atomic>
 #include <limits>
@@ -422,6 +423,58 @@ TEST_F(ObjectManagerTest, RowsChangedInDifferentColumnsInOneSaveKeepEachTheirCha
         EXPECT_EQ(QStringList({Scalar(QStringLiteral("SELECT NAME FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(id)),
                                Scalar(QStringLiteral("SELECT COUNT FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(id))}),
                   expected[n]);
+    }
+}
+
+// Many rows changed in the same columns are written many to a statement: each row still gets its
+// own values, whatever the count, when another change breaks the run, when a row is gone behind
+// the store (written anew in full while the rows around it are updated), and when SQLite takes
+// few parameters in a statement (first, before statements for more rows are kept).
+TEST_F(ObjectManagerTest, ManyRowsChangedInTheSameColumnsKeepEachTheirOwnValues)
+{
+    sqlite3* handle = connection->Database().getHandle();
+    const int parameters = sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    for (const auto& [count, mostParameters] : std::vector<std::pair<int, int>>{{33, 5}, {2, parameters}, {5, parameters}, {33, parameters}, {70, parameters}}) {
+        SCOPED_TRACE(count);
+        SCOPED_TRACE(mostParameters);
+        auto c = MakeCase();
+        for (int n = 0; n < count; ++n) {
+            auto item = std::make_shared<TST_Item>();
+            item->FName = QStringLiteral("item %1").arg(n);
+            item->FAmount = n + 0.5;
+            item->FArea.Set(c.area);
+            c.area->FAreaItems.Add(item);
+            c.items.push_back(item);
+        }
+        manager->Save(c.anchor);
+        manager->Flush();
+        const auto idOf = [&](size_t n) { return guid::ToText(c.items[n]->FID); };
+        const size_t other = c.items.size() / 3;   // a count changed instead: the run is broken there
+        const size_t gone = c.items.size() / 2 + 1;
+        connection->Execute(QStringLiteral("DELETE FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(idOf(gone)));
+        for (size_t n = 0; n < c.items.size(); ++n) {
+            if (n == other)
+                c.items[n]->FCount = 99;
+            else
+                c.items[n]->FName = QStringLiteral("renamed %1").arg(n);
+            c.items[n]->MarkChanged();
+        }
+        sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, mostParameters);
+        manager->Flush();
+        sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, parameters);
+        for (size_t n = 0; n < c.items.size(); ++n) {
+            SCOPED_TRACE(n);
+            const TST_Item& item = *c.items[n];
+            const QString row = QStringLiteral(" FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(idOf(n));
+            EXPECT_EQ(QStringList({Scalar(QStringLiteral("SELECT NAME") + row), Scalar(QStringLiteral("SELECT COUNT") + row)}),
+                      QStringList({item.FName, item.FCount.HasValue() ? QString::number(item.FCount.Value()) : QString()}));
+            EXPECT_FALSE(manager->IsObjectChanged(item));
+        }
+        // The gone row holds its unchanged columns again.
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT AMOUNT FROM ST_ITEM WHERE ST_Item_ID = '%1'").arg(idOf(gone))),
+                  QString::number(c.items[gone]->FAmount.Value()));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ST_ITEM WHERE ST_Item_Area_ID = '%1'").arg(guid::ToText(c.area->FID))),
+                  QString::number(c.items.size()));
     }
 }
 

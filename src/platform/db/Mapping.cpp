@@ -178,16 +178,27 @@ void Mapping::BuildStatements(ClassMapping& mapping)
     mapping.existsSql = QStringLiteral("SELECT 1 FROM %1").arg(Quoted(own.name)) + byId;
 }
 
-QString PartialUpdates::Sql(const TableMapping& table, const std::string& written) const
+QString PartialUpdates::Sql(const TableMapping& table, const std::string& written, int rows) const
 {
     std::lock_guard lock(m_lock);
-    QString& sql = m_bySet[written];
+    std::string key = written;
+    key.append(reinterpret_cast<const char*>(&rows), sizeof rows);
+    QString& sql = m_bySet[key];
     if (sql.isEmpty()) {
         QStringList assignments;
         for (size_t i = 0; i < table.columns.size(); ++i)
             if (written[i] != 0 && !table.columns[i].isId)
-                assignments.append(Quoted(table.columns[i].name) + QStringLiteral(" = ?"));
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(Quoted(table.name), assignments.join(u','), Quoted(table.IdColumn().name));
+                assignments.append(Quoted(table.columns[i].name) + (rows == 1 ? QStringLiteral(" = ?") : QStringLiteral(" = v.column%1").arg(assignments.size() + 1)));
+        const QString id = Quoted(table.IdColumn().name);
+        if (rows == 1) {
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(Quoted(table.name), assignments.join(u','), id);
+        } else {
+            // Joined with a list of rows by id: SQLite looks each row up by the id's index.
+            const QString row = u'(' + QStringList(assignments.size() + 1, QStringLiteral("?")).join(u',') + u')';
+            sql = QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.%4 = v.column")
+                      .arg(Quoted(table.name), assignments.join(u','), QStringList(rows, row).join(u','), id)
+                + QString::number(assignments.size() + 1);
+        }
     }
     return sql;
 }

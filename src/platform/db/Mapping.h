@@ -22,13 +22,13 @@ struct TableMapping;
 class PartialUpdates {
 public:
     // The UPDATE of the table's columns marked in `written` (one byte a column, in table order,
-    // nonzero when written; the id never), then the id as its last parameter; marked columns bind
-    // in table order.
-    QString Sql(const TableMapping& table, const std::string& written) const;
+    // nonzero when written; the id never) in `rows` rows. Each row's parameters follow the row
+    // before it's: its marked columns in table order, then its id.
+    QString Sql(const TableMapping& table, const std::string& written, int rows) const;
 
 private:
     mutable std::mutex m_lock;
-    mutable std::unordered_map<std::string, QString> m_bySet;
+    mutable std::unordered_map<std::string, QString> m_bySet;  // `written` and the row count after it
 };
 
 // One column of a table. Member columns hold a simple member or a reference's id; a list's

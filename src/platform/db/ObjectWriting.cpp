@@ -9,6 +9,9 @@
 #include <sqlite3.h>
 
 #include <QSet>
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,24 +38,29 @@ public:
         statement->Reset();
         return *statement;
     }
-    // The UPDATE of the table's columns marked in `written` (as PartialUpdates::Sql takes them),
-    // reset. A save that stamps thousands of rows writes the same columns of each: the statement
-    // last used for a table is taken again without looking its text up.
-    PreparedStatement& PartialUpdate(const ClassMapping& table, const std::string& written)
+    // The UPDATE of the table's columns marked in `written` in `rows` rows (as PartialUpdates::Sql
+    // takes them; a power of two up to UpdateBatch's most), reset. A save that stamps thousands of
+    // rows writes the same columns of each: the statements last used for a table are taken again
+    // without looking their texts up.
+    PreparedStatement& PartialUpdate(const ClassMapping& table, const std::string& written, int rows)
     {
         LastUpdate& last = m_lastUpdate[&table];
-        if (last.statement && last.written == written) {
-            last.statement->Reset();
-            return *last.statement;
+        if (last.written != written) {
+            last.written = written;
+            last.byRows.fill(nullptr);
         }
-        last.written = written;
-        return *(last.statement = &m_connection.Prepared(table.partialUpdates->Sql(table.table, written)));
+        PreparedStatement*& statement = last.byRows.at(size_t(std::countr_zero(unsigned(rows))));
+        if (statement) {
+            statement->Reset();
+            return *statement;
+        }
+        return *(statement = &m_connection.Prepared(table.partialUpdates->Sql(table.table, written, rows)));
     }
 
 private:
     struct LastUpdate {
         std::string written;
-        PreparedStatement* statement = nullptr;
+        std::array<PreparedStatement*, 6> byRows{};  // by the row count's power of two
     };
     Connection& m_connection;
     std::unordered_map<const QString*, PreparedStatement*> m_bySql;
@@ -95,11 +103,135 @@ void WriteRows(FlushStatements& statements, const Entry& entry, bool insert)
     }
 }
 
-// Updates, table by table along the object's chain, only the columns that differ from its stored
-// state: a stamp or an edit changes a few columns of a wide chain, and writing every table with
-// every long text again costs far more than the change. A table none of whose columns changed is
-// not written. Answers false, having written nothing more, when a changed table has lost its row.
-bool UpdateDifferingColumns(FlushStatements& statements, const Entry& entry, const StoredComparison& comparison)
+// An error SQLite gives for the values of one row (a constraint, a value too big or of the wrong
+// kind): writing the same values again fails again. Other errors (busy, disk full, I/O) may pass.
+bool IsValueError(const std::exception& e)
+{
+    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&e);
+    if (!sqlite)
+        return false;
+    switch (sqlite->getErrorCode() & 0xFF) {
+    case SQLITE_CONSTRAINT:
+    case SQLITE_TOOBIG:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Updates of the same columns in rows of one table, run up to 32 rows a statement. Run a row a
+// statement, SQLite opens the table, seeks the row, and takes and frees room for every text of the
+// row again at each run: a save that stamps thousands of rows spent a tenth of its time there.
+// Queued rows run before any other write, so every statement sees what was written before it. A
+// batch that fails on a value or misses a row runs again row by row, to tell which.
+class UpdateBatch {
+public:
+    // `writing` is set to the entry whose row runs by itself, for a refused row to be reported.
+    UpdateBatch(FlushStatements& statements, Connection& connection, const ListOwners* owners, Entry*& writing)
+        : m_statements(statements)
+        , m_owners(owners)
+        , m_writing(writing)
+        , m_mostParameters(size_t(sqlite3_limit(connection.Database().getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1)))
+    {
+    }
+
+    // Queues the update of the table's `written` columns to `values` in the entry's row, first
+    // running what is queued when that updates another table or other columns.
+    void Add(const ClassMapping& table, const std::string& written, Entry& entry, const std::vector<const Value*>& values, const Value& id)
+    {
+        if (!m_entries.empty() && (m_table != &table || m_written != written))
+            Run();
+        if (m_entries.empty()) {
+            m_table = &table;
+            m_written = written;
+            m_width = values.size() + 1;
+            m_mostRows = std::bit_floor(std::clamp<size_t>(m_mostParameters / m_width, 1, kMostRows));
+        }
+        for (const Value* value : values)
+            m_values.push_back(*value);
+        m_values.push_back(id);
+        m_entries.push_back(&entry);
+        if (m_entries.size() == m_mostRows)
+            Run();
+    }
+
+    // Runs what is queued, in runs of a power of two rows.
+    void Run()
+    {
+        for (size_t first = 0; first < m_entries.size();) {
+            const size_t count = std::bit_floor(m_entries.size() - first);
+            if (count == 1)
+                RunRow(first);
+            else
+                RunRows(first, count);
+            first += count;
+        }
+        m_entries.clear();
+        m_values.clear();
+    }
+
+private:
+    static constexpr size_t kMostRows = 32;
+
+    void Bind(PreparedStatement& statement, size_t row, int firstParameter) const
+    {
+        for (size_t v = 0; v < m_width; ++v)
+            BindValue(statement.Raw(), firstParameter + int(v), m_values[row * m_width + v]);
+    }
+
+    void RunRows(size_t first, size_t count)
+    {
+        m_writing = nullptr;
+        int changed = -1;
+        try {
+            PreparedStatement& statement = m_statements.PartialUpdate(*m_table, m_written, int(count));
+            for (size_t r = 0; r < count; ++r)
+                Bind(statement, first + r, int(r * m_width + 1));
+            changed = statement.Execute();
+        } catch (const std::exception& e) {
+            // SQLite undid the statement; any other error may have ended the transaction.
+            if (!IsValueError(e))
+                throw;
+        }
+        if (changed != int(count))
+            for (size_t r = first; r < first + count; ++r)
+                RunRow(r);
+    }
+
+    // A row by itself: a row SQLite refuses fails with `writing` set to its entry; a row that is gone
+    // is written anew.
+    void RunRow(size_t row)
+    {
+        Entry& entry = *m_entries[row];
+        m_writing = &entry;
+        PreparedStatement& statement = m_statements.PartialUpdate(*m_table, m_written, 1);
+        Bind(statement, row, 1);
+        if (statement.Execute() == 0) {
+            ReadColumns(entry, m_owners, m_statements.row);
+            WriteRows(m_statements, entry, true);
+        }
+        m_writing = nullptr;
+    }
+
+    FlushStatements& m_statements;
+    const ListOwners* m_owners;
+    Entry*& m_writing;
+    const size_t m_mostParameters;
+    const ClassMapping* m_table = nullptr;
+    std::string m_written;
+    size_t m_width = 0;     // values a row: its written columns, then its id
+    size_t m_mostRows = 1;  // in one statement, within SQLite's number of parameters
+    std::vector<Value> m_values;
+    std::vector<Entry*> m_entries;
+};
+
+// Queues the updates, table by table along the object's chain, of only the columns that differ
+// from its stored state: a stamp or an edit changes a few columns of a wide chain, and writing
+// every table with every long text again costs far more than the change. A table none of whose
+// columns changed is not written.
+void QueueDifferingColumns(UpdateBatch& updates, Entry& entry, const StoredComparison& comparison)
 {
     auto difference = comparison.differences.begin();
     const auto differencesEnd = comparison.differences.end();
@@ -127,33 +259,8 @@ bool UpdateDifferingColumns(FlushStatements& statements, const Entry& entry, con
             }
             ++next;
         }
-        if (bound.empty())
-            continue;
-        PreparedStatement& statement = statements.PartialUpdate(*table, written);
-        for (size_t i = 0; i < bound.size(); ++i)
-            BindValue(statement.Raw(), int(i + 1), *bound[i]);
-        BindValue(statement.Raw(), int(bound.size() + 1), comparison.id);
-        if (statement.Execute() == 0)
-            return false;
-    }
-    return true;
-}
-
-// An error SQLite gives for the values of one row (a constraint, a value too big or of the wrong
-// kind): writing the same values again fails again. Other errors (busy, disk full, I/O) may pass.
-bool IsValueError(const std::exception& e)
-{
-    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&e);
-    if (!sqlite)
-        return false;
-    switch (sqlite->getErrorCode() & 0xFF) {
-    case SQLITE_CONSTRAINT:
-    case SQLITE_TOOBIG:
-    case SQLITE_MISMATCH:
-    case SQLITE_RANGE:
-        return true;
-    default:
-        return false;
+        if (!bound.empty())
+            updates.Add(*table, written, entry, bound, comparison.id);
     }
 }
 
@@ -212,6 +319,7 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
         FlushStatements statements(*core.connection);
         auto kept = changed.compared.begin();  // in attach order, as the entries
         Entry* writing = nullptr;
+        UpdateBatch updates(statements, *core.connection, &changed.owners, writing);
         try {
             DeleteRemoved(core, doomed);
             for (Entry* entry : changed.entries) {
@@ -239,6 +347,7 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                     rowChanged = comparison.AnyDiffers();
                     stored = rowChanged ? comparer.Renewed(*entry, comparison) : entry->stored;
                 } else {
+                    updates.Run();  // first: a queued row found gone is written anew through the same binder
                     ReadColumns(*entry, &changed.owners, statements.row);
                     // New, without a stored state, or with one that cannot be read column by column,
                     // which a fresh one never equals.
@@ -252,13 +361,13 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
                 if (rowChanged && !comparison.readable) {
                     WriteRows(statements, *entry, isNew);
                     stored = statements.row.TakeState();
-                } else if (rowChanged && !UpdateDifferingColumns(statements, *entry, comparison)) {
-                    ReadColumns(*entry, &changed.owners, statements.row);  // the stored row is gone: write it anew
-                    WriteRows(statements, *entry, true);
+                } else if (rowChanged) {
+                    QueueDifferingColumns(updates, *entry, comparison);
                 }
                 writing = nullptr;
                 pending.push_back({entry, std::move(stored), std::move(storedSecrets), secretsChanged});
             }
+            updates.Run();
             transaction.commit();
         } catch (const std::exception& e) {
             if (writing && IsValueError(e))

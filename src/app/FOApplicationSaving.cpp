@@ -217,6 +217,9 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
     QSet<const TIBF_Area*> changedAreas;
     std::vector<std::shared_ptr<TIBF_Area>> unlistedAreas;
     bool itemChanged = false;
+    // Read once for all the items the pass renews: each reading of the local time looks the time
+    // zone up again, which cost more than renewing the items themselves.
+    std::optional<TDateTime> renewedAt;
     for (const TUniqueAreaItem& group : groups.Items) {
         for (const auto& item : group.areaItems) {
             const QString hash = MD5HashHelpers::CalculateItemHash(*item);
@@ -233,7 +236,9 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
                 listedAreas.insert(area.get());
                 unlistedAreas.push_back(std::move(area));
             }
-            item->RenewHash(hash);  // renews the item's time with its hash, as saving it would
+            if (!renewedAt)
+                renewedAt = TDateTime::Now();
+            item->RenewHash(hash, *renewedAt);  // renews the item's time with its hash, as saving it would
         }
         const QString newHash = group.areaItems.back()->AreaItemHashID();
         if (group.hash == newHash)

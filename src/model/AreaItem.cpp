@@ -94,13 +94,13 @@ const rtti::ClassInfo& TIBF_AreaItem::StaticClassInfo()
 
 void TIBF_AreaItem::OnSaving()
 {
-    RenewHash(MD5HashHelpers::CalculateItemHash(*this));
+    RenewHash(MD5HashHelpers::CalculateItemHash(*this), TDateTime::Now());
 }
 
-void TIBF_AreaItem::RenewHash(const QString& currentHash)
+void TIBF_AreaItem::RenewHash(const QString& currentHash, TDateTime now)
 {
     TBOBaseObject::OnSaving();
-    SetLastModifiedDate(TDateTime::Now());
+    SetLastModifiedDate(now);
     if (currentHash != FAreaItemHashID)
         SetAreaItemHashID(currentHash);
 }

@@ -61,8 +61,9 @@ class TIBF_AreaItem : public TBOBaseObject {
 public:
     // Renews the identity hash and the modification time before the item is stored.
     void OnSaving() override;
-    // OnSaving with the identity hash of the item as it is now, already calculated.
-    void RenewHash(const QString& currentHash);
+    // OnSaving with the identity hash of the item as it is now, already calculated, and the time
+    // to stamp (one reading of the clock for a whole pass over a file's items).
+    void RenewHash(const QString& currentHash, TDateTime now);
     QString GetClassIdentifier() const override { return FClassIdentifier; }
     QStringList GetSExpressions() const override;
     // Six pairs in the fixed fuel order; a value without content counts as 0.

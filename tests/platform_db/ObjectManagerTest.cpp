@@ -478,6 +478,43 @@ TEST_F(ObjectManagerTest, ManyRowsChangedInTheSameColumnsKeepEachTheirOwnValues)
     }
 }
 
+// Rows changed in the same columns are written many to a statement, as many as SQLite takes
+// parameters for: 43 rows run as 32 + 8 + 2 + 1, or two a statement with room for five parameters.
+TEST_F(ObjectManagerTest, RowsChangedInTheSameColumnsAreWrittenManyToAStatement)
+{
+    sqlite3* handle = connection->Database().getHandle();
+    const int parameters = sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    for (const auto& [mostParameters, statements] : std::vector<std::pair<int, int>>{{parameters, 4}, {5, 22}}) {
+        SCOPED_TRACE(mostParameters);
+        auto c = MakeCase();
+        for (int n = 0; n < 40; ++n) {
+            auto item = std::make_shared<TST_Item>();
+            item->FArea.Set(c.area);
+            c.area->FAreaItems.Add(item);
+            c.items.push_back(item);
+        }
+        manager->Save(c.anchor);
+        manager->Flush();
+        for (size_t n = 0; n < c.items.size(); ++n) {
+            c.items[n]->FName = QStringLiteral("renamed %1").arg(n);
+            c.items[n]->MarkChanged();
+        }
+        int itemUpdates = 0;
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, [](unsigned, void* count, void* statement, void*) {
+            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).startsWith("UPDATE \"ST_ITEM\""))
+                ++*static_cast<int*>(count);
+            return 0;
+        }, &itemUpdates);
+        sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, mostParameters);
+        manager->Flush();
+        sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, parameters);
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        EXPECT_EQ(itemUpdates, statements);
+        EXPECT_EQ(Rows(QStringLiteral("ST_ITEM WHERE NAME LIKE 'renamed %' AND ST_Item_Area_ID = '%1'").arg(guid::ToText(c.area->FID))),
+                  qint64(c.items.size()));
+    }
+}
+
 // A save keeps as the stored state what it wrote, also when a text written becomes or stops being
 // long (a long text is kept aside, and the long texts after it are counted anew).
 TEST_F(ObjectManagerTest, TheStoredStateAfterASaveIsWhatWasWrittenAsTextsGrowLongOrShort)

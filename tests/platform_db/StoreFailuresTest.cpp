@@ -111,6 +111,69 @@ TEST_F(StoreFailuresTest, RefusedObjectIsReportedAndLaterSavesOfOtherObjectsSucc
     }
 }
 
+// Rows changed in the same columns are written many to a statement. A row SQLite refuses only as
+// the statement runs (its record too big, each value fitting) is still the one object reported,
+// nothing of the save is stored, and the next save stores the others.
+TEST_F(StoreFailuresTest, ARowRefusedAmongManyWrittenTogetherIsTheOneReported)
+{
+    Case c = MakeCase();
+    for (int n = 0; n < 8; ++n) {
+        auto item = std::make_shared<TST_Item>();
+        item->FArea.Set(c.area);
+        c.area->FAreaItems.Add(item);
+        c.items.push_back(item);
+    }
+    manager->SaveOrUpdate(c.anchor);
+    manager->Flush();
+    sqlite3_limit(connection->Database().getHandle(), SQLITE_LIMIT_LENGTH, 5000);
+    const QString stored = QStringLiteral("SELECT group_concat(NAME || IFNULL(NOTE, '')) FROM ST_ITEM");
+    const QString before = Scalar(stored);
+    const size_t tooBig = 5;
+    for (size_t n = 0; n < c.items.size(); ++n) {
+        c.items[n]->FName = n == tooBig ? QString(3000, u'a') : QStringLiteral("n%1").arg(n);
+        c.items[n]->FNote = n == tooBig ? QString(3000, u'b') : QStringLiteral("x%1").arg(n);
+        c.items[n]->MarkChanged();
+    }
+    try {
+        manager->Flush();
+        ADD_FAILURE() << "the flush was accepted";
+    } catch (const db::FlushError& e) {
+        ASSERT_EQ(e.Refused().size(), 1u);
+        EXPECT_EQ(e.Refused()[0], c.items[tooBig]);
+    }
+    EXPECT_EQ(Scalar(stored), before);
+    EXPECT_FALSE(connection->InTransaction());
+
+    c.area->FName = QStringLiteral("edited after the failure");
+    c.area->MarkChanged();
+    manager->Flush();
+    EXPECT_EQ(Rows(QStringLiteral("ST_ITEM WHERE NAME LIKE 'n%'")), qint64(c.items.size()) - 1);
+}
+
+// A store another connection holds locked while rows are written many to a statement: the save
+// fails whole, leaves no transaction open, and the next one stores every row.
+TEST_F(StoreFailuresTest, AStoreLockedWhileRowsAreWrittenTogetherTakesThemAtTheNextSave)
+{
+    Case c = MakeCase();
+    manager->SaveOrUpdate(c.anchor);
+    manager->Flush();
+    connection->Database().setBusyTimeout(50);
+    for (size_t n = 0; n < c.items.size(); ++n) {
+        c.items[n]->FName = QStringLiteral("locked %1").arg(n);
+        c.items[n]->MarkChanged();
+    }
+    {
+        SQLite::Database other(connection->Path().toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN IMMEDIATE");
+        EXPECT_ANY_THROW(manager->Flush());
+        EXPECT_FALSE(connection->InTransaction());
+        other.exec("ROLLBACK");
+    }
+    EXPECT_EQ(Rows(QStringLiteral("ST_ITEM WHERE NAME LIKE 'locked%'")), 0);
+    manager->Flush();
+    EXPECT_EQ(Rows(QStringLiteral("ST_ITEM WHERE NAME LIKE 'locked%'")), qint64(c.items.size()));
+}
+
 TEST_F(StoreFailuresTest, SecretsAreWrittenAfterTheCommitAndNeverForAFailedSave)
 {
     auto loopSecrets = std::make_shared<EventLoopSecrets>();

@@ -131,6 +131,7 @@ public:
     // `writing` is set to the entry whose row runs by itself, for a refused row to be reported.
     UpdateBatch(FlushStatements& statements, Connection& connection, const ListOwners* owners, Entry*& writing)
         : m_statements(statements)
+        , m_connection(connection)
         , m_owners(owners)
         , m_writing(writing)
         , m_mostParameters(size_t(sqlite3_limit(connection.Database().getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1)))
@@ -184,15 +185,17 @@ private:
     void RunRows(size_t first, size_t count)
     {
         m_writing = nullptr;
+        PreparedStatement& statement = m_statements.PartialUpdate(*m_table, m_written, int(count));
         int changed = -1;
         try {
-            PreparedStatement& statement = m_statements.PartialUpdate(*m_table, m_written, int(count));
             for (size_t r = 0; r < count; ++r)
                 Bind(statement, first + r, int(r * m_width + 1));
             changed = statement.Execute();
         } catch (const std::exception& e) {
-            // SQLite undid the statement; any other error may have ended the transaction.
-            if (!IsValueError(e))
+            sqlite3_clear_bindings(statement.Raw());  // as Execute leaves it, when a value was not bound
+            // A refused value undoes the statement alone. Any other error, or one that SQLite could
+            // only undo with the whole transaction, ends the save: no row may be written after it.
+            if (!IsValueError(e) || !m_connection.InTransaction())
                 throw;
         }
         if (changed != int(count))
@@ -216,6 +219,7 @@ private:
     }
 
     FlushStatements& m_statements;
+    Connection& m_connection;
     const ListOwners* m_owners;
     Entry*& m_writing;
     const size_t m_mostParameters;

@@ -487,12 +487,7 @@ TEST_F(ObjectManagerTest, RowsChangedInTheSameColumnsAreWrittenManyToAStatement)
     for (const auto& [mostParameters, statements] : std::vector<std::pair<int, int>>{{parameters, 4}, {5, 22}}) {
         SCOPED_TRACE(mostParameters);
         auto c = MakeCase();
-        for (int n = 0; n < 40; ++n) {
-            auto item = std::make_shared<TST_Item>();
-            item->FArea.Set(c.area);
-            c.area->FAreaItems.Add(item);
-            c.items.push_back(item);
-        }
+        AddItems(c, 40);
         manager->Save(c.anchor);
         manager->Flush();
         for (size_t n = 0; n < c.items.size(); ++n) {

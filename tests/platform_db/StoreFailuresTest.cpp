@@ -117,12 +117,7 @@ TEST_F(StoreFailuresTest, RefusedObjectIsReportedAndLaterSavesOfOtherObjectsSucc
 TEST_F(StoreFailuresTest, ARowRefusedAmongManyWrittenTogetherIsTheOneReported)
 {
     Case c = MakeCase();
-    for (int n = 0; n < 8; ++n) {
-        auto item = std::make_shared<TST_Item>();
-        item->FArea.Set(c.area);
-        c.area->FAreaItems.Add(item);
-        c.items.push_back(item);
-    }
+    AddItems(c, 8);
     manager->SaveOrUpdate(c.anchor);
     manager->Flush();
     sqlite3_limit(connection->Database().getHandle(), SQLITE_LIMIT_LENGTH, 5000);

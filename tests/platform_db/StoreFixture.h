@@ -105,6 +105,16 @@ protected:
         return c;
     }
 
+    // Adds `count` items without values to the case's first area.
+    static void AddItems(Case& c, int count)
+    {
+        for (int n = 0; n < count; ++n) {
+            auto item = std::make_shared<TST_Item>();
+            item->FArea.Set(c.area);
+            c.area->FAreaItems.Add(item);
+            c.items.push_back(item);
+        }
+    }
     QTemporaryDir dir;
     std::shared_ptr<db::Connection> connection;
     std::shared_ptr<const db::Mapping> mapping;

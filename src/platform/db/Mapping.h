@@ -22,8 +22,8 @@ struct TableMapping;
 class PartialUpdates {
 public:
     // The UPDATE of the table's columns marked in `written` (one byte a column, in table order,
-    // nonzero when written; the id never) in `rows` rows. Each row's parameters follow the row
-    // before it's: its marked columns in table order, then its id.
+    // nonzero when written; the id never) in `rows` rows. Each row's parameters follow those of
+    // the row before it: its marked columns in table order, then its id.
     QString Sql(const TableMapping& table, const std::string& written, int rows) const;
 
 private:

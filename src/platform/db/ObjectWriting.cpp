@@ -28,6 +28,7 @@ namespace {
 class FlushStatements {
 public:
     explicit FlushStatements(Connection& connection) : m_connection(connection) {}
+    Connection& connection() const { return m_connection; }
     RowBinder row;
     // The statement of a text that a mapping holds (and keeps in place through the flush), reset.
     PreparedStatement& Of(const QString& mappingSql)
@@ -129,12 +130,11 @@ bool IsValueError(const std::exception& e)
 class UpdateBatch {
 public:
     // `writing` is set to the entry whose row runs by itself, for a refused row to be reported.
-    UpdateBatch(FlushStatements& statements, Connection& connection, const ListOwners* owners, Entry*& writing)
+    UpdateBatch(FlushStatements& statements, const ListOwners* owners, Entry*& writing)
         : m_statements(statements)
-        , m_connection(connection)
         , m_owners(owners)
         , m_writing(writing)
-        , m_mostParameters(size_t(sqlite3_limit(connection.Database().getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1)))
+        , m_mostParameters(size_t(sqlite3_limit(statements.connection().Database().getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1)))
     {
     }
 
@@ -195,7 +195,7 @@ private:
             sqlite3_clear_bindings(statement.Raw());  // as Execute leaves it, when a value was not bound
             // A refused value undoes the statement alone. Any other error, or one that SQLite could
             // only undo with the whole transaction, ends the save: no row may be written after it.
-            if (!IsValueError(e) || !m_connection.InTransaction())
+            if (!IsValueError(e) || !m_statements.connection().InTransaction())
                 throw;
         }
         if (changed != int(count))
@@ -219,7 +219,6 @@ private:
     }
 
     FlushStatements& m_statements;
-    Connection& m_connection;
     const ListOwners* m_owners;
     Entry*& m_writing;
     const size_t m_mostParameters;
@@ -323,7 +322,7 @@ void WriteChanged(Core& core, FlushSet& changed, const std::vector<ObjectPtr>& d
         FlushStatements statements(*core.connection);
         auto kept = changed.compared.begin();  // in attach order, as the entries
         Entry* writing = nullptr;
-        UpdateBatch updates(statements, *core.connection, &changed.owners, writing);
+        UpdateBatch updates(statements, &changed.owners, writing);
         try {
             DeleteRemoved(core, doomed);
             for (Entry* entry : changed.entries) {

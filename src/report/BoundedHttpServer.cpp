@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <netdb.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -130,19 +131,32 @@ class TDeadlineStream : public httplib::Stream {
 public:
     TDeadlineStream(socket_t sock, const TConnectionLimits& limits) : sock(sock), limits(limits) {}
 
-    bool WaitForRequest(std::chrono::seconds idle) const { return WaitReady(sock, POLLIN, Clock::now() + idle); }
-    void BeginRequest()
+    // Waits for the first byte of a request; false when none came in time.
+    bool WaitForRequest(Clock::time_point until) const { return WaitReady(sock, POLLIN, until); }
+    // Starts the time the whole of a request has to arrive; returns when it runs out.
+    Clock::time_point BeginRequest()
     {
         readDeadline = Clock::now() + limits.requestRead;
         writing = false;
         received = 0;
+        return readDeadline;
     }
     // The answer's deadline starts with its first byte, after a "100 Continue" too.
     void BeginAnswer() { writing = false; }
     // The bytes of the present request read so far; read by other connections' threads.
     std::uint64_t Received() const { return received.load(std::memory_order_relaxed); }
+    // Whether the thread waits for the client to send more of the request; read by other
+    // connections' threads. A request read whole, or bytes the thread has yet to take, wait for
+    // this server, not for the client.
+    bool AwaitsClient() const { return awaitingClient.load(std::memory_order_relaxed); }
 
-    bool is_readable() const override { return WaitReady(sock, POLLIN, readDeadline); }
+    bool is_readable() const override
+    {
+        awaitingClient.store(true, std::memory_order_relaxed);
+        const bool ready = WaitReady(sock, POLLIN, readDeadline);
+        awaitingClient.store(false, std::memory_order_relaxed);
+        return ready;
+    }
     bool is_writable() const override
     {
         return WaitReady(sock, POLLOUT, writing ? writeDeadline : Clock::now() + limits.answerWrite);
@@ -187,6 +201,7 @@ private:
     Clock::time_point writeDeadline;
     bool writing = false;
     std::atomic<std::uint64_t> received{0};
+    mutable std::atomic<bool> awaitingClient{false};
 };
 
 // Whether bytes the client sent wait unread on the socket.
@@ -205,24 +220,60 @@ void DropArrived(socket_t sock)
     }
 }
 
-// The answer to a connection that found no place, before any of its request is read.
-void AnswerBusy(TDeadlineStream& stream)
+// Answers given before any of a request is read, each closing the connection: to a connection
+// that found no place, and to one that sent no request in its time or was cut before it did.
+constexpr std::string_view kBusy = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
+                                   "Content-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr std::string_view kNoRequest = "HTTP/1.1 408 Request Timeout\r\n"
+                                        "Content-Length: 0\r\nConnection: close\r\n\r\n";
+
+void AnswerUnread(TDeadlineStream& stream, std::string_view answer)
 {
-    static constexpr std::string_view busy = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
-                                             "Content-Length: 0\r\nConnection: close\r\n\r\n";
-    stream.write(busy.data(), busy.size());
+    stream.write(answer.data(), answer.size());
 }
 
-// A request whose body's length cannot be told for sure: more than one Content-Length, or one
-// that is not a plain number.
-bool HasUnclearLength(const httplib::Request& head)
+// Why a request's end cannot be told from its head, as a status and a text; no status when it
+// can. The body is framed by one plain Content-Length, or by a chunked Transfer-Encoding alone.
+using TUnclearEnd = TBoundedHttpServer::TUnclearEnd;
+
+bool IsPlainNumber(const std::string& text)
 {
-    const std::size_t count = head.get_header_value_count("Content-Length");
-    if (count == 0)
-        return false;
-    const std::string value = head.get_header_value("Content-Length");
-    return count > 1 || value.empty() ||
-           !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+TUnclearEnd UnclearFraming(const httplib::Request& head)
+{
+    const std::size_t lengths = head.get_header_value_count("Content-Length");
+    if (lengths > 1 || (lengths == 1 && !IsPlainNumber(head.get_header_value("Content-Length"))))
+        return {400, "The request's Content-Length is not one plain number."};
+    const std::size_t encodings = head.get_header_value_count("Transfer-Encoding");
+    if (encodings == 0)
+        return {};
+    // Each of the two would end the body elsewhere.
+    if (lengths > 0)
+        return {400, "The request has both a Content-Length and a Transfer-Encoding."};
+    if (encodings > 1 || ::strcasecmp(head.get_header_value("Transfer-Encoding").c_str(), "chunked") != 0)
+        return {400, "The request's Transfer-Encoding is not chunked alone."};
+    return {};
+}
+
+// A request of clear framing whose body the library would not read where it ought to: a body
+// declared on a request that the library hands over without reading it (it would be read as the
+// next request), or none declared on one whose body the library would read to the connection's
+// end. readerHandedOver: the library handed a reader of the body to the handler. Even then it
+// reads a DELETE's body by its Content-Length alone, and takes none without one.
+TUnclearEnd UnclearBody(const httplib::Request& head, bool readerHandedOver)
+{
+    const bool hasLength = head.has_header("Content-Length");
+    const bool chunked = head.has_header("Transfer-Encoding");
+    const std::string length = head.get_header_value("Content-Length");
+    const bool declared = chunked || std::any_of(length.begin(), length.end(), [](char c) { return c != '0'; });
+    const bool read = readerHandedOver && (head.method != "DELETE" || hasLength);
+    if (!read && declared)
+        return {400, "This request takes no body."};
+    if (read && !hasLength && !chunked)
+        return {411, "The request's body has no Content-Length."};
+    return {};
 }
 
 // How often a connection waiting for a place looks again for a connection that has been idle
@@ -271,6 +322,8 @@ TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::size_t max
             });
     };
     set_payload_max_length(maxBody);
+    // Only what the answers' Keep-Alive header tells the client: the wait itself is the limit's.
+    set_keep_alive_timeout(std::max<time_t>(1, std::chrono::ceil<std::chrono::seconds>(limits.keepAlive).count()));
     // The library would name the exception in a header of the answer.
     set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         response.status = 500;
@@ -385,7 +438,8 @@ bool TBoundedHttpServer::IsIdle(const TConnection& connection) const
     if (Clock::now() - connection.since < limits.idleGrace)
         return false;
     // Nothing of a request has arrived for the whole grace: a client that sends one at this very
-    // moment sees the connection close before any answer, as on any keep-alive connection.
+    // moment gets a 408 on a connection that has served nothing yet, and sees one that has close
+    // before any answer, as on any keep-alive connection.
     return !HasUnread(connection.sock);
 }
 
@@ -396,10 +450,11 @@ bool TBoundedHttpServer::IsStalled(const TConnection& connection) const
     const auto arriving = Clock::now() - connection.since;
     if (arriving <= limits.arrivalGrace)
         return false;
-    // Bytes waiting unread are held up by this server, not by the client.
+    // A thread that is not waiting for the client, or bytes waiting unread, are held up by this
+    // server (a loaded machine may keep a thread from running for seconds), not by the client.
     return double(connection.stream.Received()) <
                double(limits.minArrivalRate) * std::chrono::duration<double>(arriving).count()
-           && !HasUnread(connection.sock);
+           && connection.stream.AwaitsClient() && !HasUnread(connection.sock);
 }
 
 bool TBoundedHttpServer::MakeRoom()
@@ -426,7 +481,8 @@ bool TBoundedHttpServer::MakeRoom()
     if (!room)
         return false;
     room->cut = true;
-    ::shutdown(room->sock, SHUT_RDWR);
+    // One yet to send its first request wakes and answers before it closes; the rest close.
+    ::shutdown(room->sock, room->phase == TPhase::Waiting ? SHUT_RD : SHUT_RDWR);
     return true;
 }
 
@@ -458,11 +514,11 @@ bool TBoundedHttpServer::process_and_close_socket(socket_t sock)
         served = ServeRequests(connection);
         break;
     case TAdmission::Refused:
-        AnswerBusy(stream);
+        AnswerUnread(stream, kBusy);
         connection.closeAfterAnswer = true;
         break;
     case TAdmission::Overflow:  // too many wait already: no time for this one's request either
-        AnswerBusy(stream);
+        AnswerUnread(stream, kBusy);
         DropArrived(sock);
         break;
     case TAdmission::Stopping:
@@ -476,16 +532,42 @@ bool TBoundedHttpServer::process_and_close_socket(socket_t sock)
     return served;
 }
 
+TBoundedHttpServer::TAwaited TBoundedHttpServer::AwaitRequest(TConnection& connection, bool first)
+{
+    if (!EnterPhase(connection, first ? TPhase::Waiting : TPhase::Idle))
+        return TAwaited::Stop;
+    TDeadlineStream& stream = connection.stream;
+    // The first request's time starts with the connection's place, the wait for it included; a
+    // further one must begin within the keep-alive time, and then has the whole time.
+    const Clock::time_point until = first ? stream.BeginRequest() : Clock::now() + limits.keepAlive;
+    const bool arrived = stream.WaitForRequest(until);
+    std::lock_guard guard(lock);
+    if (stopping)
+        return TAwaited::Stop;
+    if (!arrived || connection.cut)
+        return TAwaited::Nothing;
+    connection.phase = TPhase::Reading;
+    connection.since = Clock::now();
+    if (!first)
+        stream.BeginRequest();
+    return TAwaited::Request;
+}
+
 bool TBoundedHttpServer::ServeRequests(TConnection& connection)
 {
     current = &connection;
     bool served = false;
     for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
-        if (!EnterPhase(connection, left == keep_alive_max_count_ ? TPhase::Waiting : TPhase::Idle) ||
-            !connection.stream.WaitForRequest(std::chrono::seconds(keep_alive_timeout_sec_)))
+        const bool first = left == keep_alive_max_count_;
+        const TAwaited awaited = AwaitRequest(connection, first);
+        if (awaited != TAwaited::Request) {
+            // A client that opened the connection for a request learns that it will not be read.
+            if (first && awaited == TAwaited::Nothing) {
+                AnswerUnread(connection.stream, kNoRequest);
+                connection.closeAfterAnswer = true;
+            }
             break;
-        EnterPhase(connection, TPhase::Reading);
-        connection.stream.BeginRequest();
+        }
         connection.reachedHandler = false;
         bool closed = false;
         served = process_request(connection.stream, left == 1, closed, nullptr);
@@ -498,23 +580,41 @@ bool TBoundedHttpServer::ServeRequests(TConnection& connection)
 
 bool TBoundedHttpServer::RefusedFromHead(const httplib::Request& head, httplib::Response& response)
 {
-    TConnection& connection = *current;
-    connection.reachedHandler = true;
-    if (HasUnclearLength(head)) {
-        // Where this request ends, and the next one begins, is anybody's guess.
-        response.status = 400;
-        response.set_content("The request's Content-Length is not one plain number.", "text/plain");
-    } else if (!headCheck(head, response)) {
+    current->reachedHandler = true;
+    if (RefusedAsUnclear(UnclearFraming(head), response))
+        return true;
+    if (!headCheck(head, response))
         return false;
-    }
-    connection.closeAfterAnswer = true;
-    response.set_header("Connection", "close");
+    CloseAfter(response);
     return true;
+}
+
+bool TBoundedHttpServer::RefusedForItsBody(const httplib::Request& head, bool readerHandedOver,
+                                           httplib::Response& response)
+{
+    return RefusedAsUnclear(UnclearBody(head, readerHandedOver), response);
+}
+
+bool TBoundedHttpServer::RefusedAsUnclear(TUnclearEnd unclear, httplib::Response& response)
+{
+    if (unclear.status == 0)
+        return false;
+    // Where this request ends, and the next one begins, is anybody's guess.
+    response.status = unclear.status;
+    response.set_content(unclear.why, "text/plain");
+    CloseAfter(response);
+    return true;
+}
+
+void TBoundedHttpServer::CloseAfter(httplib::Response& response)
+{
+    current->closeAfterAnswer = true;
+    response.set_header("Connection", "close");
 }
 
 void TBoundedHttpServer::Serve(const httplib::Request& head, httplib::Response& response, const httplib::ContentReader* body)
 {
-    if (RefusedFromHead(head, response))
+    if (RefusedFromHead(head, response) || RefusedForItsBody(head, body != nullptr, response))
         return;
     TConnection& connection = *current;
     std::string text;
@@ -531,8 +631,7 @@ void TBoundedHttpServer::Serve(const httplib::Request& head, httplib::Response& 
         });
         if (!whole) {
             response.status = overLimit ? 413 : 400;
-            response.set_header("Connection", "close");
-            connection.closeAfterAnswer = true;
+            CloseAfter(response);
             return;
         }
     } else {

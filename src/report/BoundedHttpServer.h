@@ -3,9 +3,11 @@
 // its answer, a bound on served connections beyond which new ones wait for a place (a connection
 // idle for a grace, whether it has sent nothing since it opened or waits after an answer, and a
 // stalled request give their places up, a request that arrives steadily never does, a connection
-// that gets no place is answered 503), a refusal from a request's head before its body is read
-// (400 for a Content-Length that does not say where the body ends), and a stop that does not wait
-// for slow clients. A body is read once, into the text handed to the handler.
+// that gets no place is answered 503, one that gives its place up before its first request 408),
+// a refusal from a request's head before its body is read (400 for a Content-Length or
+// Transfer-Encoding that does not say where the body ends or a body on a request that takes none,
+// 411 for a body without either), and a stop that does not wait for slow clients. A body is read
+// once, into the text handed to the handler; no byte of it is ever read as a request.
 #pragma once
 
 #include "report/ConnectionLimits.h"
@@ -28,6 +30,13 @@ public:
     // Answers one request; its body has been read whole and is handed over as is.
     using TRequestHandler = std::function<void(const httplib::Request& head, std::string body, httplib::Response&)>;
 
+    // Why a request is refused before its body is read because where it ends cannot be told, as
+    // a status and a text; no status when it can.
+    struct TUnclearEnd {
+        int status = 0;
+        const char* why = "";
+    };
+
     // maxBody bounds a body that announces no length (chunked) as it arrives.
     TBoundedHttpServer(TConnectionLimits limits, std::size_t maxBody, THeadCheck headCheck, TRequestHandler handler);
 
@@ -47,6 +56,7 @@ private:
     // after a stop's grace.
     enum class TPhase { Queued, Waiting, Idle, Reading, Serving, Draining };
     enum class TAdmission { Placed, Refused, Overflow, Stopping };
+    enum class TAwaited { Request, Nothing, Stop };
     struct TConnection;
 
     bool process_and_close_socket(socket_t sock) override;
@@ -61,8 +71,17 @@ private:
     void Leave(TConnection& connection);
     // False once the server stops: the connection is to end.
     bool EnterPhase(TConnection& connection, TPhase phase);
+    // Waits for the connection's next request: the first as long as a whole request may take, a
+    // further one for the keep-alive time. Nothing when none came in that time or the connection
+    // was cut to make room.
+    TAwaited AwaitRequest(TConnection& connection, bool first);
     bool ServeRequests(TConnection& connection);
     bool RefusedFromHead(const httplib::Request& head, httplib::Response& response);
+    // readerHandedOver: the library handed over a reader of the body rather than leaving it unread.
+    bool RefusedForItsBody(const httplib::Request& head, bool readerHandedOver, httplib::Response& response);
+    bool RefusedAsUnclear(TUnclearEnd unclear, httplib::Response& response);
+    // The connection closes after this answer: what follows on it is not read as a request.
+    void CloseAfter(httplib::Response& response);
     void Serve(const httplib::Request& head, httplib::Response& response, const httplib::ContentReader* body);
 
     // The connection served on this thread, for the request handler.

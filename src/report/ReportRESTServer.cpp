@@ -113,7 +113,6 @@ void TReportRESTServer::StartServer()
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
-    next->set_keep_alive_timeout(1);
     if (!next->Bind(kHost, options.port))
         throw EReportServerError("The port " + std::to_string(options.port) + " is taken.");
     handOver.Open();

@@ -22,7 +22,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -148,6 +150,27 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
+    }
+    std::string HostLine() const { return "Host: 127.0.0.1:" + std::to_string(Port()) + "\r\n"; }
+    // The status lines of every answer on a connection, in order, once the server has closed it;
+    // {"open"} when it did not close in time.
+    static std::vector<std::string> StatusesUntilClosed(TRawClient& client)
+    {
+        const std::string all = client.ReadUntilClosed(std::chrono::seconds(30));
+        if (all.empty() && !client.ClosedByServer())
+            return {"open"};
+        // Each answer is a head and as many bytes as its Content-Length tells.
+        std::vector<std::string> statuses;
+        for (std::size_t at = 0; at < all.size();) {
+            const std::size_t headEnd = all.find("\r\n\r\n", at);
+            if (headEnd == std::string::npos)
+                return statuses;
+            const std::string head = all.substr(at, headEnd - at);
+            statuses.push_back(head.substr(0, 12));
+            const std::size_t length = head.find("\r\nContent-Length: ");
+            at = headEnd + 4 + (length == std::string::npos ? 0 : std::stoul(head.substr(length + 18)));
+        }
+        return statuses;
     }
     static int ClosedByServer(const std::vector<std::unique_ptr<TRawClient>>& clients)
     {
@@ -545,26 +568,54 @@ TEST_F(ReportServiceTest, ABurstAgainstALargeAnswerGivesEveryConnectionAStatus)
 {
     // A shorter wait for a place than the service's own keeps the test short; a longer idle grace
     // keeps the late connection's place however slowly this machine opens the burst, and keeps the
-    // answered connections in theirs, so that part of the burst is surely refused.
+    // answered connections in theirs, so that part of the burst is surely refused. A request that
+    // has not all arrived counts as stalled at once: one read whole that waits for its thread to
+    // run (for seconds, on a loaded machine) must still keep its place.
     RestartWith([](TRouterOptions& options) {
         options.connections.placeWait = std::chrono::milliseconds(1000);
         options.connections.idleGrace = std::chrono::milliseconds(20000);
+        options.connections.arrivalGrace = std::chrono::milliseconds(0);
+        options.connections.minArrivalRate = std::size_t(1) << 40;
     });
     PublishModel();
     // Long titles make the proposal's answer large: each answer holds its place a while, and the
     // connections beyond the places wait for one.
     for (int i = 0; i < 2; ++i)
         engine.AddAddtionalProposalItem(proposal)->title = QString(256 * 1024, QChar(u'a' + i));
-    const std::string request = "GET /report/proposal HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port()) + "\r\n\r\n";
-    // One connection has its place before the burst, and its request follows a few milliseconds
-    // later, while the burst waits for places.
+    const std::string request = "GET /report/proposal HTTP/1.1\r\n" + HostLine() + "\r\n";
+    const std::string small = "GET /report/configXML HTTP/1.1\r\n" + HostLine() + "\r\n";
+    // One connection has its place before the burst, and its request follows once a connection
+    // opened after it has been answered and closed for the keep-alive time.
     TRawClient late(Port());
+    TRawClient earlier(Port());
+    ASSERT_TRUE(earlier.Send(small));
+    // Meanwhile other threads ask again and again, each on a connection of its own.
+    std::atomic<int> hammered = 0;
+    std::vector<std::string> unanswered;
+    std::mutex unansweredLock;
+    std::vector<std::jthread> hammers;
+    for (int t = 0; t < 2; ++t) {
+        hammers.emplace_back([&, port = Port()](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                TRawClient client(port);
+                client.Send(small);
+                client.EndSending();
+                const std::vector<std::string> statuses = StatusesUntilClosed(client);
+                ++hammered;
+                if (statuses.size() != 1 || (statuses[0] != "HTTP/1.1 200" && statuses[0] != "HTTP/1.1 503")) {
+                    std::lock_guard guard(unansweredLock);
+                    unanswered.push_back(statuses.empty() ? "none" : statuses[0]);
+                }
+            }
+        });
+    }
     std::vector<std::unique_ptr<TRawClient>> burst;
     for (int i = 0; i < 200; ++i) {
         burst.push_back(std::make_unique<TRawClient>(Port()));
         ASSERT_TRUE(burst.back()->Send(request)) << i;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(earlier.ReadAnswerHead(std::chrono::seconds(60)).substr(0, 12), "HTTP/1.1 200");
+    ASSERT_TRUE(WaitFor([&] { return earlier.ClosedByServer(); }));
     ASSERT_TRUE(late.Send(request));
 
     EXPECT_EQ(late.ReadAnswerHead(std::chrono::seconds(60)).substr(0, 12), "HTTP/1.1 200");
@@ -579,6 +630,9 @@ TEST_F(ReportServiceTest, ABurstAgainstALargeAnswerGivesEveryConnectionAStatus)
         }
     }
     EXPECT_GT(refused, 0);
+    ASSERT_TRUE(WaitFor([&] { return hammered >= 4; }));
+    hammers.clear();
+    EXPECT_EQ(unanswered, std::vector<std::string>{}) << "of " << hammered;
 }
 
 TEST_F(ReportServiceTest, ConnectionsThatSendNothingDoNotHoldUpThePage)
@@ -654,6 +708,105 @@ TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
     ASSERT_TRUE(tooLarge);
     EXPECT_EQ(tooLarge->status, 413);
     EXPECT_EQ(tooLarge->get_header_value("Access-Control-Allow-Origin"), "file://");
+}
+
+TEST_F(ReportServiceTest, ReadsEachRequestToItsEndAndNeverABodyAsARequest)
+{
+    // A whole request may take far longer than any wait here: every answer comes at once.
+    RestartWith([](TRouterOptions& options) { options.connections.requestRead = std::chrono::minutes(10); });
+    // With a model, a line whose body was read would be added (after a question to the UI thread,
+    // which no one answers here: no answer at all).
+    PublishModel();
+    const std::string host = HostLine();
+    const std::string json = "Content-Type: application/json\r\n";
+    const std::string smuggled = "GET /report/smuggled HTTP/1.1\r\n" + host + "\r\n";
+    const std::string smuggledLength = "Content-Length: " + std::to_string(smuggled.size()) + "\r\n";
+    const auto chunked = [](const std::string& body) {
+        char size[16];
+        std::snprintf(size, sizeof(size), "%zx\r\n", body.size());
+        return size + body + "\r\n0\r\n\r\n";
+    };
+    const std::string chunkedLine = chunked("{\"cost\":1}");
+    // After each request the client asks once more on the same connection: answered only where the
+    // first request left the connection open.
+    const std::string next = "GET /report/configXML HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n";
+    struct Case {
+        std::string request;
+        std::vector<std::string> statuses;  // of every answer on the connection, in order
+    };
+    const std::vector<Case> cases = {
+        // Two ways to tell the body's end at once, in either order, and encodings that tell none.
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             chunkedLine,
+         {"HTTP/1.1 400"}},
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Transfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n" +
+             chunkedLine,
+         {"HTTP/1.1 400"}},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunkedLine, {"HTTP/1.1 400"}},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             chunkedLine,
+         {"HTTP/1.1 400"}},
+        // A body on a request that takes none is not the next request.
+        {"GET /report/configXML HTTP/1.1\r\n" + host + smuggledLength + "\r\n" + smuggled, {"HTTP/1.1 400"}},
+        {"OPTIONS /report/pdf HTTP/1.1\r\n" + host + smuggledLength + "\r\n" + smuggled, {"HTTP/1.1 400"}},
+        {"GET /report/configXML HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n" + chunked(smuggled),
+         {"HTTP/1.1 400"}},
+        {"DELETE /report/additionalCostItems/x HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n" + chunked(smuggled),
+         {"HTTP/1.1 400"}},
+        // A body framed by neither is empty by HTTP/1.1, where the library would read it to the
+        // connection's end: refused at once, and what follows is no request either.
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "\r\n", {"HTTP/1.1 411"}},
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "\r\n" + smuggled, {"HTTP/1.1 411"}},
+        // An empty body declared as such leaves the connection open for the next request.
+        {"GET /report/configXML HTTP/1.1\r\n" + host + "Content-Length: 0\r\n\r\n", {"HTTP/1.1 200", "HTTP/1.1 200"}},
+        {"OPTIONS /report/pdf HTTP/1.1\r\n" + host + "Content-Length: 00\r\n\r\n", {"HTTP/1.1 200", "HTTP/1.1 200"}},
+    };
+    for (const Case& c : cases) {
+        TRawClient client(Port());
+        ASSERT_TRUE(client.Send(c.request));
+        // The answer is in before the next request is sent: nothing of the two can run together.
+        ASSERT_FALSE(client.ReadAnswerHead(std::chrono::seconds(30)).empty()) << c.request;
+        client.Send(next);
+        client.EndSending();
+        EXPECT_EQ(StatusesUntilClosed(client), c.statuses) << c.request;
+    }
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+}
+
+TEST_F(ReportServiceTest, AConnectionMayOpenWellAheadOfItsFirstRequest)
+{
+    RestartWith([](TRouterOptions& options) { options.connections.keepAlive = std::chrono::milliseconds(100); });
+    const std::string request = "GET /report/configXML HTTP/1.1\r\n" + HostLine() + "\r\n";
+    TRawClient ahead(Port());
+    // A connection opened after it is answered and then closed for the keep-alive time: the first
+    // has waited for longer than that, on an idle service.
+    TRawClient other(Port());
+    ASSERT_TRUE(other.Send(request));
+    ASSERT_EQ(other.ReadAnswerHead(std::chrono::seconds(30)).substr(0, 12), "HTTP/1.1 200");
+    ASSERT_TRUE(WaitFor([&] { return other.ClosedByServer(); }));
+    ASSERT_TRUE(ahead.Send(request));
+    EXPECT_EQ(ahead.ReadAnswerHead(std::chrono::seconds(30)).substr(0, 12), "HTTP/1.1 200");
+}
+
+TEST_F(ReportServiceTest, AConnectionClosedBeforeItsFirstRequestIsAnswered408)
+{
+    const std::string request = "GET /report/configXML HTTP/1.1\r\n" + HostLine() + "\r\n";
+    // Its time for a whole request runs out on an idle service.
+    RestartWith([](TRouterOptions& options) { options.connections.requestRead = std::chrono::milliseconds(200); });
+    TRawClient silent(Port());
+    EXPECT_EQ(StatusesUntilClosed(silent), std::vector<std::string>{"HTTP/1.1 408"});
+
+    // It gives its place up to a request that waits for one, long before its time runs out.
+    RestartWith([](TRouterOptions& options) {
+        options.connections.requestRead = std::chrono::minutes(10);
+        options.connections.maxConnections = 1;
+        options.connections.idleGrace = std::chrono::milliseconds(50);
+    });
+    TRawClient placed(Port());
+    TRawClient waiting(Port());
+    ASSERT_TRUE(waiting.Send(request));
+    EXPECT_EQ(waiting.ReadAnswerHead(std::chrono::seconds(30)).substr(0, 12), "HTTP/1.1 200");
+    EXPECT_EQ(StatusesUntilClosed(placed), std::vector<std::string>{"HTTP/1.1 408"});
 }
 
 TEST_F(ReportServiceTest, StopEndsSoonWhileReadersTakeABigPhoto)

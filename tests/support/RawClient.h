@@ -42,6 +42,9 @@ public:
         return true;
     }
 
+    // Tells the server that nothing more comes; what it sends can still be read.
+    void EndSending() { ::shutdown(sock, SHUT_WR); }
+
     // Takes what the server has sent so far without waiting; true once it has closed the connection.
     bool ClosedByServer() { return Drain(std::chrono::milliseconds(0)); }
 

@@ -14,14 +14,20 @@
 #include "SampleRows.h"
 #include "SampleEditorClasses.h"
 #include "components/DefaultViewController.h"
+#include "components/EditorGeometry.h"
+#include "components/TypedDateTimeEdit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 QString folder;
@@ -165,6 +171,45 @@ void Edits()
     column->addWidget(Caption(QStringLiteral("operating-schedule editor"), &page));
     column->addWidget(schedule);
     Save(page, QStringLiteral("edits"));
+}
+
+// Drop-downs, the editor's drop-down lines and date editors, each enabled beside disabled (nothing
+// to choose, or a file that is only looked at), at the size of a tablet lying down.
+void DropDowns()
+{
+    Page page(1024, 768);
+    auto* grid = new QGridLayout(&page);
+    const QStringList lampTypes{QStringLiteral("T8"), QStringLiteral("T12"), QStringLiteral("LED")};
+    const auto comboBox = [&](bool editorLine) {
+        auto* box = new QComboBox(&page);
+        box->addItems(lampTypes);
+        if (editorLine)
+            StyleTextEditor(box);
+        return box;
+    };
+    const auto dateEdit = [&] {
+        auto* date = new TTypedDateTimeEdit(TTypedDateTimeEdit::Kind::Date, QStringLiteral("M/d/yyyy"), &page);
+        date->setDate(QDate(2026, 3, 14));
+        return date;
+    };
+    const std::vector<std::pair<QString, std::function<QWidget*()>>> rows{
+        {QStringLiteral("drop-down"), [&] { return comboBox(false); }},
+        {QStringLiteral("editor's drop-down line"), [&] { return comboBox(true); }},
+        {QStringLiteral("date"), dateEdit},
+    };
+    int row = 0;
+    for (const auto& [what, make] : rows) {
+        for (const bool enabled : {true, false}) {
+            QWidget* control = make();
+            control->setEnabled(enabled);
+            grid->addWidget(Caption(what + (enabled ? QStringLiteral(", enabled") : QStringLiteral(", disabled")), &page), row * 2,
+                            enabled ? 0 : 1);
+            grid->addWidget(control, row * 2 + 1, enabled ? 0 : 1);
+        }
+        ++row;
+    }
+    grid->setRowStretch(row * 2, 1);
+    Save(page, QStringLiteral("drop-downs"));
 }
 
 void Headers()
@@ -381,6 +426,8 @@ void DetailEditor()
     // The container keeps 550 of room below the groups; the picture shows the groups.
     page.resize(600, host->height() - 550 + 10);
     Save(page, QStringLiteral("detail-editor-lighting-fixture"));
+    host->setEnabled(false);  // as on a file that is only looked at
+    Save(page, QStringLiteral("detail-editor-lighting-fixture-disabled"));
     controller.FreeView();
 }
 
@@ -396,6 +443,7 @@ int main(int argc, char** argv)
     Buttons();
     Expanders();
     Edits();
+    DropDowns();
     Headers();
     const TGenericListViewSetupButtons all(31);
     MultiDetailList(1024, all, QStringLiteral("list-multidetail-1024"), true);

@@ -517,6 +517,12 @@ const std::vector<ScreenShot> kScreenShots = {
      OpenAreaInfo},
     {"controlled-items", TViewEnum::ListViewDisplay, [](TFOApplication& app) { ShowInventory(app, false); }, OpenControlledItems},
     {"item-info", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenItemInfo},
+    {"item-info-file-done", TViewEnum::ListViewDisplay,
+     [](TFOApplication& app) {
+         ShowOpenInventory(app);
+         MarkFileAsDone(*FirstFile(app));
+     },
+     [](QWidget& window) { ShowItemInfoOf(window, QStringLiteral("CFL Fixture")); }},
     {"item-info-replace", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenItemReplacements},
     {"exit-checklist", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenExitChecklist},
     {"exit-checklist-qualification", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenQualificationChecklist},

@@ -33,7 +33,8 @@ void KeepArranged(QWidget* parent);
 void StyleTextEditor(QWidget* editor);
 // Black text in every state, also disabled, on a label, line edit, combo box or spin box, through
 // the application's style sheet ([blackText="true"]) rather than a sheet of the widget's own, which
-// costs each widget a style of its own.
+// costs each widget a style of its own. A disabled combo box is the exception: greyed, it shows that
+// nothing can be chosen.
 void SetBlackText(QWidget* widget);
 
 // The editor adapter an editor belongs to (its tag object); null when none.

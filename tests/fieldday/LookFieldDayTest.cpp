@@ -332,13 +332,13 @@ protected:
     }
     // What a tap on a control that would change the open done file does wrong: drawn enabled, the
     // tap shows nothing, or something other than the edit door's refusal. A control drawn disabled
-    // is not tapped.
-    QString SilentOnDoneFile(const QString& what, const QWidget* control, const std::function<void()>& tap)
+    // is not tapped; it must look so.
+    QString SilentOnDoneFile(const QString& what, QWidget* control, const std::function<void()>& tap)
     {
         if (!control || !control->isVisible())
             return what + QStringLiteral(" is not shown");
         if (!control->isEnabled())
-            return QString();
+            return LooksAsIfEnabled(*control) ? what + QStringLiteral(" is disabled but looks as if enabled") : QString();
         messages.messages.clear();
         tap();
         const QString refusal = TCaseEdits::Refusal(application->CurrentFile().get());
@@ -347,6 +347,22 @@ protected:
         if (messages.messages != QStringList{refusal})
             return what + QStringLiteral(" answers \"%1\"").arg(messages.messages.join(u'|'));
         return QString();
+    }
+    // A disabled control drawn exactly as it is drawn enabled (what disabled it, the control or the
+    // parts around it, enabled for the picture, then disabled again).
+    static bool LooksAsIfEnabled(QWidget& control)
+    {
+        QList<QWidget*> disabled;
+        for (QWidget* part = &control; part; part = part->parentWidget())
+            if (part->testAttribute(Qt::WA_ForceDisabled))
+                disabled << part;
+        const QImage asShown = control.grab().toImage();
+        for (QWidget* part : disabled)
+            part->setEnabled(true);
+        const QImage enabled = control.grab().toImage();
+        for (QWidget* part : disabled)
+            part->setEnabled(false);
+        return asShown == enabled;
     }
     QString SilentButtonOnDoneFile(const QString& objectName)
     {
@@ -516,14 +532,15 @@ TEST_F(LookDay, ItemInfoMarksAFailingLineOrangeAndWritesBlack)
     ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
 }
 
-// On a done file every control that would change it is drawn disabled or a tap on it tells the edit
-// door's refusal: the overview, the building's utilities, the schedules, an area's rows, the search
-// list and an item's info.
+// On a done file every control that would change it is drawn disabled (and looks so) or a tap on it
+// tells the edit door's refusal: the overview, the building's utilities, the schedules, the drawings,
+// an area's rows and info, the search list and an item's info.
 TEST_F(LookDay, OnADoneFileNothingThatWouldChangeItLooksTappableAndSaysNothing)
 {
     ASSERT_TRUE(road::SignInFirstTime(*this)) << TextOf(QStringLiteral("memStatus")).toStdString();
     ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
     ASSERT_TRUE(road::AddToDo(*this, QStringLiteral("Photograph the boiler")));
+    ASSERT_TRUE(road::AddDefaultSchedule(*this, QStringLiteral("Office"), QStringLiteral("2600")));
     ASSERT_TRUE(road::MarkFileAsDone(*this));
     ASSERT_FALSE(TCaseEdits::Refusal(application->CurrentFile().get()).isEmpty());
 
@@ -547,9 +564,19 @@ TEST_F(LookDay, OnADoneFileNothingThatWouldChangeItLooksTappableAndSaysNothing)
     ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
     ASSERT_TRUE(Click(QStringLiteral("btnOperatingSchedules")) && WaitForView(V::OperatingSchedules));
     faults = SilentAtEverySize([this] {
-        return QStringList{SilentButtonOnDoneFile(QStringLiteral("btnAdd")), SilentButtonOnDoneFile(QStringLiteral("btnRemove"))};
+        return QStringList{SilentRowButtonOnDoneFile(Find<TFOListView>(QString()), QStringLiteral("Office [Default]"),
+                                                     QStringLiteral("Checkbox")),
+                           SilentButtonOnDoneFile(QStringLiteral("btnAdd")), SilentButtonOnDoneFile(QStringLiteral("btnRemove"))};
     });
     EXPECT_TRUE(faults.isEmpty()) << "Operating Schedules\n" << faults.join(u'\n').toStdString();
+
+    ASSERT_TRUE(Click(QStringLiteral("btnLeft")) && WaitForView(V::CaseData));
+    ASSERT_TRUE(Click(QStringLiteral("btnOrphanChecklist")) && WaitForView(V::Drawings));
+    faults = SilentAtEverySize([this] {
+        auto* title = Find<QLineEdit>(QStringLiteral("edtTitle"));
+        return QStringList{SilentOnDoneFile(QStringLiteral("the drawing's title"), title, [title] { QTest::mouseClick(title, Qt::LeftButton); })};
+    });
+    EXPECT_TRUE(faults.isEmpty()) << "Drawings\n" << faults.join(u'\n').toStdString();
 
     ASSERT_TRUE(Navigation().Home() && WaitForView(V::Home));
     ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
@@ -580,6 +607,37 @@ TEST_F(LookDay, OnADoneFileNothingThatWouldChangeItLooksTappableAndSaysNothing)
         return found;
     });
     EXPECT_TRUE(faults.isEmpty()) << "Item Info\n" << faults.join(u'\n').toStdString();
+
+    faults = SilentAtEverySize([&] {
+        QPointer<TSubControllerItemInfo> info = road::OpenItemInfo(*this, QStringLiteral("CFL Fixture"));
+        if (!info)
+            return QStringList{QStringLiteral("the item info does not open")};
+        TBOEditorAdapterBinding* lampType =
+            info->Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(QStringLiteral("LampType"));
+        auto* box = lampType ? qobject_cast<QComboBox*>(lampType->editor) : nullptr;
+        const QStringList found{SilentOnDoneFile(QStringLiteral("the Lamp Type"), box, [box] { QTest::mouseClick(box, Qt::LeftButton); })};
+        QTest::mouseClick(info->view->btnCancel, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
+        return found;
+    });
+    EXPECT_TRUE(faults.isEmpty()) << "Item Info of the CFL fixtures\n" << faults.join(u'\n').toStdString();
+
+    ASSERT_TRUE(road::ListAllItemsByArea(*this, true));
+    faults = SilentAtEverySize([&] {
+        TListViewDisplay* areas = road::Inventory(*this);
+        if (!road::TapRow(areas->lvAllItems, QStringLiteral("Kitchen"), QStringLiteral("ButtonMiddleRight"))
+            || !road::TapMenu(*this, QStringLiteral("Area Info")))
+            return QStringList{QStringLiteral("the area info does not open")};
+        QPointer<TSubControllerBase> info = areas->Controller().OpenDialog();
+        auto* type = Find<QComboBox>(QStringLiteral("cbAreaType"));
+        const QStringList found{SilentOnDoneFile(QStringLiteral("the Area Type"), type, [type] { QTest::mouseClick(type, Qt::LeftButton); })};
+        if (info)
+            QTest::mouseClick(info->view->btnCancel, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
+        road::CloseMenu(*this);
+        return found;
+    });
+    EXPECT_TRUE(faults.isEmpty()) << "Area Info\n" << faults.join(u'\n').toStdString();
 }
 
 // The count popup's buttons, the generated editor's drop-down rows and the notes dialog's add mark

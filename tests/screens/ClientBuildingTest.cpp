@@ -19,6 +19,8 @@
 #include "support/TypeAsUser.h"
 #include "support/WaitFor.h"
 
+#include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,14 +291,33 @@ TEST_F(ClientBuildingScreens, AReadOnlyFileIsShownButNeverChanged)
     EXPECT_FALSE(dialog.view->btnDone->isVisible());
     EXPECT_TRUE(Amount(dialog, QStringLiteral("EdtUnitCost"))->isReadOnly());
     EXPECT_EQ(Amount(dialog, QStringLiteral("EdtUnitCost"))->text(), QStringLiteral("0.9"));
-    // Nothing in it that looks tappable is silent: a tap on a field says why it stays.
-    for (QWidget* field : std::initializer_list<QWidget*>{Amount(dialog, QStringLiteral("EdtUnitCost")), dialog.edtVendor,
-                                                         dialog.edtDate}) {
-        SCOPED_TRACE(field->objectName().toStdString());
+    // Nothing in it that looks tappable is silent: a tap on a field says why it stays. The date is
+    // drawn disabled; its text and its calendar button are the controls a finger meets.
+    EXPECT_FALSE(dialog.edtDate->isEnabled());
+    auto* dateText = dialog.edtDate->findChild<QLineEdit*>();
+    ASSERT_NE(dateText, nullptr);
+    QAbstractButton* calendarButton = nullptr;
+    for (QAbstractButton* button : dateText->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(dateText))
+            calendarButton = button;
+    ASSERT_NE(calendarButton, nullptr);
+    const struct {
+        const char* tapped;
+        QWidget* widget;
+    } taps[] = {{"the unit cost", Amount(dialog, QStringLiteral("EdtUnitCost"))},
+                {"the vendor", dialog.edtVendor},
+                {"the date's text", dateText},
+                {"the date's calendar button", calendarButton}};
+    for (const auto& [tapped, widget] : taps) {
+        SCOPED_TRACE(tapped);
         messages.messages.clear();
-        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::mouseClick(widget, Qt::LeftButton);
         EXPECT_EQ(messages.messages, QStringList{TCaseEdits::Refusal(file.get())});
     }
+    const QString date = dateText->text();
+    QTest::keyClicks(dateText, QStringLiteral("1"));
+    EXPECT_EQ(dateText->text(), date);
+    EXPECT_EQ(dialog.edtDate->findChild<QCalendarWidget*>(), nullptr) << "the calendar opened";
     dialog.Done();  // refused: the dialog stays
     EXPECT_FALSE(dialog.IsClosed());
     dialog.Cancel();

@@ -3,6 +3,7 @@
 // links (the chooser, the areas made for new names, links whose area is gone, opening an area).
 #include "DocumentsFixture.h"
 
+#include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
 #include "components/VectorPaintBox.h"
 #include "model/json/StageModels.h"
@@ -447,9 +448,20 @@ TEST_F(DrawingsScreen, AReadOnlyFileIsShownNotChanged)
     EXPECT_FALSE(screen->Tile(kNewDrawingTag)->isVisible());
     Stroke({10, 10}, {80, 80});
     EXPECT_TRUE(Pad().FPathDataEntries.empty());
+    // The title is drawn disabled with the tools; its tap says why, and typing reaches nothing.
+    EXPECT_FALSE(screen->edtTitle->isEnabled());
+    messages.messages.clear();
+    Click(screen->edtTitle);
+    EXPECT_EQ(messages.messages, QStringList{TCaseEdits::Refusal(file.get())});
+    QTest::keyClicks(screen->edtTitle, QStringLiteral(" 2"));
+    EXPECT_EQ(screen->edtTitle->text(), "Plan");
     Leave();
     EXPECT_EQ(file->FileDrawings().GetValueOrDefault(), before);
     EXPECT_FALSE(Modified());
+
+    file->SetFileState(TEnumFileState::InProgress);
+    Enter();
+    EXPECT_TRUE(screen->edtTitle->isEnabled()) << "a file in progress after a done one keeps a disabled title";
 }
 
 }

@@ -368,7 +368,9 @@ TEST_F(OperatingSchedulesScreen, ADoneFilesScheduleFieldsRefuseAtTheFirstTapAndL
     EXPECT_FALSE(IsFileModified(*file));
 }
 
-TEST_F(OperatingSchedulesScreen, AReadOnlyFileOffersNoAddAndRefusesRemovingOrMakingDefault)
+// A done file's list offers no Add and no Remove: a tick, which would only lead to Remove, and Make
+// Default say why at their tap and change nothing.
+TEST_F(OperatingSchedulesScreen, AReadOnlyFileOffersNoAddOrRemoveAndRefusesATickOrMakingDefault)
 {
     AddSchedule(QStringLiteral("Office"), 2600);
     MarkFileAsDone(*file);
@@ -376,12 +378,12 @@ TEST_F(OperatingSchedulesScreen, AReadOnlyFileOffersNoAddAndRefusesRemovingOrMak
     EXPECT_FALSE(list->SideBarAddRemove1->btnAdd->isEnabled());
     EXPECT_FALSE(RemoveButton().isEnabled());
     Tap(Rows(), 0, kScheduleCheckbox);
-    EXPECT_TRUE(RemoveButton().isEnabled());
-    QTest::mouseClick(&RemoveButton(), Qt::LeftButton);
-    EXPECT_EQ(ScheduleNames(), QStringList{QStringLiteral("Office")});
+    EXPECT_TRUE(Rows().Items()[0]->ButtonData(kScheduleCheckbox)->ForegroundGlyph.isEmpty()) << "the schedule took a tick";
+    EXPECT_FALSE(RemoveButton().isEnabled());
     const NDouble defaultBefore = file->Default_Operating_Schedule();
     Tap(Rows(), 0, kMakeDefaultButton);
     EXPECT_EQ(file->Default_Operating_Schedule(), defaultBefore);
+    EXPECT_EQ(ScheduleNames(), QStringList{QStringLiteral("Office")});
     EXPECT_EQ(messages.messages,
               QStringList(2, QStringLiteral("This file is marked as done: it can be looked at but no longer changed.")));
 }

@@ -635,6 +635,9 @@ TEST_F(ProposalsScreen, ADoneFileIsShownAndEveryChangingTapTellsTheRefusal)
          },
          true},
         {"the allocation list", [&] { QTest::mouseClick(screen->cbFundingSource, Qt::LeftButton); }, true},
+        {"the margin box", [&] { QTest::mouseClick(screen->edtMargin, Qt::LeftButton); }, true},
+        {"the tax box", [&] { QTest::mouseClick(screen->edtTax, Qt::LeftButton); }, true},
+        {"the allocation incentive box", [&] { QTest::mouseClick(screen->edtFundingSourceIncentivePercentage, Qt::LeftButton); }, true},
     };
     for (const auto& [name, tap, refused] : taps) {
         SCOPED_TRACE(name);
@@ -647,12 +650,25 @@ TEST_F(ProposalsScreen, ADoneFileIsShownAndEveryChangingTapTellsTheRefusal)
     EXPECT_EQ(Column(screen->sgAdditionalCosts, 1), QStringList({"New Cost Item", ""}));
     EXPECT_FALSE(screen->cbFundingSource->isEnabled()) << "the allocation keeps its pick";
     EXPECT_FALSE(screen->cbFundingSource->view()->isVisible());
+    const std::initializer_list<QLineEdit*> boxes{screen->edtMargin, screen->edtTax, screen->edtFundingSourceIncentivePercentage};
+    for (QLineEdit* box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const QString shown = box->text();
+        QTest::keyClicks(box, QStringLiteral("7"));
+        EXPECT_EQ(box->text(), shown) << "a done file's box took typing";
+    }
     EXPECT_TRUE(screen->edtFilterClassType->text().isEmpty());
     screen->tcProposalView->setCurrentIndex(0);
     EXPECT_EQ(Cell(screen->sgProposedItems, 0, 0), "\u2714");
     EXPECT_FALSE(screen->btnAddProposal->isEnabled());
     ASSERT_NO_FATAL_FAILURE(Leave());
     EXPECT_EQ(file->FileMeasures().GetValueOrDefault(), measures);
+
+    // The same screen on the file taken back from done takes typing again.
+    UnmarkFileAsDone(*file);
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    for (QLineEdit* box : boxes)
+        EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
 }
 
 TEST_F(ProposalsScreen, TheClassFilterListsEachClassOnceAndDropsClassesTheFileLacks)

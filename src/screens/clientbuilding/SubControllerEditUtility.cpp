@@ -206,7 +206,7 @@ QWidget* TSubControllerEditUtility::BuildData()
     grid->setRowStretch(grid->rowCount(), 1);
 
     if (readOnly) {
-        std::vector<QWidget*> fields{edtVendor, EdtAccount, edtDate, cbVendor, ceVendor};
+        std::vector<QWidget*> fields{edtVendor, EdtAccount, cbVendor, ceVendor};
         fields.insert(fields.end(), amountEdits.begin(), amountEdits.end());
         for (QLineEdit* edit : amountEdits)
             edit->setReadOnly(true);
@@ -214,10 +214,12 @@ QWidget* TSubControllerEditUtility::BuildData()
             edit->setReadOnly(true);
         for (QWidget* editor : {static_cast<QWidget*>(cbVendor), static_cast<QWidget*>(ceVendor)})
             editor->setEnabled(false);
-        edtDate->setReadOnly(true);
-        // Shown to be looked at; on a done file a tap on any field says why it stays as it is.
+        // Shown to be looked at; on a done file a tap on any field says why it stays as it is. The
+        // date's text and calendar button would take a tap on the date themselves: the date is
+        // drawn disabled and answers for them.
         for (QWidget* field : fields)
             AnswerTapsOnDoneFile(field);
+        EnableWhileFileMayChange(edtDate);
     }
     scroll->setWidget(layData);
     return scroll;

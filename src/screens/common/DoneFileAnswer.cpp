@@ -84,5 +84,9 @@ void AnswerTapsOnDoneFile(QWidget* area)
 void EnableWhileFileMayChange(QWidget* control, bool otherwise)
 {
     AnswerTapsOnDoneFile(control);
+    // A disabled button keeps the taps it gets instead of passing them on: the buttons inside the
+    // control (a date's calendar button) answer their own.
+    for (QAbstractButton* button : control->findChildren<QAbstractButton*>())
+        AnswerTapsOnDoneFile(button);
     control->setEnabled(otherwise && OpenFileMayChange());
 }

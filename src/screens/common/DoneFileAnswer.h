@@ -18,5 +18,5 @@ bool RefuseChangeOfDoneFile();
 void AnswerTapsOnDoneFile(QWidget* area);
 
 // The control drawn enabled only while the open file may change (and `otherwise` holds), its taps
-// answered on a file that may not.
+// (and those of the buttons it holds) answered on a file that may not.
 void EnableWhileFileMayChange(QWidget* control, bool otherwise = true);

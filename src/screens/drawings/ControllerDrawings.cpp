@@ -8,6 +8,7 @@
 #include "components/CaseHelpersLooks.h"
 #include "components/PartNavigationHeader.h"
 #include "model/Entities.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/common/ResizeWatch.h"
 #include "screens/common/ToolTile.h"
 #include "screens/drawings/Drawings.h"
@@ -103,7 +104,8 @@ void TControllerDrawings::BeforeEnterView()
     currentDrawingID.clear();
     if (allDrawings.drawings.empty())
         NewDrawing();
-    view.edtTitle->setReadOnly(readOnly);
+    // Drawn disabled with the tools; on a done file a tap on the title says why it stays.
+    EnableWhileFileMayChange(view.edtTitle, !readOnly);
     for (TToolTile* tool : {view.pLinkArea, view.pPen, view.pCircle, view.pRect, view.pMove, view.pDeleteDrawing})
         tool->setEnabled(!readOnly);
     ShowDrawing(allDrawings.drawings.front().id);

@@ -6,6 +6,7 @@
 #include "model/Entities.h"
 #include "screens/schedules/OperatingSchedulesScreen.h"
 #include "screens/common/BackOrHome.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "shell/ToolHeaders.h"
 
 #include <algorithm>
@@ -109,6 +110,9 @@ void TControllerOperatingSchedules::RowButtonClicked(int row, const QString& obj
         application.currentOperatingSchedule = clicked.schedule;
         application.presentationController.PresentView(TViewEnum::ViewEditOperatingSchedule);
     } else if (objectName == kScheduleCheckbox) {
+        // A tick only leads to Remove: a done file's schedules take none.
+        if (RefuseChangeOfDoneFile())
+            return;
         clicked.ticked = !clicked.ticked;
         view.ShowTick(row, clicked.ticked);
         view.SetRemoveEnabled(AnyTicked());

@@ -440,12 +440,14 @@ TEST_F(SyncFilesTest, ARefusedUploadGoesToTheFailedFileRouteAndNothingIsLostWhen
 
 // A file the service stored is not sent again when the upload is repeated or run again, whether it
 // went up before the file that is refused (with its copy for the failed files) or after it: it
-// loses its mark as soon as the service has it, a repetition of the stage sends only the files the
-// service has not taken, and each file the service took gets one upload record.
+// loses its mark as soon as the service has it (marked done, it leaves the device then), a
+// repetition of the stage sends only the files the service has not taken, and each file the
+// service took gets one upload record.
 struct RepeatedUpload {
     const char* name;
     bool refusedFirst;
     int refusedTries;  // tries of the stage in which the refused file and its failed-file copy are refused
+    bool takenDone = false;
 };
 
 class SyncRepeatedUploadTest : public SyncFilesTest, public ::testing::WithParamInterface<RepeatedUpload> {};
@@ -459,6 +461,8 @@ TEST_P(SyncRepeatedUploadTest, AFileTheServiceStoredIsNotSentAgain)
     const auto taken = files[row.refusedFirst ? 1 : 0];
     EditItem(refused, QStringLiteral("Refused edit"));
     EditItem(taken, QStringLiteral("Taken edit"));
+    if (row.takenDone)
+        MarkFileAsDone(*taken);
     service.ClearRequests();
     service.FailAfter(row.refusedFirst ? 0 : 1, "Files/PostOrPutFile", "400", 2 * row.refusedTries);
     service.Fail("Files/PutFailedFile", "500", row.refusedTries);
@@ -481,8 +485,10 @@ TEST_P(SyncRepeatedUploadTest, AFileTheServiceStoredIsNotSentAgain)
     if (refusedForGood) {
         EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::Refused);
     }
-    ASSERT_EQ(Files().size(), 2u);
-    EXPECT_FALSE(IsFileModified(*FileOf(taken->ClientInfo()->Company())));
+    ASSERT_EQ(Files().size(), row.takenDone ? 1u : 2u);
+    if (!row.takenDone) {
+        EXPECT_FALSE(IsFileModified(*FileOf(taken->ClientInfo()->Company())));
+    }
     EXPECT_EQ(IsFileModified(*FileOf(refused->ClientInfo()->Company())), refusedForGood);
 
     service.ClearFaults();
@@ -496,7 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, SyncRepeatedUploadTest,
     ::testing::Values(RepeatedUpload{"TakenFirstRefusedThroughTheRepetition", false, 2},
                       RepeatedUpload{"TakenFirstRefusedInTheFirstTry", false, 1},
-                      RepeatedUpload{"RefusedFirstInTheFirstTry", true, 1}),
+                      RepeatedUpload{"RefusedFirstInTheFirstTry", true, 1},
+                      RepeatedUpload{"TakenFirstMarkedDoneRefusedThroughTheRepetition", false, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Activity records with one the service does not record: a repetition of the stage sends only the

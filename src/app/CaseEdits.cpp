@@ -257,7 +257,11 @@ std::shared_ptr<TIBF_File> TCaseEdits::CreateFile(const std::shared_ptr<TIBF_Pro
     StartNewFileFirstStage(*file, application);
     file->SetLastModifiedDate(TDateTime::Now());
     application.SaveAnchor();
+    // Its state can name the file once the save has given it its identity; the save found no state
+    // to mark. Made here and never sent, it is marked modified now, so the next synchronisation
+    // sends it whether or not it is edited before.
     GetOrCreateFileState(*file)->SetIsNewAndLocal(true);
+    application.MarkFileAsChanged(*file);
     application.SaveAnchor();
     return file;
 }

@@ -82,7 +82,13 @@ void AddReferredPhotoNames(const TIBF_File& file, QStringList& names)
 
 bool TRVXFiles::IsToBeSent(const TIBF_File& file)
 {
-    return IsFileReadOnly(file) || IsFileModified(file);
+    return IsFileReadOnly(file) || IsChanged(file);
+}
+
+bool TRVXFiles::IsChanged(const TIBF_File& file)
+{
+    const auto state = GetFileState(file);
+    return state && (state->IsModified().GetValueOrDefault() || state->IsNewAndLocal().GetValueOrDefault());
 }
 
 QString TRVXFiles::LocalFileID(const TIBF_File& file)
@@ -140,7 +146,7 @@ bool TRVXFiles::Upload(TIBF_File& fileData, bool failedRoute, int& responseCode,
     if (!IsToBeSent(fileData))
         return true;
     const bool markAsDone = IsFileReadOnly(fileData);
-    const bool isFileChanged = IsFileModified(fileData);
+    const bool isFileChanged = IsChanged(fileData);
     const QString resource = fSession.WithToken(failedRoute ? QStringLiteral("Files/PutFailedFile")
                                                             : QStringLiteral("Files/PostOrPutFile"))
                              + QStringLiteral("&id=") + TRVXToken::Encoded(fileID) + QStringLiteral("&markAsDone=")

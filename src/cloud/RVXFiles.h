@@ -47,7 +47,8 @@ public:
 
     bool GetAssignedFiles(bool onlyOpenFiles, int& responseCode, QString& errorString);
     bool GetFile(const QString& fileID, int& responseCode, QString& errorString);
-    // Sends the file's entity graph when it is marked done or changed; true without a request
+    // Sends the file's entity graph when it is marked done or changed (a file made on the device
+    // counts as changed until the service has it); true without a request
     // otherwise. True for a 200 answer naming the file ("ID"), and for a locked file (409, "File is
     // locked"); a 200 answer of any other body is a failed upload. `fileID`: the id the answer
     // names, else the file's own identity without braces. Throws EFileNotSendable when the file's
@@ -57,6 +58,8 @@ public:
 
     // Whether an upload sends the file: it is marked done or changed.
     static bool IsToBeSent(const TIBF_File& file);
+    // Changed on the device since the service had it: marked modified, or made here and never sent.
+    static bool IsChanged(const TIBF_File& file);
     // The file's own identity as the upload names it: upper-case GUID text without braces.
     static QString LocalFileID(const TIBF_File& file);
 

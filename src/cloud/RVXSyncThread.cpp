@@ -188,6 +188,7 @@ void TRVXSyncThread::RunStages()
             QString stageError;
             TSyncFailure stageFailure = TSyncFailure::None;
             errorKind = TSyncFailure::None;
+            takenInStage = {};
             DoStageStart(lastStage, currentStage, false);
             started = true;
             // A stage that fails is repeated once, after renewing the session. The disconnect

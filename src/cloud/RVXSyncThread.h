@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TIBF_File;
@@ -177,10 +178,10 @@ private:
     void GetPhotosStage();
     void PostPhotosStage();
     void PostFilesStage();
-    enum class TFileUpload { Sent, Kept, Failed };
-    // One file of the upload stage: sent, kept on the device with its changes and marks (locked by
-    // the service, no usable answer, or refused and its copy handed to the failed-file route), or
-    // failed (refused, and the failed-file route failed too: the stage fails). Whatever did not
+    enum class TFileUpload { Sent, HandedToFailedFiles, Kept, Failed };
+    // One file of the upload stage: sent, refused and its copy taken by the failed-file route (kept
+    // on the device with its changes and marks), kept (locked by the service, or no usable answer),
+    // or failed (refused, and the failed-file route failed too: the stage fails). Whatever did not
     // simply go up is noted.
     TFileUpload PostFile(TIBF_File& file, const QString& counter);
     // Gives a failure whose resource left no text the service's answer as its text.
@@ -198,10 +199,10 @@ private:
     // file replacing its earlier version, all in one transaction; then the files on the device that
     // the service no longer lists and that hold no unsent work leave it, in one transaction.
     void MergeDownloadedFiles(const QList<QByteArray>& texts, const QList<QUuid>& identities);
-    // After the upload: the sent files marked done leave the device with their file states; the
-    // other sent files stay until their downloaded version replaces them, no longer marked as
-    // changed. One transaction.
-    void SettleSentFiles(const std::vector<std::shared_ptr<TIBF_File>>& sent);
+    // As soon as the service holds the file: marked done, it leaves the device with its file state;
+    // else it stays until its downloaded version replaces it, no longer marked as changed nor as
+    // made here. One transaction.
+    void SettleSentFile(const std::shared_ptr<TIBF_File>& file);
 
     QString url;
     QString username;
@@ -217,6 +218,14 @@ private:
     TSyncFailure handlerFailure = TSyncFailure::None;
     // Why errorString holds a text, once the run has decided it.
     TSyncFailure errorKind = TSyncFailure::None;
+    // What the service took in the running stage's tries so far, so that its repetition sends only
+    // the rest: the case files it stored or kept a copy of in its failed files, and how many of the
+    // activity records it recorded. Emptied as each stage of the list starts.
+    struct TTakenInStage {
+        std::set<QUuid> files;
+        qsizetype activityRecords = 0;
+    };
+    TTakenInStage takenInStage;
     bool isSuccess = false;
     std::vector<TRVXSyncStage> executionStages;
     std::unique_ptr<TRVXToken> tokenObj;

@@ -22,15 +22,17 @@ bool IsUnrecorded(const TSyncFileNotice& notice, qint32 activity)
 void TRVXSyncThread::PostActivitiesStage(qint32 activity)
 {
     isSuccess = true;
-    // A repeated stage sends every record again: only its last try's failures are noted.
+    // A repeated stage sends only the records the service has not recorded yet, and its last try
+    // notes those it still did not record.
     std::erase_if(fileNotices, [&](const TSyncFileNotice& notice) { return IsUnrecorded(notice, activity); });
     TRVXFileActivities activities(*tokenObj);
-    for (qsizetype i = 0; i < fileIDs.size(); ++i) {
+    qsizetype& recorded = takenInStage.activityRecords;
+    for (; recorded < fileIDs.size(); ++recorded) {
         errorString.clear();
-        isSuccess = activities.PutActivity(fileIDs[i], fileTypes.value(i), activity, errorString);
+        isSuccess = activities.PutActivity(fileIDs[recorded], fileTypes.value(recorded), activity, errorString);
         if (!isSuccess) {
             ReportFailure();
-            NoteUnrecordedActivities(activity, i);
+            NoteUnrecordedActivities(activity, recorded);
             return;
         }
     }

@@ -44,12 +44,20 @@ void TRVXSyncThread::PostPhotosStage()
 void TRVXSyncThread::PostFilesStage()
 {
     isSuccess = true;
-    fileIDs.clear();
-    fileTypes.clear();
-    fileNames.clear();
-    fileNotices.clear();
-    const auto transfer = Anchor()->TransferFiles().ToVector();
-    std::vector<std::shared_ptr<TIBF_File>> sent;
+    if (takenInStage.files.empty()) {
+        fileIDs.clear();
+        fileTypes.clear();
+        fileNames.clear();
+        fileNotices.clear();
+    } else {
+        // A repetition keeps what the files the service took gave: their activity entries and the
+        // notices of the copies in its failed files. The other files are tried and noted again.
+        std::erase_if(fileNotices, [](const TSyncFileNotice& notice) {
+            return notice.outcome != TSyncFileOutcome::HandedToFailedFiles;
+        });
+    }
+    std::vector<std::shared_ptr<TIBF_File>> transfer = Anchor()->TransferFiles().ToVector();
+    std::erase_if(transfer, [&](const auto& file) { return takenInStage.files.count(file->ID()) > 0; });
     const int count = int(transfer.size());
     for (int n = 1; n <= count; ++n) {
         const auto& file = transfer[size_t(n - 1)];
@@ -59,8 +67,12 @@ void TRVXSyncThread::PostFilesStage()
             const TFileUpload outcome = PostFile(*file, counter);
             if (outcome == TFileUpload::Failed)
                 break;
+            if (outcome == TFileUpload::Sent || outcome == TFileUpload::HandedToFailedFiles)
+                takenInStage.files.insert(file->ID());
+            // What the service holds is settled at once: whatever becomes of the rest of the run,
+            // it is not sent again.
             if (outcome == TFileUpload::Sent)
-                sent.push_back(file);
+                SettleSentFile(file);
         } catch (const EFileNotSendable& e) {
             // One file whose upload cannot be made stays on the device with its work; the
             // others still go up.
@@ -72,8 +84,11 @@ void TRVXSyncThread::PostFilesStage()
             fileNotices.push_back(NoticeOf(*file, TSyncFileOutcome::NotPrepared));
         }
     }
-    if (isSuccess)
-        SettleSentFiles(sent);
+    // The file states that no file on the device holds any more leave with a stage that passed.
+    if (isSuccess) {
+        const auto settings = ReloadedSettings();
+        RemoveFromDevice(settings, Anchor(), {});
+    }
     Startup().CheckAnchorObject();
 }
 
@@ -136,7 +151,7 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
                             LabelOf(file) + QStringLiteral(": a copy went to the service's failed files for support; "
                                                            "the changes stay on this device"));
             fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::HandedToFailedFiles, reason));
-            return TFileUpload::Kept;
+            return TFileUpload::HandedToFailedFiles;
         }
     }
     if (!errorString.isEmpty())
@@ -154,19 +169,20 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
     return TFileUpload::Sent;
 }
 
-void TRVXSyncThread::SettleSentFiles(const std::vector<std::shared_ptr<TIBF_File>>& sent)
+void TRVXSyncThread::SettleSentFile(const std::shared_ptr<TIBF_File>& file)
 {
+    // A file that had nothing to send has nothing to settle.
+    if (!TRVXFiles::IsToBeSent(*file))
+        return;
     const auto settings = ReloadedSettings();
     const auto anchor = Anchor();
     std::vector<std::shared_ptr<TIBF_File>> leaving;
-    for (const auto& file : sent) {
-        if (IsFileReadOnly(*file)) {
-            leaving.push_back(file);
-        } else if (const auto state = GetFileState(*file)) {
-            // The service holds this version now; the file waits on the device for its download.
-            state->SetIsModified(false);
-            state->SetIsNewAndLocal(false);
-        }
+    if (IsFileReadOnly(*file)) {
+        leaving.push_back(file);
+    } else if (const auto state = GetFileState(*file)) {
+        // The service holds this version now; the file waits on the device for its download.
+        state->SetIsModified(false);
+        state->SetIsNewAndLocal(false);
     }
     RemoveFromDevice(settings, anchor, leaving);
 }

@@ -51,8 +51,17 @@ public:
     // the fault: "500", "close", "slow", "401", "400", "404", "409", "wrongkind", "empty", "notjson".
     void Fail(const std::string& route, const std::string& kind, int times = 1, int delayMs = 2 * kClientTimeoutMs)
     {
-        httplib::Params params{{"route", route}, {"kind", kind}, {"times", std::to_string(times)},
-                               {"delayMs", std::to_string(delayMs)}};
+        FailAfter(0, route, kind, times, delayMs);
+    }
+    // The same after the route has answered `passing` requests as usual.
+    void FailAfter(int passing, const std::string& route, const std::string& kind, int times = 1,
+                   int delayMs = 2 * kClientTimeoutMs)
+    {
+        httplib::Params params{{"route", route},
+                               {"kind", kind},
+                               {"times", std::to_string(times)},
+                               {"delayMs", std::to_string(delayMs)},
+                               {"after", std::to_string(passing)}};
         control->Post("/_standin/fault", params);
     }
     void ClearFaults() { control->Delete("/_standin/fault"); }

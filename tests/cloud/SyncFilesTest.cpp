@@ -5,9 +5,12 @@
 // and one it refused kept with its edits and sent on the next run, activity records without an
 // answer logged and their files named, a
 // file whose upload cannot be made kept while the others go up, a run that fails or is cut off after
-// the upload leaving every file on the device, and a downloaded file naming a foreign class refused.
+// the upload leaving every file on the device, and a downloaded file naming a foreign class refused;
+// what the service took in a try is not sent again when the upload or the activity records are
+// repeated, and a file made on the device goes up.
 #include "SyncJobFixture.h"
 
+#include "app/CaseEdits.h"
 #include "cloud/RVXFileActivities.h"
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
@@ -50,6 +53,22 @@ protected:
     std::vector<nlohmann::json> Uploads(const std::string& route = "POST Files/PostOrPutFile")
     {
         return service.Received(route);
+    }
+    // How often the file was offered to the upload route.
+    int UploadsOf(const TIBF_File& file)
+    {
+        const auto uploads = Uploads();
+        return int(std::count_if(uploads.begin(), uploads.end(), [&](const nlohmann::json& upload) {
+            return upload["params"]["id"] == TRVXFiles::LocalFileID(file).toStdString();
+        }));
+    }
+    // The file ids of the activity records sent, in order.
+    QStringList ActivityFileIDs()
+    {
+        QStringList ids;
+        for (const auto& record : Uploads("PUT FileActivities/Activity"))
+            ids.append(QString::fromStdString(nlohmann::json::parse(record["body"].get<std::string>())["fileID"]));
+        return ids;
     }
     static std::string ItemName(const nlohmann::json& upload)
     {
@@ -418,6 +437,178 @@ TEST_F(SyncFilesTest, ARefusedUploadGoesToTheFailedFileRouteAndNothingIsLostWhen
     EXPECT_EQ(Files()[0]->Areas().At(0)->AreaItems().At(0)->Name(), "First edit");
     EXPECT_TRUE(IsFileModified(*Files()[0]));
 }
+
+// A file the service stored is not sent again when the upload is repeated or run again, whether it
+// went up before the file that is refused (with its copy for the failed files) or after it: it
+// loses its mark as soon as the service has it (marked done, it leaves the device then), a
+// repetition of the stage sends only the files the service has not taken, and each file the
+// service took gets one upload record.
+struct RepeatedUpload {
+    const char* name;
+    bool refusedFirst;
+    int refusedTries;  // tries of the stage in which the refused file and its failed-file copy are refused
+    bool takenDone = false;
+};
+
+class SyncRepeatedUploadTest : public SyncFilesTest, public ::testing::WithParamInterface<RepeatedUpload> {};
+
+TEST_P(SyncRepeatedUploadTest, AFileTheServiceStoredIsNotSentAgain)
+{
+    const RepeatedUpload& row = GetParam();
+    Run(kDownload);
+    const auto files = Files();
+    const auto refused = files[row.refusedFirst ? 0 : 1];
+    const auto taken = files[row.refusedFirst ? 1 : 0];
+    EditItem(refused, QStringLiteral("Refused edit"));
+    EditItem(taken, QStringLiteral("Taken edit"));
+    if (row.takenDone)
+        MarkFileAsDone(*taken);
+    service.ClearRequests();
+    service.FailAfter(row.refusedFirst ? 0 : 1, "Files/PostOrPutFile", "400", 2 * row.refusedTries);
+    service.Fail("Files/PutFailedFile", "500", row.refusedTries);
+
+    RecordedEvents events = Run(kUpload);
+    const bool refusedForGood = row.refusedTries == 2;
+    EXPECT_EQ(lastFailure, refusedForGood ? TSyncFailure::FileRefused : TSyncFailure::None)
+        << events.lines.join(u'\n').toStdString();
+    EXPECT_EQ(UploadsOf(*taken), 1);
+    // Refused twice in each try of the stage, and taken by its last try when the refusal ends.
+    EXPECT_EQ(UploadsOf(*refused), refusedForGood ? 4 : 3);
+    const QString takenID = TRVXFiles::LocalFileID(*taken);
+    const QString refusedID = TRVXFiles::LocalFileID(*refused);
+    // Each file the service took has one upload record, in the order it was taken.
+    QStringList records;
+    if (!refusedForGood)
+        records = row.refusedFirst ? QStringList{refusedID, takenID} : QStringList{takenID, refusedID};
+    EXPECT_EQ(ActivityFileIDs(), records);
+    ASSERT_EQ(lastNotices.size(), refusedForGood ? 1u : 0u);
+    if (refusedForGood) {
+        EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::Refused);
+    }
+    ASSERT_EQ(Files().size(), row.takenDone ? 1u : 2u);
+    if (!row.takenDone) {
+        EXPECT_FALSE(IsFileModified(*FileOf(taken->ClientInfo()->Company())));
+    }
+    EXPECT_EQ(IsFileModified(*FileOf(refused->ClientInfo()->Company())), refusedForGood);
+
+    service.ClearFaults();
+    service.ClearRequests();
+    ExpectNoFailure(Run(kUpload));
+    EXPECT_EQ(UploadsOf(*taken), 0);
+    EXPECT_EQ(UploadsOf(*refused), refusedForGood ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SyncRepeatedUploadTest,
+    ::testing::Values(RepeatedUpload{"TakenFirstRefusedThroughTheRepetition", false, 2},
+                      RepeatedUpload{"TakenFirstRefusedInTheFirstTry", false, 1},
+                      RepeatedUpload{"RefusedFirstInTheFirstTry", true, 1},
+                      RepeatedUpload{"TakenFirstMarkedDoneRefusedThroughTheRepetition", false, 2, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Activity records with one the service does not record: a repetition of the stage sends only the
+// records not recorded yet, and the files named as not recorded are exactly those whose record the
+// service did not take, whether the record it took came before the one that failed or after it.
+struct RecordFault {
+    const char* name;
+    int passing;         // records answered before the failures
+    int failures;        // records that fail then
+    QList<int> sent;     // the files whose records reach the service, in order (0: the first file)
+    QList<int> missing;  // the files named as not recorded
+};
+
+class SyncActivityRecordTest : public SyncFilesTest, public ::testing::WithParamInterface<RecordFault> {};
+
+TEST_P(SyncActivityRecordTest, TheRepetitionSendsOnlyWhatWasNotRecordedAndCountsTruly)
+{
+    const RecordFault& row = GetParam();
+    Run(kDownload);
+    const auto files = Files();
+    EditItem(files[0], QStringLiteral("First edit"));
+    EditItem(files[1], QStringLiteral("Second edit"));
+    service.ClearRequests();
+    service.FailAfter(row.passing, "FileActivities/Activity", "500", row.failures);
+
+    const RecordedEvents events = Run(kUpload);
+    EXPECT_EQ(lastFailure, TSyncFailure::None);
+    QStringList sent;
+    for (int n : row.sent)
+        sent.append(TRVXFiles::LocalFileID(*files[size_t(n)]));
+    EXPECT_EQ(ActivityFileIDs(), sent) << events.lines.join(u'\n').toStdString();
+    QStringList missing;
+    for (int n : row.missing)
+        missing.append(files[size_t(n)]->ClientInfo()->Company());
+    QStringList named;
+    for (const auto& notice : lastNotices) {
+        EXPECT_EQ(notice.outcome, TSyncFileOutcome::UploadNotRecorded);
+        named.append(notice.file.section(u',', 0, 0));
+    }
+    EXPECT_EQ(named, missing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SyncActivityRecordTest,
+    ::testing::Values(RecordFault{"RecordedThenFailingInBothTries", 1, 2, {0, 1, 1}, {1}},
+                      RecordFault{"RecordedThenFailingOnce", 1, 1, {0, 1, 1}, {}},
+                      RecordFault{"FailingOnceThenRecorded", 0, 1, {0, 0, 1}, {}},
+                      RecordFault{"FailingInBothTries", 0, 2, {0, 0}, {0, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file made on the device goes up at the next synchronisation, edited or not, also when an
+// earlier version left it marked only as made here; it leaves the device only once the service
+// holds it. When its upload does not go through, it stays, still made here, with a notice.
+class SyncMadeHereTest : public SyncFilesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SyncMadeHereTest, AFileMadeOnTheDeviceGoesUpOrStaysWithANotice)
+{
+    const bool markedModified = GetParam();
+    Run(kDownload);
+    const auto program = app.Objects().FindAll<TIBF_Program>().front();
+    const auto made = CaseEdits().CreateFile(program, QStringLiteral("On for 12 hours per day"), 4368, QString());
+    app.App().SetCurrentFile(nullptr);
+    ASSERT_TRUE(GetFileState(*made)->IsNewAndLocal().GetValueOrDefault());
+    ASSERT_TRUE(IsFileModified(*made));
+    if (!markedModified) {
+        GetFileState(*made)->SetIsModified(false);
+        app.App().SaveAnchor();
+    }
+    auto onDevice = [&] {
+        for (const auto& file : Files())
+            if (file->ID() == made->ID())
+                return file;
+        return std::shared_ptr<TIBF_File>();
+    };
+
+    service.ClearRequests();
+    service.Fail("Files/PostOrPutFile", "500", 2);
+    RecordedEvents events = Run(kRoundTrip);
+    ExpectNoFailure(events);
+    EXPECT_EQ(UploadsOf(*made), 2);
+    ASSERT_EQ(lastNotices.size(), 1u);
+    EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::NotSent);
+    const auto kept = onDevice();
+    ASSERT_TRUE(kept) << events.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(GetFileState(*kept)->IsNewAndLocal().GetValueOrDefault());
+
+    service.ClearRequests();
+    events = Run(kRoundTrip);
+    ExpectNoFailure(events);
+    EXPECT_TRUE(lastNotices.empty());
+    const auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]["params"]["id"], TRVXFiles::LocalFileID(*made).toStdString());
+    EXPECT_EQ(uploads[0]["params"]["isFileChanged"], "true");
+    EXPECT_EQ(uploads[0]["params"]["markAsDone"], "false");
+    EXPECT_EQ(nlohmann::json::parse(uploads[0]["body"].get<std::string>())["Operating_Schedules"][0]["Name"],
+              "On for 12 hours per day");
+    EXPECT_EQ(ActivityFileIDs().count(TRVXFiles::LocalFileID(*made)), 1);
+    // The service holds it now; it does not list it among the user's open files, so it leaves.
+    EXPECT_FALSE(onDevice());
+    EXPECT_EQ(Files().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, SyncMadeHereTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "MarkedModified" : "MadeHereOnly"; });
 
 // A locked file is not taken by the service: it stays on the device with its edits and marks,
 // the other file's transfer data is removed, and the next run sends it.

@@ -69,6 +69,8 @@ void StandInService::InstallControlRoutes()
         Fault fault;
         fault.kind = req.get_param_value("kind");
         fault.remaining = req.has_param("times") ? std::stoi(req.get_param_value("times")) : 1;
+        if (req.has_param("after"))
+            fault.passing = std::stoi(req.get_param_value("after"));
         if (req.has_param("delayMs"))
             fault.delayMs = std::stoi(req.get_param_value("delayMs"));
         faults[req.get_param_value("route")] = fault;
@@ -136,6 +138,10 @@ bool StandInService::ApplyFault(const std::string& route, httplib::Response& res
         const auto found = faults.find(route);
         if (found == faults.end() || found->second.remaining <= 0)
             return false;
+        if (found->second.passing > 0) {
+            --found->second.passing;
+            return false;
+        }
         fault = found->second;
         --found->second.remaining;
     }

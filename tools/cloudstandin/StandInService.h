@@ -34,6 +34,7 @@ SampleData MakeSampleData();
 
 struct Fault {
     std::string kind;  // "500", "close", "slow", "401", "400", "404", "409", "wrongkind", "empty", "notjson"
+    int passing = 0;   // requests answered as usual before the fault starts
     int remaining = 0;
     int delayMs = 2000;
 };

@@ -75,13 +75,15 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
     const QString bakery = place + QStringLiteral(" (Site Assessment, file 1001)");
     const QString installation = place + QStringLiteral(" (Installation, file 1002)");
     auto notice = [&](TSyncFileOutcome outcome, const QString& reason = QString(),
-                      TEnumFileType type = TEnumFileType::SiteAssessmentData) {
-        return TSyncFileNotice{place, outcome, reason, type == TEnumFileType::SiteAssessmentData ? "1001" : "1002", type};
+                      TEnumFileType type = TEnumFileType::SiteAssessmentData, const TSyncCause& cause = {}) {
+        return TSyncFileNotice{place, outcome, reason, type == TEnumFileType::SiteAssessmentData ? "1001" : "1002", type,
+                               cause};
     };
+    const TSyncCause serverError(TSyncFailure::ServiceError, QStringLiteral("500 Internal Server Error"));
     const QString changesStay = QStringLiteral("your changes stay on this device and go up with the next synchronisation.");
     struct Case {
         bool completed;
-        TSyncFailure failure;
+        TSyncCause failure;
         std::vector<TSyncFileNotice> notices;
         const char* title;
         QStringList detail;
@@ -97,11 +99,13 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
         {true,
          TSyncFailure::None,
          {notice(TSyncFileOutcome::HandedToFailedFiles, "Bad Request"),
-          notice(TSyncFileOutcome::NotSent, QString(), TEnumFileType::InstallationDataNoTransformations)},
+          notice(TSyncFileOutcome::NotSent, QString(), TEnumFileType::InstallationDataNoTransformations,
+                 TSyncFailure::SessionRefused)},
          "Sync finished: 2 files not sent",
          {bakery + ": refused by the service (Bad Request). A copy went to the service's failed files for support; "
               + changesStay,
-          installation + ": not sent, the service did not answer properly; " + changesStay}},
+          installation + ": not sent, the service did not accept this device's session, although it had accepted the "
+                         "user name and password; " + changesStay}},
         // Two files of one client at one address are told apart by their type.
         {true,
          TSyncFailure::None,
@@ -120,15 +124,25 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
           bakery + ": its activity record was not recorded by the service."}},
         {false,
          TSyncFailure::Unreachable,
-         {notice(TSyncFileOutcome::NotSent)},
-         "Sync Failed",
-         {bakery + ": not sent, the service did not answer properly; " + changesStay,
+         {notice(TSyncFileOutcome::NotSent, QString(), TEnumFileType::SiteAssessmentData, serverError)},
+         "Sync Failed: 1 file not sent",
+         {bakery + ": not sent, the service answered 500 Internal Server Error; " + changesStay,
           "The service could not be reached or did not answer. Your work is kept on this device. Sync again later; if "
           "this keeps happening, contact support."}},
+        // A run that stopped before the upload counts and names the changed files it left.
+        {false,
+         serverError,
+         {notice(TSyncFileOutcome::NotReached),
+          notice(TSyncFileOutcome::NotReached, QString(), TEnumFileType::InstallationDataNoTransformations)},
+         "Sync Failed: 2 files not sent",
+         {bakery + ": not sent, the synchronisation stopped before sending it; " + changesStay,
+          installation + ": not sent, the synchronisation stopped before sending it; " + changesStay,
+          "The service answered 500 Internal Server Error. Your work is kept on this device. Sync again later; if this "
+          "keeps happening, contact support."}},
         {false,
          TSyncFailure::FileRefused,
          {notice(TSyncFileOutcome::Refused, "Bad Request")},
-         "Sync Failed",
+         "Sync Failed: 1 file not sent",
          {bakery + ": refused by the service (Bad Request), and its failed files did not take a copy either; " + changesStay,
           "The service refused a file. Your work is kept on this device. Sync again later; if this keeps happening, "
           "contact support."}},
@@ -136,8 +150,21 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
          TSyncFailure::UnusableAnswer,
          {},
          "Sync Failed",
-         {"The service answered with something this device cannot use. Your work is kept on this device. Sync again "
-          "later; if this keeps happening, contact support."}},
+         {"The service did not answer properly. Your work is kept on this device. Sync again later; if this keeps "
+          "happening, contact support."}},
+        {false,
+         TSyncFailure::SessionRefused,
+         {},
+         "Sync Failed",
+         {"The service did not accept this device's session, although it had accepted the user name and password. Your "
+          "work is kept on this device. Sync again later; if this keeps happening, contact support."}},
+        {false,
+         {TSyncFailure::DownloadStorageFull, QString(), {place + " (Site Assessment, file 1001)"}},
+         {},
+         "Sync Failed",
+         {"The storage of this device is full: the downloaded file " + bakery + " could not be stored, and any copy of "
+          "it already on this device is kept. Your work is kept on this device. Free some space on this device (remove "
+          "what you no longer need), then sync again."}},
         {false,
          TSyncFailure::StorageFull,
          {},
@@ -180,8 +207,7 @@ TEST(SynchronizeLog, TheStageLineIsPlainAndTheLogTechnical)
     TSyncProgressLines lines;
     lines.StageProgress(TRVXSyncStage::rvxssGetAreaItems, QStringLiteral("libzip error 19"),
                         SyncFailureSentence(TSyncFailure::UnusableAnswer));
-    EXPECT_EQ(lines.StageLine(),
-              "Getting Catalog Items: \r\nThe service answered with something this device cannot use.");
+    EXPECT_EQ(lines.StageLine(), "Getting Catalog Items: \r\nThe service did not answer properly.");
     EXPECT_EQ(lines.Log(), QStringList{"Getting Catalog Items: libzip error 19"});
 }
 

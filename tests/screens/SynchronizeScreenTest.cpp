@@ -13,6 +13,8 @@
 #include "model/json/UMeasureResultDTOs.h"
 #include "screens/start/SyncCompletion.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -351,6 +353,97 @@ TEST_F(SynchronizeWithService, ARunThatLeftAFileUnsentIsHeadedSoInTheWarningColo
     EXPECT_EQ(TextColor(synchronize->Label1), usual);
     EXPECT_EQ(TextColor(synchronize->stageLines->stageText), usual);
     EXPECT_EQ(synchronize->stageLines->stageMark->Look(), TMarkLook::Running);
+}
+
+// Against the service with its faults: each failed exchange is told as its one cause on the stage
+// line, in the completion and in the log, and no log line is a bare "Failed: "; a run that stops
+// before the upload counts and names the changed file it left on the device. With QIRA_SHOT_DIR set,
+// the completions are saved there as pictures.
+TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLineTheCompletionAndTheLog)
+{
+    synchronize->resize(1024, 768);
+    synchronize->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(synchronize.get()));
+    const auto saveShot = [&](const QString& name) {
+        const QString folder = qEnvironmentVariable("QIRA_SHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(synchronize->grab().save(QDir(folder).filePath(QStringLiteral("synchronize-%1-1024x768.png").arg(name))));
+    };
+    const QString bakery = QStringLiteral("Harbor Bakery (Site Assessment, file Harbor Bakery)");
+    const auto hasBakery = [&] {
+        for (const auto& file : Anchor()->TransferFiles().ToVector())
+            if (file->FileID() == u"Harbor Bakery")
+                return true;
+        return false;
+    };
+    Enter();
+    // A clean run brings the service's files and their photos, which every later run sends back.
+    SyncNow();
+    ASSERT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->memStatus->toPlainText().toStdString();
+    saveShot(QStringLiteral("clean-run"));
+
+    const QString serverError = QStringLiteral("The service answered 500 Internal Server Error.");
+    const QString sessionRefused = QStringLiteral("The service did not accept this device's session, although it had "
+                                                  "accepted the user name and password.");
+    const QString sessionLogged = QStringLiteral("The session was not accepted: the service answered 401 Unauthorized "
+                                                 "after a sign-in it had accepted");
+    const QString stoppedBefore = QStringLiteral(": not sent, the synchronisation stopped before sending it; your changes "
+                                                 "stay on this device and go up with the next synchronisation.");
+    struct Case {
+        const char* shot;  // empty: no picture
+        std::string route;
+        const char* fault;
+        QString stageLine;
+        QString logged;  // a line of this run's log starts so
+        QString title;
+        QStringList detail;  // each is in the completion's detail
+    };
+    const Case cases[] = {
+        {"stopped-run", "PUT Photos/Photo", "500", "Failed: " + serverError,
+         "Failed: Exception: HTTP/1.1 500 Internal Server Error", "Sync Failed: 1 file not sent",
+         {bakery + stoppedBefore, serverError}},
+        {"session-refused", "Files/File", "401", "Failed: " + sessionRefused, "Failed: " + sessionLogged, "Sync Failed",
+         {sessionRefused}},
+        {"", "Files/AssignedFiles", "close", "Failed: The service could not be reached or did not answer.",
+         "Failed: Exception: REST request failed: ", "Sync Failed",
+         {"The service could not be reached or did not answer."}},
+        {"", "Files/AssignedFiles", "notjson", "Failed: The service did not answer properly.",
+         "Failed: Unexpected answer from the service: no JSON", "Sync Failed", {"The service did not answer properly."}},
+        {"upload-session-refused", "Files/PostOrPutFile", "401", "Disconnected from server",
+         "Uploading Files: " + bakery + ": not sent, the changes stay on this device: " + sessionLogged,
+         "Sync finished: 1 file not sent",
+         {bakery + ": not sent, " + sessionRefused.left(sessionRefused.size() - 1).replace(0, 1, u't')}},
+        // The sign-out may fail without failing the run; its line still tells why.
+        {"", "DELETE Tokens/Token", "500", "Failed: " + serverError, "Failed: HTTP/1.1 500 Internal Server Error",
+         "Sync Complete", {"success"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route + " " + c.fault);
+        if (!hasBakery())
+            AddFile(QStringLiteral("Harbor Bakery"), true);
+        service.ClearFaults();
+        service.Fail(c.route, c.fault, 100);
+        const qsizetype logBefore = synchronize->Controller().Lines().Log().size();
+        SyncNow();
+        const QStringList log = synchronize->Controller().Lines().Log().mid(logBefore);
+        EXPECT_EQ(synchronize->stageLines->stageText->text().trimmed(), c.stageLine);
+        EXPECT_FALSE(log.filter(QRegularExpression(u'^' + QRegularExpression::escape(c.logged))).isEmpty())
+            << log.join(u'\n').toStdString();
+        EXPECT_EQ(synchronize->Label1->text(), c.title);
+        for (const QString& part : c.detail)
+            EXPECT_TRUE(synchronize->lblSuccess->text().contains(part)) << synchronize->lblSuccess->text().toStdString();
+        for (const QString& line : log) {
+            EXPECT_FALSE(line.trimmed().endsWith(QStringLiteral("Failed:"))) << line.toStdString();
+            EXPECT_FALSE(line.contains(kInvalidCredentialsText)) << line.toStdString();
+        }
+        if (*c.shot)
+            saveShot(QString::fromLatin1(c.shot));
+        // The whole detail is shown, not the height of the run's earlier text.
+        QCoreApplication::processEvents();
+        EXPECT_GE(synchronize->lblSuccess->height(), synchronize->lblSuccess->heightForWidth(synchronize->lblSuccess->width()));
+    }
 }
 
 // A run whose sign-in fails asks for the password in an empty field (never one typed before), beside

@@ -9,11 +9,11 @@
 
 #include <QStringList>
 #include <QUuid>
-#include <utility>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TIBF_File;

@@ -5,19 +5,13 @@
 
 namespace {
 
+// This machine's IPv4 loopback address, also written as an IPv6 address ("[::ffff:7f00:1]", which
+// the address reads back as "::ffff:127.0.0.1").
 bool IsThisMachine(const QString& host)
 {
-    static const QRegularExpression loopbackV4(QStringLiteral("^127(\\.\\d{1,3}){3}$"));
+    static const QRegularExpression loopbackV4(QStringLiteral("^(::ffff:)?127(\\.\\d{1,3}){3}$"),
+                                               QRegularExpression::CaseInsensitiveOption);
     return host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 || host == u"::1" || loopbackV4.match(host).hasMatch();
-}
-
-// This machine's IPv4 loopback address written as an IPv6 address ("[::ffff:7f00:1]"), which the
-// address reads back as "::ffff:127.0.0.1".
-bool IsMappedLoopback(const QString& host)
-{
-    static const QRegularExpression mapped(QStringLiteral("^::ffff:127(\\.\\d{1,3}){3}$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return mapped.match(host).hasMatch();
 }
 
 }
@@ -28,10 +22,6 @@ QString ServiceAddressProblem(const QString& address)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
         return QStringLiteral("the service address is not an http or https address");
-    // The service's connection cannot reach an IPv4 address in its IPv6 form.
-    if (scheme == u"http" && IsMappedLoopback(url.host()))
-        return QStringLiteral("the service address names this machine in an IPv6 form that this device cannot connect "
-                              "to; write it as http://127.0.0.1 or http://localhost");
     if (scheme == u"http" && !IsThisMachine(url.host()))
         return QStringLiteral("the service address uses plain http to another machine, which would send the password "
                               "in clear; use an https address");

@@ -6,12 +6,14 @@
 #include "cloud/SyncJobStore.h"
 #include "model/FileTypeCaption.h"
 #include "model/WorkerThread.h"
+#include "platform/core/Trace.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
 #include <SQLiteCpp/Exception.h>
 #include <exception>
+#include <set>
 #include <sqlite3.h>
 
 using namespace syncjob;
@@ -22,21 +24,43 @@ constexpr int kSignOutTimeoutMs = 10000;
 
 }
 
-QString SyncFailureSentence(TSyncFailure failure)
+QString SyncFailurePhrase(const TSyncCause& cause)
 {
-    switch (failure) {
+    const QString full = QStringLiteral("the storage of this device is full");
+    switch (cause.kind) {
     case TSyncFailure::None: return QString();
-    case TSyncFailure::Unreachable: return QStringLiteral("The service could not be reached or did not answer.");
-    case TSyncFailure::SignInRefused: return QStringLiteral("The service did not accept the user name and password.");
-    case TSyncFailure::UnusableAnswer: return QStringLiteral("The service answered with something this device cannot use.");
-    case TSyncFailure::FileRefused: return QStringLiteral("The service refused a file.");
-    case TSyncFailure::StorageFull: return QStringLiteral("The storage of this device is full.");
+    case TSyncFailure::Unreachable: return QStringLiteral("the service could not be reached or did not answer");
+    case TSyncFailure::ServiceError: return QStringLiteral("the service answered ") + cause.status;
+    case TSyncFailure::SignInRefused: return QStringLiteral("the service did not accept the user name and password");
+    case TSyncFailure::SessionRefused:
+        return QStringLiteral("the service did not accept this device's session, although it had accepted the user "
+                              "name and password");
+    case TSyncFailure::UnusableAnswer: return QStringLiteral("the service did not answer properly");
+    case TSyncFailure::FileRefused: return QStringLiteral("the service refused a file");
+    case TSyncFailure::StorageFull: return full;
     case TSyncFailure::CatalogueStorageFull:
-        return QStringLiteral("The storage of this device is full: the new catalogue could not be stored, and any "
-                              "catalogue already on this device is kept.");
-    case TSyncFailure::Stopped: return QStringLiteral("The synchronisation stopped before it was finished.");
+        return full + QStringLiteral(": the new catalogue could not be stored, and any catalogue already on this "
+                                     "device is kept");
+    case TSyncFailure::DownloadStorageFull:
+        if (cause.files.size() == 1)
+            return full + QStringLiteral(": the downloaded file %1 could not be stored, and any copy of it already on "
+                                         "this device is kept")
+                              .arg(cause.files.first());
+        return full + QStringLiteral(": the downloaded files %1could not be stored, and any copies of them already on "
+                                     "this device are kept")
+                          .arg(cause.files.isEmpty() ? QString() : cause.files.join(QStringLiteral("; ")) + u' ');
+    case TSyncFailure::Stopped: return QStringLiteral("the synchronisation stopped before it was finished");
     }
     return QString();
+}
+
+QString SyncFailureSentence(const TSyncCause& cause)
+{
+    QString sentence = SyncFailurePhrase(cause);
+    if (sentence.isEmpty())
+        return sentence;
+    sentence[0] = sentence[0].toUpper();
+    return sentence + u'.';
 }
 
 QString FileNoticeLabel(const TSyncFileNotice& notice)
@@ -49,8 +73,10 @@ QString FileNoticeLabel(const TSyncFileNotice& notice)
     return notice.file.isEmpty() ? inBrackets : notice.file + u' ' + inBrackets;
 }
 
-TSyncFailure SyncFailureOf(const std::exception& error)
+TSyncCause SyncFailureOf(const std::exception& error)
 {
+    if (const auto* download = dynamic_cast<const EDownloadStorageFull*>(&error))
+        return {TSyncFailure::DownloadStorageFull, {}, download->files};
     if (dynamic_cast<const ECatalogueStorageFull*>(&error))
         return TSyncFailure::CatalogueStorageFull;
     if (dynamic_cast<const EStorageFull*>(&error))
@@ -186,19 +212,20 @@ void TRVXSyncThread::RunStages()
             // The renewal clears errorString and sends its own request; a stage that finally fails
             // must still tell why.
             QString stageError;
-            TSyncFailure stageFailure = TSyncFailure::None;
-            errorKind = TSyncFailure::None;
+            TSyncCause stageFailure;
+            errorKind = TSyncCause();
             takenInStage = {};
             DoStageStart(lastStage, currentStage, false);
             started = true;
             // A stage that fails is repeated once, after renewing the session. The disconnect
             // stage has dropped its session and is not repeated.
             for (;;) {
-                handlerFailure = TSyncFailure::None;
+                failureRead = false;
                 RunStage(currentStage);
                 if (!isSuccess) {
-                    NameFailure();
-                    stageFailure = FailureOfStage(currentStage);
+                    if (!failureRead)
+                        NameFailure();
+                    stageFailure = stageCause;
                 }
                 stageError = errorString;
                 if (isSuccess || currentStage == S::rvxssConnect || currentStage == S::rvxssDisConnect)
@@ -215,25 +242,25 @@ void TRVXSyncThread::RunStages()
             if (!isSuccess && !IsIgnorable(currentStage)) {
                 if (!stageError.isEmpty())
                     errorString = stageError;
-                failure = stageFailure;
-                errorKind = stageFailure;
+                failure = stageFailure.kind == TSyncFailure::None ? TSyncCause(TSyncFailure::Stopped) : stageFailure;
+                errorKind = failure;
                 DoStageProgress(currentStage, QStringLiteral("Finally failed. Cannot ignore this error."), false);
                 started = false;
                 DoStageEnd(lastStage, currentStage, false);
-                return;
+                break;
             }
             if (!isSuccess)
                 DoStageProgress(currentStage, QStringLiteral("Operation Failed repeatedly. Issue can be ignored. Continuing..."), false);
             // Passed, or failed where that may be ignored: the end event still tells why it failed
             // (the renewal cleared the text), and then the run keeps no error of this stage.
             errorString = isSuccess ? QString() : stageError;
-            errorKind = isSuccess ? TSyncFailure::None : stageFailure;
+            errorKind = isSuccess ? TSyncCause() : stageFailure;
             lastStage = currentStage;
             started = false;
             DoStageEnd(lastStage, currentStage, isSuccess);
             errorString.clear();
         }
-        isCompleted = true;
+        isCompleted = failure.kind == TSyncFailure::None;
     } catch (const std::exception& e) {
         errorString = QString::fromUtf8(e.what());
         failure = SyncFailureOf(e);
@@ -249,41 +276,93 @@ void TRVXSyncThread::RunStages()
         } catch (...) {
         }
     }
+    if (!isCompleted) {
+        try {
+            NoteFilesLeftUnsent();
+        } catch (const std::exception& e) {
+            trace::Write(QStringLiteral("The files left unsent cannot be listed: ") + QString::fromUtf8(e.what()));
+        }
+    }
 }
 
-void TRVXSyncThread::NameFailure()
+namespace {
+
+// What a failed request's answer means. A refused session is told apart from a refused sign-in:
+// after a sign-in the service accepted, a 401 refuses the session, not the password.
+TSyncCause CauseOfAnswer(const TRVXResponse& answer, bool tokenRequest, bool signedIn, const TSyncCause& signIn)
 {
-    if (!errorString.isEmpty() || !tokenObj)
+    const QString status = QStringLiteral("%1 %2").arg(answer.status).arg(answer.reason).trimmed();
+    if (!answer.answered) {
+        if (answer.status >= 500)
+            return {TSyncFailure::ServiceError, status};
+        // A sign-in not even tried for want of a password.
+        if (tokenRequest && answer.failureMessage.isEmpty())
+            return TSyncFailure::SignInRefused;
+        return TSyncFailure::Unreachable;
+    }
+    if (answer.status == 401) {
+        if (tokenRequest)
+            return TSyncFailure::SignInRefused;
+        if (signedIn)
+            return TSyncFailure::SessionRefused;
+        return signIn.kind != TSyncFailure::None ? signIn : TSyncCause(TSyncFailure::SignInRefused);
+    }
+    if (answer.status >= 200 && answer.status < 300)
+        return TSyncFailure::UnusableAnswer;
+    return {TSyncFailure::ServiceError, status};
+}
+
+}
+
+void TRVXSyncThread::NameFailure(bool tokenRequest)
+{
+    failureRead = true;
+    if (!tokenObj) {
+        stageCause = TSyncFailure::Stopped;
+        if (errorString.isEmpty())
+            errorString = QStringLiteral("No session with the service is open");
         return;
+    }
     const TRVXResponse& answer = tokenObj->LastAnswer();
+    stageCause = CauseOfAnswer(answer, tokenRequest, isConnected, signInCause);
+    if (tokenRequest)
+        signInCause = stageCause;
+    if (stageCause.kind == TSyncFailure::SessionRefused && (errorString.isEmpty() || errorString == kInvalidCredentialsText))
+        errorString = QStringLiteral("The session was not accepted: the service answered %1 %2 after a sign-in it had accepted")
+                          .arg(answer.status)
+                          .arg(answer.reason)
+                          .trimmed();
+    if (!errorString.isEmpty())
+        return;
     if (!answer.answered)
-        errorString = answer.failureMessage;
-    else if (answer.status != 200)
+        errorString = answer.failureMessage.isEmpty() ? SyncFailureSentence(stageCause) : answer.failureMessage;
+    else
         errorString = QStringLiteral("The service answered %1 %2").arg(answer.status).arg(answer.reason).trimmed();
 }
 
 void TRVXSyncThread::ReportFailure()
 {
     NameFailure();
-    DoStageProgress(currentStage, errorString, false, SyncFailureSentence(FailureOfStage(currentStage)));
+    DoStageProgress(currentStage, errorString, false, SyncFailureSentence(stageCause));
 }
 
 QString TRVXSyncThread::ErrorPlainText() const
 {
-    if (errorKind != TSyncFailure::None)
+    if (errorKind.kind != TSyncFailure::None)
         return SyncFailureSentence(errorKind);
-    return errorString.isEmpty() ? QString() : SyncFailureSentence(FailureOfStage(currentStage));
+    return errorString.isEmpty() ? QString() : SyncFailureSentence(stageCause);
 }
 
-TSyncFailure TRVXSyncThread::FailureOfStage(TRVXSyncStage stage) const
+void TRVXSyncThread::NoteFilesLeftUnsent()
 {
-    if (handlerFailure != TSyncFailure::None)
-        return handlerFailure;
-    if (!tokenObj)
-        return TSyncFailure::Unreachable;
-    const TRVXResponse& answer = tokenObj->LastAnswer();
-    // A sign-in that was refused, or not even tried for want of a password.
-    if (stage == TRVXSyncStage::rvxssConnect && (answer.status == 401 || (!answer.answered && answer.failureMessage.isEmpty())))
-        return TSyncFailure::SignInRefused;
-    return answer.answered ? TSyncFailure::UnusableAnswer : TSyncFailure::Unreachable;
+    // Told already, or sent in this run (its changes are on the service, though not yet settled here).
+    std::set<QUuid> told;
+    for (const auto& notice : fileNotices)
+        told.insert(notice.id);
+    for (const auto& name : fileNames)
+        if (name.outcome == TSyncFileOutcome::UploadNotRecorded || name.outcome == TSyncFileOutcome::ActivityNotRecorded)
+            told.insert(name.id);
+    for (const auto& file : Anchor()->TransferFiles().ToVector())
+        if (HasUnsentWork(*file) && !told.count(file->ID()))
+            fileNotices.push_back(NoticeOf(*file, TSyncFileOutcome::NotReached));
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 class TIBF_File;
@@ -43,27 +44,51 @@ enum class TRVXSyncStage {
 
 class TRVXSyncThread;
 
-// Why a run stopped, in the terms the user is told: the service was not reached (no answer, a
-// dropped connection, a time-out or a server error), the sign-in was refused, the service answered
-// with something the run cannot use, the service refused a file and would not take it in its
-// failed files either, the device's storage is full (also: too full for the new catalogue, the old
-// one kept), or the run ended on an error of its own.
+// Why a run stopped or a request failed, in the terms the user is told: the service was not
+// reached (no connection, no answer in time, a dropped transfer), it answered with an error status,
+// it refused the sign-in, it refused this device's session although it had accepted the sign-in, it
+// answered 2xx with something that is not the expected answer, it refused a file and would not take
+// it in its failed files either, the device's storage is full (also: too full for the new catalogue
+// or for downloaded files, whose earlier copies are kept), or the run ended on an error of its own.
 enum class TSyncFailure {
     None,
     Unreachable,
+    ServiceError,
     SignInRefused,
+    SessionRefused,
     UnusableAnswer,
     FileRefused,
     StorageFull,
     CatalogueStorageFull,
+    DownloadStorageFull,
     Stopped
 };
 
+// A failure with what its sentence names besides its kind.
+struct TSyncCause {
+    TSyncCause(TSyncFailure kind = TSyncFailure::None, QString status = {}, QStringList files = {})
+        : kind(kind), status(std::move(status)), files(std::move(files))
+    {
+    }
+    bool operator==(const TSyncCause&) const = default;
+    bool IsStorageFull() const
+    {
+        return kind == TSyncFailure::StorageFull || kind == TSyncFailure::CatalogueStorageFull
+               || kind == TSyncFailure::DownloadStorageFull;
+    }
+
+    TSyncFailure kind;
+    QString status;     // ServiceError: the answer's status and reason, "500 Internal Server Error"
+    QStringList files;  // DownloadStorageFull: the downloaded files not stored, as the user knows them
+};
+
 // The failure in one plain sentence, for the screens' stage line and completion.
-QString SyncFailureSentence(TSyncFailure failure);
+QString SyncFailureSentence(const TSyncCause& cause);
+// The same without its capital and full stop, to stand inside a sentence about a file.
+QString SyncFailurePhrase(const TSyncCause& cause);
 // An error that ended a run or its recording: the device's storage is full (for the new catalogue,
-// or for anything else), or any other.
-TSyncFailure SyncFailureOf(const std::exception& error);
+// for downloaded files, or for anything else), or any other.
+TSyncCause SyncFailureOf(const std::exception& error);
 
 // What became of a case file that the synchronisation did not simply take care of.
 enum class TSyncFileOutcome {
@@ -75,6 +100,7 @@ enum class TSyncFileOutcome {
     UploadNotRecorded,    // sent, but the service did not record the upload
     DownloadNotRecorded,  // received, but the service did not record the download
     ActivityNotRecorded,  // not sent (it had no change), and the service did not record its activity
+    NotReached,           // changed, and the run stopped before sending it: kept
 };
 
 struct TSyncFileNotice {
@@ -83,6 +109,8 @@ struct TSyncFileNotice {
     QString reason;  // why the service refused the file (its reason phrase)
     QString number;  // the file number
     TEnumFileType type = TEnumFileType::SiteAssessmentData;  // tells two files of one client and address apart
+    TSyncCause cause;  // NotSent: why
+    QUuid id;
 };
 // The file as the user knows it: "Company, Street (Site Assessment, file 24017)".
 QString FileNoticeLabel(const TSyncFileNotice& notice);
@@ -132,9 +160,10 @@ public:
     // stage that finally failed stopped the run, or an exception ended it. Read after OnDone.
     bool isCompleted = false;
     // Why the run stopped; None when it completed. Read after OnDone.
-    TSyncFailure failure = TSyncFailure::None;
+    TSyncCause failure;
     // The files the run did not simply take care of: those of the last upload that did not go up,
-    // in upload order, then those whose activity record the service did not take. Read after OnDone.
+    // in upload order, then those whose activity record the service did not take, and after a run
+    // that stopped every other file whose changes are still unsent. Read after OnDone.
     std::vector<TSyncFileNotice> fileNotices;
     // Per file: the id and the type's name, filled by the file stages for the activity stages.
     QStringList fileIDs;
@@ -184,13 +213,15 @@ private:
     // or failed (refused, and the failed-file route failed too: the stage fails). Whatever did not
     // simply go up is noted.
     TFileUpload PostFile(TIBF_File& file, const QString& counter);
-    // Gives a failure whose resource left no text the service's answer as its text.
-    void NameFailure();
+    // Reads the failed request once, where it failed: what its answer means (`tokenRequest`: it
+    // was a sign-in) becomes `stageCause`, and the error text is named from the answer when the
+    // resource left none, or when it blames the password for a session the service refused.
+    void NameFailure(bool tokenRequest = false);
     // The stage failed: its reason, as a progress message.
     void ReportFailure();
-    // What the failure of the running stage's last try is: what its handler found, else what its
-    // last request tells.
-    TSyncFailure FailureOfStage(TRVXSyncStage stage) const;
+    // After a run that stopped: every file on the device whose changes did not go up and that no
+    // notice names yet.
+    void NoteFilesLeftUnsent();
     void PostActivitiesStage(qint32 activity);
     // The files of the records the activity stage could not send, from the one that failed on.
     void NoteUnrecordedActivities(qint32 activity, qsizetype firstUnrecorded);
@@ -213,11 +244,14 @@ private:
     int FcurrentStageIndex = 0;
     QString progressMessage;
     QString progressPlainText;
-    // What the running stage's handler found about its failure, where its last request cannot
-    // tell (a refused file, full storage); None otherwise.
-    TSyncFailure handlerFailure = TSyncFailure::None;
+    // The cause of the running stage's last failure, read where it happened; None before.
+    TSyncCause stageCause;
+    // Whether the running try of a stage has read its failure.
+    bool failureRead = false;
+    // Why the last sign-in failed; None after one that succeeded.
+    TSyncCause signInCause;
     // Why errorString holds a text, once the run has decided it.
-    TSyncFailure errorKind = TSyncFailure::None;
+    TSyncCause errorKind;
     // What the service took in the running stage's tries so far, so that its repetition sends only
     // the rest: the case files it stored or kept a copy of in its failed files, and how many of the
     // activity records it recorded. Emptied as each stage of the list starts.

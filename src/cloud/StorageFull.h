@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 class QFileDevice;
@@ -17,6 +18,14 @@ public:
 class ECatalogueStorageFull : public EStorageFull {
 public:
     using EStorageFull::EStorageFull;
+};
+
+// Downloaded files did not fit in the store; their merge was undone, so any copy of them already on
+// the device is kept as it was. `files`: the files as the user knows them.
+class EDownloadStorageFull : public EStorageFull {
+public:
+    EDownloadStorageFull(const std::string& message, QStringList files) : EStorageFull(message), files(std::move(files)) {}
+    QStringList files;
 };
 
 // Whether a write of `bytes` more bytes through the file failed for want of room: the file says so,

@@ -124,6 +124,8 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
                 file = std::static_pointer_cast<TIBF_File>(reader.FromJson(
                     std::string_view(texts[i].constData(), size_t(texts[i].size())), &TIBF_File::StaticClassInfo()));
             } catch (const std::exception& e) {
+                if (SyncFailureOf(e).IsStorageFull())
+                    throw;
                 const QString message = QStringLiteral("The file %1 cannot be merged: %2").arg(fileID, QString::fromUtf8(e.what()));
                 DoStageProgress(currentStage, message, false, SyncFailureSentence(TSyncFailure::UnusableAnswer));
                 throw std::runtime_error(message.toStdString());
@@ -139,12 +141,23 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
             mergedTypes.append(fileTypes.value(i));
             mergedNames.push_back(NoticeOf(*file, TSyncFileOutcome::DownloadNotRecorded));
         }
-    } catch (...) {
+        storeMerged();
+    } catch (const std::exception& e) {
+        // A store too full for the merge undoes it: the files it held are named, their earlier
+        // copies stay as they were.
+        if (SyncFailureOf(e).IsStorageFull()) {
+            QStringList notStored;
+            for (const auto& notice : mergedNames)
+                notStored.append(FileNoticeLabel(notice));
+            throw EDownloadStorageFull(e.what(), notStored);
+        }
         // What was merged before the file that failed stays.
         storeMerged();
         throw;
+    } catch (...) {
+        storeMerged();
+        throw;
     }
-    storeMerged();
     fileIDs = mergedIDs;
     fileTypes = mergedTypes;
     fileNames = std::move(mergedNames);

@@ -116,13 +116,13 @@ QString LabelOf(const TIBF_File& file)
     return FileNoticeLabel(NoticeOf(file, TSyncFileOutcome::NotSent));
 }
 
-TSyncFileNotice NoticeOf(const TIBF_File& file, TSyncFileOutcome outcome, const QString& reason)
+TSyncFileNotice NoticeOf(const TIBF_File& file, TSyncFileOutcome outcome, const QString& reason, const TSyncCause& cause)
 {
     QStringList parts;
     if (const auto& client = file.ClientInfo())
         parts << client->Company().trimmed() << client->StreetAddress1().trimmed();
     parts.removeAll(QString());
-    return {parts.join(QStringLiteral(", ")), outcome, reason, file.FileID(), file.FileType()};
+    return {parts.join(QStringLiteral(", ")), outcome, reason, file.FileID(), file.FileType(), cause, file.ID()};
 }
 
 QString Counter(int n, int count)

@@ -41,7 +41,8 @@ QString FileTypeName(const TIBF_File& file);
 // The file as the user knows it, as the completion names it (FileNoticeLabel).
 QString LabelOf(const TIBF_File& file);
 // A notice of what became of the file, naming it as the user knows it.
-TSyncFileNotice NoticeOf(const TIBF_File& file, TSyncFileOutcome outcome, const QString& reason = QString());
+TSyncFileNotice NoticeOf(const TIBF_File& file, TSyncFileOutcome outcome, const QString& reason = QString(),
+                         const TSyncCause& cause = {});
 // "(n of count)".
 QString Counter(int n, int count);
 

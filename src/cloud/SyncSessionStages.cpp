@@ -40,6 +40,10 @@ void TRVXSyncThread::ConnectStage()
     int code = 0;
     isSuccess = tokenObj->GetToken(username, pwd, code, errorString);
     isConnected = isSuccess;
+    if (isSuccess)
+        signInCause = TSyncCause();
+    else
+        NameFailure(true);
     const auto settings = ReloadedSettings();
     settings->SetIsUserAndPasswordCorrect(isSuccess);
     if (isSuccess) {
@@ -100,7 +104,12 @@ void TRVXSyncThread::UpdateUserStage()
 
 void TRVXSyncThread::DisconnectStage()
 {
-    isSuccess = tokenObj && tokenObj->DeleteToken();
+    errorString.clear();
+    // Without a session (an earlier disconnect dropped it) there is nothing to end.
+    isSuccess = !tokenObj || tokenObj->DeleteToken();
+    // The answer is read before the session, which holds it, goes.
+    if (!isSuccess)
+        NameFailure();
     tokenObj.reset();
 }
 

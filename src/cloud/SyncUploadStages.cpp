@@ -117,9 +117,9 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
         NameFailure();
         const QString notSent = LabelOf(file) + QStringLiteral(": not sent, the changes stay on this device: ");
         DoStageProgress(currentStage, notSent + errorString, true,
-                        notSent + SyncFailureSentence(FailureOfStage(currentStage)));
+                        notSent + SyncFailureSentence(stageCause));
         isSuccess = true;
-        fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::NotSent));
+        fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::NotSent, QString(), stageCause));
         return TFileUpload::Kept;
     }
     if (!isSuccess) {
@@ -141,8 +141,8 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
             DoStageProgress(currentStage,
                             QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString, false,
                             LabelOf(file) + QStringLiteral(": the service's failed files did not take it either. ")
-                                + SyncFailureSentence(FailureOfStage(currentStage)));
-            handlerFailure = TSyncFailure::FileRefused;
+                                + SyncFailureSentence(stageCause));
+            stageCause = TSyncFailure::FileRefused;
             fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::Refused, reason));
             return TFileUpload::Failed;
         }

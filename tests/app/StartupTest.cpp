@@ -173,9 +173,6 @@ TEST(StartupDecision, FirstRunTakesOnlyHttpsOrLocalHttpAddressesFromTheConfigura
     const QString plainHttp = QStringLiteral("the service address uses plain http to another machine, which would send the "
                                              "password in clear; use an https address");
     const QString notHttp = QStringLiteral("the service address is not an http or https address");
-    const QString mappedLoopback = QStringLiteral("the service address names this machine in an IPv6 form that this "
-                                                  "device cannot connect to; write it as http://127.0.0.1 or "
-                                                  "http://localhost");
     const struct {
         QString url;
         QString refusal;  // empty: taken
@@ -187,9 +184,9 @@ TEST(StartupDecision, FirstRunTakesOnlyHttpsOrLocalHttpAddressesFromTheConfigura
         {"http://[::1]:9000", ""},
         {"http://portal.example", plainHttp},
         {"http://127.0.0.1.attacker.example", plainHttp},
-        // This machine, though not in a form the connection can use: refused for what it is.
-        {"http://[::ffff:7f00:1]:8400/", mappedLoopback},
-        {"http://[::FFFF:127.0.0.1]:8400/", mappedLoopback},
+        // This machine's IPv4 address in its IPv6 form is this machine.
+        {"http://[::ffff:7f00:1]:8400/", ""},
+        {"http://[::FFFF:127.0.0.1]:8400/", ""},
         {"http://[::ffff:a00:1]:8400/", plainHttp},
         {"http://localhost.attacker.example", plainHttp},
         {"file:///etc/passwd", notHttp},
@@ -211,6 +208,7 @@ TEST(StartupDecision, FirstRunTakesOnlyHttpsOrLocalHttpAddressesFromTheConfigura
             EXPECT_TRUE(messages.messages.isEmpty());
             EXPECT_EQ(StoredSettings()->PortalURL(), c.url);
             EXPECT_EQ(StoredSettings()->Username(), "jdoe");
+            EXPECT_EQ(fixture.App().StartupObject().Settings()->Password(), "s3cret");
         } else {
             ExpectDefaultFirstRunSettings();
             EXPECT_EQ(messages.messages, QStringList{IgnoredText(fixture, c.refusal)});

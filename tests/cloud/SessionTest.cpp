@@ -171,6 +171,20 @@ TEST(SessionAddress, AServiceOnTheIPv6LoopbackAddressIsReached)
     EXPECT_EQ(code, 200);
 }
 
+// This machine's IPv4 address written as an IPv6 address is this machine: the session signs in
+// through it.
+TEST(SessionAddress, ThisMachinesIPv4AddressInItsIPv6FormIsReached)
+{
+    StandIn service;
+    for (const char* host : {"[::ffff:7f00:1]", "[::FFFF:127.0.0.1]"}) {
+        TRVXToken session(QStringLiteral("http://%1:%2/").arg(QLatin1String(host)).arg(service.port));
+        int code = 0;
+        QString error;
+        EXPECT_TRUE(session.GetToken(StandIn::User(), StandIn::Password(), code, error)) << host << error.toStdString();
+        EXPECT_EQ(code, 200) << host;
+    }
+}
+
 TEST(SessionAddress, AnAddressThatIsNotHttpsOrLocalHttpFailsEveryRequestWithAText)
 {
     const struct {
@@ -181,6 +195,8 @@ TEST(SessionAddress, AnAddressThatIsNotHttpsOrLocalHttpFailsEveryRequestWithATex
         // The password would travel in clear.
         {"http://example.org", "the service address uses plain http to another machine, which would send the password in "
                                "clear; use an https address"},
+        {"http://[::ffff:a00:1]", "the service address uses plain http to another machine, which would send the password "
+                                  "in clear; use an https address"},
     };
     for (const auto& row : rows) {
         TRVXToken session(QString::fromUtf8(row.address));

@@ -400,9 +400,12 @@ TEST_F(SyncFilesTest, ARefusedUploadGoesToTheFailedFileRouteAndNothingIsLostWhen
     EXPECT_EQ(lastError.toStdString(), "Exception: HTTP/1.1 500 Internal Server Error");
     // The run stopped at a file the service refused, not at an unreachable service.
     EXPECT_EQ(lastFailure, TSyncFailure::FileRefused);
-    ASSERT_EQ(lastNotices.size(), 1u);
+    // The refused file, and the changed file the stopped run left unsent.
+    ASSERT_EQ(lastNotices.size(), 2u);
     EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::Refused);
     EXPECT_EQ(lastNotices[0].reason, "Bad Request");
+    EXPECT_EQ(lastNotices[1].outcome, TSyncFileOutcome::NotReached);
+    EXPECT_EQ(lastNotices[1].id, second->ID());
     EXPECT_TRUE(events.lines.contains("progress PostFiles -: Posting to FailedFile controller failed with message: "
                                       "Exception: HTTP/1.1 500 Internal Server Error"));
     // The stage itself was repeated once after a renewal; the second file was never offered.
@@ -727,10 +730,11 @@ TEST_F(SyncFilesTest, ASessionRefusedDuringTheUploadIsNamedInEveryLine)
     service.Fail("Files/PostOrPutFile", "400", 4);
     service.Fail("Files/PutFailedFile", "401", 4);
     const RecordedEvents events = Run(kUpload);
-    EXPECT_TRUE(events.lines.contains(
-        "progress PostFiles -: Posting to FailedFile controller failed with message: The service answered 401 Unauthorized"))
+    const QString refused = QStringLiteral("The session was not accepted: the service answered 401 Unauthorized after a "
+                                           "sign-in it had accepted");
+    EXPECT_TRUE(events.lines.contains("progress PostFiles -: Posting to FailedFile controller failed with message: " + refused))
         << events.lines.join(u'\n').toStdString();
-    EXPECT_EQ(lastError, "The service answered 401 Unauthorized");
+    EXPECT_EQ(lastError, refused);
     EXPECT_EQ(lastFailure, TSyncFailure::FileRefused);
     EXPECT_TRUE(IsFileModified(*FileOf(QStringLiteral("Elm Street Laundry"))));
 }
@@ -742,7 +746,7 @@ struct AfterUploadFault {
     const char* route;
     const char* kind;
     const char* reason;
-    TSyncFailure failure;
+    TSyncCause failure;
 };
 
 class SyncAfterUploadFaultTest : public SyncFilesTest, public ::testing::WithParamInterface<AfterUploadFault> {};
@@ -781,8 +785,114 @@ INSTANTIATE_TEST_SUITE_P(
     Stages, SyncAfterUploadFaultTest,
     ::testing::Values(
         AfterUploadFault{"ValueListTypes", "notjson", "Unexpected answer from the service: no JSON", TSyncFailure::UnusableAnswer},
-        AfterUploadFault{"Files/AssignedFiles", "500", "500 Internal Server Error", TSyncFailure::Unreachable},
+        AfterUploadFault{"Files/AssignedFiles", "500", "500 Internal Server Error",
+                         {TSyncFailure::ServiceError, "500 Internal Server Error"}},
         AfterUploadFault{"Files/File", "close", "REST request failed", TSyncFailure::Unreachable}));
+
+// Each failed exchange is read once, where it failed, as one cause: the stage line, the run's plain
+// failure and the log's "Failed:" line name that cause and no other. A run that stops before the
+// upload names the changed file it left on the device.
+struct ExchangeFault {
+    const char* route;
+    const char* kind;
+    TSyncCause cause;
+    const char* logged;  // what the log's "Failed:" line says
+};
+
+class SyncExchangeFaultTest : public SyncFilesTest, public ::testing::WithParamInterface<ExchangeFault> {};
+
+TEST_P(SyncExchangeFaultTest, IsToldAsItsOneCauseOnTheStageLineAndInTheLog)
+{
+    const ExchangeFault& fault = GetParam();
+    Run(kDownload);
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Open edit"));
+    service.Fail(fault.route, fault.kind, 100);
+
+    QString plain;
+    const RecordedEvents events = Run(kRoundTrip, [&](TRVXSyncThread& job) { plain = job.ErrorPlainText(); });
+    const QString sentence = SyncFailureSentence(fault.cause);
+    EXPECT_EQ(lastFailure, fault.cause) << lastFailure.status.toStdString();
+    EXPECT_EQ(plain, sentence);
+    EXPECT_TRUE(events.stageLines.contains(sentence)) << events.stageLines.join(u'\n').toStdString();
+    ASSERT_FALSE(events.failedEnds.isEmpty());
+    EXPECT_TRUE(events.failedEnds.last().contains(QString::fromLatin1(fault.logged))) << events.failedEnds.last().toStdString();
+    for (const QString& end : events.failedEnds)
+        EXPECT_FALSE(end.endsWith(QStringLiteral(": "))) << end.toStdString();
+    // No line blames what did not happen.
+    for (TSyncFailure other : {TSyncFailure::Unreachable, TSyncFailure::SignInRefused, TSyncFailure::SessionRefused,
+                               TSyncFailure::UnusableAnswer}) {
+        if (other == fault.cause.kind)
+            continue;
+        EXPECT_FALSE(events.stageLines.contains(SyncFailureSentence(other))) << events.stageLines.join(u'\n').toStdString();
+    }
+    for (const QString& line : events.lines)
+        EXPECT_FALSE(fault.cause.kind != TSyncFailure::SignInRefused && line.contains(kInvalidCredentialsText))
+            << line.toStdString();
+    // Stopped before the upload: the changed file is named as left on the device; stopped after
+    // it: nothing is, the file went up.
+    const bool beforeUpload = std::string(fault.route) == "PUT Photos/Photo";
+    ASSERT_EQ(lastNotices.size(), beforeUpload ? 1u : 0u);
+    if (beforeUpload) {
+        EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::NotReached);
+        EXPECT_TRUE(FileNoticeLabel(lastNotices[0]).startsWith(QStringLiteral("Elm Street Laundry"))) ;
+        EXPECT_EQ(lastNotices[0].id, FileOf(QStringLiteral("Elm Street Laundry"))->ID());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, SyncExchangeFaultTest,
+    ::testing::Values(
+        ExchangeFault{"Files/AssignedFiles", "close", TSyncFailure::Unreachable, "Exception: REST request failed"},
+        ExchangeFault{"Files/AssignedFiles", "slow", TSyncFailure::Unreachable, "Exception: REST request failed"},
+        ExchangeFault{"PUT Photos/Photo", "500", {TSyncFailure::ServiceError, "500 Internal Server Error"},
+                      "Exception: HTTP/1.1 500 Internal Server Error"},
+        ExchangeFault{"Files/AssignedFiles", "404", {TSyncFailure::ServiceError, "404 Not Found"},
+                      "The service answered 404 Not Found"},
+        // Every token request is answered 200: the service refuses the session, not the password.
+        ExchangeFault{"Files/File", "401", TSyncFailure::SessionRefused,
+                      "The session was not accepted: the service answered 401 Unauthorized after a sign-in it had "
+                      "accepted"},
+        ExchangeFault{"Files/AssignedFiles", "notjson", TSyncFailure::UnusableAnswer,
+                      "Unexpected answer from the service: no JSON"}));
+
+// An upload whose session the service refuses after a renewal it accepted keeps the file, and its
+// notice names that cause.
+TEST_F(SyncFilesTest, AnUploadWhoseSessionIsRefusedNamesThatCauseForItsFile)
+{
+    Run(kDownload);
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Open edit"));
+    service.Fail("Files/PostOrPutFile", "401", 100);
+    const RecordedEvents events = Run(kUpload);
+    ASSERT_EQ(lastNotices.size(), 1u);
+    EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::NotSent);
+    EXPECT_EQ(lastNotices[0].cause, TSyncFailure::SessionRefused);
+    EXPECT_TRUE(events.stageLines.filter(QStringLiteral(": not sent, the changes stay on this device: ")
+                                         + SyncFailureSentence(TSyncFailure::SessionRefused))
+                    .size()
+                == 1)
+        << events.stageLines.join(u'\n').toStdString();
+    EXPECT_TRUE(IsFileModified(*FileOf(QStringLiteral("Elm Street Laundry"))));
+}
+
+// A store with no room for the downloaded files undoes their merge: the run ends as a full storage
+// that names the files and says that the copies on the device are kept, as they are.
+TEST_F(SyncFilesTest, AFullStorageDuringTheDownloadNamesTheFilesAndKeepsTheDevicesCopies)
+{
+    Run({S::rvxssConnect, S::rvxssGetPrograms});
+    db::Connection& store = LocalDB->dbConnection();
+    const int pages = store.Database().execAndGet("PRAGMA page_count").getInt();
+    store.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    QString plain;
+    Run({S::rvxssConnect, S::rvxssGetFiles}, [&](TRVXSyncThread& job) { plain = job.ErrorPlainText(); });
+    store.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    EXPECT_EQ(lastFailure.kind, TSyncFailure::DownloadStorageFull) << lastError.toStdString();
+    ASSERT_EQ(lastFailure.files.size(), 2);
+    EXPECT_EQ(plain, QStringLiteral("The storage of this device is full: the downloaded files %1 could not be stored, "
+                                    "and any copies of them already on this device are kept.")
+                         .arg(lastFailure.files.join(QStringLiteral("; "))));
+    EXPECT_EQ(lastFailure.files.filter(QStringLiteral("Elm Street Laundry")).size(), 1);
+    EXPECT_TRUE(Files().empty());
+}
 
 // A file whose upload cannot be made on the device (a damaged history text) is reported and kept
 // with its work; the other file still goes up and the run goes on.

@@ -194,6 +194,6 @@ protected:
     AppFixture app;
     FakeSearchIndex* searchIndex = nullptr;
     QString lastError;
-    TSyncFailure lastFailure = TSyncFailure::None;
+    TSyncCause lastFailure;
     std::vector<TSyncFileNotice> lastNotices;
 };

@@ -181,12 +181,18 @@ TEST_F(SyncJobTest, IgnorableStagesFailWithoutStoppingTheRun)
     RecordedEvents events = Run({S::rvxssConnect});
     EXPECT_TRUE(lastError.startsWith(QStringLiteral("Exception: HTTP/1.1 500")));
     service.ClearFaults();
+    // The sign-out fails with a server error: told as that, ignored, and the run goes on; the
+    // second disconnect has no session left to end.
+    service.Fail("DELETE Tokens/Token", "500");
     events = Run({S::rvxssConnect, S::rvxssDisConnect, S::rvxssDisConnect, S::rvxssRehashFiles},
                  [&](TRVXSyncThread& job) { EXPECT_EQ(job.CurrentStageIndex(), 4); });
-    // The second disconnect has no session left: reported, ignored, and the run goes on.
     EXPECT_TRUE(events.lines.contains(
         "progress DisConnect -: Operation Failed repeatedly. Issue can be ignored. Continuing..."));
+    EXPECT_EQ(events.failedEnds, QStringList{"DisConnect: HTTP/1.1 500 Internal Server Error"});
+    EXPECT_EQ(events.Matching(QStringLiteral("end DisConnect")),
+              (QStringList{"end DisConnect after DisConnect failed", "end DisConnect after DisConnect ok"}));
     EXPECT_EQ(events.lines.last(), "end RehashFiles after RehashFiles ok");
+    EXPECT_TRUE(lastError.isEmpty());
 }
 
 // A store that has no room left ends the run at its first write with a full storage, the message

@@ -114,7 +114,7 @@ TEST_F(FieldDay, ASynchronizeRunThatFailsShowsTheFailureAndStampsNothing)
     ASSERT_TRUE(WaitForSyncEnd());
     EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Failed");
     // In plain words on the completion; the technical text on the stage line and in the log.
-    EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess")).startsWith(QStringLiteral("The service could not be reached")))
+    EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess")).startsWith(QStringLiteral("The service answered 500 Internal Server Error.")))
         << TextOf(QStringLiteral("lblSuccess")).toStdString();
     EXPECT_TRUE(TextOf(QStringLiteral("lblProgress")).startsWith(QStringLiteral("Failed: ")));
     const auto settings = Settings();

@@ -13,6 +13,8 @@
 #include "model/json/UMeasureResultDTOs.h"
 #include "screens/start/SyncCompletion.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -75,13 +77,15 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
     const QString bakery = place + QStringLiteral(" (Site Assessment, file 1001)");
     const QString installation = place + QStringLiteral(" (Installation, file 1002)");
     auto notice = [&](TSyncFileOutcome outcome, const QString& reason = QString(),
-                      TEnumFileType type = TEnumFileType::SiteAssessmentData) {
-        return TSyncFileNotice{place, outcome, reason, type == TEnumFileType::SiteAssessmentData ? "1001" : "1002", type};
+                      TEnumFileType type = TEnumFileType::SiteAssessmentData, const TSyncCause& cause = {}) {
+        return TSyncFileNotice{place, outcome, reason, type == TEnumFileType::SiteAssessmentData ? "1001" : "1002", type,
+                               cause};
     };
+    const TSyncCause serverError(TSyncFailure::ServiceError, QStringLiteral("500 Internal Server Error"));
     const QString changesStay = QStringLiteral("your changes stay on this device and go up with the next synchronisation.");
     struct Case {
         bool completed;
-        TSyncFailure failure;
+        TSyncCause failure;
         std::vector<TSyncFileNotice> notices;
         const char* title;
         QStringList detail;
@@ -97,11 +101,13 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
         {true,
          TSyncFailure::None,
          {notice(TSyncFileOutcome::HandedToFailedFiles, "Bad Request"),
-          notice(TSyncFileOutcome::NotSent, QString(), TEnumFileType::InstallationDataNoTransformations)},
+          notice(TSyncFileOutcome::NotSent, QString(), TEnumFileType::InstallationDataNoTransformations,
+                 TSyncFailure::SessionRefused)},
          "Sync finished: 2 files not sent",
          {bakery + ": refused by the service (Bad Request). A copy went to the service's failed files for support; "
               + changesStay,
-          installation + ": not sent, the service did not answer properly; " + changesStay}},
+          installation + ": not sent, the service did not accept this device's session, although it had accepted the "
+                         "user name and password; " + changesStay}},
         // Two files of one client at one address are told apart by their type.
         {true,
          TSyncFailure::None,
@@ -120,15 +126,25 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
           bakery + ": its activity record was not recorded by the service."}},
         {false,
          TSyncFailure::Unreachable,
-         {notice(TSyncFileOutcome::NotSent)},
-         "Sync Failed",
-         {bakery + ": not sent, the service did not answer properly; " + changesStay,
+         {notice(TSyncFileOutcome::NotSent, QString(), TEnumFileType::SiteAssessmentData, serverError)},
+         "Sync Failed: 1 file not sent",
+         {bakery + ": not sent, the service answered 500 Internal Server Error; " + changesStay,
           "The service could not be reached or did not answer. Your work is kept on this device. Sync again later; if "
           "this keeps happening, contact support."}},
+        // A run that stopped before the upload counts and names the changed files it left.
+        {false,
+         serverError,
+         {notice(TSyncFileOutcome::NotReached),
+          notice(TSyncFileOutcome::NotReached, QString(), TEnumFileType::InstallationDataNoTransformations)},
+         "Sync Failed: 2 files not sent",
+         {bakery + ": not sent, the synchronisation stopped before sending it; " + changesStay,
+          installation + ": not sent, the synchronisation stopped before sending it; " + changesStay,
+          "The service answered 500 Internal Server Error. Your work is kept on this device. Sync again later; if this "
+          "keeps happening, contact support."}},
         {false,
          TSyncFailure::FileRefused,
          {notice(TSyncFileOutcome::Refused, "Bad Request")},
-         "Sync Failed",
+         "Sync Failed: 1 file not sent",
          {bakery + ": refused by the service (Bad Request), and its failed files did not take a copy either; " + changesStay,
           "The service refused a file. Your work is kept on this device. Sync again later; if this keeps happening, "
           "contact support."}},
@@ -136,8 +152,21 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
          TSyncFailure::UnusableAnswer,
          {},
          "Sync Failed",
-         {"The service answered with something this device cannot use. Your work is kept on this device. Sync again "
-          "later; if this keeps happening, contact support."}},
+         {"The service did not answer properly. Your work is kept on this device. Sync again later; if this keeps "
+          "happening, contact support."}},
+        {false,
+         TSyncFailure::SessionRefused,
+         {},
+         "Sync Failed",
+         {"The service did not accept this device's session, although it had accepted the user name and password. Your "
+          "work is kept on this device. Sync again later; if this keeps happening, contact support."}},
+        {false,
+         {TSyncFailure::DownloadStorageFull, QString(), {place + " (Site Assessment, file 1001)"}},
+         {},
+         "Sync Failed",
+         {"The storage of this device is full: the downloaded file " + bakery + " could not be stored, and any copy of "
+          "it already on this device is kept. Your work is kept on this device. Free some space on this device (remove "
+          "what you no longer need), then sync again."}},
         {false,
          TSyncFailure::StorageFull,
          {},
@@ -180,8 +209,7 @@ TEST(SynchronizeLog, TheStageLineIsPlainAndTheLogTechnical)
     TSyncProgressLines lines;
     lines.StageProgress(TRVXSyncStage::rvxssGetAreaItems, QStringLiteral("libzip error 19"),
                         SyncFailureSentence(TSyncFailure::UnusableAnswer));
-    EXPECT_EQ(lines.StageLine(),
-              "Getting Catalog Items: \r\nThe service answered with something this device cannot use.");
+    EXPECT_EQ(lines.StageLine(), "Getting Catalog Items: \r\nThe service did not answer properly.");
     EXPECT_EQ(lines.Log(), QStringList{"Getting Catalog Items: libzip error 19"});
 }
 
@@ -325,6 +353,97 @@ TEST_F(SynchronizeWithService, ARunThatLeftAFileUnsentIsHeadedSoInTheWarningColo
     EXPECT_EQ(TextColor(synchronize->Label1), usual);
     EXPECT_EQ(TextColor(synchronize->stageLines->stageText), usual);
     EXPECT_EQ(synchronize->stageLines->stageMark->Look(), TMarkLook::Running);
+}
+
+// Against the service with its faults: each failed exchange is told as its one cause on the stage
+// line, in the completion and in the log, and no log line is a bare "Failed: "; a run that stops
+// before the upload counts and names the changed file it left on the device. With QIRA_SHOT_DIR set,
+// the completions are saved there as pictures.
+TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLineTheCompletionAndTheLog)
+{
+    synchronize->resize(1024, 768);
+    synchronize->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(synchronize.get()));
+    const auto saveShot = [&](const QString& name) {
+        const QString folder = qEnvironmentVariable("QIRA_SHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(synchronize->grab().save(QDir(folder).filePath(QStringLiteral("synchronize-%1-1024x768.png").arg(name))));
+    };
+    const QString bakery = QStringLiteral("Harbor Bakery (Site Assessment, file Harbor Bakery)");
+    const auto hasBakery = [&] {
+        for (const auto& file : Anchor()->TransferFiles().ToVector())
+            if (file->FileID() == u"Harbor Bakery")
+                return true;
+        return false;
+    };
+    Enter();
+    // A clean run brings the service's files and their photos, which every later run sends back.
+    SyncNow();
+    ASSERT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->memStatus->toPlainText().toStdString();
+    saveShot(QStringLiteral("clean-run"));
+
+    const QString serverError = QStringLiteral("The service answered 500 Internal Server Error.");
+    const QString sessionRefused = QStringLiteral("The service did not accept this device's session, although it had "
+                                                  "accepted the user name and password.");
+    const QString sessionLogged = QStringLiteral("The session was not accepted: the service answered 401 Unauthorized "
+                                                 "after a sign-in it had accepted");
+    const QString stoppedBefore = QStringLiteral(": not sent, the synchronisation stopped before sending it; your changes "
+                                                 "stay on this device and go up with the next synchronisation.");
+    struct Case {
+        const char* shot;  // empty: no picture
+        std::string route;
+        const char* fault;
+        QString stageLine;
+        QString logged;  // a line of this run's log starts so
+        QString title;
+        QStringList detail;  // each is in the completion's detail
+    };
+    const Case cases[] = {
+        {"stopped-run", "PUT Photos/Photo", "500", "Failed: " + serverError,
+         "Failed: Exception: HTTP/1.1 500 Internal Server Error", "Sync Failed: 1 file not sent",
+         {bakery + stoppedBefore, serverError}},
+        {"session-refused", "Files/File", "401", "Failed: " + sessionRefused, "Failed: " + sessionLogged, "Sync Failed",
+         {sessionRefused}},
+        {"", "Files/AssignedFiles", "close", "Failed: The service could not be reached or did not answer.",
+         "Failed: Exception: REST request failed: ", "Sync Failed",
+         {"The service could not be reached or did not answer."}},
+        {"", "Files/AssignedFiles", "notjson", "Failed: The service did not answer properly.",
+         "Failed: Unexpected answer from the service: no JSON", "Sync Failed", {"The service did not answer properly."}},
+        {"upload-session-refused", "Files/PostOrPutFile", "401", "Disconnected from server",
+         "Uploading Files: " + bakery + ": not sent, the changes stay on this device: " + sessionLogged,
+         "Sync finished: 1 file not sent",
+         {bakery + ": not sent, " + sessionRefused.left(sessionRefused.size() - 1).replace(0, 1, u't')}},
+        // The sign-out may fail without failing the run; its line still tells why.
+        {"", "DELETE Tokens/Token", "500", "Failed: " + serverError, "Failed: HTTP/1.1 500 Internal Server Error",
+         "Sync Complete", {"success"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route + " " + c.fault);
+        if (!hasBakery())
+            AddFile(QStringLiteral("Harbor Bakery"), true);
+        service.ClearFaults();
+        service.Fail(c.route, c.fault, 100);
+        const qsizetype logBefore = synchronize->Controller().Lines().Log().size();
+        SyncNow();
+        const QStringList log = synchronize->Controller().Lines().Log().mid(logBefore);
+        EXPECT_EQ(synchronize->stageLines->stageText->text().trimmed(), c.stageLine);
+        EXPECT_FALSE(log.filter(QRegularExpression(u'^' + QRegularExpression::escape(c.logged))).isEmpty())
+            << log.join(u'\n').toStdString();
+        EXPECT_EQ(synchronize->Label1->text(), c.title);
+        for (const QString& part : c.detail)
+            EXPECT_TRUE(synchronize->lblSuccess->text().contains(part)) << synchronize->lblSuccess->text().toStdString();
+        for (const QString& line : log) {
+            EXPECT_FALSE(line.trimmed().endsWith(QStringLiteral("Failed:"))) << line.toStdString();
+            EXPECT_FALSE(line.contains(kInvalidCredentialsText)) << line.toStdString();
+        }
+        if (*c.shot)
+            saveShot(QString::fromLatin1(c.shot));
+        // The whole detail is shown, not the height of the run's earlier text.
+        QCoreApplication::processEvents();
+        EXPECT_GE(synchronize->lblSuccess->height(), synchronize->lblSuccess->heightForWidth(synchronize->lblSuccess->width()));
+    }
 }
 
 // A run whose sign-in fails asks for the password in an empty field (never one typed before), beside

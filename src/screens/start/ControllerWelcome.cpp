@@ -67,11 +67,11 @@ std::vector<TRVXSyncStage> TControllerWelcome::FirstSyncStages(const TFOSyncStat
     return stages;
 }
 
-QString TControllerWelcome::GetFirstSyncFailureText(const TRVXSyncThread& job, TSyncFailure failure,
+QString TControllerWelcome::GetFirstSyncFailureText(const TRVXSyncThread& job, const TSyncCause& failure,
                                                     const TFOSyncState* state)
 {
     QString reason;
-    if (failure == TSyncFailure::StorageFull || failure == TSyncFailure::CatalogueStorageFull)
+    if (failure.IsStorageFull())
         reason = SyncFailureSentence(failure) + QStringLiteral(" Free some space on this device.");
     else if (!job.isConnected)
         reason = QStringLiteral("No Connection ") + job.ErrorPlainText();

@@ -59,7 +59,7 @@ public:
     static std::vector<TRVXSyncStage> FirstSyncStages(const TFOSyncState& state);
     // Why the first synchronisation is not done: a full storage, no connection, or the first
     // download missing; without a state (the run could not be recorded) the run's failure.
-    static QString GetFirstSyncFailureText(const TRVXSyncThread& job, TSyncFailure failure, const TFOSyncState* state);
+    static QString GetFirstSyncFailureText(const TRVXSyncThread& job, const TSyncCause& failure, const TFOSyncState* state);
 
 signals:
     // Something the screen shows changed.

@@ -16,7 +16,8 @@ bool IsKeptUnsent(TSyncFileOutcome outcome)
     case TSyncFileOutcome::NotSent:
     case TSyncFileOutcome::NotPrepared:
     case TSyncFileOutcome::HandedToFailedFiles:
-    case TSyncFileOutcome::Refused: return true;
+    case TSyncFileOutcome::Refused:
+    case TSyncFileOutcome::NotReached: return true;
     case TSyncFileOutcome::UploadNotRecorded:
     case TSyncFileOutcome::DownloadNotRecorded:
     case TSyncFileOutcome::ActivityNotRecorded: return false;
@@ -29,12 +30,10 @@ QString Counted(qsizetype count, const char* one, const char* many)
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
-// A completed run that left files unsent or records not taken says so before anything else: the
-// user must not leave the site believing the work went up.
+// A run that left files unsent or records not taken says so before anything else: the user must
+// not leave the site believing the work went up.
 QString Heading(bool completed, const std::vector<TSyncFileNotice>& notices)
 {
-    if (!completed)
-        return QStringLiteral("Sync Failed");
     const auto unsent = std::count_if(notices.begin(), notices.end(),
                                       [](const TSyncFileNotice& notice) { return IsKeptUnsent(notice.outcome); });
     const auto unrecorded = qsizetype(notices.size()) - unsent;
@@ -43,8 +42,10 @@ QString Heading(bool completed, const std::vector<TSyncFileNotice>& notices)
         undone << Counted(unsent, "file not sent", "files not sent");
     if (unrecorded > 0)
         undone << Counted(unrecorded, "activity record not recorded", "activity records not recorded");
-    return undone.isEmpty() ? QStringLiteral("Sync Complete")
-                            : QStringLiteral("Sync finished: ") + undone.join(QStringLiteral(", "));
+    const QString outcome = completed ? QStringLiteral("Sync Complete") : QStringLiteral("Sync Failed");
+    if (undone.isEmpty())
+        return outcome;
+    return (completed ? QStringLiteral("Sync finished") : outcome) + QStringLiteral(": ") + undone.join(QStringLiteral(", "));
 }
 
 }
@@ -58,7 +59,11 @@ QString FileNoticeText(const TSyncFileNotice& notice)
         return file + QStringLiteral(": not sent, the service has locked this file; your changes stay on this "
                                      "device and go up with a later synchronisation.");
     case TSyncFileOutcome::NotSent:
-        return file + QStringLiteral(": not sent, the service did not answer properly; ") + kChangesStay;
+        return file + QStringLiteral(": not sent, ")
+               + (notice.cause.kind == TSyncFailure::None ? QString() : SyncFailurePhrase(notice.cause) + QStringLiteral("; "))
+               + kChangesStay;
+    case TSyncFileOutcome::NotReached:
+        return file + QStringLiteral(": not sent, the synchronisation stopped before sending it; ") + kChangesStay;
     case TSyncFileOutcome::NotPrepared:
         return file + QStringLiteral(": not sent, its data could not be prepared for sending; your changes stay "
                                      "on this device. Please contact support.");
@@ -78,19 +83,22 @@ QString FileNoticeText(const TSyncFileNotice& notice)
     return file;
 }
 
-QString FailureText(TSyncFailure failure)
+QString FailureText(const TSyncCause& failure)
 {
     const QString happened = SyncFailureSentence(failure) + u' ';
-    switch (failure) {
+    switch (failure.kind) {
     case TSyncFailure::None: return QString();
     case TSyncFailure::SignInRefused:
         return happened + kWorkKept + QStringLiteral(" Check your password, then sync again.");
     case TSyncFailure::Unreachable:
+    case TSyncFailure::ServiceError:
+    case TSyncFailure::SessionRefused:
     case TSyncFailure::UnusableAnswer:
     case TSyncFailure::FileRefused:
         return happened + kWorkKept + QStringLiteral(" Sync again later; if this keeps happening, contact support.");
     case TSyncFailure::StorageFull:
     case TSyncFailure::CatalogueStorageFull:
+    case TSyncFailure::DownloadStorageFull:
         return happened + kWorkKept
                + QStringLiteral(" Free some space on this device (remove what you no longer need), then sync again.");
     case TSyncFailure::Stopped:
@@ -99,13 +107,13 @@ QString FailureText(TSyncFailure failure)
     return QString();
 }
 
-TSyncCompletion SyncCompletion(bool completed, TSyncFailure failure, const std::vector<TSyncFileNotice>& notices)
+TSyncCompletion SyncCompletion(bool completed, const TSyncCause& failure, const std::vector<TSyncFileNotice>& notices)
 {
     QStringList lines;
     for (const auto& notice : notices)
         lines.append(FileNoticeText(notice));
     if (!completed)
-        lines.append(FailureText(failure == TSyncFailure::None ? TSyncFailure::Stopped : failure));
+        lines.append(FailureText(failure.kind == TSyncFailure::None ? TSyncCause(TSyncFailure::Stopped) : failure));
     if (completed && lines.isEmpty())
         lines.append(QStringLiteral("success"));
     return {Heading(completed, notices), lines.join(u'\n'), !completed || !notices.empty()};

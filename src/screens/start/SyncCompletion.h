@@ -11,16 +11,16 @@
 
 struct TSyncCompletion {
     // "Sync Complete"; "Sync finished: " with what a completed run left undone ("1 file not sent");
-    // or "Sync Failed".
+    // or "Sync Failed", with the same count of what a stopped run left ("Sync Failed: 2 files not sent").
     QString title;
     QString detail;  // "success", or one line per file notice and the failure's explanation
     // The run left something undone or failed: the screen tells it in the warning colour.
     bool warns = false;
 };
 
-TSyncCompletion SyncCompletion(bool completed, TSyncFailure failure, const std::vector<TSyncFileNotice>& notices);
+TSyncCompletion SyncCompletion(bool completed, const TSyncCause& failure, const std::vector<TSyncFileNotice>& notices);
 
 // One line about one file the synchronisation did not simply take care of.
 QString FileNoticeText(const TSyncFileNotice& notice);
 // Why a run stopped and what the user does next.
-QString FailureText(TSyncFailure failure);
+QString FailureText(const TSyncCause& failure);

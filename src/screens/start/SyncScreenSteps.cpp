@@ -54,7 +54,7 @@ TRecordedRun RecordRunGuarded(TSyncProgressLines& lines, const TRVXSyncThread& j
     } catch (const std::exception& e) {
         lines.AppendLog(QStringLiteral("The log of this run cannot be stored: ") + QString::fromUtf8(e.what()));
         run.completed = false;
-        if (run.failure == TSyncFailure::None || SyncFailureOf(e) == TSyncFailure::StorageFull)
+        if (run.failure.kind == TSyncFailure::None || SyncFailureOf(e).kind == TSyncFailure::StorageFull)
             run.failure = SyncFailureOf(e);
     }
     return run;

@@ -26,7 +26,7 @@ std::shared_ptr<TFOSettings> RecordRun(const QString& log, bool succeeded);
 struct TRecordedRun {
     std::shared_ptr<TFOSettings> settings;
     bool completed = false;
-    TSyncFailure failure = TSyncFailure::None;
+    TSyncCause failure;
 };
 // Records the job's run (RecordRun). A run whose results cannot be stored (the storage is full)
 // still ends on the screen: it counts as failed, the error goes to the log, and its failure is the

@@ -122,7 +122,11 @@ void TSynchronize::Render()
     tcStep->setCurrentIndex(controller.CompletionShown() ? 1 : 0);
     Label1->setText(controller.CompletionTitle());
     ShowAsWarning(*Label1, controller.CompletionWarns());
-    lblSuccess->setText(controller.CompletionDetail());
+    if (lblSuccess->text() != controller.CompletionDetail()) {
+        lblSuccess->setText(controller.CompletionDetail());
+        // The page's height follows its wrapped text: the pages hold no height of an earlier text.
+        tcStep->updateGeometry();
+    }
     rowPassword->setVisible(controller.NeedsPassword());
     if (edtPassword->text() != controller.TypedPassword())
         edtPassword->setText(controller.TypedPassword());

@@ -17,7 +17,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <sqlite3.h>
 
 namespace {
@@ -853,7 +855,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "The session was not accepted: the service answered 401 Unauthorized after a sign-in it had "
                       "accepted"},
         ExchangeFault{"Files/AssignedFiles", "notjson", TSyncFailure::UnusableAnswer,
-                      "Unexpected answer from the service: no JSON"}));
+                      "Unexpected answer from the service: no JSON"}),
+    [](const auto& info) {
+        std::string name = std::string(info.param.route) + "_" + info.param.kind;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
 
 // An upload whose session the service refuses after a renewal it accepted keeps the file, and its
 // notice names that cause.

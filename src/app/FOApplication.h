@@ -145,6 +145,8 @@ public:
     // for null, or, without forceChanged, for an object whose columns equal their stored values.
     // Changes memory only: SaveAnchor makes it last.
     void UpdateHash(rtti::Object* item, bool forceChanged, bool updateFileState);
+    // False only for an object the store holds with exactly its values (as loaded or last stored).
+    bool IsChangedSinceStored(const rtti::Object& object) const;
     // Every stored file: duplicate utilities (fuel types equal ignoring case) removed, items
     // rehashed group by group, the file's hash changes carried into its measures and notes as one
     // substitution (each moving once from the hash it had stored); the items whose

@@ -125,11 +125,16 @@ void TFOApplication::StampAreaHistory(TIBF_Area* area, TDateTime now)
     area->SetConfiguration(config->ToString());
 }
 
+bool TFOApplication::IsChangedSinceStored(const rtti::Object& object) const
+{
+    return !LocalDB || LocalDB->ObjectManager().IsObjectChanged(object);
+}
+
 void TFOApplication::UpdateHash(rtti::Object* item, bool forceChanged, bool updateFileState)
 {
     if (!item)
         return;
-    if (!forceChanged && LocalDB && !LocalDB->ObjectManager().IsObjectChanged(*item))
+    if (!forceChanged && !IsChangedSinceStored(*item))
         return;
     if (updateFileState && currentFile && currentFile->FileState() == TEnumFileState::New)
         currentFile->SetFileState(TEnumFileState::InProgress);

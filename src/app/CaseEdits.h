@@ -191,8 +191,9 @@ public:
     // Why an item may not keep what it now is: another item of its area has that identity (hash
     // and class). Empty when it may.
     static QString ItemIdentityRefusal(const TIBF_AreaItem& item);
-    // An item's info as its panel left it, with the file's item notes: the item stamped (its hash
-    // follows what it now is) with the history of its changed properties. Refused for an identity
+    // An item's info as its panel left it, with the file's item notes: when the item or the notes
+    // changed, the item stamped (its hash follows what it now is) with the history of its changed
+    // properties; when neither did, nothing is stored, stamped or marked. Refused for an identity
     // ItemIdentityRefusal refuses when `mayRename` (a panel that can rename the item).
     TEditAnswer StoreItemInfo(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& itemNotesJson,
                               bool mayRename);

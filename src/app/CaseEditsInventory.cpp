@@ -88,11 +88,17 @@ TEditAnswer TCaseEdits::StoreItemInfo(const std::shared_ptr<TIBF_File>& file, TI
     if (mayRename)
         if (QString taken = ItemIdentityRefusal(item); !taken.isEmpty())
             return TEditAnswer::Refused(std::move(taken));
-    return Edit(file, [&](TIBF_File& edited) {
+    // A panel closed without a change stores, stamps and marks nothing: only a changed item or
+    // changed notes renew the item, its place and the file.
+    Complete(*file, [&] {
+        const bool itemChanged = application.IsChangedSinceStored(item);
+        if (!SetNotesText(*file, TNotesTargetType::nttAreaItem, itemNotesJson) && !itemChanged)
+            return false;
         application.UpdateHash(&item, true, true);
-        SetNotesText(edited, TNotesTargetType::nttAreaItem, itemNotesJson);
         application.UpdateAreaItemHistoryPropertyChanges(item);
+        return true;
     });
+    return {};
 }
 
 TEditAnswer TCaseEdits::CarryItemIdentity(const std::shared_ptr<TIBF_File>& file, const TIBF_AreaItem& item, const QString& oldHash,

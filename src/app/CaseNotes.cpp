@@ -22,22 +22,22 @@ QString NotesText(const TIBF_File& file, TNotesTargetType store)
     throw std::logic_error("a recommended item keeps its note in the measures");
 }
 
-void SetNotesText(TIBF_File& file, TNotesTargetType store, const QString& json)
+bool SetNotesText(TIBF_File& file, TNotesTargetType store, const QString& json)
 {
     TAreaItemNoteHelper stored;
     stored.FromJson(NotesText(file, store));
     if (stored.ToJson() == json)
-        return;
+        return false;
     switch (store) {
     case TNotesTargetType::nttAreaItem:
         file.SetAreaItemNotes(json);
-        return;
+        return true;
     case TNotesTargetType::nttArea:
         file.SetAreaNotes(json);
-        return;
+        return true;
     case TNotesTargetType::nttFile:
         file.SetFileNotes(json);
-        return;
+        return true;
     case TNotesTargetType::nttRecommendedItem:
         break;
     }

@@ -12,7 +12,8 @@ enum class TNotesTargetType { nttAreaItem, nttArea, nttFile, nttRecommendedItem 
 QString NotesText(const TIBF_File& file, TNotesTargetType store);
 // Writes through the entity's property, so the file counts as modified; notes that read as the
 // stored ones (stored in another form, such as "null" for none) are no change and are not written.
-void SetNotesText(TIBF_File& file, TNotesTargetType store, const QString& json);
+// True when it wrote them.
+bool SetNotesText(TIBF_File& file, TNotesTargetType store, const QString& json);
 // The photo file a reference names: its bare name inside the photos folder; empty when it names none.
 QString PhotoFileOf(const QString& reference);
 // Removes the referenced photo file; a missing file is passed over.

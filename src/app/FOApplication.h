@@ -13,6 +13,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/db/MappingExplorer.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
@@ -41,16 +42,14 @@ struct TListViewStartup {
     QString areaName;
 };
 
-// What a rehash needs of the measures engine: bound to one file, it moves the file's measures
-// from an old identity hash of items to the new one, and writes them back into the file once all
-// of the file's hashes are moved.
+// What a rehash needs of the measures engine: it moves a file's measures from the old identity
+// hashes of its items to their new ones and writes them back into the file.
 class IRehashMeasures {
 public:
     virtual ~IRehashMeasures() = default;
-    virtual void SetFile(const std::shared_ptr<TIBF_File>& file) = 0;
-    virtual void ChangeHash(const QString& oldHash, const QString& newHash) = 0;
-    // Writes what the hash changes since SetFile moved into the file; nothing when none moved.
-    virtual void WriteBack() = 0;
+    // `moves` maps each old hash of the file to its new one; they are one substitution, each
+    // measure moving once from the hash it has (a chain or a swap of hashes included).
+    virtual void MoveHashes(const std::shared_ptr<TIBF_File>& file, const QHash<QString, QString>& moves) = 0;
 };
 
 // Steps of start-up and of changing the program. The first three are the application's own
@@ -146,8 +145,11 @@ public:
     // for null, or, without forceChanged, for an object whose columns equal their stored values.
     // Changes memory only: SaveAnchor makes it last.
     void UpdateHash(rtti::Object* item, bool forceChanged, bool updateFileState);
+    // False only for an object the store holds with exactly its values (as loaded or last stored).
+    bool IsChangedSinceStored(const rtti::Object& object) const;
     // Every stored file: duplicate utilities (fuel types equal ignoring case) removed, items
-    // rehashed group by group with hash changes carried into measures and notes; the items whose
+    // rehashed group by group, the file's hash changes carried into its measures and notes as one
+    // substitution (each moving once from the hash it had stored); the items whose
     // hash changed, their areas, areas without a CompareID and the files where anything changed
     // are stamped, the rest keep their stamps; then SaveAnchor.
     void RehashFiles();

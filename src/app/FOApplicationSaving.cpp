@@ -125,11 +125,16 @@ void TFOApplication::StampAreaHistory(TIBF_Area* area, TDateTime now)
     area->SetConfiguration(config->ToString());
 }
 
+bool TFOApplication::IsChangedSinceStored(const rtti::Object& object) const
+{
+    return !LocalDB || LocalDB->ObjectManager().IsObjectChanged(object);
+}
+
 void TFOApplication::UpdateHash(rtti::Object* item, bool forceChanged, bool updateFileState)
 {
     if (!item)
         return;
-    if (!forceChanged && LocalDB && !LocalDB->ObjectManager().IsObjectChanged(*item))
+    if (!forceChanged && !IsChangedSinceStored(*item))
         return;
     if (updateFileState && currentFile && currentFile->FileState() == TEnumFileState::New)
         currentFile->SetFileState(TEnumFileState::InProgress);
@@ -202,9 +207,6 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
                     items.end());
     }
 
-    if (measures)
-        measures->SetFile(file);
-    std::optional<TAreaItemNoteHelper> notes;
     const TUniqueFileItems groups(file.get(), true);
     // Only what the rehash changes is stamped, and so written: an item whose identity hash still
     // holds keeps its time, and an area or file without such an item keeps its stamps. The first
@@ -220,6 +222,7 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
     // Read once for all the items the pass renews: each reading of the local time looks the time
     // zone up again, which cost more than renewing the items themselves.
     std::optional<TDateTime> renewedAt;
+    QHash<QString, QString> moves;  // each group's hash as stored to its new one
     for (const TUniqueAreaItem& group : groups.Items) {
         for (const auto& item : group.areaItems) {
             const QString hash = MD5HashHelpers::CalculateItemHash(*item);
@@ -245,20 +248,21 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
             continue;
         trace::Write(QStringLiteral("Rehash - Hash Changed from %1 to %2 for %3")
                          .arg(group.hash, newHash, group.areaItems.front()->Name()));
+        moves.insert(group.hash, newHash);
+    }
+    if (!moves.isEmpty()) {
+        // What refers to an item by its hash moves in one step from the hashes as they were
+        // stored: moved group by group, a note or measure whose new hash was another group's old
+        // one would move on with that group, and end on the wrong item.
         // The notes are read before the measures move: notes that cannot be read leave the
         // measures as they were stored, not moved in memory and never written back.
-        if (!notes) {
-            notes.emplace();
-            notes->FromJson(file->AreaItemNotes().GetValueOrDefault());
-        }
+        TAreaItemNoteHelper notes;
+        notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
         if (measures)
-            measures->ChangeHash(group.hash, newHash);
-        notes->ChangeNotesHash(group.hash, newHash);
+            measures->MoveHashes(file, moves);
+        notes.ChangeNotesHashes(moves);
+        file->SetAreaItemNotes(notes.ToJson());
     }
-    if (measures)
-        measures->WriteBack();
-    if (notes)
-        file->SetAreaItemNotes(notes->ToJson());
     for (const auto& area : unlistedAreas)
         StampPlaceOfItem(area, TDateTime::Now());
     // A changed area stamps only itself: the file's one stamp after the areas settles the file's

@@ -145,6 +145,9 @@ public:
     void RemoveOccurenceInAllTransformations(const QString& areaID);
     void RemoveOccurencesForHashInAllTransformations(const QString& areaItemHash, const std::vector<QString>& areas);
     void ChangeHashInAllTransformations(const QString& areaItemHash, const QString& newHash);
+    // Every "hash" filter whose hash is a key of `moves` takes that key's value, all in one step:
+    // a filter moves once, from the hash it has now, however the moves chain or swap.
+    void ChangeHashesInAllTransformations(const QHash<QString, QString>& moves);
     void ChangeHashInSpecificTransformations(const QString& areaItemHash, const QString& newHash,
                                              const std::vector<QString>& areas);
 

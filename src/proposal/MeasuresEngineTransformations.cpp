@@ -427,11 +427,17 @@ void TMeasuresEngine::RemoveOccurencesForHashInAllTransformations(const QString&
 
 void TMeasuresEngine::ChangeHashInAllTransformations(const QString& areaItemHash, const QString& newHash)
 {
+    ChangeHashesInAllTransformations({{areaItemHash, newHash}});
+}
+
+void TMeasuresEngine::ChangeHashesInAllTransformations(const QHash<QString, QString>& moves)
+{
     for (const auto& m : BoundMeasures().items)
         if (m)
             for (const auto& t : m->transformations)
-                if (t && HasHashFilter(*t, areaItemHash))
-                    t->filter->filterHash = newHash;
+                if (t && t->filter && t->filter->filterMode == kModeHash)
+                    if (const auto moved = moves.constFind(t->filter->filterHash); moved != moves.constEnd())
+                        t->filter->filterHash = *moved;
 }
 
 void TMeasuresEngine::ChangeHashInSpecificTransformations(const QString& areaItemHash, const QString& newHash,

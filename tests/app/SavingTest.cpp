@@ -92,9 +92,14 @@ TEST_F(Saving, UpdateHashOfAnUnchangedItemDoesNothingAndAreasGetACompareIDOnce)
 class RecordingMeasures final : public IRehashMeasures {
 public:
     explicit RecordingMeasures(QStringList& log) : log(log) {}
-    void SetFile(const std::shared_ptr<TIBF_File>& file) override { log.append("file " + file->FileID()); }
-    void ChangeHash(const QString& oldHash, const QString& newHash) override { log.append(oldHash + " -> " + newHash); }
-    void WriteBack() override { log.append("write back"); }
+    void MoveHashes(const std::shared_ptr<TIBF_File>& file, const QHash<QString, QString>& moves) override
+    {
+        QStringList moved;
+        for (auto it = moves.begin(); it != moves.end(); ++it)
+            moved.append(it.key() + " -> " + it.value());
+        moved.sort();
+        log.append("file " + file->FileID() + ": " + moved.join(", "));
+    }
     QStringList& log;
 };
 
@@ -131,7 +136,7 @@ TEST_F(Saving, RehashDropsCaseDifferentUtilitiesAndCarriesHashChangesIntoMeasure
     EXPECT_EQ(fuels, (QStringList{"Electricity", "Gas"}));
     EXPECT_EQ(Objects().Count(TIBF_Utility::StaticClassInfo()), 2);
     const QString newHash = lamp->AreaItemHashID();
-    EXPECT_EQ(measures, (QStringList{"file F1", "OLD -> " + newHash, "write back"}));
+    EXPECT_EQ(measures, (QStringList{"file F1: OLD -> " + newHash}));
     notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
     EXPECT_EQ(notes.GetTextNotesForHash(newHash).size(), 1u);
     EXPECT_EQ(pump->AreaItemHashID(), pumpHash);

@@ -534,7 +534,8 @@ TEST_F(LookDay, ItemInfoMarksAFailingLineOrangeAndWritesBlack)
 
 // On a done file every control that would change it is drawn disabled (and looks so) or a tap on it
 // tells the edit door's refusal: the overview, the building's utilities, the schedules, the drawings,
-// an area's rows and info, the search list and an item's info.
+// an area's rows and info, the search list and an item's info, whose Done, changing nothing, closes
+// it at the first tap.
 TEST_F(LookDay, OnADoneFileNothingThatWouldChangeItLooksTappableAndSaysNothing)
 {
     ASSERT_TRUE(road::SignInFirstTime(*this)) << TextOf(QStringLiteral("memStatus")).toStdString();
@@ -598,12 +599,14 @@ TEST_F(LookDay, OnADoneFileNothingThatWouldChangeItLooksTappableAndSaysNothing)
         QPointer<TSubControllerItemInfo> info = road::OpenItemInfo(*this, QStringLiteral("Wall Timer"));
         if (!info)
             return QStringList{QStringLiteral("the item info does not open")};
-        const QStringList found{SilentButtonOnDoneFile(QStringLiteral("btnAddNote")),
-                                SilentOnDoneFile(QStringLiteral("Item Info's Done"), info->view->btnDone,
-                                                 [&] { QTest::mouseClick(info->view->btnDone, Qt::LeftButton); })};
-        if (info)
-            QTest::mouseClick(info->view->btnCancel, Qt::LeftButton);
-        EXPECT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
+        QStringList found{SilentButtonOnDoneFile(QStringLiteral("btnAddNote"))};
+        // Done changes nothing there: it closes at the first tap, without a word.
+        messages.messages.clear();
+        QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+        if (!WaitFor([&] { return info.isNull(); }, 5000))
+            found << QStringLiteral("Item Info's Done does not close at the first tap");
+        if (!messages.messages.isEmpty())
+            found << QStringLiteral("Item Info's Done answers \"%1\"").arg(messages.messages.join(u'|'));
         return found;
     });
     EXPECT_TRUE(faults.isEmpty()) << "Item Info\n" << faults.join(u'\n').toStdString();

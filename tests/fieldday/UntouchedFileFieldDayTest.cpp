@@ -1,5 +1,5 @@
 // A technician looks through a file the service handed out as new, before touching anything: the
-// inventory with its switches flipped, the proposals, the schedules, the notes, the drawings and
+// inventory with its switches flipped and an item's info closed with Done, the proposals, the schedules, the notes, the drawings and
 // the documents, each left without a change. The file stays as it was downloaded (new, its measures
 // and proposals still without a list, not marked for upload), and the next synchronisation sends
 // nothing.
@@ -59,6 +59,19 @@ public:
         QTest::mouseClick(toggle, Qt::LeftButton);
         return flipped && toggle->IsChecked() == was;
     }
+    // From the area's rows, the item's info opened and closed with Done.
+    bool DoneOnItemInfo(const QString& area, const QString& item)
+    {
+        if (!road::LookAtArea(*this, area)
+            || !road::TapRow(road::Inventory(*this)->lvAddItemsInArea, item, QStringLiteral("ButtonRight"))
+            || !road::TapMenu(*this, QStringLiteral("Item Info")))
+            return false;
+        QPointer<TSubControllerItemInfo> info = CurrentScreen()->findChild<TSubControllerItemInfo*>();
+        if (!info)
+            return false;
+        QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+        return WaitFor([&] { return info.isNull(); }, 5000) && Click(QStringLiteral("btnAddItemsBack"));
+    }
 };
 
 // An overview tile, the screen it opens, and what is looked at there before its back button.
@@ -89,7 +102,8 @@ TEST_F(UntouchedFileDay, ScreensLeftWithoutAChangeLeaveANewFileAsDownloaded)
         {"btnInventory", V::ListViewDisplay,
          [](UntouchedFileDay& day) {
              return day.FlipTwice(QStringLiteral("swAllShowArea")) && day.FlipTwice(QStringLiteral("swAllShowExisting"))
-                    && day.FlipTwice(QStringLiteral("swAllShowRecommended"));
+                    && day.FlipTwice(QStringLiteral("swAllShowRecommended"))
+                    && day.DoneOnItemInfo(QStringLiteral("Kitchen"), QStringLiteral("Wall Timer"));
          }},
         {"btnProposals", V::EditProposalNew, nullptr},
         {"btnOperatingSchedules", V::OperatingSchedules, nullptr},

@@ -180,6 +180,30 @@ TEST_F(AreaItemNotes, ChangeNotesHashMovesTextAndPhotoNotesOfTheOldHashOnly)
     EXPECT_EQ(helper.ToJson(), before);
 }
 
+// Moves given together are one substitution: each note moves once, from the hash it had, whether
+// the moves chain (H1 to H2 and H2 to H3), swap or merge two hashes into one.
+TEST_F(AreaItemNotes, ChangeNotesHashesMovesEachNoteOnceFromTheHashItHad)
+{
+    const struct {
+        const char* name;
+        QHash<QString, QString> moves;
+        QString first, second, boiler, pipe;  // the hashes of the notes "first", "second", "Boiler" and "Pipe" afterwards
+    } cases[] = {
+        {"chain", {{"H1", "H2"}, {"H2", "H3"}}, "H2", "H3", "H2", "h1"},
+        {"swap", {{"H1", "H2"}, {"H2", "H1"}}, "H2", "H1", "H2", "h1"},
+        {"merge", {{"H1", "N"}, {"h1", "N"}}, "N", "H2", "N", "N"},
+    };
+    for (const auto& [name, moves, first, second, boiler, pipe] : cases) {
+        SCOPED_TRACE(name);
+        helper.FromJson(kNotes);
+        helper.ChangeNotesHashes(moves);
+        EXPECT_EQ(helper.GetTextNotes()[0]->hash, first);
+        EXPECT_EQ(helper.GetTextNotes()[1]->hash, second);
+        EXPECT_EQ(helper.GetPhotoNoteByID("P1")->hash, boiler);
+        EXPECT_EQ(helper.GetPhotoNoteByID("P2")->hash, pipe);
+    }
+}
+
 // Null elements of a stored list are kept as they are but never handed to a caller.
 TEST_F(AreaItemNotes, NullListElementsAreSkippedAndKept)
 {

@@ -3,9 +3,12 @@
 // identity-hash changes, measure templates and funding sources.
 #include "SampleItems.h"
 
+#include "app/CaseFileFixture.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "model/Entities.h"
+#include "model/MD5HashHelpers.h"
+#include "model/json/AreaItemNotes.h"
 #include "orm/AreaItemStrings.h"
 #include "proposal/FundingSourceHelper.h"
 #include "proposal/MeasureTemplates.h"
@@ -13,7 +16,9 @@
 #include "proposal/ProposalExtensions.h"
 
 #include <QUuid>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -441,24 +446,21 @@ TEST_F(MeasuresEngineTest, RehashCarriesHashChangesIntoTheFilesMeasures)
     engine.UpdateFile();
     InstallMeasuresEngineExtensions(application);
     auto rehash = application.extensions.CreateRehashMeasures();
-    rehash->SetFile(file);
-    rehash->ChangeHash(QStringLiteral("OLD"), QStringLiteral("NEW"));
-    rehash->WriteBack();
+    rehash->MoveHashes(file, {{QStringLiteral("OLD"), QStringLiteral("NEW")}});
     EXPECT_FALSE(file->FileMeasures().Value().contains(QStringLiteral("\"OLD\"")));
     EXPECT_EQ(file->FileMeasures().Value().count(QStringLiteral("\"NEW\"")), 2);
 
     // A file whose measures cannot be read keeps them; the rehash goes on.
     file->SetFileMeasures(NString(QStringLiteral("[broken")));
-    rehash->SetFile(file);
-    rehash->ChangeHash(QStringLiteral("NEW"), QStringLiteral("NEWER"));
-    rehash->WriteBack();
+    rehash->MoveHashes(file, {{QStringLiteral("NEW"), QStringLiteral("NEWER")}});
     EXPECT_EQ(file->FileMeasures().Value(), QStringLiteral("[broken"));
 }
 
-// A rehash writes a file's measures back once, after all of its hashes moved: the texts and the
-// file's change mark are those that writing them after every moved hash left, also for a chain of
-// changes (one group's new hash another's old one) and for hashes the measures never held.
-TEST_F(MeasuresEngineTest, RehashWritingOnceLeavesWhatAWriteAfterEveryHashLeft)
+// A rehash moves a file's measures in one substitution of hashes and writes them back once: the
+// texts and the file's change mark are those of moving every old hash first to a placeholder of its
+// own and then on to its new hash, for a chain of changes (one group's new hash another's old one),
+// a swap, and hashes the measures never held.
+TEST_F(MeasuresEngineTest, RehashMovesEveryHashOnceFromWhereItWasStored)
 {
     constexpr int kHashes = 12;
     const QString collectors[] = {AddCollector(QStringLiteral("A"), {{1, 1}, {2, 2}}), AddCollector(QStringLiteral("B"), {{3, 1}})};
@@ -471,16 +473,24 @@ TEST_F(MeasuresEngineTest, RehashWritingOnceLeavesWhatAWriteAfterEveryHashLeft)
     engine.UpdateFile();
     InstallMeasuresEngineExtensions(application);
 
-    using Changes = std::vector<std::pair<QString, QString>>;
-    Changes everyHash;
+    QHash<QString, QString> everyHash;
     for (int n = 0; n < kHashes; ++n)
-        everyHash.emplace_back(QStringLiteral("H%1").arg(n), QStringLiteral("NEW%1").arg(n));
-    const std::pair<const char*, Changes> cases[] = {
-        {"every hash stale", everyHash},
-        {"a chain of changes", {{"H0", "H1"}, {"H1", "H2"}, {"H3", "OTHER"}, {"NONE", "H3"}}},
-        {"hashes the measures never held", {{"NONE", "OTHER"}, {"OTHER", "ELSE"}}},
+        everyHash.insert(QStringLiteral("H%1").arg(n), QStringLiteral("NEW%1").arg(n));
+    // How many filters (collector and proposal clone alike) name each hash afterwards.
+    using Counts = std::map<QString, int>;
+    const struct {
+        const char* name;
+        QHash<QString, QString> moves;
+        Counts counts;
+    } cases[] = {
+        {"every hash stale", everyHash, {{"H1", 0}, {"NEW1", 2}, {"NEW11", 2}}},
+        {"a chain of changes",
+         {{"H0", "H1"}, {"H1", "H2"}, {"H3", "OTHER"}, {"NONE", "H3"}},
+         {{"H0", 0}, {"H1", 2}, {"H2", 4}, {"H3", 0}, {"OTHER", 2}}},
+        {"a swap", {{"H4", "H5"}, {"H5", "H4"}}, {{"H4", 2}, {"H5", 2}}},
+        {"hashes the measures never held", {{"NONE", "OTHER"}, {"OTHER", "ELSE"}}, {{"OTHER", 0}, {"ELSE", 0}}},
     };
-    for (const auto& [name, changes] : cases) {
+    for (const auto& [name, moves, counts] : cases) {
         SCOPED_TRACE(name);
         const auto copy = [&] {
             auto made = TBOBaseObject::Create<TIBF_File>();
@@ -489,28 +499,116 @@ TEST_F(MeasuresEngineTest, RehashWritingOnceLeavesWhatAWriteAfterEveryHashLeft)
             made->ClearChangeMark();
             return made;
         };
-        auto perHash = copy();
+        auto viaPlaceholders = copy();
         TMeasuresEngine reference;
-        reference.SetFile(perHash);
-        for (const auto& [from, to] : changes) {
-            reference.ChangeHashInAllTransformations(from, to);
-            reference.UpdateFile();
-        }
+        reference.SetFile(viaPlaceholders);
+        int placeholder = 0;
+        for (auto it = moves.begin(); it != moves.end(); ++it)
+            reference.ChangeHashInAllTransformations(it.key(), QStringLiteral("PLACEHOLDER-%1").arg(placeholder++));
+        placeholder = 0;
+        for (auto it = moves.begin(); it != moves.end(); ++it)
+            reference.ChangeHashInAllTransformations(QStringLiteral("PLACEHOLDER-%1").arg(placeholder++), it.value());
+        reference.UpdateFile();
         auto once = copy();
-        auto rehash = application.extensions.CreateRehashMeasures();
-        rehash->SetFile(once);
-        for (const auto& [from, to] : changes)
-            rehash->ChangeHash(from, to);
-        rehash->WriteBack();
+        application.extensions.CreateRehashMeasures()->MoveHashes(once, moves);
 
-        EXPECT_TRUE(once->FileMeasures() == perHash->FileMeasures());
-        EXPECT_TRUE(once->FileProposals() == perHash->FileProposals());
-        EXPECT_EQ(once->HasChangeMark(), perHash->HasChangeMark());
-        if (changes == everyHash) {
-            // Alike not by both being untouched: every hash moved, in the proposal's measures too.
-            EXPECT_FALSE(once->FileMeasures().Value().contains(QStringLiteral("\"H1\"")));
-            EXPECT_EQ(once->FileMeasures().Value().count(QStringLiteral("\"NEW1\"")), 2);
-        }
+        EXPECT_TRUE(once->FileMeasures() == viaPlaceholders->FileMeasures());
+        EXPECT_TRUE(once->FileProposals() == viaPlaceholders->FileProposals());
+        EXPECT_EQ(once->HasChangeMark(), viaPlaceholders->HasChangeMark());
+        // Alike not by both being untouched, nor by both moving a hash on with the next move.
+        for (const auto& [hash, count] : counts)
+            EXPECT_EQ(once->FileMeasures().Value().count(u'"' + hash + u'"'), count) << hash.toStdString();
+    }
+}
+
+// A lamp and a pump of one area on the application's store, each with a note, a photo note and an
+// exchange measure (with its proposal clone) that refer to it by the hash it has stored.
+class RehashOfItems : public CaseFileFixture {
+protected:
+    struct Stored {
+        QString lamp, pump;  // the hashes as stored; the items hash to others now
+    };
+    // The item's note, photo note and measure under `stored`, named after the item.
+    void ReferTo(TMeasuresEngine& engine, const QString& name, const QString& stored)
+    {
+        notes.AddTextNote(stored, "note of the " + name);
+        notes.AddPhotoNote(stored, name + ".jpg", "photo of the " + name);
+        Measure library;
+        library.title = "exchange of the " + name;
+        library.scopeHandling = std::make_unique<MeasureScopeHandling>();
+        library.areaItemClassHandling = std::make_unique<MeasureAreaItemClassHandling>();
+        const QString measure = engine.AddMeasure(library, false);
+        engine.AppendAreaTargetCount(engine.AppendExchangeItem(stored, ItemText("LED"), measure), measure, AreaId(1), 1);
+    }
+    // The notes and the measures' hash filters by what they are of: "the lamp" for "note of the
+    // lamp", "photo of the lamp" and the filters of "exchange of the lamp" alike.
+    std::map<QString, QStringList> HashesOf(const TIBF_File& file)
+    {
+        std::map<QString, QStringList> of;
+        const auto named = [&](const QString& text, const QString& hash) { of[text.section(u' ', -2)].append(hash); };
+        notes.FromJson(file.AreaItemNotes().GetValueOrDefault());
+        for (const auto* note : notes.GetTextNotes())
+            named(note->text, note->hash);
+        for (const auto* note : notes.GetPhotoNotes())
+            named(note->text, note->hash);
+        TMeasuresEngine engine;
+        engine.SetFile(std::const_pointer_cast<TIBF_File>(std::static_pointer_cast<const TIBF_File>(file.shared_from_this())));
+        for (const auto& measure : engine.GetMeasures().items)
+            for (const auto& t : measure->transformations)
+                named(measure->title, t->filter->filterHash);
+        return of;
+    }
+    TAreaItemNoteHelper notes;
+};
+
+// Every item's old hash moves to its new one at once: where the pump's stored hash is what the lamp
+// hashes to now (a chain) or the two stored hashes are each other's new ones (a swap), each note,
+// photo note and transformation ends on its own item, whichever item's group the rehash takes first.
+TEST_F(RehashOfItems, NotesAndMeasuresStayWithTheirOwnItemWhenStoredHashesChainOrSwap)
+{
+    InstallMeasuresEngineExtensions(App());
+    const struct {
+        const char* name;
+        bool lampFirst;
+        std::function<Stored(const QString& lampNow, const QString& pumpNow)> stored;
+    } cases[] = {
+        {"chain, the lamp's group first", true, [](const QString& lampNow, const QString&) { return Stored{"AAA", lampNow}; }},
+        {"chain, the pump's group first", false, [](const QString& lampNow, const QString&) { return Stored{"AAA", lampNow}; }},
+        {"swap, the lamp's group first", true, [](const QString& lampNow, const QString& pumpNow) { return Stored{pumpNow, lampNow}; }},
+        {"swap, the pump's group first", false, [](const QString& lampNow, const QString& pumpNow) { return Stored{pumpNow, lampNow}; }},
+    };
+    for (const auto& [name, lampFirst, storedOf] : cases) {
+        SCOPED_TRACE(name);
+        auto file = NewFile();
+        auto area = NewArea(file);
+        area->SetCompareID(QUuid(AreaId(1)));
+        auto lamp = NewItem(area, lampFirst ? "Lamp" : "Pump");
+        auto pump = NewItem(area, lampFirst ? "Pump" : "Lamp");
+        if (!lampFirst)
+            std::swap(lamp, pump);
+        const QString lampNow = MD5HashHelpers::CalculateItemHash(*lamp);
+        const QString pumpNow = MD5HashHelpers::CalculateItemHash(*pump);
+        const Stored stored = storedOf(lampNow, pumpNow);
+        lamp->SetAreaItemHashID(stored.lamp);
+        pump->SetAreaItemHashID(stored.pump);
+        notes.FromJson(QString());
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        ReferTo(engine, "lamp", stored.lamp);
+        ReferTo(engine, "pump", stored.pump);
+        engine.UseAllFirstOptionsInProposal(engine.AddProposal("P", QString()));
+        engine.UpdateFile();
+        file->SetAreaItemNotes(notes.ToJson());
+        App().SaveAnchor();
+
+        App().RehashFiles();
+
+        EXPECT_EQ(lamp->AreaItemHashID(), lampNow);
+        EXPECT_EQ(pump->AreaItemHashID(), pumpNow);
+        // Two notes of each and the filters of its measure and of the measure's clone.
+        const std::map<QString, QStringList> expected{{"the lamp", QStringList(4, lampNow)}, {"the pump", QStringList(4, pumpNow)}};
+        EXPECT_EQ(HashesOf(*file), expected);
+        App().RemoveFile(file);
     }
 }
 

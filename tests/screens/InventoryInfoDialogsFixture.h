@@ -127,14 +127,18 @@ protected:
             ids.push_back(CompareIDText(*areas[size_t(i)]));
         return ids;
     }
+    // The generated editor's line of the property; null when it has none.
+    static QLineEdit* Line(TDefaultViewController* editor, const QString& property)
+    {
+        TBOEditorAdapterBinding* binding =
+            editor ? editor->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(property) : nullptr;
+        return binding ? qobject_cast<QLineEdit*>(binding->editor) : nullptr;
+    }
     // Types into the generated editor's line of the property, as a user does.
     static void Retype(TDefaultViewController* editor, const QString& property, const QString& text)
     {
-        ASSERT_NE(editor, nullptr);
-        TBOEditorAdapterBinding* binding = editor->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(property);
-        ASSERT_NE(binding, nullptr) << property.toStdString();
-        auto* edit = qobject_cast<QLineEdit*>(binding->editor);
-        ASSERT_NE(edit, nullptr);
+        QLineEdit* edit = Line(editor, property);
+        ASSERT_NE(edit, nullptr) << property.toStdString();
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, text);

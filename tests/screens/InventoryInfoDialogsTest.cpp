@@ -504,10 +504,8 @@ TEST_F(ItemReplacement, ASecondPanelOnTheKeptFrameShowsNothingOfTheFirst)
 TEST_F(ItemInfoPanel, ASecondItemOfTheClassIsShownInTheKeptLinesAndItsEditsReachItAlone)
 {
     const auto tube = AddItem(areas[1], QStringLiteral("T8 Tube"), 2, 32.0);
-    const auto nameEditor = [](TSubControllerItemInfo& panel) {
-        const auto* name = panel.Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(QStringLiteral("Name"));
-        return name ? qobject_cast<QLineEdit*>(name->editor) : nullptr;
-    };
+    App().SaveAnchor();
+    const auto nameEditor = [](TSubControllerItemInfo& panel) { return Line(panel.Editor(), QStringLiteral("Name")); };
     QPointer<TSubControllerItemInfo> first = Open(AreaIDs({1}), nullptr);
     const QString firstName = first->Item()->Name();
     QPointer<QLineEdit> firstLine = nameEditor(*first);
@@ -760,18 +758,91 @@ TEST_F(ItemReplacement, ReplaceIsOfferedOnlyWhereTheOpenerAllowsItAndTheFileMayC
     }
 }
 
-// On a done file both info dialogs are only shown: Done closes them with the door's refusal told,
-// and nothing of the file changes.
-TEST_F(ItemInfoPanel, OnADoneFileDoneTellsTheRefusalAndClosesWithNothingChanged)
+// Opened from an area's row on a file as it was downloaded, the panel closed with Done leaves the
+// file as it came when nothing changed, a field tapped or not: still new, not marked for upload,
+// every stamp as it was. A rename or a note still stores the item and stamps and marks the file.
+TEST_F(ItemInfoPanel, DoneWithoutAChangeLeavesANewFileAsItCameWhileAChangeIsStoredStampedAndMarked)
+{
+    const struct {
+        const char* name;
+        std::function<void(TSubControllerItemInfo&)> edit;
+        bool changes;
+    } cases[] = {
+        {"nothing touched", nullptr, false},
+        {"a field tapped",
+         [](TSubControllerItemInfo& panel) {
+             QLineEdit* name = Line(panel.Editor(), QStringLiteral("Name"));
+             ASSERT_NE(name, nullptr);
+             QTest::mouseClick(name, Qt::LeftButton);
+         },
+         false},
+        {"renamed",
+         [](TSubControllerItemInfo& panel) { Retype(panel.Editor(), QStringLiteral("Name"), QStringLiteral("CFL Fixture 2-lamp")); },
+         true},
+        {"a note written",
+         [](TSubControllerItemInfo& panel) {
+             QTest::mouseClick(panel.btnAddNote, Qt::LeftButton);
+             QTest::keyClicks(panel.memNote, QStringLiteral("Ballast hums"));
+         },
+         true},
+    };
+    TAreaItemWithOptions kitchenFixtures;
+    kitchenFixtures.areaItem = copies[0];
+    kitchenFixtures.areaID = AreaIDs({0})[0];
+    for (const auto& [name, edit, changes] : cases) {
+        SCOPED_TRACE(name);
+        file->SetFileState(TEnumFileState::New);
+        App().SaveAnchor();
+        GetOrCreateFileState(*file)->SetIsModified(false);
+        const std::string downloaded = TCorvaneJsonSerializer().ToJson(file);
+        const TDateTime itemStamp = copies[0]->LastModifiedDate();
+        const TDateTime fileStamp = file->LastModifiedDate();
+        kitchenFixtures.itemHash = copies[0]->AreaItemHashID();
+        closed = 0;
+        QPointer<TSubControllerItemInfo> panel =
+            Open(AreaIDs({0}), nullptr, {}, [&](auto& dto) { dto.aiWithOptions = &kitchenFixtures; });
+        if (edit)
+            edit(*panel);
+        QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+        EXPECT_EQ(closed, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+
+        EXPECT_EQ(file->FileState(), changes ? TEnumFileState::InProgress : TEnumFileState::New);
+        EXPECT_EQ(FileModified(), changes);
+        EXPECT_EQ(copies[0]->LastModifiedDate() != itemStamp, changes);
+        EXPECT_EQ(file->LastModifiedDate() != fileStamp, changes);
+        if (!changes)
+            EXPECT_EQ(TCorvaneJsonSerializer().ToJson(file), downloaded);
+        EXPECT_TRUE(App().GetAreaItemChanges(*copies[0]).empty()) << "stored";
+        EXPECT_FALSE(fixture.Objects().IsObjectChanged(*file)) << "stored";
+    }
+}
+
+// On a done file both info dialogs are only shown and nothing of the file changes. The item info
+// panel's fields answer a tap with the door's refusal, and its Done closes at the first tap without
+// a word, a field tapped first or not; the recommended-info dialog's Done tells the refusal.
+TEST_F(ItemInfoPanel, OnADoneFileTheInfoDialogsCloseAtTheFirstDoneWithNothingChanged)
 {
     MarkFileAsDone(*file);
     const QString refusal = TCaseEdits::Refusal(file.get());
-    const QString notes = file->AreaItemNotes().GetValueOrDefault();
-    QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0}), nullptr);
-    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
-    EXPECT_EQ(messages.messages, QStringList{refusal});
-    EXPECT_EQ(file->AreaItemNotes().GetValueOrDefault(), notes);
+    const std::string shown = TCorvaneJsonSerializer().ToJson(file);
+    for (const bool fieldTapped : {false, true}) {
+        SCOPED_TRACE(fieldTapped);
+        messages.messages.clear();
+        closed = 0;
+        QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0}), nullptr);
+        if (fieldTapped) {
+            QLineEdit* name = Line(panel->Editor(), QStringLiteral("Name"));
+            ASSERT_NE(name, nullptr);
+            QTest::mouseClick(name, Qt::LeftButton);
+            EXPECT_EQ(messages.messages, QStringList{refusal});
+        }
+        QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(messages.messages, fieldTapped ? QStringList{refusal} : QStringList{});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+        EXPECT_EQ(TCorvaneJsonSerializer().ToJson(file), shown);
+    }
 
     messages.messages.clear();
     auto led = TBOBaseObject::Create<TIBF_AreaItem>();

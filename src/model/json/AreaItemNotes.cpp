@@ -45,10 +45,12 @@ void DeleteNote(OwnedList<Note>& notes, const QString& id)
 }
 
 template <class Note>
-void MoveToHash(const OwnedList<Note>& notes, const QString& oldHash, const QString& newHash)
+void MoveHashes(const OwnedList<Note>& notes, const QHash<QString, QString>& moves)
 {
-    for (Note* note : NotesWhere(notes, [&](const Note& n) { return n.hash == oldHash; }))
-        note->hash = newHash;
+    for (const auto& note : notes)
+        if (note)
+            if (const auto moved = moves.constFind(note->hash); moved != moves.constEnd())
+                note->hash = *moved;
 }
 
 template <class Note>
@@ -135,8 +137,13 @@ std::vector<TAreaItemTextNote*> TAreaItemNoteHelper::GetTextNotes() const
 
 void TAreaItemNoteHelper::ChangeNotesHash(const QString& oldHash, const QString& newHash)
 {
-    MoveToHash(Notes.textNotes, oldHash, newHash);
-    MoveToHash(Notes.photoNotes, oldHash, newHash);
+    ChangeNotesHashes({{oldHash, newHash}});
+}
+
+void TAreaItemNoteHelper::ChangeNotesHashes(const QHash<QString, QString>& moves)
+{
+    MoveHashes(Notes.textNotes, moves);
+    MoveHashes(Notes.photoNotes, moves);
 }
 
 bool TAreaItemNoteHelper::IsMobile(const QString& uri)

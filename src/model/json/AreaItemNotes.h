@@ -4,6 +4,7 @@
 
 #include "model/json/JsonModel.h"
 
+#include <QHash>
 #include <vector>
 
 // What text and photo notes begin with: their own id, the key of what they belong to, their text.
@@ -97,6 +98,10 @@ public:
 
     // Moves every text note, then every photo note, from `oldHash` to `newHash`.
     void ChangeNotesHash(const QString& oldHash, const QString& newHash);
+    // Moves every note whose hash is a key of `moves` to that key's value, all in one step: a note
+    // moves once, from the hash it has now, however the moves chain (a new hash that is another
+    // move's old one) or swap; a note of any other hash stays.
+    void ChangeNotesHashes(const QHash<QString, QString>& moves);
 
     // Whether the photo reference starts with "mobile://", ignoring letter case.
     static bool IsMobile(const QString& uri);

@@ -369,8 +369,9 @@ bool TSubControllerItemInfo::Accept()
         return false;
     TFOApplication& application = FOApplication();
     const auto& file = application.CurrentFile();
-    if (RefuseChangeOfDoneFile()) {
-        // A done or sent file is shown, never changed: nothing is stamped or stored, and Done says why.
+    if (!OpenFileMayChange()) {
+        // A done file is only shown: its fields answer their taps with the refusal and nothing in
+        // the panel changes it, so Done just closes, storing and stamping nothing.
         generatedViewController->ReleaseObject();
         return true;
     }

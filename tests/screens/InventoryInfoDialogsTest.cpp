@@ -720,14 +720,20 @@ TEST_F(ItemReplacement, AChosenReplacementOfAPanelGivenByAreasIsWrittenForEveryL
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
 }
 
+// Only looked at, the list leaves the file as it was: no measure, no stamp, no upload mark.
 TEST_F(ItemReplacement, LeavingTheListWithoutAChoiceWritesNoMeasure)
 {
-    const QString before = file->FileMeasures().GetValueOrDefault();
+    file->SetFileState(TEnumFileState::New);
+    App().SaveAnchor();
+    GetOrCreateFileState(*file)->SetIsModified(false);
+    const std::string before = TCorvaneJsonSerializer().ToJson(file);
     QPointer<TSubControllerItemInfo> panel = OpenList();
     ClickBeside(*panel);  // the panel's only way out, as Done
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(file->FileMeasures().GetValueOrDefault(), before);
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+    EXPECT_TRUE(TCorvaneJsonSerializer().ToJson(file) == before) << "the file changed";
+    EXPECT_EQ(file->FileState(), TEnumFileState::New);
+    EXPECT_FALSE(FileModified());
 }
 
 TEST_F(ItemReplacement, ReplaceIsOfferedOnlyWhereTheOpenerAllowsItAndTheFileMayChange)

@@ -262,7 +262,9 @@ void TSubControllerItemInfo::FillRecommendationList()
     if (!replacementList)
         return;
     if (std::exchange(rebuildPending, false)) {
-        FOApplication().UpdateHash(areaItemObject.get(), true, false);
+        // The list is built for the item as it reads now; an item as stored keeps its hash and its
+        // stamps, so that looking at the list changes nothing.
+        FOApplication().UpdateHash(areaItemObject.get(), false, false);
         replacementList->BuildReplacementTable(*areaItemObject);
     }
     replacementList->FillRecommendationList(*lvItems, edtSearch->text(), aiClassName);

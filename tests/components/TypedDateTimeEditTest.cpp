@@ -206,6 +206,8 @@ TEST(TypedDateTimeEdit, TheCalendarsYearArrowsTakeAFinger)
     }
     EXPECT_GE(area(QStyle::SC_SpinBoxEditField).width(), year->fontMetrics().horizontalAdvance(QStringLiteral("2027")));
     EXPECT_FALSE(area(QStyle::SC_SpinBoxUp).intersects(area(QStyle::SC_SpinBoxDown)));
+    EXPECT_TRUE(calendar->rect().contains(QRect(year->mapTo(calendar, QPoint()), year->size())))
+        << "the year box ends at " << year->mapTo(calendar, QPoint(year->width(), 0)).x() << " of " << calendar->width();
     calendar->close();
 }
 

@@ -12,16 +12,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QApplication>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 #include <map>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -50,7 +46,6 @@ public:
     {
         setObjectName(QStringLiteral("webCostAndSavings"));
         (new QVBoxLayout(this))->setContentsMargins(0, 0, 0, 0);
-        qApp->installEventFilter(this);
     }
     ~TReportPageHost() override { End(); }
 
@@ -92,24 +87,6 @@ protected:
     {
         QWidget::resizeEvent(event);
         SizeUnheldWindow();
-    }
-    // Where no compositor joins the windows of the screen, a window of the program that opens in
-    // front of the held page (a drop-down's list, a question) may be drawn as a black box that
-    // answers unseen: the page's window steps aside while a popup or dialog of the program is open.
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Hide)
-            return false;
-        auto* opened = qobject_cast<QWidget*>(watched);
-        if (!opened || !opened->isWindow() || (opened->windowType() != Qt::Popup && opened->windowType() != Qt::Dialog))
-            return false;
-        std::erase_if(overPage, [opened](const QPointer<QWidget>& window) { return !window || window == opened; });
-        if (type == QEvent::Show && held && isVisible())
-            overPage.emplace_back(opened);
-        if (held)
-            held->setVisible(overPage.empty());
-        return false;
     }
 
 private:
@@ -207,7 +184,6 @@ private:
     {
         delete held;
         held = nullptr;
-        overPage.clear();
         unheld = false;
         loaded = false;
         questions.clear();
@@ -217,8 +193,6 @@ private:
     QProcess* process = nullptr;
     // The process's window, held in this control.
     QWidget* held = nullptr;
-    // The windows of the program open over the page, while it is held.
-    std::vector<QPointer<QWidget>> overPage;
     // The platform cannot hold the process's window: this control sizes it.
     bool unheld = false;
     TReportPageReach reach;

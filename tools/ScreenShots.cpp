@@ -37,17 +37,21 @@
 #include "screens/notes/SubControllerPhotos.h"
 #include "screens/proposals/ProposalViewNew.h"
 #include "screens/proposals/ReportPage.h"
+#include "shell/MessageDialog.h"
 #include "shell/SoftwareDrawing.h"
 #include "shell/ViewMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -728,6 +732,54 @@ int SaveAtEverySize(QWidget& window, const QString& folder, const char* screen)
     return failures;
 }
 
+// The screen as the X server holds it, read from the framebuffer file of a virtual server: what the
+// server answers for the root window leaves out windows that keep what is under them.
+bool SaveFramebuffer(const QString& framebuffer, const QString& folder, const QString& name)
+{
+    WaitUntil([] { return false; }, 1500);  // the page's process and the server draw at their pace
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    if (QProcess::execute(QStringLiteral("convert"), {QStringLiteral("xwd:") + framebuffer, path}) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+// The proposals screen with a second proposal and its report, filling the screen, with the report
+// list open and with the question to delete the proposal, over the report and over the item costs.
+int SaveOverReportFromFramebuffer(TFOApplication& application, QWidget& window, const QString& folder,
+                                  const QString& framebuffer)
+{
+    application.presentationController.PresentView(TViewEnum::Home);
+    OpenFileWithChosenMeasure(application);
+    application.presentationController.ClearStack();
+    if (!application.presentationController.PresentView(TViewEnum::EditProposalNew))
+        return 1;
+    auto* screen = window.findChild<TProposalViewNew*>();
+    screen->btnAddProposal->click();
+    const QSize size = window.screen()->size();
+    window.setGeometry(QRect(QPoint(), size));
+    ShowReportPage(window);
+    const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    int failures = SaveFramebuffer(framebuffer, folder, QStringLiteral("report") + suffix) ? 0 : 1;
+    screen->cbReports->showPopup();
+    failures += SaveFramebuffer(framebuffer, folder, QStringLiteral("report-list") + suffix) ? 0 : 1;
+    screen->cbReports->hidePopup();
+    TDialogMessageService dialogs;
+    InstallMessageService(&dialogs);
+    for (const auto& [tab, name] : {std::pair{2, "report-question"}, std::pair{0, "item-cost-question"}}) {
+        screen->tcProposalView->setCurrentIndex(tab);
+        screen->btnDeleteProposal->click();
+        failures += SaveFramebuffer(framebuffer, folder, QLatin1String(name) + suffix) ? 0 : 1;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                box->button(QMessageBox::No)->click();
+    }
+    InstallMessageService(nullptr);
+    return failures;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -784,7 +836,10 @@ int main(int argc, char** argv)
         application.SaveAnchor();
         application.StartupForAccountChange();  // now signed in and synchronised: Home
 
-        for (const ScreenShot& screen : kScreenShots) {
+        const QString framebuffer = qEnvironmentVariable("QIRA_SHOTS_FRAMEBUFFER");
+        if (!framebuffer.isEmpty())
+            failures += SaveOverReportFromFramebuffer(application, window, folder, framebuffer);
+        for (const ScreenShot& screen : framebuffer.isEmpty() ? kScreenShots : std::vector<ScreenShot>()) {
             if (screen.setup)
                 screen.setup(application);
             application.presentationController.ClearStack();

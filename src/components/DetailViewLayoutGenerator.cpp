@@ -2,6 +2,7 @@
 
 #include "app/FOApplication.h"
 #include "components/EditorGeometry.h"
+#include "components/KeyboardRoom.h"
 #include "components/UCorvaneExpander.h"
 #include "model/BOBaseObject.h"
 #include "model/ClassMappingHelpers.h"
@@ -261,7 +262,7 @@ void TLayoutGenerator::AdjustLayoutParent(QWidget* layout)
         const TBounds margins = MarginsOf(widget);
         height += widget->height() + margins.top() + margins.bottom();
     }
-    height += layout->contentsMargins().top() + layout->contentsMargins().bottom() + 550;
+    height += layout->contentsMargins().top() + layout->contentsMargins().bottom() + KeyboardRoom::kHeight;
     layout->setFixedHeight(qRound(height));
     ArrangeChildren(layout);
 }

@@ -3,6 +3,7 @@
 #include "app/FOApplication.h"
 #include "app/MessageService.h"
 #include "components/EditorGeometry.h"
+#include "components/StyleBook.h"
 #include "components/UCorvaneExpander.h"
 #include "components/ValidationEngine.h"
 #include "model/Entities.h"
@@ -361,7 +362,8 @@ void TLayoutStrategyOneColumn::SetupEditor(QWidget* editor, const PropertyMappin
             StyleTextEditor(box);
         } else {
             box->setProperty("listItemStyle", QStringLiteral("generatedlistboxitemstyle"));
-            box->setFixedHeight(28);
+            // A list is only ever tapped, never typed into: it takes a finger's height.
+            box->setFixedHeight(StyleBook::kFingerSide);
         }
         editorHeight = box->height();
     }

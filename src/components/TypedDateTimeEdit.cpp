@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <algorithm>
 
@@ -47,6 +48,13 @@ TTypedDateTimeEdit::TTypedDateTimeEdit(Kind kind, const QString& displayFormat, 
 {
     setKeyboardTracking(false);
     lineEdit()->setPlaceholderText(displayFormat);
+    connect(lineEdit(), &QLineEdit::cursorPositionChanged, this, [this] {
+        // A move over the same text puts the cursor in a part; typing makes new parts.
+        const QString shown = lineEdit()->text();
+        if (!movingCursor)
+            cursorPlaced = shown == textAtCursorMove;
+        textAtCursorMove = shown;
+    });
     connect(this, &QAbstractSpinBox::editingFinished, this, &TTypedDateTimeEdit::Edited);
     if (kind == Kind::Date) {
         QAction* pick = lineEdit()->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
@@ -57,12 +65,20 @@ TTypedDateTimeEdit::TTypedDateTimeEdit(Kind kind, const QString& displayFormat, 
 
 void TTypedDateTimeEdit::setDate(QDate date)
 {
-    lineEdit()->setText(date.isValid() ? QLocale::c().toString(date, format) : QString());
+    ShowText(date.isValid() ? QLocale::c().toString(date, format) : QString());
+    cursorPlaced = false;
 }
 
 void TTypedDateTimeEdit::setTime(QTime time)
 {
-    lineEdit()->setText(time.isValid() ? QLocale::c().toString(time, format) : QString());
+    ShowText(time.isValid() ? QLocale::c().toString(time, format) : QString());
+    cursorPlaced = false;
+}
+
+void TTypedDateTimeEdit::ShowText(const QString& text)
+{
+    const QScopedValueRollback moving(movingCursor, true);
+    lineEdit()->setText(text);
 }
 
 QDate TTypedDateTimeEdit::date() const
@@ -139,30 +155,55 @@ QAbstractSpinBox::StepEnabled TTypedDateTimeEdit::stepEnabled() const
     return StepUpEnabled | StepDownEnabled;
 }
 
-void TTypedDateTimeEdit::stepBy(int steps)
+void TTypedDateTimeEdit::focusInEvent(QFocusEvent* event)
 {
-    if (stepEnabled() == StepNone)
-        return;
-    const auto parts = PartsOfTypedValue(lineEdit()->text());
+    // Coming in by Tab selects the text, which puts the cursor at its end: the user chose no part.
+    const QScopedValueRollback moving(movingCursor, true);
+    QAbstractSpinBox::focusInEvent(event);
+}
+
+int TTypedDateTimeEdit::SteppedField() const
+{
     const QString fields = FieldLettersOfFormat(format);
+    if (!cursorPlaced) {
+        const auto formatParts = PartsOfTypedValue(format);
+        for (int n = 0; n < int(formatParts.size()); ++n) {
+            const auto [start, length] = formatParts[size_t(n)];
+            const QChar letter = format[start];
+            // The day of the month, not the weekday's name; the hour in either clock.
+            if (editorKind == Kind::Date ? letter == u'd' && length <= 2 : letter == u'h' || letter == u'H')
+                return n;
+        }
+    }
+    const auto parts = PartsOfTypedValue(lineEdit()->text());
     const int cursor = lineEdit()->cursorPosition();
     int part = 0;
     for (int n = 0; n < int(parts.size()); ++n)
         if (parts[size_t(n)].first <= cursor)
             part = n;
     // The long date typed without its weekday has one part fewer than its format.
-    const int field = part + std::max(0, int(fields.size()) - int(parts.size()));
+    return part + std::max(0, int(fields.size()) - int(parts.size()));
+}
+
+void TTypedDateTimeEdit::stepBy(int steps)
+{
+    if (stepEnabled() == StepNone)
+        return;
+    const QString fields = FieldLettersOfFormat(format);
+    const int field = SteppedField();
     const QChar letter = field < fields.size() ? fields[field] : QChar();
+    const QScopedValueRollback moving(movingCursor, true);
     if (editorKind == Kind::Date) {
         const QDate shown = date();
-        setDate(letter == u'M' ? shown.addMonths(steps) : letter == u'y' ? shown.addYears(steps) : shown.addDays(steps));
+        const QDate stepped = letter == u'M' ? shown.addMonths(steps) : letter == u'y' ? shown.addYears(steps) : shown.addDays(steps);
+        ShowText(QLocale::c().toString(stepped, format));
     } else {
         const int seconds = letter == u'h' || letter == u'H' ? 3600
             : letter == u'm'                                ? 60
             : letter == u's'                                ? 1
             : letter == u'A' || letter == u'a'              ? 12 * 3600
                                                             : 60;
-        setTime(time().addSecs(seconds * steps));
+        ShowText(QLocale::c().toString(time().addSecs(seconds * steps), format));
     }
     // The cursor stays in the part it stepped.
     // Shown again in full, the long date has its weekday back in front.

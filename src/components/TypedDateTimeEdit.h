@@ -1,6 +1,7 @@
 // A date or time-of-day editor that takes the value as typed in its display format: the text is
 // free while the user types and is read only when asked, so a half-typed value is never taken. The
-// arrows step the part under the cursor; a date editor also has a calendar to pick from.
+// arrows step the day or the hour, or the part the user has put the cursor in; a date editor also has
+// a calendar to pick from.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -41,8 +42,21 @@ signals:
 
 protected:
     StepEnabled stepEnabled() const override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // Shows the text, which leaves the cursor where the user has put it, or nowhere chosen.
+    void ShowText(const QString& text);
+    // The field of the display format that the arrows step: the one the cursor is in once the user
+    // has put it somewhere, else the day or the hour.
+    int SteppedField() const;
+
     const Kind editorKind;
     const QString format;
+    // The user has moved the cursor within the text since it last changed (a tap, the arrow keys);
+    // the text typed or a new value shown chooses no part.
+    bool cursorPlaced = false;
+    // The cursor moves because the editor itself moved it.
+    bool movingCursor = false;
+    QString textAtCursorMove;
 };

@@ -108,6 +108,10 @@ TEST_F(DetailEditor, EveryDataTypeOfAnAreaItemGetsItsEditor)
     // Value lists are sorted as text without regard to case; the schedule choice lists the file's schedules.
     EXPECT_EQ(EditorOf<QComboBox>("Rows")->itemText(0), QStringLiteral("10"));
     EXPECT_EQ(EditorOf<QComboBox>("Lamp Type")->itemText(0), QStringLiteral("fluorescent"));
+    // A list is only tapped: it takes a finger's height, where the typed entries keep their lines'.
+    auto* lampType = EditorOf<QComboBox>("Lamp Type");
+    EXPECT_EQ(lampType->height(), 40);
+    EXPECT_TRUE(lampType->parentWidget()->rect().contains(lampType->geometry()));
     auto* schedule = EditorOf<TOperatingScheduleEditor>("Operating_Schedule");
     EXPECT_EQ(schedule->comboBox->count(), 3);
     EXPECT_EQ(schedule->comboBox->currentText(), QStringLiteral("Warehouse"));

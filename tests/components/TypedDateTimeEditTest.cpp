@@ -1,10 +1,17 @@
 // The typed date and time editor: a value typed in the display format reads as typed, anything else
-// reads as no value; the arrows step the part under the cursor; the calendar picks a day.
+// reads as no value; the arrows step the day or the hour until the user puts the cursor in another
+// part, then that part; the calendar picks a day with finger-sized year arrows.
 #include "components/TypedDateTimeEdit.h"
+#include "components/StyleBook.h"
 #include "support/TypeAsUser.h"
 
 #include <QCalendarWidget>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +96,67 @@ TEST(TypedDateTimeEdit, TheArrowsStepThePartUnderTheCursor)
     EXPECT_EQ(time.text(), QStringLiteral("25:00 PM"));
 }
 
+// Until the user puts the cursor somewhere, the arrows step the day and the hour: a value shown, a
+// value typed, a value stepped and the editor entered by Tab choose no part.
+TEST(TypedDateTimeEdit, TheArrowsStepTheDayAndTheHourUntilTheUserChoosesAPart)
+{
+    const struct {
+        Kind kind;
+        const char* format;
+        const char* shown;
+        const char* up;  // after the first up arrow
+        const char* down;  // after the value typed (March 5, 2027 or 9:30) and the down arrow
+        const char* lastUp;  // after the cursor is put at the end and the up arrow
+    } cases[] = {
+        {Kind::Time, "h:mm AP", "9:00 AM", "10:00 AM", "8:30 AM", "8:30 PM"},
+        {Kind::Time, "HH:mm:ss", "09:00:00", "10:00:00", "08:30:00", "08:30:01"},
+        {Kind::Date, "M/d/yyyy", "12/31/2026", "1/1/2027", "3/4/2027", "3/4/2028"},
+        {Kind::Date, "dddd, MMMM d, yyyy", "Thursday, December 31, 2026", "Friday, January 1, 2027",
+         "Thursday, March 4, 2027", "Saturday, March 4, 2028"},
+    };
+    for (const auto& row : cases) {
+        const QString format = QString::fromLatin1(row.format);
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* edit = new TTypedDateTimeEdit(row.kind, format, &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(edit);
+        const auto showFirstValue = [&] {
+            if (row.kind == Kind::Date)
+                edit->setDate(QDate(2026, 12, 31));
+            else
+                edit->setTime(QTime(9, 0));
+        };
+        showFirstValue();
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_EQ(edit->text(), QString::fromLatin1(row.shown));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Up);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(row.up)) << row.format;
+        QTest::keyClick(edit, Qt::Key_Up);
+        QTest::keyClick(edit, Qt::Key_Down);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(row.up)) << row.format;
+
+        TypeAsUser(edit, row.kind == Kind::Date ? QLocale::c().toString(QDate(2027, 3, 5), format)
+                                                : QLocale::c().toString(QTime(9, 30), format));
+        QTest::keyClick(edit, Qt::Key_Down);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(row.down)) << row.format;
+
+        // The cursor put in the last part: that part is stepped, until a new value is shown.
+        QTest::keyClick(edit->findChild<QLineEdit*>(), Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Up);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(row.lastUp)) << row.format;
+        showFirstValue();
+        QTest::keyClick(edit, Qt::Key_Up);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(row.up)) << row.format;
+    }
+}
+
 TEST(TypedDateTimeEdit, TheCalendarPicksADayAndAReadOnlyEditorOpensNone)
 {
     TTypedDateTimeEdit edit(Kind::Date, QStringLiteral("dddd, MMMM d, yyyy"));
@@ -107,6 +175,40 @@ TEST(TypedDateTimeEdit, TheCalendarPicksADayAndAReadOnlyEditorOpensNone)
     edit.setReadOnly(true);
     edit.ShowCalendar();
     EXPECT_EQ(edit.findChild<QCalendarWidget*>(), nullptr);
+}
+
+// The year typed over the calendar's year button has arrows a finger can take, with the year
+// readable between them.
+TEST(TypedDateTimeEdit, TheCalendarsYearArrowsTakeAFinger)
+{
+    TTypedDateTimeEdit edit(Kind::Date, QStringLiteral("M/d/yyyy"));
+    edit.setStyleSheet(StyleBook::StyleSheet());
+    edit.setDate(QDate(2027, 4, 5));
+    edit.show();
+    edit.ShowCalendar();
+    auto* calendar = edit.findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    ASSERT_NE(calendar, nullptr);
+    QTest::mouseClick(calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")), Qt::LeftButton);
+    auto* year = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    ASSERT_NE(year, nullptr);
+    QTRY_VERIFY(year->isVisible());
+    QStyleOptionSpinBox option;
+    option.initFrom(year);
+    option.subControls = QStyle::SC_All;
+    option.frame = year->hasFrame();
+    option.buttonSymbols = year->buttonSymbols();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const auto area = [&](QStyle::SubControl part) { return year->style()->subControlRect(QStyle::CC_SpinBox, &option, part, year); };
+    for (const QStyle::SubControl arrow : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+        EXPECT_GE(area(arrow).width(), 44);
+        EXPECT_GE(area(arrow).height(), 44);
+        EXPECT_TRUE(year->rect().contains(area(arrow))) << year->width() << " x " << year->height();
+    }
+    EXPECT_GE(area(QStyle::SC_SpinBoxEditField).width(), year->fontMetrics().horizontalAdvance(QStringLiteral("2027")));
+    EXPECT_FALSE(area(QStyle::SC_SpinBoxUp).intersects(area(QStyle::SC_SpinBoxDown)));
+    EXPECT_TRUE(calendar->rect().contains(QRect(year->mapTo(calendar, QPoint()), year->size())))
+        << "the year box ends at " << year->mapTo(calendar, QPoint(year->width(), 0)).x() << " of " << calendar->width();
+    calendar->close();
 }
 
 }

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -575,6 +577,28 @@ TEST(UtilityRows, TheUtilityDataKeepsTwelveMonthsAndItsDateAsWritten)
     EXPECT_EQ(data.monthlyUsages.back(), 12.0);
     EXPECT_TRUE(UtilityDataToJson(data).startsWith(QStringLiteral(R"({"date":"2026-03-01T00:00:00.000Z","monthlyCosts":[1,2,0,)")));
     EXPECT_EQ(UtilityDataFromJson(QString()), TJSONUtilityData());
+}
+
+// A page that fits its window shows no scroll bar, though the keyboard's room below its editor still
+// scrolls; a page that does not fit shows it.
+TEST_F(ClientBuildingScreens, APageShowsAScrollBarOnlyWhenItDoesNotFit)
+{
+    for (const V view : {V::ClientInfo, V::BuildingInfo}) {
+        SCOPED_TRACE(int(view));
+        QWidget& frame = view == V::ClientInfo ? static_cast<QWidget&>(*clientInfo) : *buildingInfo;
+        QScrollArea& page = view == V::ClientInfo ? *clientInfo->VertScrollBox1 : *buildingInfo->VertScrollBox1;
+        // Low enough for the page to need the keyboard's room scrolled, not its fields.
+        frame.resize(1024, 500);
+        Present(view);
+        QTRY_VERIFY(page.isVisible());
+        QTRY_VERIFY(page.verticalScrollBar()->maximum() > 0);  // the keyboard's room
+        EXPECT_FALSE(page.verticalScrollBar()->isVisible());
+        frame.resize(1024, 120);
+        QTRY_VERIFY(page.verticalScrollBar()->isVisible());
+        frame.resize(1024, 768);
+        QTRY_VERIFY(!page.verticalScrollBar()->isVisible());
+        Leave();
+    }
 }
 
 }

@@ -205,6 +205,24 @@ TEST_F(ItemInfoPanel, ADuplicateNameInTheAreaKeepsThePanelOpenAndReachesTheStore
     EXPECT_TRUE(App().GetAreaItemChanges(*copies[0]).empty());
 }
 
+// An editor that fits the panel shows no scroll bar, though the keyboard's room below it still
+// scrolls; one that does not fit shows it.
+TEST_F(ItemInfoPanel, TheEditorShowsAScrollBarOnlyWhenItDoesNotFit)
+{
+    host.resize(1280, 800);
+    QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0}), nullptr);
+    QScrollArea& page = *panel->VertScrollBox1;
+    QTRY_VERIFY(page.isVisible());
+    EXPECT_FALSE(page.verticalScrollBar()->isVisible());
+    EXPECT_GT(page.verticalScrollBar()->maximum(), 0) << "the keyboard's room scrolls";
+    host.resize(1280, 250);
+    QTRY_VERIFY(page.verticalScrollBar()->isVisible());
+    host.resize(1280, 800);
+    QTRY_VERIFY(!page.verticalScrollBar()->isVisible());
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+}
+
 // Opened from the area list the panel holds the item itself: the same check, and only a panel
 // that cannot rename the item lets an earlier duplicate through.
 TEST_F(ItemInfoPanel, TheAreaListsPanelRefusesADuplicateNameTooUnlessItCannotRename)

@@ -29,6 +29,7 @@
 #include <QStackedWidget>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -650,6 +651,52 @@ TEST_F(InventoryScreen, ALongTitleStaysAboveTheDetailLinesAtAnyWidth)
         EXPECT_LE(List().ObjectRect(row, QStringLiteral("Text")).bottom(), List().ObjectRect(row, QStringLiteral("det1")).top())
             << width;
         Leave();
+    }
+}
+
+// The round buttons float over the bottom right corner of their tab: neither lies over a row's
+// button (the last row's Replace scrolled to the end, or any row on its way), at any window size.
+TEST_F(InventoryScreen, NoFloatingButtonCoversARowsButtonAtAnySize)
+{
+    AddFile(FT::SiteAssessmentData);
+    for (int n = 0; n < 12; ++n)
+        AddItem(kitchen, QStringLiteral("Fixture %1").arg(n), 1, QStringLiteral("HASH-F%1").arg(n));
+    App().SaveAnchor();
+    Enter();
+    ASSERT_NE(List().Items()[0]->ButtonData(QStringLiteral("ButtonRight")), nullptr) << "rows offer Replace";
+    // The row buttons drawn in the list under the floating button, joined.
+    const auto rowButtonsUnder = [](TFOListView& list, const QWidget& button) {
+        QStringList covered;
+        const QRect floating(list.viewport()->mapFrom(button.parentWidget(), button.pos()), button.size());
+        list.EnsureObjectLayout();
+        for (int row = 0; row < list.Items().Count(); ++row)
+            for (const QString& name : {QStringLiteral("ButtonLeft"), QStringLiteral("ButtonMiddleLeft"),
+                                        QStringLiteral("ButtonMiddleRight"), QStringLiteral("ButtonRight")})
+                if (const QRect drawn = list.ObjectRect(row, name).toAlignedRect() & list.viewport()->rect(); drawn.intersects(floating))
+                    covered << QStringLiteral("row %1's %2").arg(row).arg(name);
+        return covered.join(QStringLiteral(", ")).toStdString();
+    };
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 768), QSize(800, 1280)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        screen->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(screen->btnAllItemsAdd->isVisible());
+        QScrollBar& bar = *List().verticalScrollBar();
+        ASSERT_GT(bar.maximum(), 0) << "the rows fill more than the list";
+        for (int at = bar.minimum(); at <= bar.maximum(); at += std::max(1, bar.pageStep() / 3)) {
+            bar.setValue(at);
+            EXPECT_EQ(rowButtonsUnder(List(), *screen->btnAllItemsAdd), "") << "scrolled to " << at;
+        }
+        bar.setValue(bar.maximum());
+        EXPECT_EQ(rowButtonsUnder(List(), *screen->btnAllItemsAdd), "") << "scrolled to the end";
+        // The way back of the Add-Items tab lies beside its search list, whatever that list holds.
+        const QWidget& back = *screen->btnAddItemsBack;
+        screen->tcMode->setCurrentWidget(screen->taAddItems);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(back.isVisible());
+        EXPECT_FALSE(QRect(back.mapTo(screen.get(), QPoint()), back.size()).intersects(
+            QRect(screen->lvAddItemsSearch->mapTo(screen.get(), QPoint()), screen->lvAddItemsSearch->size())));
+        screen->tcMode->setCurrentWidget(screen->taAllItems);
     }
 }
 

@@ -12,10 +12,13 @@
 #include "screens/schedules/NewOperatingSchedule.h"
 #include "screens/schedules/OperatingSchedulesScreen.h"
 #include "screens/schedules/ViewEditOperatingSchedule.h"
+#include "shell/MessageDialog.h"
 #include "shell/SearchHeaders.h"
 #include "shell/ToolHeaders.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRegularExpression>
 
 namespace {
@@ -340,6 +343,55 @@ TEST_F(OperatingSchedulesScreen, ViewEditStoresACompletedFieldAtOnceAndAsksOnlyT
     QTest::mouseClick(viewEdit->NavigationHeader1->btnLeft, Qt::LeftButton);
     ASSERT_TRUE(WaitForView(V::OperatingSchedules));
     EXPECT_EQ(messages.questions.size(), 1);
+}
+
+// Back tapped while the hours field holds new hours completes the field as the button is pressed:
+// the question about the items opens between the press and its release, and takes the release.
+// Once it is answered, the screen is left; the one tap is enough, also when the question is
+// answered before the release arrives.
+TEST_F(OperatingSchedulesScreen, BackTappedFromChangedHoursLeavesOnceTheQuestionIsAnswered)
+{
+    const auto office = AddSchedule(QStringLiteral("Office"), 2600);
+    viewEdit->resize(1024, 768);
+    viewEdit->show();
+    size_t depth = 0;  // of the way back, on the list
+    const auto tapBackFromTypedHours = [&](const QString& hours) {
+        EnterList();
+        depth = Navigation().ViewStack().size();
+        Tap(Rows(), 0, kEditScheduleButton);
+        ASSERT_EQ(Navigation().CurrentView(), V::ViewEditOperatingSchedule);
+        viewEdit->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(viewEdit.get()));
+        viewEdit->edtHoursPerYear->setFocus();
+        viewEdit->edtHoursPerYear->selectAll();
+        QTest::keyClicks(viewEdit->edtHoursPerYear, hours);
+        // Through the window, as a finger's press and release reach it.
+        QWidget* back = viewEdit->NavigationHeader1->btnLeft;
+        QTest::mouseClick(viewEdit->windowHandle(), Qt::LeftButton, {}, back->mapTo(viewEdit.get(), back->rect().center()));
+    };
+
+    TDialogMessageService dialogs;
+    InstallMessageService(&dialogs);
+    tapBackFromTypedHours(QStringLiteral("3000"));
+    auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    InstallMessageService(&messages);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(office->HoursPerYear(), NDouble(3000));
+    EXPECT_EQ(Navigation().CurrentView(), V::ViewEditOperatingSchedule) << "the question waits for its answer";
+    QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
+    ASSERT_TRUE(WaitForView(V::OperatingSchedules));
+    EXPECT_EQ(Navigation().ViewStack().size(), depth);
+
+    // Answered at once: the release leaves, and only it.
+    messages.answers = {false};
+    tapBackFromTypedHours(QStringLiteral("3100"));
+    ASSERT_TRUE(WaitForView(V::OperatingSchedules));
+    EXPECT_EQ(messages.questions.size(), 1);
+    EXPECT_EQ(office->HoursPerYear(), NDouble(3100));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Navigation().CurrentView(), V::OperatingSchedules);
+    EXPECT_EQ(Navigation().ViewStack().size(), depth);
+    viewEdit->hide();
 }
 
 // A done file's schedule is only shown: each field is drawn disabled, its first tap says why, typing

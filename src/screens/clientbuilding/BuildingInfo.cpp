@@ -4,6 +4,7 @@
 #include "app/MessageService.h"
 #include "components/CorvaneButton.h"
 #include "components/FOListView.h"
+#include "components/KeyboardRoom.h"
 #include "components/PartNavigationHeader.h"
 #include "screens/clientbuilding/EditorHost.h"
 #include "screens/common/GuardedConnect.h"
@@ -15,9 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-// The room the generated editor leaves below its last line.
-constexpr int kKeyboardRoom = 550;
 
 std::unique_ptr<TFOActionButtonInstanceData> EditButton()
 {
@@ -95,7 +93,7 @@ TBuildingInfo::TBuildingInfo(QWidget* parent) : QWidget(parent)
     lvUtilities->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     utilities->addWidget(lvUtilities);
     pageLayout->addWidget(layUtilities);
-    pageLayout->addSpacing(kKeyboardRoom);
+    pageLayout->addSpacing(KeyboardRoom::kHeight);
     pageLayout->addStretch(1);
 
     controller = std::make_unique<TControllerBuildinginfo>(*this);
@@ -128,7 +126,7 @@ void TBuildingInfo::ShowUtilities(const std::vector<TUtilityRowTexts>& rows)
 
 void TBuildingInfo::FitEditorAboveUtilities()
 {
-    layGeneratedContent->setFixedHeight(std::max(0, layGeneratedContent->minimumHeight() - kKeyboardRoom));
+    layGeneratedContent->setFixedHeight(std::max(0, layGeneratedContent->minimumHeight() - KeyboardRoom::kHeight));
 }
 
 void TBuildingInfo::OfferFuelTypes(const QStringList& fuelTypes, bool canAdd)

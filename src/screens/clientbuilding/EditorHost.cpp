@@ -3,6 +3,7 @@
 #include "app/FOApplication.h"
 #include "app/WaitMessage.h"
 #include "components/DefaultViewController.h"
+#include "components/KeyboardRoom.h"
 #include "components/PartNavigationHeader.h"
 #include "screens/common/GuardedConnect.h"
 
@@ -38,6 +39,7 @@ TEditorPage NewEditorPage(QWidget* frame)
     page.generatedContent->setObjectName(QStringLiteral("layGeneratedContent"));
     page.column->addWidget(page.generatedContent);
     page.scrollBox->setWidget(content);
+    KeyboardRoom::ShowScrollBarOnlyForContent(*page.scrollBox);
 
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);

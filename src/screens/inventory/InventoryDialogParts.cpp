@@ -2,6 +2,7 @@
 
 #include "components/CorvaneButton.h"
 #include "components/IconFont.h"
+#include "components/KeyboardRoom.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@ TEditorArea BuildEditorArea(QWidget* parent)
     area.layoutGeneratedContent = new QWidget;
     area.layoutGeneratedContent->setObjectName(QStringLiteral("layoutGeneratedContent"));
     area.VertScrollBox1->setWidget(area.layoutGeneratedContent);
+    KeyboardRoom::ShowScrollBarOnlyForContent(*area.VertScrollBox1);
 
     area.column = new QVBoxLayout;
     area.column->setContentsMargins(0, 0, 0, 0);

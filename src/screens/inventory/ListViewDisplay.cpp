@@ -51,20 +51,29 @@ TCorvaneButton* TextButton(const QString& caption, int width, QWidget* parent, c
 }
 
 // A tab page whose round button floats over its bottom right corner and whose empty-list text
-// covers its list.
+// covers its list. Under the list, while the button shows, lies a band as high as the button with its
+// margin, so that the button covers no row of the list, at any size and scroll position.
 class TFloatingPage final : public QWidget {
 public:
     using QWidget::QWidget;
-    QWidget* corner = nullptr;
-    int cornerMargin = 20;
     QWidget* cover = nullptr;
     QWidget* covered = nullptr;
+
+    // The button, and the layout of the page whose end takes the band.
+    void SetCorner(QWidget* button, QBoxLayout& layout)
+    {
+        corner = button;
+        band = new QWidget(this);
+        band->setFixedHeight(corner->height() + kCornerMargin);
+        layout.addWidget(band);
+        corner->installEventFilter(this);
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override
     {
         if (corner) {
-            corner->move(width() - corner->width() - cornerMargin, height() - corner->height() - cornerMargin);
+            corner->move(width() - corner->width() - kCornerMargin, height() - corner->height() - kCornerMargin);
             corner->raise();
         }
         if (cover && covered) {
@@ -74,6 +83,17 @@ protected:
                 corner->raise();
         }
     }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == corner && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+            band->setVisible(!corner->isHidden());
+        return false;
+    }
+
+private:
+    static constexpr int kCornerMargin = 20;
+    QWidget* corner = nullptr;
+    QWidget* band = nullptr;
 };
 
 // The grey cover of the More menu: a click beside its rows (and beside the confirmation box)
@@ -159,7 +179,7 @@ TListViewDisplay::TListViewDisplay(QWidget* parent) : QWidget(parent)
     allLayout->addWidget(lblInstallationProgress);
     allLayout->addWidget(SearchInfoHeader1);
     allLayout->addWidget(lvAllItems, 1);
-    allPage->corner = btnAllItemsAdd;
+    allPage->SetCorner(btnAllItemsAdd, *allLayout);
     allPage->cover = lblAllItemsNoItems;
     allPage->covered = lvAllItems;
 
@@ -218,7 +238,7 @@ TListViewDisplay::TListViewDisplay(QWidget* parent) : QWidget(parent)
     addLayout->addWidget(layAddItemsAreaItems);
     addLayout->addWidget(rectAddItemSearchCatalogHeader);
     addLayout->addWidget(lvAddItemsSearch, 1);
-    addPage->corner = btnAddItemsBack;
+    addPage->SetCorner(btnAddItemsBack, *addLayout);
     lbAreas = Named(new QListWidget(taAddItems), "lbAreas");
     lbAreas->setGeometry(16, 40, 361, 393);
     lbAreas->setAlternatingRowColors(true);

@@ -12,6 +12,8 @@
 #include "screens/schedules/ViewEditOperatingSchedule.h"
 #include "shell/ToolHeaders.h"
 
+#include <QTimer>
+
 TControllerViewEditOperatingSchedule::TControllerViewEditOperatingSchedule(TViewEditOperatingSchedule& view) : view(view) {}
 
 TControllerViewEditOperatingSchedule::~TControllerViewEditOperatingSchedule() = default;
@@ -34,6 +36,7 @@ void TControllerViewEditOperatingSchedule::AfterEnterView()
     for (QWidget* field : {view.edtScheduleName, view.edtHoursPerYear})
         EnableWhileFileMayChange(field);
     shown = true;
+    leaving = false;
 }
 
 void TControllerViewEditOperatingSchedule::BeforeLeaveView()
@@ -41,17 +44,27 @@ void TControllerViewEditOperatingSchedule::BeforeLeaveView()
     shown = false;
 }
 
-void TControllerViewEditOperatingSchedule::FieldCompleted()
+void TControllerViewEditOperatingSchedule::FieldCompleted(std::function<void()> tapAgain)
 {
     const QString hoursText = view.edtHoursPerYear->text();
     if (!shown || TOperatingScheduleUXHelper::NotAValidValueMessage(hoursText))
         return;
-    Store(view.edtScheduleName->text(), StrToNullableFloat(hoursText).Value());
+    std::function<void()> answered;
+    if (tapAgain)
+        // After the turn that answered: a release the question did not take has made the tap already.
+        answered = [this, tapAgain] {
+            QTimer::singleShot(0, &view, [this, tapAgain] {
+                if (shown && !leaving)
+                    RunGuarded(tapAgain);
+            });
+        };
+    Store(view.edtScheduleName->text(), StrToNullableFloat(hoursText).Value(), std::move(answered));
 }
 
 bool TControllerViewEditOperatingSchedule::CanLeaveView()
 {
-    return SaveAndAsk(view.edtScheduleName->text(), view.edtHoursPerYear->text());
+    leaving = SaveAndAsk(view.edtScheduleName->text(), view.edtHoursPerYear->text());
+    return leaving;
 }
 
 bool TControllerViewEditOperatingSchedule::SaveAndAsk(const QString& name, const QString& hoursText)
@@ -65,7 +78,7 @@ bool TControllerViewEditOperatingSchedule::SaveAndAsk(const QString& name, const
     return true;
 }
 
-void TControllerViewEditOperatingSchedule::Store(const QString& name, double newHours)
+void TControllerViewEditOperatingSchedule::Store(const QString& name, double newHours, std::function<void()> answered)
 {
     TFOApplication& application = FOApplication();
     const auto schedule = application.currentOperatingSchedule;
@@ -81,12 +94,14 @@ void TControllerViewEditOperatingSchedule::Store(const QString& name, double new
         return;
     }
     if (newHours != oldHours)
-        MessageService().Confirm(HoursChangedQuestion(oldHours, newHours), [file, oldHours, newHours](bool yes) {
+        MessageService().Confirm(HoursChangedQuestion(oldHours, newHours), [file, oldHours, newHours, answered](bool yes) {
             if (yes)
                 RunGuarded([&] {
                     if (const TEditAnswer answer = CaseEdits().ApplyHoursToItems(file, oldHours, newHours); !answer)
                         MessageService().ShowMessage(answer.refusal);
                 });
+            if (answered)
+                answered();
         });
 }
 

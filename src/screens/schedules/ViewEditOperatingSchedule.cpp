@@ -8,6 +8,10 @@
 #include "screens/common/GuardedConnect.h"
 #include "screens/common/FieldCompletion.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+
 TViewEditOperatingSchedule::TViewEditOperatingSchedule(QWidget* parent)
     : TEditEntryPage(QStringLiteral("ViewEditOperatingSchedule1"), parent)
 {
@@ -24,7 +28,19 @@ TViewEditOperatingSchedule::TViewEditOperatingSchedule(QWidget* parent)
     FOApplication().presentationController.RegisterViewController(TViewEnum::ViewEditOperatingSchedule, controller.get());
     connectGuarded(NavigationHeader1->btnLeft, &QPushButton::clicked, this, [this] { controller->BackClicked(); });
     for (TCorvaneEdit* field : {edtScheduleName, edtHoursPerYear})
-        connectGuarded(field, &QLineEdit::editingFinished, this, [this] { controller->FieldCompleted(); });
+        connectGuarded(field, &QLineEdit::editingFinished, this, [this] { controller->FieldCompleted(TapToMakeAgain()); });
+}
+
+std::function<void()> TViewEditOperatingSchedule::TapToMakeAgain() const
+{
+    // A field loses the focus to a button as the button is pressed, before it is released.
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (!button || !isAncestorOf(button) || QGuiApplication::mouseButtons() == Qt::NoButton)
+        return {};
+    return [button = QPointer<QAbstractButton>(button)] {
+        if (button && button->isEnabled())
+            button->click();
+    };
 }
 
 TViewEditOperatingSchedule::~TViewEditOperatingSchedule()

@@ -23,5 +23,9 @@ public:
     TCorvaneEdit* edtHoursPerYear;
 
 private:
+    // The tap on a button of this screen that is taking the focus from a field, to make again; none
+    // when the field lost the focus otherwise.
+    std::function<void()> TapToMakeAgain() const;
+
     std::unique_ptr<TControllerViewEditOperatingSchedule> controller;
 };

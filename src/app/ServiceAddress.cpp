@@ -3,15 +3,23 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+QString PlainIPv4Host(const QString& host)
+{
+    static const QRegularExpression mappedIPv4(QStringLiteral("^::ffff:(\\d{1,3}(\\.\\d{1,3}){3})$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const auto mapped = mappedIPv4.match(host);
+    return mapped.hasMatch() ? mapped.captured(1) : host;
+}
+
 namespace {
 
 // This machine's IPv4 loopback address, also written as an IPv6 address ("[::ffff:7f00:1]", which
 // the address reads back as "::ffff:127.0.0.1").
 bool IsThisMachine(const QString& host)
 {
-    static const QRegularExpression loopbackV4(QStringLiteral("^(::ffff:)?127(\\.\\d{1,3}){3}$"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    return host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 || host == u"::1" || loopbackV4.match(host).hasMatch();
+    static const QRegularExpression loopbackV4(QStringLiteral("^127(\\.\\d{1,3}){3}$"));
+    return host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 || host == u"::1" ||
+           loopbackV4.match(PlainIPv4Host(host)).hasMatch();
 }
 
 }

@@ -6,7 +6,6 @@
 #include "model/QIRASettings.h"
 #include "platform/db/ObjectManager.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 #include <httplib.h>
 
@@ -42,11 +41,7 @@ TRVXToken::TRVXToken(const QString& url) : baseURL(url), serviceURL(url + QStrin
     // An IPv6 host ("::1") is written in brackets, or its colons would be read as the port's. An IPv4
     // address in its IPv6 form ("::ffff:127.0.0.1") is the IPv4 address: the client reads no dotted
     // part between brackets, so it is given that address.
-    static const QRegularExpression mappedIPv4(QStringLiteral("^::ffff:(\\d{1,3}(\\.\\d{1,3}){3})$"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    QString host = address.host(QUrl::FullyEncoded);
-    if (const auto mapped = mappedIPv4.match(host); mapped.hasMatch())
-        host = mapped.captured(1);
+    const QString host = PlainIPv4Host(address.host(QUrl::FullyEncoded));
     QString hostPort = scheme + QStringLiteral("://") + (host.contains(u':') ? u'[' + host + u']' : host);
     if (address.port() > 0)
         hostPort += u':' + QString::number(address.port());

@@ -106,6 +106,7 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
     QStringList mergedIDs;
     QStringList mergedTypes;
     std::vector<TSyncFileNotice> mergedNames;
+    bool finalStore = false;
     try {
         for (qsizetype i = 0; i < texts.size(); ++i) {
             const QString fileID = fileIDs.value(i);
@@ -141,6 +142,7 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
             mergedTypes.append(fileTypes.value(i));
             mergedNames.push_back(NoticeOf(*file, TSyncFileOutcome::DownloadNotRecorded));
         }
+        finalStore = true;
         storeMerged();
     } catch (const std::exception& e) {
         // A store too full for the merge undoes it: the files it held are named, their earlier
@@ -151,11 +153,14 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
                 notStored.append(FileNoticeLabel(notice));
             throw EDownloadStorageFull(e.what(), notStored);
         }
-        // What was merged before the file that failed stays.
-        storeMerged();
+        // What was merged before the file that failed stays; a store that failed itself is not
+        // tried again, so that its own error is the one told.
+        if (!finalStore)
+            storeMerged();
         throw;
     } catch (...) {
-        storeMerged();
+        if (!finalStore)
+            storeMerged();
         throw;
     }
     fileIDs = mergedIDs;

@@ -3,6 +3,7 @@
 // part, then that part; the calendar picks a day with finger-sized year arrows.
 #include "components/TypedDateTimeEdit.h"
 #include "components/StyleBook.h"
+#include "support/SpinArrows.h"
 #include "support/TypeAsUser.h"
 
 #include <QCalendarWidget>
@@ -10,7 +11,6 @@
 #include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -192,13 +192,7 @@ TEST(TypedDateTimeEdit, TheCalendarsYearArrowsTakeAFinger)
     auto* year = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
     ASSERT_NE(year, nullptr);
     QTRY_VERIFY(year->isVisible());
-    QStyleOptionSpinBox option;
-    option.initFrom(year);
-    option.subControls = QStyle::SC_All;
-    option.frame = year->hasFrame();
-    option.buttonSymbols = year->buttonSymbols();
-    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-    const auto area = [&](QStyle::SubControl part) { return year->style()->subControlRect(QStyle::CC_SpinBox, &option, part, year); };
+    const auto area = [&](QStyle::SubControl part) { return SpinArrowRect(*year, part); };
     for (const QStyle::SubControl arrow : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
         EXPECT_GE(area(arrow).width(), 44);
         EXPECT_GE(area(arrow).height(), 44);

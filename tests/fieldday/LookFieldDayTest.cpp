@@ -28,6 +28,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/SubControllerFileNotes.h"
 #include "screens/notes/SubControllerPhotos.h"
+#include "support/SpinArrows.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -121,14 +122,8 @@ QStringList SmallParts(const QWidget* control, int side)
             faults << QStringLiteral("answers a tap on %1 only").arg(SizeText(tap));
     }
     if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(control); spin && spin->buttonSymbols() != QAbstractSpinBox::NoButtons) {
-        QStyleOptionSpinBox option;
-        option.initFrom(spin);
-        option.subControls = QStyle::SC_All;
-        option.frame = spin->hasFrame();
-        option.buttonSymbols = spin->buttonSymbols();
-        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
         for (const auto& [arrow, name] : {std::pair{QStyle::SC_SpinBoxUp, "up"}, std::pair{QStyle::SC_SpinBoxDown, "down"}}) {
-            const QRect area = spin->style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, spin);
+            const QRect area = SpinArrowRect(*spin, arrow);
             if (area.width() < side || area.height() < side)
                 faults << QStringLiteral("has a %1 arrow of %2").arg(QLatin1String(name), SizeText(area));
         }

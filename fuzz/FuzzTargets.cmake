@@ -66,6 +66,9 @@ qira_fuzz_target(search_index_reader_fuzz NAME search HARNESS SearchIndexReaderF
 # The report service's request matching, apart from any socket.
 qira_fuzz_target(report_router_fuzz NAME router HARNESS ReportRouterFuzz.cpp CORPUS corpus-router
   DICT report_router.dict SOURCES report/ReportRouter.cpp)
+# The report service's strict reading of a request's head and of a chunked body's framing.
+qira_fuzz_target(request_head_fuzz NAME head HARNESS RequestHeadFuzz.cpp CORPUS corpus-head
+  DICT request_head.dict SOURCES report/RequestHead.cpp)
 # config.xml and the service-address check.
 qira_fuzz_target(config_file_fuzz NAME config HARNESS ConfigFileFuzz.cpp CORPUS corpus-config
   DICT config_file.dict SOURCES app/IniFile.cpp app/ServiceAddress.cpp app/AppFolders.cpp LIBS qira_fuzz_base)

@@ -1,17 +1,20 @@
 #include "report/BoundedHttpServer.h"
 
+#include "report/RequestHead.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netdb.h>
 #include <poll.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -126,7 +129,12 @@ void DrainUnread(socket_t sock, std::chrono::milliseconds limit)
     }
 }
 
+// How the reading of a request's head ended.
+enum class THeadRead { Read, Refused, TimedOut, Ended };
+
 // A connection's socket with deadlines over whole requests and answers rather than over each read.
+// Each request's head is read here, strictly, before the library parses it from what was read; a
+// chunked body's framing is followed as the library reads it, and a break in it fails the read.
 class TDeadlineStream : public httplib::Stream {
 public:
     TDeadlineStream(socket_t sock, const TConnectionLimits& limits) : sock(sock), limits(limits) {}
@@ -139,8 +147,50 @@ public:
         readDeadline = Clock::now() + limits.requestRead;
         writing = false;
         received = 0;
+        timedOut = false;
+        head.clear();
+        headTaken = 0;
+        chunks.reset();
         return readDeadline;
     }
+    // Reads the request's head line by line, never a byte beyond it, into the reader; what it read
+    // whole and sound is what the library then parses.
+    THeadRead ReadHead(TRequestHeadReader& reader)
+    {
+        std::string line;
+        char buffer[4096];
+        while (!reader.Done()) {
+            const std::size_t room = reader.LineRoom(line.size());
+            if (room == 0) {
+                reader.RefuseOverlongLine();
+                return THeadRead::Refused;
+            }
+            if (!is_readable())
+                return TimedOutNow() ? THeadRead::TimedOut : THeadRead::Ended;
+            // Up to the line's end: the rest is the body's, or the next request's.
+            ssize_t n = Retried([&] { return ::recv(sock, buffer, std::min(room, sizeof(buffer)), MSG_PEEK); });
+            if (n <= 0)
+                return THeadRead::Ended;
+            const void* end = std::memchr(buffer, '\n', std::size_t(n));
+            const std::size_t take = end ? std::size_t(static_cast<const char*>(end) - buffer) + 1 : std::size_t(n);
+            n = Retried([&] { return ::recv(sock, buffer, take, 0); });
+            if (n <= 0)
+                return THeadRead::Ended;
+            received.fetch_add(std::uint64_t(n), std::memory_order_relaxed);
+            line.append(buffer, std::size_t(n));
+            if (line.back() != '\n')
+                continue;
+            if (!reader.TakeLine(line))
+                return THeadRead::Refused;
+            line.clear();
+        }
+        head = reader.Head().bytes;
+        if (reader.Head().chunked)
+            chunks.emplace();
+        return THeadRead::Read;
+    }
+    // The present request's time ran out while its bytes were awaited.
+    bool TimedOut() const { return timedOut; }
     // The answer's deadline starts with its first byte, after a "100 Continue" too.
     void BeginAnswer() { writing = false; }
     // The bytes of the present request read so far; read by other connections' threads.
@@ -163,11 +213,21 @@ public:
     }
     ssize_t read(char* ptr, size_t size) override
     {
-        if (!is_readable())
+        if (headTaken < head.size()) {
+            const std::size_t n = head.copy(ptr, size, headTaken);
+            headTaken += n;
+            return ssize_t(n);
+        }
+        if (!is_readable()) {
+            TimedOutNow();
             return -1;
+        }
         const ssize_t n = Retried([&] { return ::recv(sock, ptr, size, 0); });
         if (n > 0)
             received.fetch_add(std::uint64_t(n), std::memory_order_relaxed);
+        // The library would end the body early at a break, and read what follows as a request.
+        if (n > 0 && chunks && !chunks->Take(ptr, std::size_t(n)))
+            return -1;
         return n;
     }
     ssize_t write(const char* ptr, size_t size) override
@@ -195,9 +255,19 @@ private:
         return n;
     }
 
+    bool TimedOutNow()
+    {
+        timedOut = Clock::now() >= readDeadline;
+        return timedOut;
+    }
+
     const socket_t sock;
     const TConnectionLimits& limits;
     Clock::time_point readDeadline;
+    bool timedOut = false;
+    std::string head;  // the present request's head, as read
+    std::size_t headTaken = 0;
+    std::optional<TChunkFraming> chunks;
     Clock::time_point writeDeadline;
     bool writing = false;
     std::atomic<std::uint64_t> received{0};
@@ -232,38 +302,34 @@ void AnswerUnread(TDeadlineStream& stream, std::string_view answer)
     stream.write(answer.data(), answer.size());
 }
 
-// Why a request's end cannot be told from its head, as a status and a text; no status when it
-// can. The body is framed by one plain Content-Length, or by a chunked Transfer-Encoding alone.
-using TUnclearEnd = TBoundedHttpServer::TUnclearEnd;
-
-bool IsPlainNumber(const std::string& text)
+// The answer to a head refused before the library saw it, closing the connection.
+std::string RefusalAnswer(const THeadRefusal& refusal)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const char* reason = refusal.status == 414   ? "URI Too Long"
+                         : refusal.status == 431 ? "Request Header Fields Too Large"
+                                                 : "Bad Request";
+    return "HTTP/1.1 " + std::to_string(refusal.status) + " " + reason +
+           "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(refusal.why.size()) +
+           "\r\nConnection: close\r\n\r\n" + refusal.why;
 }
 
-TUnclearEnd UnclearFraming(const httplib::Request& head)
+using TUnclearEnd = TBoundedHttpServer::TUnclearEnd;
+
+// Whether the library hands the handler a reader of the body: it does for these methods, and reads
+// no body of any other.
+bool TakesBody(const std::string& method)
 {
-    const std::size_t lengths = head.get_header_value_count("Content-Length");
-    if (lengths > 1 || (lengths == 1 && !IsPlainNumber(head.get_header_value("Content-Length"))))
-        return {400, "The request's Content-Length is not one plain number."};
-    const std::size_t encodings = head.get_header_value_count("Transfer-Encoding");
-    if (encodings == 0)
-        return {};
-    // Each of the two would end the body elsewhere.
-    if (lengths > 0)
-        return {400, "The request has both a Content-Length and a Transfer-Encoding."};
-    if (encodings > 1 || ::strcasecmp(head.get_header_value("Transfer-Encoding").c_str(), "chunked") != 0)
-        return {400, "The request's Transfer-Encoding is not chunked alone."};
-    return {};
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
 }
 
 // A request of clear framing whose body the library would not read where it ought to: a body
 // declared on a request that the library hands over without reading it (it would be read as the
 // next request), or none declared on one whose body the library would read to the connection's
-// end. readerHandedOver: the library handed a reader of the body to the handler. Even then it
-// reads a DELETE's body by its Content-Length alone, and takes none without one.
-TUnclearEnd UnclearBody(const httplib::Request& head, bool readerHandedOver)
+// end. Even with a reader handed over, the library reads a DELETE's body by its Content-Length
+// alone, and takes none without one.
+TUnclearEnd UnclearBody(const httplib::Request& head)
 {
+    const bool readerHandedOver = TakesBody(head.method);
     const bool hasLength = head.has_header("Content-Length");
     const bool chunked = head.has_header("Transfer-Encoding");
     const std::string length = head.get_header_value("Content-Length");
@@ -298,6 +364,10 @@ struct TBoundedHttpServer::TConnection {
     bool closeAfterAnswer = false;
     // The present request reached this server's code, not only the library's.
     bool reachedHandler = false;
+    // The present request leaves the connection open after its answer (by its version, its
+    // Connection options and the number of requests served), and it came in HTTP/1.0.
+    bool keepAlive = false;
+    bool http10 = false;
     // Notified when this connection, waiting for a place, may find one.
     std::condition_variable turn{};
 };
@@ -333,14 +403,26 @@ TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::size_t max
     set_expect_100_continue_handler([this](const httplib::Request& head, httplib::Response& response) {
         return RefusedFromHead(head, response) ? response.status : 100;
     });
-    // An answer the library gave on its own (to a request line or head it could not read): what
-    // follows on the connection cannot be told from a next request.
+    // Every answer says whether the connection stays open as this server decides it, and an
+    // answer's body has its length whichever way the library came to write it.
     set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-        if (!current || current->reachedHandler || current->closeAfterAnswer)
+        if (!current)
             return;
-        current->closeAfterAnswer = true;
-        if (!response.has_header("Connection"))
+        // An answer the library gave on its own (to a request line it could not read): what
+        // follows on the connection cannot be told from a next request.
+        if (!current->reachedHandler)
+            current->closeAfterAnswer = true;
+        response.headers.erase("Connection");
+        if (current->closeAfterAnswer || !current->keepAlive) {
+            response.headers.erase("Keep-Alive");
             response.set_header("Connection", "close");
+        } else if (current->http10) {
+            response.set_header("Connection", "keep-alive");
+        }
+        // The library gives a refusal before the body (to a request that expects "100 Continue")
+        // no length of its own.
+        if (!response.body.empty() && !response.has_header("Content-Length") && !response.content_provider_)
+            response.set_header("Content-Length", std::to_string(response.body.size()));
     });
     auto serve = [this](const httplib::Request& q, httplib::Response& r) { Serve(q, r, nullptr); };
     auto serveBody = [this](const httplib::Request& q, httplib::Response& r, const httplib::ContentReader& body) {
@@ -569,9 +651,24 @@ bool TBoundedHttpServer::ServeRequests(TConnection& connection)
             break;
         }
         connection.reachedHandler = false;
-        bool closed = false;
-        served = process_request(connection.stream, left == 1, closed, nullptr);
-        if (!served || closed || connection.closeAfterAnswer)
+        TRequestHeadReader head;
+        const THeadRead read = connection.stream.ReadHead(head);
+        if (read != THeadRead::Read) {
+            // A head that arrived whole but unsound, or not whole in its time, is answered; one
+            // the client ended, or whose connection was cut to make room, is not.
+            if (read != THeadRead::Ended) {
+                AnswerUnread(connection.stream,
+                             read == THeadRead::Refused ? RefusalAnswer(head.Refusal()) : std::string(kNoRequest));
+                connection.closeAfterAnswer = true;
+            }
+            break;
+        }
+        connection.keepAlive = head.Head().keepAlive && left > 1;
+        connection.http10 = head.Head().http10;
+        // The library's own reading of the Connection header is exact-case; this server's rules.
+        bool closedByLibrary = false;
+        served = process_request(connection.stream, !connection.keepAlive, closedByLibrary, nullptr);
+        if (!served || !connection.keepAlive || connection.closeAfterAnswer)
             break;
     }
     current = nullptr;
@@ -581,18 +678,12 @@ bool TBoundedHttpServer::ServeRequests(TConnection& connection)
 bool TBoundedHttpServer::RefusedFromHead(const httplib::Request& head, httplib::Response& response)
 {
     current->reachedHandler = true;
-    if (RefusedAsUnclear(UnclearFraming(head), response))
+    if (RefusedAsUnclear(UnclearBody(head), response))
         return true;
     if (!headCheck(head, response))
         return false;
-    CloseAfter(response);
+    CloseAfter();
     return true;
-}
-
-bool TBoundedHttpServer::RefusedForItsBody(const httplib::Request& head, bool readerHandedOver,
-                                           httplib::Response& response)
-{
-    return RefusedAsUnclear(UnclearBody(head, readerHandedOver), response);
 }
 
 bool TBoundedHttpServer::RefusedAsUnclear(TUnclearEnd unclear, httplib::Response& response)
@@ -602,19 +693,20 @@ bool TBoundedHttpServer::RefusedAsUnclear(TUnclearEnd unclear, httplib::Response
     // Where this request ends, and the next one begins, is anybody's guess.
     response.status = unclear.status;
     response.set_content(unclear.why, "text/plain");
-    CloseAfter(response);
+    CloseAfter();
     return true;
 }
 
-void TBoundedHttpServer::CloseAfter(httplib::Response& response)
+void TBoundedHttpServer::CloseAfter()
 {
     current->closeAfterAnswer = true;
-    response.set_header("Connection", "close");
+    // The answer has its own time, however long the request took (after a "100 Continue" too).
+    current->stream.BeginAnswer();
 }
 
 void TBoundedHttpServer::Serve(const httplib::Request& head, httplib::Response& response, const httplib::ContentReader* body)
 {
-    if (RefusedFromHead(head, response) || RefusedForItsBody(head, body != nullptr, response))
+    if (RefusedFromHead(head, response))
         return;
     TConnection& connection = *current;
     std::string text;
@@ -630,8 +722,9 @@ void TBoundedHttpServer::Serve(const httplib::Request& head, httplib::Response& 
             return !overLimit;
         });
         if (!whole) {
-            response.status = overLimit ? 413 : 400;
-            CloseAfter(response);
+            // Too long, not in its time, or not framed as it said.
+            response.status = overLimit ? 413 : connection.stream.TimedOut() ? 408 : 400;
+            CloseAfter();
             return;
         }
     } else {

@@ -4,10 +4,15 @@
 // idle for a grace, whether it has sent nothing since it opened or waits after an answer, and a
 // stalled request give their places up, a request that arrives steadily never does, a connection
 // that gets no place is answered 503, one that gives its place up before its first request 408),
-// a refusal from a request's head before its body is read (400 for a Content-Length or
-// Transfer-Encoding that does not say where the body ends or a body on a request that takes none,
-// 411 for a body without either), and a stop that does not wait for slow clients. A body is read
-// once, into the text handed to the handler; no byte of it is ever read as a request.
+// each head read strictly before the library parses it (RequestHead.h: a line the library would
+// drop or misread, or a Content-Length or Transfer-Encoding that does not say where the body ends,
+// is answered 400), a chunked body's framing followed as it is read (a break in it is answered
+// 400), a refusal from a request's head before its body is read and before any "100 Continue"
+// (400 for a body on a request that takes none, 411 for a body without a length), a final answer
+// for every request (408 for one whose time runs out, its head or its body short), and a stop that
+// does not wait for slow clients. A body is read once, into the text handed to the handler; no byte
+// of it is ever read as a request. An answer after which the connection closes says so, gives its
+// body a length and offers no Keep-Alive.
 #pragma once
 
 #include "report/ConnectionLimits.h"
@@ -77,11 +82,9 @@ private:
     TAwaited AwaitRequest(TConnection& connection, bool first);
     bool ServeRequests(TConnection& connection);
     bool RefusedFromHead(const httplib::Request& head, httplib::Response& response);
-    // readerHandedOver: the library handed over a reader of the body rather than leaving it unread.
-    bool RefusedForItsBody(const httplib::Request& head, bool readerHandedOver, httplib::Response& response);
     bool RefusedAsUnclear(TUnclearEnd unclear, httplib::Response& response);
     // The connection closes after this answer: what follows on it is not read as a request.
-    void CloseAfter(httplib::Response& response);
+    void CloseAfter();
     void Serve(const httplib::Request& head, httplib::Response& response, const httplib::ContentReader* body);
 
     // The connection served on this thread, for the request handler.

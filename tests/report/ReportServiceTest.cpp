@@ -152,25 +152,55 @@ protected:
         });
     }
     std::string HostLine() const { return "Host: 127.0.0.1:" + std::to_string(Port()) + "\r\n"; }
-    // The status lines of every answer on a connection, in order, once the server has closed it;
-    // {"open"} when it did not close in time.
-    static std::vector<std::string> StatusesUntilClosed(TRawClient& client)
+    // The heads of every answer on a connection, in order, once the server has closed it; {"open"}
+    // when it did not close in time.
+    static std::vector<std::string> HeadsUntilClosed(TRawClient& client)
     {
         const std::string all = client.ReadUntilClosed(std::chrono::seconds(30));
         if (all.empty() && !client.ClosedByServer())
             return {"open"};
         // Each answer is a head and as many bytes as its Content-Length tells.
-        std::vector<std::string> statuses;
+        std::vector<std::string> heads;
         for (std::size_t at = 0; at < all.size();) {
             const std::size_t headEnd = all.find("\r\n\r\n", at);
             if (headEnd == std::string::npos)
-                return statuses;
-            const std::string head = all.substr(at, headEnd - at);
-            statuses.push_back(head.substr(0, 12));
-            const std::size_t length = head.find("\r\nContent-Length: ");
-            at = headEnd + 4 + (length == std::string::npos ? 0 : std::stoul(head.substr(length + 18)));
+                return heads;
+            heads.push_back(all.substr(at, headEnd - at));
+            const std::size_t length = heads.back().find("\r\nContent-Length: ");
+            at = headEnd + 4 + (length == std::string::npos ? 0 : std::stoul(heads.back().substr(length + 18)));
         }
+        return heads;
+    }
+    static std::vector<std::string> StatusesOf(const std::vector<std::string>& heads)
+    {
+        std::vector<std::string> statuses;
+        for (const std::string& head : heads)
+            statuses.push_back(head.substr(0, 12));
         return statuses;
+    }
+    // The status lines of every answer on a connection, in order, once the server has closed it.
+    static std::vector<std::string> StatusesUntilClosed(TRawClient& client) { return StatusesOf(HeadsUntilClosed(client)); }
+    // The last answer on a connection says that it closes, gives its body a length and offers no
+    // Keep-Alive; every final answer before it leaves the connection open.
+    static void ExpectOnlyTheLastSaysItCloses(const std::vector<std::string>& heads, const std::string& context)
+    {
+        for (std::size_t i = 0; i < heads.size(); ++i) {
+            if (heads[i].rfind("HTTP/1.1 1", 0) == 0 || heads[i] == "open")
+                continue;
+            const bool closes = heads[i].find("\r\nConnection: close") != std::string::npos;
+            EXPECT_EQ(closes, i + 1 == heads.size()) << context << "\n" << heads[i];
+            EXPECT_NE(heads[i].find("\r\nContent-Length: "), std::string::npos) << context << "\n" << heads[i];
+            if (closes)
+                EXPECT_EQ(heads[i].find("Keep-Alive"), std::string::npos) << context << "\n" << heads[i];
+        }
+    }
+    // A normal request on a connection of its own is answered at once: no thread of the service was
+    // left busy with what came before.
+    void ExpectAFreshRequestAnsweredAtOnce(const std::string& context) const
+    {
+        TRawClient fresh(Port());
+        ASSERT_TRUE(fresh.Send("GET /report/configXML HTTP/1.1\r\n" + HostLine() + "Connection: close\r\n\r\n"));
+        EXPECT_EQ(fresh.ReadAnswerHead(std::chrono::seconds(15)).substr(0, 12), "HTTP/1.1 200") << "after " << context;
     }
     static int ClosedByServer(const std::vector<std::unique_ptr<TRawClient>>& clients)
     {
@@ -712,65 +742,164 @@ TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
 
 TEST_F(ReportServiceTest, ReadsEachRequestToItsEndAndNeverABodyAsARequest)
 {
-    // A whole request may take far longer than any wait here: every answer comes at once.
-    RestartWith([](TRouterOptions& options) { options.connections.requestRead = std::chrono::minutes(10); });
+    // A whole request may take far longer than any wait here: every answer comes at once. One
+    // connection at a time, none cut for stalling: a thread left busy with a case keeps the fresh
+    // request after it out.
+    RestartWith([](TRouterOptions& options) {
+        options.connections.requestRead = std::chrono::minutes(10);
+        options.connections.maxConnections = 1;
+        options.connections.minArrivalRate = 0;
+        options.connections.placeWait = std::chrono::seconds(60);
+    });
     // With a model, a line whose body was read would be added (after a question to the UI thread,
     // which no one answers here: no answer at all).
     PublishModel();
     const std::string host = HostLine();
+    const std::string port = std::to_string(Port());
     const std::string json = "Content-Type: application/json\r\n";
+    const std::string put = "PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json;
+    const std::string get = "GET /report/configXML HTTP/1.1\r\n";
     const std::string smuggled = "GET /report/smuggled HTTP/1.1\r\n" + host + "\r\n";
-    const std::string smuggledLength = "Content-Length: " + std::to_string(smuggled.size()) + "\r\n";
+    const std::string smuggledLength = "Content-Length: " + std::to_string(smuggled.size());
+    const std::string line = "{\"cost\":1}";
     const auto chunked = [](const std::string& body) {
         char size[16];
         std::snprintf(size, sizeof(size), "%zx\r\n", body.size());
         return size + body + "\r\n0\r\n\r\n";
     };
-    const std::string chunkedLine = chunked("{\"cost\":1}");
-    // After each request the client asks once more on the same connection: answered only where the
-    // first request left the connection open.
-    const std::string next = "GET /report/configXML HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n";
+    const std::string chunkedLine = chunked(line);
+    const std::string te = "Transfer-Encoding: chunked\r\n\r\n";
+    const std::string ok = "HTTP/1.1 200";
+    const std::string bad = "HTTP/1.1 400";
+    // After each case the client asks once more on the same connection: answered only where the
+    // case left the connection open.
+    const std::string next = get + host + "Connection: close\r\n\r\n";
     struct Case {
-        std::string request;
-        std::vector<std::string> statuses;  // of every answer on the connection, in order
+        std::string bytes;                  // sent at once
+        std::vector<std::string> statuses;  // of their answers, in order
+        bool staysOpen;
     };
     const std::vector<Case> cases = {
         // Two ways to tell the body's end at once, in either order, and encodings that tell none.
-        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n" +
-             chunkedLine,
-         {"HTTP/1.1 400"}},
-        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Transfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n" +
-             chunkedLine,
-         {"HTTP/1.1 400"}},
-        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunkedLine, {"HTTP/1.1 400"}},
-        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" +
-             chunkedLine,
-         {"HTTP/1.1 400"}},
-        // A body on a request that takes none is not the next request.
-        {"GET /report/configXML HTTP/1.1\r\n" + host + smuggledLength + "\r\n" + smuggled, {"HTTP/1.1 400"}},
-        {"OPTIONS /report/pdf HTTP/1.1\r\n" + host + smuggledLength + "\r\n" + smuggled, {"HTTP/1.1 400"}},
-        {"GET /report/configXML HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n" + chunked(smuggled),
-         {"HTTP/1.1 400"}},
-        {"DELETE /report/additionalCostItems/x HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n" + chunked(smuggled),
-         {"HTTP/1.1 400"}},
+        {put + "Content-Length: 2\r\n" + te + chunkedLine, {bad}, false},
+        {put + "Transfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n" + chunkedLine, {bad}, false},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunkedLine, {bad}, false},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Transfer-Encoding: chunked\r\n" + te + chunkedLine, {bad}, false},
+        // A body on a request that takes none is not the next request, nor a reason for a "100 Continue".
+        {get + host + smuggledLength + "\r\n\r\n" + smuggled, {bad}, false},
+        {"OPTIONS /report/pdf HTTP/1.1\r\n" + host + smuggledLength + "\r\n\r\n" + smuggled, {bad}, false},
+        {get + host + te + chunked(smuggled), {bad}, false},
+        {"DELETE /report/additionalCostItems/x HTTP/1.1\r\n" + host + te + chunked(smuggled), {bad}, false},
+        {get + host + smuggledLength + "\r\nExpect: 100-continue\r\n\r\n", {bad}, false},
         // A body framed by neither is empty by HTTP/1.1, where the library would read it to the
-        // connection's end: refused at once, and what follows is no request either.
-        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "\r\n", {"HTTP/1.1 411"}},
-        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "\r\n" + smuggled, {"HTTP/1.1 411"}},
+        // connection's end: refused at once, before any "100 Continue", and what follows is no request either.
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "\r\n", {"HTTP/1.1 411"}, false},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Expect: 100-continue\r\n\r\n", {"HTTP/1.1 411"}, false},
+        {put + "\r\n" + smuggled, {"HTTP/1.1 411"}, false},
         // An empty body declared as such leaves the connection open for the next request.
-        {"GET /report/configXML HTTP/1.1\r\n" + host + "Content-Length: 0\r\n\r\n", {"HTTP/1.1 200", "HTTP/1.1 200"}},
-        {"OPTIONS /report/pdf HTTP/1.1\r\n" + host + "Content-Length: 00\r\n\r\n", {"HTTP/1.1 200", "HTTP/1.1 200"}},
+        {get + host + "Content-Length: 0\r\n\r\n", {ok}, true},
+        {"OPTIONS /report/pdf HTTP/1.1\r\n" + host + "Content-Length: 00\r\n\r\n", {ok}, true},
+        // A line that does not end in CR LF is refused, never dropped with its length.
+        {get + host + smuggledLength + "\n\r\n" + smuggled, {bad}, false},
+        {get + "X-Any: 1\n" + host + "\r\n", {bad}, false},
+        {get + host + "\n", {bad}, false},
+        {"GET /report/configXML HTTP/1.1\n" + host + "\r\n", {bad}, false},
+        // Space between a field's name and its colon.
+        {get + host + "Content-Length : " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled, {bad}, false},
+        {get + host + "Content-Length\t: " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled, {bad}, false},
+        // A folded field, whichever it continues.
+        {get + host + "X-Any: 1\r\n " + smuggledLength + "\r\n\r\n" + smuggled, {bad}, false},
+        {put + "Content-Length: " + std::to_string(chunkedLine.size()) + "\r\nX-Any: 1\r\n\tTransfer-Encoding: chunked\r\n\r\n" +
+             chunkedLine,
+         {bad}, false},
+        {get + "Host:\r\n 127.0.0.1:" + port + "\r\n\r\n", {bad}, false},
+        {get + host + "X-Any: 1\r\n continued\r\n\r\n", {bad}, false},
+        // A chunk's data followed by anything but CR LF, longer than its size, or a size that is not hex digits alone.
+        {put + te + "a\r\n" + line + "X\r\n0\r\n\r\n" + smuggled, {bad}, false},
+        {put + te + "a\r\n" + line + "0\r\n\r\n" + smuggled, {bad}, false},
+        {put + te + "5\r\n" + line + "\r\n0\r\n\r\n" + smuggled, {bad}, false},
+        {put + te + "0xa\r\n" + line + "\r\n0\r\n\r\n", {bad}, false},
+        {put + te + "a\r\n" + line + "\r\n0\r\nX-Trailer: 1\r\n\r\n", {bad}, false},
+        // A NUL, CR or LF inside a field's name or value.
+        {get + host + std::string("X-Any: a\0b\r\n\r\n", 15), {bad}, false},
+        {get + host + "X-Any: a\rb\r\n\r\n", {bad}, false},
+        {get + host + std::string("X-A\0ny: 1\r\n\r\n", 14), {bad}, false},
+        {get + host + "X-A\rny: 1\r\n\r\n", {bad}, false},
+        {get + host + "X-Any: a\nb: c\r\n\r\n", {bad}, false},
+        // A target in absolute form: its authority stands for the host.
+        {"GET http://127.0.0.1:" + port + "/report/configXML HTTP/1.1\r\n" + host + "\r\n", {ok}, true},
+        {"GET http://127.0.0.1:" + port + "/report/configXML HTTP/1.1\r\nHost: elsewhere.example\r\n\r\n", {ok}, true},
+        {"GET http://elsewhere.example/report/configXML HTTP/1.1\r\n" + host + "\r\n", {"HTTP/1.1 403"}, true},
+        {"GET http://me@127.0.0.1:" + port + "/report/configXML HTTP/1.1\r\n" + host + "\r\n", {bad}, false},
+        // Connection options in any case: an HTTP/1.0 request kept alive, the one behind it answered too.
+        {"GET /report/configXML HTTP/1.0\r\n" + host + "Connection: keep-alive\r\n\r\n" + get + host + "\r\n", {ok, ok}, true},
+        {"GET /report/configXML HTTP/1.0\r\n" + host + "\r\n", {ok}, false},
+        {get + host + "Connection: Close\r\n\r\n", {ok}, false},
     };
     for (const Case& c : cases) {
-        TRawClient client(Port());
-        ASSERT_TRUE(client.Send(c.request));
-        // The answer is in before the next request is sent: nothing of the two can run together.
-        ASSERT_FALSE(client.ReadAnswerHead(std::chrono::seconds(30)).empty()) << c.request;
-        client.Send(next);
-        client.EndSending();
-        EXPECT_EQ(StatusesUntilClosed(client), c.statuses) << c.request;
+        {
+            TRawClient client(Port());
+            ASSERT_TRUE(client.Send(c.bytes));
+            // An answer is in before the next request is sent: nothing of the two can run together.
+            ASSERT_FALSE(client.ReadAnswerHead(std::chrono::seconds(30)).empty()) << c.bytes;
+            client.Send(next);
+            client.EndSending();
+            const std::vector<std::string> heads = HeadsUntilClosed(client);
+            std::vector<std::string> expected = c.statuses;
+            if (c.staysOpen)
+                expected.push_back(ok);
+            EXPECT_EQ(StatusesOf(heads), expected) << c.bytes;
+            ExpectOnlyTheLastSaysItCloses(heads, c.bytes);
+        }
+        ExpectAFreshRequestAnsweredAtOnce(c.bytes);
     }
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+}
+
+TEST_F(ReportServiceTest, ARequestThatDoesNotArriveWholeInItsTimeIsAnswered408)
+{
+    // The time runs out on each case; the client never ends it. One connection at a time, none cut
+    // for stalling: a thread left busy with a case keeps the fresh request after it out.
+    RestartWith([](TRouterOptions& options) {
+        options.connections.requestRead = std::chrono::milliseconds(500);
+        options.connections.drainAfterRefusal = std::chrono::milliseconds(100);
+        options.connections.maxConnections = 1;
+        options.connections.minArrivalRate = 0;
+        options.connections.placeWait = std::chrono::seconds(60);
+    });
+    const std::string host = HostLine();
+    const std::string json = "Content-Type: application/json\r\n";
+    const std::string late = "HTTP/1.1 408";
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> statuses;
+    };
+    const std::vector<Case> cases = {
+        {"GET /report/conf", {late}},
+        {"GET /report/configXML HTTP/1.1\r\n" + host, {late}},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: 1000\r\nExpect: 100-continue\r\n\r\n{\"identifier\"",
+         {"HTTP/1.1 100", late}},
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Length: 100\r\n\r\n{\"cost\"", {late}},
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Transfer-Encoding: chunked\r\n\r\na\r\n{\"co", {late}},
+    };
+    for (const Case& c : cases) {
+        {
+            TRawClient client(Port());
+            ASSERT_TRUE(client.Send(c.bytes));
+            const std::vector<std::string> heads = HeadsUntilClosed(client);
+            EXPECT_EQ(StatusesOf(heads), c.statuses) << c.bytes;
+            ExpectOnlyTheLastSaysItCloses(heads, c.bytes);
+        }
+        ExpectAFreshRequestAnsweredAtOnce(c.bytes);
+    }
+    // A request line that keeps arriving, a byte at a time, and never whole.
+    TRawClient trickling(Port());
+    ASSERT_TRUE(trickling.Send("GET /"));
+    std::jthread sending([&](std::stop_token stop) {
+        while (!stop.stop_requested() && trickling.Send("a"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    EXPECT_EQ(StatusesUntilClosed(trickling), std::vector<std::string>{late});
 }
 
 TEST_F(ReportServiceTest, AConnectionMayOpenWellAheadOfItsFirstRequest)

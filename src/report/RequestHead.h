@@ -1,0 +1,86 @@
+// The strict reading of a request's head and of a chunked body's framing, in front of the HTTP
+// library's own lenient parser: a line it would drop or misread is refused here, so that no byte
+// is ever taken for anything other than what the client meant by it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Why a request is refused from its head: a status and a short text for the answer's body.
+struct THeadRefusal {
+    int status = 0;
+    std::string why;
+};
+
+// A head read whole and found sound.
+struct TRequestHead {
+    // The head as the library is to parse it: the request line in origin form, the field lines as
+    // sent (a target in absolute form names the host instead of any Host line), the empty line.
+    std::string bytes;
+    std::string method;
+    bool http10 = false;
+    // The body's framing: none, a Content-Length, or chunks.
+    bool chunked = false;
+    // The connection stays open after the answer, by the version and the Connection options.
+    bool keepAlive = true;
+};
+
+// Takes a request's head line by line (each line with its LF), from its request line to the empty
+// line that ends it, and refuses at the first line that is not sound.
+class TRequestHeadReader {
+public:
+    // The longest request line (414 beyond) and field line (431 beyond), line end included, and
+    // the largest head (431 beyond).
+    static constexpr std::size_t kMaxRequestLine = 8192;
+    static constexpr std::size_t kMaxFieldLine = 8192;
+    static constexpr std::size_t kMaxHead = 64 * 1024;
+
+    // The most the present line may still grow before it is refused.
+    std::size_t LineRoom(std::size_t lineSoFar) const;
+    // Refuses a line that grew past its room without an end.
+    void RefuseOverlongLine();
+    // One whole line, ending in LF; false once the head is refused.
+    bool TakeLine(std::string_view line);
+    bool Done() const { return done; }
+    bool Refused() const { return refusal.status != 0; }
+    const THeadRefusal& Refusal() const { return refusal; }
+    // The head, once Done() and not refused.
+    const TRequestHead& Head() const { return head; }
+
+private:
+    bool TakeRequestLine(std::string_view line);
+    bool TakeFieldLine(std::string_view line);
+    bool Finish();
+    bool Refuse(int status, std::string why);
+
+    TRequestHead head;
+    THeadRefusal refusal;
+    bool requestLineRead = false;
+    bool done = false;
+    std::size_t size = 0;
+    std::string authority;  // of a target in absolute form
+    std::size_t contentLengths = 0;
+    std::string contentLength;
+    std::size_t transferEncodings = 0;
+    std::string transferEncoding;
+    bool closeOption = false;
+    bool keepAliveOption = false;
+};
+
+// Follows a chunked body byte by byte as the library reads it: each chunk's size in hex digits
+// alone (an extension after ";" allowed), its data of exactly that size, then CRLF; the last chunk
+// (size 0) and the CRLF that ends the body, with no trailer fields.
+class TChunkFraming {
+public:
+    // False at the first byte that breaks the framing; every later call is false too.
+    bool Take(const char* data, std::size_t length);
+    bool Ended() const { return state == TState::Ended; }
+
+private:
+    enum class TState { Size, SizeSpace, Extension, SizeLF, Data, DataCR, DataLF, LastCR, LastLF, Ended, Broken };
+    TState state = TState::Size;
+    std::size_t digits = 0;
+    std::uint64_t left = 0;
+};

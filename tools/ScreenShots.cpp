@@ -486,6 +486,18 @@ void OpenQualificationChecklist(QWidget& window)
         checklists.last()->tcExitChecklist->setCurrentIndex(2);
 }
 
+// The measure info that a qualification row's Details opens over the checklist.
+void OpenQualificationDetails(QWidget& window)
+{
+    OpenQualificationChecklist(window);
+    const auto checklists = window.findChild<TListViewDisplay*>()->findChildren<TSubControllerExitCheckList*>();
+    if (checklists.isEmpty())
+        return;
+    TFOListView& measures = *checklists.last()->lvQualificationDetails;
+    if (measures.Items().Count() > 0)
+        checklists.last()->DoQualificationButtonClick(*measures.Items()[0], QStringLiteral("ButtonRight"));
+}
+
 // The areas of the CFL fixtures over the inventory's item list.
 void OpenAreasOfCfl(QWidget& window)
 {
@@ -530,6 +542,7 @@ const std::vector<ScreenShot> kScreenShots = {
     {"item-info-replace", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenItemReplacements},
     {"exit-checklist", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenExitChecklist},
     {"exit-checklist-qualification", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenQualificationChecklist},
+    {"exit-checklist-details", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenQualificationDetails},
     {"areas-for", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenAreasOfCfl},
     {"client-info", TViewEnum::ClientInfo, OpenFileWithUtility},
     {"building-info", TViewEnum::BuildingInfo, OpenFileWithUtility},

@@ -69,7 +69,8 @@ bool TFingerTickDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, 
     if (!mouse || !HasTick(index) || !index.flags().testFlag(Qt::ItemIsEnabled))
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     const auto* click = static_cast<QMouseEvent*>(event);
-    if (click->button() != Qt::LeftButton || !TickArea(option.rect).contains(click->position().toPoint()))
+    const QRect tapped = reach == Reach::Row ? option.rect : TickArea(option.rect);
+    if (click->button() != Qt::LeftButton || !tapped.contains(click->position().toPoint()))
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     if (type == QEvent::MouseButtonRelease) {
         const auto state = index.data(Qt::CheckStateRole).value<Qt::CheckState>();

@@ -150,7 +150,9 @@ QValidator::State TTypedDateTimeEdit::validate(QString&, int&) const
 
 QAbstractSpinBox::StepEnabled TTypedDateTimeEdit::stepEnabled() const
 {
-    if (isReadOnly() || !IsReadable())
+    // An empty date takes the arrows (they start from today); text that cannot be read is left for
+    // the user to mend.
+    if (isReadOnly() || !(IsReadable() || (editorKind == Kind::Date && IsEmpty())))
         return StepNone;
     return StepUpEnabled | StepDownEnabled;
 }
@@ -195,7 +197,10 @@ void TTypedDateTimeEdit::stepBy(int steps)
     const QScopedValueRollback moving(movingCursor, true);
     if (editorKind == Kind::Date) {
         const QDate shown = date();
-        const QDate stepped = letter == u'M' ? shown.addMonths(steps) : letter == u'y' ? shown.addYears(steps) : shown.addDays(steps);
+        const QDate stepped = !shown.isValid()  ? QDate::currentDate()
+                              : letter == u'M' ? shown.addMonths(steps)
+                              : letter == u'y' ? shown.addYears(steps)
+                                               : shown.addDays(steps);
         ShowText(QLocale::c().toString(stepped, format));
     } else {
         const int seconds = letter == u'h' || letter == u'H' ? 3600

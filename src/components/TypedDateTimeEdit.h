@@ -1,7 +1,7 @@
 // A date or time-of-day editor that takes the value as typed in its display format: the text is
 // free while the user types and is read only when asked, so a half-typed value is never taken. The
-// arrows step the day or the hour, or the part the user has put the cursor in; a date editor also has
-// a calendar to pick from.
+// arrows step the day or the hour, or the part the user has put the cursor in, and show today in an
+// empty date; a date editor also has a calendar to pick from, which starts at today too.
 #pragma once
 
 #include <QAbstractSpinBox>

@@ -157,6 +157,44 @@ TEST(TypedDateTimeEdit, TheArrowsStepTheDayAndTheHourUntilTheUserChoosesAPart)
     }
 }
 
+// A tap on an arrow of an empty date shows today, as the calendar starts there, and the next tap
+// steps from it; an empty time, and a read-only date, stay as they are.
+TEST(TypedDateTimeEdit, TheArrowsOfAnEmptyDateStartFromToday)
+{
+    const struct {
+        QStyle::SubControl arrow;
+        int nextDays;  // the day the second tap shows, from today
+    } arrows[] = {{QStyle::SC_SpinBoxUp, 1}, {QStyle::SC_SpinBoxDown, -1}};
+    for (const auto& [arrow, nextDays] : arrows) {
+        SCOPED_TRACE(arrow == QStyle::SC_SpinBoxUp ? "up" : "down");
+        TTypedDateTimeEdit date(Kind::Date, QStringLiteral("M/d/yyyy"));
+        date.show();
+        ASSERT_TRUE(date.IsEmpty());
+        QSignalSpy edited(&date, &TTypedDateTimeEdit::Edited);
+        const QPoint tap = SpinArrowRect(date, arrow).center();
+        const QDate before = QDate::currentDate();
+        QTest::mouseClick(&date, Qt::LeftButton, {}, tap);
+        const QDate today = QDate::currentDate();  // a tap across midnight may show either day
+        EXPECT_TRUE(date.date() == before || date.date() == today) << date.text().toStdString();
+        EXPECT_EQ(edited.count(), 1);
+        const QDate shown = date.date();
+        QTest::mouseClick(&date, Qt::LeftButton, {}, tap);
+        EXPECT_EQ(date.date(), shown.addDays(nextDays));
+        EXPECT_EQ(edited.count(), 2);
+    }
+
+    TTypedDateTimeEdit time(Kind::Time, QStringLiteral("h:mm AP"));
+    TTypedDateTimeEdit readOnly(Kind::Date, QStringLiteral("M/d/yyyy"));
+    readOnly.setReadOnly(true);
+    for (TTypedDateTimeEdit* edit : {&time, &readOnly}) {
+        edit->show();
+        QSignalSpy edited(edit, &TTypedDateTimeEdit::Edited);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, SpinArrowRect(*edit, QStyle::SC_SpinBoxUp).center());
+        EXPECT_TRUE(edit->IsEmpty());
+        EXPECT_EQ(edited.count(), 0);
+    }
+}
+
 TEST(TypedDateTimeEdit, TheCalendarPicksADayAndAReadOnlyEditorOpensNone)
 {
     TTypedDateTimeEdit edit(Kind::Date, QStringLiteral("dddd, MMMM d, yyyy"));

@@ -16,6 +16,7 @@
 #include "model/Entities.h"
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/clientbuilding/ClientInfo.h"
+#include "support/SpinArrows.h"
 #include "support/TypeAsUser.h"
 #include "support/WaitFor.h"
 
@@ -398,8 +399,9 @@ TEST_F(ClientBuildingScreens, ARowAddedAndCancelledLeavesNothingBehind)
 }
 
 // The bill's date typed as the user types it is stored as typed; one that cannot be read is refused
-// with a message and the row keeps its date; emptied, the date is unset.
-TEST_F(ClientBuildingScreens, TheTypedUtilityDateIsStoredAsTypedOrRefused)
+// with a message and the row keeps its date; emptied, the date is unset; an arrow of the empty date
+// shows today, which Done stores at once.
+TEST_F(ClientBuildingScreens, TheUtilityDateIsStoredAsTypedOrSteppedOrRefused)
 {
     const auto water = AddUtility({QStringLiteral("Water"), QStringLiteral("City Water"), 2.5});
     StoredUnmodified();
@@ -425,6 +427,21 @@ TEST_F(ClientBuildingScreens, TheTypedUtilityDateIsStoredAsTypedOrRefused)
     ASSERT_TRUE(DialogClosed());
     Leave();
     EXPECT_EQ(UtilityDataFromJson(water->JSONData().GetValueOrDefault()).date, TDateTime{});
+
+    StoredUnmodified();
+    Present(V::BuildingInfo);
+    TSubControllerEditUtility& stepped = EditRow(0);
+    ASSERT_TRUE(stepped.edtDate->IsEmpty());
+    const QDate before = QDate::currentDate();
+    QTest::mouseClick(stepped.edtDate, Qt::LeftButton, {}, SpinArrowRect(*stepped.edtDate, QStyle::SC_SpinBoxUp).center());
+    const QDate today = stepped.edtDate->date();
+    EXPECT_TRUE(today == before || today == QDate::currentDate()) << stepped.edtDate->text().toStdString();
+    QTest::mouseClick(stepped.view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(DialogClosed());
+    EXPECT_EQ(UtilityDataFromJson(water->JSONData().GetValueOrDefault()).date,
+              TDateTime::FromQDateTime(QDateTime(today, QTime(0, 0))));
+    EXPECT_FALSE(fixture.Objects().IsObjectChanged(*water));
+    EXPECT_TRUE(IsFileModified(*file));
 }
 
 // A class the program maps no field of shows a note instead of an empty page; a mapped one does not.

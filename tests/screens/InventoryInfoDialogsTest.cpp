@@ -1083,13 +1083,19 @@ TEST_F(ExitChecklist, ListsMissingClassesFailingItemsAndTheLibrarysQualification
     EXPECT_EQ(Texts(measures), QStringList{"Fan Upgrade"});
     EXPECT_EQ(checklist.lblCountLine->text(), "Displaying 1 of 2 items for the selected program.");
 
-    // Details opens the measure's info over the checklist.
+    // Details opens the measure's info over the checklist, greying all beneath it; a tap beside
+    // it, also beside the checklist, closes the info alone.
     Tap(measures, 0, QStringLiteral("ButtonRight"));
     auto* info = qobject_cast<TSubControllerMeasureInfo*>(checklist.OpenSubDialog());
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->fields.edtName->text(), "Fan Upgrade");
-    info->Done();
+    EXPECT_EQ(info->background()->geometry(), host.rect());
+    const QPoint besideBoth(2, 2);
+    ASSERT_EQ(host.childAt(besideBoth), info->background());
+    QTest::mouseClick(info->background(), Qt::LeftButton, Qt::NoModifier, besideBoth);
     EXPECT_EQ(checklist.OpenSubDialog(), nullptr);
+    EXPECT_FALSE(checklist.IsClosed());
+    EXPECT_TRUE(checklist.view->isVisible());
 }
 
 TEST_F(ExitChecklist, OnlyQualifiedMeasuresAreShownOnRequestAndTheSearchStartsAgain)

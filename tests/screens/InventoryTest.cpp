@@ -491,7 +491,9 @@ TEST_F(InventoryScreen, MoreMenuRemovalAsksAndActsOnlyOnOk)
 
 // On a done file every control that would change it answers its first tap with the edit door's
 // refusal: no question, dialog, mode or edit on the screen comes first, and the file stays as it
-// was. Looking (a More menu, the recommendations list, an area's rows) stays open.
+// was. Looking (a More menu, an area's rows) stays open; an item's Replace, which opens the list of
+// its replacements to choose from, is a change. The list itself, opened by its controller, refuses
+// its own changes too.
 TEST_F(InventoryScreen, ADoneFileRefusesEveryChangingControlAtItsFirstTap)
 {
     AddFile(FT::SiteAssessmentData, true);
@@ -513,9 +515,12 @@ TEST_F(InventoryScreen, ADoneFileRefusesEveryChangingControlAtItsFirstTap)
     } cases[] = {
         {"an item's Remove", [&] { Tap(RowOf(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonMiddleRight")); },
          [&] { TapMenu(QStringLiteral("Remove")); }, [&] { return RowOf(QStringLiteral("CFL Fixture")) != -1; }},
+        {"an item's Replace", nullptr, [&] { Tap(RowOf(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonRight")); },
+         [&] { return !Controller().OpenDialog(); }},
         {"a chosen replacement's Delete",
          [&] {
-             Tap(RowOf(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonRight"));
+             Controller().DoAllItemsShowRecommendations(
+                 Controller().RowObjectAs<TExistingAndRecommendedDTO>(List().Items()[RowOf(QStringLiteral("CFL Fixture"))]));
              recommendations = qobject_cast<TSubControllerAllItemsExistingRecommend*>(Controller().OpenDialog());
              ASSERT_TRUE(recommendations);
              ASSERT_EQ(chosenReplacements(), chosenBefore);

@@ -5,6 +5,7 @@
 
 #include "app/CaseEdits.h"
 #include "app/CaseHelpers.h"
+#include "components/FingerTickDelegate.h"
 #include "components/ImagePaintBox.h"
 #include "components/StyleBook.h"
 #include "components/PartNavigationHeader.h"
@@ -686,6 +687,23 @@ TEST_F(ProposalsScreen, TheClassFilterListsEachClassOnceAndDropsClassesTheFileLa
     EXPECT_EQ(filter->lbCheckListBox->item(1)->text(), "Lamp");
     EXPECT_EQ(filter->lbCheckListBox->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(filter->lbCheckListBox->item(0)->checkState(), Qt::Unchecked);
+    // A tap anywhere on a row, its name as well as its box, ticks or unticks it.
+    QListWidget& rows = *filter->lbCheckListBox;
+    const QRect control = rows.visualItemRect(rows.item(0));
+    const struct {
+        const char* tapped;
+        QPoint at;
+        Qt::CheckState after;
+    } taps[] = {{"the name", {control.right() - 10, control.center().y()}, Qt::Checked},
+                {"the name again", {control.center().x(), control.center().y()}, Qt::Unchecked},
+                {"the box", TFingerTickDelegate::TickArea(control).center(), Qt::Checked},
+                {"the box again", TFingerTickDelegate::TickArea(control).center(), Qt::Unchecked}};
+    for (const auto& [tapped, at, after] : taps) {
+        SCOPED_TRACE(tapped);
+        QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(rows.item(0)->checkState(), after);
+    }
+    EXPECT_EQ(rows.item(1)->checkState(), Qt::Checked);
     QTest::mouseClick(filter->view->btnDone, Qt::LeftButton);
     EXPECT_EQ(screen->edtFilterClassType->text(), "Lamp");
     EXPECT_EQ(Controller().CurrentProposal()->classIdentifierFilter, "Lamp");

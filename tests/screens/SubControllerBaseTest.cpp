@@ -165,6 +165,84 @@ TEST_F(DialogBase, TheScreenBesideTheFrameShowsGreyedAlsoAfterItChanges)
     }));
 }
 
+// A dialog opened over another's frame keeps the stack: its grey covers the whole screen, the
+// dialog beneath and a button that floats over the screen alike, at every size; its frame takes its
+// share of the frame beneath, which stays drawn, greyed, around it; a tap beside it, wherever it
+// falls, closes it alone.
+TEST_F(DialogBase, ADialogOverAnotherGreysAllBeneathItAndATapBesideItClosesItAlone)
+{
+    auto* floating = new QLabel(QStringLiteral("+"), screen);  // beside the lower dialog's frame
+    floating->setGeometry(765, 572, 30, 26);
+    floating->setStyleSheet(QStringLiteral("background-color: #287D25; color: white;"));
+    floating->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    QPointer<SampleDialog> lower = Open(TLayerClick::Done, false);
+    std::vector<TDialogResult> upperResults;
+    const auto openUpper = [&] {
+        auto* upper = new SampleDialog(lower, TLayerClick::Done, false);
+        upper->OnClose = [&](TSubControllerBase&, TDialogResult result) { upperResults.push_back(result); };
+        upper->Present(lower->view);
+        return QPointer<SampleDialog>(upper);
+    };
+    // A tap where a finger lands: on whatever lies on top there.
+    const auto tapAt = [&](QPoint at) {
+        QWidget* top = screen->childAt(at);
+        ASSERT_NE(top, nullptr);
+        ClickAt(top, top->mapFrom(screen.data(), at));
+    };
+    const auto paintNow = [&] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(screen, QEvent::UpdateRequest);
+    };
+
+    paintNow();
+    QImage beneath = screen->grab().toImage();
+    QPointer<SampleDialog> upper = openUpper();
+    paintNow();
+    const QRect lowerFrame(40, 30, 720, 540);
+    ASSERT_EQ(lower->view->geometry(), lowerFrame);
+    EXPECT_EQ(upper->background()->geometry(), screen->rect());
+    EXPECT_EQ(upper->background()->parentWidget(), screen.data());
+    EXPECT_EQ(upper->view->geometry(), QRect(76, 57, 648, 486));
+    EXPECT_TRUE(lower->view->isVisible());
+    QPainter(&beneath).fillRect(beneath.rect(), QColor(128, 128, 128, 128));
+    const QImage shown = screen->grab().toImage();
+    int unlike = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            unlike += !upper->view->geometry().contains(x, y) && shown.pixel(x, y) != beneath.pixel(x, y);
+    EXPECT_EQ(unlike, 0) << "pixels beside the upper frame not greyed once more";
+    for (const QPoint at : {QPoint(780, 585), QPoint(50, 40)})
+        EXPECT_EQ(screen->childAt(at), upper->background()) << at.x() << "," << at.y();
+
+    screen->resize(1000, 700);  // turning the device
+    EXPECT_EQ(upper->background()->geometry(), screen->rect());
+    const QRect turned = lower->view->geometry();
+    EXPECT_EQ(upper->view->size(), QSize(qRound(turned.width() * 0.9), qRound(turned.height() * 0.9)));
+    EXPECT_LE((upper->view->geometry().center() - turned.center()).manhattanLength(), 1);
+    screen->resize(800, 600);
+
+    const struct {
+        const char* where;
+        QPoint at;
+    } taps[] = {{"beside both frames", {5, 5}}, {"on the lower frame", {50, 40}}, {"on the floating button", {780, 585}}};
+    for (const auto& [where, at] : taps) {
+        SCOPED_TRACE(where);
+        upperResults.clear();
+        if (!upper)
+            upper = openUpper();
+        tapAt(at);
+        EXPECT_EQ(upperResults, std::vector<TDialogResult>{TDialogResult::Done});
+        EXPECT_TRUE(TurnsUntil([&] { return upper.isNull(); }));
+        ASSERT_FALSE(lower.isNull());
+        EXPECT_FALSE(lower->IsClosed());
+        EXPECT_TRUE(results.empty());
+    }
+    tapAt({5, 5});
+    EXPECT_EQ(results, std::vector<TDialogResult>{TDialogResult::Done});
+    EXPECT_TRUE(TurnsUntil([&] { return lower.isNull(); }));
+}
+
 TEST_F(DialogBase, EveryWayOutClosesOnceWithItsResultAndFreesTheDialogAfterOnClose)
 {
     struct Case {

@@ -13,6 +13,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
 #include <stdexcept>
 #include <typeindex>
 
@@ -40,7 +41,8 @@ void NameApart(QWidget& panel, bool apart)
 
 }
 
-// Covers its parent whatever the parent's size, keeps the frame centred at its share of it, and
+// Covers its parent whatever the parent's size, keeps the frame centred at its share of the widget
+// the dialog was presented on (the parent itself, or an open dialog's frame when dialogs stack), and
 // reports clicks beside the frame and the Escape key.
 //
 // The screen beneath shows through a half-transparent grey. Drawn the ordinary way, the layer's
@@ -62,6 +64,18 @@ public:
         PlaceFrame();
     }
 
+    // The widget the frame is centred on and takes its share of: the parent, or a widget under it
+    // (the frame of the dialog beneath), followed as it moves and resizes.
+    void PlaceFrameOn(QWidget* widget)
+    {
+        if (placedOn && placedOn != parentWidget())
+            placedOn->removeEventFilter(this);
+        placedOn = widget == parentWidget() ? nullptr : widget;
+        if (placedOn)
+            placedOn->installEventFilter(this);
+        PlaceFrame();
+    }
+
     std::function<void()> onClick;
     std::function<void()> onEscape;
 
@@ -77,21 +91,27 @@ public:
     }
     std::type_index DialogClass() const { return dialogClass; }
 
-    // The frame's share of the layer, in its middle; again once the dialog has filled it.
+    // The frame's share of the widget it is placed on, in its middle; again once the dialog has
+    // filled it.
     void PlaceFrame()
     {
         if (!frame)
             return;
-        // Its share of the layer, or more where its content needs more (a narrow phone), up to all.
-        const QSize shared(qRound(width() * share.width()), qRound(height() * share.height()));
+        const QRect on = placedOn ? QRect(placedOn->mapTo(parentWidget(), QPoint()), placedOn->size()) : rect();
+        // Its share, or more where its content needs more (a narrow phone), up to the whole layer.
+        const QSize shared(qRound(on.width() * share.width()), qRound(on.height() * share.height()));
         const QSize size = shared.expandedTo(frame->minimumSizeHint()).boundedTo(this->size());
-        frame->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+        // Grown beyond the widget it is placed on, it still lies wholly on the layer.
+        const QPoint middle(std::clamp(on.left() + (on.width() - size.width()) / 2, 0, width() - size.width()),
+                            std::clamp(on.top() + (on.height() - size.height()) / 2, 0, height() - size.height()));
+        frame->setGeometry(QRect(middle, size));
     }
 
     // After its dialog closed: hidden, out of reach by name and answering nothing until taken.
     void Keep()
     {
         hide();
+        PlaceFrameOn(parentWidget());
         DrawThrough();
         onClick = nullptr;
         onEscape = nullptr;
@@ -129,6 +149,8 @@ protected:
     {
         if (watched == parentWidget() && event->type() == QEvent::Resize)
             setGeometry(parentWidget()->rect());
+        else if (watched == placedOn && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+            PlaceFrame();
         return false;
     }
     void resizeEvent(QResizeEvent*) override
@@ -189,12 +211,30 @@ private:
     }
 
     TSubViewFrame* frame = nullptr;
+    QPointer<QWidget> placedOn;  // null: the parent
     QSizeF share;
     std::type_index dialogClass;
     bool pressed = false;
     bool greyInPlace = false;
     bool kept = false;
 };
+
+namespace {
+
+// The widget a dialog presented on `parent` covers with its grey layer: the parent, or, where the
+// parent lies in an open dialog, the screen that the lowest of the open dialogs covers. A dialog
+// opened over another greys all that lies beneath it, that dialog and the screen around it alike,
+// and a click beside it reaches it alone.
+QWidget* CoveredBy(QWidget* parent)
+{
+    QWidget* covered = parent;
+    for (QWidget* widget = parent; widget; widget = widget->parentWidget())
+        if (dynamic_cast<TGreyLayer*>(widget))
+            covered = widget->parentWidget();
+    return covered;
+}
+
+}
 
 TSubControllerBase::TSubControllerBase(QObject* owner) : QObject(owner) {}
 
@@ -220,12 +260,14 @@ void TSubControllerBase::Present(QWidget* parent)
         throw std::logic_error("A dialog is presented once");
     if (!parent)
         throw std::invalid_argument("A dialog needs a parent to cover");
-    layer = keepsFrame ? TGreyLayer::Kept(*parent, typeid(*this)) : nullptr;
+    QWidget* covered = CoveredBy(parent);
+    layer = keepsFrame ? TGreyLayer::Kept(*covered, typeid(*this)) : nullptr;
     refill = layer;
     if (refill)
         layer->Take();
     else
-        layer = new TGreyLayer(parent, frameShare, typeid(*this));
+        layer = new TGreyLayer(covered, frameShare, typeid(*this));
+    layer->PlaceFrameOn(parent);
     view = layer->Frame();
     connectGuarded(view->btnDone, &QPushButton::clicked, this, [this] { Done(); });
     connectGuarded(view->btnCancel, &QPushButton::clicked, this, [this] { Cancel(); });
@@ -234,7 +276,7 @@ void TSubControllerBase::Present(QWidget* parent)
     FillAndPlaceFrame();
     // Focus leaves the screen beneath before the layer greys it, which would otherwise keep the
     // screen's focused look.
-    if (QWidget* focused = QApplication::focusWidget(); focused && parent->isAncestorOf(focused) && !layer->isAncestorOf(focused))
+    if (QWidget* focused = QApplication::focusWidget(); focused && covered->isAncestorOf(focused) && !layer->isAncestorOf(focused))
         focused->clearFocus();
     layer->GreyInPlaceOnFirstPaint();
     layer->raise();
@@ -259,9 +301,11 @@ void TSubControllerBase::PrepareKept(QWidget* parent)
         throw std::logic_error("Only a dialog that keeps its frame is prepared, once and unpresented");
     if (!parent)
         throw std::invalid_argument("A dialog needs a parent to cover");
-    if (TGreyLayer::Kept(*parent, typeid(*this)))
+    QWidget* covered = CoveredBy(parent);
+    if (TGreyLayer::Kept(*covered, typeid(*this)))
         return;
-    layer = new TGreyLayer(parent, frameShare, typeid(*this));
+    layer = new TGreyLayer(covered, frameShare, typeid(*this));
+    layer->PlaceFrameOn(parent);
     layer->hide();
     view = layer->Frame();
     FillAndPlaceFrame();

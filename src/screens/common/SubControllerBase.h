@@ -1,5 +1,6 @@
 // The base of every dialog (sub-controller): Present covers the opening screen with a
-// half-transparent grey layer holding the dialog's frame; Done or Cancel closes it once and calls
+// half-transparent grey layer holding the dialog's frame; a dialog opened over another covers that
+// one and the screen beneath alike, so that they stack. Done or Cancel closes it once and calls
 // OnClose with the result; afterwards the dialog frees itself, never inside its own OnClose.
 //
 // A dialog derives, builds its controls in FillView and stores its result in Accept; the screen
@@ -38,7 +39,9 @@ public:
     std::function<void(TSubControllerBase& sender, TDialogResult result)> OnClose;
 
     // Covers the whole of `parent` with the grey layer holding the frame, centred at the dialog's
-    // share of the parent's size. Called once.
+    // share of the parent's size. A parent inside an open dialog (its frame) has the layer cover the
+    // whole screen that dialog covers, above it, and the frame centred at its share of the parent.
+    // Called once.
     void Present(QWidget* parent);
     // For a dialog that keeps its frame: builds and fills the frame on `parent` as Present does,
     // polished but never shown, and keeps it there once the dialog goes, as a closed dialog of its

@@ -465,7 +465,8 @@ void TControllerListViewDisplay::DoOnAllItemsButtonClick(TFOListViewItem& row, c
         DoAllItemsShowAreas(row);
     } else if (const auto entry = RowObjectAs<TExistingAndRecommendedDTO>(&row); entry && buttonName == QLatin1String("ButtonRight")) {
         const bool offered = shape == TAllItemsShape::Mixed ? entry->isExistingItem : modes.OffersRecommendations();
-        if (offered)
+        // Choosing replacements is a change: a done file says so before the list opens.
+        if (offered && !RefuseChangeOfDoneFile())
             DoAllItemsShowRecommendations(entry);
     }
 }

@@ -39,7 +39,8 @@ void TSubControllerProposalFilter::FillView()
     auto* hint = new QLabel(QStringLiteral("Unselect all to stop filtering."), view->content);
     hint->setMinimumHeight(50);
     lbCheckListBox = new QListWidget(view->content);
-    lbCheckListBox->setItemDelegate(new TFingerTickDelegate(lbCheckListBox));
+    // A row is only its class's tick: a tap on its name ticks it too.
+    lbCheckListBox->setItemDelegate(new TFingerTickDelegate(lbCheckListBox, TFingerTickDelegate::Reach::Row));
     lbCheckListBox->setObjectName(QStringLiteral("lbCheckListBox"));
     lbCheckListBox->setAlternatingRowColors(true);
     lbCheckListBox->setStyleSheet(QStringLiteral("QListWidget::item { min-height: 40px; }"));

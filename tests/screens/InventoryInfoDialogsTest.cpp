@@ -240,10 +240,11 @@ TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
         TAreaItemNoteHelper notes;
         std::map<QString, Exchange> exchangeOf;  // by hash
         std::vector<QString> before;
-        std::vector<QString> own;  // what each item itself has: its notes and its exchange's title
+        std::vector<QString> written;  // each item as its notes name it
         for (const auto& item : items) {
             const QString hash = item->AreaItemHashID();
             before.push_back(hash);
+            written.push_back(label(*item));
             notes.AddTextNote(hash, "note of " + label(*item));
             notes.AddPhotoNote(hash, label(*item) + ".jpg", "photo of " + label(*item));
             Exchange& made = exchangeOf[hash];
@@ -287,17 +288,17 @@ TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
 
         // Each item shows the notes of every item that had the hash of an item it now shares its
         // hash with, and the exchange of the hash it had, in its own area.
-        std::map<QString, QStringList> expected;
+        std::map<QString, QString> expected;
         for (size_t n = 0; n < items.size(); ++n) {
             QStringList shown;
             for (size_t other = 0; other < items.size(); ++other)
                 if (items[other]->AreaItemHashID() == items[n]->AreaItemHashID())
                     for (size_t of = 0; of < items.size(); ++of)
-                        if (before[of] == before[other] && !shown.contains("note of " + label(*items[of])))
-                            shown << "note of " + label(*items[of]) << "photo of " + label(*items[of]);
+                        if (before[of] == before[other] && !shown.contains("note of " + written[of]))
+                            shown << "note of " + written[of] << "photo of " + written[of];
             shown << engine.GetMeasure(exchangeOf[before[n]].measure)->title;
             shown.sort();
-            expected[items[n]->ID().toString()] = shown;
+            expected[items[n]->ID().toString()] = label(*items[n]) + ": " + shown.join(", ");
         }
 
         // As the store holds it: read by an object manager of its own, as after a restart.
@@ -307,13 +308,13 @@ TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
         TAreaItemNoteHelper storedNotes;
         storedNotes.FromJson(storedFile->AreaItemNotes().GetValueOrDefault());
         const auto storedMeasures = measuresengine::MeasuresFromJSON(storedFile->FileMeasures().GetValueOrDefault());
-        std::map<QString, QStringList> shows;
+        std::map<QString, QString> shows;
         QSet<QString> hashes;
         for (const auto& area : storedFile->Areas().ToVector())
             for (const auto& item : area->AreaItems().ToVector()) {
                 const QString hash = item->AreaItemHashID();
                 hashes.insert(hash);
-                QStringList& shown = shows[item->ID().toString()];
+                QStringList shown;
                 for (const auto* note : storedNotes.GetTextNotesForHash(hash))
                     shown << note->text;
                 for (const auto* note : storedNotes.GetPhotoNotesForHash(hash))
@@ -325,8 +326,15 @@ TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
                                 if (target->areaCompareID == CompareIDText(*area))
                                     shown << measure->title;
                 shown.sort();
+                shows[item->ID().toString()] = area->Name() + u'/' + item->Name() + ": " + shown.join(", ");
             }
-        EXPECT_EQ(shows, expected);
+        const auto lines = [](const std::map<QString, QString>& of) {
+            QStringList all;
+            for (const auto& [id, line] : of)
+                all << line;
+            return all.join(u'\n').toStdString();
+        };
+        EXPECT_EQ(lines(shows), lines(expected));
         for (const auto* note : storedNotes.GetTextNotes())
             EXPECT_TRUE(hashes.contains(note->hash)) << note->text.toStdString();
         for (const auto* note : storedNotes.GetPhotoNotes())
@@ -460,13 +468,15 @@ TEST_F(ItemInfoPanel, ANoteStartsEmptyIsKeptAtDoneAnEmptyOneIsNotAndNullNotesAre
 // stored with it and reaches the store (with its history) only at the panel's Done.
 TEST_F(ItemInfoPanel, ANoteFinishedWithItsOwnDoneIsStoredAtOnceWithoutTheItemsOpenEdits)
 {
+    const TDateTime fileStamp = file->LastModifiedDate();
+    const NString notesBefore = file->AreaItemNotes();
     QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0, 1, 2}), nullptr);
     Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("CFL Fixture 2-lamp"));
     QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
     QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);  // finished empty: nothing
-    EXPECT_FALSE(FileModified());
+    EXPECT_EQ(file->LastModifiedDate(), fileStamp);
+    EXPECT_TRUE(file->AreaItemNotes() == notesBefore);
     EXPECT_FALSE(fixture.Objects().IsObjectChanged(*file));
-    const TDateTime fileStamp = file->LastModifiedDate();
     QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
     QTest::keyClicks(panel->memNote, QStringLiteral("Ballast hums"));
     QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/CaseNotes.h"
+#include "app/ItemHashMoves.h"
 #include "model/json/USignableDocuments.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Nullable.h"
@@ -197,13 +198,17 @@ public:
     // ItemIdentityRefusal refuses when `mayRename` (a panel that can rename the item).
     TEditAnswer StoreItemInfo(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& itemNotesJson,
                               bool mayRename);
+    // The file's item notes as an open item info panel holds them, once a note is finished there;
+    // the item's own edits, not yet complete, are not stored with them. Notes as stored store nothing.
+    TEditAnswer StoreItemNotes(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& itemNotesJson);
     // An item's new identity carried to where its old one stood: the copies take it (their own
-    // area, counts, hours, history and controlled items stay), the file's item notes move from
-    // `oldHash` to it, and `carryInMeasures` (old hash, new hash) moves the measures, which the
-    // engine holds; the item's area and the file are stamped.
+    // area, counts, hours, history and controlled items stay), and what referred to the item and
+    // its copies by `oldHash` follows them (DecideItemHashMoves): the file's item notes here, the
+    // measures, which the engine holds, through `carryInMeasures` (without it, as a rehash moves
+    // them). The item's area and the file are stamped.
     TEditAnswer CarryItemIdentity(const std::shared_ptr<TIBF_File>& file, const TIBF_AreaItem& item, const QString& oldHash,
                                   const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies,
-                                  const std::function<void(const QString&, const QString&)>& carryInMeasures);
+                                  const std::function<void(const TItemHashMoves&)>& carryInMeasures);
     // The items a control item controls, in place of its links: unlisted links removed, listed
     // ones made or given their count (a count left empty keeps the link's).
     TEditAnswer StoreControlledItems(const std::shared_ptr<TIBF_File>& file, const std::shared_ptr<TIBF_AreaItem>& control,

@@ -4,12 +4,15 @@
 
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
+#include "app/ItemHashMoves.h"
 #include "app/LocalDatabase.h"
 #include "model/Entities.h"
 #include "model/MD5HashHelpers.h"
-#include "model/json/AreaItemNotes.h"
+#include "platform/db/ColumnValues.h"
+#include "platform/db/Mapping.h"
 #include "model/json/StageModels.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -20,6 +23,33 @@ void CopyItemIdentity(const TIBF_AreaItem& source, TIBF_AreaItem& copy)
 {
     for (const rtti::MemberInfo* property : MD5HashHelpers::HashedProperties(source.GetClassInfo()))
         property->write(copy, property->read(source));
+}
+
+// Runs `save` with the item's columns as they are stored: edits not yet complete (an item info
+// panel still open) stay out of the store and are put back afterwards, still to be stored.
+void WithUnfinishedEditsAside(TIBF_AreaItem& item, const std::function<void()>& save)
+{
+    const auto stored = LocalDB ? LocalDB->ObjectManager().StoredValues(item) : std::nullopt;
+    if (!stored) {
+        save();
+        return;
+    }
+    std::vector<std::pair<const rtti::MemberInfo*, rtti::Value>> unfinished;
+    for (const db::ColumnMapping* column : LocalDB->ObjectManager().GetMapping()->Get(item.GetClassInfo()).columns) {
+        if (column->listMember || column->isId || column->member->kind == rtti::Kind::Reference || !column->member->store)
+            continue;
+        const auto old = stored->constFind(column->name);
+        rtti::Value current = column->member->read(item);
+        if (old == stored->constEnd() || db::SameValue(*old, current))
+            continue;
+        column->member->store(item, *old);
+        unfinished.emplace_back(column->member, std::move(current));
+    }
+    const auto putBack = qScopeGuard([&] {
+        for (const auto& [member, value] : unfinished)
+            member->store(item, value);
+    });
+    save();
 }
 
 std::shared_ptr<TIBF_ControlAreaItem> ControlLinkOfItem(const TIBF_AreaItem& control, const QUuid& itemID)
@@ -101,24 +131,44 @@ TEditAnswer TCaseEdits::StoreItemInfo(const std::shared_ptr<TIBF_File>& file, TI
     return {};
 }
 
+TEditAnswer TCaseEdits::StoreItemNotes(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& itemNotesJson)
+{
+    if (QString refusal = Refusal(file.get()); !refusal.isEmpty())
+        return TEditAnswer::Refused(std::move(refusal));
+    WithUnfinishedEditsAside(item, [&] {
+        Complete(*file, [&] {
+            if (!SetNotesText(*file, TNotesTargetType::nttAreaItem, itemNotesJson))
+                return false;
+            // A note renews the item's time and its area's, as any change of the item; its
+            // identity waits for the panel's Done.
+            item.SetLastModifiedDate(TDateTime::Now());
+            if (const auto area = item.Area())
+                application.UpdateHash(area.get(), true, true);
+            return true;
+        });
+    });
+    return {};
+}
+
 TEditAnswer TCaseEdits::CarryItemIdentity(const std::shared_ptr<TIBF_File>& file, const TIBF_AreaItem& item, const QString& oldHash,
                                           const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies,
-                                          const std::function<void(const QString&, const QString&)>& carryInMeasures)
+                                          const std::function<void(const TItemHashMoves&)>& carryInMeasures)
 {
     return Edit(file, [&](TIBF_File& edited) {
-        const QString newHash = item.AreaItemHashID();
+        std::vector<TItemHashChange> changes{{&item, oldHash}};
         for (const auto& copy : copies) {
             if (!copy || copy.get() == &item)
                 continue;
             CopyItemIdentity(item, *copy);
             application.UpdateHash(copy.get(), true, true);
+            changes.push_back({copy.get(), oldHash});
         }
-        TAreaItemNoteHelper notes;
-        notes.FromJson(edited.AreaItemNotes().GetValueOrDefault());
-        notes.ChangeNotesHash(oldHash, newHash);
-        edited.SetAreaItemNotes(notes.ToJson());
-        if (carryInMeasures)
-            carryInMeasures(oldHash, newHash);
+        CarryItemHashes(edited, changes, [&](const TItemHashMoves& moves) {
+            if (carryInMeasures)
+                carryInMeasures(moves);
+            else if (application.extensions.CreateRehashMeasures)  // no engine holds the measures: they are read here
+                application.extensions.CreateRehashMeasures()->MoveHashes(file, moves);
+        });
         // The item's own area is stamped, whichever area the inventory shows.
         if (const auto area = item.Area())
             application.UpdateHash(area.get(), false, true);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 #include <stdexcept>
 
@@ -88,9 +89,22 @@ TEditAnswer TCaseEdits::StorePhotoNotes(const std::shared_ptr<TIBF_File>& file, 
             DeletePhoto(note.photoFileName);
         return answer;
     }
-    // The files of removed photos go only once the notes without them are stored.
+    // The files of removed photos go only once the notes without them are stored, and only when no
+    // note of the file still shows them (an item's notes copied to items it parted from share them).
+    QSet<QString> stillShown;
+    for (const TNotesTargetType kept : {TNotesTargetType::nttAreaItem, TNotesTargetType::nttArea, TNotesTargetType::nttFile}) {
+        TAreaItemNoteHelper notesOfFile;
+        try {
+            notesOfFile.FromJson(NotesText(*file, kept));
+        } catch (const std::exception&) {
+            return answer;  // notes that cannot be read may show any photo: every file stays
+        }
+        for (const TAreaItemPhotoNote* note : notesOfFile.GetPhotoNotes())
+            stillShown.insert(PhotoFileOf(note->photoPath));
+    }
     for (const TAreaItemPhotoNote* note : removed)
-        DeletePhoto(note->photoPath);
+        if (!stillShown.contains(PhotoFileOf(note->photoPath)))
+            DeletePhoto(note->photoPath);
     return answer;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/AreaItemLookup.h"
 #include "app/AreaItemPermissions.h"
+#include "app/ItemHashMoves.h"
 #include "app/PresentationController.h"
 #include "app/ProgramCaches.h"
 #include "app/StartupObject.h"
@@ -47,9 +48,8 @@ struct TListViewStartup {
 class IRehashMeasures {
 public:
     virtual ~IRehashMeasures() = default;
-    // `moves` maps each old hash of the file to its new one; they are one substitution, each
-    // measure moving once from the hash it has (a chain or a swap of hashes included).
-    virtual void MoveHashes(const std::shared_ptr<TIBF_File>& file, const QHash<QString, QString>& moves) = 0;
+    // `moves` as decided for the file's items (DecideItemHashMoves), carried out in one step.
+    virtual void MoveHashes(const std::shared_ptr<TIBF_File>& file, const TItemHashMoves& moves) = 0;
 };
 
 // Steps of start-up and of changing the program. The first three are the application's own

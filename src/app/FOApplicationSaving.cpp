@@ -9,7 +9,6 @@
 #include "model/MD5HashHelpers.h"
 #include "model/Entities.h"
 #include "model/ReflectionHelper.h"
-#include "model/json/AreaItemNotes.h"
 #include "model/json/StageModels.h"
 #include "platform/core/Trace.h"
 
@@ -222,9 +221,10 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
     // Read once for all the items the pass renews: each reading of the local time looks the time
     // zone up again, which cost more than renewing the items themselves.
     std::optional<TDateTime> renewedAt;
-    QHash<QString, QString> moves;  // each group's hash as stored to its new one
+    std::vector<TItemHashChange> changes;  // every item with the hash it was stored with
     for (const TUniqueAreaItem& group : groups.Items) {
         for (const auto& item : group.areaItems) {
+            changes.push_back({item.get(), group.hash});
             const QString hash = MD5HashHelpers::CalculateItemHash(*item);
             if (hash == item->AreaItemHashID())
                 continue;
@@ -243,26 +243,19 @@ void TFOApplication::RehashFile(const std::shared_ptr<TIBF_File>& file, IRehashM
                 renewedAt = TDateTime::Now();
             item->RenewHash(hash, *renewedAt);  // renews the item's time with its hash, as saving it would
         }
-        const QString newHash = group.areaItems.back()->AreaItemHashID();
-        if (group.hash == newHash)
-            continue;
-        trace::Write(QStringLiteral("Rehash - Hash Changed from %1 to %2 for %3")
-                         .arg(group.hash, newHash, group.areaItems.front()->Name()));
-        moves.insert(group.hash, newHash);
+        QHash<QString, bool> traced;  // once per hash the group's items went to
+        for (const auto& item : group.areaItems)
+            if (const QString now = item->AreaItemHashID(); now != group.hash && !std::exchange(traced[now], true))
+                trace::Write(QStringLiteral("Rehash - Hash Changed from %1 to %2 for %3").arg(group.hash, now, item->Name()));
     }
-    if (!moves.isEmpty()) {
+    if (itemChanged)
         // What refers to an item by its hash moves in one step from the hashes as they were
         // stored: moved group by group, a note or measure whose new hash was another group's old
         // one would move on with that group, and end on the wrong item.
-        // The notes are read before the measures move: notes that cannot be read leave the
-        // measures as they were stored, not moved in memory and never written back.
-        TAreaItemNoteHelper notes;
-        notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
-        if (measures)
-            measures->MoveHashes(file, moves);
-        notes.ChangeNotesHashes(moves);
-        file->SetAreaItemNotes(notes.ToJson());
-    }
+        CarryItemHashes(*file, changes, [&](const TItemHashMoves& moves) {
+            if (measures)
+                measures->MoveHashes(file, moves);
+        });
     for (const auto& area : unlistedAreas)
         StampPlaceOfItem(area, TDateTime::Now());
     // A changed area stamps only itself: the file's one stamp after the areas settles the file's

@@ -3,6 +3,7 @@
 // the inventory's choices; proposal measures are their clones, one set per proposal.
 #pragma once
 
+#include "app/ItemHashMoves.h"
 #include "model/json/ProposalDTOs.h"
 #include "model/json/StageModels.h"
 #include "model/json/UMeasureResultDTOs.h"
@@ -144,12 +145,11 @@ public:
                          std::vector<QString>& removableAssociatedTransformationIDs);
     void RemoveOccurenceInAllTransformations(const QString& areaID);
     void RemoveOccurencesForHashInAllTransformations(const QString& areaItemHash, const std::vector<QString>& areas);
-    void ChangeHashInAllTransformations(const QString& areaItemHash, const QString& newHash);
-    // Every "hash" filter whose hash is a key of `moves` takes that key's value, all in one step:
-    // a filter moves once, from the hash it has now, however the moves chain or swap.
-    void ChangeHashesInAllTransformations(const QHash<QString, QString>& moves);
-    void ChangeHashInSpecificTransformations(const QString& areaItemHash, const QString& newHash,
-                                             const std::vector<QString>& areas);
+    // Every "hash" filter of a moved hash follows the targets, all in one step (a filter moves once,
+    // from the hash it has now, however the moves chain or swap): each area's target goes to the
+    // hash the move gives that area, and a transformation whose targets go to more than one hash
+    // parts, one transformation per hash with the targets (and the associated items) of its areas.
+    void MoveItemHashes(const TItemHashMoves& moves);
 
     // The first measure, in file order, with a transformation of that id.
     Measure* FindMeasureForTransformation(const QString& transformationID) const;

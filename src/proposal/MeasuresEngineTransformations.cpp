@@ -425,35 +425,82 @@ void TMeasuresEngine::RemoveOccurencesForHashInAllTransformations(const QString&
         DeleteMeasure(id);
 }
 
-void TMeasuresEngine::ChangeHashInAllTransformations(const QString& areaItemHash, const QString& newHash)
+namespace {
+
+// The targets of the areas in `areaIDs`, taken out of the action in their order.
+OwnedList<AreaTarget> TakeTargets(TransformationActionV1& action, const QSet<QString>& areaIDs)
 {
-    ChangeHashesInAllTransformations({{areaItemHash, newHash}});
+    OwnedList<AreaTarget> taken;
+    auto& targets = action.targets;
+    for (auto it = targets.begin(); it != targets.end();)
+        if (*it && areaIDs.contains((*it)->areaCompareID)) {
+            taken.push_back(std::move(*it));
+            it = targets.erase(it);
+        } else {
+            ++it;
+        }
+    return taken;
 }
 
-void TMeasuresEngine::ChangeHashesInAllTransformations(const QHash<QString, QString>& moves)
-{
-    for (const auto& m : BoundMeasures().items)
-        if (m)
-            for (const auto& t : m->transformations)
-                if (t && t->filter && t->filter->filterMode == kModeHash)
-                    if (const auto moved = moves.constFind(t->filter->filterHash); moved != moves.constEnd())
-                        t->filter->filterHash = *moved;
 }
 
-void TMeasuresEngine::ChangeHashInSpecificTransformations(const QString& areaItemHash, const QString& newHash,
-                                                          const std::vector<QString>& areas)
+void TMeasuresEngine::MoveItemHashes(const TItemHashMoves& moves)
 {
-    const QSet<QString> areaSet(areas.begin(), areas.end());
+    if (moves.isEmpty())
+        return;
+    // A part's id follows from the transformation and the hash it goes to: a collector measure and
+    // its proposal clones, which share their transformations' ids, part alike.
+    QHash<std::pair<QString, QString>, QString> partIDs;
+    const auto partID = [&](const QString& id, const QString& hash) {
+        QString& made = partIDs[{id, hash}];
+        if (made.isEmpty())
+            made = guid::NewText();
+        return made;
+    };
     for (const auto& m : BoundMeasures().items) {
         if (!m)
             continue;
+        std::vector<std::unique_ptr<TransformationV1>> parts;
         for (const auto& t : m->transformations) {
-            if (!t || !HasHashFilter(*t, areaItemHash) || !t->actionV1)
+            if (!t || !t->filter || t->filter->filterMode != kModeHash)
                 continue;
-            const bool inAreas = std::any_of(t->actionV1->targets.begin(), t->actionV1->targets.end(),
-                                             [&](const auto& target) { return target && areaSet.contains(target->areaCompareID); });
-            if (inAreas)
-                t->filter->filterHash = newHash;
+            const auto move = moves.constFind(t->filter->filterHash);
+            if (move == moves.constEnd())
+                continue;
+            // The areas of the targets by the hash each goes to.
+            QHash<QString, QSet<QString>> areasTo;
+            if (t->actionV1)
+                for (const auto& target : t->actionV1->targets)
+                    if (target)
+                        areasTo[move->ForArea(target->areaCompareID)].insert(target->areaCompareID);
+            // The transformation itself goes to the first hash of the move that its targets go to
+            // (the first of all without targets); each other hash gets a part of it.
+            const auto stays = std::find_if(move->to.begin(), move->to.end(), [&](const QString& hash) { return areasTo.contains(hash); });
+            t->filter->filterHash = stays == move->to.end() ? move->to.front() : *stays;
+            for (const QString& hash : move->to) {
+                if (hash == t->filter->filterHash || !areasTo.contains(hash))
+                    continue;
+                const QSet<QString>& areas = areasTo[hash];
+                auto part = measuresengine::DeepCopy(*t);
+                part->id = partID(t->id, hash);
+                part->filter->filterHash = hash;
+                part->actionV1->targets = TakeTargets(*t->actionV1, areas);
+                // What is added with the transformation in those areas goes with their part.
+                for (const auto& other : m->transformations)
+                    if (other && IsAssociatedWith(*other, t->id) && other->actionV1) {
+                        OwnedList<AreaTarget> associated = TakeTargets(*other->actionV1, areas);
+                        if (associated.empty())
+                            continue;
+                        auto with = measuresengine::DeepCopy(*other);
+                        with->id = partID(other->id, hash);
+                        with->filter->transformationID = part->id;
+                        with->actionV1->targets = std::move(associated);
+                        parts.push_back(std::move(with));
+                    }
+                parts.push_back(std::move(part));
+            }
         }
+        for (auto& part : parts)
+            AddTransformation(m.get(), std::move(part));
     }
 }

@@ -16,7 +16,7 @@ namespace {
 // the rehash of the others.
 class TRehashMeasures final : public IRehashMeasures {
 public:
-    void MoveHashes(const std::shared_ptr<TIBF_File>& file, const QHash<QString, QString>& moves) override
+    void MoveHashes(const std::shared_ptr<TIBF_File>& file, const TItemHashMoves& moves) override
     {
         try {
             engine.SetFile(file);
@@ -24,7 +24,7 @@ public:
             trace::Write(QStringLiteral("Rehash - the measures of a file cannot be read: %1").arg(QString::fromUtf8(e.what())));
             return;
         }
-        engine.ChangeHashesInAllTransformations(moves);
+        engine.MoveItemHashes(moves);
         engine.UpdateFile();
     }
 

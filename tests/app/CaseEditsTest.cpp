@@ -165,7 +165,7 @@ TEST_F(CaseEdits, EveryEditOfADoneFileIsRefusedAndChangesNothing)
         {"carry an item's identity",
          [&] {
              return Door().CarryItemIdentity(file, *item, QStringLiteral("OLD"), {copy},
-                                             [](const QString&, const QString&) { ADD_FAILURE() << "measures carried"; });
+                                             [](const TItemHashMoves&) { ADD_FAILURE() << "measures carried"; });
          }},
         {"store the controlled items", [&] { return Door().StoreControlledItems(file, item, {{copy->ID(), NInt(1)}}); }},
         {"store the control energy reductions", [&] { return Door().StoreTransformationGroups(file, QStringLiteral("[]")); }},
@@ -281,6 +281,16 @@ TEST_F(CaseEdits, PhotoNotesKeepTheirFilesUntilStoredWithoutThem)
     EXPECT_FALSE(photos.count(QStringLiteral("FRONT.jpg")));
     EXPECT_TRUE(photos.count(QStringLiteral("TAKEN.jpg")));
     EXPECT_TRUE(Marked());
+
+    // A photo another note still shows (an item's notes copied where items parted) stays until
+    // the last note showing it goes.
+    TAreaItemNoteHelper itemNotes;
+    itemNotes.AddPhotoNote(QStringLiteral("H"), QStringLiteral("TAKEN.jpg"), QStringLiteral("New photo 2"));
+    ASSERT_TRUE(Door().StorePhotoNotes(file, TNotesTargetType::nttAreaItem, itemNotes, {}, {}));
+    ASSERT_TRUE(Door().StorePhotoNotes(file, TNotesTargetType::nttFile, storedNotes, {stored.front()}, {}));
+    EXPECT_TRUE(PhotosFolderContents().count(QStringLiteral("TAKEN.jpg")));
+    ASSERT_TRUE(Door().StorePhotoNotes(file, TNotesTargetType::nttAreaItem, itemNotes, {itemNotes.GetPhotoNotes().front()}, {}));
+    EXPECT_FALSE(PhotosFolderContents().count(QStringLiteral("TAKEN.jpg")));
 }
 
 TEST_F(CaseEdits, BuildingUtilitiesAreMadeWrittenAndRemovedByTheirProvider)
@@ -455,12 +465,12 @@ TEST_F(CaseEdits, ACarriedIdentityReachesTheCopiesTheNotesAndTheMeasuresButNotTh
     GetFileState(*file)->SetIsModified(false);
     App().SaveAnchor();
 
-    std::pair<QString, QString> carried;
-    ASSERT_TRUE(Door().CarryItemIdentity(file, *item, oldHash, {item, copy},
-                                         [&](const QString& from, const QString& to) { carried = {from, to}; }));
+    TItemHashMoves carried;
+    ASSERT_TRUE(Door().CarryItemIdentity(file, *item, oldHash, {item, copy}, [&](const TItemHashMoves& moves) { carried = moves; }));
     const QString newHash = item->AreaItemHashID();
     EXPECT_NE(newHash, oldHash);
-    EXPECT_EQ(carried, std::pair(oldHash, newHash));
+    ASSERT_EQ(carried.keys(), QStringList{oldHash});
+    EXPECT_EQ(carried[oldHash].to, QStringList{newHash});
     EXPECT_EQ(copy->Name(), QStringLiteral("Lamp 2-lamp"));
     EXPECT_EQ(copy->AreaItemHashID(), newHash);
     EXPECT_EQ(copy->ItemCount(), NInt(3));

@@ -92,11 +92,11 @@ TEST_F(Saving, UpdateHashOfAnUnchangedItemDoesNothingAndAreasGetACompareIDOnce)
 class RecordingMeasures final : public IRehashMeasures {
 public:
     explicit RecordingMeasures(QStringList& log) : log(log) {}
-    void MoveHashes(const std::shared_ptr<TIBF_File>& file, const QHash<QString, QString>& moves) override
+    void MoveHashes(const std::shared_ptr<TIBF_File>& file, const TItemHashMoves& moves) override
     {
         QStringList moved;
         for (auto it = moves.begin(); it != moves.end(); ++it)
-            moved.append(it.key() + " -> " + it.value());
+            moved.append(it.key() + " -> " + it->to.join(u'+'));
         moved.sort();
         log.append("file " + file->FileID() + ": " + moved.join(", "));
     }

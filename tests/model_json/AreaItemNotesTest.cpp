@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -166,42 +168,48 @@ TEST_F(AreaItemNotes, LookupsCompareIdsAndHashesExactly)
     EXPECT_EQ(Texts(helper.GetTextNotes()), QStringList({"first", "second", "third"}));
 }
 
-TEST_F(AreaItemNotes, ChangeNotesHashMovesTextAndPhotoNotesOfTheOldHashOnly)
-{
-    helper.ChangeNotesHash("H1", "N1");
-    EXPECT_TRUE(helper.GetTextNotesForHash("H1").empty());
-    EXPECT_EQ(Texts(helper.GetTextNotesForHash("N1")), QStringList({"first", "third"}));
-    EXPECT_EQ(Texts(helper.GetPhotoNotesForHash("N1")), QStringList({"Boiler"}));
-    EXPECT_EQ(helper.GetPhotoNoteByID("P2")->hash, "h1");
-    EXPECT_EQ(helper.GetTextNoteByID("T2")->hash, "H2");
-
-    const QString before = helper.ToJson();
-    helper.ChangeNotesHash("NOPE", "N2");
-    EXPECT_EQ(helper.ToJson(), before);
-}
-
 // Moves given together are one substitution: each note moves once, from the hash it had, whether
-// the moves chain (H1 to H2 and H2 to H3), swap or merge two hashes into one.
-TEST_F(AreaItemNotes, ChangeNotesHashesMovesEachNoteOnceFromTheHashItHad)
+// the moves chain (H1 to H2 and H2 to H3), swap or merge two hashes into one; a hash that parts
+// keeps its note on the first of its hashes and gives a copy (an id of its own) to each other one.
+TEST_F(AreaItemNotes, SpreadNotesHashesMovesEachNoteOnceFromTheHashItHadAndCopiesItWhereItParts)
 {
+    using Moves = QHash<QString, QStringList>;
+    const auto hashes = [](const auto& notes) {
+        QStringList list;
+        for (const auto* note : notes)
+            list << note->text + u'@' + note->hash;
+        return list;
+    };
     const struct {
         const char* name;
-        QHash<QString, QString> moves;
-        QString first, second, boiler, pipe;  // the hashes of the notes "first", "second", "Boiler" and "Pipe" afterwards
+        Moves moves;
+        QStringList texts, photos;  // "text@hash" in list order afterwards
     } cases[] = {
-        {"chain", {{"H1", "H2"}, {"H2", "H3"}}, "H2", "H3", "H2", "h1"},
-        {"swap", {{"H1", "H2"}, {"H2", "H1"}}, "H2", "H1", "H2", "h1"},
-        {"merge", {{"H1", "N"}, {"h1", "N"}}, "N", "H2", "N", "N"},
+        {"one hash", {{"H1", {"N1"}}}, {"first@N1", "second@H2", "third@N1"}, {"Boiler@N1", "Pipe@h1"}},
+        {"chain", {{"H1", {"H2"}}, {"H2", {"H3"}}}, {"first@H2", "second@H3", "third@H2"}, {"Boiler@H2", "Pipe@h1"}},
+        {"swap", {{"H1", {"H2"}}, {"H2", {"H1"}}}, {"first@H2", "second@H1", "third@H2"}, {"Boiler@H2", "Pipe@h1"}},
+        {"merge", {{"H1", {"N"}}, {"h1", {"N"}}}, {"first@N", "second@H2", "third@N"}, {"Boiler@N", "Pipe@N"}},
+        {"one kept, one parts", {{"H1", {"H1", "N"}}}, {"first@H1", "first@N", "second@H2", "third@H1", "third@N"},
+         {"Boiler@H1", "Boiler@N", "Pipe@h1"}},
+        {"both part, chained", {{"H1", {"H2", "N"}}, {"H2", {"H1"}}},
+         {"first@H2", "first@N", "second@H1", "third@H2", "third@N"}, {"Boiler@H2", "Boiler@N", "Pipe@h1"}},
     };
-    for (const auto& [name, moves, first, second, boiler, pipe] : cases) {
+    for (const auto& [name, moves, texts, photos] : cases) {
         SCOPED_TRACE(name);
         helper.FromJson(kNotes);
-        helper.ChangeNotesHashes(moves);
-        EXPECT_EQ(helper.GetTextNotes()[0]->hash, first);
-        EXPECT_EQ(helper.GetTextNotes()[1]->hash, second);
-        EXPECT_EQ(helper.GetPhotoNoteByID("P1")->hash, boiler);
-        EXPECT_EQ(helper.GetPhotoNoteByID("P2")->hash, pipe);
+        EXPECT_TRUE(helper.SpreadNotesHashes(moves));
+        EXPECT_EQ(hashes(helper.GetTextNotes()), texts);
+        EXPECT_EQ(hashes(helper.GetPhotoNotes()), photos);
+        QSet<QString> ids;
+        for (const auto* note : helper.GetPhotoNotes())
+            ids.insert(note->id);
+        EXPECT_EQ(size_t(ids.size()), helper.GetPhotoNotes().size()) << "a copy has an id of its own";
+        if (const auto* copy = helper.GetPhotoNotes()[1]; copy->text == "Boiler")
+            EXPECT_EQ(copy->photoPath, "portal://a.jpg");  // the same photo
     }
+    const QString before = helper.ToJson();
+    EXPECT_FALSE(helper.SpreadNotesHashes({{"NOPE", {"N2"}}}));
+    EXPECT_EQ(helper.ToJson(), before);
 }
 
 // Null elements of a stored list are kept as they are but never handed to a caller.
@@ -213,7 +221,7 @@ TEST_F(AreaItemNotes, NullListElementsAreSkippedAndKept)
     EXPECT_TRUE(helper.GetPhotoNotes().empty());
     EXPECT_EQ(Texts(helper.GetTextNotesForHash("H")), QStringList({"x"}));
     EXPECT_EQ(helper.GetPhotoNoteByID(""), nullptr);
-    helper.ChangeNotesHash("H", "N");
+    helper.SpreadNotesHashes({{"H", {"N"}}});
     helper.DeletePhotoNote("");
     EXPECT_EQ(helper.GetTextNoteByID("T")->hash, "N");
     EXPECT_EQ(helper.ToJson(), QString(text).replace(R"("hash":"H")", R"("hash":"N")"));

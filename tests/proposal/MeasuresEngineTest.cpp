@@ -6,6 +6,7 @@
 #include "app/CaseFileFixture.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
 #include "model/Entities.h"
 #include "model/MD5HashHelpers.h"
 #include "model/json/AreaItemNotes.h"
@@ -15,6 +16,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal/ProposalExtensions.h"
 
+#include <QSet>
 #include <QUuid>
 #include <functional>
 #include <gtest/gtest.h>
@@ -24,6 +26,15 @@ namespace {
 
 using prop::AreaId;
 using prop::ItemText;
+
+// Every old hash whose references all go to one new hash.
+TItemHashMoves WholeMoves(const QHash<QString, QString>& moves)
+{
+    TItemHashMoves whole;
+    for (auto it = moves.begin(); it != moves.end(); ++it)
+        whole.insert(it.key(), {{it.value()}, {}});
+    return whole;
+}
 
 std::shared_ptr<TIBF_Area> AddArea(TIBF_File& file, int n, const QString& name)
 {
@@ -341,7 +352,7 @@ TEST_F(MeasuresEngineTest, RemovalsAndHashChangesReachEveryTransformation)
         EXPECT_NE(engine.GetMeasure(id)->collectorMeasureID, onlyInArea3);
 
     // A changed hash reaches the collector and its clone alike; "transformation" filters stay.
-    engine.ChangeHashInAllTransformations(QStringLiteral("H"), QStringLiteral("H2"));
+    engine.MoveItemHashes(WholeMoves({{"H", "H2"}}));
     int renamed = 0;
     for (const auto& m : engine.GetMeasures().items)
         for (const auto& t : m->transformations) {
@@ -349,9 +360,10 @@ TEST_F(MeasuresEngineTest, RemovalsAndHashChangesReachEveryTransformation)
             renamed += t->filter->filterHash == QStringLiteral("H2");
         }
     EXPECT_EQ(renamed, 2);
-    engine.ChangeHashInSpecificTransformations(QStringLiteral("H2"), QStringLiteral("H3"), {AreaId(1)});
+    // The exchange stands in area 2 alone: it goes whole where the item of area 2 went.
+    engine.MoveItemHashes({{"H2", {{"H2", "H3"}, {{AreaId(1), "H3"}}}}});
     EXPECT_EQ(engine.GetTransformation(a, exchange)->filter->filterHash, QStringLiteral("H2"));
-    engine.ChangeHashInSpecificTransformations(QStringLiteral("H2"), QStringLiteral("H3"), {AreaId(2)});
+    engine.MoveItemHashes({{"H2", {{"H2", "H3"}, {{AreaId(2), "H3"}}}}});
     EXPECT_EQ(engine.GetTransformation(a, exchange)->filter->filterHash, QStringLiteral("H3"));
 
     // The existing item removed from every area: its exchanges go, and measures left empty go.
@@ -438,6 +450,59 @@ TEST_F(MeasuresEngineTest, TemplatesOfferedPerProgram)
 
 namespace {
 
+// Where the items of a hash part, each area's target goes with the hash of that area's item: the
+// transformation parts, one per hash, with what is associated with it in those areas, and a
+// proposal's clone parts into the same transformations (ids alike), so the two stay in step.
+TEST_F(MeasuresEngineTest, ATransformationWhoseItemsPartPartsWithItsAssociatedItemsInCollectorAndClone)
+{
+    const QString m = AddCollector(QStringLiteral("A"), {});
+    const QString exchange = engine.AppendExchangeItem(QStringLiteral("H"), ItemText(QStringLiteral("LED")), m);
+    const QString sensor = engine.AppendAssociateItem(exchange, ItemText(QStringLiteral("Sensor")), m);
+    for (int area : {1, 2, 3}) {
+        engine.AppendAreaTargetCount(exchange, m, AreaId(area), area);
+        engine.AppendAreaTargetCount(sensor, m, AreaId(area), 1);
+    }
+    const QString p = engine.AddProposal(QStringLiteral("P"), QString());
+    // Area 1 keeps H, area 2's item went to N2, area 3's to N3.
+    engine.MoveItemHashes({{"H", {{"H", "N2", "N3"}, {{AreaId(1), "H"}, {AreaId(2), "N2"}, {AreaId(3), "N3"}}}}});
+
+    // What each measure holds: "operation hash-or-associated-filter-hash: areas".
+    const auto shape = [&](const Measure& measure) {
+        std::map<QString, QString> hashOf;  // transformation id -> its hash
+        for (const auto& t : measure.transformations)
+            hashOf[t->id] = t->filter->filterHash;
+        QStringList lines;
+        for (const auto& t : measure.transformations) {
+            QStringList areas;
+            for (const auto& target : t->actionV1->targets)
+                areas << QString::number(QUuid(target->areaCompareID) == QUuid(AreaId(1)) ? 1 : QUuid(target->areaCompareID) == QUuid(AreaId(2)) ? 2 : 3);
+            const QString hash = t->operation == "associated" ? "with " + hashOf[t->filter->transformationID] : t->filter->filterHash;
+            lines << t->operation + u' ' + hash + ": " + areas.join(u',');
+        }
+        lines.sort();
+        return lines;
+    };
+    const QStringList expected{"associated with H: 1", "associated with N2: 2", "associated with N3: 3",
+                               "exchange H: 1",        "exchange N2: 2",        "exchange N3: 3",
+                               "add : "};
+    QStringList sorted = expected;
+    sorted.sort();
+    EXPECT_EQ(shape(*engine.GetMeasure(m)), sorted);
+    Measure* clone = CloneIn(p, m);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(shape(*clone), sorted);
+    QStringList collectorIDs, cloneIDs;
+    for (const auto& t : engine.GetMeasure(m)->transformations)
+        collectorIDs << t->id;
+    for (const auto& t : clone->transformations)
+        cloneIDs << t->id;
+    collectorIDs.sort();
+    cloneIDs.sort();
+    EXPECT_EQ(collectorIDs, cloneIDs);
+    engine.EqualizeProposalMeasures(p);
+    EXPECT_EQ(shape(*CloneIn(p, m)), sorted);
+}
+
 TEST_F(MeasuresEngineTest, RehashCarriesHashChangesIntoTheFilesMeasures)
 {
     const QString a = AddCollector(QStringLiteral("A"), {{1, 1}});
@@ -446,13 +511,13 @@ TEST_F(MeasuresEngineTest, RehashCarriesHashChangesIntoTheFilesMeasures)
     engine.UpdateFile();
     InstallMeasuresEngineExtensions(application);
     auto rehash = application.extensions.CreateRehashMeasures();
-    rehash->MoveHashes(file, {{QStringLiteral("OLD"), QStringLiteral("NEW")}});
+    rehash->MoveHashes(file, WholeMoves({{"OLD", "NEW"}}));
     EXPECT_FALSE(file->FileMeasures().Value().contains(QStringLiteral("\"OLD\"")));
     EXPECT_EQ(file->FileMeasures().Value().count(QStringLiteral("\"NEW\"")), 2);
 
     // A file whose measures cannot be read keeps them; the rehash goes on.
     file->SetFileMeasures(NString(QStringLiteral("[broken")));
-    rehash->MoveHashes(file, {{QStringLiteral("NEW"), QStringLiteral("NEWER")}});
+    rehash->MoveHashes(file, WholeMoves({{"NEW", "NEWER"}}));
     EXPECT_EQ(file->FileMeasures().Value(), QStringLiteral("[broken"));
 }
 
@@ -504,13 +569,13 @@ TEST_F(MeasuresEngineTest, RehashMovesEveryHashOnceFromWhereItWasStored)
         reference.SetFile(viaPlaceholders);
         int placeholder = 0;
         for (auto it = moves.begin(); it != moves.end(); ++it)
-            reference.ChangeHashInAllTransformations(it.key(), QStringLiteral("PLACEHOLDER-%1").arg(placeholder++));
+            reference.MoveItemHashes(WholeMoves({{it.key(), QStringLiteral("PLACEHOLDER-%1").arg(placeholder++)}}));
         placeholder = 0;
         for (auto it = moves.begin(); it != moves.end(); ++it)
-            reference.ChangeHashInAllTransformations(QStringLiteral("PLACEHOLDER-%1").arg(placeholder++), it.value());
+            reference.MoveItemHashes(WholeMoves({{QStringLiteral("PLACEHOLDER-%1").arg(placeholder++), it.value()}}));
         reference.UpdateFile();
         auto once = copy();
-        application.extensions.CreateRehashMeasures()->MoveHashes(once, moves);
+        application.extensions.CreateRehashMeasures()->MoveHashes(once, WholeMoves(moves));
 
         EXPECT_TRUE(once->FileMeasures() == viaPlaceholders->FileMeasures());
         EXPECT_TRUE(once->FileProposals() == viaPlaceholders->FileProposals());
@@ -521,94 +586,163 @@ TEST_F(MeasuresEngineTest, RehashMovesEveryHashOnceFromWhereItWasStored)
     }
 }
 
-// A lamp and a pump of one area on the application's store, each with a note, a photo note and an
-// exchange measure (with its proposal clone) that refer to it by the hash it has stored.
+// Items of a file on the application's store, each with a note and a photo note under the hash it
+// has stored, and for each stored hash an exchange measure (with its proposal clone) whose targets
+// are the areas of that hash's items; the items hash to others now.
 class RehashOfItems : public CaseFileFixture {
 protected:
-    struct Stored {
-        QString lamp, pump;  // the hashes as stored; the items hash to others now
+    struct Item {
+        QString name;
+        int area;  // 1 or 2
     };
-    // The item's note, photo note and measure under `stored`, named after the item.
-    void ReferTo(TMeasuresEngine& engine, const QString& name, const QString& stored)
+    // What every item shows, one line each: its notes and the measures that target it in its area.
+    static QStringList Shows(const TIBF_File& file)
     {
-        notes.AddTextNote(stored, "note of the " + name);
-        notes.AddPhotoNote(stored, name + ".jpg", "photo of the " + name);
-        Measure library;
-        library.title = "exchange of the " + name;
-        library.scopeHandling = std::make_unique<MeasureScopeHandling>();
-        library.areaItemClassHandling = std::make_unique<MeasureAreaItemClassHandling>();
-        const QString measure = engine.AddMeasure(library, false);
-        engine.AppendAreaTargetCount(engine.AppendExchangeItem(stored, ItemText("LED"), measure), measure, AreaId(1), 1);
+        TAreaItemNoteHelper notes;
+        notes.FromJson(file.AreaItemNotes().GetValueOrDefault());
+        TMeasuresEngine engine;
+        engine.SetFile(std::const_pointer_cast<TIBF_File>(std::static_pointer_cast<const TIBF_File>(file.shared_from_this())));
+        QStringList lines;
+        for (const auto& area : file.Areas().ToVector())
+            for (const auto& item : area->AreaItems().ToVector()) {
+                const QString hash = item->AreaItemHashID();
+                QStringList shown;
+                for (const auto* note : notes.GetTextNotesForHash(hash))
+                    shown << note->text;
+                for (const auto* note : notes.GetPhotoNotesForHash(hash))
+                    shown << note->text;
+                for (const auto& measure : engine.GetMeasures().items)
+                    for (const auto& t : measure->transformations)
+                        if (t->filter->filterHash == hash)
+                            for (const auto& target : t->actionV1->targets)
+                                if (target->areaCompareID == CompareIDText(*area))
+                                    shown << measure->title;
+                shown.sort();
+                lines << item->Name() + ": " + shown.join(", ");
+            }
+        return lines;
     }
-    // The notes and the measures' hash filters by what they are of: "the lamp" for "note of the
-    // lamp", "photo of the lamp" and the filters of "exchange of the lamp" alike.
-    std::map<QString, QStringList> HashesOf(const TIBF_File& file)
+    // The hashes of notes and measure filters that no item of the file has.
+    static QStringList Strays(const TIBF_File& file)
     {
-        std::map<QString, QStringList> of;
-        const auto named = [&](const QString& text, const QString& hash) { of[text.section(u' ', -2)].append(hash); };
+        QSet<QString> had;
+        for (const auto& area : file.Areas().ToVector())
+            for (const auto& item : area->AreaItems().ToVector())
+                had.insert(item->AreaItemHashID());
+        QStringList strays;
+        TAreaItemNoteHelper notes;
         notes.FromJson(file.AreaItemNotes().GetValueOrDefault());
         for (const auto* note : notes.GetTextNotes())
-            named(note->text, note->hash);
+            if (!had.contains(note->hash))
+                strays << note->text + " on " + note->hash;
         for (const auto* note : notes.GetPhotoNotes())
-            named(note->text, note->hash);
+            if (!had.contains(note->hash))
+                strays << note->text + " on " + note->hash;
         TMeasuresEngine engine;
         engine.SetFile(std::const_pointer_cast<TIBF_File>(std::static_pointer_cast<const TIBF_File>(file.shared_from_this())));
         for (const auto& measure : engine.GetMeasures().items)
             for (const auto& t : measure->transformations)
-                named(measure->title, t->filter->filterHash);
-        return of;
+                if (!had.contains(t->filter->filterHash))
+                    strays << measure->title + " on " + t->filter->filterHash;
+        return strays;
     }
-    TAreaItemNoteHelper notes;
 };
 
-// Every item's old hash moves to its new one at once: where the pump's stored hash is what the lamp
-// hashes to now (a chain) or the two stored hashes are each other's new ones (a swap), each note,
-// photo note and transformation ends on its own item, whichever item's group the rehash takes first.
-TEST_F(RehashOfItems, NotesAndMeasuresStayWithTheirOwnItemWhenStoredHashesChainOrSwap)
+// Every item keeps what it showed and shares what the items of its new hash showed, whichever
+// group the rehash takes first: where the stored hashes chain (the pump's stored hash is what the
+// lamp hashes to now) or swap, where a group parts (each part keeps the notes; each area's target
+// goes with its own item), where one copy keeps the stored hash, and where two groups merge. Checked
+// on the file as the store holds it after the rehash.
+TEST_F(RehashOfItems, EveryItemKeepsItsNotesAndMeasuresThroughEveryChangeOfItsStoredHash)
 {
     InstallMeasuresEngineExtensions(App());
+    using Now = std::vector<QString>;
     const struct {
         const char* name;
-        bool lampFirst;
-        std::function<Stored(const QString& lampNow, const QString& pumpNow)> stored;
+        std::vector<Item> items;  // the first is the newest: its group comes first
+        std::function<std::vector<QString>(const Now& now)> stored;
     } cases[] = {
-        {"chain, the lamp's group first", true, [](const QString& lampNow, const QString&) { return Stored{"AAA", lampNow}; }},
-        {"chain, the pump's group first", false, [](const QString& lampNow, const QString&) { return Stored{"AAA", lampNow}; }},
-        {"swap, the lamp's group first", true, [](const QString& lampNow, const QString& pumpNow) { return Stored{pumpNow, lampNow}; }},
-        {"swap, the pump's group first", false, [](const QString& lampNow, const QString& pumpNow) { return Stored{pumpNow, lampNow}; }},
+        {"chain, the lamp's group first", {{"Lamp", 1}, {"Pump", 1}}, [](const Now& now) { return Now{"AAA", now[0]}; }},
+        {"chain, the pump's group first", {{"Pump", 1}, {"Lamp", 1}}, [](const Now& now) { return Now{now[1], "AAA"}; }},
+        {"swap, the lamp's group first", {{"Lamp", 1}, {"Pump", 1}}, [](const Now& now) { return Now{now[1], now[0]}; }},
+        {"swap, the pump's group first", {{"Pump", 1}, {"Lamp", 1}}, [](const Now& now) { return Now{now[1], now[0]}; }},
+        {"a group that parts", {{"Lamp", 1}, {"Lamp 4ft", 2}}, [](const Now&) { return Now{"AAA", "AAA"}; }},
+        {"one copy keeps the hash", {{"Lamp", 1}, {"Lamp 4ft", 2}}, [](const Now& now) { return Now{now[1], now[1]}; }},
+        {"the keeping copy's group second", {{"Lamp 4ft", 2}, {"Lamp", 1}}, [](const Now& now) { return Now{now[0], now[0]}; }},
+        {"two groups merge", {{"Lamp", 1}, {"Lamp", 2}}, [](const Now&) { return Now{"AAA", "BBB"}; }},
+        {"a part merges with a chained group", {{"Lamp", 1}, {"Lamp 4ft", 2}, {"Pump", 2}},
+         [](const Now& now) { return Now{"AAA", "AAA", now[1]}; }},
     };
-    for (const auto& [name, lampFirst, storedOf] : cases) {
-        SCOPED_TRACE(name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         auto file = NewFile();
-        auto area = NewArea(file);
-        area->SetCompareID(QUuid(AreaId(1)));
-        auto lamp = NewItem(area, lampFirst ? "Lamp" : "Pump");
-        auto pump = NewItem(area, lampFirst ? "Pump" : "Lamp");
-        if (!lampFirst)
-            std::swap(lamp, pump);
-        const QString lampNow = MD5HashHelpers::CalculateItemHash(*lamp);
-        const QString pumpNow = MD5HashHelpers::CalculateItemHash(*pump);
-        const Stored stored = storedOf(lampNow, pumpNow);
-        lamp->SetAreaItemHashID(stored.lamp);
-        pump->SetAreaItemHashID(stored.pump);
-        notes.FromJson(QString());
+        std::shared_ptr<TIBF_Area> areas[2] = {NewArea(file), NewArea(file)};
+        areas[0]->SetCompareID(QUuid(AreaId(1)));
+        areas[1]->SetCompareID(QUuid(AreaId(2)));
+        std::vector<std::shared_ptr<TIBF_AreaItem>> items;
+        Now now;
+        for (size_t n = 0; n < c.items.size(); ++n) {
+            items.push_back(NewItem(areas[c.items[n].area - 1], c.items[n].name));
+            items.back()->SetLastModifiedDate(TDateTime{45000.0 - double(n)});
+            now.push_back(MD5HashHelpers::CalculateItemHash(*items.back()));
+        }
+        const Now stored = c.stored(now);
+        TAreaItemNoteHelper notes;
         TMeasuresEngine engine;
         engine.SetFile(file);
-        ReferTo(engine, "lamp", stored.lamp);
-        ReferTo(engine, "pump", stored.pump);
+        std::map<QString, std::pair<QString, QString>> exchangeOf;  // stored hash -> measure, transformation
+        for (size_t n = 0; n < items.size(); ++n) {
+            items[n]->SetAreaItemHashID(stored[n]);
+            const QString name = c.items[n].name + QStringLiteral(" of area %1").arg(c.items[n].area);
+            notes.AddTextNote(stored[n], "note of " + name);
+            notes.AddPhotoNote(stored[n], name + ".jpg", "photo of " + name);
+            auto& [measure, exchange] = exchangeOf[stored[n]];
+            if (measure.isEmpty()) {
+                Measure library;
+                library.title = "exchange for " + name;
+                library.scopeHandling = std::make_unique<MeasureScopeHandling>();
+                library.areaItemClassHandling = std::make_unique<MeasureAreaItemClassHandling>();
+                measure = engine.AddMeasure(library, false);
+                exchange = engine.AppendExchangeItem(stored[n], ItemText("LED"), measure);
+            }
+            engine.AppendAreaTargetCount(exchange, measure, AreaId(c.items[n].area), 1);
+        }
         engine.UseAllFirstOptionsInProposal(engine.AddProposal("P", QString()));
         engine.UpdateFile();
         file->SetAreaItemNotes(notes.ToJson());
         App().SaveAnchor();
+        // What each item shows afterwards: what its stored group showed, with what the groups of
+        // the items that now share its hash showed; the measure of its stored group (and the clone).
+        QStringList expected;
+        for (size_t n = 0; n < items.size(); ++n) {
+            QStringList shown;
+            for (size_t other = 0; other < items.size(); ++other)
+                if (now[other] == now[n])
+                    for (size_t of = 0; of < items.size(); ++of)
+                        if (stored[of] == stored[other] && !shown.contains("note of " + c.items[of].name + QStringLiteral(" of area %1").arg(c.items[of].area))) {
+                            const QString name = c.items[of].name + QStringLiteral(" of area %1").arg(c.items[of].area);
+                            shown << "note of " + name << "photo of " + name;
+                        }
+            const Measure* measure = engine.GetMeasure(exchangeOf[stored[n]].first);
+            shown << measure->title << measure->title;
+            shown.sort();
+            expected << c.items[n].name + ": " + shown.join(", ");
+        }
 
         App().RehashFiles();
-
-        EXPECT_EQ(lamp->AreaItemHashID(), lampNow);
-        EXPECT_EQ(pump->AreaItemHashID(), pumpNow);
-        // Two notes of each and the filters of its measure and of the measure's clone.
-        const std::map<QString, QStringList> expected{{"the lamp", QStringList(4, lampNow)}, {"the pump", QStringList(4, pumpNow)}};
-        EXPECT_EQ(HashesOf(*file), expected);
-        App().RemoveFile(file);
+        const QUuid id = file->ID();
+        file.reset();
+        items.clear();
+        LocalDB->ClearObjectManager();  // a restart: what the store holds
+        const auto reloaded = LocalDB->ObjectManager().Find<TIBF_File>(id);
+        ASSERT_TRUE(reloaded);
+        QStringList shows = Shows(*reloaded);
+        shows.sort();
+        expected.sort();
+        EXPECT_EQ(shows, expected);
+        EXPECT_EQ(Strays(*reloaded), QStringList());
+        App().StartupObject().ReloadSettings();
+        App().StartupObject().CheckAnchorObject();
     }
 }
 

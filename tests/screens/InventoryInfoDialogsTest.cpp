@@ -9,6 +9,7 @@
 #include "app/LocalDatabase.h"
 #include "components/FOListView.h"
 #include "model/json/AreaItemNotes.h"
+#include "model/json/StageModels.h"
 #include "orm/AreaItemStrings.h"
 #include "orm/CorvaneJsonSerializer.h"
 #include "platform/core/Guid.h"
@@ -20,6 +21,7 @@
 #include "screens/inventory/SubControllerRecommendedInfo.h"
 
 #include <QCheckBox>
+#include <QSet>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -28,6 +30,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <optional>
 
 namespace {
 
@@ -175,12 +178,171 @@ TEST_F(ItemInfoPanel, TheAllAreasQuestionComesOnlyForCopiesTheOpenerDidNotListAn
             EXPECT_EQ(copies[i]->AreaItemHashID(), c.yes ? newHash : oldHash);
         }
         EXPECT_EQ(copies[1]->ItemCount().GetValueOrDefault(), 3);
-        // The notes follow the renamed item, and so does the kitchen's exchange.
+        // The notes follow the renamed item and stay with the copies that keep the hash; the
+        // exchange follows whole, or only in the kitchen (a part of its own).
         notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
         EXPECT_EQ(notes.GetTextNotesForHash(newHash).size(), 1u);
-        EXPECT_EQ(FilterHash(engine, made), newHash);
+        EXPECT_EQ(notes.GetTextNotesForHash(oldHash).size(), c.yes ? 0u : 1u);
+        EXPECT_EQ(FilterHash(engine, made), c.yes ? newHash : oldHash);
     }
     EXPECT_EQ(closed, 4);
+}
+
+// Every door of the panel that changes an item's identity keeps what each item of the file shows:
+// its own notes and photos, those of the items it now shares a hash with, and the measures that
+// targeted it in its area. Each CFL copy, a T8 fixture in the kitchen and an LED panel in the
+// office have a note, a photo note and a target of their hash's exchange; checked as the store
+// holds the file afterwards, with nothing left on a hash no item has.
+TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
+{
+    const struct Case {
+        const char* name;
+        bool fromAreaRow;
+        const char* edited;  // the item renamed: in the kitchen
+        const char* newName;
+        std::vector<int> listed;  // the areas the panel is given (by hash and areas)
+        std::optional<bool> answer;
+    } cases[] = {
+        {"a row alone under its hash, renamed onto another item's name", true, "T8 Fixture", "LED Panel", {0}, {}},
+        {"a row, the question answered Yes", true, "CFL Fixture", "CFL 2-lamp", {0}, true},
+        {"a row, the question answered No", true, "CFL Fixture", "CFL 2-lamp", {0}, false},
+        {"by hash and areas, every area listed", false, "CFL Fixture", "CFL 2-lamp", {0, 1, 2}, {}},
+        {"by hash and areas, the question answered Yes", false, "CFL Fixture", "CFL 2-lamp", {0}, true},
+        {"by hash and areas, the question answered No", false, "CFL Fixture", "CFL 2-lamp", {0}, false},
+        {"by hash and areas, renamed onto another item's name", false, "T8 Fixture", "LED Panel", {0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A file of its own for each case, as the fixture's: the three CFL copies, and the others.
+        file = TBOBaseObject::Create<TIBF_File>();
+        file->Set_Program(program);
+        Anchor()->TransferFiles().Add(file);
+        App().SetCurrentFile(file);
+        areas.clear();
+        copies.clear();
+        std::vector<std::shared_ptr<TIBF_AreaItem>> items;
+        for (const auto& [name, count] : {std::pair{"Kitchen", 12}, std::pair{"Sales Floor", 3}, std::pair{"Office", 5}}) {
+            auto area = TBOBaseObject::Create<TIBF_Area>();
+            area->SetName(QString::fromUtf8(name));
+            area->SetCompareID(QUuid::createUuid());
+            area->Set_File(file);
+            file->Areas().Add(area);
+            areas.push_back(area);
+            copies.push_back(AddItem(area, QStringLiteral("CFL Fixture"), count, 13.0));
+            items.push_back(copies.back());
+        }
+        items.push_back(AddItem(areas[0], QStringLiteral("T8 Fixture"), 4, 13.0));
+        items.push_back(AddItem(areas[2], QStringLiteral("LED Panel"), 2, 13.0));
+        const auto label = [](const TIBF_AreaItem& item) { return item.Area()->Name() + u'/' + item.Name(); };
+        const auto areaID = [](const TIBF_AreaItem& item) { return CompareIDText(*item.Area()); };
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        TAreaItemNoteHelper notes;
+        std::map<QString, Exchange> exchangeOf;  // by hash
+        std::vector<QString> before;
+        std::vector<QString> written;  // each item as its notes name it
+        for (const auto& item : items) {
+            const QString hash = item->AreaItemHashID();
+            before.push_back(hash);
+            written.push_back(label(*item));
+            notes.AddTextNote(hash, "note of " + label(*item));
+            notes.AddPhotoNote(hash, label(*item) + ".jpg", "photo of " + label(*item));
+            Exchange& made = exchangeOf[hash];
+            if (made.measure.isEmpty()) {
+                Measure collector;
+                collector.title = "exchange of " + item->Name();
+                made.measure = engine.AddMeasure(collector, false);
+                auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+                led->SetName(QStringLiteral("LED Tube"));
+                led->SetClassIdentifier(QStringLiteral("Lighting"));
+                made.transformation = engine.AppendExchangeItem(hash, SerializeAreaItemToBase64(led), made.measure);
+            }
+            engine.AppendAreaTargetCount(made.transformation, made.measure, areaID(*item), 1);
+        }
+        engine.UpdateFile();
+        file->SetAreaItemNotes(notes.ToJson());
+        App().SaveAnchor();
+
+        const auto edited = std::find_if(items.begin(), items.end(), [&](const auto& item) {
+            return item->Area() == areas[0] && item->Name() == QString::fromUtf8(c.edited);
+        });
+        TAreaItemWithOptions row;
+        row.areaItem = *edited;
+        row.areaID = AreaIDs({0})[0];
+        row.itemHash = (*edited)->AreaItemHashID();
+        messages.questions.clear();
+        messages.answers.clear();
+        if (c.answer)
+            messages.answers = {*c.answer};
+        std::vector<QString> listed;
+        for (int area : c.listed)
+            listed.push_back(AreaIDs({area})[0]);
+        QPointer<TSubControllerItemInfo> panel = Open(listed, &engine, (*edited)->AreaItemHashID(), [&](auto& dto) {
+            if (c.fromAreaRow)
+                dto.aiWithOptions = &row;
+        });
+        Retype(panel->Editor(), QStringLiteral("Name"), QString::fromUtf8(c.newName));
+        QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+        EXPECT_EQ(messages.questions.size(), c.answer ? 1 : 0);
+
+        // Each item shows the notes of every item that had the hash of an item it now shares its
+        // hash with, and the exchange of the hash it had, in its own area.
+        std::map<QString, QString> expected;
+        for (size_t n = 0; n < items.size(); ++n) {
+            QStringList shown;
+            for (size_t other = 0; other < items.size(); ++other)
+                if (items[other]->AreaItemHashID() == items[n]->AreaItemHashID())
+                    for (size_t of = 0; of < items.size(); ++of)
+                        if (before[of] == before[other] && !shown.contains("note of " + written[of]))
+                            shown << "note of " + written[of] << "photo of " + written[of];
+            shown << engine.GetMeasure(exchangeOf[before[n]].measure)->title;
+            shown.sort();
+            expected[items[n]->ID().toString()] = label(*items[n]) + ": " + shown.join(", ");
+        }
+
+        // As the store holds it: read by an object manager of its own, as after a restart.
+        db::ObjectManager stored(LocalDB->ObjectManager().GetConnection(), LocalDB->ObjectManager().GetMapping());
+        const auto storedFile = stored.Find<TIBF_File>(file->ID());
+        ASSERT_TRUE(storedFile);
+        TAreaItemNoteHelper storedNotes;
+        storedNotes.FromJson(storedFile->AreaItemNotes().GetValueOrDefault());
+        const auto storedMeasures = measuresengine::MeasuresFromJSON(storedFile->FileMeasures().GetValueOrDefault());
+        std::map<QString, QString> shows;
+        QSet<QString> hashes;
+        for (const auto& area : storedFile->Areas().ToVector())
+            for (const auto& item : area->AreaItems().ToVector()) {
+                const QString hash = item->AreaItemHashID();
+                hashes.insert(hash);
+                QStringList shown;
+                for (const auto* note : storedNotes.GetTextNotesForHash(hash))
+                    shown << note->text;
+                for (const auto* note : storedNotes.GetPhotoNotesForHash(hash))
+                    shown << note->text;
+                for (const auto& measure : storedMeasures->items)
+                    for (const auto& t : measure->transformations)
+                        if (t->filter->filterHash == hash)
+                            for (const auto& target : t->actionV1->targets)
+                                if (target->areaCompareID == CompareIDText(*area))
+                                    shown << measure->title;
+                shown.sort();
+                shows[item->ID().toString()] = area->Name() + u'/' + item->Name() + ": " + shown.join(", ");
+            }
+        const auto lines = [](const std::map<QString, QString>& of) {
+            QStringList all;
+            for (const auto& [id, line] : of)
+                all << line;
+            return all.join(u'\n').toStdString();
+        };
+        EXPECT_EQ(lines(shows), lines(expected));
+        for (const auto* note : storedNotes.GetTextNotes())
+            EXPECT_TRUE(hashes.contains(note->hash)) << note->text.toStdString();
+        for (const auto* note : storedNotes.GetPhotoNotes())
+            EXPECT_TRUE(hashes.contains(note->hash)) << note->text.toStdString();
+        for (const auto& measure : storedMeasures->items)
+            for (const auto& t : measure->transformations)
+                EXPECT_TRUE(hashes.contains(t->filter->filterHash)) << measure->title.toStdString();
+    }
 }
 
 TEST_F(ItemInfoPanel, ADuplicateNameInTheAreaKeepsThePanelOpenAndReachesTheStoreOnlyOnceMended)
@@ -299,6 +461,49 @@ TEST_F(ItemInfoPanel, ANoteStartsEmptyIsKeptAtDoneAnEmptyOneIsNotAndNullNotesAre
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
     }
+}
+
+// A note finished with its own Done is a completed change: stored, stamped and marked at once, so
+// that a kill before the panel's Done keeps it; the item's rename, still open in the editor, is not
+// stored with it and reaches the store (with its history) only at the panel's Done.
+TEST_F(ItemInfoPanel, ANoteFinishedWithItsOwnDoneIsStoredAtOnceWithoutTheItemsOpenEdits)
+{
+    const TDateTime fileStamp = file->LastModifiedDate();
+    const NString notesBefore = file->AreaItemNotes();
+    QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0, 1, 2}), nullptr);
+    Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("CFL Fixture 2-lamp"));
+    QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
+    QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);  // finished empty: nothing
+    EXPECT_EQ(file->LastModifiedDate(), fileStamp);
+    EXPECT_TRUE(file->AreaItemNotes() == notesBefore);
+    EXPECT_FALSE(fixture.Objects().IsObjectChanged(*file));
+    QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
+    QTest::keyClicks(panel->memNote, QStringLiteral("Ballast hums"));
+    QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
+
+    EXPECT_FALSE(panel->IsWritingNote());
+    EXPECT_TRUE(panel->memNote->toPlainText().endsWith("Ballast hums"));
+    EXPECT_TRUE(FileModified());
+    EXPECT_NE(file->LastModifiedDate(), fileStamp);
+    EXPECT_FALSE(fixture.Objects().IsObjectChanged(*file)) << "stored";
+    TAreaItemNoteHelper notes;
+    notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
+    ASSERT_EQ(notes.GetTextNotesForHash(panel->OriginalHash()).size(), 1u);
+    const auto open = App().GetAreaItemChanges(*copies[0]);
+    ASSERT_EQ(open.size(), 1u) << "the rename stays open";
+    EXPECT_EQ(open[0].oldValue, "CFL Fixture");
+    EXPECT_EQ(copies[0]->Name(), "CFL Fixture 2-lamp");
+
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+    EXPECT_TRUE(App().GetAreaItemChanges(*copies[0]).empty());
+    const auto history = JSONModel_AreaItemHistoryItems::FromString(copies[0]->History().GetValueOrDefault());
+    ASSERT_EQ(history->stages.size(), 1u);
+    ASSERT_EQ(history->stages[0]->propertyChangeItems.size(), 1u);
+    EXPECT_EQ(history->stages[0]->propertyChangeItems[0]->oldPropertyValue, "CFL Fixture");
+    EXPECT_EQ(history->stages[0]->propertyChangeItems[0]->newPropertyValue, "CFL Fixture 2-lamp");
+    notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
+    EXPECT_EQ(notes.GetTextNotesForHash(copies[0]->AreaItemHashID()).size(), 1u);
 }
 
 TEST_F(ItemInfoPanel, AnItemMissingFromTheFirstListedAreaCannotBeOpened)

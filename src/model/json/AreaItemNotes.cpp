@@ -44,13 +44,30 @@ void DeleteNote(OwnedList<Note>& notes, const QString& id)
         notes.erase(found);
 }
 
+// Each note of a moved hash goes to the first of its hashes and a copy of it (an id of its own)
+// to each other one, right behind it; the copies are not moved again. Whether any note moved.
 template <class Note>
-void MoveHashes(const OwnedList<Note>& notes, const QHash<QString, QString>& moves)
+bool SpreadHashes(OwnedList<Note>& notes, const QHash<QString, QStringList>& moves)
 {
-    for (const auto& note : notes)
-        if (note)
-            if (const auto moved = moves.constFind(note->hash); moved != moves.constEnd())
-                note->hash = *moved;
+    bool moved = false;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        Note* note = notes[i].get();
+        const auto to = note ? moves.constFind(note->hash) : moves.constEnd();
+        if (to == moves.constEnd() || to->isEmpty())
+            continue;
+        for (qsizetype n = to->size() - 1; n > 0; --n) {
+            auto copy = std::make_unique<Note>(*note);
+            copy->id = guid::NewText();
+            copy->hash = to->at(n);
+            notes.insert(notes.begin() + std::ptrdiff_t(i) + 1, std::move(copy));
+            moved = true;
+        }
+        note = notes[i].get();
+        moved = moved || note->hash != to->front();
+        note->hash = to->front();
+        i += size_t(to->size() - 1);
+    }
+    return moved;
 }
 
 template <class Note>
@@ -135,15 +152,10 @@ std::vector<TAreaItemTextNote*> TAreaItemNoteHelper::GetTextNotes() const
     return NotesWhere(Notes.textNotes, kAnyNote);
 }
 
-void TAreaItemNoteHelper::ChangeNotesHash(const QString& oldHash, const QString& newHash)
+bool TAreaItemNoteHelper::SpreadNotesHashes(const QHash<QString, QStringList>& moves)
 {
-    ChangeNotesHashes({{oldHash, newHash}});
-}
-
-void TAreaItemNoteHelper::ChangeNotesHashes(const QHash<QString, QString>& moves)
-{
-    MoveHashes(Notes.textNotes, moves);
-    MoveHashes(Notes.photoNotes, moves);
+    const bool texts = SpreadHashes(Notes.textNotes, moves);
+    return SpreadHashes(Notes.photoNotes, moves) || texts;
 }
 
 bool TAreaItemNoteHelper::IsMobile(const QString& uri)

@@ -5,6 +5,7 @@
 #include "model/json/JsonModel.h"
 
 #include <QHash>
+#include <QStringList>
 #include <vector>
 
 // What text and photo notes begin with: their own id, the key of what they belong to, their text.
@@ -96,12 +97,11 @@ public:
     std::vector<TAreaItemPhotoNote*> GetPhotoNotes() const;
     std::vector<TAreaItemTextNote*> GetTextNotes() const;
 
-    // Moves every text note, then every photo note, from `oldHash` to `newHash`.
-    void ChangeNotesHash(const QString& oldHash, const QString& newHash);
-    // Moves every note whose hash is a key of `moves` to that key's value, all in one step: a note
-    // moves once, from the hash it has now, however the moves chain (a new hash that is another
-    // move's old one) or swap; a note of any other hash stays.
-    void ChangeNotesHashes(const QHash<QString, QString>& moves);
+    // Every note whose hash is a key of `moves` stands afterwards on that key's first hash, and a
+    // copy of it (an id of its own, the same photo file) on each other one; all in one step: a note
+    // moves once, from the hash it has now, however the moves chain or swap; a note of any other
+    // hash stays. Whether any note moved or was copied.
+    bool SpreadNotesHashes(const QHash<QString, QStringList>& moves);
 
     // Whether the photo reference starts with "mobile://", ignoring letter case.
     static bool IsMobile(const QString& uri);

@@ -351,8 +351,11 @@ void TSubControllerItemInfo::DoAddNote()
 
 void TSubControllerItemInfo::DoFinishNote()
 {
-    if (!memNote->toPlainText().isEmpty())
+    if (!memNote->toPlainText().isEmpty()) {
         noteHelper.AddTextNote(originalHash, memNote->toPlainText());
+        // Shown with its time and author as kept: it is, at once, whatever becomes of the panel.
+        ShownEditAnswer(CaseEdits().StoreItemNotes(FOApplication().CurrentFile(), *areaItemObject, noteHelper.ToJson()));
+    }
     writingNote = false;
     btnAddNote->setText(kAddNote);
     rectNotesBackground->setStyleSheet(QString());
@@ -387,59 +390,44 @@ bool TSubControllerItemInfo::Accept()
         MessageService().ShowMessage(answer.refusal);
         return false;
     }
-    const QString newHash = areaItemObject->AreaItemHashID();
-
-    bool ask = false;
-    std::vector<std::shared_ptr<TIBF_AreaItem>> stillOld = GetFileAreaItemsByHash(file.get(), originalHash);
-    std::erase(stillOld, areaItemObject);
-    if (dto.aiWithOptions) {
-        // Opened for one area's row, the panel stands for that item alone: its copies elsewhere
-        // follow only when the answer is Yes.
-        if (dto.aiWithOptions->itemHash != newHash) {
-            if (!stillOld.empty())
-                ask = true;
-            else if (TMeasuresEngine* engine = dto.measureEngine)
-                ShownEditAnswer(CaseEdits().StoreEngineMeasures(file, [&] {
-                    engine->RemoveOccurencesForHashInAllTransformations(dto.aiWithOptions->itemHash, dto.areaIDs);
-                    engine->UpdateFile();
-                }));
+    if (areaItemObject->AreaItemHashID() != originalHash) {
+        // Opened for one area's row, the panel stands for that item alone; given by hash and areas,
+        // for its copies in the listed areas. Copies elsewhere follow only when the answer is Yes.
+        const std::vector<std::shared_ptr<TIBF_AreaItem>> standsFor =
+            dto.aiWithOptions ? std::vector<std::shared_ptr<TIBF_AreaItem>>{} : affectedItems;
+        std::vector<std::shared_ptr<TIBF_AreaItem>> stillOld = GetFileAreaItemsByHash(file.get(), originalHash);
+        std::erase(stillOld, areaItemObject);
+        const bool ask = std::any_of(stillOld.begin(), stillOld.end(), [&](const auto& item) {
+            return std::find(standsFor.begin(), standsFor.end(), item) == standsFor.end();
+        });
+        if (!ask) {
+            ApplyTo(standsFor);
+        } else {
+            insideAccept = true;
+            questionOpen = true;
+            view->setEnabled(false);
+            MessageService().Confirm(kAllAreasQuestion, [this, stillOld, standsFor](bool yes) {
+                questionOpen = false;
+                RunGuarded([&] { ApplyTo(yes ? stillOld : standsFor); });
+                answered = true;
+                if (!insideAccept)
+                    Done();
+            });
+            insideAccept = false;
+            if (!answered)
+                return false;  // the answer finishes Done
         }
-    } else if (originalHash != newHash) {
-        // Asked only when the item also stands in areas the opener did not list.
-        ask = std::any_of(stillOld.begin(), stillOld.end(), [this](const auto& item) {
-            return std::find(affectedItems.begin(), affectedItems.end(), item) == affectedItems.end();
-        });
-        if (!ask)
-            ApplyTo(affectedItems, false);
-    }
-    if (ask) {
-        insideAccept = true;
-        questionOpen = true;
-        view->setEnabled(false);
-        MessageService().Confirm(kAllAreasQuestion, [this, stillOld](bool yes) {
-            questionOpen = false;
-            RunGuarded([&] { ApplyTo(yes ? stillOld : affectedItems, yes); });
-            answered = true;
-            if (!insideAccept)
-                Done();
-        });
-        insideAccept = false;
-        if (!answered)
-            return false;  // the answer finishes Done
     }
     FinishDone();
     return true;
 }
 
-void TSubControllerItemInfo::ApplyTo(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies, bool allTransformations)
+void TSubControllerItemInfo::ApplyTo(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies)
 {
-    std::function<void(const QString&, const QString&)> carryInMeasures;
-    if (TMeasuresEngine* engine = dto.measureEngine; engine && dto.areaItemHash != areaItemObject->AreaItemHashID())
-        carryInMeasures = [this, engine, allTransformations](const QString& oldHash, const QString& newHash) {
-            if (allTransformations)
-                engine->ChangeHashInAllTransformations(oldHash, newHash);
-            else
-                engine->ChangeHashInSpecificTransformations(oldHash, newHash, dto.areaIDs);
+    std::function<void(const TItemHashMoves&)> carryInMeasures;
+    if (TMeasuresEngine* engine = dto.measureEngine)
+        carryInMeasures = [engine](const TItemHashMoves& moves) {
+            engine->MoveItemHashes(moves);
             // Into the file in the same save as the item's new identity: a kill must not leave
             // the measures on the old one.
             engine->UpdateFile();

@@ -103,8 +103,8 @@ private:
     // The (area compare id, count) targets a chosen replacement gets.
     std::vector<std::pair<QString, int>> ReplacementTargets() const;
     // The hash change carried through the edit door: `copies` take the edited item's identity, the
-    // notes and the measures follow; a refusal is shown.
-    void ApplyTo(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies, bool allTransformations);
+    // notes and the measures follow them (the opener's engine moves the measures); a refusal is shown.
+    void ApplyTo(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies);
     void FinishDone();
     // The search box and the list in layRecommendations.
     void BuildRecommendationList();

@@ -2,6 +2,7 @@
 // events reported on the UI thread, and what a failed stage tells about the failure.
 #include "cloud/RVXSyncThread.h"
 
+#include "cloud/PendingActivities.h"
 #include "cloud/RVXFileActivities.h"
 #include "cloud/SyncJobStore.h"
 #include "model/FileTypeCaption.h"
@@ -228,18 +229,25 @@ void TRVXSyncThread::RunStages()
                     stageFailure = stageCause;
                 }
                 stageError = errorString;
-                if (isSuccess || currentStage == S::rvxssConnect || currentStage == S::rvxssDisConnect)
+                if (isSuccess || currentStage == S::rvxssConnect || currentStage == S::rvxssDisConnect || signInFailed)
                     break;
                 DoStageProgress(currentStage, QStringLiteral("Renew token and retry operation..."), false);
                 DoStageStart(currentStage, S::rvxssConnect, false);
                 ConnectStage();
                 DoStageEnd(currentStage, S::rvxssConnect, isSuccess);
                 ++reconnects;
+                // Without a session the stage cannot be repeated, nor any later one run: the run
+                // stops with why the sign-in failed.
+                if (signInFailed) {
+                    stageError = errorString;
+                    stageFailure = signInCause;
+                    break;
+                }
                 isSuccess = false;
                 if (reconnects > 1)
                     break;
             }
-            if (!isSuccess && !IsIgnorable(currentStage)) {
+            if (!isSuccess && (!IsIgnorable(currentStage) || signInFailed)) {
                 if (!stageError.isEmpty())
                     errorString = stageError;
                 failure = stageFailure.kind == TSyncFailure::None ? TSyncCause(TSyncFailure::Stopped) : stageFailure;
@@ -264,9 +272,11 @@ void TRVXSyncThread::RunStages()
     } catch (const std::exception& e) {
         errorString = QString::fromUtf8(e.what());
         failure = SyncFailureOf(e);
+        ForgetUnstoredChanges();
     } catch (...) {
         errorString = QStringLiteral("unknown error");
         failure = TSyncFailure::Stopped;
+        ForgetUnstoredChanges();
     }
     errorKind = failure;
     // A stage that an exception ended did not pass, whatever its last request gave.
@@ -355,13 +365,13 @@ QString TRVXSyncThread::ErrorPlainText() const
 
 void TRVXSyncThread::NoteFilesLeftUnsent()
 {
-    // Told already, or sent in this run (its changes are on the service, though not yet settled here).
     std::set<QUuid> told;
     for (const auto& notice : fileNotices)
         told.insert(notice.id);
-    for (const auto& name : fileNames)
-        if (name.outcome == TSyncFileOutcome::UploadNotRecorded || name.outcome == TSyncFileOutcome::ActivityNotRecorded)
-            told.insert(name.id);
+    // What the service took, in this run or an earlier one, and whose upload record it is still owed.
+    for (const auto& record : PendingUploadActivities(*ReloadedSettings()->SyncState()))
+        if (told.insert(record.file.id).second)
+            fileNotices.push_back(record.file);
     for (const auto& file : Anchor()->TransferFiles().ToVector())
         if (HasUnsentWork(*file) && !told.count(file->ID()))
             fileNotices.push_back(NoticeOf(*file, TSyncFileOutcome::NotReached));

@@ -18,7 +18,9 @@
 #include <vector>
 
 class TIBF_File;
+class TRVXFileActivities;
 class TWorkerThread;
+struct TPendingActivity;
 
 enum class TRVXSyncStage {
     rvxssNone,
@@ -163,13 +165,15 @@ public:
     TSyncCause failure;
     // The files the run did not simply take care of: those of the last upload that did not go up,
     // in upload order, then those whose activity record the service did not take, and after a run
-    // that stopped every other file whose changes are still unsent. Read after OnDone.
+    // that stopped the files whose upload record is still owed and every other file whose changes
+    // are still unsent. Read after OnDone.
     std::vector<TSyncFileNotice> fileNotices;
-    // Per file: the id and the type's name, filled by the file stages for the activity stages.
+    // Per downloaded file: the id and the type's name, filled by the download for its activity
+    // records. (The upload's records are kept in the store until sent: PendingActivities.h.)
     QStringList fileIDs;
     QStringList fileTypes;
-    // Per entry of fileIDs: the file as the user knows it, with what it means for the file when the
-    // service does not take its activity record.
+    // Per entry of fileIDs: the file as the user knows it, for the notice when the service does not
+    // take its activity record.
     std::vector<TSyncFileNotice> fileNames;
 
     static bool IsIgnorable(TRVXSyncStage stage);
@@ -210,8 +214,8 @@ private:
     enum class TFileUpload { Sent, HandedToFailedFiles, Kept, Failed };
     // One file of the upload stage: sent, refused and its copy taken by the failed-file route (kept
     // on the device with its changes and marks), kept (locked by the service, or no usable answer),
-    // or failed (refused, and the failed-file route failed too: the stage fails). Whatever did not
-    // simply go up is noted.
+    // or failed (refused, and the failed-file route failed too; or the session's renewal between its
+    // tries failed: the stage fails). Whatever did not simply go up is noted.
     TFileUpload PostFile(TIBF_File& file, const QString& counter);
     // Reads the failed request once, where it failed: what its answer means (`tokenRequest`: it
     // was a sign-in) becomes `stageCause`, and the error text is named from the answer when the
@@ -219,21 +223,21 @@ private:
     void NameFailure(bool tokenRequest = false);
     // The stage failed: its reason, as a progress message.
     void ReportFailure();
-    // After a run that stopped: every file on the device whose changes did not go up and that no
-    // notice names yet.
+    // After a run that stopped: every file whose upload record is still owed, and every file on the
+    // device whose changes did not go up, that no notice names yet.
     void NoteFilesLeftUnsent();
     void PostActivitiesStage(qint32 activity);
-    // The files of the records the activity stage could not send, from the one that failed on.
-    void NoteUnrecordedActivities(qint32 activity, qsizetype firstUnrecorded);
+    // The upload records owed, oldest first, each leaving the store once the service records it.
+    void PostOwedUploadActivities(TRVXFileActivities& activities);
 
     // Merges the downloaded entity graphs (with their root identities) into the local store, each
     // file replacing its earlier version, all in one transaction; then the files on the device that
     // the service no longer lists and that hold no unsent work leave it, in one transaction.
     void MergeDownloadedFiles(const QList<QByteArray>& texts, const QList<QUuid>& identities);
-    // As soon as the service holds the file: marked done, it leaves the device with its file state;
-    // else it stays until its downloaded version replaces it, no longer marked as changed nor as
-    // made here. One transaction.
-    void SettleSentFile(const std::shared_ptr<TIBF_File>& file);
+    // As soon as the service holds the file: its activity record is owed; marked done, it leaves
+    // the device with its file state; else it stays until its downloaded version replaces it, no
+    // longer marked as changed nor as made here. One transaction.
+    void SettleSentFile(TIBF_File& file, const TPendingActivity& record);
 
     QString url;
     QString username;
@@ -250,11 +254,13 @@ private:
     bool failureRead = false;
     // Why the last sign-in failed; None after one that succeeded.
     TSyncCause signInCause;
+    // The last sign-in failed: the session has no token, and no request but a sign-in may go out.
+    bool signInFailed = false;
     // Why errorString holds a text, once the run has decided it.
     TSyncCause errorKind;
     // What the service took in the running stage's tries so far, so that its repetition sends only
     // the rest: the case files it stored or kept a copy of in its failed files, and how many of the
-    // activity records it recorded. Emptied as each stage of the list starts.
+    // download records it recorded. Emptied as each stage of the list starts.
     struct TTakenInStage {
         std::set<QUuid> files;
         qsizetype activityRecords = 0;

@@ -1,6 +1,7 @@
 #include "cloud/SyncJobStore.h"
 
 #include "app/CaseHelpers.h"
+#include "platform/core/Trace.h"
 #include "platform/db/Connection.h"
 
 #include <QDir>
@@ -46,6 +47,17 @@ void FlushReplacement()
 {
     db::ForeignKeysOff foreignKeysOff(LocalDB->dbConnection());
     Store().Flush();
+}
+
+void ForgetUnstoredChanges()
+{
+    if (!LocalDB)
+        return;
+    try {
+        Store().DropUnsavedChanges();
+    } catch (const std::exception& e) {
+        trace::Write(QStringLiteral("The changes the store did not take cannot be dropped: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes, QString& errorText)

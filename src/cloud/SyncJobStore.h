@@ -24,6 +24,10 @@ void SaveSettings(const std::shared_ptr<TFOSettings>& settings);
 void RecordOutcome(const std::function<void(TFOSyncState&)>& setFlag);
 // Writes every removal and insertion of a stage in one transaction.
 void FlushReplacement();
+// After a run that an error ended: what the store did not take (a merge too big for a full storage)
+// is not kept in memory either. The objects read as the store has them, so the screens show that
+// and no later save writes the rest; the next synchronisation brings it again.
+void ForgetUnstoredChanges();
 // Writes the file whole or not at all; false with the reason in `errorText`. Throws EStorageFull
 // when the storage it goes to has no room for it.
 bool WriteFile(const QString& path, const QByteArray& bytes, QString& errorText);

@@ -40,12 +40,16 @@ void TRVXSyncThread::ConnectStage()
     int code = 0;
     isSuccess = tokenObj->GetToken(username, pwd, code, errorString);
     isConnected = isSuccess;
+    signInFailed = !isSuccess;
     if (isSuccess)
         signInCause = TSyncCause();
     else
         NameFailure(true);
     const auto settings = ReloadedSettings();
-    settings->SetIsUserAndPasswordCorrect(isSuccess);
+    // Only the service's refusal of the user name and password marks the password wrong: a service
+    // that fails or is not reached says nothing about it, and must not send the user back to sign in.
+    if (isSuccess || signInCause.kind == TSyncFailure::SignInRefused)
+        settings->SetIsUserAndPasswordCorrect(isSuccess);
     if (isSuccess) {
         settings->SetUserID(NString(tokenObj->UserOID()));
         settings->SetFullName(NString(tokenObj->FullName()));
@@ -105,8 +109,9 @@ void TRVXSyncThread::UpdateUserStage()
 void TRVXSyncThread::DisconnectStage()
 {
     errorString.clear();
-    // Without a session (an earlier disconnect dropped it) there is nothing to end.
-    isSuccess = !tokenObj || tokenObj->DeleteToken();
+    // Without a session (an earlier disconnect dropped it, or no sign-in succeeded) there is nothing
+    // to end.
+    isSuccess = !tokenObj || tokenObj->Token().isEmpty() || tokenObj->DeleteToken();
     // The answer is read before the session, which holds it, goes.
     if (!isSuccess)
         NameFailure();

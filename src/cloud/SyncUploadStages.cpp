@@ -3,6 +3,7 @@
 #include "cloud/RVXSyncThread.h"
 
 #include "app/CaseHelpers.h"
+#include "cloud/PendingActivities.h"
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
 #include "cloud/SyncJobStore.h"
@@ -45,13 +46,10 @@ void TRVXSyncThread::PostFilesStage()
 {
     isSuccess = true;
     if (takenInStage.files.empty()) {
-        fileIDs.clear();
-        fileTypes.clear();
-        fileNames.clear();
         fileNotices.clear();
     } else {
-        // A repetition keeps what the files the service took gave: their activity entries and the
-        // notices of the copies in its failed files. The other files are tried and noted again.
+        // A repetition keeps the notices of the copies the service took in its failed files. The
+        // other files are tried and noted again.
         std::erase_if(fileNotices, [](const TSyncFileNotice& notice) {
             return notice.outcome != TSyncFileOutcome::HandedToFailedFiles;
         });
@@ -69,10 +67,6 @@ void TRVXSyncThread::PostFilesStage()
                 break;
             if (outcome == TFileUpload::Sent || outcome == TFileUpload::HandedToFailedFiles)
                 takenInStage.files.insert(file->ID());
-            // What the service holds is settled at once: whatever becomes of the rest of the run,
-            // it is not sent again.
-            if (outcome == TFileUpload::Sent)
-                SettleSentFile(file);
         } catch (const EFileNotSendable& e) {
             // One file whose upload cannot be made stays on the device with its work; the
             // others still go up.
@@ -105,6 +99,12 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
         ReportFailure();
         DoStageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
         ConnectStage();
+        if (signInFailed) {
+            // Without a session nothing more goes out: the file stays with its changes, and the
+            // stage stops with why the sign-in failed.
+            fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::NotSent, QString(), signInCause));
+            return TFileUpload::Failed;
+        }
         DoStageProgress(currentStage, counter, isSuccess);
         errorString.clear();
         fileID.clear();
@@ -162,24 +162,28 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
         fileNotices.push_back(NoticeOf(file, TSyncFileOutcome::Locked));
         return TFileUpload::Kept;
     }
-    fileIDs.append(fileID);
-    fileTypes.append(typeName);
-    fileNames.push_back(
-        NoticeOf(file, toBeSent ? TSyncFileOutcome::UploadNotRecorded : TSyncFileOutcome::ActivityNotRecorded));
+    // What the service holds is settled at once, with its activity record owed: whatever becomes of
+    // the rest of the run, it is not sent again, and the record goes out in this run or the next.
+    SettleSentFile(file, {fileID, typeName,
+                          NoticeOf(file, toBeSent ? TSyncFileOutcome::UploadNotRecorded
+                                                  : TSyncFileOutcome::ActivityNotRecorded)});
     return TFileUpload::Sent;
 }
 
-void TRVXSyncThread::SettleSentFile(const std::shared_ptr<TIBF_File>& file)
+void TRVXSyncThread::SettleSentFile(TIBF_File& file, const TPendingActivity& record)
 {
-    // A file that had nothing to send has nothing to settle.
-    if (!TRVXFiles::IsToBeSent(*file))
-        return;
     const auto settings = ReloadedSettings();
+    AddPendingUploadActivity(*settings->SyncState(), record);
+    // A file that had nothing to send has nothing to settle.
+    if (!TRVXFiles::IsToBeSent(file)) {
+        SaveSettings(settings);
+        return;
+    }
     const auto anchor = Anchor();
     std::vector<std::shared_ptr<TIBF_File>> leaving;
-    if (IsFileReadOnly(*file)) {
-        leaving.push_back(file);
-    } else if (const auto state = GetFileState(*file)) {
+    if (IsFileReadOnly(file)) {
+        leaving.push_back(std::static_pointer_cast<TIBF_File>(file.shared_from_this()));
+    } else if (const auto state = GetFileState(file)) {
         // The service holds this version now; the file waits on the device for its download.
         state->SetIsModified(false);
         state->SetIsNewAndLocal(false);

@@ -66,6 +66,7 @@ const rtti::ClassInfo& TFOSyncState::StaticClassInfo()
         .Property(u"IsFirstSyncDone"_s, &C::FIsFirstSyncDone, &C::SetIsFirstSyncDone)
         .Property(u"IsUpdateInProgress"_s, &C::FIsUpdateInProgress, &C::SetIsUpdateInProgress)
         .Property(u"LastAreaItemClassIdentifier"_s, &C::FLastAreaItemClassIdentifier, &C::SetLastAreaItemClassIdentifier)
+        .Property(u"PendingUploadActivities"_s, &C::FPendingUploadActivities, &C::SetPendingUploadActivities)
         .Build());
     return info;
 }

@@ -55,6 +55,8 @@ class TFOSyncState : public TBOBaseObject {
     QIRA_PLAIN_PROPERTY(bool, IsFirstSyncDone)
     QIRA_PLAIN_PROPERTY(bool, IsUpdateInProgress)
     QIRA_PLAIN_PROPERTY(QString, LastAreaItemClassIdentifier)
+    // The upload activity records the service is still owed, as JSON text kept by the synchronisation.
+    QIRA_PLAIN_PROPERTY(NString, PendingUploadActivities)
 };
 
 class TFOUserData : public TBOBaseObject {

@@ -11,6 +11,7 @@
 #include "SyncJobFixture.h"
 
 #include "app/CaseEdits.h"
+#include "app/SignInCredentials.h"
 #include "cloud/RVXFileActivities.h"
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
@@ -447,7 +448,10 @@ TEST_F(SyncFilesTest, ARefusedUploadGoesToTheFailedFileRouteAndNothingIsLostWhen
 // went up before the file that is refused (with its copy for the failed files) or after it: it
 // loses its mark as soon as the service has it (marked done, it leaves the device then), a
 // repetition of the stage sends only the files the service has not taken, and each file the
-// service took gets one upload record.
+// service took gets one upload record: in that run, or, when the upload stops for good before
+// the records go out, in the next one (also once the file has left the device), named until then
+// as stored with its activity not yet recorded. A file after the one refused for good is not
+// reached, and goes up next time.
 struct RepeatedUpload {
     const char* name;
     bool refusedFirst;
@@ -474,9 +478,11 @@ TEST_P(SyncRepeatedUploadTest, AFileTheServiceStoredIsNotSentAgain)
 
     RecordedEvents events = Run(kUpload);
     const bool refusedForGood = row.refusedTries == 2;
+    // The upload stops at the file refused for good: a file after it is never offered.
+    const bool takenInRun = !(refusedForGood && row.refusedFirst);
     EXPECT_EQ(lastFailure, refusedForGood ? TSyncFailure::FileRefused : TSyncFailure::None)
         << events.lines.join(u'\n').toStdString();
-    EXPECT_EQ(UploadsOf(*taken), 1);
+    EXPECT_EQ(UploadsOf(*taken), takenInRun ? 1 : 0);
     // Refused twice in each try of the stage, and taken by its last try when the refusal ends.
     EXPECT_EQ(UploadsOf(*refused), refusedForGood ? 4 : 3);
     const QString takenID = TRVXFiles::LocalFileID(*taken);
@@ -486,21 +492,35 @@ TEST_P(SyncRepeatedUploadTest, AFileTheServiceStoredIsNotSentAgain)
     if (!refusedForGood)
         records = row.refusedFirst ? QStringList{refusedID, takenID} : QStringList{takenID, refusedID};
     EXPECT_EQ(ActivityFileIDs(), records);
-    ASSERT_EQ(lastNotices.size(), refusedForGood ? 1u : 0u);
-    if (refusedForGood) {
-        EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::Refused);
-    }
-    ASSERT_EQ(Files().size(), row.takenDone ? 1u : 2u);
-    if (!row.takenDone) {
-        EXPECT_FALSE(IsFileModified(*FileOf(taken->ClientInfo()->Company())));
+    std::vector<std::pair<TSyncFileOutcome, QUuid>> notices;
+    for (const auto& notice : lastNotices)
+        notices.emplace_back(notice.outcome, notice.id);
+    using O = TSyncFileOutcome;
+    const decltype(notices) expected =
+        !refusedForGood ? decltype(notices){}
+        : takenInRun    ? decltype(notices){{O::Refused, refused->ID()}, {O::UploadNotRecorded, taken->ID()}}
+                        : decltype(notices){{O::Refused, refused->ID()}, {O::NotReached, taken->ID()}};
+    EXPECT_EQ(notices, expected) << events.lines.join(u'\n').toStdString();
+    const bool takenLeft = row.takenDone && takenInRun;
+    ASSERT_EQ(Files().size(), takenLeft ? 1u : 2u);
+    if (!takenLeft) {
+        EXPECT_EQ(IsFileModified(*FileOf(taken->ClientInfo()->Company())), !takenInRun);
     }
     EXPECT_EQ(IsFileModified(*FileOf(refused->ClientInfo()->Company())), refusedForGood);
 
     service.ClearFaults();
     service.ClearRequests();
     ExpectNoFailure(Run(kUpload));
-    EXPECT_EQ(UploadsOf(*taken), 0);
+    EXPECT_TRUE(lastNotices.empty());
+    EXPECT_EQ(UploadsOf(*taken), takenInRun ? 0 : 1);
     EXPECT_EQ(UploadsOf(*refused), refusedForGood ? 1 : 0);
+    // Every file has its one upload record of this run or the one it still owed.
+    EXPECT_EQ(ActivityFileIDs().count(takenID), 1);
+    EXPECT_EQ(ActivityFileIDs().count(refusedID), 1);
+    // The record owed went out once: a file that stays gets only this run's record.
+    service.ClearRequests();
+    ExpectNoFailure(Run(kUpload));
+    EXPECT_EQ(ActivityFileIDs().count(takenID), row.takenDone ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -508,7 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RepeatedUpload{"TakenFirstRefusedThroughTheRepetition", false, 2},
                       RepeatedUpload{"TakenFirstRefusedInTheFirstTry", false, 1},
                       RepeatedUpload{"RefusedFirstInTheFirstTry", true, 1},
-                      RepeatedUpload{"TakenFirstMarkedDoneRefusedThroughTheRepetition", false, 2, true}),
+                      RepeatedUpload{"TakenFirstMarkedDoneRefusedThroughTheRepetition", false, 2, true},
+                      RepeatedUpload{"RefusedThroughTheRepetitionBeforeAFileMarkedDone", true, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Activity records with one the service does not record: a repetition of the stage sends only the
@@ -862,6 +883,78 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A service error on a sign-in is no wrong password, whether it answers the sign-in that opens the
+// run or the renewal before a stage's repetition, between the two tries of a file or after an
+// activity record that failed: the password stays taken as right (nothing asks for it, the next
+// start goes to Home), no request goes out without a token, the run stops with the service's answer
+// as its one cause, and what the service took before still has its record owed.
+struct SignInFault {
+    const char* name;
+    std::string route;  // fails once, before the renewal that the service then answers with 500
+    bool storedBefore;  // the changed file was taken before the sign-in failed
+};
+
+class SyncSignInFaultTest : public SyncFilesTest, public ::testing::WithParamInterface<SignInFault> {};
+
+TEST_P(SyncSignInFaultTest, IsNoWrongPasswordAndSendsNothingWithoutAToken)
+{
+    const SignInFault& row = GetParam();
+    Run(kDownload);
+    auto settings = Settings();
+    settings->SyncState()->SetIsFirstSyncDone(true);
+    app.Objects().SaveOrUpdate(settings);
+    app.Objects().Flush();
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Open edit"));
+    service.ClearRequests();
+    if (row.route.empty()) {
+        service.Fail("POST Tokens/Token", "500", 10);
+    } else {
+        service.Fail(row.route, "500");
+        service.FailAfter(1, "POST Tokens/Token", "500", 10);
+    }
+
+    QString plain;
+    const RecordedEvents events = Run(kRoundTrip, [&](TRVXSyncThread& job) { plain = job.ErrorPlainText(); });
+    const TSyncCause answered(TSyncFailure::ServiceError, QStringLiteral("500 Internal Server Error"));
+    EXPECT_EQ(lastFailure, answered) << events.lines.join(u'\n').toStdString();
+    EXPECT_EQ(lastError, "Exception: HTTP/1.1 500 Internal Server Error");
+    EXPECT_EQ(plain, SyncFailureSentence(answered));
+    EXPECT_EQ(events.failedEnds.last(), QStringLiteral("%1: Exception: HTTP/1.1 500 Internal Server Error")
+                                            .arg(events.Matching(QStringLiteral("end")).last().section(u' ', 1, 1)));
+    for (const QString& line : events.lines)
+        EXPECT_FALSE(line.contains(kInvalidCredentialsText)) << line.toStdString();
+    for (const auto& request : service.Requests()) {
+        if (request["route"] == "Tokens/Token" && request["method"] == "POST")
+            continue;
+        EXPECT_FALSE(request["params"].value("accessToken", std::string()).empty()) << request.dump();
+    }
+    // The sign-in after the failed one is the last request: nothing follows it, no sign-out either.
+    ASSERT_FALSE(service.Routes().empty());
+    EXPECT_EQ(service.Routes().back(), "POST Tokens/Token");
+    EXPECT_TRUE(Settings()->IsUserAndPasswordCorrect());
+    EXPECT_TRUE(StoredSignInCredentials(*Settings()));
+    // The changed file stays with its changes, or, taken before, is named with its record owed.
+    const auto open = FileOf(QStringLiteral("Elm Street Laundry"));
+    EXPECT_EQ(IsFileModified(*open), !row.storedBefore);
+    const auto named = std::find_if(lastNotices.begin(), lastNotices.end(),
+                                    [&](const TSyncFileNotice& notice) { return notice.id == open->ID(); });
+    ASSERT_NE(named, lastNotices.end());
+    EXPECT_EQ(named->outcome, row.storedBefore ? TSyncFileOutcome::UploadNotRecorded
+                                               : row.route == "Files/PostOrPutFile" ? TSyncFileOutcome::NotSent
+                                                                                      : TSyncFileOutcome::NotReached);
+
+    app.App().StartupForAccountChange();
+    ASSERT_FALSE(app.shown.views.empty());
+    EXPECT_EQ(app.shown.views.back(), TViewEnum::Home);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, SyncSignInFaultTest,
+    ::testing::Values(SignInFault{"TheFirstSignIn", "", false}, SignInFault{"TheRenewalBeforeARepetition", "Users/User", false},
+                      SignInFault{"TheRenewalBetweenTheTriesOfAFile", "Files/PostOrPutFile", false},
+                      SignInFault{"TheRenewalAfterAnActivityRecord", "FileActivities/Activity", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // An upload whose session the service refuses after a renewal it accepted keeps the file, and its
 // notice names that cause.
 TEST_F(SyncFilesTest, AnUploadWhoseSessionIsRefusedNamesThatCauseForItsFile)
@@ -882,15 +975,43 @@ TEST_F(SyncFilesTest, AnUploadWhoseSessionIsRefusedNamesThatCauseForItsFile)
 }
 
 // A store with no room for the downloaded files undoes their merge: the run ends as a full storage
-// that names the files and says that the copies on the device are kept, as they are.
+// that names the files and says that the copies on the device are kept, as they are: the objects in
+// memory (those the screens hold) show the device's copy again, a later save does not write the
+// service's version over it, and the next synchronisation downloads it.
 TEST_F(SyncFilesTest, AFullStorageDuringTheDownloadNamesTheFilesAndKeepsTheDevicesCopies)
 {
-    Run({S::rvxssConnect, S::rvxssGetPrograms});
+    Run(kDownload);
+    // The service's copy of a file gets a name too long for the store's last free room.
+    const auto signIn = service.control->Post(
+        "/rvx/v1/Tokens/Token", nlohmann::json{{"userName", "fieldtech"}, {"passWord", "field-pass"}}.dump(), "application/json");
+    ASSERT_TRUE(signIn);
+    const std::string token = nlohmann::json::parse(signIn->body)["token"];
+    const auto copy = service.control->Get(("/rvx/v1/Files/File?id=FILE-2&accessToken=" + httplib::detail::encode_query_param(token)).c_str());
+    ASSERT_TRUE(copy);
+    auto graph = nlohmann::json::parse(copy->body);
+    const std::string serviceName = "Renamed on the service " + std::string(200000, 'x');
+    graph["Areas"][0]["AreaItems"][0]["Name"] = serviceName;
+    service.SetAnswer("Files/File?id=FILE-2", graph.dump());
+    // What the screens hold: the anchor with its files and their items, as loaded now.
+    const auto anchor = std::static_pointer_cast<TIBF_UserExtension>(app.App().StartupObject().AnchorObject());
+    const auto itemNames = [&] {
+        QStringList names;
+        for (const auto& file : anchor->TransferFiles().ToVector())
+            for (const auto& area : file->Areas().ToVector())
+                for (const auto& item : area->AreaItems().ToVector())
+                    names.append(item->Name());
+        return names;
+    };
+    const QStringList before = itemNames();
+    ASSERT_FALSE(before.contains(QString::fromStdString(serviceName)));
+    service.ClearRequests();
+
     db::Connection& store = LocalDB->dbConnection();
     const int pages = store.Database().execAndGet("PRAGMA page_count").getInt();
     store.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
     QString plain;
-    Run({S::rvxssConnect, S::rvxssGetFiles}, [&](TRVXSyncThread& job) { plain = job.ErrorPlainText(); });
+    Run({S::rvxssConnect, S::rvxssGetFiles, S::rvxssPostDownloadActivities},
+        [&](TRVXSyncThread& job) { plain = job.ErrorPlainText(); });
     store.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
     EXPECT_EQ(lastFailure.kind, TSyncFailure::DownloadStorageFull) << lastError.toStdString();
     ASSERT_EQ(lastFailure.files.size(), 2);
@@ -898,7 +1019,31 @@ TEST_F(SyncFilesTest, AFullStorageDuringTheDownloadNamesTheFilesAndKeepsTheDevic
                                     "and any copies of them already on this device are kept.")
                          .arg(lastFailure.files.join(QStringLiteral("; "))));
     EXPECT_EQ(lastFailure.files.filter(QStringLiteral("Elm Street Laundry")).size(), 1);
-    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(Uploads("PUT FileActivities/Activity").empty());
+    // Before any reload: the objects in memory are the device's copies.
+    EXPECT_EQ(itemNames(), before);
+    EXPECT_EQ(anchor, app.App().StartupObject().AnchorObject());
+    for (const auto& file : anchor->TransferFiles().ToVector())
+        EXPECT_FALSE(app.Objects().IsObjectChanged(*file)) << file->ClientInfo()->Company().toStdString();
+    // An ordinary save writes nothing of the service's version.
+    app.App().SaveAnchor();
+    QStringList stored;
+    for (const auto& file : Files())
+        for (const auto& area : file->Areas().ToVector())
+            for (const auto& item : area->AreaItems().ToVector())
+                stored.append(item->Name());
+    EXPECT_EQ(stored, before);
+
+    // With room again, the next synchronisation downloads it, with its record.
+    service.ClearRequests();
+    ExpectNoFailure(Run(kDownload));
+    const auto laundry = FileOf(QStringLiteral("Elm Street Laundry"));
+    QStringList names;
+    for (const auto& area : laundry->Areas().ToVector())
+        for (const auto& item : area->AreaItems().ToVector())
+            names.append(item->Name());
+    EXPECT_TRUE(names.contains(QString::fromStdString(serviceName)));
+    EXPECT_EQ(Uploads("PUT FileActivities/Activity").size(), 2u);
 }
 
 // A file whose upload cannot be made on the device (a damaged history text) is reported and kept

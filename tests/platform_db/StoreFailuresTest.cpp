@@ -203,3 +203,43 @@ TEST_F(StoreFailuresTest, SecretsAreWrittenAfterTheCommitAndNeverForAFailedSave)
 }
 
 }
+
+namespace {
+
+// A flush the store cannot take (it is full) leaves the changes in memory; dropping them puts the
+// objects back as the store has them, in place: changed values and lists read as stored, an object
+// never stored is forgotten, and no later flush writes any of it.
+TEST_F(StoreFailuresTest, ChangesAFullStoreDidNotTakeAreDroppedAndTheObjectsReadAsStored)
+{
+    Case c = MakeCase();
+    manager->SaveOrUpdate(c.anchor);
+    manager->Flush();
+    const int pages = connection->Database().execAndGet("PRAGMA page_count").getInt();
+    connection->Database().exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages).toStdString());
+    c.anchor->FTitle = QStringLiteral("changed");
+    c.anchor->MarkChanged();
+    c.items[0]->FName = QString(200000, u'x');
+    c.items[0]->MarkChanged();
+    auto added = std::make_shared<TST_File>();
+    added->FFileID = QStringLiteral("new");
+    c.anchor->FTransferFiles.Add(added);
+    EXPECT_THROW(manager->Flush(), SQLite::Exception);
+    connection->Database().exec("PRAGMA max_page_count = 1073741823");
+
+    manager->DropUnsavedChanges();
+    EXPECT_EQ(c.anchor->FTitle, "anchor");
+    EXPECT_EQ(c.items[0]->FName, "Item 1");
+    ASSERT_EQ(c.anchor->FTransferFiles.Count(), 1);
+    EXPECT_EQ(c.anchor->FTransferFiles.At(0), c.file);
+    EXPECT_FALSE(manager->IsManaged(*added));
+    EXPECT_FALSE(manager->IsObjectChanged(*c.anchor));
+    manager->Flush();
+    EXPECT_EQ(Rows(QStringLiteral("ST_FILE")), 1);
+    const QUuid anchorId = c.anchor->FID;
+    NewManager();
+    const auto stored = manager->Find<TST_Anchor>(anchorId);
+    EXPECT_EQ(stored->FTitle, "anchor");
+    EXPECT_EQ(stored->FTransferFiles.At(0)->FAreas.At(0)->FAreaItems.At(0)->FName, "Item 1");
+}
+
+}

@@ -114,7 +114,7 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
          {notice(TSyncFileOutcome::UploadNotRecorded),
           notice(TSyncFileOutcome::DownloadNotRecorded, QString(), TEnumFileType::InstallationDataNoTransformations)},
          "Sync finished: 2 activity records not recorded",
-         {bakery + ": sent, but the service could not record that it was sent from this device.",
+         {bakery + ": stored, its activity not yet recorded.",
           installation + ": received, but the service could not record that it was received on this device."}},
         // A file without changes was not sent: only its record is told of.
         {true,
@@ -464,7 +464,18 @@ TEST_F(SynchronizeScreen, ARefusedPasswordIsAskedForAgainInAnEmptyFieldThatLeave
         QCoreApplication::processEvents();
     };
 
-    runAndWait();  // nothing answers: the sign-in is not accepted
+    runAndWait();  // nothing answers: that says nothing of the password, which is not asked for
+    EXPECT_TRUE(synchronize->rowPassword->isHidden());
+    EXPECT_TRUE(Settings()->IsUserAndPasswordCorrect());
+
+    // The service refuses the password.
+    StandIn service;
+    const auto settings = Settings();
+    settings->SetPortalURL(service.Address());
+    settings->SetPassword(QStringLiteral("not-the-password"));
+    app.Objects().SaveOrUpdate(settings);
+    app.Objects().Flush();
+    runAndWait();
     ASSERT_FALSE(synchronize->rowPassword->isHidden());
     EXPECT_TRUE(synchronize->edtPassword->text().isEmpty());
     EXPECT_EQ(syncNowAt(), before);

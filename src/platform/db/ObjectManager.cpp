@@ -21,6 +21,19 @@ using rtti::Value;
 
 namespace {
 
+// Gives the object its stored values again, its lists to load anew; false when it is no longer stored.
+bool ReadStored(Core& core, Entry& entry)
+{
+    const ClassMapping& m = *entry.mapping;
+    const auto rows = ReadRows(*core.connection, m.selectSql + ColumnCondition(m, m.Root().table.IdColumn().name),
+                               {rtti::ObjectId(*entry.object)}, m, core.texts);
+    if (rows.empty())
+        return false;
+    ApplyRow(core, entry, rows.front());
+    InstallLists(core, entry);
+    return true;
+}
+
 // Deletes the doomed objects together with what the write observer changes on hearing of them;
 // changes pending from before wait for their own flush.
 void RemoveTellingObserver(Core& core, const std::vector<ObjectPtr>& doomed)
@@ -170,12 +183,30 @@ void ObjectManager::Refresh(const ObjectPtr& object)
     Entry* entry = m_core->EntryOf(*object);
     if (!entry)
         throw std::invalid_argument("only a managed object can be refreshed");
-    const ClassMapping& m = *entry->mapping;
-    const auto rows = ReadRows(*m_core->connection, m.selectSql + ColumnCondition(m, m.Root().table.IdColumn().name), {rtti::ObjectId(*object)}, m, m_core->texts);
-    if (rows.empty())
+    if (!ReadStored(*m_core, *entry))
         throw std::runtime_error("the object is no longer stored");
-    ApplyRow(*m_core, *entry, rows.front());
-    InstallLists(*m_core, *entry);
+}
+
+void ObjectManager::DropUnsavedChanges()
+{
+    auto lock = m_core->Lock();
+    std::unordered_set<const Object*> changed(m_core->refused.begin(), m_core->refused.end());
+    for (const Object* object : m_core->marked.Take())
+        changed.insert(object);
+    std::vector<const Entry*> unstored;
+    std::vector<Entry*> stored;
+    for (auto& [object, entry] : m_core->entries) {
+        if (entry.state == EntryState::New)
+            unstored.push_back(&entry);
+        else if (changed.count(object))
+            stored.push_back(&entry);
+    }
+    for (const Entry* entry : unstored)
+        m_core->Forget(*entry);
+    m_core->refused.clear();
+    for (Entry* entry : stored)
+        if (!ReadStored(*m_core, *entry))
+            m_core->Forget(*entry);
 }
 
 void ObjectManager::Clear()

@@ -89,6 +89,10 @@ public:
     void Flush(const std::vector<ObjectPtr>& removals);
     // Reads the object's stored values again; its lists load anew on their next read.
     void Refresh(const ObjectPtr& object);
+    // Puts every managed object back as the store has it, after a flush the store did not take: a
+    // changed one reads its stored values again (Refresh), one never stored is forgotten, so that
+    // no later flush writes what was not stored.
+    void DropUnsavedChanges();
     // Forgets every managed instance.
     void Clear();
 

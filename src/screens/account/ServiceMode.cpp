@@ -173,5 +173,7 @@ void EnterServiceMode(const QString& url, const QString& user, const QString& pa
     state.SetIsProgramsDownloaded(false);
     state.SetIsPhotosDownloaded(false);
     state.SetIsFilesDownloaded(false);
+    // The records owed for the previous user's uploads would go out under the new user's session.
+    state.SetPendingUploadActivities(NString());
     SaveSettingsRow(settings);
 }

@@ -74,7 +74,7 @@ QString FileNoticeText(const TSyncFileNotice& notice)
         return file + QStringLiteral(": refused by the service") + reason
                + QStringLiteral(", and its failed files did not take a copy either; ") + kChangesStay;
     case TSyncFileOutcome::UploadNotRecorded:
-        return file + QStringLiteral(": sent, but the service could not record that it was sent from this device.");
+        return file + QStringLiteral(": stored, its activity not yet recorded.");
     case TSyncFileOutcome::DownloadNotRecorded:
         return file + QStringLiteral(": received, but the service could not record that it was received on this device.");
     case TSyncFileOutcome::ActivityNotRecorded:

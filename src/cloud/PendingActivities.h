@@ -1,0 +1,23 @@
+// The upload activity records the service is owed: one for each file it took from this device,
+// kept with the sync state from the moment the service has the file until it records the upload,
+// so that a run that cannot send a record leaves it to the next, even once the file has left.
+#pragma once
+
+#include "cloud/RVXSyncThread.h"
+
+#include <vector>
+
+class TFOSyncState;
+
+struct TPendingActivity {
+    QString fileID;         // as the service named the file when it took it
+    QString fileType;       // the name of the file's type
+    TSyncFileNotice file;   // the file as the user knows it; its outcome tells what the missing record means
+};
+
+// The records owed, oldest first; none when the kept text cannot be read.
+std::vector<TPendingActivity> PendingUploadActivities(const TFOSyncState& state);
+void SetPendingUploadActivities(TFOSyncState& state, const std::vector<TPendingActivity>& records);
+// Adds the record unless one of the same file is owed already; a file the service stored keeps the
+// stronger outcome (stored, rather than only counted without a change).
+void AddPendingUploadActivity(TFOSyncState& state, const TPendingActivity& record);

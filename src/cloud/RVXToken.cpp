@@ -30,6 +30,15 @@ std::string Utf8(const QString& text)
     return text.toUtf8().toStdString();
 }
 
+// "16 bytes", "64 MB".
+QString SizeText(qint64 bytes)
+{
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    if (bytes >= kMegabyte && bytes % kMegabyte == 0)
+        return QStringLiteral("%1 MB").arg(bytes / kMegabyte);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
 // What the transport's failure means, in plain words. A read that fails once the whole time-out has
 // passed is a service that did not answer in time; before that, the connection broke.
 QString TransportFailureText(httplib::Error error, qint64 elapsedMs, int timeoutMs)
@@ -174,10 +183,9 @@ TRVXResponse TRVXToken::Exchange(TRVXMethod method, const QString& resource, con
         response.tooLarge = true;
         response.failureMessage = response.status >= 500
                                       ? statusLine(version)
-                                      : QStringLiteral("the answer (%1 %2) is larger than %3 bytes")
+                                      : QStringLiteral("the answer (%1 %2) is larger than %3")
                                             .arg(response.status)
-                                            .arg(response.reason)
-                                            .arg(maxAnswerBytes);
+                                            .arg(response.reason, SizeText(maxAnswerBytes));
         return response;
     }
     if (!result) {

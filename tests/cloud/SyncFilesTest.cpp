@@ -895,7 +895,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Unexpected answer from the service: no JSON"},
         // An answer larger than the client takes is still told by its status.
         ExchangeFault{"Files/AssignedFiles", "huge200", TSyncFailure::UnusableAnswer,
-                      "Exception: the answer (200 OK) is larger than"},
+                      "Exception: the answer (200 OK) is larger than 64 MB"},
         ExchangeFault{"Files/AssignedFiles", "huge500", kServerError, "Exception: HTTP/1.1 500 Internal Server Error"},
         // The device's own faults and a file that cannot be merged name what failed.
         ExchangeFault{"ITEM-1.jpg", "folder", TSyncCause(TSyncFailure::PhotoUnreadable).WithPhoto("ITEM-1.jpg"),

@@ -84,6 +84,8 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
                                cause};
     };
     const TSyncCause serverError(TSyncFailure::ServiceError, QStringLiteral("500 Internal Server Error"));
+    TSyncCause refusedAddress(TSyncFailure::AddressRefused);
+    refusedAddress.addressProblem = QStringLiteral("the service address uses plain http to another machine");
     const QString changesStay = QStringLiteral("your changes stay on this device and go up with the next synchronisation.");
     struct Case {
         bool completed;
@@ -182,6 +184,13 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
          {"The storage of this device is full: the new catalogue could not be stored, and any catalogue already on "
           "this device is kept. Your work is kept on this device. Free some space on this device (remove what you no "
           "longer need), then sync again."}},
+        // An address the password may not go to says what the user mends.
+        {false,
+         refusedAddress,
+         {},
+         "Sync Failed",
+         {"The service address uses plain http to another machine. Your work is kept on this device. Correct the "
+          "service address, then sync again; if you do not know it, contact support."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -261,7 +270,7 @@ TEST_F(SynchronizeScreen, EveryFileGetsFreshResultsAndAFileWhoseResultsFailIsTol
     EXPECT_EQ(synchronize->Controller().NumberOfClosedFiles(), 1);
 }
 
-TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAndNoTime)
+TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAndItsTime)
 {
     Enter();
     QTest::mouseClick(synchronize->btnCopyToClipboard, Qt::LeftButton);
@@ -437,7 +446,7 @@ TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLi
          "Sync Complete", {"success"}},
         // Answers larger than the client takes are told by their status.
         {"", "Files/AssignedFiles", "huge200", "Failed: " + improper,
-         {"Failed: Exception: the answer (200 OK) is larger than"}, "Sync Failed", {improper}},
+         {"Failed: Exception: the answer (200 OK) is larger than 64 MB"}, "Sync Failed", {improper}},
         {"", "Files/AssignedFiles", "huge500", "Failed: " + serverError,
          {"Failed: Exception: HTTP/1.1 500 Internal Server Error"}, "Sync Failed", {serverError}},
         // The device's own fault, and a downloaded file that cannot be merged, name what failed.

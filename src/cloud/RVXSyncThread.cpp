@@ -25,7 +25,10 @@ constexpr int kSignOutTimeoutMs = 10000;
 
 }
 
-QString SyncFailurePhrase(const TSyncCause& cause)
+namespace {
+
+// The phrase of the cause's kind alone.
+QString KindPhrase(const TSyncCause& cause)
 {
     const QString full = QStringLiteral("the storage of this device is full");
     switch (cause.kind) {
@@ -50,9 +53,28 @@ QString SyncFailurePhrase(const TSyncCause& cause)
         return full + QStringLiteral(": the downloaded files %1could not be stored, and any copies of them already on "
                                      "this device are kept")
                           .arg(cause.files.isEmpty() ? QString() : cause.files.join(QStringLiteral("; ")) + u' ');
+    case TSyncFailure::AddressRefused:
+        return cause.addressProblem.isEmpty() ? QStringLiteral("the service address may not be used") : cause.addressProblem;
+    case TSyncFailure::PhotoUnreadable:
+        return QStringLiteral("the photo %1 on this device could not be read").arg(cause.photo);
+    case TSyncFailure::DownloadUnmergeable:
+        return QStringLiteral("the downloaded file %1 could not be merged on this device, and any copy of it already on "
+                              "this device is kept")
+            .arg(cause.files.join(QStringLiteral("; ")));
     case TSyncFailure::Stopped: return QStringLiteral("the synchronisation stopped before it was finished");
     }
     return QString();
+}
+
+}
+
+QString SyncFailurePhrase(const TSyncCause& cause)
+{
+    const QString phrase = KindPhrase(cause);
+    // A photo the service did not take is named: the files that refer to it are not what failed.
+    if (phrase.isEmpty() || cause.photo.isEmpty() || cause.kind == TSyncFailure::PhotoUnreadable)
+        return phrase;
+    return QStringLiteral("the upload of the photo %1 failed: ").arg(cause.photo) + phrase;
 }
 
 QString SyncFailureSentence(const TSyncCause& cause)
@@ -78,6 +100,8 @@ TSyncCause SyncFailureOf(const std::exception& error)
 {
     if (const auto* download = dynamic_cast<const EDownloadStorageFull*>(&error))
         return {TSyncFailure::DownloadStorageFull, {}, download->files};
+    if (const auto* unmergeable = dynamic_cast<const EDownloadUnmergeable*>(&error))
+        return {TSyncFailure::DownloadUnmergeable, {}, {unmergeable->file}};
     if (dynamic_cast<const ECatalogueStorageFull*>(&error))
         return TSyncFailure::CatalogueStorageFull;
     if (dynamic_cast<const EStorageFull*>(&error))
@@ -257,8 +281,12 @@ void TRVXSyncThread::RunStages()
                 DoStageEnd(lastStage, currentStage, false);
                 break;
             }
+            // The sign-out is not repeated: its one failure is told as one.
             if (!isSuccess)
-                DoStageProgress(currentStage, QStringLiteral("Operation Failed repeatedly. Issue can be ignored. Continuing..."), false);
+                DoStageProgress(currentStage,
+                                reconnects > 0 ? QStringLiteral("Operation Failed repeatedly. Issue can be ignored. Continuing...")
+                                               : QStringLiteral("Operation Failed. Issue can be ignored. Continuing..."),
+                                false);
             // Passed, or failed where that may be ignored: the end event still tells why it failed
             // (the renewal cleared the text), and then the run keeps no error of this stage.
             errorString = isSuccess ? QString() : stageError;
@@ -302,6 +330,12 @@ namespace {
 TSyncCause CauseOfAnswer(const TRVXResponse& answer, bool tokenRequest, bool signedIn, const TSyncCause& signIn)
 {
     const QString status = QStringLiteral("%1 %2").arg(answer.status).arg(answer.reason).trimmed();
+    // An answer too large to take is still what its status says: a 2xx is no proper answer.
+    if (answer.tooLarge) {
+        if (answer.status >= 200 && answer.status < 300)
+            return TSyncFailure::UnusableAnswer;
+        return {TSyncFailure::ServiceError, status};
+    }
     if (!answer.answered) {
         if (answer.status >= 500)
             return {TSyncFailure::ServiceError, status};
@@ -334,7 +368,13 @@ void TRVXSyncThread::NameFailure(bool tokenRequest)
         return;
     }
     const TRVXResponse& answer = tokenObj->LastAnswer();
-    stageCause = CauseOfAnswer(answer, tokenRequest, isConnected, signInCause);
+    if (!tokenObj->AddressProblem().isEmpty()) {
+        // Nothing was sent: the address itself is refused, and that is what the user mends.
+        stageCause = TSyncFailure::AddressRefused;
+        stageCause.addressProblem = tokenObj->AddressProblem();
+    } else {
+        stageCause = CauseOfAnswer(answer, tokenRequest, isConnected, signInCause);
+    }
     if (tokenRequest)
         signInCause = stageCause;
     if (stageCause.kind == TSyncFailure::SessionRefused && (errorString.isEmpty() || errorString == kInvalidCredentialsText))

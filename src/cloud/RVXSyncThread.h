@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,9 @@ class TRVXSyncThread;
 // it refused the sign-in, it refused this device's session although it had accepted the sign-in, it
 // answered 2xx with something that is not the expected answer, it refused a file and would not take
 // it in its failed files either, the device's storage is full (also: too full for the new catalogue
-// or for downloaded files, whose earlier copies are kept), or the run ended on an error of its own.
+// or for downloaded files, whose earlier copies are kept), the service address may not be used, a
+// photo on the device cannot be read, a downloaded file cannot be merged into the device's store
+// (its earlier copy is kept), or the run ended on an error of its own.
 enum class TSyncFailure {
     None,
     Unreachable,
@@ -63,6 +66,9 @@ enum class TSyncFailure {
     StorageFull,
     CatalogueStorageFull,
     DownloadStorageFull,
+    AddressRefused,
+    PhotoUnreadable,
+    DownloadUnmergeable,
     Stopped
 };
 
@@ -78,10 +84,21 @@ struct TSyncCause {
         return kind == TSyncFailure::StorageFull || kind == TSyncFailure::CatalogueStorageFull
                || kind == TSyncFailure::DownloadStorageFull;
     }
+    // The same cause, met while the photo was being sent or read.
+    TSyncCause WithPhoto(const QString& name) const
+    {
+        TSyncCause cause = *this;
+        cause.photo = name;
+        return cause;
+    }
 
     TSyncFailure kind;
     QString status;     // ServiceError: the answer's status and reason, "500 Internal Server Error"
-    QStringList files;  // DownloadStorageFull: the downloaded files not stored, as the user knows them
+    // DownloadStorageFull: the downloaded files not stored; DownloadUnmergeable: the file not merged;
+    // as the user knows them
+    QStringList files;
+    QString photo;           // the photo whose upload failed, or PhotoUnreadable: the photo not read
+    QString addressProblem;  // AddressRefused: why the address may not be used
 };
 
 // The failure in one plain sentence, for the screens' stage line and completion.
@@ -89,8 +106,19 @@ QString SyncFailureSentence(const TSyncCause& cause);
 // The same without its capital and full stop, to stand inside a sentence about a file.
 QString SyncFailurePhrase(const TSyncCause& cause);
 // An error that ended a run or its recording: the device's storage is full (for the new catalogue,
-// for downloaded files, or for anything else), or any other.
+// for downloaded files, or for anything else), a downloaded file cannot be merged, or any other.
 TSyncCause SyncFailureOf(const std::exception& error);
+
+// A downloaded file that cannot be merged into the device's store; nothing of it was merged.
+// `file`: the file as the user knows it.
+class EDownloadUnmergeable : public std::runtime_error {
+public:
+    EDownloadUnmergeable(const QString& message, QString file)
+        : std::runtime_error(message.toStdString()), file(std::move(file))
+    {
+    }
+    QString file;
+};
 
 // What became of a case file that the synchronisation did not simply take care of.
 enum class TSyncFileOutcome {
@@ -230,10 +258,11 @@ private:
     // The upload records owed, oldest first, each leaving the store once the service records it.
     void PostOwedUploadActivities(TRVXFileActivities& activities);
 
-    // Merges the downloaded entity graphs (with their root identities) into the local store, each
-    // file replacing its earlier version, all in one transaction; then the files on the device that
-    // the service no longer lists and that hold no unsent work leave it, in one transaction.
-    void MergeDownloadedFiles(const QList<QByteArray>& texts, const QList<QUuid>& identities);
+    // Merges the downloaded entity graphs (with their root identities and their files as the user
+    // knows them) into the local store, each file replacing its earlier version, all in one
+    // transaction; then the files on the device that the service no longer lists and that hold no
+    // unsent work leave it, in one transaction.
+    void MergeDownloadedFiles(const QList<QByteArray>& texts, const QList<QUuid>& identities, const QStringList& labels);
     // As soon as the service holds the file: its activity record is owed; marked done, it leaves
     // the device with its file state; else it stays until its downloaded version replaces it, no
     // longer marked as changed nor as made here. One transaction.

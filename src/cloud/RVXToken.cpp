@@ -6,6 +6,7 @@
 #include "model/QIRASettings.h"
 #include "platform/db/ObjectManager.h"
 
+#include <QElapsedTimer>
 #include <QUrl>
 #include <httplib.h>
 
@@ -27,6 +28,36 @@ const char* MethodName(TRVXMethod method)
 std::string Utf8(const QString& text)
 {
     return text.toUtf8().toStdString();
+}
+
+// "16 bytes", "64 MB".
+QString SizeText(qint64 bytes)
+{
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    if (bytes >= kMegabyte && bytes % kMegabyte == 0)
+        return QStringLiteral("%1 MB").arg(bytes / kMegabyte);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+// What the transport's failure means, in plain words. A read that fails once the whole time-out has
+// passed is a service that did not answer in time; before that, the connection broke.
+QString TransportFailureText(httplib::Error error, qint64 elapsedMs, int timeoutMs)
+{
+    using E = httplib::Error;
+    switch (error) {
+    case E::Connection: return QStringLiteral("no connection to the service could be made");
+    case E::ConnectionTimeout: return QStringLiteral("the service did not accept the connection in time");
+    case E::Read:
+        if (elapsedMs >= timeoutMs)
+            return QStringLiteral("the service did not answer within %1 seconds").arg(timeoutMs / 1000.0);
+        return QStringLiteral("the connection broke before the whole answer arrived");
+    case E::Write: return QStringLiteral("the connection broke while the request was being sent");
+    case E::SSLConnection: return QStringLiteral("no secure connection to the service could be made");
+    case E::SSLLoadingCerts: return QStringLiteral("the trusted certificates of this device could not be loaded");
+    case E::SSLServerVerification: return QStringLiteral("the service's certificate could not be verified");
+    default:
+        return QStringLiteral("the exchange with the service failed (%1)").arg(QString::fromStdString(httplib::to_string(error)));
+    }
 }
 
 }
@@ -68,6 +99,7 @@ void TRVXToken::SetTimeoutMs(int milliseconds)
 {
     if (!restClient)
         return;
+    timeoutMs = milliseconds;
     const time_t seconds = milliseconds / 1000;
     const time_t micro = (milliseconds % 1000) * 1000;
     restClient->set_connection_timeout(seconds, micro);
@@ -123,33 +155,51 @@ TRVXResponse TRVXToken::Exchange(TRVXMethod method, const QString& resource, con
         request.body = jsonBody.toStdString();
         request.headers.emplace("Content-Type", "application/json");
     }
+    // The status line is known before the body: an answer too large to take is still told by it.
+    std::string version;
+    request.response_handler = [&](const httplib::Response& head) {
+        version = head.version;
+        response.status = head.status;
+        response.reason = QString::fromStdString(head.reason);
+        return true;
+    };
     bool tooLarge = false;
     std::string body;
-    request.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
-        if (qint64(body.size() + length) > maxAnswerBytes) {
+    request.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t declared) {
+        if (declared > uint64_t(maxAnswerBytes) || qint64(body.size() + length) > maxAnswerBytes) {
             tooLarge = true;
             return false;
         }
         body.append(data, length);
         return true;
     };
+    const auto statusLine = [&response](const std::string& httpVersion) {
+        return QString::fromStdString(httpVersion) + u' ' + QString::number(response.status) + u' ' + response.reason;
+    };
+    QElapsedTimer clock;
+    clock.start();
     const httplib::Result result = restClient->send(request);
     if (tooLarge) {
-        response.failureMessage = QStringLiteral("REST request failed: the answer is larger than %1 bytes")
-                                      .arg(maxAnswerBytes);
+        response.tooLarge = true;
+        response.failureMessage = response.status >= 500
+                                      ? statusLine(version)
+                                      : QStringLiteral("the answer (%1 %2) is larger than %3")
+                                            .arg(response.status)
+                                            .arg(response.reason, SizeText(maxAnswerBytes));
         return response;
     }
     if (!result) {
+        response.status = 0;
+        response.reason.clear();
         response.failureMessage = QStringLiteral("REST request failed: ")
-                                  + QString::fromStdString(httplib::to_string(result.error()));
+                                  + TransportFailureText(result.error(), clock.elapsed(), timeoutMs);
         return response;
     }
     response.status = result->status;
     response.reason = QString::fromStdString(result->reason);
     response.body = QByteArray::fromStdString(body);
     if (response.status >= 500) {
-        response.failureMessage = QString::fromStdString(result->version) + u' ' + QString::number(response.status)
-                                  + u' ' + response.reason;
+        response.failureMessage = statusLine(result->version);
         return response;
     }
     response.answered = true;

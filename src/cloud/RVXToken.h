@@ -25,14 +25,18 @@ struct TRVXQueryParam {
     QString value;
 };
 
-// What a request brought back. `answered` is false for a request failure: no answer, or an answer
-// with a status of 500 or above; `failureMessage` then says which.
+// What a request brought back. `answered` is false for a request failure: no answer, an answer
+// with a status of 500 or above, or one larger than the request takes; `failureMessage` then says
+// which, in plain words.
 struct TRVXResponse {
     bool answered = false;
     int status = 0;
     QString reason;
     QByteArray body;
     QString failureMessage;
+    // The answer came, with `status` and `reason`, but its body was larger than the request takes
+    // and was not read.
+    bool tooLarge = false;
 };
 
 // The error text of a rejected sign-in; also what the service's 401 answers mean to the user.
@@ -55,6 +59,8 @@ public:
     const QString& FullName() const { return fFullName; }
     const TRVXModel_User* User() const { return fUser.get(); }
     const QString& ServiceURL() const { return serviceURL; }
+    // Why the address may not be used (no request is sent to it); empty when it may.
+    const QString& AddressProblem() const { return addressError; }
 
     // Connect and read time-out of every request (300 s unless changed).
     void SetTimeoutMs(int milliseconds);
@@ -92,5 +98,6 @@ private:
     QString basePath;       // path part of serviceURL, ending in "/rvx/v1/"
     QString addressError;   // why the address cannot be used; empty when it can
     std::unique_ptr<httplib::Client> restClient;
+    int timeoutMs = 0;
     TRVXResponse lastAnswer;
 };

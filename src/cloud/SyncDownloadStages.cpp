@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -37,6 +38,23 @@ rtti::ObjectPtr FindOrCreateObject(const rtti::ClassInfo& cls, const QString& id
     return object;
 }
 
+// The downloaded file as the user knows it, from what the service lists of it: its client and street
+// with its kind, or the service's id where it names no client.
+QString DescriptorLabel(const TRVXModel_FileDescriptor& descriptor)
+{
+    QStringList names;
+    if (descriptor.clientInfo)
+        names << descriptor.clientInfo->company.trimmed() << descriptor.clientInfo->street.trimmed();
+    names.removeAll(QString());
+    const QString named = names.join(QStringLiteral(", "));
+    const std::string typeName = descriptor.FileType().toStdString();
+    const auto type = std::find(kFileTypeNames.begin(), kFileTypeNames.end(), typeName);
+    if (type == kFileTypeNames.end())
+        return named.isEmpty() ? QStringLiteral("(file %1)").arg(descriptor.id) : named;
+    return FileNoticeLabel({named, TSyncFileOutcome::NotSent, QString(), named.isEmpty() ? descriptor.id : QString(),
+                            TEnumFileType(type - kFileTypeNames.begin()), TSyncCause(), QUuid()});
+}
+
 // Bytes that can stand in the photos folder under the name: a PDF for ".pdf", else a picture.
 bool IsPhotoContent(const QString& name, const QByteArray& data)
 {
@@ -57,6 +75,7 @@ void TRVXSyncThread::GetFilesStage()
     errorString.clear();
     int code = 0;
     TRVXFiles files(*tokenObj);
+    QStringList labels;
     if (!files.GetAssignedFiles(true, code, errorString)) {
         isSuccess = false;
         ReportFailure();
@@ -73,10 +92,11 @@ void TRVXSyncThread::GetFilesStage()
         }
         fileIDs.append(descriptor.id);
         fileTypes.append(descriptor.FileType());
+        labels.append(DescriptorLabel(descriptor));
     }
     // Nothing is merged unless every file arrived; then no file counts as downloaded.
     if (isSuccess) {
-        MergeDownloadedFiles(files.files, files.rootIdentities);
+        MergeDownloadedFiles(files.files, files.rootIdentities, labels);
     } else {
         fileIDs.clear();
         fileTypes.clear();
@@ -86,7 +106,8 @@ void TRVXSyncThread::GetFilesStage()
     RecordOutcome([outcome](TFOSyncState& state) { state.SetIsFilesDownloaded(outcome); });
 }
 
-void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const QList<QUuid>& identities)
+void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const QList<QUuid>& identities,
+                                          const QStringList& labels)
 {
     const auto settings = ReloadedSettings();
     const auto anchor = Anchor();
@@ -127,12 +148,14 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
             } catch (const std::exception& e) {
                 if (SyncFailureOf(e).IsStorageFull())
                     throw;
+                // What the file holds, not how the service answered: the run ends on this one cause.
                 const QString message = QStringLiteral("The file %1 cannot be merged: %2").arg(fileID, QString::fromUtf8(e.what()));
-                DoStageProgress(currentStage, message, false, SyncFailureSentence(TSyncFailure::UnusableAnswer));
-                throw std::runtime_error(message.toStdString());
+                const TSyncCause cause(TSyncFailure::DownloadUnmergeable, {}, {labels.value(i, fileID)});
+                DoStageProgress(currentStage, message, false, SyncFailureSentence(cause));
+                throw EDownloadUnmergeable(message, cause.files.first());
             }
             if (!file)
-                throw std::runtime_error(QStringLiteral("The file %1 is no case file").arg(fileID).toStdString());
+                throw EDownloadUnmergeable(QStringLiteral("The file %1 is no case file").arg(fileID), labels.value(i, fileID));
             const auto& onDevice = anchor->TransferFiles().GetItems();
             if (std::find(onDevice.begin(), onDevice.end(), file) == onDevice.end())
                 anchor->TransferFiles().Add(file);

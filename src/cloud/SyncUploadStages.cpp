@@ -14,6 +14,19 @@
 
 using namespace syncjob;
 
+namespace {
+
+// All the file's bytes; false when it cannot be opened or read (a folder in its place, no right).
+bool ReadWhole(QFile& file, QByteArray& bytes)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+}
+
 void TRVXSyncThread::PostPhotosStage()
 {
     isSuccess = true;
@@ -24,19 +37,27 @@ void TRVXSyncThread::PostPhotosStage()
     TRVXPhotos photos(*tokenObj);
     const int count = int(names.size());
     for (int n = 1; n <= count; ++n) {
+        const QString& name = names[n - 1];
         DoStageProgress(currentStage, Counter(n, count), true);
-        QFile photo(TAreaItemNoteHelper::GetPhotoPath(names[n - 1], folder));
+        QFile photo(TAreaItemNoteHelper::GetPhotoPath(name, folder));
         if (!photo.exists())
             continue;
         errorString.clear();
-        if (!photo.open(QIODevice::ReadOnly)) {
-            errorString = QStringLiteral("\"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(photo.fileName()), photo.errorString());
+        QByteArray bytes;
+        if (!ReadWhole(photo, bytes)) {
+            // The device's own fault, whatever the service answered before.
             isSuccess = false;
-        } else {
-            isSuccess = photos.PutPhoto(names[n - 1], errorString, photo.readAll());
+            errorString = QStringLiteral("\"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(photo.fileName()), photo.errorString());
+            stageCause = TSyncCause(TSyncFailure::PhotoUnreadable).WithPhoto(name);
+            failureRead = true;
+        } else if (!photos.PutPhoto(name, errorString, bytes)) {
+            isSuccess = false;
+            NameFailure();
+            stageCause = stageCause.WithPhoto(name);
+            errorString = QStringLiteral("Photo %1: ").arg(name) + errorString;
         }
         if (!isSuccess) {
-            ReportFailure();
+            DoStageProgress(currentStage, errorString, false, SyncFailureSentence(stageCause));
             return;
         }
     }

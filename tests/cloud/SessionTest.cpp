@@ -101,7 +101,10 @@ TEST_F(SessionTest, AnswersAboveTheCapFail)
     ASSERT_TRUE(SignIn());
     const TRVXResponse answer = session.Send(TRVXMethod::Get, QStringLiteral("Programs/AssignedPrograms"), {}, {}, 16);
     EXPECT_FALSE(answer.answered);
-    EXPECT_TRUE(answer.failureMessage.contains(QStringLiteral("larger than 16 bytes")));
+    EXPECT_EQ(answer.failureMessage, QStringLiteral("the answer (200 OK) is larger than 16 bytes"));
+    // What it was is still known: its status tells the cause.
+    EXPECT_TRUE(answer.tooLarge);
+    EXPECT_EQ(answer.status, 200);
 }
 
 TEST_F(SessionTest, SignOutEndsTheToken)

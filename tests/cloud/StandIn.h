@@ -48,7 +48,8 @@ public:
     static constexpr int kClientTimeoutMs = 3000;
 
     // The route ("Files/File", or "POST Users/User" for one method only) answers `times` times with
-    // the fault: "500", "close", "slow", "401", "400", "404", "409", "wrongkind", "empty", "notjson".
+    // the fault: "500", "close", "slow", "401", "400", "404", "409", "wrongkind", "empty", "notjson", or
+    // "huge200" and "huge500" (that status with a body larger than any answer the client takes).
     void Fail(const std::string& route, const std::string& kind, int times = 1, int delayMs = 2 * kClientTimeoutMs)
     {
         FailAfter(0, route, kind, times, delayMs);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -34,6 +35,16 @@ const std::vector<S> kRoundTrip = {S::rvxssConnect,          S::rvxssGetUser,   
                                    S::rvxssPostFiles,        S::rvxssPostUploadActivities, S::rvxssGetDefinitions,
                                    S::rvxssGetPrograms,      S::rvxssGetFiles,      S::rvxssPostDownloadActivities,
                                    S::rvxssGetPhotos,        S::rvxssDisConnect};
+
+// The service's file FILE-n as it sends it, but referring to an object of the named class.
+std::string FileReferringTo(const std::string& typeName, int n = 2)
+{
+    const std::string reference = std::string(R"({"$reference":"single","class":"IBF_File","member":"Building",)")
+                                  + R"("$id":"1","$typename":")" + typeName
+                                  + R"(","key":"{0BADF00D-0000-4000-8000-000000000001}"})";
+    return R"({"$typename":"IBF_File","ID":"{F11E000)" + std::to_string(n) + R"(-0000-4000-8000-000000000001}","FileID":"x",)"
+           R"("ToDo":[)" + reference + "]}";
+}
 
 class SyncFilesTest : public SyncJobTest {
 protected:
@@ -814,7 +825,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Each failed exchange is read once, where it failed, as one cause: the stage line, the run's plain
 // failure and the log's "Failed:" line name that cause and no other. A run that stops before the
-// upload names the changed file it left on the device.
+// upload names the changed file it left on the device. Besides the stand-in's route faults (`route`
+// and `kind`): "folder", the photo `route` on the device is a folder; "foreign", the service's answer
+// `route` is a file that refers to an object of another kind.
 struct ExchangeFault {
     const char* route;
     const char* kind;
@@ -822,19 +835,35 @@ struct ExchangeFault {
     const char* logged;  // what the log's "Failed:" line says
 };
 
-class SyncExchangeFaultTest : public SyncFilesTest, public ::testing::WithParamInterface<ExchangeFault> {};
+class SyncExchangeFaultTest : public SyncFilesTest, public ::testing::WithParamInterface<ExchangeFault> {
+protected:
+    void Arrange(const ExchangeFault& fault)
+    {
+        const std::string kind = fault.kind;
+        if (kind == "folder") {
+            const QString photo = app.documents.filePath(QStringLiteral("QIRA/Photos/") + QString::fromLatin1(fault.route));
+            ASSERT_TRUE(QFile::remove(photo));
+            ASSERT_TRUE(QDir().mkpath(photo));
+        } else if (kind == "foreign") {
+            // The route ends in the file's number.
+            service.SetAnswer(fault.route, FileReferringTo("TFOSettings", fault.route[std::strlen(fault.route) - 1] - '0'));
+        } else {
+            service.Fail(fault.route, fault.kind, 100);
+        }
+    }
+};
 
 TEST_P(SyncExchangeFaultTest, IsToldAsItsOneCauseOnTheStageLineAndInTheLog)
 {
     const ExchangeFault& fault = GetParam();
     Run(kDownload);
     EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Open edit"));
-    service.Fail(fault.route, fault.kind, 100);
+    Arrange(fault);
 
     QString plain;
     const RecordedEvents events = Run(kRoundTrip, [&](TRVXSyncThread& job) { plain = job.ErrorPlainText(); });
     const QString sentence = SyncFailureSentence(fault.cause);
-    EXPECT_EQ(lastFailure, fault.cause) << lastFailure.status.toStdString();
+    EXPECT_EQ(lastFailure, fault.cause) << SyncFailureSentence(lastFailure).toStdString();
     EXPECT_EQ(plain, sentence);
     EXPECT_TRUE(events.stageLines.contains(sentence)) << events.stageLines.join(u'\n').toStdString();
     ASSERT_FALSE(events.failedEnds.isEmpty());
@@ -843,17 +872,21 @@ TEST_P(SyncExchangeFaultTest, IsToldAsItsOneCauseOnTheStageLineAndInTheLog)
         EXPECT_FALSE(end.endsWith(QStringLiteral(": "))) << end.toStdString();
     // No line blames what did not happen.
     for (TSyncFailure other : {TSyncFailure::Unreachable, TSyncFailure::SignInRefused, TSyncFailure::SessionRefused,
-                               TSyncFailure::UnusableAnswer}) {
+                               TSyncFailure::UnusableAnswer, TSyncFailure::Stopped}) {
         if (other == fault.cause.kind)
             continue;
-        EXPECT_FALSE(events.stageLines.contains(SyncFailureSentence(other))) << events.stageLines.join(u'\n').toStdString();
+        for (const QString& line : events.stageLines)
+            EXPECT_FALSE(line.contains(SyncFailurePhrase(other), Qt::CaseInsensitive)) << line.toStdString();
     }
-    for (const QString& line : events.lines)
+    for (const QString& line : events.lines) {
         EXPECT_FALSE(fault.cause.kind != TSyncFailure::SignInRefused && line.contains(kInvalidCredentialsText))
             << line.toStdString();
-    // Stopped before the upload: the changed file is named as left on the device; stopped after
-    // it: nothing is, the file went up.
-    const bool beforeUpload = std::string(fault.route) == "PUT Photos/Photo";
+        // A transport's failure reads as words, not as the client's name for it.
+        EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("REST request failed: \\w+$")))) << line.toStdString();
+    }
+    // Stopped before the upload (at a photo): the changed file is named as left on the device;
+    // stopped after it: nothing is, the file went up.
+    const bool beforeUpload = !fault.cause.photo.isEmpty();
     ASSERT_EQ(lastNotices.size(), beforeUpload ? 1u : 0u);
     if (beforeUpload) {
         EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::NotReached);
@@ -862,13 +895,17 @@ TEST_P(SyncExchangeFaultTest, IsToldAsItsOneCauseOnTheStageLineAndInTheLog)
     }
 }
 
+const TSyncCause kServerError(TSyncFailure::ServiceError, QStringLiteral("500 Internal Server Error"));
+
 INSTANTIATE_TEST_SUITE_P(
     Causes, SyncExchangeFaultTest,
     ::testing::Values(
-        ExchangeFault{"Files/AssignedFiles", "close", TSyncFailure::Unreachable, "Exception: REST request failed"},
-        ExchangeFault{"Files/AssignedFiles", "slow", TSyncFailure::Unreachable, "Exception: REST request failed"},
-        ExchangeFault{"PUT Photos/Photo", "500", {TSyncFailure::ServiceError, "500 Internal Server Error"},
-                      "Exception: HTTP/1.1 500 Internal Server Error"},
+        ExchangeFault{"Files/AssignedFiles", "close", TSyncFailure::Unreachable,
+                      "Exception: REST request failed: the connection broke before the whole answer arrived"},
+        ExchangeFault{"Files/AssignedFiles", "slow", TSyncFailure::Unreachable,
+                      "Exception: REST request failed: the service did not answer within 3 seconds"},
+        ExchangeFault{"PUT Photos/Photo", "500", kServerError.WithPhoto(QStringLiteral("ITEM-1.jpg")),
+                      "Photo ITEM-1.jpg: Exception: HTTP/1.1 500 Internal Server Error"},
         ExchangeFault{"Files/AssignedFiles", "404", {TSyncFailure::ServiceError, "404 Not Found"},
                       "The service answered 404 Not Found"},
         // Every token request is answered 200: the service refuses the session, not the password.
@@ -876,7 +913,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "The session was not accepted: the service answered 401 Unauthorized after a sign-in it had "
                       "accepted"},
         ExchangeFault{"Files/AssignedFiles", "notjson", TSyncFailure::UnusableAnswer,
-                      "Unexpected answer from the service: no JSON"}),
+                      "Unexpected answer from the service: no JSON"},
+        // An answer larger than the client takes is still told by its status.
+        ExchangeFault{"Files/AssignedFiles", "huge200", TSyncFailure::UnusableAnswer,
+                      "Exception: the answer (200 OK) is larger than 64 MB"},
+        ExchangeFault{"Files/AssignedFiles", "huge500", kServerError, "Exception: HTTP/1.1 500 Internal Server Error"},
+        // The device's own faults and a file that cannot be merged name what failed.
+        ExchangeFault{"ITEM-1.jpg", "folder", TSyncCause(TSyncFailure::PhotoUnreadable).WithPhoto("ITEM-1.jpg"),
+                      "ITEM-1.jpg\" cannot be read"},
+        // Not the file sent up in the run, which the service then answers with.
+        ExchangeFault{"Files/File?id=FILE-1", "foreign",
+                      {TSyncFailure::DownloadUnmergeable, {}, {"Harbor Bakery, 1 Dock St (Site Assessment)"}},
+                      "The file FILE-1 cannot be merged: The document holds a TFOSettings"}),
     [](const auto& info) {
         std::string name = std::string(info.param.route) + "_" + info.param.kind;
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
@@ -1083,12 +1131,7 @@ TEST_F(SyncFilesTest, ADownloadedFileNamingAForeignClassIsRefused)
                                                               {"IBF_UserExtension", "TIBF_UserExtension"}};
     for (const auto& [foreign, className] : foreigners) {
         SCOPED_TRACE(foreign);
-        const std::string reference = std::string(R"({"$reference":"single","class":"IBF_File","member":"Building",)")
-                                      + R"("$id":"1","$typename":")" + foreign
-                                      + R"(","key":"{0BADF00D-0000-4000-8000-000000000001}"})";
-        service.SetAnswer("Files/File?id=FILE-2",
-                          R"({"$typename":"IBF_File","ID":"{F11E0002-0000-4000-8000-000000000001}","FileID":"x",)"
-                          R"("ToDo":[)" + reference + "]}");
+        service.SetAnswer("Files/File?id=FILE-2", FileReferringTo(foreign));
         app.App().StartupObject().CheckAnchorObject();
         const qint64 settingsRows = app.Objects().Count(TFOSettings::StaticClassInfo());
         const qint64 anchors = app.Objects().Count(TIBF_UserExtension::StaticClassInfo());

@@ -186,8 +186,10 @@ TEST_F(SyncJobTest, IgnorableStagesFailWithoutStoppingTheRun)
     service.Fail("DELETE Tokens/Token", "500");
     events = Run({S::rvxssConnect, S::rvxssDisConnect, S::rvxssDisConnect, S::rvxssRehashFiles},
                  [&](TRVXSyncThread& job) { EXPECT_EQ(job.CurrentStageIndex(), 4); });
-    EXPECT_TRUE(events.lines.contains(
-        "progress DisConnect -: Operation Failed repeatedly. Issue can be ignored. Continuing..."));
+    // The sign-out was sent once, and is told so.
+    EXPECT_TRUE(events.lines.contains("progress DisConnect -: Operation Failed. Issue can be ignored. Continuing..."))
+        << events.lines.join(u'\n').toStdString();
+    EXPECT_EQ(service.Received("DELETE Tokens/Token").size(), 1u);
     EXPECT_EQ(events.failedEnds, QStringList{"DisConnect: HTTP/1.1 500 Internal Server Error"});
     EXPECT_EQ(events.Matching(QStringLiteral("end DisConnect")),
               (QStringList{"end DisConnect after DisConnect failed", "end DisConnect after DisConnect ok"}));

@@ -221,7 +221,7 @@ TEST_F(FaultRoad, AFailedSignInFailedUploadsAndDroppedDownloadsKeepEverythingFor
         << TextOf(QStringLiteral("lblSuccess")).toStdString();
     EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(QStringLiteral("Failed: Exception: REST request failed")))
         << TextOf(QStringLiteral("memStatus")).toStdString();
-    EXPECT_EQ(Settings()->LastSync(), lastSync);
+    EXPECT_NE(Settings()->LastSync(), lastSync);
     ExpectKept(RestartAndFind(id), false);
     EXPECT_EQ(TextOf(QStringLiteral("lblFileCount")), "2 Files");
     ExpectUploaded(UploadedFile(id));

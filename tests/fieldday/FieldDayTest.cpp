@@ -69,11 +69,11 @@ TEST_F(FieldDay, AWrongPasswordAndAFailedDownloadAreToldAndTheRetryRunsOnlyWhatI
     ASSERT_TRUE(SignIn(QStringLiteral("not-the-password")));
     ASSERT_TRUE(WaitForWelcomeRunEnd());
     EXPECT_EQ(Navigation().CurrentView(), V::Welcome);
-    EXPECT_TRUE(TextOf(QStringLiteral("lblStep2")).startsWith(QStringLiteral("Failed: No Connection ")))
+    EXPECT_TRUE(TextOf(QStringLiteral("lblStep2")).startsWith(QStringLiteral("Failed: No Connection. ")))
         << TextOf(QStringLiteral("lblStep2")).toStdString();
     EXPECT_TRUE(TextOf(QStringLiteral("lblStep2")).endsWith(QStringLiteral("\r\nTry again or contact support.")));
     EXPECT_FALSE(Navigation().PresentView(V::Home));  // a failed first run keeps the user here
-    EXPECT_FALSE(IsSet(Settings()->LastSync()));
+    EXPECT_TRUE(IsSet(Settings()->LastSync()));  // every run stores its time, also one that failed
     EXPECT_EQ(NewRoutes(), std::vector<std::string>{"POST Tokens/Token"});
 
     // The right password, but the file list fails twice: the downloads before it stay done.
@@ -82,7 +82,6 @@ TEST_F(FieldDay, AWrongPasswordAndAFailedDownloadAreToldAndTheRetryRunsOnlyWhatI
     ASSERT_TRUE(Click(QStringLiteral("btnFinalizeAccountSetup")));
     ASSERT_TRUE(WaitForWelcomeRunEnd());
     EXPECT_EQ(TextOf(QStringLiteral("lblStep2")), "Failed: Files not loaded\r\nTry again or contact support.");
-    EXPECT_FALSE(IsSet(Settings()->LastSync()));
     EXPECT_TRUE(Settings()->LastSyncLog().GetValueOrDefault().contains(QStringLiteral("Finally failed. Cannot ignore this error.")));
     NewRoutes();
 
@@ -99,7 +98,7 @@ TEST_F(FieldDay, AWrongPasswordAndAFailedDownloadAreToldAndTheRetryRunsOnlyWhatI
     EXPECT_EQ(Settings()->LastSyncLog().GetValueOrDefault().count(QStringLiteral("User: fieldtech")), 3);
 }
 
-TEST_F(FieldDay, ASynchronizeRunThatFailsShowsTheFailureAndStampsNothing)
+TEST_F(FieldDay, ASynchronizeRunThatFailsShowsTheFailureAndStoresItsTime)
 {
     ASSERT_TRUE(WaitForView(V::Welcome, 10000));
     ASSERT_TRUE(SignIn(StandIn::Password()));
@@ -118,7 +117,7 @@ TEST_F(FieldDay, ASynchronizeRunThatFailsShowsTheFailureAndStampsNothing)
         << TextOf(QStringLiteral("lblSuccess")).toStdString();
     EXPECT_TRUE(TextOf(QStringLiteral("lblProgress")).startsWith(QStringLiteral("Failed: ")));
     const auto settings = Settings();
-    EXPECT_EQ(settings->LastSync(), firstSync);
+    EXPECT_NE(settings->LastSync(), firstSync);
     EXPECT_TRUE(settings->LastSyncLog().GetValueOrDefault().contains(QStringLiteral("Finally failed. Cannot ignore this error.")));
     // The run stopped at the file list: nothing after it was asked for.
     const auto routes = NewRoutes();

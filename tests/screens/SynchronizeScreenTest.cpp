@@ -1,12 +1,13 @@
 // The Synchronize screen: the introduction counts the files marked done, every file gets fresh
 // proposal results (non-finite numbers as the sentinel; a file whose results fail is told and
 // skipped), a run whose connection fails shows in plain words what happened and what to do and
-// stores its technical log but no time, the completion names every file that did not simply go up,
+// stores its technical log and its time, the completion names every file that did not simply go up,
 // a stage's reasons are logged under its name, and the copy button before a run copies nothing; a
 // run that left a file unsent is headed so and drawn in the warning colour, a clean one is complete.
 #include "StartScreenFixture.h"
 #include "cloud/StandIn.h"
 
+#include "app/AppFolders.h"
 #include "app/CaseHelpers.h"
 #include "model/json/JsonModel.h"
 #include "model/json/ProposalDTOs.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -82,6 +84,8 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
                                cause};
     };
     const TSyncCause serverError(TSyncFailure::ServiceError, QStringLiteral("500 Internal Server Error"));
+    TSyncCause refusedAddress(TSyncFailure::AddressRefused);
+    refusedAddress.addressProblem = QStringLiteral("the service address uses plain http to another machine");
     const QString changesStay = QStringLiteral("your changes stay on this device and go up with the next synchronisation.");
     struct Case {
         bool completed;
@@ -180,6 +184,13 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
          {"The storage of this device is full: the new catalogue could not be stored, and any catalogue already on "
           "this device is kept. Your work is kept on this device. Free some space on this device (remove what you no "
           "longer need), then sync again."}},
+        // An address the password may not go to says what the user mends.
+        {false,
+         refusedAddress,
+         {},
+         "Sync Failed",
+         {"The service address uses plain http to another machine. Your work is kept on this device. Correct the "
+          "service address, then sync again; if you do not know it, contact support."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -196,10 +207,10 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
 TEST(SynchronizeLog, EveryStageLogsItsReasonUnderItsName)
 {
     TSyncProgressLines lines;
-    lines.StageProgress(TRVXSyncStage::rvxssGetDefinitions, QStringLiteral("Exception: REST request failed: Read"));
+    lines.StageProgress(TRVXSyncStage::rvxssGetDefinitions, QStringLiteral("Exception: REST request failed: no connection to the service could be made"));
     lines.StageProgress(TRVXSyncStage::rvxssGetUser, QStringLiteral("why"));
     lines.StageProgress(TRVXSyncStage::rvxssUpdateUser, QStringLiteral("why"));
-    EXPECT_EQ(lines.Log(), (QStringList{"Getting Definitions: Exception: REST request failed: Read",
+    EXPECT_EQ(lines.Log(), (QStringList{"Getting Definitions: Exception: REST request failed: no connection to the service could be made",
                                         "Getting User Data: why", "Updating User Data: why"}));
 }
 
@@ -259,7 +270,7 @@ TEST_F(SynchronizeScreen, EveryFileGetsFreshResultsAndAFileWhoseResultsFailIsTol
     EXPECT_EQ(synchronize->Controller().NumberOfClosedFiles(), 1);
 }
 
-TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAndNoTime)
+TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAndItsTime)
 {
     Enter();
     QTest::mouseClick(synchronize->btnCopyToClipboard, Qt::LeftButton);
@@ -287,8 +298,9 @@ TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAnd
     // "Close This Window" stands for Cancel; Sync Now stays to try again.
     EXPECT_FALSE(synchronize->btnCancel->isVisibleTo(synchronize.get()));
     EXPECT_TRUE(synchronize->btnOk->isVisibleTo(synchronize.get()));
+    // A run that stops is a run all the same: its log and its time are stored.
     EXPECT_EQ(Settings()->LastSyncLog().GetValueOrDefault(), synchronize->Controller().Lines().LogText());
-    EXPECT_EQ(Settings()->LastSync(), TDateTime());
+    EXPECT_NE(Settings()->LastSync(), TDateTime());
     EXPECT_TRUE(synchronize->Controller().CanLeaveView());
 }
 
@@ -357,8 +369,11 @@ TEST_F(SynchronizeWithService, ARunThatLeftAFileUnsentIsHeadedSoInTheWarningColo
 
 // Against the service with its faults: each failed exchange is told as its one cause on the stage
 // line, in the completion and in the log, and no log line is a bare "Failed: "; a run that stops
-// before the upload counts and names the changed file it left on the device. With QIRA_SHOT_DIR set,
-// the completions are saved there as pictures.
+// before the upload counts and names the changed file it left on the device; every run stores its
+// time, and its log follows its newest line wherever the user left the earlier run's. Besides the
+// stand-in's route faults: "folder", the photo `route` on the device is a folder; "foreign", the
+// service's answer `route` is a file that refers to an object of another kind. With QIRA_SHOT_DIR
+// set, the completions are saved there as pictures.
 TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLineTheCompletionAndTheLog)
 {
     synchronize->resize(1024, 768);
@@ -385,64 +400,110 @@ TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLi
     saveShot(QStringLiteral("clean-run"));
 
     const QString serverError = QStringLiteral("The service answered 500 Internal Server Error.");
+    const QString photoRefused = QStringLiteral("The upload of the photo ITEM-1.jpg failed: the service answered 500 "
+                                                "Internal Server Error.");
+    const QString improper = QStringLiteral("The service did not answer properly.");
     const QString sessionRefused = QStringLiteral("The service did not accept this device's session, although it had "
                                                   "accepted the user name and password.");
     const QString sessionLogged = QStringLiteral("The session was not accepted: the service answered 401 Unauthorized "
                                                  "after a sign-in it had accepted");
     const QString stoppedBefore = QStringLiteral(": not sent, the synchronisation stopped before sending it; your changes "
                                                  "stay on this device and go up with the next synchronisation.");
+    const QString photoPath = QDir(GetPhotosFolder()).filePath(QStringLiteral("ITEM-1.jpg"));
+    const QString photoUnread = QStringLiteral("The photo ITEM-1.jpg on this device could not be read.");
+    const QString unmergeable = QStringLiteral("The downloaded file Elm Street Laundry, 1 Dock St (Site Assessment) could "
+                                               "not be merged on this device, and any copy of it already on this device "
+                                               "is kept.");
     struct Case {
         const char* shot;  // empty: no picture
         std::string route;
         const char* fault;
         QString stageLine;
-        QString logged;  // a line of this run's log starts so
+        QStringList logged;  // each starts a line of this run's log
         QString title;
         QStringList detail;  // each is in the completion's detail
     };
     const Case cases[] = {
-        {"stopped-run", "PUT Photos/Photo", "500", "Failed: " + serverError,
-         "Failed: Exception: HTTP/1.1 500 Internal Server Error", "Sync Failed: 1 file not sent",
-         {bakery + stoppedBefore, serverError}},
-        {"session-refused", "Files/File", "401", "Failed: " + sessionRefused, "Failed: " + sessionLogged, "Sync Failed",
+        {"stopped-run", "PUT Photos/Photo", "500", "Failed: " + photoRefused,
+         {"Uploading Photos: Photo ITEM-1.jpg: Exception: HTTP/1.1 500 Internal Server Error",
+          "Failed: Photo ITEM-1.jpg: Exception: HTTP/1.1 500 Internal Server Error"},
+         "Sync Failed: 1 file not sent", {bakery + stoppedBefore, photoRefused}},
+        {"session-refused", "Files/File", "401", "Failed: " + sessionRefused, {"Failed: " + sessionLogged}, "Sync Failed",
          {sessionRefused}},
         {"", "Files/AssignedFiles", "close", "Failed: The service could not be reached or did not answer.",
-         "Failed: Exception: REST request failed: ", "Sync Failed",
+         {"Failed: Exception: REST request failed: the connection broke before the whole answer arrived"}, "Sync Failed",
          {"The service could not be reached or did not answer."}},
-        {"", "Files/AssignedFiles", "notjson", "Failed: The service did not answer properly.",
-         "Failed: Unexpected answer from the service: no JSON", "Sync Failed", {"The service did not answer properly."}},
+        {"", "Files/AssignedFiles", "notjson", "Failed: " + improper,
+         {"Failed: Unexpected answer from the service: no JSON"}, "Sync Failed", {improper}},
         {"upload-session-refused", "Files/PostOrPutFile", "401", "Disconnected from server",
-         "Uploading Files: " + bakery + ": not sent, the changes stay on this device: " + sessionLogged,
+         {"Uploading Files: " + bakery + ": not sent, the changes stay on this device: " + sessionLogged},
          "Sync finished: 1 file not sent",
          {bakery + ": not sent, " + sessionRefused.left(sessionRefused.size() - 1).replace(0, 1, u't')}},
-        // The sign-out may fail without failing the run; its line still tells why.
-        {"", "DELETE Tokens/Token", "500", "Failed: " + serverError, "Failed: HTTP/1.1 500 Internal Server Error",
+        // The sign-out may fail without failing the run; its line still tells why, and that it was
+        // tried once.
+        {"", "DELETE Tokens/Token", "500", "Failed: " + serverError,
+         {"Failed: HTTP/1.1 500 Internal Server Error", "Stage disconnect: Operation Failed. Issue can be ignored. Continuing..."},
          "Sync Complete", {"success"}},
+        // Answers larger than the client takes are told by their status.
+        {"", "Files/AssignedFiles", "huge200", "Failed: " + improper,
+         {"Failed: Exception: the answer (200 OK) is larger than 64 MB"}, "Sync Failed", {improper}},
+        {"", "Files/AssignedFiles", "huge500", "Failed: " + serverError,
+         {"Failed: Exception: HTTP/1.1 500 Internal Server Error"}, "Sync Failed", {serverError}},
+        // The device's own fault, and a downloaded file that cannot be merged, name what failed.
+        {"photo-unreadable", "ITEM-1.jpg", "folder", "Failed: " + photoUnread,
+         {"Failed: \"" + QDir::toNativeSeparators(photoPath) + "\" cannot be read"}, "Sync Failed: 1 file not sent",
+         {bakery + stoppedBefore, photoUnread}},
+        {"unmergeable", "Files/File?id=FILE-2", "foreign", "Failed: " + unmergeable,
+         {"Getting Files: The file FILE-2 cannot be merged: ", "Failed: The file FILE-2 cannot be merged: "},
+         "Sync Failed", {unmergeable}},
     };
+    QScrollBar* logBar = synchronize->memStatus->verticalScrollBar();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.route + " " + c.fault);
         if (!hasBakery())
             AddFile(QStringLiteral("Harbor Bakery"), true);
         service.ClearFaults();
-        service.Fail(c.route, c.fault, 100);
+        const std::string fault = c.fault;
+        if (fault == "folder") {
+            ASSERT_TRUE(QFile::remove(photoPath));
+            ASSERT_TRUE(QDir().mkpath(photoPath));
+        } else if (fault == "foreign") {
+            service.SetAnswer(c.route, R"({"$typename":"IBF_File","ID":"{F11E0002-0000-4000-8000-000000000001}",)"
+                                       R"("ToDo":[{"$reference":"single","class":"IBF_File","member":"Building","$id":"1",)"
+                                       R"("$typename":"TFOSettings","key":"{0BADF00D-0000-4000-8000-000000000001}"}]})");
+        } else {
+            service.Fail(c.route, c.fault, 100);
+        }
+        // The user reads the earlier run's lines.
+        logBar->triggerAction(QAbstractSlider::SliderToMinimum);
+        const TDateTime syncedBefore = Settings()->LastSync();
         const qsizetype logBefore = synchronize->Controller().Lines().Log().size();
         SyncNow();
         const QStringList log = synchronize->Controller().Lines().Log().mid(logBefore);
         EXPECT_EQ(synchronize->stageLines->stageText->text().trimmed(), c.stageLine);
-        EXPECT_FALSE(log.filter(QRegularExpression(u'^' + QRegularExpression::escape(c.logged))).isEmpty())
-            << log.join(u'\n').toStdString();
+        for (const QString& logged : c.logged)
+            EXPECT_FALSE(log.filter(QRegularExpression(u'^' + QRegularExpression::escape(logged))).isEmpty())
+                << logged.toStdString() << "\n" << log.join(u'\n').toStdString();
         EXPECT_EQ(synchronize->Label1->text(), c.title);
         for (const QString& part : c.detail)
             EXPECT_TRUE(synchronize->lblSuccess->text().contains(part)) << synchronize->lblSuccess->text().toStdString();
         for (const QString& line : log) {
             EXPECT_FALSE(line.trimmed().endsWith(QStringLiteral("Failed:"))) << line.toStdString();
             EXPECT_FALSE(line.contains(kInvalidCredentialsText)) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("Failed repeatedly")) && line.startsWith(QStringLiteral("Stage disconnect")))
+                << line.toStdString();
         }
         if (*c.shot)
             saveShot(QString::fromLatin1(c.shot));
         // The whole detail is shown, not the height of the run's earlier text.
         QCoreApplication::processEvents();
         EXPECT_GE(synchronize->lblSuccess->height(), synchronize->lblSuccess->heightForWidth(synchronize->lblSuccess->width()));
+        // The run ends on its newest line, and it is stored as run, whether it stopped or not.
+        EXPECT_EQ(logBar->value(), logBar->maximum());
+        EXPECT_GT(logBar->maximum(), 0);
+        EXPECT_NE(Settings()->LastSync(), syncedBefore);
+        if (fault == "folder")
+            ASSERT_TRUE(QDir(photoPath).removeRecursively());
     }
 }
 

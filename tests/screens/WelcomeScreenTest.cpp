@@ -5,6 +5,8 @@
 
 #include "app/LocalDatabase.h"
 
+#include <QDir>
+
 namespace {
 
 using S = TRVXSyncStage;
@@ -38,6 +40,45 @@ TEST_F(StartScreens, WelcomeNamesWhatIsMissingAndStartsNothing)
         EXPECT_FALSE(welcome->Controller().IsRunning());
         EXPECT_TRUE(welcome->btnFinalizeAccountSetup->isEnabled());
         EXPECT_TRUE(welcome->memStatus->toPlainText().isEmpty());
+    }
+}
+
+// A run that cannot sign in says why after "No Connection.": the address typed on the screen that
+// the password may not go to, as a refused configuration file says it, or the service not reached.
+// With QIRA_SHOT_DIR set, each failure is saved there as a picture.
+TEST_F(StartScreens, AFailedSignInTellsItsTrueReason)
+{
+    welcome->resize(1024, 768);
+    welcome->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome.get()));
+    int shot = 0;
+    const QString plainHttp = QStringLiteral("The service address uses plain http to another machine, which would send "
+                                             "the password in clear; use an https address.");
+    const struct {
+        QString url;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("http://portal.example"), plainHttp},
+        {QStringLiteral("http://[::ffff:a00:1]:8400/"), plainHttp},
+        {QStringLiteral("ftp://portal.example"), QStringLiteral("The service address is not an http or https address.")},
+        {unreachable, QStringLiteral("The service could not be reached or did not answer.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        for (auto [edit, text] : {std::pair{welcome->edtUsername, QStringLiteral("fieldtech")},
+                                  {welcome->edtPassword, QStringLiteral("pw")}, {welcome->edtURL, c.url}}) {
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, text);
+        }
+        QTest::mouseClick(welcome->btnFinalizeAccountSetup, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return !welcome->Controller().IsRunning(); }));
+        EXPECT_EQ(welcome->stageLines->stageText->text(),
+                  QStringLiteral("Failed: No Connection. ") + c.reason + QStringLiteral("\r\nTry again or contact support."));
+        if (const QString folder = qEnvironmentVariable("QIRA_SHOT_DIR"); !folder.isEmpty()) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(welcome->grab().save(QDir(folder).filePath(QStringLiteral("welcome-failed-%1-1024x768.png").arg(++shot))));
+        }
     }
 }
 
@@ -77,11 +118,11 @@ TEST_F(StartScreens, AcceptedCredentialsStartTheRunOnEnteringAndAFailedRunKeepsT
     EXPECT_FALSE(Navigation().PresentView(TViewEnum::Home));
 
     ASSERT_TRUE(WaitUntil([&] { return welcome->btnFinalizeAccountSetup->isEnabled(); }));
-    EXPECT_TRUE(welcome->stageLines->stageText->text().startsWith(QStringLiteral("Failed: No Connection ")));
+    EXPECT_TRUE(welcome->stageLines->stageText->text().startsWith(QStringLiteral("Failed: No Connection. ")));
     EXPECT_FALSE(Navigation().PresentView(TViewEnum::Home));
     EXPECT_EQ(Navigation().CurrentView(), TViewEnum::Welcome);
-    // The log is kept, the time is not: nothing was synchronised.
-    EXPECT_EQ(Settings()->LastSync(), TDateTime());
+    // A failed run is a run all the same: its log and its time are stored.
+    EXPECT_NE(Settings()->LastSync(), TDateTime());
     EXPECT_EQ(Settings()->LastSyncLog().GetValueOrDefault(), welcome->Controller().Lines().LogText());
 }
 

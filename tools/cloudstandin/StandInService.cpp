@@ -174,6 +174,17 @@ bool StandInService::ApplyFault(const std::string& route, httplib::Response& res
                             "application/json");
         return true;
     }
+    if (fault.kind.rfind("huge", 0) == 0) {
+        // "huge200", "huge500": that status with a body larger than any answer a client takes; it
+        // is sent only as long as the client reads it.
+        constexpr size_t kHugeBytes = size_t(1) << 30;
+        res.status = std::stoi(fault.kind.substr(4));
+        res.set_content_provider(kHugeBytes, "application/json", [](size_t, size_t length, httplib::DataSink& sink) {
+            const std::string block(std::min<size_t>(length, 64 * 1024), ' ');
+            return sink.write(block.data(), block.size());
+        });
+        return true;
+    }
     if (fault.kind == "notjson") {
         // A page of a proxy or a maintenance notice where JSON belongs.
         res.status = 200;

@@ -74,7 +74,7 @@ QString TControllerWelcome::GetFirstSyncFailureText(const TRVXSyncThread& job, c
     if (failure.IsStorageFull())
         reason = SyncFailureSentence(failure) + QStringLiteral(" Free some space on this device.");
     else if (!job.isConnected)
-        reason = QStringLiteral("No Connection ") + job.ErrorPlainText();
+        reason = QStringLiteral("No Connection. ") + job.ErrorPlainText();
     else if (!state)
         reason = SyncFailureSentence(failure);
     else if (!state->IsClassMappingsLoaded())

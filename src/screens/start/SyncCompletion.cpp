@@ -90,17 +90,21 @@ QString FailureText(const TSyncCause& failure)
     case TSyncFailure::None: return QString();
     case TSyncFailure::SignInRefused:
         return happened + kWorkKept + QStringLiteral(" Check your password, then sync again.");
+    case TSyncFailure::AddressRefused:
+        return happened + kWorkKept + QStringLiteral(" Correct the service address, then sync again; if you do not know it, contact support.");
     case TSyncFailure::Unreachable:
     case TSyncFailure::ServiceError:
     case TSyncFailure::SessionRefused:
     case TSyncFailure::UnusableAnswer:
     case TSyncFailure::FileRefused:
+    case TSyncFailure::DownloadUnmergeable:
         return happened + kWorkKept + QStringLiteral(" Sync again later; if this keeps happening, contact support.");
     case TSyncFailure::StorageFull:
     case TSyncFailure::CatalogueStorageFull:
     case TSyncFailure::DownloadStorageFull:
         return happened + kWorkKept
                + QStringLiteral(" Free some space on this device (remove what you no longer need), then sync again.");
+    case TSyncFailure::PhotoUnreadable:
     case TSyncFailure::Stopped:
         return happened + kWorkKept + QStringLiteral(" Sync again; if this keeps happening, contact support.");
     }

@@ -70,6 +70,7 @@ void TSyncProgressLines::AppendRunHeader(const QString& username, const QString&
 {
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
+    ++runCount;
     AppendLog(QStringLiteral("User: ") + username);
     AppendLog(QStringLiteral("URL: ") + serviceURL);
     AppendLog(QStringLiteral("Date: ") + locale.toString(now.date(), QLocale::ShortFormat) + u' '

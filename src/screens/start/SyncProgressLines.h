@@ -40,6 +40,8 @@ public:
     void AppendLog(const QString& text);
     // The three lines that open a run: user, service address and the date and time now.
     void AppendRunHeader(const QString& username, const QString& serviceURL);
+    // Counts the runs opened, so a view that shows the log knows when a new one begins.
+    int RunCount() const { return runCount; }
 
     // The job's events; both screens show them alike.
     void StageStarted(const TRVXSyncThread& job, TRVXSyncStage stage);
@@ -53,4 +55,5 @@ private:
     QString stageLine;
     QStringList log;
     int logGeneration = 0;
+    int runCount = 0;
 };

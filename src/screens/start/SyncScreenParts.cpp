@@ -8,6 +8,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QPropertyAnimation>
 #include <algorithm>
@@ -134,6 +135,10 @@ TSyncLogMemo::TSyncLogMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     setReadOnly(true);
     setMinimumHeight(140);
+    // Only the user's own scrolling decides whether the view keeps following the newest line.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        following = verticalScrollBar()->sliderPosition() >= verticalScrollBar()->maximum();
+    });
 }
 
 void TSyncLogMemo::ShowLines(const TSyncProgressLines& lines)
@@ -143,9 +148,27 @@ void TSyncLogMemo::ShowLines(const TSyncProgressLines& lines)
         shown = 0;
         generation = lines.LogGeneration();
     }
+    if (lines.RunCount() != run) {
+        run = lines.RunCount();
+        following = true;
+    }
     const QStringList& log = lines.Log();
     for (; shown < log.size(); ++shown)
         appendPlainText(log[shown]);
+    FollowNewest();
+}
+
+void TSyncLogMemo::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    // A taller panel beside the log (the completion) must not leave it short of its newest line.
+    FollowNewest();
+}
+
+void TSyncLogMemo::FollowNewest()
+{
+    if (following)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void AddSyncLog(QVBoxLayout& column, TSyncLogMemo*& log, TCorvaneButton*& copyButton)

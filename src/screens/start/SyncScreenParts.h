@@ -78,12 +78,20 @@ class TSyncLogMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TSyncLogMemo(QWidget* parent = nullptr);
-    // Shows the run's log: new lines are appended (the view follows them); a cleared log starts over.
+    // Shows the run's log: new lines are appended; a cleared log starts over. A new run is followed
+    // to its newest line, wherever an earlier run left the view, until the user scrolls away from it.
     void ShowLines(const TSyncProgressLines& lines);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void FollowNewest();
+
     qsizetype shown = 0;
     int generation = 0;
+    int run = 0;
+    bool following = true;
 };
 
 // Adds the run's log, taking the column's free height, and its copy button below it.

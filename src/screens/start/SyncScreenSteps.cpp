@@ -33,14 +33,13 @@ void StopSearchIndexLoad()
         index->TerminateThread();
 }
 
-std::shared_ptr<TFOSettings> RecordRun(const QString& log, bool succeeded)
+std::shared_ptr<TFOSettings> RecordRun(const QString& log)
 {
     LocalDB->ClearObjectManager();
     const auto settings = ReloadSettingsRow();
     FOApplication().StartupObject().CheckAnchorObject();
     FOApplication().RefreshAnchor();
-    if (succeeded)
-        settings->SetLastSync(TDateTime::Now());
+    settings->SetLastSync(TDateTime::Now());
     settings->SetLastSyncLog(NString(log));
     SaveSettingsRow(settings);
     return settings;
@@ -50,7 +49,7 @@ TRecordedRun RecordRunGuarded(TSyncProgressLines& lines, const TRVXSyncThread& j
 {
     TRecordedRun run{nullptr, job.isCompleted, job.failure};
     try {
-        run.settings = RecordRun(lines.LogText(), run.completed);
+        run.settings = RecordRun(lines.LogText());
     } catch (const std::exception& e) {
         lines.AppendLog(QStringLiteral("The log of this run cannot be stored: ") + QString::fromUtf8(e.what()));
         run.completed = false;

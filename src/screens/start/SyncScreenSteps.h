@@ -17,10 +17,10 @@ std::shared_ptr<TFOSettings> ReloadSettingsRow();
 void SaveSettingsRow(const std::shared_ptr<TFOSettings>& settings);
 // Stops a running load of the search index and waits for its end; it is loaded again after the run.
 void StopSearchIndexLoad();
-// After a run: the store's object manager starts afresh, the settings and the anchor are read
-// again, and the run's log is stored; the time of the last synchronisation only after a run that
-// succeeded, so a failed run never counts as synchronised. Answers the settings row.
-std::shared_ptr<TFOSettings> RecordRun(const QString& log, bool succeeded);
+// After a run, whether it succeeded or stopped: the store's object manager starts afresh, the
+// settings and the anchor are read again, and the time the run ended and its log are stored.
+// Answers the settings row.
+std::shared_ptr<TFOSettings> RecordRun(const QString& log);
 // A finished run as recorded: its settings row (empty when it could not be recorded), whether it
 // counts as completed, and why not.
 struct TRecordedRun {

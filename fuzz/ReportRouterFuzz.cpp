@@ -7,6 +7,7 @@
 // answer it would get with its body.
 //
 // An input is text: "METHOD PATH", then header lines "Name: value", an empty line, and the body.
+#include "FuzzCheck.h"
 #include "report/ReportRouter.h"
 
 #include <algorithm>
@@ -104,15 +105,6 @@ TRouteRequest Parse(const std::string& input)
     }
     return request;
 }
-
-// Names the broken rule before the abort, so that a finding says what it broke.
-#define CHECK(c)                                                              \
-    do {                                                                      \
-        if (!(c)) {                                                           \
-            std::fprintf(stderr, "broken: %s (line %d)\n", #c, __LINE__);     \
-            std::abort();                                                     \
-        }                                                                     \
-    } while (0)
 
 }
 

@@ -6,6 +6,7 @@
 //
 // An input is bytes as a client sends them: the head, fed line by line as the server reads it,
 // then the body, fed to the chunk framing in two pieces when the head announced chunks.
+#include "FuzzCheck.h"
 #include "report/RequestHead.h"
 
 #include <cctype>
@@ -16,15 +17,6 @@
 #include <string_view>
 
 namespace {
-
-// Names the broken rule before the abort, so that a finding says what it broke.
-#define CHECK(c)                                                          \
-    do {                                                                  \
-        if (!(c)) {                                                       \
-            std::fprintf(stderr, "broken: %s (line %d)\n", #c, __LINE__); \
-            std::abort();                                                 \
-        }                                                                 \
-    } while (0)
 
 // Feeds the bytes line by line, as the server does, within each line's room; how many it took.
 std::size_t Feed(TRequestHeadReader& reader, std::string_view bytes)

@@ -2,6 +2,7 @@
 // back in step, incentives and additional lines, transformations with area targets, occurrences and
 // identity-hash changes, measure templates and funding sources.
 #include "SampleItems.h"
+#include "support/ItemShows.h"
 
 #include "app/CaseFileFixture.h"
 #include "app/CaseLookups.h"
@@ -595,56 +596,14 @@ protected:
         QString name;
         int area;  // 1 or 2
     };
-    // What every item shows, one line each: its notes and the measures that target it in its area.
-    static QStringList Shows(const TIBF_File& file)
+    // What every item shows, one line each, as the item's name then its notes and the measures that
+    // target it in its area.
+    static QStringList Shows(const TItemShows& shows)
     {
-        TAreaItemNoteHelper notes;
-        notes.FromJson(file.AreaItemNotes().GetValueOrDefault());
-        TMeasuresEngine engine;
-        engine.SetFile(std::const_pointer_cast<TIBF_File>(std::static_pointer_cast<const TIBF_File>(file.shared_from_this())));
         QStringList lines;
-        for (const auto& area : file.Areas().ToVector())
-            for (const auto& item : area->AreaItems().ToVector()) {
-                const QString hash = item->AreaItemHashID();
-                QStringList shown;
-                for (const auto* note : notes.GetTextNotesForHash(hash))
-                    shown << note->text;
-                for (const auto* note : notes.GetPhotoNotesForHash(hash))
-                    shown << note->text;
-                for (const auto& measure : engine.GetMeasures().items)
-                    for (const auto& t : measure->transformations)
-                        if (t->filter->filterHash == hash)
-                            for (const auto& target : t->actionV1->targets)
-                                if (target->areaCompareID == CompareIDText(*area))
-                                    shown << measure->title;
-                shown.sort();
-                lines << item->Name() + ": " + shown.join(", ");
-            }
+        for (const auto& [id, line] : shows.lines)
+            lines << line;
         return lines;
-    }
-    // The hashes of notes and measure filters that no item of the file has.
-    static QStringList Strays(const TIBF_File& file)
-    {
-        QSet<QString> had;
-        for (const auto& area : file.Areas().ToVector())
-            for (const auto& item : area->AreaItems().ToVector())
-                had.insert(item->AreaItemHashID());
-        QStringList strays;
-        TAreaItemNoteHelper notes;
-        notes.FromJson(file.AreaItemNotes().GetValueOrDefault());
-        for (const auto* note : notes.GetTextNotes())
-            if (!had.contains(note->hash))
-                strays << note->text + " on " + note->hash;
-        for (const auto* note : notes.GetPhotoNotes())
-            if (!had.contains(note->hash))
-                strays << note->text + " on " + note->hash;
-        TMeasuresEngine engine;
-        engine.SetFile(std::const_pointer_cast<TIBF_File>(std::static_pointer_cast<const TIBF_File>(file.shared_from_this())));
-        for (const auto& measure : engine.GetMeasures().items)
-            for (const auto& t : measure->transformations)
-                if (!had.contains(t->filter->filterHash))
-                    strays << measure->title + " on " + t->filter->filterHash;
-        return strays;
     }
 };
 
@@ -736,11 +695,12 @@ TEST_F(RehashOfItems, EveryItemKeepsItsNotesAndMeasuresThroughEveryChangeOfItsSt
         LocalDB->ClearObjectManager();  // a restart: what the store holds
         const auto reloaded = LocalDB->ObjectManager().Find<TIBF_File>(id);
         ASSERT_TRUE(reloaded);
-        QStringList shows = Shows(*reloaded);
+        const TItemShows read = ReadItemShows(*reloaded, [](const TIBF_Area&, const TIBF_AreaItem& item) { return item.Name(); });
+        QStringList shows = Shows(read);
         shows.sort();
         expected.sort();
         EXPECT_EQ(shows, expected);
-        EXPECT_EQ(Strays(*reloaded), QStringList());
+        EXPECT_EQ(read.strays, QStringList());
         App().StartupObject().ReloadSettings();
         App().StartupObject().CheckAnchorObject();
     }

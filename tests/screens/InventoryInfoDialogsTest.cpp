@@ -3,6 +3,7 @@
 // and its measures; the duplicate check before anything is stored; the recommended item returned
 // encoded; the qualification texts; and the checklist's lists and the rows fixed from it.
 #include "InventoryInfoDialogsFixture.h"
+#include "support/ItemShows.h"
 
 #include "app/CaseEdits.h"
 #include "app/CaseHelpers.h"
@@ -305,43 +306,17 @@ TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
         db::ObjectManager stored(LocalDB->ObjectManager().GetConnection(), LocalDB->ObjectManager().GetMapping());
         const auto storedFile = stored.Find<TIBF_File>(file->ID());
         ASSERT_TRUE(storedFile);
-        TAreaItemNoteHelper storedNotes;
-        storedNotes.FromJson(storedFile->AreaItemNotes().GetValueOrDefault());
-        const auto storedMeasures = measuresengine::MeasuresFromJSON(storedFile->FileMeasures().GetValueOrDefault());
-        std::map<QString, QString> shows;
-        QSet<QString> hashes;
-        for (const auto& area : storedFile->Areas().ToVector())
-            for (const auto& item : area->AreaItems().ToVector()) {
-                const QString hash = item->AreaItemHashID();
-                hashes.insert(hash);
-                QStringList shown;
-                for (const auto* note : storedNotes.GetTextNotesForHash(hash))
-                    shown << note->text;
-                for (const auto* note : storedNotes.GetPhotoNotesForHash(hash))
-                    shown << note->text;
-                for (const auto& measure : storedMeasures->items)
-                    for (const auto& t : measure->transformations)
-                        if (t->filter->filterHash == hash)
-                            for (const auto& target : t->actionV1->targets)
-                                if (target->areaCompareID == CompareIDText(*area))
-                                    shown << measure->title;
-                shown.sort();
-                shows[item->ID().toString()] = area->Name() + u'/' + item->Name() + ": " + shown.join(", ");
-            }
+        const TItemShows shows = ReadItemShows(*storedFile, [](const TIBF_Area& area, const TIBF_AreaItem& item) {
+            return area.Name() + u'/' + item.Name();
+        });
         const auto lines = [](const std::map<QString, QString>& of) {
             QStringList all;
             for (const auto& [id, line] : of)
                 all << line;
             return all.join(u'\n').toStdString();
         };
-        EXPECT_EQ(lines(shows), lines(expected));
-        for (const auto* note : storedNotes.GetTextNotes())
-            EXPECT_TRUE(hashes.contains(note->hash)) << note->text.toStdString();
-        for (const auto* note : storedNotes.GetPhotoNotes())
-            EXPECT_TRUE(hashes.contains(note->hash)) << note->text.toStdString();
-        for (const auto& measure : storedMeasures->items)
-            for (const auto& t : measure->transformations)
-                EXPECT_TRUE(hashes.contains(t->filter->filterHash)) << measure->title.toStdString();
+        EXPECT_EQ(lines(shows.lines), lines(expected));
+        EXPECT_EQ(shows.strays, QStringList());
     }
 }
 

@@ -859,9 +859,10 @@ TEST_F(ReportServiceTest, ReadsEachRequestToItsEndAndNeverABodyAsARequest)
 TEST_F(ReportServiceTest, ARequestThatDoesNotArriveWholeInItsTimeIsAnswered408)
 {
     // The time runs out on each case; the client never ends it. One connection at a time, none cut
-    // for stalling: a thread left busy with a case keeps the fresh request after it out.
+    // for stalling: a thread left busy with a case keeps the fresh request after it out. The time is
+    // long enough for a loaded machine to read a head sent whole, before the "100 Continue".
     RestartWith([](TRouterOptions& options) {
-        options.connections.requestRead = std::chrono::milliseconds(500);
+        options.connections.requestRead = std::chrono::seconds(2);
         options.connections.drainAfterRefusal = std::chrono::milliseconds(100);
         options.connections.maxConnections = 1;
         options.connections.minArrivalRate = 0;

@@ -15,6 +15,15 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:QPdfPageRenderer::setRenderMode\n";
 }
 
+// The leak check walks every thread's dynamic thread-local blocks as the sanitizer recorded them
+// from glibc's __tls_get_addr; with this glibc a module loaded at run time (a media or image plugin)
+// leaves a range there that is not mapped, and the check's tracer crashes on it after the tests
+// passed. Without the interception it reads the threads' static blocks only.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));

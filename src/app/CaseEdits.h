@@ -83,6 +83,16 @@ struct TAreaItemAddition {
     bool renamed = false;  // the area held the same item: the copy was renamed until it did not
 };
 
+// Where an item's identity goes when its info changes it: the copies that take it (their own area,
+// counts, hours, history and controlled items stay), and what referred to the item and its copies
+// by `oldHash` follows them (DecideItemHashMoves): the file's item notes, and the measures, which
+// the engine holds, through `carryInMeasures` (without it, as a rehash moves them).
+struct TItemIdentityCarry {
+    QString oldHash;  // empty: the item's identity goes nowhere else
+    std::vector<std::shared_ptr<TIBF_AreaItem>> copies;
+    std::function<void(const TItemHashMoves&)> carryInMeasures;
+};
+
 // An item a control item controls, and how many of it; no count keeps the link's own.
 struct TControlledItemCount {
     QUuid itemID;
@@ -194,21 +204,15 @@ public:
     static QString ItemIdentityRefusal(const TIBF_AreaItem& item);
     // An item's info as its panel left it, with the file's item notes: when the item or the notes
     // changed, the item stamped (its hash follows what it now is) with the history of its changed
-    // properties; when neither did, nothing is stored, stamped or marked. Refused for an identity
-    // ItemIdentityRefusal refuses when `mayRename` (a panel that can rename the item).
+    // properties, and a new identity carried as `carry` says, all in one save (a kill never leaves
+    // the item on its new hash and what referred to it on the old one); when neither changed,
+    // nothing is stored, stamped or marked. Refused for an identity ItemIdentityRefusal refuses
+    // when `mayRename` (a panel that can rename the item).
     TEditAnswer StoreItemInfo(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& itemNotesJson,
-                              bool mayRename);
+                              bool mayRename, const TItemIdentityCarry& carry = {});
     // The file's item notes as an open item info panel holds them, once a note is finished there;
     // the item's own edits, not yet complete, are not stored with them. Notes as stored store nothing.
     TEditAnswer StoreItemNotes(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& itemNotesJson);
-    // An item's new identity carried to where its old one stood: the copies take it (their own
-    // area, counts, hours, history and controlled items stay), and what referred to the item and
-    // its copies by `oldHash` follows them (DecideItemHashMoves): the file's item notes here, the
-    // measures, which the engine holds, through `carryInMeasures` (without it, as a rehash moves
-    // them). The item's area and the file are stamped.
-    TEditAnswer CarryItemIdentity(const std::shared_ptr<TIBF_File>& file, const TIBF_AreaItem& item, const QString& oldHash,
-                                  const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies,
-                                  const std::function<void(const TItemHashMoves&)>& carryInMeasures);
     // The items a control item controls, in place of its links: unlisted links removed, listed
     // ones made or given their count (a count left empty keeps the link's).
     TEditAnswer StoreControlledItems(const std::shared_ptr<TIBF_File>& file, const std::shared_ptr<TIBF_AreaItem>& control,
@@ -279,6 +283,9 @@ private:
     // history, a new file in progress), when the change marked it or the save writes anything of
     // it: an edit that changed nothing leaves the file as it was.
     void Complete(TIBF_File& file, const std::function<bool()>& change);
+    // Within StoreItemInfo: the item's new identity given to the copies, what referred to its old
+    // hash moved after it, and the item's area stamped.
+    void CarryItemIdentity(const std::shared_ptr<TIBF_File>& file, const TIBF_AreaItem& item, const TItemIdentityCarry& carry);
 
     TFOApplication& application;
 };

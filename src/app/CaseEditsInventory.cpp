@@ -111,7 +111,7 @@ QString TCaseEdits::ItemIdentityRefusal(const TIBF_AreaItem& item)
 }
 
 TEditAnswer TCaseEdits::StoreItemInfo(const std::shared_ptr<TIBF_File>& file, TIBF_AreaItem& item, const QString& itemNotesJson,
-                                      bool mayRename)
+                                      bool mayRename, const TItemIdentityCarry& carry)
 {
     if (QString refusal = Refusal(file.get()); !refusal.isEmpty())
         return TEditAnswer::Refused(std::move(refusal));
@@ -126,6 +126,8 @@ TEditAnswer TCaseEdits::StoreItemInfo(const std::shared_ptr<TIBF_File>& file, TI
             return false;
         application.UpdateHash(&item, true, true);
         application.UpdateAreaItemHistoryPropertyChanges(item);
+        if (!carry.oldHash.isEmpty() && item.AreaItemHashID() != carry.oldHash)
+            CarryItemIdentity(file, item, carry);
         return true;
     });
     return {};
@@ -150,29 +152,25 @@ TEditAnswer TCaseEdits::StoreItemNotes(const std::shared_ptr<TIBF_File>& file, T
     return {};
 }
 
-TEditAnswer TCaseEdits::CarryItemIdentity(const std::shared_ptr<TIBF_File>& file, const TIBF_AreaItem& item, const QString& oldHash,
-                                          const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies,
-                                          const std::function<void(const TItemHashMoves&)>& carryInMeasures)
+void TCaseEdits::CarryItemIdentity(const std::shared_ptr<TIBF_File>& file, const TIBF_AreaItem& item, const TItemIdentityCarry& carry)
 {
-    return Edit(file, [&](TIBF_File& edited) {
-        std::vector<TItemHashChange> changes{{&item, oldHash}};
-        for (const auto& copy : copies) {
-            if (!copy || copy.get() == &item)
-                continue;
-            CopyItemIdentity(item, *copy);
-            application.UpdateHash(copy.get(), true, true);
-            changes.push_back({copy.get(), oldHash});
-        }
-        CarryItemHashes(edited, changes, [&](const TItemHashMoves& moves) {
-            if (carryInMeasures)
-                carryInMeasures(moves);
-            else if (application.extensions.CreateRehashMeasures)  // no engine holds the measures: they are read here
-                application.extensions.CreateRehashMeasures()->MoveHashes(file, moves);
-        });
-        // The item's own area is stamped, whichever area the inventory shows.
-        if (const auto area = item.Area())
-            application.UpdateHash(area.get(), false, true);
+    std::vector<TItemHashChange> changes{{&item, carry.oldHash}};
+    for (const auto& copy : carry.copies) {
+        if (!copy || copy.get() == &item)
+            continue;
+        CopyItemIdentity(item, *copy);
+        application.UpdateHash(copy.get(), true, true);
+        changes.push_back({copy.get(), carry.oldHash});
+    }
+    CarryItemHashes(*file, changes, [&](const TItemHashMoves& moves) {
+        if (carry.carryInMeasures)
+            carry.carryInMeasures(moves);
+        else if (application.extensions.CreateRehashMeasures)  // no engine holds the measures: they are read here
+            application.extensions.CreateRehashMeasures()->MoveHashes(file, moves);
     });
+    // The item's own area is stamped, whichever area the inventory shows.
+    if (const auto area = item.Area())
+        application.UpdateHash(area.get(), false, true);
 }
 
 TEditAnswer TCaseEdits::StoreControlledItems(const std::shared_ptr<TIBF_File>& file, const std::shared_ptr<TIBF_AreaItem>& control,

@@ -162,10 +162,10 @@ TEST_F(CaseEdits, EveryEditOfADoneFileIsRefusedAndChangesNothing)
         {"store the measures' texts", [&] { return Door().StoreFileMeasures(file, QStringLiteral("{}")); }},
         {"store the engine's measures", [&] { return Door().StoreEngineMeasures(file, [] { ADD_FAILURE() << "engine wrote"; }); }},
         {"store an item's info", [&] { return Door().StoreItemInfo(file, *item, QStringLiteral("[]"), true); }},
-        {"carry an item's identity",
+        {"store an item's info with its identity carried",
          [&] {
-             return Door().CarryItemIdentity(file, *item, QStringLiteral("OLD"), {copy},
-                                             [](const TItemHashMoves&) { ADD_FAILURE() << "measures carried"; });
+             return Door().StoreItemInfo(file, *item, QStringLiteral("[]"), true,
+                                         {QStringLiteral("OLD"), {copy}, [](const TItemHashMoves&) { ADD_FAILURE() << "measures carried"; }});
          }},
         {"store the controlled items", [&] { return Door().StoreControlledItems(file, item, {{copy->ID(), NInt(1)}}); }},
         {"store the control energy reductions", [&] { return Door().StoreTransformationGroups(file, QStringLiteral("[]")); }},
@@ -461,12 +461,10 @@ TEST_F(CaseEdits, ACarriedIdentityReachesTheCopiesTheNotesAndTheMeasuresButNotTh
     TAreaItemNoteHelper notes;
     notes.AddTextNote(oldHash, QStringLiteral("Two lamps flicker"));
     item->SetName(QStringLiteral("Lamp 2-lamp"));
-    ASSERT_TRUE(Door().StoreItemInfo(file, *item, notes.ToJson(), true));
-    GetFileState(*file)->SetIsModified(false);
-    App().SaveAnchor();
 
     TItemHashMoves carried;
-    ASSERT_TRUE(Door().CarryItemIdentity(file, *item, oldHash, {item, copy}, [&](const TItemHashMoves& moves) { carried = moves; }));
+    ASSERT_TRUE(Door().StoreItemInfo(file, *item, notes.ToJson(), true,
+                                     {oldHash, {item, copy}, [&](const TItemHashMoves& moves) { carried = moves; }}));
     const QString newHash = item->AreaItemHashID();
     EXPECT_NE(newHash, oldHash);
     ASSERT_EQ(carried.keys(), QStringList{oldHash});

@@ -31,18 +31,34 @@ public:
         for (auto& acknowledged : pending)
             acknowledged();
     }
+    // Answered at once from the script unless the test holds questions open for Answer.
     void Confirm(const QString& question, std::function<void(bool yes)> answered) override
     {
         questions << question;
+        if (holdQuestions) {
+            unanswered.push_back(std::move(answered));
+            return;
+        }
         const bool yes = !answers.empty() && answers.front();
         if (!answers.empty())
             answers.pop_front();
         answered(yes);
     }
 
+    // The user answers every question held open, in the order they were asked.
+    void Answer(bool yes)
+    {
+        auto pending = std::move(unanswered);
+        unanswered.clear();
+        for (auto& answered : pending)
+            answered(yes);
+    }
+
     QStringList messages;
     QStringList questions;
-    std::deque<bool> answers;
+    std::deque<bool> answers;  // answers to the next confirmations; "no" when the script has run out
     bool holdAcknowledgements = false;
-    std::vector<std::function<void()>> unacknowledged;  // answers to the next confirmations; "no" when the script has run out
+    std::vector<std::function<void()>> unacknowledged;
+    bool holdQuestions = false;
+    std::vector<std::function<void(bool yes)>> unanswered;
 };

@@ -171,6 +171,8 @@ TEST_F(AreaItemNotes, LookupsCompareIdsAndHashesExactly)
 // Moves given together are one substitution: each note moves once, from the hash it had, whether
 // the moves chain (H1 to H2 and H2 to H3), swap or merge two hashes into one; a hash that parts
 // keeps its note on the first of its hashes and gives a copy (an id of its own) to each other one.
+// Parted copies meeting again (a later substitution) show once: a note put on a hash where the same
+// note (text, author, time, photo file) stands is not added; one differing in any of them is.
 TEST_F(AreaItemNotes, SpreadNotesHashesMovesEachNoteOnceFromTheHashItHadAndCopiesItWhereItParts)
 {
     using Moves = QHash<QString, QStringList>;
@@ -180,10 +182,23 @@ TEST_F(AreaItemNotes, SpreadNotesHashesMovesEachNoteOnceFromTheHashItHadAndCopie
             list << note->text + u'@' + note->hash;
         return list;
     };
+    // On H1 and H2: the same text and time by two authors, by one author at two times, the same
+    // note twice, and photos of two files, and the same photo twice.
+    const QString alike = R"({"photoNotes":[)"
+                          R"({"id":"P1","hash":"H1","text":"Meter","photoPath":"mobile://a.jpg","lastChangedDateTime":"2024-03-05T14:30:00.000Z"},)"
+                          R"({"id":"P2","hash":"H2","text":"Meter","photoPath":"mobile://b.jpg","lastChangedDateTime":"2024-03-05T14:30:00.000Z"},)"
+                          R"({"id":"P3","hash":"H2","text":"Meter","photoPath":"mobile://a.jpg","lastChangedDateTime":"2024-03-05T14:30:00.000Z"}],)"
+                          R"("textNotes":[)"
+                          R"({"id":"T1","hash":"H1","text":"same","lastChangedDateTime":"2024-03-05T14:30:00.000Z","userID":"U1","userName":"Ann Lee"},)"
+                          R"({"id":"T2","hash":"H2","text":"same","lastChangedDateTime":"2024-03-05T14:30:00.000Z","userID":"U2","userName":"Bo Kim"},)"
+                          R"({"id":"T3","hash":"H2","text":"same","lastChangedDateTime":"2024-03-05T14:31:00.000Z","userID":"U1","userName":"Ann Lee"},)"
+                          R"({"id":"T4","hash":"H2","text":"same","lastChangedDateTime":"2024-03-05T14:30:00.000Z","userID":"U1","userName":"Ann Lee"}]})";
     const struct {
         const char* name;
         Moves moves;
         QStringList texts, photos;  // "text@hash" in list order afterwards
+        Moves then = {};            // a later substitution
+        QString notes = kNotes;
     } cases[] = {
         {"one hash", {{"H1", {"N1"}}}, {"first@N1", "second@H2", "third@N1"}, {"Boiler@N1", "Pipe@h1"}},
         {"chain", {{"H1", {"H2"}}, {"H2", {"H3"}}}, {"first@H2", "second@H3", "third@H2"}, {"Boiler@H2", "Pipe@h1"}},
@@ -193,11 +208,25 @@ TEST_F(AreaItemNotes, SpreadNotesHashesMovesEachNoteOnceFromTheHashItHadAndCopie
          {"Boiler@H1", "Boiler@N", "Pipe@h1"}},
         {"both part, chained", {{"H1", {"H2", "N"}}, {"H2", {"H1"}}},
          {"first@H2", "first@N", "second@H1", "third@H2", "third@N"}, {"Boiler@H2", "Boiler@N", "Pipe@h1"}},
+        {"parted, then merged back", {{"H1", {"H1", "N"}}}, {"first@H1", "second@H2", "third@H1"}, {"Boiler@H1", "Pipe@h1"},
+         {{"N", {"H1"}}}},
+        {"parted, then merged back in the other order", {{"H1", {"N", "H1"}}}, {"first@H1", "second@H2", "third@H1"},
+         {"Boiler@H1", "Pipe@h1"}, {{"N", {"H1"}}}},
+        {"parted, then both merged onto a third", {{"H1", {"H1", "N"}}}, {"first@M", "second@H2", "third@M"},
+         {"Boiler@M", "Pipe@h1"}, {{"H1", {"M"}}, {"N", {"M"}}}},
+        {"parted, then parted again onto the other part", {{"H1", {"H1", "N"}}}, {"first@H1", "first@N", "second@H2", "third@H1", "third@N"},
+         {"Boiler@H1", "Boiler@N", "Pipe@h1"}, {{"H1", {"H1", "N"}}}},
+        {"alike notes merged: only the same note twice shows once", {{"H1", {"N"}}, {"H2", {"N"}}},
+         {"same@N", "same@N", "same@N"}, {"Meter@N", "Meter@N"}, {}, alike},
+        {"alike notes merged onto a kept hash", {{"H2", {"H1"}}}, {"same@H1", "same@H1", "same@H1"}, {"Meter@H1", "Meter@H1"}, {}, alike},
     };
-    for (const auto& [name, moves, texts, photos] : cases) {
+    for (const auto& [name, moves, texts, photos, then, notes] : cases) {
         SCOPED_TRACE(name);
-        helper.FromJson(kNotes);
+        helper.FromJson(notes);
         EXPECT_TRUE(helper.SpreadNotesHashes(moves));
+        const QString between = helper.ToJson();
+        const bool changed = helper.SpreadNotesHashes(then);
+        EXPECT_EQ(changed, helper.ToJson() != between) << "whether the notes changed";
         EXPECT_EQ(hashes(helper.GetTextNotes()), texts);
         EXPECT_EQ(hashes(helper.GetPhotoNotes()), photos);
         QSet<QString> ids;

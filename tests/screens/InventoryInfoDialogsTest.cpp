@@ -193,7 +193,9 @@ TEST_F(ItemInfoPanel, TheAllAreasQuestionComesOnlyForCopiesTheOpenerDidNotListAn
 // its own notes and photos, those of the items it now shares a hash with, and the measures that
 // targeted it in its area. Each CFL copy, a T8 fixture in the kitchen and an LED panel in the
 // office have a note, a photo note and a target of their hash's exchange; checked as the store
-// holds the file afterwards, with nothing left on a hash no item has.
+// holds the file afterwards, with nothing left on a hash no item has. While the all-areas question
+// is open the store holds the file as before: the change is stored whole once it is answered.
+// Copies that parted and later share a hash again show each note once.
 TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
 {
     const struct Case {
@@ -203,6 +205,7 @@ TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
         const char* newName;
         std::vector<int> listed;  // the areas the panel is given (by hash and areas)
         std::optional<bool> answer;
+        bool renamedBack = false;  // then renamed back to its name, alone under its hash
     } cases[] = {
         {"a row alone under its hash, renamed onto another item's name", true, "T8 Fixture", "LED Panel", {0}, {}},
         {"a row, the question answered Yes", true, "CFL Fixture", "CFL 2-lamp", {0}, true},
@@ -211,6 +214,24 @@ TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
         {"by hash and areas, the question answered Yes", false, "CFL Fixture", "CFL 2-lamp", {0}, true},
         {"by hash and areas, the question answered No", false, "CFL Fixture", "CFL 2-lamp", {0}, false},
         {"by hash and areas, renamed onto another item's name", false, "T8 Fixture", "LED Panel", {0}, {}},
+        {"a row, the question answered No, then renamed back", true, "CFL Fixture", "CFL 2-lamp", {0}, false, true},
+        {"by hash and areas, the question answered No, then renamed back", false, "CFL Fixture", "CFL 2-lamp", {0}, false, true},
+    };
+    // The file as the store holds it: read by an object manager of its own, as after a restart.
+    const auto storedShows = [&](const std::function<QString(const TIBF_Area&, const TIBF_AreaItem&)>& label) {
+        db::ObjectManager stored(LocalDB->ObjectManager().GetConnection(), LocalDB->ObjectManager().GetMapping());
+        const auto storedFile = stored.Find<TIBF_File>(file->ID());
+        return storedFile ? ReadItemShows(*storedFile, label) : TItemShows{{}, {"the file is not stored"}};
+    };
+    const auto named = [](const TIBF_Area& area, const TIBF_AreaItem& item) { return area.Name() + u'/' + item.Name(); };
+    const auto namedAndHashed = [](const TIBF_Area& area, const TIBF_AreaItem& item) {
+        return area.Name() + u'/' + item.Name() + u'#' + item.AreaItemHashID();
+    };
+    const auto lines = [](const std::map<QString, QString>& of) {
+        QStringList all;
+        for (const auto& [id, line] : of)
+            all << line;
+        return all.join(u'\n').toStdString();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,25 +288,35 @@ TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
         const auto edited = std::find_if(items.begin(), items.end(), [&](const auto& item) {
             return item->Area() == areas[0] && item->Name() == QString::fromUtf8(c.edited);
         });
-        TAreaItemWithOptions row;
-        row.areaItem = *edited;
-        row.areaID = AreaIDs({0})[0];
-        row.itemHash = (*edited)->AreaItemHashID();
-        messages.questions.clear();
-        messages.answers.clear();
-        if (c.answer)
-            messages.answers = {*c.answer};
         std::vector<QString> listed;
         for (int area : c.listed)
             listed.push_back(AreaIDs({area})[0]);
-        QPointer<TSubControllerItemInfo> panel = Open(listed, &engine, (*edited)->AreaItemHashID(), [&](auto& dto) {
-            if (c.fromAreaRow)
-                dto.aiWithOptions = &row;
-        });
-        Retype(panel->Editor(), QStringLiteral("Name"), QString::fromUtf8(c.newName));
-        QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
-        EXPECT_EQ(messages.questions.size(), c.answer ? 1 : 0);
+        TAreaItemWithOptions row;
+        const auto rename = [&](const char* newName, std::optional<bool> answer) {
+            const TItemShows asStored = storedShows(namedAndHashed);
+            row.areaItem = *edited;
+            row.areaID = AreaIDs({0})[0];
+            row.itemHash = (*edited)->AreaItemHashID();
+            messages.questions.clear();
+            messages.holdQuestions = true;
+            QPointer<TSubControllerItemInfo> panel = Open(listed, &engine, (*edited)->AreaItemHashID(), [&](auto& dto) {
+                if (c.fromAreaRow)
+                    dto.aiWithOptions = &row;
+            });
+            Retype(panel->Editor(), QStringLiteral("Name"), QString::fromUtf8(newName));
+            QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+            EXPECT_EQ(messages.questions.size(), answer ? 1 : 0);
+            if (answer) {
+                EXPECT_FALSE(panel.isNull());
+                EXPECT_EQ(lines(storedShows(namedAndHashed).lines), lines(asStored.lines)) << "stored with the question open";
+                messages.Answer(*answer);
+            }
+            messages.holdQuestions = false;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+        };
+        rename(c.newName, c.answer);
+        if (c.renamedBack)
+            rename(c.edited, {});
 
         // Each item shows the notes of every item that had the hash of an item it now shares its
         // hash with, and the exchange of the hash it had, in its own area.
@@ -302,19 +333,7 @@ TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
             expected[items[n]->ID().toString()] = label(*items[n]) + ": " + shown.join(", ");
         }
 
-        // As the store holds it: read by an object manager of its own, as after a restart.
-        db::ObjectManager stored(LocalDB->ObjectManager().GetConnection(), LocalDB->ObjectManager().GetMapping());
-        const auto storedFile = stored.Find<TIBF_File>(file->ID());
-        ASSERT_TRUE(storedFile);
-        const TItemShows shows = ReadItemShows(*storedFile, [](const TIBF_Area& area, const TIBF_AreaItem& item) {
-            return area.Name() + u'/' + item.Name();
-        });
-        const auto lines = [](const std::map<QString, QString>& of) {
-            QStringList all;
-            for (const auto& [id, line] : of)
-                all << line;
-            return all.join(u'\n').toStdString();
-        };
+        const TItemShows shows = storedShows(named);
         EXPECT_EQ(lines(shows.lines), lines(expected));
         EXPECT_EQ(shows.strays, QStringList());
     }

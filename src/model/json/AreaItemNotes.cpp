@@ -44,30 +44,75 @@ void DeleteNote(OwnedList<Note>& notes, const QString& id)
         notes.erase(found);
 }
 
+// Notes that read the same: text, author and time, and for a photo its file. Parted notes are such
+// copies of one note, which must not show twice once their hashes meet again.
+bool SameNote(const TAreaItemTextNote& a, const TAreaItemTextNote& b)
+{
+    return a.text == b.text && a.lastChangedDateTime == b.lastChangedDateTime && a.userID == b.userID && a.userName == b.userName;
+}
+
+bool SameNote(const TAreaItemPhotoNote& a, const TAreaItemPhotoNote& b)
+{
+    return a.text == b.text && a.lastChangedDateTime == b.lastChangedDateTime && a.photoPath == b.photoPath;
+}
+
 // Each note of a moved hash goes to the first of its hashes and a copy of it (an id of its own)
-// to each other one, right behind it; the copies are not moved again. Whether any note moved.
+// to each other one, right behind it; the copies are not moved again. A note put on a hash where
+// the same note already stands (or was put before it) is not added again. Whether the notes changed.
 template <class Note>
 bool SpreadHashes(OwnedList<Note>& notes, const QHash<QString, QStringList>& moves)
 {
-    bool moved = false;
-    for (size_t i = 0; i < notes.size(); ++i) {
-        Note* note = notes[i].get();
+    enum class Put { Stood, Moved, Copied };  // on the hash it stood on, or put on another
+    OwnedList<Note> spread;
+    std::vector<Put> put;  // by index in `spread`
+    const auto place = [&](std::unique_ptr<Note> note, Put how) {
+        spread.push_back(std::move(note));
+        put.push_back(how);
+    };
+    for (auto& note : notes) {
         const auto to = note ? moves.constFind(note->hash) : moves.constEnd();
-        if (to == moves.constEnd() || to->isEmpty())
+        if (to == moves.constEnd() || to->isEmpty()) {
+            place(std::move(note), Put::Stood);
             continue;
-        for (qsizetype n = to->size() - 1; n > 0; --n) {
+        }
+        std::vector<std::unique_ptr<Note>> copies;
+        for (qsizetype n = 1; n < to->size(); ++n) {
             auto copy = std::make_unique<Note>(*note);
             copy->id = guid::NewText();
             copy->hash = to->at(n);
-            notes.insert(notes.begin() + std::ptrdiff_t(i) + 1, std::move(copy));
-            moved = true;
+            copies.push_back(std::move(copy));
         }
-        note = notes[i].get();
-        moved = moved || note->hash != to->front();
+        const Put how = note->hash == to->front() ? Put::Stood : Put::Moved;
         note->hash = to->front();
-        i += size_t(to->size() - 1);
+        place(std::move(note), how);
+        for (auto& copy : copies)
+            place(std::move(copy), Put::Copied);
     }
-    return moved;
+
+    QMultiHash<QString, const Note*> standing;  // by hash: the notes not put there
+    for (size_t i = 0; i < spread.size(); ++i)
+        if (spread[i] && put[i] == Put::Stood)
+            standing.insert(spread[i]->hash, spread[i].get());
+    const auto standsThere = [&](const Note& note) {
+        for (auto it = standing.constFind(note.hash); it != standing.constEnd() && it.key() == note.hash; ++it)
+            if (SameNote(**it, note))
+                return true;
+        return false;
+    };
+    // A moved note changes the notes whether it stays or goes; a copy only when it stays.
+    bool changed = false;
+    notes.clear();
+    for (size_t i = 0; i < spread.size(); ++i) {
+        if (put[i] != Put::Stood) {
+            changed = changed || put[i] == Put::Moved;
+            if (standsThere(*spread[i]))
+                continue;
+            changed = true;
+            standing.insert(spread[i]->hash, spread[i].get());
+        }
+        notes.push_back(std::move(spread[i]));
+    }
+    return changed;
 }
 
 template <class Note>

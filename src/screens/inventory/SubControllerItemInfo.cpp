@@ -10,6 +10,7 @@
 #include "components/DetailViewLayoutGenerator.h"
 #include "components/FOListView.h"
 #include "model/Entities.h"
+#include "model/MD5HashHelpers.h"
 #include "platform/core/Guid.h"
 #include "proposal/ExpressionEngine.h"
 #include "proposal/ItemOptions.h"
@@ -384,58 +385,65 @@ bool TSubControllerItemInfo::Accept()
         DoFinishNote();
     TModifiedProperties changed;
     TExpressionEngine::HandleOnItemInfoClose(file.get(), areaItemObject->Area().get(), areaItemObject.get(), nullptr, changed);
-    // The door checks for a duplicate before anything is stored, whoever opened the panel. A panel
-    // whose editor is read-only cannot rename the item: it never stops there.
-    if (const TEditAnswer answer = CaseEdits().StoreItemInfo(file, *areaItemObject, noteHelper.ToJson(), !dto.isReadOnly); !answer) {
-        MessageService().ShowMessage(answer.refusal);
-        return false;
-    }
-    if (areaItemObject->AreaItemHashID() != originalHash) {
-        // Opened for one area's row, the panel stands for that item alone; given by hash and areas,
-        // for its copies in the listed areas. Copies elsewhere follow only when the answer is Yes.
-        const std::vector<std::shared_ptr<TIBF_AreaItem>> standsFor =
-            dto.aiWithOptions ? std::vector<std::shared_ptr<TIBF_AreaItem>>{} : affectedItems;
-        std::vector<std::shared_ptr<TIBF_AreaItem>> stillOld = GetFileAreaItemsByHash(file.get(), originalHash);
-        std::erase(stillOld, areaItemObject);
-        const bool ask = std::any_of(stillOld.begin(), stillOld.end(), [&](const auto& item) {
-            return std::find(standsFor.begin(), standsFor.end(), item) == standsFor.end();
-        });
-        if (!ask) {
-            ApplyTo(standsFor);
-        } else {
-            insideAccept = true;
-            questionOpen = true;
-            view->setEnabled(false);
-            MessageService().Confirm(kAllAreasQuestion, [this, stillOld, standsFor](bool yes) {
-                questionOpen = false;
-                RunGuarded([&] { ApplyTo(yes ? stillOld : standsFor); });
-                answered = true;
-                if (!insideAccept)
-                    Done();
-            });
-            insideAccept = false;
-            if (!answered)
-                return false;  // the answer finishes Done
+    // What keeps the panel open is checked before the question: nothing is stored until the answer
+    // makes the change whole. A panel whose editor is read-only cannot rename the item.
+    if (!dto.isReadOnly)
+        if (const QString taken = TCaseEdits::ItemIdentityRefusal(*areaItemObject); !taken.isEmpty()) {
+            MessageService().ShowMessage(taken);
+            return false;
         }
+    // Opened for one area's row, the panel stands for that item alone; given by hash and areas,
+    // for its copies in the listed areas. Copies elsewhere follow only when the answer is Yes.
+    const std::vector<std::shared_ptr<TIBF_AreaItem>> standsFor =
+        dto.aiWithOptions ? std::vector<std::shared_ptr<TIBF_AreaItem>>{} : affectedItems;
+    std::vector<std::shared_ptr<TIBF_AreaItem>> stillOld;
+    if (MD5HashHelpers::CalculateItemHash(*areaItemObject) != originalHash) {
+        stillOld = GetFileAreaItemsByHash(file.get(), originalHash);
+        std::erase(stillOld, areaItemObject);
     }
-    FinishDone();
-    return true;
+    const bool ask = std::any_of(stillOld.begin(), stillOld.end(), [&](const auto& item) {
+        return std::find(standsFor.begin(), standsFor.end(), item) == standsFor.end();
+    });
+    if (!ask) {
+        if (!Store(standsFor))
+            return false;
+        FinishDone();
+        return true;
+    }
+    insideAccept = true;
+    questionOpen = true;
+    view->setEnabled(false);
+    // A dismissed question answers No, as the box's escape button does.
+    MessageService().Confirm(kAllAreasQuestion, [this, stillOld, standsFor](bool yes) {
+        questionOpen = false;
+        view->setEnabled(true);
+        bool stored = false;
+        RunGuarded([&] { stored = Store(yes ? stillOld : standsFor); });
+        if (!stored)
+            return;  // the panel stays open, as after a refused Done
+        answered = true;
+        if (!insideAccept)
+            Done();
+    });
+    insideAccept = false;
+    return answered;  // otherwise the answer finishes Done
 }
 
-void TSubControllerItemInfo::ApplyTo(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies)
+bool TSubControllerItemInfo::Store(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies)
 {
-    std::function<void(const TItemHashMoves&)> carryInMeasures;
+    TItemIdentityCarry carry{originalHash, copies, {}};
     if (TMeasuresEngine* engine = dto.measureEngine)
-        carryInMeasures = [engine](const TItemHashMoves& moves) {
+        carry.carryInMeasures = [engine](const TItemHashMoves& moves) {
             engine->MoveItemHashes(moves);
             // Into the file in the same save as the item's new identity: a kill must not leave
             // the measures on the old one.
             engine->UpdateFile();
         };
     const TEditAnswer answer =
-        CaseEdits().CarryItemIdentity(FOApplication().CurrentFile(), *areaItemObject, originalHash, copies, carryInMeasures);
+        CaseEdits().StoreItemInfo(FOApplication().CurrentFile(), *areaItemObject, noteHelper.ToJson(), !dto.isReadOnly, carry);
     if (!answer)
         MessageService().ShowMessage(answer.refusal);
+    return answer.Done();
 }
 
 void TSubControllerItemInfo::FinishDone()

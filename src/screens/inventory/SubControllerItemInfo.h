@@ -102,9 +102,10 @@ private:
     void DoFinishNote();
     // The (area compare id, count) targets a chosen replacement gets.
     std::vector<std::pair<QString, int>> ReplacementTargets() const;
-    // The hash change carried through the edit door: `copies` take the edited item's identity, the
-    // notes and the measures follow them (the opener's engine moves the measures); a refusal is shown.
-    void ApplyTo(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies);
+    // The item and the notes stored through the edit door in one save, a new identity carried with
+    // them: `copies` take it, the notes and the measures follow (the opener's engine moves the
+    // measures). A refusal is shown; whether it was stored.
+    bool Store(const std::vector<std::shared_ptr<TIBF_AreaItem>>& copies);
     void FinishDone();
     // The search box and the list in layRecommendations.
     void BuildRecommendationList();

@@ -224,6 +224,8 @@ void TRVXSyncThread::RunStages()
     isCompleted = false;
     failure = TSyncFailure::None;
     fileNotices.clear();
+    owedOfEarlierRuns.reset();
+    recordedInRun.clear();
     lastStage = S::rvxssNone;
     currentStage = S::rvxssNone;
     bool started = false;
@@ -253,7 +255,9 @@ void TRVXSyncThread::RunStages()
                     stageFailure = stageCause;
                 }
                 stageError = errorString;
-                if (isSuccess || currentStage == S::rvxssConnect || currentStage == S::rvxssDisConnect || signInFailed)
+                // A photo the device cannot read is no fault of the session: neither renewed nor repeated.
+                if (isSuccess || currentStage == S::rvxssConnect || currentStage == S::rvxssDisConnect || signInFailed
+                    || stageFailure.kind == TSyncFailure::PhotoUnreadable)
                     break;
                 DoStageProgress(currentStage, QStringLiteral("Renew token and retry operation..."), false);
                 DoStageStart(currentStage, S::rvxssConnect, false);

@@ -1,5 +1,6 @@
 // One synchronisation run: an ordered list of stages run on a worker thread against one cloud
-// session, each failed stage repeated once after renewing the session, three stages allowed to
+// session, each failed stage repeated once after renewing the session (but not one that failed on
+// a photo the device cannot read), three stages allowed to
 // fail, the run stopped at the first other stage that fails for good; every stage start, end and
 // progress message reported to the creator on the UI thread, and OnDone once at the end.
 #pragma once
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -130,6 +132,7 @@ enum class TSyncFileOutcome {
     UploadNotRecorded,    // sent, but the service did not record the upload
     DownloadNotRecorded,  // received, but the service did not record the download
     ActivityNotRecorded,  // not sent (it had no change), and the service did not record its activity
+    ActivityRefused,      // the service refused its upload record for good: it is not sent again
     NotReached,           // changed, and the run stopped before sending it: kept
 };
 
@@ -255,15 +258,18 @@ private:
     // device whose changes did not go up, that no notice names yet.
     void NoteFilesLeftUnsent();
     void PostActivitiesStage(qint32 activity);
-    // The upload records owed, oldest first, each leaving the store once the service records it.
-    void PostOwedUploadActivities(TRVXFileActivities& activities);
+    // The upload records owed (of `only`, when given, the files named by the service's file ids),
+    // oldest first, each leaving the store once the service records it or refuses it for good; false
+    // when one failed otherwise: it and those after it stay owed and are noted.
+    bool PostOwedUploadActivities(TRVXFileActivities& activities, const std::set<QString>* only = nullptr);
 
     // Merges the downloaded entity graphs (with their root identities and their files as the user
     // knows them) into the local store, each file replacing its earlier version, all in one
     // transaction; then the files on the device that the service no longer lists and that hold no
     // unsent work leave it, in one transaction.
     void MergeDownloadedFiles(const QList<QByteArray>& texts, const QList<QUuid>& identities, const QStringList& labels);
-    // As soon as the service holds the file: its activity record is owed; marked done, it leaves
+    // As soon as the service holds the file: its activity record is owed (unless this run already
+    // sent one for it); marked done, it leaves
     // the device with its file state; else it stays until its downloaded version replaces it, no
     // longer marked as changed nor as made here. One transaction.
     void SettleSentFile(TIBF_File& file, const TPendingActivity& record);
@@ -295,6 +301,13 @@ private:
         qsizetype activityRecords = 0;
     };
     TTakenInStage takenInStage;
+    // The upload records owed when the run's file upload first started: earlier runs' records, sent
+    // before the files so that an upload stopping for good does not hold them back run after run.
+    std::optional<std::set<QString>> owedOfEarlierRuns;
+    // The service's ids of the files whose upload record left the store in this run (recorded, or
+    // refused for good): a file gets one upload record a run, also when it is sent after its earlier
+    // run's record went out.
+    std::set<QString> recordedInRun;
     bool isSuccess = false;
     std::vector<TRVXSyncStage> executionStages;
     std::unique_ptr<TRVXToken> tokenObj;

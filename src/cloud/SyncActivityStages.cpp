@@ -23,10 +23,13 @@ bool IsUnrecorded(const TSyncFileNotice& notice, qint32 activity)
 }
 
 // The service answered and refused the record itself (not the session): sending it again would
-// only meet the same refusal, and hold up every record after it.
+// only meet the same refusal, and hold up every record after it. A time-out, a "too early" and a
+// "too many requests" ask for a later try instead.
 bool IsRefusedForGood(const TRVXResponse& answer)
 {
-    return answer.answered && answer.status >= 400 && answer.status < 500 && answer.status != 401;
+    if (!answer.answered || answer.status < 400 || answer.status >= 500)
+        return false;
+    return answer.status != 401 && answer.status != 408 && answer.status != 425 && answer.status != 429;
 }
 
 }
@@ -36,7 +39,7 @@ void TRVXSyncThread::PostActivitiesStage(qint32 activity)
     isSuccess = true;
     TRVXFileActivities activities(*tokenObj);
     if (activity == TRVXFileActivities::kUpload) {
-        PostOwedUploadActivities(activities);
+        isSuccess = PostOwedUploadActivities(activities);
         return;
     }
     // A repeated stage sends only the records the service has not recorded yet, and its last try
@@ -55,34 +58,44 @@ void TRVXSyncThread::PostActivitiesStage(qint32 activity)
     }
 }
 
-void TRVXSyncThread::PostOwedUploadActivities(TRVXFileActivities& activities)
+bool TRVXSyncThread::PostOwedUploadActivities(TRVXFileActivities& activities, const std::set<QString>* only)
 {
     const auto settings = ReloadedSettings();
     auto owed = PendingUploadActivities(*settings->SyncState());
+    const auto leftForLater = [&](const TPendingActivity& record) { return only && !only->count(record.fileID); };
     // A repeated stage notes again those still owed at its end.
     std::set<QUuid> owedFiles;
     for (const auto& record : owed)
-        owedFiles.insert(record.file.id);
+        if (!leftForLater(record))
+            owedFiles.insert(record.file.id);
     std::erase_if(fileNotices, [&](const TSyncFileNotice& notice) {
         return IsUnrecorded(notice, TRVXFileActivities::kUpload) && owedFiles.count(notice.id);
     });
-    while (!owed.empty()) {
-        const TPendingActivity record = owed.front();
+    for (auto next = owed.begin(); next != owed.end();) {
+        if (leftForLater(*next)) {
+            ++next;
+            continue;
+        }
+        const TPendingActivity record = *next;
         errorString.clear();
         if (!activities.PutActivity(record.fileID, record.fileType, TRVXFileActivities::kUpload, errorString)) {
             ReportFailure();
             if (!tokenObj || !IsRefusedForGood(tokenObj->LastAnswer())) {
-                isSuccess = false;
-                for (const auto& unrecorded : owed)
-                    fileNotices.push_back(unrecorded.file);
-                return;
+                for (; next != owed.end(); ++next)
+                    if (!leftForLater(*next))
+                        fileNotices.push_back(next->file);
+                return false;
             }
-            // Refused itself: noted as not recorded and no longer owed; the records after it go on.
-            fileNotices.push_back(record.file);
-            isSuccess = true;
+            // Refused itself: told so, and no longer owed; the records after it go on.
+            TSyncFileNotice refused = record.file;
+            refused.outcome = TSyncFileOutcome::ActivityRefused;
+            refused.reason = tokenObj->LastAnswer().reason;
+            fileNotices.push_back(refused);
         }
-        owed.erase(owed.begin());
+        recordedInRun.insert(record.fileID);
+        next = owed.erase(next);
         SetPendingUploadActivities(*settings->SyncState(), owed);
         SaveSettings(settings);
     }
+    return true;
 }

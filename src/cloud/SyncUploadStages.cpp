@@ -4,6 +4,7 @@
 
 #include "app/CaseHelpers.h"
 #include "cloud/PendingActivities.h"
+#include "cloud/RVXFileActivities.h"
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
 #include "cloud/SyncJobStore.h"
@@ -75,6 +76,18 @@ void TRVXSyncThread::PostFilesStage()
             return notice.outcome != TSyncFileOutcome::HandedToFailedFiles;
         });
     }
+    // The records earlier runs still owe go out first. One that fails other than for good stays
+    // owed for this run's activity stage: the files' upload does not wait on it.
+    if (!owedOfEarlierRuns) {
+        owedOfEarlierRuns.emplace();
+        for (const auto& record : PendingUploadActivities(*ReloadedSettings()->SyncState()))
+            owedOfEarlierRuns->insert(record.fileID);
+    }
+    if (!owedOfEarlierRuns->empty()) {
+        TRVXFileActivities activities(*tokenObj);
+        PostOwedUploadActivities(activities, &*owedOfEarlierRuns);
+    }
+    isSuccess = true;
     std::vector<std::shared_ptr<TIBF_File>> transfer = Anchor()->TransferFiles().ToVector();
     std::erase_if(transfer, [&](const auto& file) { return takenInStage.files.count(file->ID()) > 0; });
     const int count = int(transfer.size());
@@ -194,7 +207,8 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
 void TRVXSyncThread::SettleSentFile(TIBF_File& file, const TPendingActivity& record)
 {
     const auto settings = ReloadedSettings();
-    AddPendingUploadActivity(*settings->SyncState(), record);
+    if (!recordedInRun.count(record.fileID))
+        AddPendingUploadActivity(*settings->SyncState(), record);
     // A file that had nothing to send has nothing to settle.
     if (!TRVXFiles::IsToBeSent(file)) {
         SaveSettings(settings);

@@ -12,6 +12,7 @@
 
 #include "app/CaseEdits.h"
 #include "app/SignInCredentials.h"
+#include "cloud/PendingActivities.h"
 #include "cloud/RVXFileActivities.h"
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
@@ -462,12 +463,14 @@ TEST_F(SyncFilesTest, ARefusedUploadGoesToTheFailedFileRouteAndNothingIsLostWhen
 // service took gets one upload record: in that run, or, when the upload stops for good before
 // the records go out, in the next one (also once the file has left the device), named until then
 // as stored with its activity not yet recorded. A file after the one refused for good is not
-// reached, and goes up next time.
+// reached, and goes up next time. A record owed from an earlier run goes out before the files, so
+// that a refusal that goes on run after run does not hold it back.
 struct RepeatedUpload {
     const char* name;
     bool refusedFirst;
     int refusedTries;  // tries of the stage in which the refused file and its failed-file copy are refused
     bool takenDone = false;
+    bool refusedAgain = false;  // the refusal goes on in the next run
 };
 
 class SyncRepeatedUploadTest : public SyncFilesTest, public ::testing::WithParamInterface<RepeatedUpload> {};
@@ -521,12 +524,26 @@ TEST_P(SyncRepeatedUploadTest, AFileTheServiceStoredIsNotSentAgain)
 
     service.ClearFaults();
     service.ClearRequests();
+    if (row.refusedAgain) {
+        // The refused file is the only one left to send, and is refused for good again: the record
+        // owed from the earlier run still goes out, once, and is no longer named.
+        service.Fail("Files/PostOrPutFile", "400", 4);
+        service.Fail("Files/PutFailedFile", "500", 2);
+        events = Run(kUpload);
+        EXPECT_EQ(lastFailure, TSyncFailure::FileRefused);
+        EXPECT_EQ(ActivityFileIDs(), QStringList{takenID}) << events.lines.join(u'\n').toStdString();
+        ASSERT_EQ(lastNotices.size(), 1u);
+        EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::Refused);
+        EXPECT_EQ(lastNotices[0].id, refused->ID());
+        service.ClearFaults();
+        service.ClearRequests();
+    }
     ExpectNoFailure(Run(kUpload));
     EXPECT_TRUE(lastNotices.empty());
     EXPECT_EQ(UploadsOf(*taken), takenInRun ? 0 : 1);
     EXPECT_EQ(UploadsOf(*refused), refusedForGood ? 1 : 0);
     // Every file has its one upload record of this run or the one it still owed.
-    EXPECT_EQ(ActivityFileIDs().count(takenID), 1);
+    EXPECT_EQ(ActivityFileIDs().count(takenID), row.refusedAgain ? 0 : 1);
     EXPECT_EQ(ActivityFileIDs().count(refusedID), 1);
     // The record owed went out once: a file that stays gets only this run's record.
     service.ClearRequests();
@@ -540,18 +557,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RepeatedUpload{"TakenFirstRefusedInTheFirstTry", false, 1},
                       RepeatedUpload{"RefusedFirstInTheFirstTry", true, 1},
                       RepeatedUpload{"TakenFirstMarkedDoneRefusedThroughTheRepetition", false, 2, true},
-                      RepeatedUpload{"RefusedThroughTheRepetitionBeforeAFileMarkedDone", true, 2, true}),
+                      RepeatedUpload{"RefusedThroughTheRepetitionBeforeAFileMarkedDone", true, 2, true},
+                      RepeatedUpload{"TakenFirstMarkedDoneRefusedIntoTheNextRun", false, 2, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Activity records with one the service does not record: a repetition of the stage sends only the
 // records not recorded yet, and the files named as not recorded are exactly those whose record the
-// service did not take, whether the record it took came before the one that failed or after it.
+// service did not take, whether the record it took came before the one that failed or after it; they
+// stay owed for the next run. A record the service refuses for good is named as refused, is no longer
+// owed and holds up none after it; a time-out, "too early" or "too many requests" is no such refusal.
 struct RecordFault {
     const char* name;
     int passing;         // records answered before the failures
     int failures;        // records that fail then
     QList<int> sent;     // the files whose records reach the service, in order (0: the first file)
     QList<int> missing;  // the files named as not recorded
+    const char* fault = "500";
+    QList<int> refused = {};  // of those, the files whose record the service refused for good
 };
 
 class SyncActivityRecordTest : public SyncFilesTest, public ::testing::WithParamInterface<RecordFault> {};
@@ -564,7 +586,7 @@ TEST_P(SyncActivityRecordTest, TheRepetitionSendsOnlyWhatWasNotRecordedAndCounts
     EditItem(files[0], QStringLiteral("First edit"));
     EditItem(files[1], QStringLiteral("Second edit"));
     service.ClearRequests();
-    service.FailAfter(row.passing, "FileActivities/Activity", "500", row.failures);
+    service.FailAfter(row.passing, "FileActivities/Activity", row.fault, row.failures);
 
     const RecordedEvents events = Run(kUpload);
     EXPECT_EQ(lastFailure, TSyncFailure::None);
@@ -573,14 +595,26 @@ TEST_P(SyncActivityRecordTest, TheRepetitionSendsOnlyWhatWasNotRecordedAndCounts
         sent.append(TRVXFiles::LocalFileID(*files[size_t(n)]));
     EXPECT_EQ(ActivityFileIDs(), sent) << events.lines.join(u'\n').toStdString();
     QStringList missing;
-    for (int n : row.missing)
+    QStringList owed;
+    for (int n : row.missing) {
         missing.append(files[size_t(n)]->ClientInfo()->Company());
+        if (!row.refused.contains(n))
+            owed.append(TRVXFiles::LocalFileID(*files[size_t(n)]));
+    }
     QStringList named;
     for (const auto& notice : lastNotices) {
-        EXPECT_EQ(notice.outcome, TSyncFileOutcome::UploadNotRecorded);
+        const bool refused = std::any_of(row.refused.begin(), row.refused.end(),
+                                         [&](int n) { return files[size_t(n)]->ID() == notice.id; });
+        EXPECT_EQ(notice.outcome, refused ? TSyncFileOutcome::ActivityRefused : TSyncFileOutcome::UploadNotRecorded);
+        EXPECT_EQ(notice.reason, refused ? QStringLiteral("Bad Request") : QString());
         named.append(notice.file.section(u',', 0, 0));
     }
     EXPECT_EQ(named, missing);
+    app.App().StartupObject().ReloadSettings();
+    QStringList stillOwed;
+    for (const auto& record : PendingUploadActivities(*Settings()->SyncState()))
+        stillOwed.append(record.fileID);
+    EXPECT_EQ(stillOwed, owed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -588,7 +622,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RecordFault{"RecordedThenFailingInBothTries", 1, 2, {0, 1, 1}, {1}},
                       RecordFault{"RecordedThenFailingOnce", 1, 1, {0, 1, 1}, {}},
                       RecordFault{"FailingOnceThenRecorded", 0, 1, {0, 0, 1}, {}},
-                      RecordFault{"FailingInBothTries", 0, 2, {0, 0}, {0, 1}}),
+                      RecordFault{"FailingInBothTries", 0, 2, {0, 0}, {0, 1}},
+                      RecordFault{"TooManyRequestsInBothTries", 0, 2, {0, 0}, {0, 1}, "429"},
+                      RecordFault{"TimedOutOnce", 0, 1, {0, 0, 1}, {}, "408"},
+                      RecordFault{"TooEarlyAfterARecord", 1, 2, {0, 1, 1}, {1}, "425"},
+                      RecordFault{"RefusedForGoodThenTheNextRecorded", 0, 1, {0, 1}, {0}, "400", {0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file made on the device goes up at the next synchronisation, edited or not, also when an
@@ -833,6 +871,7 @@ struct ExchangeFault {
     const char* kind;
     TSyncCause cause;
     const char* logged;  // what the log's "Failed:" line says
+    bool renewed = true;  // the failed stage renews the session and is tried again
 };
 
 class SyncExchangeFaultTest : public SyncFilesTest, public ::testing::WithParamInterface<ExchangeFault> {
@@ -870,6 +909,8 @@ TEST_P(SyncExchangeFaultTest, IsToldAsItsOneCauseOnTheStageLineAndInTheLog)
     EXPECT_TRUE(events.failedEnds.last().contains(QString::fromLatin1(fault.logged))) << events.failedEnds.last().toStdString();
     for (const QString& end : events.failedEnds)
         EXPECT_FALSE(end.endsWith(QStringLiteral(": "))) << end.toStdString();
+    EXPECT_EQ(!events.lines.filter(QStringLiteral("Renew token and retry operation...")).isEmpty(), fault.renewed)
+        << events.lines.join(u'\n').toStdString();
     // No line blames what did not happen.
     for (TSyncFailure other : {TSyncFailure::Unreachable, TSyncFailure::SignInRefused, TSyncFailure::SessionRefused,
                                TSyncFailure::UnusableAnswer, TSyncFailure::Stopped}) {
@@ -919,12 +960,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "Exception: the answer (200 OK) is larger than 64 MB"},
         ExchangeFault{"Files/AssignedFiles", "huge500", kServerError, "Exception: HTTP/1.1 500 Internal Server Error"},
         // The device's own faults and a file that cannot be merged name what failed.
+        // The device's fault is no reason to renew the session nor to try the photos again.
         ExchangeFault{"ITEM-1.jpg", "folder", TSyncCause(TSyncFailure::PhotoUnreadable).WithPhoto("ITEM-1.jpg"),
-                      "ITEM-1.jpg\" cannot be read"},
-        // Not the file sent up in the run, which the service then answers with.
+                      "ITEM-1.jpg\" cannot be read", false},
+        // Not the file sent up in the run, which the service then answers with. It ends the run at once.
         ExchangeFault{"Files/File?id=FILE-1", "foreign",
                       {TSyncFailure::DownloadUnmergeable, {}, {"Harbor Bakery, 1 Dock St (Site Assessment)"}},
-                      "The file FILE-1 cannot be merged: The document holds a TFOSettings"}),
+                      "The file FILE-1 cannot be merged: The document holds a TFOSettings", false}),
     [](const auto& info) {
         std::string name = std::string(info.param.route) + "_" + info.param.kind;
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');

@@ -69,9 +69,9 @@ TEST_F(FieldDay, AWrongPasswordAndAFailedDownloadAreToldAndTheRetryRunsOnlyWhatI
     ASSERT_TRUE(SignIn(QStringLiteral("not-the-password")));
     ASSERT_TRUE(WaitForWelcomeRunEnd());
     EXPECT_EQ(Navigation().CurrentView(), V::Welcome);
-    EXPECT_TRUE(TextOf(QStringLiteral("lblStep2")).startsWith(QStringLiteral("Failed: No Connection. ")))
-        << TextOf(QStringLiteral("lblStep2")).toStdString();
-    EXPECT_TRUE(TextOf(QStringLiteral("lblStep2")).endsWith(QStringLiteral("\r\nTry again or contact support.")));
+    // The service was reached: a wrong password is no missing connection.
+    EXPECT_EQ(TextOf(QStringLiteral("lblStep2")), "Failed: The service did not accept the user name and password.\r\n"
+                                                  "Try again or contact support.");
     EXPECT_FALSE(Navigation().PresentView(V::Home));  // a failed first run keeps the user here
     EXPECT_TRUE(IsSet(Settings()->LastSync()));  // every run stores its time, also one that failed
     EXPECT_EQ(NewRoutes(), std::vector<std::string>{"POST Tokens/Token"});

@@ -128,6 +128,12 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
          {bakery + ": not sent, its data could not be prepared for sending; your changes stay on this device. Please "
                    "contact support.",
           bakery + ": its activity record was not recorded by the service."}},
+        // A record refused for good is not promised for later.
+        {true,
+         TSyncFailure::None,
+         {notice(TSyncFileOutcome::ActivityRefused, "Bad Request")},
+         "Sync finished: 1 activity record not recorded",
+         {bakery + ": the service refused its activity record (Bad Request)."}},
         {false,
          TSyncFailure::Unreachable,
          {notice(TSyncFileOutcome::NotSent, QString(), TEnumFileType::SiteAssessmentData, serverError)},

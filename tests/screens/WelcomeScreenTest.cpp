@@ -4,6 +4,7 @@
 #include "StartScreenFixture.h"
 
 #include "app/LocalDatabase.h"
+#include "cloud/StandIn.h"
 
 #include <QDir>
 
@@ -43,9 +44,10 @@ TEST_F(StartScreens, WelcomeNamesWhatIsMissingAndStartsNothing)
     }
 }
 
-// A run that cannot sign in says why after "No Connection.": the address typed on the screen that
-// the password may not go to, as a refused configuration file says it, or the service not reached.
-// With QIRA_SHOT_DIR set, each failure is saved there as a picture.
+// A run that cannot sign in says why: the address typed on the screen that the password may not go
+// to, as a refused configuration file says it, the service's error answer, or, after "No
+// Connection.", the service not reached. With QIRA_SHOT_DIR set, each failure is saved there as a
+// picture.
 TEST_F(StartScreens, AFailedSignInTellsItsTrueReason)
 {
     welcome->resize(1024, 768);
@@ -54,14 +56,17 @@ TEST_F(StartScreens, AFailedSignInTellsItsTrueReason)
     int shot = 0;
     const QString plainHttp = QStringLiteral("The service address uses plain http to another machine, which would send "
                                              "the password in clear; use an https address.");
+    StandIn failing;
+    failing.Fail("POST Tokens/Token", "500", 100);
     const struct {
         QString url;
-        QString reason;
+        QString reason;  // after "Failed: "
     } cases[] = {
         {QStringLiteral("http://portal.example"), plainHttp},
         {QStringLiteral("http://[::ffff:a00:1]:8400/"), plainHttp},
         {QStringLiteral("ftp://portal.example"), QStringLiteral("The service address is not an http or https address.")},
-        {unreachable, QStringLiteral("The service could not be reached or did not answer.")},
+        {unreachable, QStringLiteral("No Connection. The service could not be reached or did not answer.")},
+        {failing.Address(), QStringLiteral("The service answered 500 Internal Server Error.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
@@ -74,7 +79,7 @@ TEST_F(StartScreens, AFailedSignInTellsItsTrueReason)
         QTest::mouseClick(welcome->btnFinalizeAccountSetup, Qt::LeftButton);
         ASSERT_TRUE(WaitUntil([&] { return !welcome->Controller().IsRunning(); }));
         EXPECT_EQ(welcome->stageLines->stageText->text(),
-                  QStringLiteral("Failed: No Connection. ") + c.reason + QStringLiteral("\r\nTry again or contact support."));
+                  QStringLiteral("Failed: ") + c.reason + QStringLiteral("\r\nTry again or contact support."));
         if (const QString folder = qEnvironmentVariable("QIRA_SHOT_DIR"); !folder.isEmpty()) {
             QCoreApplication::processEvents();
             EXPECT_TRUE(welcome->grab().save(QDir(folder).filePath(QStringLiteral("welcome-failed-%1-1024x768.png").arg(++shot))));

@@ -73,8 +73,10 @@ QString TControllerWelcome::GetFirstSyncFailureText(const TRVXSyncThread& job, c
     QString reason;
     if (failure.IsStorageFull())
         reason = SyncFailureSentence(failure) + QStringLiteral(" Free some space on this device.");
-    else if (!job.isConnected)
+    else if (!job.isConnected && failure.kind == TSyncFailure::Unreachable)
         reason = QStringLiteral("No Connection. ") + job.ErrorPlainText();
+    else if (!job.isConnected)
+        reason = job.ErrorPlainText();
     else if (!state)
         reason = SyncFailureSentence(failure);
     else if (!state->IsClassMappingsLoaded())

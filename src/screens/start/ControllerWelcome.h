@@ -57,8 +57,9 @@ public:
     // The stages a first synchronisation runs: connect, the downloads whose flags are not set, and
     // disconnect.
     static std::vector<TRVXSyncStage> FirstSyncStages(const TFOSyncState& state);
-    // Why the first synchronisation is not done: a full storage, no connection, or the first
-    // download missing; without a state (the run could not be recorded) the run's failure.
+    // Why the first synchronisation is not done: a full storage, no sign-in (headed "No Connection."
+    // only when the service was not reached), or the first download missing; without a state (the run
+    // could not be recorded) the run's failure.
     static QString GetFirstSyncFailureText(const TRVXSyncThread& job, const TSyncCause& failure, const TFOSyncState* state);
 
 signals:

@@ -20,7 +20,8 @@ bool IsKeptUnsent(TSyncFileOutcome outcome)
     case TSyncFileOutcome::NotReached: return true;
     case TSyncFileOutcome::UploadNotRecorded:
     case TSyncFileOutcome::DownloadNotRecorded:
-    case TSyncFileOutcome::ActivityNotRecorded: return false;
+    case TSyncFileOutcome::ActivityNotRecorded:
+    case TSyncFileOutcome::ActivityRefused: return false;
     }
     return false;
 }
@@ -79,6 +80,8 @@ QString FileNoticeText(const TSyncFileNotice& notice)
         return file + QStringLiteral(": received, but the service could not record that it was received on this device.");
     case TSyncFileOutcome::ActivityNotRecorded:
         return file + QStringLiteral(": its activity record was not recorded by the service.");
+    case TSyncFileOutcome::ActivityRefused:
+        return file + QStringLiteral(": the service refused its activity record") + reason + u'.';
     }
     return file;
 }

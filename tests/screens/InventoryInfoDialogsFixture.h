@@ -58,6 +58,18 @@ protected:
         App().SetCurrentFile(file);
         App().SetCurrentProgram(program);
         App().permissions.SetPermissionsForProgram(program);
+        AddAreasWithCopies();
+        App().SaveAnchor();
+        App().programCaches.Load({program});  // keyed by the id the store gave the program
+        GetOrCreateFileState(*file)->SetIsModified(false);
+        host.resize(768, 1024);
+        host.show();
+    }
+    // The file's three areas, Kitchen, Sales Floor and Office, each with a copy of the CFL fixture.
+    void AddAreasWithCopies()
+    {
+        areas.clear();
+        copies.clear();
         for (const auto& [name, count] : {std::pair{"Kitchen", 12}, std::pair{"Sales Floor", 3}, std::pair{"Office", 5}}) {
             auto area = TBOBaseObject::Create<TIBF_Area>();
             area->SetName(QString::fromUtf8(name));
@@ -67,11 +79,6 @@ protected:
             areas.push_back(area);
             copies.push_back(AddItem(area, QStringLiteral("CFL Fixture"), count, 13.0));
         }
-        App().SaveAnchor();
-        App().programCaches.Load({program});  // keyed by the id the store gave the program
-        GetOrCreateFileState(*file)->SetIsModified(false);
-        host.resize(768, 1024);
-        host.show();
     }
     ~InventoryInfoDialogs() override
     {

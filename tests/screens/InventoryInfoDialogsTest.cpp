@@ -240,19 +240,8 @@ TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
         file->Set_Program(program);
         Anchor()->TransferFiles().Add(file);
         App().SetCurrentFile(file);
-        areas.clear();
-        copies.clear();
-        std::vector<std::shared_ptr<TIBF_AreaItem>> items;
-        for (const auto& [name, count] : {std::pair{"Kitchen", 12}, std::pair{"Sales Floor", 3}, std::pair{"Office", 5}}) {
-            auto area = TBOBaseObject::Create<TIBF_Area>();
-            area->SetName(QString::fromUtf8(name));
-            area->SetCompareID(QUuid::createUuid());
-            area->Set_File(file);
-            file->Areas().Add(area);
-            areas.push_back(area);
-            copies.push_back(AddItem(area, QStringLiteral("CFL Fixture"), count, 13.0));
-            items.push_back(copies.back());
-        }
+        AddAreasWithCopies();
+        std::vector<std::shared_ptr<TIBF_AreaItem>> items(copies.begin(), copies.end());
         items.push_back(AddItem(areas[0], QStringLiteral("T8 Fixture"), 4, 13.0));
         items.push_back(AddItem(areas[2], QStringLiteral("LED Panel"), 2, 13.0));
         const auto label = [](const TIBF_AreaItem& item) { return item.Area()->Name() + u'/' + item.Name(); };

@@ -9,6 +9,13 @@
 // ServeLargePhoto/<readers>: a photo of 20 MiB read whole by 1 and by 16 clients at once. Measured
 // in the same build: 2.4 MiB for one reader, 25 MiB for 16; the answer made whole through the DTO
 // needed about 185 MB for one and 2.2 GB for 16.
+//
+// PostInflatingBody/<foreign origin>/<clients>: a gzip body of 63 KiB that inflates to 64 MiB, put
+// to a data route (own Host and origin, or a foreign origin) by 1 and by 16 clients at once; the
+// answer's status beside the memory. Measured in the Release build: 415 at once, under 0.1 MiB for
+// one client and 0.4 MiB for 16; the service that let the HTTP library inflate the body before its
+// limits and its Host and origin check answered 413 (403 to the foreign origin) after it had taken
+// 189 MiB (127 MiB) for one client and 2.0 GiB for 16.
 #include "NoWindow.h"
 #include "SignedInAnchor.h"
 #include "../tests/support/FreePort.h"
@@ -26,6 +33,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <future>
@@ -165,10 +173,79 @@ void ServeLargePhoto(benchmark::State& state)
     });
 }
 
+// The whole of `inflated` bytes of zeros, as gzip.
+std::string GzipOfZeros(std::size_t inflated)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(1024 * 1024, '\0');
+    std::string out;
+    char piece[64 * 1024];
+    for (std::size_t left = inflated; left > 0 || stream.avail_in > 0;) {
+        if (stream.avail_in == 0) {
+            const std::size_t take = std::min(left, zeros.size());
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+            stream.avail_in = uInt(take);
+            left -= take;
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(piece);
+        stream.avail_out = sizeof(piece);
+        deflate(&stream, Z_NO_FLUSH);
+        out.append(piece, sizeof(piece) - stream.avail_out);
+    }
+    for (int result = Z_OK; result != Z_STREAM_END;) {
+        stream.next_out = reinterpret_cast<Bytef*>(piece);
+        stream.avail_out = sizeof(piece);
+        result = deflate(&stream, Z_FINISH);
+        out.append(piece, sizeof(piece) - stream.avail_out);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+void PostInflatingBody(benchmark::State& state)
+{
+    TRouterOptions options;
+    options.port = FreePort();
+    TReportRESTServer server(options);
+    server.StartServer();
+    const std::size_t inflated = 64u * 1024 * 1024;
+    const std::string body = GzipOfZeros(inflated);
+    const std::string head = "PUT /report/additionalCostItems HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(options.port) +
+                             (state.range(0) ? "\r\nOrigin: http://elsewhere.example" : "") +
+                             "\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+    const int clients = int(state.range(1));
+    double peak = 0;
+    std::string status;
+    for (auto _ : state) {
+        ResetPeak();
+        const double before = StatusBytes("VmRSS");
+        std::vector<std::future<std::string>> answers;
+        for (int i = 0; i < clients; ++i) {
+            answers.push_back(std::async(std::launch::async, [&] {
+                TRawClient client(options.port);
+                client.Send(head);
+                client.Send(body);
+                return client.ReadAnswerHead(std::chrono::seconds(60)).substr(9, 3);
+            }));
+        }
+        for (auto& answer : answers)
+            status = answer.get();
+        peak = std::max(peak, StatusBytes("VmHWM") - before);
+    }
+    server.StopServer();
+    state.counters["body_KiB"] = double(body.size()) / 1024;
+    state.counters["inflated_MiB"] = double(inflated) / (1024 * 1024);
+    state.counters["peak_MiB"] = peak / (1024 * 1024);
+    state.counters["status"] = std::atof(status.c_str());
+}
+
 }
 
 BENCHMARK(PostLargePdf)->Arg(44)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ServeLargePhoto)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(PostInflatingBody)->Args({0, 1})->Args({1, 1})->Args({0, 16})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
 // libFuzzer target: the report service's strict reading of a request's head and of a chunked
 // body's framing must take any bytes without a crash or a sanitizer report, and keep its rules: a
-// refusal is 400, 414 or 431 with a text; a head read whole holds only lines that end in CR LF, no
+// refusal is 400, 414, 415, 431 or 501 with a text; a head read whole holds only lines that end in CR LF, no
 // NUL, a request line in origin form and at most one Content-Length or Transfer-Encoding, and reads
 // back to itself; a broken chunk framing stays broken.
 //
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::size_t taken = Feed(reader, input);
     if (reader.Refused()) {
         const int s = reader.Refusal().status;
-        CHECK(s == 400 || s == 414 || s == 431);
+        CHECK(s == 400 || s == 414 || s == 415 || s == 431 || s == 501);
         CHECK(!reader.Refusal().why.empty());
         return 0;
     }

@@ -306,7 +306,9 @@ void AnswerUnread(TDeadlineStream& stream, std::string_view answer)
 std::string RefusalAnswer(const THeadRefusal& refusal)
 {
     const char* reason = refusal.status == 414   ? "URI Too Long"
+                         : refusal.status == 415 ? "Unsupported Media Type"
                          : refusal.status == 431 ? "Request Header Fields Too Large"
+                         : refusal.status == 501 ? "Not Implemented"
                                                  : "Bad Request";
     return "HTTP/1.1 " + std::to_string(refusal.status) + " " + reason +
            "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(refusal.why.size()) +

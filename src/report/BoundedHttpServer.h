@@ -6,7 +6,8 @@
 // that gets no place is answered 503, one that gives its place up before its first request 408),
 // each head read strictly before the library parses it (RequestHead.h: a line the library would
 // drop or misread, or a Content-Length or Transfer-Encoding that does not say where the body ends,
-// is answered 400), a chunked body's framing followed as it is read (a break in it is answered
+// is answered 400, a method it does not hand to this server 501, and a body the library would
+// inflate as it reads it 415, so that no body is ever inflated), a chunked body's framing followed as it is read (a break in it is answered
 // 400), a refusal from a request's head before its body is read and before any "100 Continue"
 // (400 for a body on a request that takes none, 411 for a body without a length), a final answer
 // for every request (408 for one whose time runs out, its head or its body short), and a stop that

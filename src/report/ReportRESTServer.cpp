@@ -97,8 +97,8 @@ void TReportRESTServer::StartServer()
         options.connections, std::max(options.maxDocumentBody, options.maxDataBody),
         [this](const httplib::Request& head, httplib::Response& out) {
             TRouteRequest request = FromHttp(head, {});
-            auto refusal =
-                router.RefuseBeforeBody(request, head.get_header_value<std::uint64_t>("Content-Length"));
+            auto refusal = router.RefuseBeforeBody(request, head.get_header_value<std::uint64_t>("Content-Length"),
+                                                   head.has_header("Transfer-Encoding"));
             if (refusal)
                 ToHttp(std::move(*refusal), out);
             return refusal.has_value();

@@ -270,12 +270,14 @@ TRouteResponse TReportRouter::Handle(TRouteRequest& request) const
     return response;
 }
 
-std::optional<TRouteResponse> TReportRouter::RefuseBeforeBody(TRouteRequest& head, std::uint64_t announcedLength) const
+std::optional<TRouteResponse> TReportRouter::RefuseBeforeBody(TRouteRequest& head, std::uint64_t announcedLength, bool chunked) const
 {
+    if (announcedLength == 0 && !chunked)
+        return std::nullopt;
     TRouteResponse response;
     const bool passes = PassesDoor(head, response);
     const TRoute* route = passes ? Find(head, response) : nullptr;
-    if (announcedLength <= (route ? route->maxBody : options.maxDataBody))
+    if (route && announcedLength <= route->maxBody)
         return std::nullopt;
     if (passes) {
         if (route)

@@ -51,6 +51,30 @@ bool IsPlainNumber(std::string_view text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The methods the HTTP library hands to this service's handlers. Any other it would answer on its
+// own or, as PRI, read a body of to the connection's end.
+bool IsServedMethod(std::string_view method)
+{
+    for (std::string_view served : {"GET", "HEAD", "OPTIONS", "POST", "PUT", "PATCH", "DELETE"}) {
+        if (method == served)
+            return true;
+    }
+    return false;
+}
+
+// Calls take(member) for each member of a comma-separated field value, trimmed; empty ones are
+// skipped.
+template <class Take>
+void ForEachMember(std::string_view value, Take&& take)
+{
+    for (std::size_t at = 0; at <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', at), value.size());
+        if (const std::string_view member = Trimmed(value.substr(at, comma - at)); !member.empty())
+            take(member);
+        at = comma + 1;
+    }
+}
+
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -66,8 +90,9 @@ int HexValue(char c)
 
 std::size_t TRequestHeadReader::LineRoom(std::size_t lineSoFar) const
 {
+    // Before the request line, size counts the empty lines passed over.
     const std::size_t most = requestLineRead ? std::min(kMaxFieldLine, kMaxHead - std::min(kMaxHead, size))
-                                             : kMaxRequestLine;
+                                             : kMaxRequestLine - std::min(kMaxRequestLine, size);
     return most > lineSoFar ? most - lineSoFar : 0;
 }
 
@@ -89,6 +114,8 @@ bool TRequestHeadReader::TakeLine(std::string_view line)
     if (line.size() < 2 || line.substr(line.size() - 2) != kCRLF)
         return Refuse(400, "A line of the request's head does not end in CR LF.");
     line.remove_suffix(2);
+    if (!requestLineRead && line.empty())
+        return true;
     return requestLineRead ? TakeFieldLine(line) : TakeRequestLine(line);
 }
 
@@ -109,6 +136,8 @@ bool TRequestHeadReader::TakeRequestLine(std::string_view line)
         return Refuse(400, "The request line is not a method, a target and a version.");
     if (version != "HTTP/1.1" && version != "HTTP/1.0")
         return Refuse(400, "The request's HTTP version is neither 1.1 nor 1.0.");
+    if (!IsServedMethod(method))
+        return Refuse(501, "The service does not serve the request's method.");
     head.method = std::string(method);
     head.http10 = version == "HTTP/1.0";
     // The absolute form a proxy sends: the path is served as in origin form, and the target's
@@ -159,12 +188,20 @@ bool TRequestHeadReader::TakeFieldLine(std::string_view line)
         transferEncoding = value;
     } else if (lowerName == "connection") {
         // A list of options, in any case, over one line or more.
-        for (std::size_t at = 0; at <= value.size();) {
-            const std::size_t comma = std::min(value.find(',', at), value.size());
-            const std::string option = Lower(Trimmed(value.substr(at, comma - at)));
+        ForEachMember(value, [&](std::string_view member) {
+            const std::string option = Lower(member);
             closeOption = closeOption || option == "close";
             keepAliveOption = keepAliveOption || option == "keep-alive";
-            at = comma + 1;
+        });
+    } else if (lowerName == "content-encoding") {
+        ForEachMember(value, [&](std::string_view member) { encoded = encoded || Lower(member) != "identity"; });
+    } else if (lowerName == "expect") {
+        // HTTP/1.0 has no interim answers; the library asks for the exact lower-case value.
+        if (head.http10)
+            return true;
+        if (Lower(value) == "100-continue") {
+            head.bytes.append("Expect: 100-continue").append(kCRLF);
+            return true;
         }
     } else if (lowerName == "host" && !authority.empty()) {
         return true;
@@ -186,10 +223,13 @@ bool TRequestHeadReader::Finish()
             return Refuse(400, "The request's Transfer-Encoding is not chunked alone.");
         head.chunked = true;
     }
+    // The page never compresses what it sends.
+    if (encoded)
+        return Refuse(415, "The request's body is encoded; the service takes it only as it is.");
     if (!authority.empty())
         head.bytes.append("Host: ").append(authority).append(kCRLF);
     head.bytes.append(kCRLF);
-    head.keepAlive = !closeOption && (!head.http10 || keepAliveOption);
+    head.keepAlive = !closeOption && (!head.http10 || (keepAliveOption && !head.chunked));
     done = true;
     return true;
 }
@@ -210,8 +250,12 @@ bool TChunkFraming::Take(const char* data, std::size_t length)
         case TState::Size:
             if (const int digit = HexValue(c); digit >= 0) {
                 ++digits;
+                // Checked before the shift: one more digit past the largest would wrap it.
+                if (left > (kLargest - std::uint64_t(digit)) / 16) {
+                    state = TState::Broken;
+                    break;
+                }
                 left = left * 16 + std::uint64_t(digit);
-                state = left > kLargest ? TState::Broken : TState::Size;
             } else if (digits == 0) {
                 state = TState::Broken;
             } else {

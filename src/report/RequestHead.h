@@ -1,6 +1,7 @@
 // The strict reading of a request's head and of a chunked body's framing, in front of the HTTP
 // library's own lenient parser: a line it would drop or misread is refused here, so that no byte
-// is ever taken for anything other than what the client meant by it.
+// is ever taken for anything other than what the client meant by it, and a body that the library
+// would inflate as it reads it is refused before a byte of it is read.
 #pragma once
 
 #include <cstddef>
@@ -23,12 +24,19 @@ struct TRequestHead {
     bool http10 = false;
     // The body's framing: none, a Content-Length, or chunks.
     bool chunked = false;
-    // The connection stays open after the answer, by the version and the Connection options.
+    // The connection stays open after the answer, by the version, the Connection options and
+    // the framing (an HTTP/1.0 request's chunks cannot be trusted).
     bool keepAlive = true;
 };
 
 // Takes a request's head line by line (each line with its LF), from its request line to the empty
-// line that ends it, and refuses at the first line that is not sound.
+// line that ends it, and refuses at the first line that is not sound. Empty lines before the
+// request line are passed over (a client may end a body with one more CR LF); they count towards
+// the request line's room. A method the service does not serve is refused (501), and so is a
+// Content-Encoding other than identity (415): the library would inflate such a body before any
+// limit could count it. An Expect of "100-continue", in any case, reaches the library as it
+// understands it; an HTTP/1.0 request's Expect does not reach it, HTTP/1.0 having no interim
+// answers.
 class TRequestHeadReader {
 public:
     // The longest request line (414 beyond) and field line (431 beyond), line end included, and
@@ -67,6 +75,7 @@ private:
     std::string transferEncoding;
     bool closeOption = false;
     bool keepAliveOption = false;
+    bool encoded = false;  // a Content-Encoding other than identity
 };
 
 // Follows a chunked body byte by byte as the library reads it: each chunk's size in hex digits

@@ -692,6 +692,9 @@ TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
 {
     const std::string host = "Host: 127.0.0.1:" + std::to_string(Port()) + "\r\n";
     const std::string json = "Content-Type: application/json\r\n";
+    // The first bytes of a compressed body within the route's limit, the rest never sent.
+    const std::string gzipStart = "Content-Length: 2000\r\n\r\n" + std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03", 10);
+    const std::string deflateStart = "Content-Length: 2000\r\n\r\n\x78\x9c";
     struct Case {
         std::string request;
         std::string answer;  // the start of the first answer, the only one
@@ -704,10 +707,33 @@ TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
         {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: 94371840\r\n\r\n", "HTTP/1.1 413", true},
         {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: 94371840\r\nExpect: 100-continue\r\n\r\n",
          "HTTP/1.1 413", true},
-        // A foreign host's body is not read either.
+        // A foreign host's or origin's body is not read either, however short.
         {"POST /photos/pdf HTTP/1.1\r\nHost: elsewhere.example\r\n" + json + "Content-Length: 94371840\r\n\r\n",
          "HTTP/1.1 403", true},
+        {"PUT /report/additionalCostItems HTTP/1.1\r\nHost: elsewhere.example\r\n" + json + "Content-Length: 100\r\n\r\n{",
+         "HTTP/1.1 403", true},
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + "Origin: http://elsewhere.example\r\n" + json +
+             "Transfer-Encoding: chunked\r\n\r\n64\r\n{",
+         "HTTP/1.1 403", true},
+        // A compressed body is neither read nor inflated, whoever sends it: the library would
+        // inflate it before any limit or the host and origin could count.
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Encoding: gzip\r\n" + gzipStart,
+         "HTTP/1.1 415", true},
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Encoding: deflate\r\n" + deflateStart,
+         "HTTP/1.1 415", true},
+        {"PUT /report/additionalCostItems HTTP/1.1\r\nHost: elsewhere.example\r\n" + json + "Content-Encoding: gzip\r\n" +
+             gzipStart,
+         "HTTP/1.1 415", true},
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + "Origin: http://elsewhere.example\r\n" + json +
+             "Content-Encoding: deflate\r\n" + deflateStart,
+         "HTTP/1.1 415", true},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Encoding: identity, GZIP\r\n" + gzipStart,
+         "HTTP/1.1 415", true},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Encoding: br\r\nExpect: 100-continue\r\n" + gzipStart,
+         "HTTP/1.1 415", true},
         {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: 1000\r\nExpect: 100-continue\r\n\r\n",
+         "HTTP/1.1 100 Continue", false},
+        {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: 1000\r\nExpect: 100-Continue\r\n\r\n",
          "HTTP/1.1 100 Continue", false},
         // A length that does not say where the body ends: nothing after the head can be read.
         {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Length: -5\r\n\r\n{}",
@@ -831,6 +857,23 @@ TEST_F(ReportServiceTest, ReadsEachRequestToItsEndAndNeverABodyAsARequest)
         {"GET http://127.0.0.1:" + port + "/report/configXML HTTP/1.1\r\nHost: elsewhere.example\r\n\r\n", {ok}, true},
         {"GET http://elsewhere.example/report/configXML HTTP/1.1\r\n" + host + "\r\n", {"HTTP/1.1 403"}, true},
         {"GET http://me@127.0.0.1:" + port + "/report/configXML HTTP/1.1\r\n" + host + "\r\n", {bad}, false},
+        // Empty lines before a request line are passed over, on a fresh connection and after a body.
+        {"\r\n" + get + host + "\r\n", {ok}, true},
+        {"\r\n\r\n" + get + host + "\r\n", {ok}, true},
+        {put + "Content-Length: 1\r\n\r\n{\r\n" + get + host + "\r\n", {bad, ok}, true},
+        {put + te + chunked("{") + "\r\n" + get + host + "\r\n", {bad, ok}, true},
+        // A method the service does not serve is refused from its head, and the request behind it is
+        // not taken for its body; a body that no route takes is not read either.
+        {"PRI * HTTP/1.1\r\n" + host + "\r\n" + get + host + "\r\n", {"HTTP/1.1 501"}, false},
+        {"BREW /report/configXML HTTP/1.1\r\n" + host + "\r\n" + get + host + "\r\n", {"HTTP/1.1 501"}, false},
+        {"POST /report/resultProjections HTTP/1.1\r\n" + host + json + "Content-Length: 1\r\n\r\n{", {"HTTP/1.1 405"}, false},
+        // A body as it is may say so.
+        {get + host + "Content-Encoding: identity\r\n\r\n", {ok}, true},
+        // HTTP/1.0 has no interim answers, and its chunks cannot be trusted: answered, then closed.
+        {"PUT /report/additionalCostItems HTTP/1.0\r\n" + host + json +
+             "Connection: keep-alive\r\nContent-Length: 1\r\nExpect: 100-continue\r\n\r\n{",
+         {bad}, true},
+        {"PUT /report/additionalCostItems HTTP/1.0\r\n" + host + json + "Connection: keep-alive\r\n" + te + chunked("{"), {bad}, false},
         // Connection options in any case: an HTTP/1.0 request kept alive, the one behind it answered too.
         {"GET /report/configXML HTTP/1.0\r\n" + host + "Connection: keep-alive\r\n\r\n" + get + host + "\r\n", {ok, ok}, true},
         {"GET /report/configXML HTTP/1.0\r\n" + host + "\r\n", {ok}, false},

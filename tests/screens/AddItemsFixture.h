@@ -5,6 +5,7 @@
 
 #include "app/AppFixture.h"
 #include "app/CaseLookups.h"
+#include "app/LocalDatabase.h"
 #include "app/ScriptedMessageService.h"
 #include "components/CorvaneButton.h"
 #include "components/FOListView.h"
@@ -13,12 +14,14 @@
 #include "model/Program.h"
 #include "model/json/StageModels.h"
 #include "orm/AreaItemStrings.h"
+#include "platform/core/Guid.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal/SearchAreaItem.h"
 #include "proposal/SearchIndexFixture.h"
 #include "screens/inventory/AddItemsTab.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
+#include "screens/inventory/PartMoreMenuEntry.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -175,6 +178,16 @@ protected:
         ASSERT_FALSE(where.isEmpty()) << button.toStdString() << " of row " << row;
         QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
     }
+    // Taps the entry of the More menu that is shown.
+    void TapMenu(const QString& title)
+    {
+        for (auto* entry : screen->layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>())
+            if (entry->isVisible() && entry->lblTitle->text() == title) {
+                QTest::mouseClick(entry, Qt::LeftButton);
+                return;
+            }
+        FAIL() << "no menu entry " << title.toStdString();
+    }
     // Types into the search box and waits for the list to show the result.
     void Search(const QString& text)
     {
@@ -202,6 +215,18 @@ protected:
         return items;
     }
     std::unique_ptr<TMeasures> StoredMeasures() { return measuresengine::MeasuresFromJSON(file->FileMeasures().GetValueOrDefault()); }
+    // An object's column as the store file holds it now, read past the objects in memory.
+    template <class T>
+    static QString StoredText(const T& object, const QString& property)
+    {
+        const rtti::ClassInfo& info = T::StaticClassInfo();
+        SQLite::Statement query(LocalDB->dbConnection().Database(),
+                                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                    .arg(info.FindProperty(property)->ColumnName(), info.TableName(), info.IdMember()->ColumnName())
+                                    .toStdString());
+        query.bind(1, guid::ToText(object.ID()).toStdString());
+        return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString()) : QString();
+    }
 
     AppFixture fixture;
     ScriptedMessageService messages;

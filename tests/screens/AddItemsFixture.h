@@ -5,7 +5,6 @@
 
 #include "app/AppFixture.h"
 #include "app/CaseLookups.h"
-#include "app/LocalDatabase.h"
 #include "app/ScriptedMessageService.h"
 #include "components/CorvaneButton.h"
 #include "components/FOListView.h"
@@ -14,7 +13,6 @@
 #include "model/Program.h"
 #include "model/json/StageModels.h"
 #include "orm/AreaItemStrings.h"
-#include "platform/core/Guid.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal/SearchAreaItem.h"
 #include "proposal/SearchIndexFixture.h"
@@ -22,6 +20,7 @@
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
 #include "screens/inventory/PartMoreMenuEntry.h"
+#include "support/StoredColumn.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -215,18 +214,6 @@ protected:
         return items;
     }
     std::unique_ptr<TMeasures> StoredMeasures() { return measuresengine::MeasuresFromJSON(file->FileMeasures().GetValueOrDefault()); }
-    // An object's column as the store file holds it now, read past the objects in memory.
-    template <class T>
-    static QString StoredText(const T& object, const QString& property)
-    {
-        const rtti::ClassInfo& info = T::StaticClassInfo();
-        SQLite::Statement query(LocalDB->dbConnection().Database(),
-                                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                    .arg(info.FindProperty(property)->ColumnName(), info.TableName(), info.IdMember()->ColumnName())
-                                    .toStdString());
-        query.bind(1, guid::ToText(object.ID()).toStdString());
-        return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString()) : QString();
-    }
 
     AppFixture fixture;
     ScriptedMessageService messages;

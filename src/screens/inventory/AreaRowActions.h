@@ -1,7 +1,8 @@
 // The actions of one row of an area's item list, over the row's own objects (its item, its
 // recommendation or accompanying item and their area targets): the More menu of each row kind,
 // count changes that move the targets along, the installed box, the Replace marking, the row's
-// removals, and what the row dialogs read before they open and write after they close.
+// removals, each change stored with the engine's measures as it is made, and what the row dialogs
+// read before they open and write after they close.
 #pragma once
 
 #include "model/Enumerations.h"
@@ -114,7 +115,6 @@ bool ShownEditAnswer(const TEditAnswer& answer);
 TEditAnswer StoreRowChangeIfAny(TMeasuresEngine& engine, const std::shared_ptr<TIBF_File>& file, const std::function<bool()>& change);
 
 // ---- Removals
-
 
 enum class TAreaRowRemoval { Item, Recommendation, AddedRecommendation, AssociatedRecommendation };
 QString RemovalQuestion(TAreaRowRemoval removal);

@@ -4,12 +4,10 @@
 // synchronisation uploads the changed file.
 #include "RoadSteps.h"
 
-#include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
 #include "components/FOListView.h"
 #include "model/AreaItem.h"
 #include "model/Entities.h"
-#include "model/Organization.h"
 #include "model/json/StageModels.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/common/SubViewFrame.h"
@@ -60,36 +58,6 @@ protected:
     bool EnterCount(TFOListView& list, const QString& title, const QString& button, int count)
     {
         return road::EnterCount(*this, &list, title, button, count);
-    }
-    std::shared_ptr<TIBF_File> FileOf(const QString& company)
-    {
-        const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(application->StartupObject().AnchorObject());
-        for (const auto& file : anchor ? anchor->TransferFiles().ToVector() : std::vector<std::shared_ptr<TIBF_File>>{})
-            if (file->ClientInfo() && file->ClientInfo()->Company() == company)
-                return file;
-        return nullptr;
-    }
-    // The service sends site assessments only: the file becomes the installation it would have sent.
-    void TurnInto(const std::shared_ptr<TIBF_File>& file, TEnumFileType type, bool installerTimes)
-    {
-        file->SetFileType(type);
-        auto config = JSONModel_FileConfigItems::FromString(file->Configuration().GetValueOrDefault());
-        const int stage = std::max(1, config->GetLastStageID());
-        config->GetEnsuredStage(stage)->useInstallerTimes = installerTimes;
-        file->SetConfiguration(config->ToString());
-        // Each item comes with the installation's stage, as the service sends them.
-        const auto current = application->CurrentFile();
-        application->SetCurrentFile(file);
-        for (const auto& area : file->Areas().ToVector())
-            for (const auto& item : area->AreaItems().ToVector()) {
-                auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().GetValueOrDefault());
-                history->GetEnsuredStage(stage);
-                item->SetHistory(NString(history->ToString()));
-            }
-        application->SetCurrentFile(current);
-        application->SaveAnchor();
-        GetFileState(*file)->SetIsModified(NBool(false));
-        application->SaveAnchor();
     }
     // From Home to the Add-Items tab of the file's area.
     bool OpenArea(const QString& company, const QString& area) { return road::OpenFile(*this, company) && EnterArea(area); }
@@ -169,9 +137,9 @@ TEST_F(AreaRowsFieldDay, ACountMovesItsTargetsAndATimerControlsItemsKeptAndUploa
 TEST_F(AreaRowsFieldDay, AnInstalledMeasureGetsItsMarkAndDateKeptAndUploaded)
 {
     ASSERT_TRUE(SignedIn());
-    const auto file = FileOf(QStringLiteral("Elm Street Laundry"));
+    const auto file = road::FileOf(*this, QStringLiteral("Elm Street Laundry"));
     ASSERT_TRUE(file);
-    TurnInto(file, TEnumFileType::InstallationData, false);
+    road::TurnInto(*this, file, TEnumFileType::InstallationData, false);
     ASSERT_TRUE(OpenArea(QStringLiteral("Elm Street Laundry"), QStringLiteral("Sales Floor")));
 
     // The fixtures' downlights are in: marked, then dated to when the work was done.
@@ -208,9 +176,9 @@ TEST_F(AreaRowsFieldDay, AnInstalledMeasureGetsItsMarkAndDateKeptAndUploaded)
 TEST_F(AreaRowsFieldDay, AnInstallerMarksAnItemAndRecordsHisHoursKeptAndUploaded)
 {
     ASSERT_TRUE(SignedIn());
-    const auto file = FileOf(QStringLiteral("Harbor Bakery"));
+    const auto file = road::FileOf(*this, QStringLiteral("Harbor Bakery"));
     ASSERT_TRUE(file);
-    TurnInto(file, TEnumFileType::InstallationDataNoTransformations, true);
+    road::TurnInto(*this, file, TEnumFileType::InstallationDataNoTransformations, true);
     ASSERT_TRUE(OpenArea(QStringLiteral("Harbor Bakery"), QStringLiteral("Kitchen")));
 
     // The troffers are in; the installer's times open at once and take an hour and a half.

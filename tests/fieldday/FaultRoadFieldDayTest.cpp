@@ -1,14 +1,19 @@
 // The field technician's road with faults on the way: a failed sign-in, the service failing every
 // upload try, every file download dropped, the service answering that a file is locked, the program
-// killed while it saves, on the drawings screen or right after a price, a margin or a schedule's
-// hours were entered, and ended in the middle of a download, each followed by a start again.
+// killed while it saves, on the drawings screen or right after a price, a margin, a schedule's
+// hours, a client's name or an install mark were entered, and ended in the middle of a download,
+// each followed by a start again.
 // Whatever happens, the user is told in plain words, what they entered stays on the device and the
 // next synchronisation uploads it once.
 #include "RoadSteps.h"
 
 #include "app/CaseLookups.h"
+#include "components/DefaultViewController.h"
+#include "components/DetailViewLayoutGenerator.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/clientbuilding/ClientInfo.h"
 #include "screens/drawings/Drawings.h"
+#include "screens/inventory/InstallationDateText.h"
 #include "screens/proposals/SubControllerProposalItemCost.h"
 #include "screens/schedules/OperatingScheduleChanges.h"
 
@@ -36,10 +41,13 @@ const QString kUnsavedPhone = QStringLiteral("617-555-0199");
 const QString kToDo = QStringLiteral("Check the cooler door seal");
 const QString kDrawnArea = QStringLiteral("Cold Room");
 const QString kDrawingTitle = QStringLiteral("Ground floor");
-// Which change the program killed right after it makes: "price", "margin" or "hours".
+// Which change the program killed right after it makes: "price", "margin", "hours", "client" or
+// "installed".
 constexpr const char* kChangeBeforeKill = "QIRA_FAULT_ROAD_CHANGE";
 const QString kPricedFile = QStringLiteral("Elm Street Laundry");
 const QString kAddedSchedule = QStringLiteral("Night Shift");
+const QString kClientName = QStringLiteral("Okafor Jr");
+const QString kMarkedArea = QStringLiteral("Sales Floor");
 
 class FaultRoad : public FieldDay {
 protected:
@@ -522,8 +530,9 @@ TEST_F(FaultRoad, DrawingsMadeBeforeTheProgramWasKilledOnTheirScreenAreThereAfte
 
 // The program the kill-after-a-change test starts (kChangeBeforeKill says which change): a material
 // price typed into the first proposed item's cost dialog and Done, or a margin of 20 % applied to
-// the proposal, or a schedule added and then given new hours typed on View/Edit and Return; it
-// stays on that screen until killed.
+// the proposal, or a schedule added and then given new hours typed on View/Edit and Return, or the
+// client's last name typed on Client info and Return, or in an installation file an area's row
+// marked installed and then failed with two taps on its box; it stays on that screen until killed.
 TEST_F(FaultRoad, KilledRightAfterAChangeChild)
 {
     if (!StartAsChild())
@@ -543,6 +552,25 @@ TEST_F(FaultRoad, KilledRightAfterAChangeChild)
         ASSERT_TRUE(TypeInto(QStringLiteral("edtHoursPerYear"), QStringLiteral("3100")));
         QTest::keyClick(Find<QLineEdit>(QStringLiteral("edtHoursPerYear")), Qt::Key_Return);
         ASSERT_EQ(messages.questions.size(), 1) << "the hours were not taken";
+    } else if (change == "client") {
+        ASSERT_TRUE(road::OpenFile(*this, kVisited));
+        ASSERT_TRUE(Click(QStringLiteral("btnClientInfo")) && WaitForView(V::ClientInfo));
+        auto* client = filescreens::FrameOn<TClientInfo>(CurrentScreen());
+        ASSERT_TRUE(client && client->Controller().Editor());
+        TBOEditorAdapterBinding* binding =
+            client->Controller().Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(QStringLiteral("Last Name"));
+        auto* name = binding ? qobject_cast<QLineEdit*>(binding->editor) : nullptr;
+        ASSERT_TRUE(name);
+        filescreens::Retype(name, kClientName);
+        QTest::keyClick(name, Qt::Key_Return);
+    } else if (change == "installed") {
+        road::TurnInto(*this, road::FileOf(*this, kPricedFile), TEnumFileType::InstallationData, false);
+        ASSERT_TRUE(road::OpenFile(*this, kPricedFile) && road::OpenInventory(*this) && road::OpenArea(*this, kMarkedArea));
+        TFOListView* rows = road::Inventory(*this)->lvAddItemsInArea;
+        ASSERT_TRUE(road::TapRow(rows, QStringLiteral("CFL Fixture"), QStringLiteral("Checkbox"))
+                    && road::TapRow(rows, QStringLiteral("CFL Fixture"), QStringLiteral("Checkbox")));
+        const int row = int(road::Titles(rows).indexOf(QStringLiteral("CFL Fixture")));
+        ASSERT_EQ(rows->Items()[row]->ButtonData(QStringLiteral("Checkbox"))->ForegroundGlyph, QStringLiteral("%"));
     } else {
         // A port held here keeps the report page, and with it the browser engine, out of this program.
         QTcpServer holder;
@@ -575,8 +603,8 @@ TEST_F(FaultRoad, KilledRightAfterAChangeChild)
 }
 
 // Killed right after a change completed, without leaving its screen: started again, the file holds
-// the change and is marked for upload.
-TEST_F(FaultRoad, AChangeCompletedRightBeforeAKillIsThereAfterARestart)
+// the change and is marked for upload, and the next synchronisation uploads it.
+TEST_F(FaultRoad, AChangeCompletedRightBeforeAKillIsThereAfterARestartAndUploaded)
 {
     // The proposals' items as stored hold these prices (material and installation within a cent).
     const auto pricesStored = [](const std::shared_ptr<TIBF_File>& file, double material, std::optional<double> installation) {
@@ -594,9 +622,10 @@ TEST_F(FaultRoad, AChangeCompletedRightBeforeAKillIsThereAfterARestart)
         const char* change;
         QString company;
         std::function<void(const std::shared_ptr<TIBF_File>&)> expectKept;
+        bool changedAgainLater = false;  // a later case changes the same values
     };
     const Case cases[] = {
-        {"price", kPricedFile, [&](const auto& file) { EXPECT_TRUE(pricesStored(file, 77, std::nullopt)); }},
+        {"price", kPricedFile, [&](const auto& file) { EXPECT_TRUE(pricesStored(file, 77, std::nullopt)); }, true},
         // Costs 48 and 35.
         {"margin", kPricedFile, [&](const auto& file) { EXPECT_TRUE(pricesStored(file, 57.6, 42)); }},
         {"hours", kVisited,
@@ -606,19 +635,48 @@ TEST_F(FaultRoad, AChangeCompletedRightBeforeAKillIsThereAfterARestart)
                  schedules << schedule->Name() + u' ' + HoursText(schedule->HoursPerYear());
              EXPECT_TRUE(schedules.contains(kAddedSchedule + QStringLiteral(" 3100"))) << schedules.join(u',').toStdString();
          }},
+        {"client", kVisited, [](const auto& file) { EXPECT_EQ(file->ClientInfo()->LastName(), kClientName); }},
+        // The second tap's mark, failed, with the date of the first.
+        {"installed", kPricedFile,
+         [](const auto& file) {
+             QString areaID;
+             for (const auto& area : file->Areas().ToVector())
+                 if (area->Name() == kMarkedArea)
+                     areaID = CompareIDText(*area);
+             bool marked = false;
+             const auto measures = measuresengine::MeasuresFromJSON(file->FileMeasures().GetValueOrDefault());
+             for (const auto& measure : measures->items)
+                 for (const auto& transformation : measure->transformations)
+                     if (transformation->actionV1)
+                         for (const auto& target : transformation->actionV1->targets)
+                             marked = marked || (target->areaCompareID == areaID && target->availableIndicator == 2
+                                                 && InstallationDateTimeFromText(target->installationDateTime).has_value());
+             EXPECT_TRUE(marked) << "the failed mark or its date is not in the measures";
+         }},
     };
     ASSERT_TRUE(road::SignInFirstTime(*this));
+    std::vector<QUuid> ids;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         qputenv(kChangeBeforeKill, c.change);
         const QUuid id = KillChildAt("KilledRightAfterAChangeChild", QStringLiteral("fault-road: changed"));
         qunsetenv(kChangeBeforeKill);
         ASSERT_FALSE(id.isNull());
+        ids.push_back(id);
         const auto stored = RestartAndFind(id);
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->ClientInfo()->Company(), c.company);
         EXPECT_TRUE(IsFileModified(*stored));
         c.expectKept(stored);
+    }
+
+    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        SCOPED_TRACE(cases[n].change);
+        const auto uploaded = UploadedFile(ids[n]);
+        ASSERT_TRUE(uploaded) << "the changed file was not uploaded";
+        if (!cases[n].changedAgainLater)
+            cases[n].expectKept(uploaded);
     }
 }
 

@@ -6,6 +6,11 @@
 #include "FieldDay.h"
 #include "FileScreenSteps.h"
 
+#include "app/CaseHelpers.h"
+#include "model/Entities.h"
+#include "model/Organization.h"
+#include "model/json/StageModels.h"
+
 #include "components/FOListView.h"
 #include "components/ImagePaintBox.h"
 #include "components/Switch.h"
@@ -55,6 +60,43 @@ inline bool TapRow(TFOListView* list, const QString& title, const QString& butto
         return false;
     list->scrollTo(list->model()->index(row, 0));
     return filescreens::TapRowButton(list, row, button);
+}
+
+// ---- Files as the service would send them
+
+// The device's file of that client's company; null when none.
+inline std::shared_ptr<TIBF_File> FileOf(FieldDay& day, const QString& company)
+{
+    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(day.application->StartupObject().AnchorObject());
+    for (const auto& file : anchor ? anchor->TransferFiles().ToVector() : std::vector<std::shared_ptr<TIBF_File>>{})
+        if (file->ClientInfo() && file->ClientInfo()->Company() == company)
+            return file;
+    return nullptr;
+}
+
+// The service sends site assessments only: the file becomes the installation it would have sent,
+// stored and not marked for upload.
+inline void TurnInto(FieldDay& day, const std::shared_ptr<TIBF_File>& file, TEnumFileType type, bool installerTimes)
+{
+    TFOApplication& application = *day.application;
+    file->SetFileType(type);
+    auto config = JSONModel_FileConfigItems::FromString(file->Configuration().GetValueOrDefault());
+    const int stage = std::max(1, config->GetLastStageID());
+    config->GetEnsuredStage(stage)->useInstallerTimes = installerTimes;
+    file->SetConfiguration(config->ToString());
+    // Each item comes with the installation's stage, as the service sends them.
+    const auto current = application.CurrentFile();
+    application.SetCurrentFile(file);
+    for (const auto& area : file->Areas().ToVector())
+        for (const auto& item : area->AreaItems().ToVector()) {
+            auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().GetValueOrDefault());
+            history->GetEnsuredStage(stage);
+            item->SetHistory(NString(history->ToString()));
+        }
+    application.SetCurrentFile(current);
+    application.SaveAnchor();
+    GetFileState(*file)->SetIsModified(NBool(false));
+    application.SaveAnchor();
 }
 
 // ---- Welcome and Home

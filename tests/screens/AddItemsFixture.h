@@ -19,6 +19,8 @@
 #include "screens/inventory/AddItemsTab.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
+#include "screens/inventory/PartMoreMenuEntry.h"
+#include "support/StoredColumn.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -174,6 +176,16 @@ protected:
         const QRectF where = list.ObjectRect(row, button);
         ASSERT_FALSE(where.isEmpty()) << button.toStdString() << " of row " << row;
         QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
+    }
+    // Taps the entry of the More menu that is shown.
+    void TapMenu(const QString& title)
+    {
+        for (auto* entry : screen->layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>())
+            if (entry->isVisible() && entry->lblTitle->text() == title) {
+                QTest::mouseClick(entry, Qt::LeftButton);
+                return;
+            }
+        FAIL() << "no menu entry " << title.toStdString();
     }
     // Types into the search box and waits for the list to show the result.
     void Search(const QString& text)

@@ -1,13 +1,16 @@
-// The area list's row buttons on real widgets: a count that the row's targets follow, the
-// installed box where it can keep its mark (and only there), the installer times after a mark,
-// the Replace marking moving between rows, and the area's own info from the area name box.
+// The area list's row buttons on real widgets: a count that the row's targets follow and the
+// installed box where it can keep its mark (and only there), each stored at its tap, a row's hours
+// stored at the dialog's Done, the installer times after a mark, the Replace marking moving between
+// rows, and the area's own info from the area name box.
 #include "AddItemsFixture.h"
 
 #include "app/CaseHelpers.h"
 #include "app/UniqueItems.h"
 #include "screens/common/SubViewFrame.h"
+#include "screens/inventory/InstallationDateText.h"
 #include "screens/inventory/SubControllerInstallerTimes.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
+#include "screens/inventory/SubControllerOperatingSchedule.h"
 
 namespace {
 
@@ -48,11 +51,26 @@ protected:
         const int row = Row(title);
         return row < 0 ? nullptr : AreaList().Items()[row]->ButtonData(QLatin1String(name));
     }
-    int TargetCount(const QString& transformation)
+    // The sales floor's target of the transformation as the store file holds it now; none without one.
+    struct StoredTargetValues {
+        int count = 0;
+        int mark = 0;
+        QString installed;
+    };
+    std::optional<StoredTargetValues> StoredTarget(const QString& transformation)
     {
-        TMeasuresEngine engine;
-        engine.SetFile(file);
-        const AreaTarget* target = engine.GetOccurence(transformation, measure, AreaID(sales));
+        const auto measures = measuresengine::MeasuresFromJSON(StoredText(*file, QStringLiteral("FileMeasures")));
+        for (const auto& m : measures->items)
+            for (const auto& t : m->transformations)
+                if (t && t->id == transformation && t->actionV1)
+                    for (const auto& target : t->actionV1->targets)
+                        if (target && target->areaCompareID == AreaID(sales))
+                            return StoredTargetValues{target->count, target->availableIndicator, target->installationDateTime};
+        return std::nullopt;
+    }
+    int StoredTargetCount(const QString& transformation)
+    {
+        const auto target = StoredTarget(transformation);
         return target ? target->count : -1;
     }
     bool IsModified()
@@ -70,7 +88,8 @@ protected:
     QString measure, panel, driver, tube;
 };
 
-TEST_F(AreaRows, ANewCountMovesTheTargetsThatHadTheOldOneAndUploads)
+// The new count and the targets that follow it are stored at Done, before the screen is left.
+TEST_F(AreaRows, ANewCountMovesTheTargetsThatHadTheOldOneAndIsStoredAtOnce)
 {
     AddFile();
     RecommendForCfl();
@@ -87,11 +106,10 @@ TEST_F(AreaRows, ANewCountMovesTheTargetsThatHadTheOldOneAndUploads)
 
     EXPECT_EQ(Button(QStringLiteral("CFL Fixture"), "ButtonMiddleLeft")->ForegroundGlyph, QStringLiteral("20"));
     EXPECT_TRUE(IsModified()) << "the next synchronisation would miss the new counts";
-    Leave();
-    EXPECT_EQ(ItemsOf(sales)[0]->ItemCount().GetValueOrDefault(), 20);
-    EXPECT_EQ(TargetCount(panel), 20);
-    EXPECT_EQ(TargetCount(driver), 20);
-    EXPECT_EQ(TargetCount(tube), 5) << "a count set apart keeps it";
+    EXPECT_EQ(StoredText(*ItemsOf(sales)[0], QStringLiteral("ItemCount")), QStringLiteral("20"));
+    EXPECT_EQ(StoredTargetCount(panel), 20);
+    EXPECT_EQ(StoredTargetCount(driver), 20);
+    EXPECT_EQ(StoredTargetCount(tube), 5) << "a count set apart keeps it";
 }
 
 // The search list's "Used" shows the count the file holds once a row's count has changed, the
@@ -163,6 +181,84 @@ TEST_F(AreaRows, TheInstalledBoxShowsOnlyWhereItsMarkIsKept)
         }
         Leave();
     }
+}
+
+// Each tap on the installed box is stored as it is made, before the screen is left: on the row's
+// target in a file whose measures keep the marks, on the item's stage in a file without measures;
+// a mark taken back keeps the date it had.
+TEST_F(AreaRows, EachInstalledMarkIsStoredAtItsTap)
+{
+    const struct {
+        const char* name;
+        FT type;
+        QString area, row;
+    } cases[] = {
+        {"target", FT::InstallationData, QStringLiteral("Sales Floor"), QStringLiteral("CFL Fixture")},
+        {"history", FT::InstallationDataNoTransformations, QStringLiteral("Kitchen"), QStringLiteral("LED Troffer")},
+    };
+    const struct {
+        int mark;
+        QString glyph;
+        State state;
+    } taps[] = {{1, QStringLiteral("U"), State::hisInstalled}, {2, QStringLiteral("%"), State::hisInstallFailed}, {0, QString(), State::hisNotInstalled}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddFile(c.type);
+        if (c.type == FT::InstallationData)
+            RecommendForCfl();
+        GetOrCreateFileState(*file)->SetIsModified(NBool(false));
+        App().SaveAnchor();
+        Enter();
+        OpenArea(c.area);
+        const auto item = ItemsOf(c.area == QLatin1String("Kitchen") ? kitchen : sales)[0];
+        const TDateTime before = TDateTime::Now();
+        for (const auto& tap : taps) {
+            SCOPED_TRACE(tap.mark);
+            Tap(AreaList(), Row(c.row), QStringLiteral("Checkbox"));
+            ASSERT_TRUE(Button(c.row, "Checkbox"));
+            EXPECT_EQ(Button(c.row, "Checkbox")->ForegroundGlyph, tap.glyph);
+            std::optional<TDateTime> date;
+            if (c.type == FT::InstallationData) {
+                const auto target = StoredTarget(panel);
+                ASSERT_TRUE(target);
+                EXPECT_EQ(target->mark, tap.mark);
+                date = InstallationDateTimeFromText(target->installed);
+            } else {
+                const auto history = JSONModel_AreaItemHistoryItems::FromString(StoredText(*item, QStringLiteral("History")));
+                const auto* stage = history->GetEnsuredStage(1);
+                EXPECT_EQ(stage->state, tap.state);
+                date = stage->lastChanged;
+            }
+            ASSERT_TRUE(date);
+            EXPECT_GE(date->ToQDateTime().toSecsSinceEpoch(), before.ToQDateTime().toSecsSinceEpoch());
+            EXPECT_TRUE(IsModified());
+        }
+        Leave();
+    }
+}
+
+// The hours dialog stores new hours at Done; a Done that changes nothing marks nothing for upload.
+TEST_F(AreaRows, ARowsHoursAreStoredAtDoneAndADoneWithoutAChangeMarksNothing)
+{
+    AddFile();
+    ItemsOf(sales)[0]->SetOperating_Schedule(NDouble(3000));
+    ItemsOf(sales)[0]->SetOperating_ScheduleInPeak(NDouble(0));
+    GetOrCreateFileState(*file)->SetIsModified(NBool(false));
+    App().SaveAnchor();
+    Enter();
+    OpenArea(QStringLiteral("Sales Floor"));
+    for (const QString hours : {QString(), QStringLiteral("2500")}) {
+        SCOPED_TRACE(hours.toStdString());
+        Tap(AreaList(), Row(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonRight"));
+        TapMenu(QStringLiteral("Change Operating Schedule"));
+        auto* dialog = qobject_cast<TSubControllerOperatingSchedule*>(Controller().OpenDialog());
+        ASSERT_TRUE(dialog);
+        if (!hours.isEmpty())
+            dialog->edtHoursPerYear->setText(hours);
+        CloseDialog();
+        EXPECT_EQ(IsModified(), !hours.isEmpty());
+    }
+    EXPECT_EQ(StoredText(*ItemsOf(sales)[0], QStringLiteral("Operating_Schedule")).toDouble(), 2500);
 }
 
 TEST_F(AreaRows, MarkingOrUnmarkingOpensTheInstallerTimesWhenTheyAreKept)

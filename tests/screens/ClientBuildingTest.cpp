@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -238,24 +239,37 @@ TEST_F(ClientBuildingScreens, TheClientIsEditedInTheGeneratedEditorAndStoredOnLe
     EXPECT_EQ(clientInfo->Controller().Editor()->GetBO(), file->ClientInfo().get());
 }
 
-// A typed field is stored once it is left, without leaving the screen.
-TEST_F(ClientBuildingScreens, ATypedClientFieldIsStoredWhenItIsLeft)
+// A typed field is stored once it is completed (left, or Return), without leaving the screen.
+TEST_F(ClientBuildingScreens, ATypedClientFieldIsStoredWhenItIsCompleted)
 {
-    StoredUnmodified();
-    Present(V::ClientInfo);
-    clientInfo->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(clientInfo.get()));
-    TDetailViewBOEditorAdapter* adapter = clientInfo->Controller().Editor()->LayoutGenerator().GetBOEditorAdapter();
-    auto* phone = qobject_cast<QLineEdit*>(adapter->FindByPropertyName(QStringLiteral("Cell Phone"))->editor);
-    auto* company = qobject_cast<QLineEdit*>(adapter->FindByPropertyName(QStringLiteral("Company"))->editor);
-    ASSERT_TRUE(phone && company);
-    phone->setFocus();
-    QTest::keyClicks(phone, QStringLiteral("555-0100"));
-    company->setFocus();
-    const auto client = file->ClientInfo();
-    fixture.Objects().Refresh(client);
-    EXPECT_EQ(client->PhoneCell(), QStringLiteral("555-0100"));
-    EXPECT_TRUE(IsFileModified(*file));
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit& typed, QLineEdit& other)> complete;
+    } cases[] = {
+        {"another field tapped", [](QLineEdit&, QLineEdit& other) { other.setFocus(); }},
+        {"Return", [](QLineEdit& typed, QLineEdit&) { QTest::keyClick(&typed, Qt::Key_Return); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        file->ClientInfo()->SetCompany(QStringLiteral("Harbor Bakery"));
+        StoredUnmodified();
+        Present(V::ClientInfo);
+        clientInfo->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(clientInfo.get()));
+        TDetailViewBOEditorAdapter* adapter = clientInfo->Controller().Editor()->LayoutGenerator().GetBOEditorAdapter();
+        auto* company = qobject_cast<QLineEdit*>(adapter->FindByPropertyName(QStringLiteral("Company"))->editor);
+        auto* phone = qobject_cast<QLineEdit*>(adapter->FindByPropertyName(QStringLiteral("Cell Phone"))->editor);
+        ASSERT_TRUE(phone && company);
+        company->setFocus();
+        company->end(false);
+        QTest::keyClicks(company, QStringLiteral(" Jr"));
+        c.complete(*company, *phone);
+        const auto client = file->ClientInfo();
+        fixture.Objects().Refresh(client);
+        EXPECT_EQ(client->Company(), QStringLiteral("Harbor Bakery Jr"));
+        EXPECT_TRUE(IsFileModified(*file));
+        Leave();
+    }
 }
 
 TEST_F(ClientBuildingScreens, AClientWithoutCompanyIsStoredAsUnnamedClientAndAVisitWithoutEditsChangesNothing)

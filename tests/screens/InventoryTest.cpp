@@ -1,6 +1,7 @@
 // The inventory screen on real widgets: the layout each file type and stage selects, the All-Items
 // list in its four shapes with its texts, colours and counters, the area count popup, the More
-// menus, the removals (each acting on the row's own object), and the file stored on leaving.
+// menus, the removals (each acting on the row's own object and stored as it is made), and the file
+// stored on leaving.
 #include "app/AppFixture.h"
 #include "app/CaseEdits.h"
 #include "app/CaseHelpers.h"
@@ -23,6 +24,7 @@
 #include "screens/inventory/PartMoreMenuEntry.h"
 #include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "shell/SearchHeaders.h"
+#include "support/StoredColumn.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -90,6 +92,16 @@ protected:
         AddItem(cooler, QStringLiteral("Walk-in Cooler Unit"), 1, QStringLiteral("HASH-COOLER"));
         App().SaveAnchor();
         return file;
+    }
+    // The ids of the transformations the store file holds now.
+    QStringList StoredTransformations()
+    {
+        QStringList ids;
+        const auto measures = measuresengine::MeasuresFromJSON(StoredText(*file, QStringLiteral("FileMeasures")));
+        for (const auto& m : measures->items)
+            for (const auto& t : m->transformations)
+                ids << t->id;
+        return ids;
     }
     std::shared_ptr<TIBF_Area> AddArea(const QString& name, int compareId, NInt areaCount = {})
     {
@@ -617,9 +629,10 @@ TEST_F(InventoryScreen, RemovingACopyOfAnAreaRemovesThatCopyAndKeepsTheSharedTar
     QTest::mouseClick(screen->btnDialogOk, Qt::LeftButton);
     EXPECT_EQ(Titles(), QStringList({"Kitchen", "Walk-in Cooler"}));
     EXPECT_EQ(Controller().Engine()->GetTransformation(measure, panel), nullptr);
+    EXPECT_FALSE(StoredTransformations().contains(panel)) << "the removal is stored with the area";
 }
 
-TEST_F(InventoryScreen, RemovingARecommendedItemTakesItsAssociatesAndLeavingStoresTheMeasures)
+TEST_F(InventoryScreen, RemovingARecommendedItemTakesItsAssociatesAndIsStoredAtOnce)
 {
     AddFile(FT::SiteAssessmentData, true);
     RecommendForCfl();
@@ -633,12 +646,10 @@ TEST_F(InventoryScreen, RemovingARecommendedItemTakesItsAssociatesAndLeavingStor
     EXPECT_EQ(Titles(), QStringList{QStringLiteral("LED Tube")});
     EXPECT_NE(Controller().Engine()->GetMeasure(measure), nullptr);  // the measure stays
 
-    Leave();
-    TMeasuresEngine reread;
-    reread.SetFile(file);
-    EXPECT_EQ(reread.GetTransformation(measure, panel), nullptr);
-    EXPECT_EQ(reread.GetTransformation(measure, driver), nullptr);
-    EXPECT_NE(reread.GetTransformation(measure, tube), nullptr);
+    const QStringList stored = StoredTransformations();
+    EXPECT_FALSE(stored.contains(panel));
+    EXPECT_FALSE(stored.contains(driver));
+    EXPECT_TRUE(stored.contains(tube));
 }
 
 TEST_F(InventoryScreen, ALongTitleStaysAboveTheDetailLinesAtAnyWidth)

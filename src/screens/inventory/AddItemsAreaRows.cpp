@@ -4,7 +4,6 @@
 #include "app/CaseEdits.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
-#include "app/MessageService.h"
 #include "components/FOListView.h"
 #include "model/Entities.h"
 #include "model/json/UInstallationJSONClasses.h"
@@ -71,13 +70,9 @@ void TAddItemsAreaRows::AreaRowCountDone(int row)
 {
     const TAreaRow* data = tab.FlattenedRow(row);
     TfrmItemCount* popup = tab.owner.ItemCountDialog();
-    // The targets live in the engine until the screen is left; the door's mark makes the next
-    // synchronisation upload them whatever happens before.
     if (data && popup && tab.owner.Engine())
-        if (const TEditAnswer answer = CaseEdits().StoreMeasuresChangeIfAny(
-                tab.File(), [&] { return CountChanged(*tab.owner.Engine(), *data, popup->edtCount->text()); });
-            !answer)
-            MessageService().ShowMessage(answer.refusal);
+        ShownEditAnswer(StoreRowChangeIfAny(*tab.owner.Engine(), tab.File(),
+                                            [&] { return CountChanged(*tab.owner.Engine(), *data, popup->edtCount->text()); }));
     // The search list's "Used" counts show what the file holds now, as the area's rows do.
     tab.RefreshKeepingAreaRow();
     tab.FillAreaPicker(tab.view.edtAddAdrea->text());
@@ -94,12 +89,10 @@ void TAddItemsAreaRows::AreaRowInstalledToggle(int row)
     const TFOActionButtonInstanceData* box = item.ButtonData(QStringLiteral("Checkbox"));
     const int current = !box ? 0 : box->ForegroundGlyph == InstalledGlyph(1) ? 1 : box->ForegroundGlyph == InstalledGlyph(2) ? 2 : 0;
     std::optional<int> stored;
-    const TEditAnswer answer = CaseEdits().StoreMeasuresChangeIfAny(file, [&] {
+    ShownEditAnswer(StoreRowChangeIfAny(*tab.owner.Engine(), file, [&] {
         stored = InstalledToggled(*tab.owner.Engine(), *data, tab.owner.Layout(), file->FileType(), current);
         return stored.has_value();
-    });
-    if (!answer)
-        MessageService().ShowMessage(answer.refusal);
+    }));
     if (!stored)
         return;
     const auto areaItem = data->itemLink ? data->itemLink->areaItem : std::shared_ptr<TIBF_AreaItem>();
@@ -186,11 +179,9 @@ void TAddItemsAreaRows::AreaRowCommand(int row, TAreaRowCommand command)
             const auto current = tab.File();
             if (!dialog->dto.doChange || !now || !current || !tab.owner.Engine())
                 return;
-            if (!StoreRowSchedule(*tab.owner.Engine(), *current, *now, of,
-                                  {dialog->dto.operatingHoursPerYear, dialog->dto.operatingHoursPerYearInPeak}))
-                return;
-            FOApplication().MarkCurrentFileAsChanged();
-            rebuild();
+            if (StoreRowSchedule(*tab.owner.Engine(), *current, *now, of,
+                                 {dialog->dto.operatingHoursPerYear, dialog->dto.operatingHoursPerYearInPeak}))
+                rebuild();
         });
     };
     const auto recommendedInfo = [&](const TReplacementValues* source, const std::shared_ptr<TIBF_AreaItem>& existing) {

@@ -348,6 +348,25 @@ bool ReplaceTapped(TReplaceMarking& marking, bool recommendMode, int rowIndex, c
     return true;
 }
 
+// ---- Storing a row's change
+
+bool ShownEditAnswer(const TEditAnswer& answer)
+{
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
+    return answer.Done();
+}
+
+TEditAnswer StoreRowChangeIfAny(TMeasuresEngine& engine, const std::shared_ptr<TIBF_File>& file, const std::function<bool()>& change)
+{
+    return CaseEdits().StoreMeasuresChangeIfAny(file, [&] {
+        if (!change())
+            return false;
+        engine.UpdateFile();
+        return true;
+    });
+}
+
 // ---- Removals
 
 QString RemovalQuestion(TAreaRowRemoval removal)
@@ -403,20 +422,13 @@ void RemoveAreaRow(TMeasuresEngine& engine, const std::shared_ptr<TIBF_File>& fi
         }
         return false;
     };
-    MessageService().Confirm(RemovalQuestion(removal), [file, remove, done = std::move(done)](bool yes) {
+    MessageService().Confirm(RemovalQuestion(removal), [&engine, file, remove, done = std::move(done)](bool yes) {
         bool removed = false;
         if (yes)
-            ShownEditAnswer(CaseEdits().StoreMeasuresChangeIfAny(file, [&] { return removed = remove(); }));
+            ShownEditAnswer(StoreRowChangeIfAny(engine, file, [&] { return removed = remove(); }));
         if (done)
             done(removed);
     });
-}
-
-bool ShownEditAnswer(const TEditAnswer& answer)
-{
-    if (!answer)
-        MessageService().ShowMessage(answer.refusal);
-    return answer.Done();
 }
 
 // ---- What the row dialogs read and write

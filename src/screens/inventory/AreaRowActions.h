@@ -1,7 +1,8 @@
 // The actions of one row of an area's item list, over the row's own objects (its item, its
 // recommendation or accompanying item and their area targets): the More menu of each row kind,
 // count changes that move the targets along, the installed box, the Replace marking, the row's
-// removals, and what the row dialogs read before they open and write after they close.
+// removals, each change stored with the engine's measures as it is made, and what the row dialogs
+// read before they open and write after they close.
 #pragma once
 
 #include "model/Enumerations.h"
@@ -103,10 +104,17 @@ bool IsReplaceMarked(const TFOActionButtonInstanceData& button);
 bool ReplaceTapped(TReplaceMarking& marking, bool recommendMode, int rowIndex, const TAreaRow& row, bool tappedIsMarked,
                    const std::function<void(int row, bool marked)>& setLook);
 
-// ---- Removals
+// ---- Storing a row's change
 
 // Whether an edit of the door was made; its refusal is shown.
 bool ShownEditAnswer(const TEditAnswer& answer);
+// A change of the rows' objects or the engine's targets (`change` answers whether it changed
+// anything) stored through the edit door as soon as it is made, the engine's measures written into
+// the file with it, so that a tap survives whatever happens before the screen is left; a change
+// that changed nothing stores and marks nothing.
+TEditAnswer StoreRowChangeIfAny(TMeasuresEngine& engine, const std::shared_ptr<TIBF_File>& file, const std::function<bool()>& change);
+
+// ---- Removals
 
 enum class TAreaRowRemoval { Item, Recommendation, AddedRecommendation, AssociatedRecommendation };
 QString RemovalQuestion(TAreaRowRemoval removal);

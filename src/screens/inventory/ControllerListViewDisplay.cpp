@@ -237,8 +237,9 @@ void TControllerListViewDisplay::BeforeLeaveView()
     DeferCloseItemCountDialog();
     if (!measureEngine)
         return;
-    // Leaving stores what the engine holds; a file that may not be changed refused every edit made
-    // on it, so it is left as it is, without a word.
+    // Every change was stored as it was made; leaving stores only what is still pending (the
+    // proposals' copies brought in step with their collectors), and nothing when nothing is. A file
+    // that may not be changed refused every edit made on it, so it is left as it is, without a word.
     CaseEdits().StoreEngineMeasures(file, [this] {
         for (const auto& proposal : measureEngine->GetProposals().items)
             measureEngine->EqualizeProposalMeasures(proposal->id);
@@ -762,7 +763,7 @@ void TControllerListViewDisplay::DoAllItemsRemoveItem()
         return;
     MessageService().Confirm(QStringLiteral("Do you want to delete this Item?"), [this, entry](bool yes) {
         if (yes && measureEngine
-            && ShownEditAnswer(CaseEdits().StoreMeasuresChangeIfAny(file, [&] { return RemoveItemObjects(*entry), true; })))
+            && ShownEditAnswer(StoreRowChangeIfAny(*measureEngine, file, [&] { return RemoveItemObjects(*entry), true; })))
             RefreshAllItems();
         HideMoreMenu();
     });
@@ -788,7 +789,7 @@ void TControllerListViewDisplay::DoAllItemsRemoveRecommendedItem()
     if (!entry)
         return;
     MessageService().Confirm(QStringLiteral("Do you want to delete this Item?"), [this, entry](bool yes) {
-        if (yes && measureEngine && ShownEditAnswer(CaseEdits().StoreMeasuresChangeIfAny(file, [&] {
+        if (yes && measureEngine && ShownEditAnswer(StoreRowChangeIfAny(*measureEngine, file, [&] {
                 return RemoveTransformationWithAssociates(entry->measureID, entry->transformationID), true;
             })))
             RefreshAllItems();
@@ -834,7 +835,7 @@ void TControllerListViewDisplay::ShowInViewDialog(const QString& title, const QS
 void TControllerListViewDisplay::DoDeleteAreaOk()
 {
     const auto area = std::exchange(areaForDelete, nullptr);
-    if (area && measureEngine && ShownEditAnswer(CaseEdits().StoreMeasuresChangeIfAny(file, [&] {
+    if (area && measureEngine && ShownEditAnswer(StoreRowChangeIfAny(*measureEngine, file, [&] {
             FOApplication().RemoveArea(file, area);
             // Copies of an area share their compare id and with it their targets: those stay while a
             // copy is left.

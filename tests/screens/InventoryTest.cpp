@@ -397,7 +397,9 @@ TEST_F(InventoryScreen, EveryCopyOfAnItemCountsInOneRowWhereverItsReplacementsSt
                     cflRows.push_back(row);
             }
             EXPECT_EQ(counted, App().GetAreaItemCount(*file));
-            EXPECT_EQ(cflRows.size(), kitchenReplaced ? 3u : 2u);
+            ASSERT_EQ(cflRows.size(), kitchenReplaced ? 3u : 2u);
+            if (!recommended)  // the rows of one item stand together
+                EXPECT_EQ(cflRows.back() - cflRows.front(), int(cflRows.size()) - 1);
 
             QStringList listedAreas;
             for (const int row : cflRows) {

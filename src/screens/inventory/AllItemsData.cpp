@@ -133,22 +133,39 @@ TExistingAndRecommendedDTOs BuildExistingAndRecommendedDTOs(const TFileItemsAndO
                                                             const TUniqueFileItems& uniqueFileItems,
                                                             bool showRecommended)
 {
-    TExistingAndRecommendedDTOs out;
-    // The copies the collection's entries hold: a set, so a file of many items is not searched row
-    // by row.
+    // The copies the collection's entries hold (a set, so a file of many items is not searched
+    // row by row), and the last of its items with existing copies of each hash.
     QSet<QString> listed;
-    for (const auto& item : fileOptionItems.itemsAndOptions) {
+    QHash<QString, const TFileItemWithOptions*> lastOfHash;
+    for (const auto& item : fileOptionItems.itemsAndOptions)
         if (item->GetExistingInstanceCount() > 0) {
-            AddExisting(out, *item);
             for (const auto& instance : item->similarityInstances)
                 listed.insert(CopyKey(item->areaItemHash, instance->areaID));
+            lastOfHash.insert(item->areaItemHash, item.get());
         }
+    QHash<QString, const TUniqueAreaItem*> groupOfHash;
+    for (const TUniqueAreaItem& group : uniqueFileItems.Items)
+        groupOfHash.insert(group.hash, &group);
+
+    TExistingAndRecommendedDTOs out;
+    AreaIds areaIds;
+    QSet<const TUniqueAreaItem*> done;
+    for (const auto& item : fileOptionItems.itemsAndOptions) {
+        const bool existing = item->GetExistingInstanceCount() > 0;
+        if (existing)
+            AddExisting(out, *item);
         if (showRecommended)
             AddRecommendations(out, *item);
+        // The item's copies without a replacement follow its last entry, so that they stand together.
+        const TUniqueAreaItem* group = groupOfHash.value(item->areaItemHash);
+        if (existing && group && lastOfHash.value(item->areaItemHash) == item.get()) {
+            AddCopiesWithoutOptions(out, *group, listed, areaIds);
+            done.insert(group);
+        }
     }
-    AreaIds areaIds;
     for (const TUniqueAreaItem& group : uniqueFileItems.Items)
-        AddCopiesWithoutOptions(out, group, listed, areaIds);
+        if (!done.contains(&group))
+            AddCopiesWithoutOptions(out, group, listed, areaIds);
     return out;
 }
 

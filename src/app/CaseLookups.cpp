@@ -181,7 +181,11 @@ int GetAreaItemStageOutcome(const TIBF_AreaItem* item)
     return state == outcomes.second ? 2 : 0;
 }
 
-void GetFileStageProgress(const TIBF_File* file, int& done, int& total)
+namespace {
+
+// Stage progress over the counted items of the areas that are not deleted that the test accepts.
+template <class Accept>
+void StageProgress(const TIBF_File* file, Accept accept, int& done, int& total)
 {
     done = 0;
     total = 0;
@@ -193,7 +197,7 @@ void GetFileStageProgress(const TIBF_File* file, int& done, int& total)
             continue;
         const int multiplier = CountOrOne(area->AreaCount());
         for (const auto& item : area->AreaItems().ToVector()) {
-            if (!IsAreaItemCountedForStage(item.get(), file->FileType(), stage))
+            if (!item || !accept(*item) || !IsAreaItemItselfCountedForStage(*item, file->FileType(), stage))
                 continue;
             const int weight = multiplier * CountOrOne(item->ItemCount());
             total += weight;
@@ -203,18 +207,16 @@ void GetFileStageProgress(const TIBF_File* file, int& done, int& total)
     }
 }
 
+}
+
+void GetFileStageProgress(const TIBF_File* file, int& done, int& total)
+{
+    StageProgress(file, [](const TIBF_AreaItem&) { return true; }, done, total);
+}
+
 void GetFileStageProgressForHash(const TIBF_File* file, const QString& hash, int& done, int& total)
 {
-    done = 0;
-    total = 0;
-    ForEachItem(file, [&](const auto& area, const auto& item) {
-        if (item->AreaItemHashID() != hash)
-            return;
-        const int weight = CountOrOne(area->AreaCount()) * CountOrOne(item->ItemCount());
-        total += weight;
-        if (GetAreaItemStageOutcome(item.get()) != 0)
-            done += weight;
-    });
+    StageProgress(file, [&](const TIBF_AreaItem& item) { return item.AreaItemHashID() == hash; }, done, total);
 }
 
 int GetAreaMultiplicity(const TIBF_File*, const TIBF_Area* area)

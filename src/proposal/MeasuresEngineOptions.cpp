@@ -11,6 +11,7 @@
 #include "model/json/UInstallationJSONClasses.h"
 #include "proposal/ExpressionEngine.h"
 #include "proposal/MeasureTemplates.h"
+#include "proposal/StandingTargets.h"
 
 #include <QHash>
 #include <QSet>
@@ -528,24 +529,26 @@ std::unique_ptr<TFileTransformationItems> TMeasuresEngine::CollectTransformation
     bool useProposalMeasures, const QString& proposalID) const
 {
     auto result = std::make_unique<TFileTransformationItems>();
-    QHash<QString, std::shared_ptr<TIBF_Area>> areasById;
-    if (fileRef)
-        for (const auto& area : fileRef->Areas().ToVector())
-            if (area && !areasById.contains(AreaIdOf(*area)))
-                areasById.insert(AreaIdOf(*area), area);
+    const measuresengine::TStandingTargets standing(fileRef.get(), lastFileStageID);
     for (const Measure* m : MeasuresInScope(*this, useProposalMeasures, proposalID))
         for (const auto& t : m->transformations) {
             if (!t || !(t->operation == kAdd || t->operation == kAssociated || t->operation == kExchange) || !t->actionV1
                 || t->actionV1->jsonObject.isEmpty())
                 continue;
+            // One none of whose targets stands is left out, as the lists of items leave it out.
+            qint64 total = 0;
+            bool stands = false;
+            for (const auto& target : t->actionV1->targets)
+                if (target)
+                    if (const TIBF_Area* area = standing.AreaOf(*m, *t, *target)) {
+                        stands = true;
+                        total += qint64(target->count) * GetAreaMultiplicity(fileRef.get(), area);
+                    }
+            if (!stands)
+                continue;
             const auto item = RecommendedItem(t->actionV1->jsonObject);
             if (!item)
                 continue;
-            qint64 total = 0;
-            for (const auto& target : t->actionV1->targets)
-                if (target)
-                    if (const auto area = areasById.value(target->areaCompareID))
-                        total += qint64(target->count) * GetAreaMultiplicity(fileRef.get(), area.get());
             auto entry = std::make_unique<TFileTransformationItem>();
             entry->title = item->Name();
             entry->totalCount = Saturated(total);

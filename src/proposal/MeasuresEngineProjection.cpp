@@ -9,6 +9,7 @@
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
 #include "platform/core/Base64.h"
+#include "proposal/StandingTargets.h"
 
 #include <QHash>
 #include <QSet>
@@ -267,7 +268,7 @@ void TMeasuresEngine::CollectInstallationProgressForFile(bool useProposalMeasure
     totalCount = 0;
     const std::vector<Measure*> measures =
         useProposalMeasures ? GetMeasuresForProposal(proposalID) : GetCollectorMeasures();
-    QHash<QString, int> multiplicity;
+    const measuresengine::TStandingTargets standing(fileRef.get(), lastFileStageID);
     for (const Measure* m : measures)
         for (const auto& t : m->transformations) {
             if (!t || !(t->operation == QLatin1String("add") || t->operation == QLatin1String("associated")
@@ -275,14 +276,11 @@ void TMeasuresEngine::CollectInstallationProgressForFile(bool useProposalMeasure
                 || !t->actionV1 || t->actionV1->jsonObject.isEmpty())
                 continue;
             for (const auto& target : t->actionV1->targets) {
-                if (!target)
+                const TIBF_Area* area = target ? standing.AreaOf(*m, *t, *target) : nullptr;
+                if (!area)
                     continue;
-                if (!multiplicity.contains(target->areaCompareID)) {
-                    const auto area = GetAreaForID(target->areaCompareID);
-                    const int count = area ? area->AreaCount().GetValueOrDefault() : 0;
-                    multiplicity.insert(target->areaCompareID, area ? (count < 1 ? 1 : count) : 0);
-                }
-                const int a = multiplicity.value(target->areaCompareID);
+                const int count = area->AreaCount().GetValueOrDefault();
+                const int a = count < 1 ? 1 : count;
                 totalCount += a * target->count;
                 if (target->availableIndicator > 0)
                     installedCount += a * target->count;

@@ -95,6 +95,28 @@ TEST_F(CaseLookups, AnAreaIsJudgedByItsHistoryAsItIsNow)
     EXPECT_EQ(App().GetAreaItemCount(*file), 2);
 }
 
+// A copy in a deleted area, or one deleted itself, counts in no progress: a hash's progress is the
+// file's progress over that hash's copies.
+TEST_F(CaseLookups, AHashsProgressLeavesOutDeletedAreasAndItems)
+{
+    auto file = NewFile(TEnumFileType::SiteAssessmentDataNoTransformations);
+    auto open = NewArea(file);
+    NewItem(open, "Lamp", false, 1);
+    auto gone = NewArea(file);
+    SetStage(*NewItem(gone, "Lamp", false, 3), ItemState::hisInstalled);
+    auto deletedCopy = NewItem(open, "Lamp", false, 5);
+    SetStage(*deletedCopy, ItemState::hisInstalled);
+    App().RemoveArea(file, gone);
+    App().RemoveAreaItem(file, deletedCopy);
+    ASSERT_TRUE(IsAreaItemDeleted(*deletedCopy));
+
+    int done = -1, total = -1;
+    GetFileStageProgressForHash(file.get(), deletedCopy->AreaItemHashID(), done, total);
+    EXPECT_EQ(std::pair(done, total), std::pair(0, 1));
+    GetFileStageProgress(file.get(), done, total);
+    EXPECT_EQ(std::pair(done, total), std::pair(0, 1));
+}
+
 TEST_F(CaseLookups, NewObjectsAreActivatedAndActiveOnesLeftAlone)
 {
     auto file = NewFile();

@@ -11,6 +11,7 @@
 #include "proposal/MeasuresEngine.h"
 
 #include <QUuid>
+#include <map>
 
 namespace {
 
@@ -177,6 +178,47 @@ TEST_F(ItemOptionsTest, DeletedItemsAndItemsOutsideTheStageAreNotListed)
     file->SetFileType(TEnumFileType::InstallationDataNoTransformations);
     lamp->SetHistory(history(false, 0));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Old lamp")});
+}
+
+// What stands in a deleted area, or replaces a deleted item, counts in no total: the recommendation
+// totals, the file's unique items and the installation progress give the same figures.
+TEST_F(ItemOptionsTest, DeletedAreasAndItemsCountInNoRecommendationTotal)
+{
+    OfferLampOptions();
+    // Area 4, deleted, held lamps replaced and installed and the only target of an added fan.
+    AddArea(4, 1);
+    AddItem(4, QStringLiteral("Old lamp"), 4, 50);
+    Target(led, {{4, 4}});
+    Target(driver, {{4, 4}});
+    engine.GetOccurence(led, measure, AreaId(4))->availableIndicator = 1;
+    const QString fan = engine.AppendAddItem(ItemText(QStringLiteral("Fan")), measure);
+    Target(fan, {{4, 2}});
+    JSONModel_AreaHistoryItems deletedArea;
+    deletedArea.itemState = JSONModel_AreaItemObjectState::iosDeleted;
+    file->Areas().ToVector()[3]->SetHistory(deletedArea.ToString());
+    // Area 3 held lamps, deleted since, with an LED target left behind.
+    const auto deletedLamp = AddItem(3, QStringLiteral("Old lamp"), 6, 50);
+    Target(led, {{3, 6}});
+    JSONModel_AreaItemHistoryItems deletedItem;
+    deletedItem.itemState = JSONModel_AreaItemObjectState::iosDeleted;
+    deletedLamp->SetHistory(deletedItem.ToString());
+
+    const auto items = engine.CollectTransformationItemsForFile(false, QString());
+    std::map<QString, int> totals;
+    for (const auto& item : items->items)
+        totals[item->transformationID] = item->totalCount;
+    EXPECT_EQ(totals, (std::map<QString, int>{{led, 5 + 3 * 2}, {driver, 1 + 2 * 2}, {panel, 2 + 2 * 2}, {sensor, 0}}));
+
+    const auto collected = engine.CollectItemsAndReplacementOptionsForFile(false, QString(), true);
+    ASSERT_FALSE(collected->itemsAndOptions.empty());
+    const TFileItemWithOptions& lamps = *collected->itemsAndOptions[0];
+    ASSERT_EQ(lamps.areaItemHash, lampHash);
+    EXPECT_EQ(lamps.GetTotalExistingInstanceCount(), 5 + 3 * 2);
+    EXPECT_EQ(lamps.GetTotalInstanceCount(0), totals[led]);
+
+    int installed = -1, total = -1;
+    engine.CollectInstallationProgressForFile(false, QString(), installed, total);
+    EXPECT_EQ(std::pair(installed, total), std::pair(0, 11 + 5 + 6 + 0));
 }
 
 TEST_F(ItemOptionsTest, FlattenedFileRowsNameTheOriginalItem)

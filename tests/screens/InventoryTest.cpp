@@ -22,7 +22,9 @@
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/PartItemCount.h"
 #include "screens/inventory/PartMoreMenuEntry.h"
+#include "screens/inventory/SubControllerAllItemsExistingAreas.h"
 #include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
+#include "screens/inventory/SubControllerItemInfo.h"
 #include "shell/SearchHeaders.h"
 #include "support/StoredColumn.h"
 
@@ -364,6 +366,131 @@ TEST_F(InventoryScreen, RecommendationsShowAsOptionsAssociatesAndTheirOwnList)
     Switch(screen->swAllShowArea, false);
     Filter(QStringLiteral("tube"));
     EXPECT_EQ(Titles(), QStringList{QStringLiteral("LED Tube")});
+}
+
+// Every copy of an item counts in exactly one existing row, whichever areas its replacements stand
+// in: with or without the recommendations shown, the rows add up to the file's item count as the
+// overview shows it, every area of the item is listed under one row of it, and the item info of a
+// row reaches the copies of that row's areas.
+TEST_F(InventoryScreen, EveryCopyOfAnItemCountsInOneRowWhereverItsReplacementsStand)
+{
+    AddFile(FT::SiteAssessmentData, true);
+    AddItem(kitchen, QStringLiteral("CFL Fixture"), 3, QStringLiteral("HASH-CFL"));
+    AddItem(cooler, QStringLiteral("CFL Fixture"), 5, QStringLiteral("HASH-CFL"));
+    RecommendForCfl();  // replaced on the sales floor only
+    const auto replaceInKitchenToo = [&] {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        engine.AppendAreaTargetCount(panel, measure, QStringLiteral("{C0A2E000-0000-4000-8000-000000000001}"), 3);
+        engine.UpdateFile();
+        App().SaveAnchor();
+    };
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list.join(QStringLiteral(", "));
+    };
+
+    for (const bool kitchenReplaced : {false, true}) {
+        if (kitchenReplaced)
+            replaceInKitchenToo();
+        Enter();
+        Switch(screen->swAllShowArea, false);
+        for (const bool recommended : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "kitchen replaced " << kitchenReplaced << ", recommended " << recommended);
+            Switch(screen->swAllShowExisting, true);
+            Switch(screen->swAllShowRecommended, recommended);
+            int counted = 0;
+            std::vector<int> cflRows;
+            for (int row = 0; row < List().Items().Count(); ++row) {
+                if (recommended && Det1(row) != QLatin1String("Existing item"))
+                    continue;
+                counted += ButtonOf(row, "ButtonMiddleLeft").ForegroundGlyph.toInt();
+                if (List().Items()[row]->Text == QLatin1String("CFL Fixture"))
+                    cflRows.push_back(row);
+            }
+            EXPECT_EQ(counted, App().GetAreaItemCount(*file));
+            ASSERT_EQ(cflRows.size(), kitchenReplaced ? 3u : 2u);
+            if (!recommended)  // the rows of one item stand together
+                EXPECT_EQ(cflRows.back() - cflRows.front(), int(cflRows.size()) - 1);
+
+            QStringList listedAreas;
+            for (const int row : cflRows) {
+                Tap(row, QStringLiteral("ButtonMiddleLeft"));
+                auto* areas = qobject_cast<TSubControllerAllItemsExistingAreas*>(Controller().OpenDialog());
+                ASSERT_NE(areas, nullptr);
+                const QStringList rowAreas = Titles(*areas->lvAreas);
+                listedAreas << rowAreas;
+                int rowCount = 0;
+                for (const int count : areas->dto.areaCounts)
+                    rowCount += count;
+                EXPECT_EQ(QString::number(rowCount), ButtonOf(row, "ButtonMiddleLeft").ForegroundGlyph);
+                areas->Done();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return Controller().OpenDialog() == nullptr; }));
+
+                Tap(row, QStringLiteral("ButtonMiddleRight"));
+                TapMenu(QStringLiteral("Item Info"));
+                auto* info = qobject_cast<TSubControllerItemInfo*>(Controller().OpenDialog());
+                ASSERT_NE(info, nullptr);
+                QStringList reached;
+                for (const auto& copy : info->AffectedItems())
+                    reached << copy->Area()->Name();
+                EXPECT_EQ(sorted(reached), sorted(rowAreas));
+                info->Done();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return Controller().OpenDialog() == nullptr; }));
+            }
+            EXPECT_EQ(sorted(listedAreas), QStringLiteral("Kitchen, Sales Floor, Walk-in Cooler"));
+        }
+        Leave();
+    }
+}
+
+// An area deleted elsewhere still holds installed lamps and the targets of their replacements, and
+// the only target of an added fan: no shape, no percentage and no progress counts any of it.
+TEST_F(InventoryScreen, ADeletedAreaCountsInNoShapeNoPercentageAndNoProgress)
+{
+    AddFile(FT::InstallationData, true);
+    RecommendForCfl();
+    auto storage = AddArea(QStringLiteral("Storage"), 4);
+    AddItem(storage, QStringLiteral("CFL Fixture"), 10, QStringLiteral("HASH-CFL"),
+            JSONModel_AreaItemHistoryItemState::hisInstalled);
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        const QString storageId = QStringLiteral("{C0A2E000-0000-4000-8000-000000000004}");
+        engine.AppendAreaTargetCount(panel, measure, storageId, 10);
+        engine.GetOccurence(panel, measure, storageId)->availableIndicator = 1;
+        const QString fan = engine.AppendAddItem(ItemText(QStringLiteral("Fan")), measure);
+        engine.AppendAreaTargetCount(fan, measure, storageId, 2);
+        engine.UpdateFile();
+    }
+    JSONModel_AreaHistoryItems deleted;
+    deleted.itemState = JSONModel_AreaItemObjectState::iosDeleted;
+    storage->SetHistory(deleted.ToString());
+    App().SaveAnchor();
+    Enter();
+    Switch(screen->swAllShowArea, false);
+
+    Switch(screen->swAllShowExisting, false);
+    Switch(screen->swAllShowRecommended, true);
+    EXPECT_EQ(Titles(), QStringList({"LED Panel", "Driver", "LED Tube"}));
+    EXPECT_EQ(ButtonOf(RowOf(QStringLiteral("LED Panel")), "ButtonMiddleLeft").ForegroundGlyph, QStringLiteral("12"));
+    Tap(RowOf(QStringLiteral("LED Panel")), QStringLiteral("ButtonMiddleLeft"));
+    auto* areas = qobject_cast<TSubControllerAllItemsExistingAreas*>(Controller().OpenDialog());
+    ASSERT_NE(areas, nullptr);
+    EXPECT_EQ(Titles(*areas->lvAreas), QStringList{QStringLiteral("Sales Floor")});
+    areas->Done();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Controller().OpenDialog() == nullptr; }));
+
+    Switch(screen->swAllShowExisting, true);
+    EXPECT_EQ(RowOf(QStringLiteral("Fan")), -1);
+    const int panelRow = RowOf(QStringLiteral("LED Panel"));
+    ASSERT_GE(panelRow, 0);
+    EXPECT_EQ(ButtonOf(panelRow, "ButtonMiddleLeft").ForegroundGlyph, QStringLiteral("12"));
+    EXPECT_EQ(Det1(panelRow), QStringLiteral("Recommended item (0.00% installed)"));
+    EXPECT_EQ(screen->lblInstallationProgress->text(), QStringLiteral("0 / 36\r\n (0.00% complete)"));
+    const int cflRow = RowOf(QStringLiteral("CFL Fixture"));
+    ASSERT_GE(cflRow, 0);
+    EXPECT_EQ(ButtonOf(cflRow, "ButtonMiddleLeft").ForegroundGlyph, QStringLiteral("12"));
 }
 
 TEST_F(InventoryScreen, InstallMarkingByHistoryShowsPercentagesAndHidesWhatIsDone)

@@ -96,22 +96,35 @@ private:
     QHash<const TIBF_Area*, QString> ids;
 };
 
-void AddUngrouped(TExistingAndRecommendedDTOs& out, const TUniqueAreaItem& group, AreaIds& areaIds)
+// Where the entries made from the engine's collection stand: hash and area id of each copy.
+QString CopyKey(const QString& hash, const QString& areaID) { return hash + QLatin1Char('/') + areaID; }
+
+// An existing entry without options for the copies of the group that no entry holds yet: the
+// whole group, or the copies in the areas where the item has no replacement.
+void AddCopiesWithoutOptions(TExistingAndRecommendedDTOs& out, const TUniqueAreaItem& group, const QSet<QString>& listed,
+                             AreaIds& areaIds)
 {
-    const auto& first = group.areaItems.front();
-    auto entry = std::make_shared<TExistingAndRecommendedDTO>();
-    entry->name = first->Name();
-    entry->mainDetail = GetAreaItemDetailPair(first.get()).first;
-    entry->itemCount = group.GetCount();
-    entry->itemHash = group.hash;
-    entry->isExistingItem = true;
+    std::shared_ptr<TExistingAndRecommendedDTO> entry;
     for (const auto& item : group.areaItems) {
         const auto area = item->Area();
-        entry->occurenceAreas.push_back(areaIds.Of(area.get()));
+        const QString& areaID = areaIds.Of(area.get());
+        if (listed.contains(CopyKey(group.hash, areaID)))
+            continue;
+        if (!entry) {
+            entry = std::make_shared<TExistingAndRecommendedDTO>();
+            entry->name = item->Name();
+            entry->mainDetail = GetAreaItemDetailPair(item.get()).first;
+            entry->itemHash = group.hash;
+            entry->isExistingItem = true;
+        }
         const int areaCount = area ? std::max(area->AreaCount().GetValueOrDefault(), 1) : 1;
-        entry->occurenceCount.push_back(std::max(item->ItemCount().GetValueOrDefault(), 1) * areaCount);
+        const int count = std::max(item->ItemCount().GetValueOrDefault(), 1) * areaCount;
+        entry->occurenceAreas.push_back(areaID);
+        entry->occurenceCount.push_back(count);
+        entry->itemCount += count;
     }
-    out.push_back(std::move(entry));
+    if (entry)
+        out.push_back(std::move(entry));
 }
 
 }
@@ -120,23 +133,39 @@ TExistingAndRecommendedDTOs BuildExistingAndRecommendedDTOs(const TFileItemsAndO
                                                             const TUniqueFileItems& uniqueFileItems,
                                                             bool showRecommended)
 {
-    TExistingAndRecommendedDTOs out;
-    // Which hashes have an entry: a set, so a file of many items is not searched row by row.
-    QSet<QString> hashes;
-    for (const auto& item : fileOptionItems.itemsAndOptions) {
+    // The copies the collection's entries hold (a set, so a file of many items is not searched
+    // row by row), and the last of its items with existing copies of each hash.
+    QSet<QString> listed;
+    QHash<QString, const TFileItemWithOptions*> lastOfHash;
+    for (const auto& item : fileOptionItems.itemsAndOptions)
         if (item->GetExistingInstanceCount() > 0) {
-            AddExisting(out, *item);
-            hashes.insert(item->areaItemHash);
+            for (const auto& instance : item->similarityInstances)
+                listed.insert(CopyKey(item->areaItemHash, instance->areaID));
+            lastOfHash.insert(item->areaItemHash, item.get());
         }
+    QHash<QString, const TUniqueAreaItem*> groupOfHash;
+    for (const TUniqueAreaItem& group : uniqueFileItems.Items)
+        groupOfHash.insert(group.hash, &group);
+
+    TExistingAndRecommendedDTOs out;
+    AreaIds areaIds;
+    QSet<const TUniqueAreaItem*> done;
+    for (const auto& item : fileOptionItems.itemsAndOptions) {
+        const bool existing = item->GetExistingInstanceCount() > 0;
+        if (existing)
+            AddExisting(out, *item);
         if (showRecommended)
             AddRecommendations(out, *item);
-    }
-    AreaIds areaIds;
-    for (const TUniqueAreaItem& group : uniqueFileItems.Items)
-        if (!group.areaItems.empty() && !hashes.contains(group.hash)) {
-            AddUngrouped(out, group, areaIds);
-            hashes.insert(group.hash);
+        // The item's copies without a replacement follow its last entry, so that they stand together.
+        const TUniqueAreaItem* group = groupOfHash.value(item->areaItemHash);
+        if (existing && group && lastOfHash.value(item->areaItemHash) == item.get()) {
+            AddCopiesWithoutOptions(out, *group, listed, areaIds);
+            done.insert(group);
         }
+    }
+    for (const TUniqueAreaItem& group : uniqueFileItems.Items)
+        if (!done.contains(&group))
+            AddCopiesWithoutOptions(out, group, listed, areaIds);
     return out;
 }
 

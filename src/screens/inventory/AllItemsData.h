@@ -34,8 +34,10 @@ struct TExistingAndRecommendedDTO {
 using TExistingAndRecommendedDTOs = std::vector<std::shared_ptr<TExistingAndRecommendedDTO>>;
 
 // The entries in the engine's order: per file item its existing entry and, with showRecommended,
-// its recommendations each followed by their associated items; then the file's identical-item
-// groups that the collection does not hold.
+// its recommendations each followed by their associated items; each group of identical items gets
+// one more entry for its copies that no entry holds (those without a replacement), after the last
+// entry of its hash or, without one, after all of them: every copy of the file counts in exactly
+// one existing entry.
 TExistingAndRecommendedDTOs BuildExistingAndRecommendedDTOs(const TFileItemsAndOptionsForProposal& fileOptionItems,
                                                             const TUniqueFileItems& uniqueFileItems,
                                                             bool showRecommended);

@@ -5,6 +5,7 @@
 #include "app/ItemLookup.h"
 #include "components/FOListView.h"
 #include "proposal/MeasuresEngine.h"
+#include "proposal/StandingTargets.h"
 #include "screens/common/FilteredList.h"
 #include "screens/inventory/AllItemsData.h"
 #include "screens/inventory/RowLooks.h"
@@ -53,17 +54,20 @@ void SetItemButtons(TFOListViewItem& row, int itemCount, bool replace)
         row.SetData(QStringLiteral("ButtonRight"), Button(QStringLiteral("Replace"), QStringLiteral("Z"), true, kReplaceGreen, 0xFFFFFFFF));
 }
 
-// Weighted count of a transformation's targets and of those installed (done or failed).
-void TargetProgress(const TAllItemsContext& context, const QString& measureID, const QString& transformationID,
-                    int& installed, int& total)
+// Weighted count of a transformation's standing targets and of those installed (done or failed).
+void TargetProgress(const TAllItemsContext& context, const measuresengine::TStandingTargets& standing,
+                    const QString& measureID, const QString& transformationID, int& installed, int& total)
 {
     installed = total = 0;
     const TransformationV1* transformation = context.engine.GetTransformation(measureID, transformationID);
-    if (!transformation || !transformation->actionV1)
+    const Measure* measure = context.engine.GetMeasure(measureID);
+    if (!transformation || !transformation->actionV1 || !measure)
         return;
     for (const auto& target : transformation->actionV1->targets) {
-        const auto area = FindAreaByCompareID(&context.file, target->areaCompareID);
-        const int weight = target->count * GetAreaMultiplicity(&context.file, area.get());
+        const TIBF_Area* area = target ? standing.AreaOf(*measure, *transformation, *target) : nullptr;
+        if (!area)
+            continue;
+        const int weight = target->count * GetAreaMultiplicity(&context.file, area);
         total += weight;
         if (target->availableIndicator > 0)
             installed += weight;
@@ -136,6 +140,9 @@ void FillRecommended(TFOListView& list, const TItemLookup& lookup, const TAllIte
 void FillMixed(TFOListView& list, const TItemLookup& lookup, const TAllItemsContext& context)
 {
     const bool targets = context.modes.InstallMarking() == TInstallMarking::TargetBased;
+    std::optional<measuresengine::TStandingTargets> standing;
+    if (targets)
+        standing.emplace(&context.file, context.engine.LastFileStageID());
     const QString indent(6, u' ');
     bool alternate = true;
     for (int i = 0; i < lookup.FilterCount(); ++i) {
@@ -145,11 +152,11 @@ void FillMixed(TFOListView& list, const TItemLookup& lookup, const TAllItemsCont
             if (entry.isExistingItem) {
                 if (entry.hasRecommendation) {
                     const auto& first = *entry.optionItem->similarityGroup->items.front();
-                    TargetProgress(context, first.measureID, first.transformationID, installed, total);
+                    TargetProgress(context, *standing, first.measureID, first.transformationID, installed, total);
                 }
             } else {
                 const TTransformationRef ref = TransformationOf(entry);
-                TargetProgress(context, ref.measureID, ref.transformationID, installed, total);
+                TargetProgress(context, *standing, ref.measureID, ref.transformationID, installed, total);
             }
             if (context.hideFinished) {
                 if (entry.isExistingItem && !entry.hasRecommendation)

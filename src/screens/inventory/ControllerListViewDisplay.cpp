@@ -12,6 +12,7 @@
 #include "components/PartNavigationHeader.h"
 #include "components/Switch.h"
 #include "proposal/MeasuresEngine.h"
+#include "proposal/StandingTargets.h"
 #include "screens/common/DoneFileAnswer.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/common/IdleAfterPaint.h"
@@ -628,13 +629,19 @@ void TControllerListViewDisplay::DoAllItemsShowAreas(const TFOListViewItem& row)
     if (const auto recommendation = RowObjectAs<TFileTransformationItem>(&row)) {
         const TransformationV1* transformation =
             measureEngine->GetTransformation(recommendation->measureID, recommendation->transformationID);
-        if (!transformation || !transformation->actionV1 || transformation->actionV1->targets.empty())
+        const Measure* owner = measureEngine->GetMeasure(recommendation->measureID);
+        if (!transformation || !transformation->actionV1 || !owner)
+            return;
+        // The areas its count is made of: a target in a deleted area, or for a deleted item, is not.
+        const measuresengine::TStandingTargets standing(file.get(), measureEngine->LastFileStageID());
+        for (const auto& target : transformation->actionV1->targets)
+            if (target && standing.AreaOf(*owner, *transformation, *target)) {
+                areas.areaIDs << target->areaCompareID;
+                areas.areaCounts.push_back(target->count);
+            }
+        if (areas.areaIDs.isEmpty())
             return;
         areas.title = recommendation->title;
-        for (const auto& target : transformation->actionV1->targets) {
-            areas.areaIDs << target->areaCompareID;
-            areas.areaCounts.push_back(target->count);
-        }
     } else if (const auto entry = RowObjectAs<TExistingAndRecommendedDTO>(&row)) {
         areas.title = entry->name;
         areas.itemHash = entry->itemHash;

@@ -21,7 +21,7 @@ const QString kCollectionUsage = QStringLiteral("Collection");
 // A stored text of the file's two fields that holds no list: blank, or "null".
 bool HoldsNoList(const QString& text) { return text.trimmed().isEmpty() || text == QLatin1String("null"); }
 
-bool IsCollector(const Measure& m) { return m.usage.isEmpty() || m.usage == kCollectionUsage; }
+using measuresengine::IsCollector;
 
 template <class T>
 T* FindById(const OwnedList<T>& list, const QString& id)
@@ -57,6 +57,8 @@ T* AppendWithNewId(OwnedList<T>& list)
 using measuresengine::IndexById;
 
 namespace measuresengine {
+
+bool IsCollector(const Measure& m) { return m.usage.isEmpty() || m.usage == kCollectionUsage; }
 
 QHash<QString, Measure*> IndexById(const TMeasures& measures)
 {
@@ -484,9 +486,19 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString& proposalID)
 void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure& clone)
 {
     QHash<QString, TransformationV1*> cloneTransformations;
+    // A part the clone holds without targets (its transformation parted where the clone stood
+    // elsewhere) is used in the proposal as the rest of its transformation is.
+    QSet<QString> withoutTargets;
     for (const auto& t : clone.transformations)
-        if (t && !cloneTransformations.contains(t->id))
+        if (t && !cloneTransformations.contains(t->id)) {
             cloneTransformations.insert(t->id, t.get());
+            if (t->actionV1 && t->actionV1->targets.empty())
+                withoutTargets.insert(t->id);
+        }
+    const auto used = [](const TransformationV1& t) {
+        return t.actionV1 && std::any_of(t.actionV1->targets.begin(), t.actionV1->targets.end(),
+                                         [](const auto& target) { return target && target->usedInProposal; });
+    };
     for (const auto& t : collector.transformations)
         if (t && !cloneTransformations.contains(t->id)) {
             auto copy = measuresengine::DeepCopy(*t);
@@ -511,6 +523,11 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
             continue;
         TransformationActionV1& ca = *ct->actionV1;
         TransformationActionV1& pa = *pt->actionV1;
+        // The targets come from the collector: so does what names the item they stand on.
+        if (ct->filter && pt->filter) {
+            pt->filter->filterHash = ct->filter->filterHash;
+            pt->filter->transformationID = ct->filter->transformationID;
+        }
         pa.jsonObject = ca.jsonObject;
         pa.note = ca.note;
         QHash<QString, AreaTarget*> cloneTargets;
@@ -550,9 +567,9 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
         TransformationV1* pt = cloneTransformations.value(ct->id);
         if (!pt || !pt->actionV1)
             continue;
-        bool anyUsed = false;
-        for (const auto& target : pt->actionV1->targets)
-            anyUsed = anyUsed || (target && target->usedInProposal);
+        const auto usedKin = [&](const auto& kin) { return kin && kin.get() != pt && guid::AreKin(kin->id, pt->id) && used(*kin); };
+        const bool anyUsed = used(*pt) || (withoutTargets.contains(pt->id)
+                                           && std::any_of(clone.transformations.begin(), clone.transformations.end(), usedKin));
         if (anyUsed)
             for (const auto& target : pt->actionV1->targets)
                 if (target)

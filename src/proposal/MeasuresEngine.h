@@ -134,7 +134,12 @@ public:
     void UpdateItemLifetime(const QString& itemID, double newLifetime, const QString& measureID);
     void UpdateItemMultiplier(const QString& itemID, double newMultiplier, const QString& measureID);
     int GetRecommendedNoteCount() const;
+    // The recommendation notes of the collector measures; a note that a parted recommendation
+    // carries in several of its parts is one note, listed once.
     std::vector<TRecommendedNoteInfo> GetRecommendedNotes() const;
+    // Writes the note of a recommendation, and of every part of it that carried the same note;
+    // whether the recommendation is there.
+    bool SetRecommendationNote(const QString& measureID, const QString& transformationID, const QString& note);
 
     // Occurrences and identity changes.
     AreaTarget* GetOccurence(const QString& transformationID, const QString& measureID, const QString& areaID) const;
@@ -149,6 +154,9 @@ public:
     // from the hash it has now, however the moves chain or swap): each area's target goes to the
     // hash the move gives that area, and a transformation whose targets go to more than one hash
     // parts, one transformation per hash with the targets (and the associated items) of its areas.
+    // A collector's targets decide how it parts, and its proposal copies part the same way into
+    // the same ids whatever targets they hold. Control targets follow in their area: by hash to the
+    // area's new hash, by transformation to the part standing there.
     void MoveItemHashes(const TItemHashMoves& moves);
 
     // The first measure, in file order, with a transformation of that id.

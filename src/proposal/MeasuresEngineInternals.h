@@ -28,6 +28,9 @@ inline const QString kModeHash = QStringLiteral("hash");
 inline const QString kModeTransformation = QStringLiteral("transformation");
 }
 
+// Whether the measure records the inventory's choices rather than being a proposal's copy of them.
+bool IsCollector(const Measure& m);
+
 // The first element whose key (a member such as &T::id) equals the text; null when none.
 template <class T>
 T* FindFirst(const OwnedList<T>& list, QString T::*key, const QString& value)

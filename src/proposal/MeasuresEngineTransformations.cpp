@@ -281,14 +281,34 @@ void TMeasuresEngine::UpdateItemMultiplier(const QString&, double, const QString
 
 namespace {
 
-// Collector transformations that carry a recommendation note, in file order.
+bool CarriesNote(const TransformationV1& t)
+{
+    return (t.operation == kAdd || t.operation == kExchange) && t.actionV1 && !t.actionV1->note.isEmpty();
+}
+
+// Whether two transformations of a measure carry one note: parts of one recommendation (ids of one
+// kin) whose notes still read alike.
+bool ShareNote(const TransformationV1& a, const TransformationV1& b)
+{
+    return guid::AreKin(a.id, b.id) && a.actionV1->note == b.actionV1->note;
+}
+
+// Collector transformations that carry a recommendation note, in file order; a note its parted
+// recommendation carries in several parts once, with the first of them.
 template <class Visit>
 void ForEachNotedRecommendation(const std::vector<Measure*>& collectors, Visit visit)
 {
-    for (const Measure* m : collectors)
-        for (const auto& t : m->transformations)
-            if (t && (t->operation == kAdd || t->operation == kExchange) && t->actionV1 && !t->actionV1->note.isEmpty())
-                visit(*m, *t);
+    for (const Measure* m : collectors) {
+        std::vector<const TransformationV1*> visited;
+        for (const auto& t : m->transformations) {
+            if (!t || !CarriesNote(*t))
+                continue;
+            if (std::any_of(visited.begin(), visited.end(), [&](const TransformationV1* seen) { return ShareNote(*seen, *t); }))
+                continue;
+            visited.push_back(t.get());
+            visit(*m, *t);
+        }
+    }
 }
 
 }
@@ -308,6 +328,20 @@ std::vector<TRecommendedNoteInfo> TMeasuresEngine::GetRecommendedNotes() const
         notes.push_back({m.id, t.id, t.actionV1->note, item ? item->Name() : QString()});
     });
     return notes;
+}
+
+bool TMeasuresEngine::SetRecommendationNote(const QString& measureID, const QString& transformationID, const QString& note)
+{
+    Measure* m = GetMeasure(measureID);
+    TransformationV1* written = FindTransformation(m, transformationID);
+    if (!written || !written->actionV1)
+        return false;
+    // Every part of the recommendation that carries the note gets the new one with it.
+    for (const auto& t : m->transformations)
+        if (t && t.get() != written && CarriesNote(*t) && ShareNote(*t, *written))
+            t->actionV1->note = note;
+    written->actionV1->note = note;
+    return true;
 }
 
 // ---- occurrences and identity changes
@@ -442,65 +476,196 @@ OwnedList<AreaTarget> TakeTargets(TransformationActionV1& action, const QSet<QSt
     return taken;
 }
 
+// Which measure decides how a measure's transformations part: a proposal's copy follows its
+// collector, a collector (or a copy whose collector is gone) itself.
+QString FamilyOf(const Measure& m)
+{
+    return measuresengine::IsCollector(m) || m.collectorMeasureID.isEmpty() ? m.id : m.collectorMeasureID;
+}
+
+// The areas of a transformation's targets by the hash the move gives each.
+QHash<QString, QSet<QString>> AreasByHash(const TransformationV1& t, const TItemHashMove& move)
+{
+    QHash<QString, QSet<QString>> areas;
+    if (t.actionV1)
+        for (const auto& target : t.actionV1->targets)
+            if (target)
+                areas[move.ForArea(target->areaCompareID)].insert(target->areaCompareID);
+    return areas;
+}
+
+// How a transformation of a moved hash parts: the hash it stays on, keeping its id (the first of
+// the move's hashes that its targets go to, the first of all without targets), and the hashes each
+// of its parts goes to, in the move's order.
+struct TParting {
+    QString stays;
+    QStringList parts;
+};
+
+TParting PartingOf(const TransformationV1& t, const TItemHashMove& move)
+{
+    const QHash<QString, QSet<QString>> areas = AreasByHash(t, move);
+    TParting parting;
+    for (const QString& hash : move.to) {
+        if (!areas.contains(hash))
+            continue;
+        if (parting.stays.isEmpty())
+            parting.stays = hash;
+        else
+            parting.parts.append(hash);
+    }
+    if (parting.stays.isEmpty())
+        parting.stays = move.to.front();
+    return parting;
+}
+
+// A transformation the move reached (or one associated with it): the move and the hash its host
+// stays on, so that what refers to it by id in an area finds the piece standing there.
+struct TPlaced {
+    QString family;
+    const TItemHashMove* move = nullptr;
+    QString stays;
+};
+
+using TPartIDs = QHash<std::pair<QString, QString>, QString>;  // (transformation id, hash) -> part id
+
+// Control targets follow what they control in their area: a hash to the hash the move gives the
+// area's item, a parted transformation to its piece standing in the area.
+void FollowWithControls(TMeasures& measures, const TItemHashMoves& moves,
+                        const QHash<QString, std::vector<TPlaced>>& placed, const TPartIDs& partIDs)
+{
+    for (const auto& m : measures.items) {
+        if (!m)
+            continue;
+        const QString family = FamilyOf(*m);
+        for (const auto& t : m->transformations) {
+            if (!t || !t->actionV1)
+                continue;
+            for (const auto& target : t->actionV1->targets) {
+                if (!target)
+                    continue;
+                for (const auto& control : target->controlTargets) {
+                    if (!control || !control->filter)
+                        continue;
+                    Filter& filter = *control->filter;
+                    const QString area = control->areaCompareID.isEmpty() ? target->areaCompareID : control->areaCompareID;
+                    if (filter.filterMode == kModeHash) {
+                        if (const auto move = moves.constFind(filter.filterHash); move != moves.constEnd())
+                            filter.filterHash = move->ForArea(area);
+                        continue;
+                    }
+                    const auto pieces = placed.constFind(filter.transformationID);
+                    if (filter.filterMode != kModeTransformation || pieces == placed.constEnd())
+                        continue;
+                    // Where the control's own measures hold the transformation their parting
+                    // decides; elsewhere any measure's does, as all part into the same ids.
+                    const auto own = std::find_if(pieces->begin(), pieces->end(), [&](const TPlaced& p) { return p.family == family; });
+                    const TPlaced& piece = own == pieces->end() ? pieces->front() : *own;
+                    const QString hash = piece.move->ForArea(area);
+                    if (hash == piece.stays)
+                        continue;
+                    if (const auto part = partIDs.constFind({filter.transformationID, hash}); part != partIDs.constEnd())
+                        filter.transformationID = *part;
+                }
+            }
+        }
+    }
+}
+
 }
 
 void TMeasuresEngine::MoveItemHashes(const TItemHashMoves& moves)
 {
     if (moves.isEmpty())
         return;
-    // A part's id follows from the transformation and the hash it goes to: a collector measure and
-    // its proposal clones, which share their transformations' ids, part alike.
-    QHash<std::pair<QString, QString>, QString> partIDs;
+    // A part's id follows from the transformation and the hash it goes to, of the transformation's
+    // kin: a collector measure and its proposal copies, which share their transformations' ids,
+    // part into the same ids.
+    TPartIDs partIDs;
     const auto partID = [&](const QString& id, const QString& hash) {
         QString& made = partIDs[{id, hash}];
         if (made.isEmpty())
-            made = guid::NewText();
+            made = guid::NewKinText(id);
         return made;
     };
+    const auto moveOf = [&](const TransformationV1& t) {
+        return t.filter && t.filter->filterMode == kModeHash ? moves.constFind(t.filter->filterHash) : moves.constEnd();
+    };
+    const auto forEachAssociated = [](const Measure& m, const TransformationV1& t, const auto& visit) {
+        for (const auto& other : m.transformations)
+            if (other && IsAssociatedWith(*other, t.id) && other->actionV1)
+                visit(*other);
+    };
+
+    // How each collector's transformations part, decided from the collector's targets: its copies
+    // part the same way whatever targets each holds at this moment, so that a copy brought in step
+    // later finds each target's piece under the same id and filter, with its own money on it.
+    using Key = std::pair<QString, QString>;  // family, transformation id
+    QHash<Key, TParting> partings;
+    QHash<Key, QSet<QString>> associatedParts;  // the hashes an associated transformation has parts on
+    for (const auto& m : BoundMeasures().items) {
+        if (!m || !measuresengine::IsCollector(*m))
+            continue;
+        for (const auto& t : m->transformations) {
+            const auto move = t ? moveOf(*t) : moves.constEnd();
+            if (move == moves.constEnd())
+                continue;
+            const TParting parting = PartingOf(*t, *move);
+            const QHash<QString, QSet<QString>> areas = AreasByHash(*t, *move);
+            forEachAssociated(*m, *t, [&](const TransformationV1& other) {
+                for (const auto& target : other.actionV1->targets)
+                    for (const QString& hash : parting.parts)
+                        if (target && areas.value(hash).contains(target->areaCompareID))
+                            associatedParts[{m->id, other.id}].insert(hash);
+            });
+            partings.insert({m->id, t->id}, parting);
+        }
+    }
+
+    QHash<QString, std::vector<TPlaced>> placed;  // by transformation id
     for (const auto& m : BoundMeasures().items) {
         if (!m)
             continue;
+        const QString family = FamilyOf(*m);
         std::vector<std::unique_ptr<TransformationV1>> parts;
         for (const auto& t : m->transformations) {
-            if (!t || !t->filter || t->filter->filterMode != kModeHash)
-                continue;
-            const auto move = moves.constFind(t->filter->filterHash);
+            const auto move = t ? moveOf(*t) : moves.constEnd();
             if (move == moves.constEnd())
                 continue;
-            // The areas of the targets by the hash each goes to.
-            QHash<QString, QSet<QString>> areasTo;
-            if (t->actionV1)
-                for (const auto& target : t->actionV1->targets)
-                    if (target)
-                        areasTo[move->ForArea(target->areaCompareID)].insert(target->areaCompareID);
-            // The transformation itself goes to the first hash of the move that its targets go to
-            // (the first of all without targets); each other hash gets a part of it.
-            const auto stays = std::find_if(move->to.begin(), move->to.end(), [&](const QString& hash) { return areasTo.contains(hash); });
-            t->filter->filterHash = stays == move->to.end() ? move->to.front() : *stays;
-            for (const QString& hash : move->to) {
-                if (hash == t->filter->filterHash || !areasTo.contains(hash))
-                    continue;
-                const QSet<QString>& areas = areasTo[hash];
+            QHash<QString, QSet<QString>> areas = AreasByHash(*t, *move);
+            const TParting parting = partings.value({family, t->id}, PartingOf(*t, *move));
+            // The collector's parts, and one for each other hash this measure's own targets go to.
+            QStringList partHashes;
+            for (const QString& hash : move->to)
+                if (hash != parting.stays && (parting.parts.contains(hash) || areas.contains(hash)))
+                    partHashes.append(hash);
+            t->filter->filterHash = parting.stays;
+            placed[t->id].push_back({family, &*move, parting.stays});
+            if (!t->actionV1)
+                continue;
+            for (const QString& hash : partHashes) {
+                const QSet<QString>& partAreas = areas[hash];
                 auto part = measuresengine::DeepCopy(*t);
                 part->id = partID(t->id, hash);
                 part->filter->filterHash = hash;
-                part->actionV1->targets = TakeTargets(*t->actionV1, areas);
+                part->actionV1->targets = TakeTargets(*t->actionV1, partAreas);
                 // What is added with the transformation in those areas goes with their part.
-                for (const auto& other : m->transformations)
-                    if (other && IsAssociatedWith(*other, t->id) && other->actionV1) {
-                        OwnedList<AreaTarget> associated = TakeTargets(*other->actionV1, areas);
-                        if (associated.empty())
-                            continue;
-                        auto with = measuresengine::DeepCopy(*other);
-                        with->id = partID(other->id, hash);
-                        with->filter->transformationID = part->id;
-                        with->actionV1->targets = std::move(associated);
-                        parts.push_back(std::move(with));
-                    }
+                forEachAssociated(*m, *t, [&](TransformationV1& other) {
+                    OwnedList<AreaTarget> associated = TakeTargets(*other.actionV1, partAreas);
+                    if (associated.empty() && !associatedParts.value({family, other.id}).contains(hash))
+                        return;
+                    auto with = measuresengine::DeepCopy(other);
+                    with->id = partID(other.id, hash);
+                    with->filter->transformationID = part->id;
+                    with->actionV1->targets = std::move(associated);
+                    parts.push_back(std::move(with));
+                });
                 parts.push_back(std::move(part));
             }
+            forEachAssociated(*m, *t, [&](const TransformationV1& other) { placed[other.id].push_back({family, &*move, parting.stays}); });
         }
         for (auto& part : parts)
             AddTransformation(m.get(), std::move(part));
     }
+    FollowWithControls(BoundMeasures(), moves, placed, partIDs);
 }

@@ -171,8 +171,9 @@ TEST_F(AreaItemNotes, LookupsCompareIdsAndHashesExactly)
 // Moves given together are one substitution: each note moves once, from the hash it had, whether
 // the moves chain (H1 to H2 and H2 to H3), swap or merge two hashes into one; a hash that parts
 // keeps its note on the first of its hashes and gives a copy (an id of its own) to each other one.
-// Parted copies meeting again (a later substitution) show once: a note put on a hash where the same
-// note (text, author, time, photo file) stands is not added; one differing in any of them is.
+// Parted copies meeting again (a later substitution) show once: a copy put on a hash where a copy of
+// the same note still reading alike (text, author, time, photo file) stands is not added; one
+// differing in any of them is, and so are notes written apart (ids of no kin) however alike.
 TEST_F(AreaItemNotes, SpreadNotesHashesMovesEachNoteOnceFromTheHashItHadAndCopiesItWhereItParts)
 {
     using Moves = QHash<QString, QStringList>;
@@ -216,9 +217,12 @@ TEST_F(AreaItemNotes, SpreadNotesHashesMovesEachNoteOnceFromTheHashItHadAndCopie
          {"Boiler@M", "Pipe@h1"}, {{"H1", {"M"}}, {"N", {"M"}}}},
         {"parted, then parted again onto the other part", {{"H1", {"H1", "N"}}}, {"first@H1", "first@N", "second@H2", "third@H1", "third@N"},
          {"Boiler@H1", "Boiler@N", "Pipe@h1"}, {{"H1", {"H1", "N"}}}},
-        {"alike notes merged: only the same note twice shows once", {{"H1", {"N"}}, {"H2", {"N"}}},
-         {"same@N", "same@N", "same@N"}, {"Meter@N", "Meter@N"}, {}, alike},
-        {"alike notes merged onto a kept hash", {{"H2", {"H1"}}}, {"same@H1", "same@H1", "same@H1"}, {"Meter@H1", "Meter@H1"}, {}, alike},
+        {"alike notes written apart all stay when merged", {{"H1", {"N"}}, {"H2", {"N"}}},
+         {"same@N", "same@N", "same@N", "same@N"}, {"Meter@N", "Meter@N", "Meter@N"}, {}, alike},
+        {"alike notes written apart all stay when merged onto a kept hash", {{"H2", {"H1"}}},
+         {"same@H1", "same@H1", "same@H1", "same@H1"}, {"Meter@H1", "Meter@H1", "Meter@H1"}, {}, alike},
+        {"alike notes: a parted copy meeting its note again shows once, the others stay", {{"H1", {"H1", "H2"}}},
+         {"same@H1", "same@H1", "same@H1", "same@H1"}, {"Meter@H1", "Meter@H1", "Meter@H1"}, {{"H2", {"H1"}}}, alike},
     };
     for (const auto& [name, moves, texts, photos, then, notes] : cases) {
         SCOPED_TRACE(name);

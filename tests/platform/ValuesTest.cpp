@@ -57,6 +57,27 @@ TEST(GuidNew, RandomVersionFourIdsThatDoNotRepeat)
     EXPECT_EQ(drawn.size(), 10000);
 }
 
+// Copies made one from another know each other; ids drawn apart, or service ids in another form
+// that name other things, do not.
+TEST(GuidKin, CopiesOfOneIdAreKinWhateverTheirFormAndIdsDrawnApartAreNot)
+{
+    const QString origin = guid::NewText();
+    const QString copy = guid::NewKinText(origin);
+    const QString copyOfCopy = guid::NewKinText(copy);
+    EXPECT_EQ(copy.size(), 38);
+    EXPECT_NE(copy, origin);
+    EXPECT_EQ(guid::FromText(copy).version(), QUuid::Random);
+    EXPECT_TRUE(guid::AreKin(origin, copy));
+    EXPECT_TRUE(guid::AreKin(copyOfCopy, origin));
+    EXPECT_TRUE(guid::AreKin(origin.toLower().mid(1, 36), copy));  // as the service may write it
+    EXPECT_FALSE(guid::AreKin(origin, guid::NewText()));
+    EXPECT_FALSE(guid::AreKin(copy, guid::NewKinText(guid::NewText())));
+    // An id that is no GUID has kin too, and differs from another such id.
+    EXPECT_TRUE(guid::AreKin(QStringLiteral("T1"), guid::NewKinText(QStringLiteral("T1"))));
+    EXPECT_FALSE(guid::AreKin(QStringLiteral("T1"), guid::NewKinText(QStringLiteral("T2"))));
+    EXPECT_FALSE(guid::AreKin(QStringLiteral("T1"), QStringLiteral("T2")));
+}
+
 TEST(AutomaticNames, UnderscoreBeforeCapitalOrDigitAfterSmallLetter)
 {
     const struct { const char* in; const char* out; } cases[] = {

@@ -20,6 +20,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubControllerMeasureInfo.h"
 #include "screens/inventory/SubControllerRecommendedInfo.h"
+#include "screens/notes/ControllerNotesSummary.h"
 
 #include <QCheckBox>
 #include <QSet>
@@ -325,6 +326,213 @@ TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
         const TItemShows shows = storedShows(named);
         EXPECT_EQ(lines(shows.lines), lines(expected));
         EXPECT_EQ(shows.strays, QStringList());
+    }
+}
+
+// When a group of copies parts (one copy renamed alone, the question answered No), everything that
+// hangs on its exchange follows, whether a proposal's copy of the exchange is behind its collector
+// (a target added after the proposal was made) or ahead of it (a target the collector dropped
+// since): collector and copy part into the same transformations; every target's filter names its
+// own area's item; the sensor's controls, by hash and by transformation, follow the items they
+// control; the copy's own price and incentive go with each of its parts; the exchange's note is
+// listed once. Checked in memory, after the inventory brings the copy in step, and as the store
+// holds the file; the proposal's savings, the sensor's included, stay what they were.
+TEST_F(ItemInfoPanel, WhatHangsOnAnExchangeFollowsItsItemsWhenTheirGroupParts)
+{
+    const struct Case {
+        const char* name;
+        bool copyAhead;
+        int renamed;  // the area whose copy is renamed alone
+    } cases[] = {
+        {"copy behind its collector, the sales floor renamed", false, 1},
+        {"copy behind its collector, the kitchen renamed", false, 0},
+        {"copy ahead of its collector, the sales floor renamed", true, 1},
+        {"copy ahead of its collector, the kitchen renamed", true, 0},
+    };
+    const QString kNote = QStringLiteral("Use 4000K, ceiling is low");
+    const auto itemText = [](const QString& name, double watts) {
+        auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+        item->SetName(name);
+        item->SetClassIdentifier(QStringLiteral("Lighting"));
+        item->SetEnergyConsumptionRateElectricity(NDouble(watts));
+        return SerializeAreaItemToBase64(item);
+    };
+    const auto control = [](double percent, const QString& mode, const QString& reference) {
+        auto made = std::make_unique<ControlTarget>();
+        made->controlSavingsPercentage = percent;
+        made->filter = std::make_unique<Filter>();
+        made->filter->filterMode = mode;
+        (mode == "hash" ? made->filter->filterHash : made->filter->transformationID) = reference;
+        return made;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        file = TBOBaseObject::Create<TIBF_File>();
+        file->Set_Program(program);
+        Anchor()->TransferFiles().Add(file);
+        App().SetCurrentFile(file);
+        AddAreasWithCopies();
+        for (const auto& copy : copies) {
+            copy->SetEnergyConsumptionRateElectricity(NDouble(100));
+            copy->SetOperating_Schedule(NDouble(2000));
+            copy->SetOperating_ScheduleInPeak(NDouble(500));
+            App().UpdateHash(copy.get(), true, false);
+        }
+        const QString hash = copies[0]->AreaItemHashID();
+        const std::vector<QString> area = AreaIDs({0, 1, 2});  // kitchen, sales floor, office
+
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        Measure relampLibrary;
+        relampLibrary.title = QStringLiteral("Relamp");
+        const QString relamp = engine.AddMeasure(relampLibrary, false);
+        const QString exchange = engine.AppendExchangeItem(hash, itemText(QStringLiteral("LED Panel"), 50), relamp);
+        engine.GetTransformation(relamp, exchange)->actionV1->note = kNote;
+        for (const auto& [index, count] : {std::pair{1, 3}, std::pair{2, 5}})
+            engine.AppendAreaTargetCount(exchange, relamp, area[size_t(index)], count);
+        if (c.copyAhead)
+            engine.AppendAreaTargetCount(exchange, relamp, area[0], 12);
+        // A sensor in each area: on the kitchen's CFLs by their hash, on the new LEDs elsewhere.
+        Measure sensorLibrary;
+        sensorLibrary.title = QStringLiteral("Sensors");
+        const QString sensors = engine.AddMeasure(sensorLibrary, false);
+        const QString sensor = engine.AppendAddItem(itemText(QStringLiteral("Occupancy Sensor"), 1), sensors);
+        engine.GetTransformation(sensors, sensor)->actionV1->isControl = true;
+        for (size_t n = 0; n < area.size(); ++n) {
+            engine.AppendAreaTargetCount(sensor, sensors, area[n], 1);
+            engine.GetOccurence(sensor, sensors, area[n])->controlTargets.push_back(
+                n == 0 ? control(20, QStringLiteral("hash"), hash) : control(30, QStringLiteral("transformation"), exchange));
+        }
+        // The proposal's copy with money of its own and an incentive on the exchange.
+        const QString proposal = engine.AddProposal(QStringLiteral("Offer"), QString());
+        Measure* offer = nullptr;
+        for (Measure* m : engine.GetMeasuresForProposal(proposal)) {
+            for (const auto& t : m->transformations)
+                for (const auto& target : t->actionV1->targets)
+                    target->usedInProposal = true;
+            if (m->collectorMeasureID == relamp)
+                offer = m;
+        }
+        ASSERT_NE(offer, nullptr);
+        engine.UpdateItemCosts(exchange, 20, 10, 0, 0, 0, 99, 15, 0, 0, offer->id, QString());
+        engine.GetTransformation(offer->id, exchange)->actionV1->incentive = std::make_unique<Expression>();
+        engine.GetTransformation(offer->id, exchange)->actionV1->incentive->resultStoragePropertyName = QStringLiteral("rebate");
+        // In the same visit the collector gains a kitchen target, or loses the one the copy holds.
+        std::vector<QString> emptied;
+        if (c.copyAhead)
+            engine.RemoveOccurence(exchange, relamp, area[0], emptied);
+        else
+            engine.AppendAreaTargetCount(exchange, relamp, area[0], 12);
+        engine.UpdateFile();
+        App().SaveAnchor();
+
+        // The proposal's energy savings as it would be projected after the inventory is left.
+        const auto savings = [&](const std::shared_ptr<TIBF_File>& of) {
+            TMeasuresEngine projected;
+            projected.SetFile(of);
+            projected.EqualizeProposalMeasures(proposal);
+            projected.CalculateViewItemDataForProposal(proposal);
+            projected.CalculateSavingsAndCost(proposal);
+            QStringList fuels;
+            const auto& totals = *projected.ResultProjection().fileProjection;
+            for (const auto* list : {&totals.totalEnergyReductionPerYearNonPeak, &totals.totalEnergyReductionPerYearInPeak})
+                for (const auto& pair : *list)
+                    fuels << pair->energyType + u'=' + QString::number(pair->value);
+            return fuels.join(u' ');
+        };
+        const QString savedBefore = savings(file);
+
+        TAreaItemWithOptions row;
+        row.areaItem = copies[size_t(c.renamed)];
+        row.areaID = area[size_t(c.renamed)];
+        row.itemHash = hash;
+        messages.questions.clear();
+        messages.answers = {false};
+        QPointer<TSubControllerItemInfo> panel =
+            Open({area[size_t(c.renamed)]}, &engine, hash, [&](auto& dto) { dto.aiWithOptions = &row; });
+        Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("CFL 2-lamp"));
+        QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+        ASSERT_NE(copies[size_t(c.renamed)]->AreaItemHashID(), hash);
+
+        // What the measures refer to that does not stand in its area, one line each.
+        const auto strays = [](const TIBF_File& of, const TMeasures& measures) -> std::string {
+            QHash<QString, QSet<QString>> hashesIn;  // by area: its items' hashes
+            for (const auto& a : of.Areas().ToVector())
+                for (const auto& item : a->AreaItems().ToVector())
+                    hashesIn[CompareIDText(*a)].insert(item->AreaItemHashID());
+            QHash<QString, QSet<QString>> standsIn;  // by transformation id: the areas of its targets
+            for (const auto& m : measures.items)
+                for (const auto& t : m->transformations)
+                    for (const auto& target : t->actionV1->targets)
+                        standsIn[t->id].insert(target->areaCompareID);
+            const auto refersToStanding = [&](const Filter& filter, const QString& areaID) {
+                return filter.filterMode == "hash" ? hashesIn.value(areaID).contains(filter.filterHash)
+                                                   : standsIn.value(filter.transformationID).contains(areaID);
+            };
+            QStringList found;
+            for (const auto& m : measures.items)
+                for (const auto& t : m->transformations)
+                    for (const auto& target : t->actionV1->targets) {
+                        const QString where = m->title + u'/' + m->usage + QStringLiteral(" in ") + FindAreaByCompareID(&of, target->areaCompareID)->Name();
+                        if (t->filter && !t->filter->filterMode.isEmpty() && !refersToStanding(*t->filter, target->areaCompareID))
+                            found << where + QStringLiteral(": filter ") + t->filter->filterHash + t->filter->transformationID;
+                        for (const auto& ct : target->controlTargets)
+                            if (!refersToStanding(*ct->filter, target->areaCompareID))
+                                found << where + QStringLiteral(": control of ") + ct->filter->filterHash + ct->filter->transformationID;
+                    }
+            return found.join(u'\n').toStdString();
+        };
+        // Each proposal part of the exchange carries the copy's own money and incentive.
+        const auto offerPieces = [&](const TMeasures& measures) {
+            QStringList pieces;
+            for (const auto& m : measures.items)
+                if (m->collectorMeasureID == relamp)
+                    for (const auto& t : m->transformations) {
+                        const auto& action = *t->actionV1;
+                        pieces << QStringLiteral("%1 %2 %3").arg(action.unitItemPrice).arg(action.incentive ? action.incentive->resultStoragePropertyName : "none").arg(action.targets.size());
+                    }
+            return pieces;
+        };
+        // The transformations of the exchange in a measure: "id hash: areas", sorted.
+        const auto shape = [&](const Measure& m) -> std::string {
+            QStringList lines;
+            for (const auto& t : m.transformations) {
+                QStringList areas;
+                for (const auto& target : t->actionV1->targets)
+                    areas << FindAreaByCompareID(file.get(), target->areaCompareID)->Name();
+                areas.sort();
+                lines << t->id + u' ' + t->filter->filterHash + QStringLiteral(": ") + areas.join(QStringLiteral(", "));
+            }
+            lines.sort();
+            return lines.join(u'\n').toStdString();
+        };
+        const auto notesListed = [&](const TIBF_File& of, const TMeasuresEngine& me) {
+            const std::vector<TNotesSummaryRow> rows = CollectNotes(of, me);
+            return std::count_if(rows.begin(), rows.end(), [&](const auto& r) { return r->Text == kNote; });
+        };
+
+        EXPECT_EQ(strays(*file, engine.GetMeasures()), "") << "before the copy is brought in step";
+        EXPECT_EQ(notesListed(*file, engine), 1);
+        // The inventory left: the copy is brought in step with its collector and stored.
+        CaseEdits().StoreEngineMeasures(file, [&] {
+            engine.EqualizeProposalMeasures(proposal);
+            engine.UpdateFile();
+        });
+        EXPECT_EQ(strays(*file, engine.GetMeasures()), "") << "after the copy is brought in step";
+        EXPECT_EQ(shape(*engine.GetMeasure(relamp)), shape(*offer)) << "collector and copy part alike";
+        for (const QString& piece : offerPieces(engine.GetMeasures()))
+            EXPECT_TRUE(piece.startsWith("99 rebate ")) << piece.toStdString();
+
+        db::ObjectManager stored(LocalDB->ObjectManager().GetConnection(), LocalDB->ObjectManager().GetMapping());
+        const auto storedFile = stored.Find<TIBF_File>(file->ID());
+        ASSERT_NE(storedFile, nullptr);
+        TMeasuresEngine reloaded;
+        reloaded.SetFile(storedFile);
+        EXPECT_EQ(strays(*storedFile, reloaded.GetMeasures()), "") << "as stored";
+        EXPECT_EQ(offerPieces(reloaded.GetMeasures()), offerPieces(engine.GetMeasures()));
+        EXPECT_EQ(notesListed(*storedFile, reloaded), 1);
+        EXPECT_EQ(savings(storedFile).toStdString(), savedBefore.toStdString());
     }
 }
 

@@ -5,10 +5,13 @@
 
 #include "components/CorvaneButton.h"
 #include "components/FOListView.h"
+#include "orm/AreaItemStrings.h"
+#include "proposal/MeasuresEngine.h"
 #include "screens/notes/MeasuresAndNotes.h"
 #include "screens/notes/PhotoDevice.h"
 #include "screens/notes/PhotoView.h"
 #include "screens/notes/SubControllerPhotoNote.h"
+#include "screens/notes/SubControllerTextNote.h"
 #include "shell/SearchHeaders.h"
 
 #include <QLabel>
@@ -114,6 +117,62 @@ TEST_F(NotesSummary, AChangedCaptionShowsAtOnceACancelledOneChangesNothing)
     dialog->Memo1->setPlainText(QStringLiteral("never stored"));
     dialog->Cancel();
     EXPECT_EQ(summary->FOListView1->Items()[0]->Text, "lamp label");
+}
+
+// A recommendation whose items parted holds its note in each part: the note, written once, is
+// listed once and changed in every part at once; a like note written on another recommendation of
+// the measure stays a row of its own and keeps its text.
+TEST_F(NotesSummary, ARecommendationNoteItsPartsCarryIsListedOnceAndChangedInEveryPart)
+{
+    const QString note = QStringLiteral("Use 4000K, ceiling is low");
+    const QString office = QStringLiteral("{A0000000-0000-0000-0000-000000000001}");
+    const QString hall = QStringLiteral("{A0000000-0000-0000-0000-000000000002}");
+    auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+    led->SetName(QStringLiteral("LED Panel"));
+    led->SetClassIdentifier(QStringLiteral("Lighting"));
+    QString measure, parted, apart;
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        Measure library;
+        library.title = QStringLiteral("Relamp");
+        measure = engine.AddMeasure(library, false);
+        parted = engine.AppendExchangeItem(QStringLiteral("HASH-LAMP"), SerializeAreaItemToBase64(led), measure);
+        apart = engine.AppendExchangeItem(QStringLiteral("HASH-PUMP"), SerializeAreaItemToBase64(led), measure);
+        for (const QString& t : {parted, apart}) {
+            engine.GetTransformation(measure, t)->actionV1->note = note;
+            for (const QString& area : {office, hall})
+                engine.AppendAreaTargetCount(t, measure, area, 2);
+        }
+        // The lamp of the hall renamed alone: its exchange parts, the note in both parts.
+        engine.MoveItemHashes({{"HASH-LAMP", {{"HASH-LAMP", "HASH-LAMP-2"}, {{hall, "HASH-LAMP-2"}}}}});
+        ASSERT_EQ(engine.GetMeasure(measure)->transformations.size(), 3u);
+        engine.UpdateFile();
+    }
+    Enter();
+    EXPECT_EQ(Count(), "2 notes");
+    EXPECT_EQ(Lines(QStringLiteral("det2")), (QStringList{"On recommended item: LED Panel", "On recommended item: LED Panel"}));
+    if (const QString folder = qEnvironmentVariable("QIRA_SHOT_DIR"); !folder.isEmpty())
+        for (const QSize size : {QSize(1024, 768), QSize(800, 1280)}) {
+            summary->resize(size);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(summary->grab().save(QDir(folder).filePath(QStringLiteral("notes-summary-%1x%2.png").arg(size.width()).arg(size.height()))));
+        }
+
+    summary->Controller().DoOnButtonClick(0, kViewNoteButton);
+    auto* dialog = qobject_cast<TSubControllerTextNote*>(summary->Controller().OpenDialog());
+    ASSERT_TRUE(dialog);
+    dialog->Memo1->setPlainText(QStringLiteral("Use 3000K"));
+    dialog->Done();
+    EXPECT_EQ(Count(), "2 notes");
+    TMeasuresEngine stored;
+    stored.SetFile(file);
+    QStringList notes;
+    for (const auto& t : stored.GetMeasure(measure)->transformations)
+        notes << (t->id == apart ? "apart: " : "parted: ") + t->actionV1->note;
+    notes.sort();
+    EXPECT_EQ(notes, (QStringList{"apart: " + note, "parted: Use 3000K", "parted: Use 3000K"}));
+    EXPECT_TRUE(Modified());
 }
 
 class PhotoDeviceScreen : public NotesFixture {

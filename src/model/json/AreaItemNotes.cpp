@@ -44,20 +44,23 @@ void DeleteNote(OwnedList<Note>& notes, const QString& id)
         notes.erase(found);
 }
 
-// Notes that read the same: text, author and time, and for a photo its file. Parted notes are such
-// copies of one note, which must not show twice once their hashes meet again.
+// Copies of one note that still read as it did: ids of one kin (a parted note's copies take their
+// ids from it), the same text, author and time, and for a photo its file. Such copies must not
+// show twice once their hashes meet again; two notes written apart stay two however alike they read.
 bool SameNote(const TAreaItemTextNote& a, const TAreaItemTextNote& b)
 {
-    return a.text == b.text && a.lastChangedDateTime == b.lastChangedDateTime && a.userID == b.userID && a.userName == b.userName;
+    return guid::AreKin(a.id, b.id) && a.text == b.text && a.lastChangedDateTime == b.lastChangedDateTime
+        && a.userID == b.userID && a.userName == b.userName;
 }
 
 bool SameNote(const TAreaItemPhotoNote& a, const TAreaItemPhotoNote& b)
 {
-    return a.text == b.text && a.lastChangedDateTime == b.lastChangedDateTime && a.photoPath == b.photoPath;
+    return guid::AreKin(a.id, b.id) && a.text == b.text && a.lastChangedDateTime == b.lastChangedDateTime
+        && a.photoPath == b.photoPath;
 }
 
-// Each note of a moved hash goes to the first of its hashes and a copy of it (an id of its own)
-// to each other one, right behind it; the copies are not moved again. A note put on a hash where
+// Each note of a moved hash goes to the first of its hashes and a copy of it (an id of its own, of
+// the note's kin) to each other one, right behind it; the copies are not moved again. A note put on a hash where
 // the same note already stands (or was put before it) is not added again. Whether the notes changed.
 template <class Note>
 bool SpreadHashes(OwnedList<Note>& notes, const QHash<QString, QStringList>& moves)
@@ -78,7 +81,7 @@ bool SpreadHashes(OwnedList<Note>& notes, const QHash<QString, QStringList>& mov
         std::vector<std::unique_ptr<Note>> copies;
         for (qsizetype n = 1; n < to->size(); ++n) {
             auto copy = std::make_unique<Note>(*note);
-            copy->id = guid::NewText();
+            copy->id = guid::NewKinText(note->id);
             copy->hash = to->at(n);
             copies.push_back(std::move(copy));
         }

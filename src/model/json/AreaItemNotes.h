@@ -98,10 +98,11 @@ public:
     std::vector<TAreaItemTextNote*> GetTextNotes() const;
 
     // Every note whose hash is a key of `moves` stands afterwards on that key's first hash, and a
-    // copy of it (an id of its own, the same photo file) on each other one; all in one step: a note
-    // moves once, from the hash it has now, however the moves chain or swap; a note of any other
-    // hash stays. A note is not put on a hash where the same note (text, author, time, photo file)
-    // stands or was put already: parted copies meeting again show once. Whether the notes changed.
+    // copy of it (an id of its own, of the note's kin, the same photo file) on each other one; all in
+    // one step: a note moves once, from the hash it has now, however the moves chain or swap; a note
+    // of any other hash stays. A note is not put on a hash where a copy of the same note, still
+    // reading alike (text, author, time, photo file), stands or was put already: parted copies
+    // meeting again show once, while two notes written apart stay two. Whether the notes changed.
     bool SpreadNotesHashes(const QHash<QString, QStringList>& moves);
 
     // Whether the photo reference starts with "mobile://", ignoring letter case.

@@ -1,6 +1,9 @@
 #include "platform/core/Guid.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
+
+#include <array>
 
 #include <cstring>
 
@@ -35,6 +38,42 @@ QUuid New()
 QString NewText()
 {
     return ToText(New());
+}
+
+namespace {
+
+// What kin share: the last group of a GUID (six random bytes); for an id that is no GUID, the
+// first six bytes of its text's MD5 digest.
+constexpr std::size_t kKinStart = 2;
+constexpr std::size_t kKinSize = sizeof QUuid::data4 - kKinStart;
+using TKinMark = std::array<uchar, kKinSize>;
+
+TKinMark KinMark(const QString& id)
+{
+    TKinMark mark;
+    const QUuid uuid = FromText(id);
+    if (!uuid.isNull()) {
+        std::memcpy(mark.data(), uuid.data4 + kKinStart, kKinSize);
+        return mark;
+    }
+    const QByteArray digest = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Md5);
+    std::memcpy(mark.data(), digest.constData(), kKinSize);
+    return mark;
+}
+
+}
+
+QString NewKinText(const QString& origin)
+{
+    QUuid id = New();
+    const TKinMark mark = KinMark(origin);
+    std::memcpy(id.data4 + kKinStart, mark.data(), kKinSize);
+    return ToText(id);
+}
+
+bool AreKin(const QString& a, const QString& b)
+{
+    return a == b || KinMark(a) == KinMark(b);
 }
 
 }

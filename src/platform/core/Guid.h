@@ -12,4 +12,10 @@ QUuid FromText(const QString& text);      // null GUID when the text is not a GU
 // a microsecond each, and a first save draws one for each of thousands of objects.
 QUuid New();
 QString NewText();                        // a new GUID as text
+// A new GUID as text of the origin's kin: it ends as the origin does (its last group, 48 random
+// bits; for an origin that is no GUID, a mark taken from its text). The copies of one thing, made
+// one from another, know each other by their ids wherever they go.
+QString NewKinText(const QString& origin);
+// Whether two ids are of one thing: the same text, or one kin (see NewKinText).
+bool AreKin(const QString& a, const QString& b);
 }

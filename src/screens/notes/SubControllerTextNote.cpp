@@ -33,11 +33,8 @@ bool TSubControllerTextNote::Accept()
         answer = CaseEdits().RecaptionNote(file, dto.target, dto.jsonID, text, false);
     } else {
         answer = CaseEdits().StoreEngineMeasures(file, [&] {
-            TransformationV1* transformation = dto.me ? dto.me->GetTransformation(dto.measureID, dto.tranformationID) : nullptr;
-            if (transformation && transformation->actionV1) {
-                transformation->actionV1->note = text;
+            if (dto.me && dto.me->SetRecommendationNote(dto.measureID, dto.tranformationID, text))
                 dto.me->UpdateFile();
-            }
         });
     }
     dto.isChanged = answer.Done();

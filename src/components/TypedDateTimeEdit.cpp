@@ -6,8 +6,11 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QSpinBox>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -40,6 +43,31 @@ QString FieldLettersOfFormat(const QString& format)
         letters += format[start];
     return letters;
 }
+
+// A tap on the calendar outside its year box ends the typing of the year and then acts as it
+// would otherwise (the month name opens the month list), rather than only ending the typing. It
+// watches the calendar's window, which gets each tap before any of its widgets does.
+class TYearBoxEnder final : public QObject {
+public:
+    TYearBoxEnder(QCalendarWidget& calendar, QSpinBox& yearBox) : QObject(&calendar), yearBox(yearBox)
+    {
+        calendar.windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && yearBox.isVisible() && yearBox.hasFocus()) {
+            const QPoint at = yearBox.mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            if (!yearBox.rect().contains(at))
+                yearBox.clearFocus();
+        }
+        return false;
+    }
+
+private:
+    QSpinBox& yearBox;
+};
 
 }
 
@@ -240,4 +268,6 @@ void TTypedDateTimeEdit::ShowCalendar()
     connect(calendar, &QCalendarWidget::activated, this, picked);
     calendar->move(mapToGlobal(QPoint(0, height())));
     calendar->show();
+    if (auto* yearBox = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit")))
+        new TYearBoxEnder(*calendar, *yearBox);
 }

@@ -1,6 +1,7 @@
 // The typed date and time editor: a value typed in the display format reads as typed, anything else
 // reads as no value; the arrows step the day or the hour until the user puts the cursor in another
-// part, then that part; the calendar picks a day with finger-sized year arrows.
+// part, then that part; the calendar picks a day with finger-sized year arrows, and a tap after the
+// year arrows acts at once.
 #include "components/TypedDateTimeEdit.h"
 #include "components/StyleBook.h"
 #include "support/SpinArrows.h"
@@ -8,6 +9,11 @@
 
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QWindow>
+#include <QApplication>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -240,6 +246,53 @@ TEST(TypedDateTimeEdit, TheCalendarsYearArrowsTakeAFinger)
     EXPECT_FALSE(area(QStyle::SC_SpinBoxUp).intersects(area(QStyle::SC_SpinBoxDown)));
     EXPECT_TRUE(calendar->rect().contains(QRect(year->mapTo(calendar, QPoint()), year->size())))
         << "the year box ends at " << year->mapTo(calendar, QPoint(year->width(), 0)).x() << " of " << calendar->width();
+    calendar->close();
+}
+
+// After the year arrows, the first tap on the month name ends the year's typing, keeping the year
+// stepped, and opens the month list, as it does without the year typed.
+TEST(TypedDateTimeEdit, AfterTheYearArrowsTheFirstTapOnTheMonthNameOpensTheMonthList)
+{
+    TTypedDateTimeEdit edit(Kind::Date, QStringLiteral("M/d/yyyy"));
+    edit.setStyleSheet(StyleBook::StyleSheet());
+    edit.setDate(QDate(2027, 4, 5));
+    edit.show();
+    edit.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    edit.ShowCalendar();
+    auto* calendar = edit.findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+    // Taps reach the calendar's window as a finger's do, not its widgets directly.
+    const auto tap = [calendar](QWidget* target, QPoint at) {
+        QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, {}, target->mapTo(calendar, at));
+    };
+    auto* yearButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    auto* year = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_TRUE(yearButton && year && month);
+    tap(yearButton, yearButton->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return year->isVisible(); }));
+    tap(year, SpinArrowRect(*year, QStyle::SC_SpinBoxUp).center());
+    EXPECT_EQ(year->value(), 2028);
+    ASSERT_TRUE(year->hasFocus()) << "the year is being typed";
+
+    // The month list runs its own loop until it is closed: it is looked for while it is open.
+    bool listed = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* list = qobject_cast<QMenu*>(QApplication::activePopupWidget()); list && list->isVisible()) {
+            listed = true;
+            list->close();
+        }
+    });
+    watch.start();
+    tap(month, month->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed; }));
+    watch.stop();
+    EXPECT_FALSE(year->isVisible());
+    EXPECT_EQ(calendar->yearShown(), 2028);
     calendar->close();
 }
 

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <functional>
 
 namespace {
 
@@ -246,6 +247,53 @@ TEST_F(AddItems, CatalogueAndFileItemsAreAddedWithTheirCountRenamedWhenTheyRepea
     const auto measures = StoredMeasures();
     EXPECT_EQ(TargetCount(*StoredTransformation(*measures, QStringLiteral("LED Panel")), AreaID(office)), 5);
     EXPECT_EQ(TargetCount(*StoredTransformation(*measures, QStringLiteral("LED Tube")), AreaID(office)), 5);
+}
+
+// A tap beside the count popup closes it without adding and reaches nothing else, whether it lands
+// on another row's add button or on the area's name; taps inside it still count.
+TEST_F(AddItems, ATapBesideTheCountPopupClosesItWithoutAdding)
+{
+    AddFile();
+    WriteSampleCatalogue();
+    Enter();
+    OpenArea(QStringLiteral("Kitchen"));
+    const int t12Row = int(Titles(SearchList()).indexOf(kT12));
+    ASSERT_GT(t12Row, 0);
+    // Taps reach the screen's window as a finger's do, not a widget directly.
+    const auto tapAt = [this](QWidget* target, QPoint at) {
+        QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, {}, target->mapTo(screen.get(), at));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> tap;
+    } besides[] = {
+        {"another row's add button",
+         [&] {
+             SearchList().EnsureObjectLayout();
+             tapAt(SearchList().viewport(), SearchList().ObjectRect(0, QStringLiteral("ButtonMiddleRight")).center().toPoint());
+         }},
+        {"the area's name", [&] { tapAt(screen->edtAddAdrea, screen->edtAddAdrea->rect().center()); }},
+    };
+    const size_t items = ItemsOf(kitchen).size();
+    for (const auto& [name, tap] : besides) {
+        SCOPED_TRACE(name);
+        SearchList().setFocus();
+        Tap(SearchList(), t12Row, QStringLiteral("ButtonMiddleRight"));
+        QPointer<TfrmItemCount> popup = Controller().ItemCountDialog();
+        ASSERT_TRUE(popup);
+        tapAt(popup->CorvaneButton4, popup->CorvaneButton4->rect().center());
+        EXPECT_EQ(popup->edtCount->text(), "11") << "a tap inside counts";
+        tap();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }));
+        EXPECT_EQ(Controller().ItemCountDialog(), nullptr) << "the tap beside opened another popup";
+        EXPECT_EQ(Controller().OpenDialog(), nullptr);
+        EXPECT_NE(QApplication::focusWidget(), screen->edtAddAdrea);
+        EXPECT_FALSE(screen->lbAreas->isVisibleTo(screen.get())) << "the tap beside opened the area picker";
+        EXPECT_EQ(ItemsOf(kitchen).size(), items);
+        EXPECT_FALSE(screen->btnAddItemsBack->isHidden());
+    }
+    AddFromSearch(kT12, 2);
+    EXPECT_EQ(ItemsOf(kitchen).size(), items + 1);
 }
 
 // Both tabs show the file's items as they are now: after an add on the Add-Items tab, and after a

@@ -4,7 +4,9 @@
 
 #include "NotesFixture.h"
 
+#include "components/CorvaneButton.h"
 #include "screens/documents/DocumentStore.h"
+#include "screens/documents/PageNavigation.h"
 
 #include <QBuffer>
 #include <QLineEdit>
@@ -82,5 +84,13 @@ protected:
             painter.drawText(100, 100, QStringLiteral("Page %1").arg(page));
         }
         return path;
+    }
+    // Which of first, previous, next and last take a tap, as "1" or "0" each.
+    static QString ArrowsEnabled(const TPageNavigation& navigation)
+    {
+        QString flags;
+        for (const QWidget* button : {navigation.btnFirst, navigation.btnPrevious, navigation.btnNext, navigation.btnLast})
+            flags += button->isEnabled() ? u'1' : u'0';
+        return flags;
     }
 };

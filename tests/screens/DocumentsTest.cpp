@@ -245,6 +245,7 @@ TEST_F(SigningDialog, ButtonsFollowTheDocumentAndTheFilesList)
         }
         EXPECT_EQ(dialog->ImagePaintBox1->FuncDraw(), c.pen ? ImagePaintBox::TFunctionDraw::fdPen : ImagePaintBox::TFunctionDraw::fdNone);
         EXPECT_EQ(Page(), "page 1 of 1");
+        EXPECT_EQ(ArrowsEnabled(*dialog->navigation), "0000") << "one page: no arrow leads anywhere";
         QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
         QTRY_VERIFY(!dialog);
     }
@@ -264,9 +265,11 @@ TEST_F(SigningDialog, PagesAreWrittenOnlyWhenTheDocumentIsStored)
     const auto document = StoredDocuments();
 
     Open(*document->documents[0], false);
+    EXPECT_EQ(ArrowsEnabled(*dialog->navigation), "0011");
     PenStroke(dialog->ImagePaintBox1, OnPage(dialog->ImagePaintBox1, 0.1, 0.1), OnPage(dialog->ImagePaintBox1, 0.5, 0.5));
     QTest::mouseClick(dialog->navigation->btnNext, Qt::LeftButton);
     EXPECT_EQ(Page(), "page 2 of 2");
+    EXPECT_EQ(ArrowsEnabled(*dialog->navigation), "1100");
     QTest::mouseClick(dialog->navigation->btnNext, Qt::LeftButton);
     EXPECT_EQ(Page(), "page 2 of 2");
     QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
@@ -428,14 +431,7 @@ protected:
         return viewer;
     }
     QString Label() { return viewer->navigation->lblPageNumber->text(); }
-    QString Enabled()
-    {
-        QString flags;
-        for (QWidget* button : {viewer->navigation->btnFirst, viewer->navigation->btnPrevious, viewer->navigation->btnNext,
-                                viewer->navigation->btnLast})
-            flags += button->isEnabled() ? u'1' : u'0';
-        return flags;
-    }
+    QString Enabled() { return ArrowsEnabled(*viewer->navigation); }
     void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     QPointer<TSubControllerPDF> viewer;

@@ -1240,7 +1240,7 @@ TEST_F(ItemInfoPanel, DoneWithoutAChangeLeavesANewFileAsItCameWhileAChangeIsStor
 
 // On a done file both info dialogs are only shown and nothing of the file changes. The item info
 // panel's fields answer a tap with the door's refusal, and its Done closes at the first tap without
-// a word, a field tapped first or not; the recommended-info dialog's Done tells the refusal.
+// a word, a field tapped first or not; the recommended-info dialog's note and Done tell the refusal.
 TEST_F(ItemInfoPanel, OnADoneFileTheInfoDialogsCloseAtTheFirstDoneWithNothingChanged)
 {
     MarkFileAsDone(*file);
@@ -1273,10 +1273,15 @@ TEST_F(ItemInfoPanel, OnADoneFileTheInfoDialogsCloseAtTheFirstDoneWithNothingCha
     TSubControllerRecommendedInfoDTO returned;
     dialog->OnClose = [&](TSubControllerBase&, TDialogResult) { returned = dialog->dto; };
     dialog->Present(&host);
-    EXPECT_TRUE(dialog->memNote->isReadOnly());
+    // Its note is drawn grey, and a tap on it tells the refusal and takes no typing.
+    EXPECT_FALSE(dialog->memNote->isEnabled());
+    QTest::mouseClick(dialog->memNote->viewport(), Qt::LeftButton);
+    EXPECT_EQ(messages.messages, QStringList{refusal});
+    QTest::keyClicks(dialog->memNote, QStringLiteral("x"));
+    EXPECT_EQ(dialog->memNote->toPlainText(), "Use 4000K");
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
-    EXPECT_EQ(messages.messages, QStringList{refusal});
+    EXPECT_EQ(messages.messages, QStringList(2, refusal));
     EXPECT_EQ(returned.note, "Use 4000K");
 }
 

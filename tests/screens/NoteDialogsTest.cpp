@@ -7,6 +7,7 @@
 #include "screens/notes/SubControllerPhotoNote.h"
 #include "screens/notes/SubControllerTextNote.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -96,6 +97,21 @@ TEST_F(NoteDialogs, AddedNotesAreStoredOnceWithTheUserAndTextStillBeingTyped)
         EXPECT_NE(notes[n]->lastChangedDateTime, TDateTime());
     }
     EXPECT_TRUE(Modified());
+}
+
+// A tap on the add mark puts the box's focus on "New Note", selected, so that typing replaces it.
+TEST_F(NoteDialogs, TypingRightAfterTheAddMarkReplacesTheDefaultText)
+{
+    auto* dialog = OpenFileNotes();
+    QTableWidget& grid = *dialog->sgNotes;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(0, Column::GlyphColumn)).center());
+    EXPECT_EQ(dialog->Memo1->toPlainText(), "New Note");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.rowCount() == 2; }));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->Memo1);
+    QTest::keyClicks(dialog->Memo1, QStringLiteral("Troffers installed"));
+    EXPECT_EQ(dialog->Memo1->toPlainText(), "Troffers installed");
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    EXPECT_EQ(Texts(*Stored(TNotesTargetType::nttFile)), QStringList{QStringLiteral("Troffers installed")});
 }
 
 TEST_F(NoteDialogs, DoneRightAfterTheAddMarkStoresTheTypedTextAsThatOneNote)

@@ -8,6 +8,7 @@
 #include "screens/notes/SubControllerPhotos.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTableWidget>
 
@@ -33,6 +34,16 @@ protected:
         dialog.sgNotes->item(row, TSubControllerPhotosBase::NoteColumn)->setText(text);
     }
     static QStringList PhotoFiles() { return QDir(GetPhotosFolder()).entryList(QDir::Files); }
+    // A finger on the cell, as the grid gets it.
+    static void TapCell(QTableWidget& grid, int row, int column)
+    {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(row, column)).center());
+    }
+    static QLineEdit* CaptionEditor(QTableWidget& grid)
+    {
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        return editor && editor->isVisible() ? editor : nullptr;
+    }
 };
 
 TEST_F(PhotoDialogs, WithoutACameraTheListSaysSoTakePhotoIsOffAndCaptionsStillStore)
@@ -236,6 +247,55 @@ TEST_F(PhotoDialogs, TheFileDialogProtectsReadOnlyNotesTheItemDialogDoesNot)
     EXPECT_EQ(messages.questions, QStringList{QStringLiteral("Do you want to delete the selected photo?")});
     items->Done();
     EXPECT_EQ(Stored(TNotesTargetType::nttAreaItem)->GetPhotoNoteByID(QStringLiteral("R1"))->text, "changed");
+}
+
+// The first tap on a row shows its photo, whichever column it lands on, in both dialogs and on an
+// open or a done file; on an open file a second tap on the caption edits it.
+TEST_F(PhotoDialogs, TheFirstTapOnARowShowsItsPhotoAndASecondTapEditsTheCaption)
+{
+    using C = TSubControllerPhotosBase::Column;
+    StorePhoto(QStringLiteral("red.jpg"), Qt::red);
+    StorePhoto(QStringLiteral("green.jpg"), Qt::green);
+    const QString notes = Notes({PhotoNote(QStringLiteral("P1"), QStringLiteral("HASH-LAMP"), QStringLiteral("portal://red.jpg"), QStringLiteral("label")),
+                                 PhotoNote(QStringLiteral("P2"), QStringLiteral("HASH-LAMP"), QStringLiteral("mobile://green.jpg"), QStringLiteral("socket"))});
+    file->SetFileNotes(notes);
+    file->SetAreaItemNotes(notes);
+    const struct {
+        const char* name;
+        bool done;
+        bool itemDialog;
+        C column;
+    } cases[] = {
+        {"item dialog, open file, the caption", false, true, C::NoteColumn},
+        {"item dialog, open file, the date", false, true, C::DateColumn},
+        {"file dialog, open file, the caption", false, false, C::NoteColumn},
+        {"file dialog, open file, the read-only mark", false, false, C::ReadOnlyColumn},
+        {"item dialog, done file", true, true, C::NoteColumn},
+        {"file dialog, done file", true, false, C::NoteColumn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.done)
+            MarkFileAsDone(*file);
+        TSubControllerPhotosBase* dialog = c.itemDialog ? static_cast<TSubControllerPhotosBase*>(OpenItemPhotos())
+                                                        : TSubControllerFilePhotos::Open(&parent, {QStringLiteral("Acme")});
+        QTableWidget& grid = *dialog->sgNotes;
+        ASSERT_EQ(grid.rowCount(), 2);
+        TapCell(grid, 1, c.column);
+        EXPECT_GT(dialog->imgPhoto->Image().pixelColor(5, 5).green(), 200) << "the second row's photo";
+        EXPECT_EQ(CaptionEditor(grid), nullptr) << "the first tap edits nothing";
+        TapCell(grid, 0, c.column);
+        EXPECT_GT(dialog->imgPhoto->Image().pixelColor(5, 5).red(), 200) << "the first row's photo";
+        if (!c.done) {
+            TapCell(grid, 0, C::NoteColumn);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return CaptionEditor(grid) != nullptr; }));
+            CaptionEditor(grid)->selectAll();
+            QTest::keyClicks(CaptionEditor(grid), QStringLiteral("north wall"));
+            QTest::keyClick(CaptionEditor(grid), Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return grid.item(0, C::NoteColumn)->text() == "north wall"; }));
+        }
+        dialog->Cancel();
+    }
 }
 
 TEST_F(PhotoDialogs, ADoneFileShowsItsPhotosButTakesNoneAndChangesNone)

@@ -639,6 +639,8 @@ TEST_F(ProposalsScreen, ADoneFileIsShownAndEveryChangingTapTellsTheRefusal)
         {"the margin box", [&] { QTest::mouseClick(screen->edtMargin, Qt::LeftButton); }, true},
         {"the tax box", [&] { QTest::mouseClick(screen->edtTax, Qt::LeftButton); }, true},
         {"the allocation incentive box", [&] { QTest::mouseClick(screen->edtFundingSourceIncentivePercentage, Qt::LeftButton); }, true},
+        {"the margin's material and labour list", [&] { QTest::mouseClick(screen->cbMarginSelector, Qt::LeftButton); }, true},
+        {"the tax's material and labour list", [&] { QTest::mouseClick(screen->cbTaxSelector, Qt::LeftButton); }, true},
     };
     for (const auto& [name, tap, refused] : taps) {
         SCOPED_TRACE(name);
@@ -651,6 +653,12 @@ TEST_F(ProposalsScreen, ADoneFileIsShownAndEveryChangingTapTellsTheRefusal)
     EXPECT_EQ(Column(screen->sgAdditionalCosts, 1), QStringList({"New Cost Item", ""}));
     EXPECT_FALSE(screen->cbFundingSource->isEnabled()) << "the allocation keeps its pick";
     EXPECT_FALSE(screen->cbFundingSource->view()->isVisible());
+    const std::initializer_list<QComboBox*> appliesTo{screen->cbMarginSelector, screen->cbTaxSelector};
+    for (QComboBox* list : appliesTo) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        EXPECT_FALSE(list->isEnabled());
+        EXPECT_FALSE(list->view()->isVisible());
+    }
     const std::initializer_list<QLineEdit*> boxes{screen->edtMargin, screen->edtTax, screen->edtFundingSourceIncentivePercentage};
     for (QLineEdit* box : boxes) {
         SCOPED_TRACE(box->objectName().toStdString());
@@ -670,6 +678,8 @@ TEST_F(ProposalsScreen, ADoneFileIsShownAndEveryChangingTapTellsTheRefusal)
     ASSERT_NO_FATAL_FAILURE(Enter(file));
     for (QLineEdit* box : boxes)
         EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+    for (QComboBox* list : appliesTo)
+        EXPECT_TRUE(list->isEnabled()) << list->objectName().toStdString();
 }
 
 TEST_F(ProposalsScreen, TheClassFilterListsEachClassOnceAndDropsClassesTheFileLacks)

@@ -115,7 +115,7 @@ void TSubControllerDocument::FillView()
     pPen->setVisible(signable);
     ImagePaintBox1->SetFuncDraw(signable ? PageTool::fdPen : PageTool::fdNone);
     UpdateToolButtons();
-    UpdatePageLabel();
+    UpdateNavigation();
 
     connectGuarded(btnOverwrite, &QPushButton::clicked, this, [this] { OverwriteDocument(); });
     connectGuarded(pPen, &QPushButton::clicked, this, [this] { SelectPen(); });
@@ -161,7 +161,7 @@ void TSubControllerDocument::GoTo(int index)
     KeepCurrentPage();
     currentPageIndex = std::clamp(index, 0, PageCount() - 1);
     LoadPage();
-    UpdatePageLabel();
+    UpdateNavigation();
 }
 
 void TSubControllerDocument::First()
@@ -184,8 +184,15 @@ void TSubControllerDocument::Last()
     GoTo(PageCount() - 1);
 }
 
-void TSubControllerDocument::UpdatePageLabel()
+void TSubControllerDocument::UpdateNavigation()
 {
+    // An arrow that leads to no other page is drawn grey, as in the PDF viewer.
+    const bool earlier = currentPageIndex > 0;
+    const bool later = currentPageIndex < PageCount() - 1;
+    navigation->btnFirst->setEnabled(earlier);
+    navigation->btnPrevious->setEnabled(earlier);
+    navigation->btnNext->setEnabled(later);
+    navigation->btnLast->setEnabled(later);
     navigation->lblPageNumber->setText(QStringLiteral("page %1 of %2").arg(currentPageIndex + 1).arg(PageCount()));
 }
 

@@ -77,7 +77,8 @@ private:
     void LoadPage();
     void KeepCurrentPage();
     void GoTo(int index);
-    void UpdatePageLabel();
+    // The page label, and the arrows that lead to another page.
+    void UpdateNavigation();
     void UpdateToolButtons();
     // Writes the kept pages (files, or page texts) into `document`.
 

@@ -531,6 +531,8 @@ void TControllerListViewDisplay::ShowItemCountDialog(TFOListView& list, TFOListV
         popup->btnEdit->setEnabled(false);
         onDone();
     });
+    // As with every popup, a tap beside it closes it and adds nothing.
+    connectGuarded(popup, &TfrmItemCount::TappedBeside, popup, [this] { DeferCloseItemCountDialog(); });
     popup->btnEdit->hide();
     popup->show();
     popup->raise();

@@ -6,8 +6,11 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QWindow>
 #include <algorithm>
+#include <utility>
 
 TfrmItemCount::TfrmItemCount(QWidget* parent) : QFrame(parent)
 {
@@ -57,6 +60,27 @@ TfrmItemCount::TfrmItemCount(QWidget* parent) : QFrame(parent)
     btnEdit->hide();
     row->addWidget(btnDone);
     row->addWidget(btnEdit);
+    // The window gets every tap before any of its widgets (even before one takes the focus), so
+    // that a tap beside the popup only closes it.
+    if (QWindow* handle = window()->windowHandle())
+        handle->installEventFilter(this);
+}
+
+bool TfrmItemCount::eventFilter(QObject*, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+        return false;
+    if (type == QEvent::MouseButtonRelease) {
+        if (!std::exchange(tapBeside, false))
+            return false;
+        emit TappedBeside();
+        return true;
+    }
+    if (!isVisible() || rect().contains(mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint())))
+        return false;
+    tapBeside = true;
+    return true;
 }
 
 int TfrmItemCount::Count(int fallback) const

@@ -1,5 +1,5 @@
 // The count strip laid under (or over) a list row: step buttons -10, -1, +1, +10 around a number
-// edit, Done and an optional Edit... button.
+// edit, Done and an optional Edit... button. A tap beside it is told and goes no further.
 #pragma once
 
 #include "components/StyleBook.h"
@@ -34,4 +34,16 @@ public:
     TCorvaneButton* CorvaneButton4;  // +10
     TCorvaneButton* btnDone;
     TCorvaneButton* btnEdit;
+
+signals:
+    // A tap in the popup's window outside the popup ended, having reached nothing; the screen
+    // closes the popup without adding.
+    void TappedBeside();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A tap that began beside the popup is under way: its release is taken too.
+    bool tapBeside = false;
 };

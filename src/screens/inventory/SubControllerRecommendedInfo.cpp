@@ -69,7 +69,8 @@ void TSubControllerRecommendedInfo::FillView()
         lblNote->setText(QStringLiteral("Original Note"));
     } else {
         memNote->setPlainText(dto.note);
-        memNote->setReadOnly(readOnly);
+        // A done file's note is shown grey, and a tap on it says why it cannot be changed.
+        EnableWhileFileMayChange(memNote);
     }
 }
 

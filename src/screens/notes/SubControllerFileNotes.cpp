@@ -105,6 +105,9 @@ void TSubControllerFileNotes::CellClick(int column, int row)
         if (addRow) {
             AddNote(kNewNote);
             Memo1->setPlainText(kNewNote);
+            // The default text stands selected in the box, so that what is typed replaces it.
+            Memo1->setFocus();
+            Memo1->selectAll();
         } else if (IsStored(row)) {
             MessageService().ShowMessage(QStringLiteral("This is a read-only note. It could not be edited."));
             rowToSelect = -1;

@@ -75,7 +75,10 @@ void TSubControllerPhotosBase::FillView()
     sgNotes->setHorizontalHeaderLabels({QString(), QStringLiteral("Note"), QStringLiteral("Updated"), QStringLiteral("Read Only")});
     sgNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgNotes->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgNotes->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // The first tap on a row shows its photo; a caption is edited from a second tap, or by typing.
+    // Editing at the first tap would take the click that loads the picture.
+    sgNotes->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked
+                             | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     sgNotes->verticalHeader()->hide();
     sgNotes->verticalHeader()->setDefaultSectionSize(50);
     sgNotes->setColumnWidth(GlyphColumn, TGridMarkDelegate::kCellSide);
@@ -215,7 +218,7 @@ void TSubControllerPhotosBase::CellClick(int column, int row)
             if (yes && self && self->attached && row < self->RowCount() && &self->NoteAt(row) == asked)
                 self->DeleteConfirmed(row);
         });
-    } else if (column == NoteColumn) {
+    } else {
         ShowPhotoOf(row);
     }
 }

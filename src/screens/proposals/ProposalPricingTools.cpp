@@ -82,9 +82,10 @@ void TControllerProposalNew::FillTools()
             tax = program->TaxMaterial().GetValueOrDefault();
     }
     view.edtTax->setText(numfmt::FormatGeneral(tax));
-    // What is typed here changes the rows at Apply: on a done file the boxes show their values
-    // only, and a tap on one says why.
-    for (QWidget* box : {view.edtMargin, view.edtTax, view.edtFundingSourceIncentivePercentage})
+    // What is typed or chosen here changes the rows at Apply: on a done file the boxes and the
+    // lists of what they apply to show their values only, and a tap on one says why.
+    for (QWidget* box : std::initializer_list<QWidget*>{view.edtMargin, view.cbMarginSelector, view.edtTax, view.cbTaxSelector,
+                                                        view.edtFundingSourceIncentivePercentage})
         EnableWhileFileMayChange(box);
     proposalDTOs->fundingSourceName = currentProposal->selectedFundingSourceName;
     ShowAllocation();

@@ -5,6 +5,7 @@
 #include "StartScreenFixture.h"
 
 #include "app/LocalDatabase.h"
+#include "cloud/PendingActivities.h"
 #include "cloud/RVXFileActivities.h"
 #include "cloud/StandIn.h"
 
@@ -193,6 +194,14 @@ TEST_F(StartScreens, AnotherUserSigningInOnWelcomeSendsNothingOwedForTheFirst)
         }
         return sent;
     };
+    // The user and the file of each upload record still owed, as the store has them.
+    const auto recordsOwed = [&] {
+        app.App().StartupObject().ReloadSettings();
+        std::multiset<std::pair<std::string, std::string>> owed;
+        for (const auto& record : PendingUploadActivities(*Settings()->SyncState()))
+            owed.emplace(record.userID.toStdString(), record.fileID.toStdString());
+        return owed;
+    };
 
     signInOnWelcome(StandIn::User(), StandIn::Password());
     const std::string firstUser = Settings()->UserID().GetValueOrDefault().toStdString();
@@ -209,28 +218,31 @@ TEST_F(StartScreens, AnotherUserSigningInOnWelcomeSendsNothingOwedForTheFirst)
             EXPECT_TRUE(synchronize->grab().save(QDir(folder).filePath(name)));
         }
     service.ClearFaults();
+    const auto owedForFirst = recordsOwed();
+    ASSERT_FALSE(owedForFirst.empty());
+    for (const auto& [user, file] : owedForFirst)
+        EXPECT_EQ(user, firstUser) << file;
 
+    // The second user's run sends the records of its own upload of the same files, and none of the
+    // first user's: they stay owed.
     service.ClearRequests();
     signInOnWelcome(QStringLiteral("second-tech"), QStringLiteral("second-pass"));
     syncNow();
     EXPECT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->lblSuccess->text().toStdString();
-    const auto sentForSecond = recordsSent();
-    EXPECT_FALSE(sentForSecond.empty());
-    std::multiset<std::string> filesOfFirst;
-    for (const auto& [user, file] : sentForSecond) {
-        EXPECT_EQ(user, secondUser) << file;
-        filesOfFirst.insert(file);
-    }
+    std::multiset<std::pair<std::string, std::string>> ownOfSecond;
+    for (const auto& [user, file] : owedForFirst)
+        ownOfSecond.emplace(secondUser, file);
+    EXPECT_EQ(recordsSent(), ownOfSecond);
+    EXPECT_EQ(recordsOwed(), owedForFirst);
 
+    // The first user's run sends them, each once and in that user's name, before its files, whose
+    // upload then owes nothing more.
     service.ClearRequests();
     signInOnWelcome(StandIn::User(), StandIn::Password());
     syncNow();
     EXPECT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->lblSuccess->text().toStdString();
-    // The first user's records, owed for the same files, each once and in that user's name.
-    std::multiset<std::pair<std::string, std::string>> expected;
-    for (const std::string& file : filesOfFirst)
-        expected.emplace(firstUser, file);
-    EXPECT_EQ(recordsSent(), expected);
+    EXPECT_EQ(recordsSent(), owedForFirst);
+    EXPECT_TRUE(recordsOwed().empty());
 }
 
 TEST_F(StartScreens, CopyingTheLogTakesEveryLineOfEveryAttempt)

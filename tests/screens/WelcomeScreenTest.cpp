@@ -178,6 +178,18 @@ TEST_F(StartScreens, AnotherUserSigningInOnWelcomeSendsNothingOwedForTheFirst)
         ASSERT_TRUE(WaitUntil([&] { return Navigation().CurrentView() == TViewEnum::Home; }))
             << welcome->memStatus->toPlainText().toStdString();
     };
+    // With QIRA_SHOT_DIR set, the Synchronize screen as a run left it is saved there, both ways up.
+    const auto saveShots = [&](const QString& name) {
+        const QString folder = qEnvironmentVariable("QIRA_SHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        for (const QSize size : {QSize(1024, 768), QSize(800, 1280)}) {
+            synchronize->resize(size);
+            QCoreApplication::processEvents();
+            const QString file = QStringLiteral("synchronize-%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height());
+            EXPECT_TRUE(synchronize->grab().save(QDir(folder).filePath(file)));
+        }
+    };
     const auto syncNow = [&] {
         ASSERT_TRUE(Navigation().PresentView(TViewEnum::Synchronize));
         QTest::mouseClick(synchronize->btnOk, Qt::LeftButton);
@@ -209,14 +221,7 @@ TEST_F(StartScreens, AnotherUserSigningInOnWelcomeSendsNothingOwedForTheFirst)
     syncNow();
     ASSERT_TRUE(synchronize->Label1->text().contains(QStringLiteral("activity records not recorded")))
         << synchronize->Label1->text().toStdString();
-    // With QIRA_SHOT_DIR set, the completion that names the records owed is saved there, both ways up.
-    if (const QString folder = qEnvironmentVariable("QIRA_SHOT_DIR"); !folder.isEmpty())
-        for (const QSize size : {QSize(1024, 768), QSize(800, 1280)}) {
-            synchronize->resize(size);
-            QCoreApplication::processEvents();
-            const QString name = QStringLiteral("synchronize-records-owed-%1x%2.png").arg(size.width()).arg(size.height());
-            EXPECT_TRUE(synchronize->grab().save(QDir(folder).filePath(name)));
-        }
+    saveShots(QStringLiteral("records-owed"));
     service.ClearFaults();
     const auto owedForFirst = recordsOwed();
     ASSERT_FALSE(owedForFirst.empty());
@@ -243,6 +248,7 @@ TEST_F(StartScreens, AnotherUserSigningInOnWelcomeSendsNothingOwedForTheFirst)
     EXPECT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->lblSuccess->text().toStdString();
     EXPECT_EQ(recordsSent(), owedForFirst);
     EXPECT_TRUE(recordsOwed().empty());
+    saveShots(QStringLiteral("records-owed-sent"));
 }
 
 TEST_F(StartScreens, CopyingTheLogTakesEveryLineOfEveryAttempt)

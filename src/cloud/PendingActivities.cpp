@@ -18,7 +18,8 @@ QJsonObject ToJson(const TPendingActivity& record)
             {QStringLiteral("number"), record.file.number},
             {QStringLiteral("type"), int(record.file.type)},
             {QStringLiteral("id"), record.file.id.toString(QUuid::WithBraces).toUpper()},
-            {QStringLiteral("stored"), record.file.outcome == TSyncFileOutcome::UploadNotRecorded}};
+            {QStringLiteral("stored"), record.file.outcome == TSyncFileOutcome::UploadNotRecorded},
+            {QStringLiteral("userID"), record.userID}};
 }
 
 TPendingActivity FromJson(const QJsonObject& json)
@@ -32,6 +33,7 @@ TPendingActivity FromJson(const QJsonObject& json)
     record.file.id = QUuid::fromString(json.value(QStringLiteral("id")).toString());
     record.file.outcome = json.value(QStringLiteral("stored")).toBool() ? TSyncFileOutcome::UploadNotRecorded
                                                                           : TSyncFileOutcome::ActivityNotRecorded;
+    record.userID = json.value(QStringLiteral("userID")).toString();
     return record;
 }
 
@@ -70,13 +72,26 @@ void SetPendingUploadActivities(TFOSyncState& state, const std::vector<TPendingA
 void AddPendingUploadActivity(TFOSyncState& state, const TPendingActivity& record)
 {
     auto records = PendingUploadActivities(state);
-    const auto owed = std::find_if(records.begin(), records.end(),
-                                   [&](const TPendingActivity& other) { return other.fileID == record.fileID; });
+    const auto owed = std::find_if(records.begin(), records.end(), [&](const TPendingActivity& other) {
+        return other.fileID == record.fileID && other.userID == record.userID;
+    });
     if (owed == records.end())
         records.push_back(record);
     else if (record.file.outcome == TSyncFileOutcome::UploadNotRecorded)
         *owed = record;
     else
         return;
+    SetPendingUploadActivities(state, records);
+}
+
+void ClaimUnownedActivities(TFOSyncState& state, const QString& userID)
+{
+    auto records = PendingUploadActivities(state);
+    const auto unowned = [](const TPendingActivity& record) { return record.userID.isEmpty(); };
+    if (std::none_of(records.begin(), records.end(), unowned))
+        return;
+    for (auto& record : records)
+        if (unowned(record))
+            record.userID = userID;
     SetPendingUploadActivities(state, records);
 }

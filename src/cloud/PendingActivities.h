@@ -1,6 +1,7 @@
 // The upload activity records the service is owed: one for each file it took from this device,
 // kept with the sync state from the moment the service has the file until it records the upload,
-// so that a run that cannot send a record leaves it to the next, even once the file has left.
+// so that a run that cannot send a record leaves it to the next, even once the file has left. A
+// record belongs to the user whose run stored the file and goes out only in that user's session.
 #pragma once
 
 #include "cloud/RVXSyncThread.h"
@@ -13,11 +14,17 @@ struct TPendingActivity {
     QString fileID;         // as the service named the file when it took it
     QString fileType;       // the name of the file's type
     TSyncFileNotice file;   // the file as the user knows it; its outcome tells what the missing record means
+    // The service's id of the user whose run stored the file; empty in a record kept before records
+    // knew their user, until ClaimUnownedActivities gives it one.
+    QString userID;
 };
 
 // The records owed, oldest first; none when the kept text cannot be read.
 std::vector<TPendingActivity> PendingUploadActivities(const TFOSyncState& state);
 void SetPendingUploadActivities(TFOSyncState& state, const std::vector<TPendingActivity>& records);
-// Adds the record unless one of the same file is owed already; a file the service stored keeps the
-// stronger outcome (stored, rather than only counted without a change).
+// Adds the record unless one of the same file is owed for the same user already; a file the service
+// stored keeps the stronger outcome (stored, rather than only counted without a change).
 void AddPendingUploadActivity(TFOSyncState& state, const TPendingActivity& record);
+// The records kept without a user become owed for `userID`, the user the store was signed in for
+// when they were written.
+void ClaimUnownedActivities(TFOSyncState& state, const QString& userID);

@@ -198,13 +198,13 @@ void TRVXSyncThread::DoStageEnd(TRVXSyncStage last, TRVXSyncStage current, bool 
         OnUiThread([&] { events->OnStageEnd(*this, lastStage, current, isSuccess); });
 }
 
-void TRVXSyncThread::DoStageProgress(TRVXSyncStage, const QString& message, bool success, const QString& plain)
+void TRVXSyncThread::DoStageProgress(TRVXSyncStage stage, const QString& message, bool success, const QString& plain)
 {
     progressMessage = message;
     progressPlainText = plain.isEmpty() ? message : plain;
     isSuccess = success;
     if (events)
-        OnUiThread([&] { events->OnStageProgress(*this, currentStage, progressMessage, isSuccess); });
+        OnUiThread([&] { events->OnStageProgress(*this, stage, progressMessage, isSuccess); });
 }
 
 void TRVXSyncThread::RunStage(TRVXSyncStage stage)
@@ -226,6 +226,7 @@ void TRVXSyncThread::RunStages()
     fileNotices.clear();
     owedOfEarlierRuns.reset();
     recordedInRun.clear();
+    runUserID.clear();
     lastStage = S::rvxssNone;
     currentStage = S::rvxssNone;
     bool started = false;
@@ -407,15 +408,28 @@ QString TRVXSyncThread::ErrorPlainText() const
     return errorString.isEmpty() ? QString() : SyncFailureSentence(stageCause);
 }
 
+QString TRVXSyncThread::RunUserID(const TFOSettings& settings) const
+{
+    if (!runUserID.isEmpty())
+        return runUserID;
+    return settings.IsUserAndPasswordCorrect() ? settings.UserID().GetValueOrDefault() : QString();
+}
+
 void TRVXSyncThread::NoteFilesLeftUnsent()
 {
     std::set<QUuid> told;
     for (const auto& notice : fileNotices)
         told.insert(notice.id);
-    // What the service took, in this run or an earlier one, and whose upload record it is still owed.
-    for (const auto& record : PendingUploadActivities(*ReloadedSettings()->SyncState()))
-        if (told.insert(record.file.id).second)
-            fileNotices.push_back(record.file);
+    // What the service took from this user, in this run or an earlier one, and whose upload record it
+    // is still owed: this run stopped before sending it.
+    const auto settings = ReloadedSettings();
+    const QString user = RunUserID(*settings);
+    for (const auto& record : PendingUploadActivities(*settings->SyncState()))
+        if (!user.isEmpty() && record.userID == user && told.insert(record.file.id).second) {
+            TSyncFileNotice notice = record.file;
+            notice.cause = TSyncFailure::Stopped;
+            fileNotices.push_back(notice);
+        }
     for (const auto& file : Anchor()->TransferFiles().ToVector())
         if (HasUnsentWork(*file) && !told.count(file->ID()))
             fileNotices.push_back(NoticeOf(*file, TSyncFileOutcome::NotReached));

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class TFOSettings;
 class TIBF_File;
 class TRVXFileActivities;
 class TWorkerThread;
@@ -223,7 +224,8 @@ private:
     void RunStage(TRVXSyncStage stage);
     void DoStageStart(TRVXSyncStage last, TRVXSyncStage current, bool success);
     void DoStageEnd(TRVXSyncStage last, TRVXSyncStage current, bool success);
-    // `plain`: the message in plain words, when it carries a technical text.
+    // `plain`: the message in plain words, when it carries a technical text. `stage` is the running
+    // stage, or a step of another stage's kind that it runs (the upload records owed from earlier runs).
     void DoStageProgress(TRVXSyncStage stage, const QString& message, bool success, const QString& plain = QString());
     void OnUiThread(const std::function<void()>& work);
 
@@ -254,14 +256,22 @@ private:
     void NameFailure(bool tokenRequest = false);
     // The stage failed: its reason, as a progress message.
     void ReportFailure();
-    // After a run that stopped: every file whose upload record is still owed, and every file on the
-    // device whose changes did not go up, that no notice names yet.
+    // After a run that stopped: every file whose upload record is still owed for this run's user, and
+    // every file on the device whose changes did not go up, that no notice names yet.
     void NoteFilesLeftUnsent();
+    // The service's id of the user this run is for: of its sign-in, or, before one succeeded, of the
+    // user the device holds an accepted sign-in for; empty when neither is known.
+    QString RunUserID(const TFOSettings& settings) const;
     void PostActivitiesStage(qint32 activity);
-    // The upload records owed (of `only`, when given, the files named by the service's file ids),
-    // oldest first, each leaving the store once the service records it or refuses it for good; false
-    // when one failed otherwise: it and those after it stay owed and are noted.
-    bool PostOwedUploadActivities(TRVXFileActivities& activities, const std::set<QString>* only = nullptr);
+    // The upload records owed for the session's user (of earlier runs only, when asked), oldest
+    // first, each leaving the store once the service records it or refuses it for good; each tried
+    // and logged on its own line, a record of an earlier run once a stage (one tried already is only
+    // noted again). False when one it tried was not recorded other than for good: it and those after
+    // it stay owed and are noted with why. Another user's records wait for that user's session.
+    bool PostOwedUploadActivities(TRVXFileActivities& activities, bool ofEarlierRunsOnly = false);
+    // The records of earlier runs, before the files: a step of its own, logged under the records'
+    // stage texts, so that its lines do not read as the files' upload.
+    void PostRecordsOfEarlierRuns();
 
     // Merges the downloaded entity graphs (with their root identities and their files as the user
     // knows them) into the local store, each file replacing its earlier version, all in one
@@ -295,15 +305,21 @@ private:
     TSyncCause errorKind;
     // What the service took in the running stage's tries so far, so that its repetition sends only
     // the rest: the case files it stored or kept a copy of in its failed files, and how many of the
-    // download records it recorded. Emptied as each stage of the list starts.
+    // download records it recorded; and the upload records of earlier runs tried in it, with why the
+    // service did not record them, so that none is tried twice in one stage. Emptied as each stage of
+    // the list starts.
     struct TTakenInStage {
         std::set<QUuid> files;
         qsizetype activityRecords = 0;
+        std::map<QString, TSyncCause> owedTried;
     };
     TTakenInStage takenInStage;
-    // The upload records owed when the run's file upload first started: earlier runs' records, sent
-    // before the files so that an upload stopping for good does not hold them back run after run.
+    // The upload records owed for the session's user when the run's file upload first started:
+    // earlier runs' records, sent before the files so that an upload stopping for good does not hold
+    // them back run after run.
     std::optional<std::set<QString>> owedOfEarlierRuns;
+    // The service's id of the user this run signed in as; empty before a sign-in succeeded.
+    QString runUserID;
     // The service's ids of the files whose upload record left the store in this run (recorded, or
     // refused for good): a file gets one upload record a run, also when it is sent after its earlier
     // run's record went out.

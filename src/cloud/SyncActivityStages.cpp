@@ -58,32 +58,68 @@ void TRVXSyncThread::PostActivitiesStage(qint32 activity)
     }
 }
 
-bool TRVXSyncThread::PostOwedUploadActivities(TRVXFileActivities& activities, const std::set<QString>* only)
+bool TRVXSyncThread::PostOwedUploadActivities(TRVXFileActivities& activities, bool ofEarlierRunsOnly)
 {
+    using S = TRVXSyncStage;
     const auto settings = ReloadedSettings();
     auto owed = PendingUploadActivities(*settings->SyncState());
-    const auto leftForLater = [&](const TPendingActivity& record) { return only && !only->count(record.fileID); };
+    const QString user = tokenObj ? tokenObj->UserOID() : QString();
+    const auto ofEarlierRun = [&](const TPendingActivity& record) {
+        return owedOfEarlierRuns && owedOfEarlierRuns->count(record.fileID) > 0;
+    };
+    const auto inTurn = [&](const TPendingActivity& record) {
+        return record.userID == user && (!ofEarlierRunsOnly || ofEarlierRun(record));
+    };
+    // Why a record of an earlier run that this stage tried already was not recorded; null for one
+    // not tried yet.
+    const auto triedInStage = [&](const TPendingActivity& record) -> const TSyncCause* {
+        const auto tried = takenInStage.owedTried.find(record.fileID);
+        return ofEarlierRun(record) && tried != takenInStage.owedTried.end() ? &tried->second : nullptr;
+    };
+    const auto noteOwed = [&](const TPendingActivity& record, const TSyncCause& cause) {
+        TSyncFileNotice notice = record.file;
+        notice.cause = cause;
+        fileNotices.push_back(notice);
+    };
     // A repeated stage notes again those still owed at its end.
     std::set<QUuid> owedFiles;
     for (const auto& record : owed)
-        if (!leftForLater(record))
+        if (inTurn(record))
             owedFiles.insert(record.file.id);
     std::erase_if(fileNotices, [&](const TSyncFileNotice& notice) {
         return IsUnrecorded(notice, TRVXFileActivities::kUpload) && owedFiles.count(notice.id);
     });
     for (auto next = owed.begin(); next != owed.end();) {
-        if (leftForLater(*next)) {
+        if (!inTurn(*next)) {
+            ++next;
+            continue;
+        }
+        if (const TSyncCause* cause = triedInStage(*next)) {
+            noteOwed(*next, *cause);
             ++next;
             continue;
         }
         const TPendingActivity record = *next;
+        const QString label = FileNoticeLabel(record.file);
+        DoStageProgress(S::rvxssPostUploadActivities, label, true);
         errorString.clear();
-        if (!activities.PutActivity(record.fileID, record.fileType, TRVXFileActivities::kUpload, errorString)) {
-            ReportFailure();
+        const bool recorded = activities.PutActivity(record.fileID, record.fileType, TRVXFileActivities::kUpload, errorString);
+        if (ofEarlierRun(record))
+            takenInStage.owedTried[record.fileID] = TSyncCause();
+        if (!recorded) {
+            NameFailure();
+            const QString notRecorded = label + QStringLiteral(": its upload record was not recorded: ");
+            DoStageProgress(S::rvxssPostUploadActivities, notRecorded + errorString, false,
+                            notRecorded + SyncFailureSentence(stageCause));
             if (!tokenObj || !IsRefusedForGood(tokenObj->LastAnswer())) {
+                if (ofEarlierRun(record))
+                    takenInStage.owedTried[record.fileID] = stageCause;
+                // Those after it are not tried now, for the same reason.
                 for (; next != owed.end(); ++next)
-                    if (!leftForLater(*next))
-                        fileNotices.push_back(next->file);
+                    if (inTurn(*next)) {
+                        const TSyncCause* tried = triedInStage(*next);
+                        noteOwed(*next, tried ? *tried : stageCause);
+                    }
                 return false;
             }
             // Refused itself: told so, and no longer owed; the records after it go on.
@@ -98,4 +134,35 @@ bool TRVXSyncThread::PostOwedUploadActivities(TRVXFileActivities& activities, co
         SaveSettings(settings);
     }
     return true;
+}
+
+void TRVXSyncThread::PostRecordsOfEarlierRuns()
+{
+    using S = TRVXSyncStage;
+    const QString user = tokenObj->UserOID();
+    const auto owed = PendingUploadActivities(*ReloadedSettings()->SyncState());
+    if (!owedOfEarlierRuns) {
+        owedOfEarlierRuns.emplace();
+        for (const auto& record : owed)
+            if (record.userID == user)
+                owedOfEarlierRuns->insert(record.fileID);
+    }
+    const bool toSend = std::any_of(owed.begin(), owed.end(), [&](const TPendingActivity& record) {
+        return record.userID == user && owedOfEarlierRuns->count(record.fileID)
+               && !takenInStage.owedTried.count(record.fileID);
+    });
+    if (toSend) {
+        DoStageStart(currentStage, S::rvxssPostUploadActivities, true);
+        DoStageProgress(S::rvxssPostUploadActivities, QStringLiteral("Records owed from earlier synchronisations"), true);
+    }
+    // Also when none is left to send: a repeated stage notes again those still owed.
+    TRVXFileActivities activities(*tokenObj);
+    const bool allRecorded = PostOwedUploadActivities(activities, true);
+    if (!toSend)
+        return;
+    if (!allRecorded)
+        DoStageProgress(S::rvxssPostUploadActivities,
+                        QStringLiteral("The records not recorded stay on this device and are sent again later"), true);
+    // The files' upload goes on whatever became of the records: this step is not its failure.
+    DoStageEnd(currentStage, S::rvxssPostUploadActivities, true);
 }

@@ -4,6 +4,7 @@
 
 #include "app/AreaItemLookup.h"
 #include "app/BuildInfo.h"
+#include "cloud/PendingActivities.h"
 #include "cloud/RVXAreaItems.h"
 #include "cloud/RVXDefinitions.h"
 #include "cloud/RVXPrograms.h"
@@ -37,15 +38,21 @@ void TRVXSyncThread::ConnectStage()
     errorString.clear();
     if (!tokenObj)
         tokenObj = std::make_unique<TRVXToken>(url);
+    const auto settings = ReloadedSettings();
+    // Records kept before records knew their user were stored in the session of the user the store
+    // still names: they are that user's, whoever signs in now.
+    if (const QString storeUser = settings->UserID().GetValueOrDefault(); !storeUser.isEmpty())
+        ClaimUnownedActivities(*settings->SyncState(), storeUser);
     int code = 0;
     isSuccess = tokenObj->GetToken(username, pwd, code, errorString);
     isConnected = isSuccess;
     signInFailed = !isSuccess;
-    if (isSuccess)
+    if (isSuccess) {
         signInCause = TSyncCause();
-    else
+        runUserID = tokenObj->UserOID();
+    } else {
         NameFailure(true);
-    const auto settings = ReloadedSettings();
+    }
     // Only the service's refusal of the user name and password marks the password wrong: a service
     // that fails or is not reached says nothing about it, and must not send the user back to sign in.
     if (isSuccess || signInCause.kind == TSyncFailure::SignInRefused)

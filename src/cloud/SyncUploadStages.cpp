@@ -4,7 +4,6 @@
 
 #include "app/CaseHelpers.h"
 #include "cloud/PendingActivities.h"
-#include "cloud/RVXFileActivities.h"
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
 #include "cloud/SyncJobStore.h"
@@ -67,26 +66,19 @@ void TRVXSyncThread::PostPhotosStage()
 void TRVXSyncThread::PostFilesStage()
 {
     isSuccess = true;
-    if (takenInStage.files.empty()) {
+    if (takenInStage.files.empty() && takenInStage.owedTried.empty()) {
         fileNotices.clear();
     } else {
-        // A repetition keeps the notices of the copies the service took in its failed files. The
-        // other files are tried and noted again.
+        // A repetition keeps the notices of the copies the service took in its failed files, and of
+        // the records it refused for good. The other files are tried and noted again.
         std::erase_if(fileNotices, [](const TSyncFileNotice& notice) {
-            return notice.outcome != TSyncFileOutcome::HandedToFailedFiles;
+            return notice.outcome != TSyncFileOutcome::HandedToFailedFiles
+                   && notice.outcome != TSyncFileOutcome::ActivityRefused;
         });
     }
     // The records earlier runs still owe go out first. One that fails other than for good stays
     // owed for this run's activity stage: the files' upload does not wait on it.
-    if (!owedOfEarlierRuns) {
-        owedOfEarlierRuns.emplace();
-        for (const auto& record : PendingUploadActivities(*ReloadedSettings()->SyncState()))
-            owedOfEarlierRuns->insert(record.fileID);
-    }
-    if (!owedOfEarlierRuns->empty()) {
-        TRVXFileActivities activities(*tokenObj);
-        PostOwedUploadActivities(activities, &*owedOfEarlierRuns);
-    }
+    PostRecordsOfEarlierRuns();
     isSuccess = true;
     std::vector<std::shared_ptr<TIBF_File>> transfer = Anchor()->TransferFiles().ToVector();
     std::erase_if(transfer, [&](const auto& file) { return takenInStage.files.count(file->ID()) > 0; });
@@ -200,7 +192,8 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
     // the rest of the run, it is not sent again, and the record goes out in this run or the next.
     SettleSentFile(file, {fileID, typeName,
                           NoticeOf(file, toBeSent ? TSyncFileOutcome::UploadNotRecorded
-                                                  : TSyncFileOutcome::ActivityNotRecorded)});
+                                                  : TSyncFileOutcome::ActivityNotRecorded),
+                          tokenObj->UserOID()});
     return TFileUpload::Sent;
 }
 

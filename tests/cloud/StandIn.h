@@ -70,6 +70,13 @@ public:
     {
         control->Put(("/_standin/answer?key=" + httplib::detail::encode_query_param(key)).c_str(), body, "application/json");
     }
+    // Another user who may sign in, with the service's id for that user.
+    void AddAccount(const std::string& name, const std::string& password, const std::string& id,
+                    const std::string& fullName = "Second User")
+    {
+        httplib::Params params{{"name", name}, {"password", password}, {"id", id}, {"fullName", fullName}};
+        control->Post("/_standin/account", params);
+    }
     void SetCatalogue(const std::string& zip) { control->Put("/_standin/catalogue", zip, "application/zip"); }
     // Every request under the service's routes so far: method, route, decoded query, body size.
     nlohmann::json Requests()

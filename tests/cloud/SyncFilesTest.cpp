@@ -7,7 +7,8 @@
 // file whose upload cannot be made kept while the others go up, a run that fails or is cut off after
 // the upload leaving every file on the device, and a downloaded file naming a foreign class refused;
 // what the service took in a try is not sent again when the upload or the activity records are
-// repeated, and a file made on the device goes up.
+// repeated, an upload record owed goes out only in the session of its user, and a file made on the
+// device goes up.
 #include "SyncJobFixture.h"
 
 #include "app/CaseEdits.h"
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <sqlite3.h>
 
 namespace {
@@ -84,6 +86,12 @@ protected:
         for (const auto& record : Uploads("PUT FileActivities/Activity"))
             ids.append(QString::fromStdString(nlohmann::json::parse(record["body"].get<std::string>())["fileID"]));
         return ids;
+    }
+    // The upload records owed, as the store has them.
+    std::vector<TPendingActivity> OwedRecords()
+    {
+        app.App().StartupObject().ReloadSettings();
+        return PendingUploadActivities(*Settings()->SyncState());
     }
     static std::string ItemName(const nlohmann::json& upload)
     {
@@ -628,6 +636,135 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordFault{"TooEarlyAfterARecord", 1, 2, {0, 1, 1}, {1}, "425"},
                       RecordFault{"RefusedForGoodThenTheNextRecorded", 0, 1, {0, 1}, {0}, "400", {0}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The service's ids of the user and the file of each activity record sent, in order.
+std::vector<std::pair<std::string, std::string>> ActivityUsersAndFiles(StandIn& service)
+{
+    std::vector<std::pair<std::string, std::string>> sent;
+    for (const auto& record : service.Received("PUT FileActivities/Activity")) {
+        const auto body = nlohmann::json::parse(record["body"].get<std::string>());
+        sent.emplace_back(body.value("userID", ""), body.value("fileID", ""));
+    }
+    return sent;
+}
+
+// An upload record belongs to the user whose run stored the file: while another user has the
+// device it is neither sent nor named, whether that user's run completes or stops, and it goes out,
+// once, when its user signs in again. A record kept before records knew their user is the user's
+// whom the store named when it was kept.
+TEST_F(SyncFilesTest, AnOwedRecordGoesOutOnlyInTheSessionOfItsUser)
+{
+    Run(kDownload);
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Sent edit"));
+    service.Fail("FileActivities/Activity", "500", 100);
+    Run(kUpload);
+    const std::string userA = Settings()->UserID().GetValueOrDefault().toStdString();
+    ASSERT_FALSE(userA.empty());
+    const auto storeAndReload = [&](const std::function<void(TFOSettings&)>& change) {
+        const auto settings = Settings();
+        change(*settings);
+        app.Objects().SaveOrUpdate(settings);
+        app.Objects().Flush();
+        app.App().StartupObject().ReloadSettings();
+    };
+    std::set<std::string> owedOfA;
+    storeAndReload([&](TFOSettings& settings) {
+        auto owed = PendingUploadActivities(*settings.SyncState());
+        for (const auto& record : owed) {
+            EXPECT_EQ(record.userID.toStdString(), userA);
+            owedOfA.insert(record.fileID.toStdString());
+        }
+        TPendingActivity kept = owed.front();
+        kept.fileID = QStringLiteral("FILE-KEPT");
+        kept.userID.clear();
+        owed.push_back(kept);
+        owedOfA.insert("FILE-KEPT");
+        SetPendingUploadActivities(*settings.SyncState(), owed);
+    });
+    ASSERT_EQ(owedOfA.size(), 3u);
+
+    const std::string userB = "{B0000000-0000-4000-8000-00000000000B}";
+    service.AddAccount("second-tech", "second-pass", userB);
+    service.ClearFaults();
+    storeAndReload([](TFOSettings& settings) {
+        settings.SetUsername(QStringLiteral("second-tech"));
+        settings.SetPassword(QStringLiteral("second-pass"));
+    });
+    for (const bool stops : {false, true}) {
+        SCOPED_TRACE(stops ? "stopped before the records" : "completed");
+        service.ClearRequests();
+        if (stops)
+            service.Fail("PUT Photos/Photo", "500", 100);
+        const RecordedEvents events = Run(kUpload);
+        EXPECT_EQ(lastFailure.kind, stops ? TSyncFailure::ServiceError : TSyncFailure::None);
+        const auto sent = ActivityUsersAndFiles(service);
+        // Only the records of the second user's own run, one a file.
+        EXPECT_EQ(sent.size(), stops ? 0u : 2u);
+        for (const auto& [user, file] : sent)
+            EXPECT_EQ(user, userB) << file;
+        EXPECT_TRUE(lastNotices.empty()) << events.lines.join(u'\n').toStdString();
+        std::set<std::string> stillOwed;
+        for (const auto& record : OwedRecords()) {
+            EXPECT_EQ(record.userID.toStdString(), userA);
+            stillOwed.insert(record.fileID.toStdString());
+        }
+        EXPECT_EQ(stillOwed, owedOfA);
+    }
+
+    service.ClearFaults();
+    service.ClearRequests();
+    storeAndReload([](TFOSettings& settings) {
+        settings.SetUsername(StandIn::User());
+        settings.SetPassword(StandIn::Password());
+    });
+    ExpectNoFailure(Run(kUpload));
+    std::multiset<std::string> sentForA;
+    for (const auto& [user, file] : ActivityUsersAndFiles(service)) {
+        EXPECT_EQ(user, userA) << file;
+        sentForA.insert(file);
+    }
+    EXPECT_EQ(sentForA, std::multiset<std::string>(owedOfA.begin(), owedOfA.end()));
+    EXPECT_TRUE(OwedRecords().empty());
+}
+
+// Records owed from an earlier run go out before the files under lines of their own, not as the
+// files' upload; each is tried at most once a stage (before the files, then in the records' stage,
+// whose repetition tries only the others), and each still owed is named with why it was not recorded.
+TEST_F(SyncFilesTest, RecordsOwedFromAnEarlierRunAreLoggedOnTheirOwnTriedOnceAStageAndToldWithTheirCause)
+{
+    Run(kDownload);
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Sent edit"));
+    service.Fail("FileActivities/Activity", "500", 100);
+    Run(kUpload);
+    const auto owed = OwedRecords();
+    ASSERT_EQ(owed.size(), 2u);
+
+    service.ClearRequests();
+    const RecordedEvents events = Run(kUpload);
+    const QString log = events.lines.join(u'\n');
+    const auto firstLine = [&](const QString& start) {
+        return std::find_if(events.lines.begin(), events.lines.end(),
+                            [&](const QString& line) { return line.startsWith(start); })
+               - events.lines.begin();
+    };
+    const auto ownStep = firstLine(QStringLiteral("start PostUploadActivities after PostFiles"));
+    const auto ownFailure = firstLine(QStringLiteral("progress PostUploadActivities -: ") + FileNoticeLabel(owed[0].file)
+                                      + QStringLiteral(": its upload record was not recorded: "));
+    const auto filesUpload = firstLine(QStringLiteral("progress PostFiles ok: (1 of 2)"));
+    EXPECT_LT(ownStep, ownFailure) << log.toStdString();
+    EXPECT_LT(ownFailure, filesUpload) << log.toStdString();
+    EXPECT_LT(filesUpload, events.lines.size()) << log.toStdString();
+    EXPECT_TRUE(events.Matching(QStringLiteral("progress PostFiles -")).isEmpty()) << log.toStdString();
+    EXPECT_TRUE(events.Matching(QStringLiteral("end PostUploadActivities after PostFiles failed")).isEmpty());
+    // The first was tried before the files and in the records' stage; the second, held up behind it
+    // both times, in the stage's repetition.
+    EXPECT_EQ(ActivityFileIDs(), (QStringList{owed[0].fileID, owed[0].fileID, owed[1].fileID}));
+    ASSERT_EQ(lastNotices.size(), 2u);
+    for (const auto& notice : lastNotices)
+        EXPECT_EQ(notice.cause, TSyncCause(TSyncFailure::ServiceError, QStringLiteral("500 Internal Server Error")))
+            << FileNoticeLabel(notice).toStdString();
+    EXPECT_EQ(OwedRecords().size(), 2u);
+}
 
 // A file made on the device goes up at the next synchronisation, edited or not, also when an
 // earlier version left it marked only as made here; it leaves the device only once the service

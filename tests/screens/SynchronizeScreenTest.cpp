@@ -120,6 +120,16 @@ TEST(SynchronizeCompletion, NamesEveryFileNotSimplySentAndNeverSaysSuccessThen)
          "Sync finished: 2 activity records not recorded",
          {bakery + ": stored, its activity not yet recorded.",
           installation + ": received, but the service could not record that it was received on this device."}},
+        // A record not recorded says why: the service's answer, or a run that stopped before it.
+        {true,
+         TSyncFailure::None,
+         {notice(TSyncFileOutcome::UploadNotRecorded, QString(), TEnumFileType::SiteAssessmentData, serverError),
+          notice(TSyncFileOutcome::ActivityNotRecorded, QString(), TEnumFileType::InstallationDataNoTransformations,
+                 TSyncFailure::Stopped)},
+         "Sync finished: 2 activity records not recorded",
+         {bakery + ": stored, its activity not yet recorded: the service answered 500 Internal Server Error.",
+          installation + ": its activity record was not recorded by the service: the synchronisation stopped before "
+                         "it was finished."}},
         // A file without changes was not sent: only its record is told of.
         {true,
          TSyncFailure::None,

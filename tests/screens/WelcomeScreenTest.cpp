@@ -1,12 +1,18 @@
 // The first sign-in: what an incomplete entry says, which stages a first synchronisation runs, a
 // start without a button press after an accepted sign-in, no leaving after a failed run, and the
-// log of every attempt on the clipboard; both screens large enough for fingers either way up.
+// log of every attempt on the clipboard; another user signing in sends nothing owed for the first;
+// both screens large enough for fingers either way up.
 #include "StartScreenFixture.h"
 
 #include "app/LocalDatabase.h"
+#include "cloud/PendingActivities.h"
+#include "cloud/RVXFileActivities.h"
 #include "cloud/StandIn.h"
 
 #include <QDir>
+#include <nlohmann/json.hpp>
+
+#include <set>
 
 namespace {
 
@@ -145,6 +151,104 @@ TEST_F(StartScreens, AStoreThatTakesNoWriteAtTheEndOfTheFirstRunIsSaidOnTheStage
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'|').toStdString();
     EXPECT_TRUE(welcome->stageLines->stageText->text().startsWith(QStringLiteral("Failed: ")));
     EXPECT_TRUE(welcome->memStatus->toPlainText().contains(QStringLiteral("The log of this run cannot be stored: ")));
+}
+
+// A record the service is owed for one user's upload never goes out in another user's session: with
+// the password marked wrong, another user signs in on Welcome and synchronises, and nothing of the
+// first user's is sent under that session; when the first user signs in again, their run sends it.
+TEST_F(StartScreens, AnotherUserSigningInOnWelcomeSendsNothingOwedForTheFirst)
+{
+    StandIn service;
+    const std::string secondUser = "{B0000000-0000-4000-8000-00000000000B}";
+    service.AddAccount("second-tech", "second-pass", secondUser);
+    const auto signInOnWelcome = [&](const QString& name, const QString& password) {
+        // As after a refused password: the next start opens Welcome.
+        const auto settings = Settings();
+        settings->SetIsUserAndPasswordCorrect(false);
+        app.Objects().SaveOrUpdate(settings);
+        app.Objects().Flush();
+        ASSERT_TRUE(Navigation().PresentView(TViewEnum::Welcome));
+        for (auto [edit, text] : {std::pair{welcome->edtUsername, name}, {welcome->edtPassword, password},
+                                  {welcome->edtURL, service.Address()}}) {
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, text);
+        }
+        QTest::mouseClick(welcome->btnFinalizeAccountSetup, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return Navigation().CurrentView() == TViewEnum::Home; }))
+            << welcome->memStatus->toPlainText().toStdString();
+    };
+    // With QIRA_SHOT_DIR set, the Synchronize screen as a run left it is saved there, both ways up.
+    const auto saveShots = [&](const QString& name) {
+        const QString folder = qEnvironmentVariable("QIRA_SHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        for (const QSize size : {QSize(1024, 768), QSize(800, 1280)}) {
+            synchronize->resize(size);
+            QCoreApplication::processEvents();
+            const QString file = QStringLiteral("synchronize-%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height());
+            EXPECT_TRUE(synchronize->grab().save(QDir(folder).filePath(file)));
+        }
+    };
+    const auto syncNow = [&] {
+        ASSERT_TRUE(Navigation().PresentView(TViewEnum::Synchronize));
+        QTest::mouseClick(synchronize->btnOk, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return !synchronize->Controller().IsRunning(); }));
+        QCoreApplication::processEvents();
+    };
+    // The user and the file of each upload record sent since the requests were last cleared.
+    const auto recordsSent = [&] {
+        std::multiset<std::pair<std::string, std::string>> sent;
+        for (const auto& request : service.Received("PUT FileActivities/Activity")) {
+            const auto body = nlohmann::json::parse(request["body"].get<std::string>());
+            if (body.value("activity", -1) == TRVXFileActivities::kUpload)
+                sent.emplace(body.value("userID", ""), body.value("fileID", ""));
+        }
+        return sent;
+    };
+    // The user and the file of each upload record still owed, as the store has them.
+    const auto recordsOwed = [&] {
+        app.App().StartupObject().ReloadSettings();
+        std::multiset<std::pair<std::string, std::string>> owed;
+        for (const auto& record : PendingUploadActivities(*Settings()->SyncState()))
+            owed.emplace(record.userID.toStdString(), record.fileID.toStdString());
+        return owed;
+    };
+
+    signInOnWelcome(StandIn::User(), StandIn::Password());
+    const std::string firstUser = Settings()->UserID().GetValueOrDefault().toStdString();
+    service.Fail("FileActivities/Activity", "500", 100);
+    syncNow();
+    ASSERT_TRUE(synchronize->Label1->text().contains(QStringLiteral("activity records not recorded")))
+        << synchronize->Label1->text().toStdString();
+    saveShots(QStringLiteral("records-owed"));
+    service.ClearFaults();
+    const auto owedForFirst = recordsOwed();
+    ASSERT_FALSE(owedForFirst.empty());
+    for (const auto& [user, file] : owedForFirst)
+        EXPECT_EQ(user, firstUser) << file;
+
+    // The second user's run sends the records of its own upload of the same files, and none of the
+    // first user's: they stay owed.
+    service.ClearRequests();
+    signInOnWelcome(QStringLiteral("second-tech"), QStringLiteral("second-pass"));
+    syncNow();
+    EXPECT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->lblSuccess->text().toStdString();
+    std::multiset<std::pair<std::string, std::string>> ownOfSecond;
+    for (const auto& [user, file] : owedForFirst)
+        ownOfSecond.emplace(secondUser, file);
+    EXPECT_EQ(recordsSent(), ownOfSecond);
+    EXPECT_EQ(recordsOwed(), owedForFirst);
+
+    // The first user's run sends them, each once and in that user's name, before its files, whose
+    // upload then owes nothing more.
+    service.ClearRequests();
+    signInOnWelcome(StandIn::User(), StandIn::Password());
+    syncNow();
+    EXPECT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->lblSuccess->text().toStdString();
+    EXPECT_EQ(recordsSent(), owedForFirst);
+    EXPECT_TRUE(recordsOwed().empty());
+    saveShots(QStringLiteral("records-owed-sent"));
 }
 
 TEST_F(StartScreens, CopyingTheLogTakesEveryLineOfEveryAttempt)

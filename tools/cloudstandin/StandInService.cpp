@@ -96,6 +96,12 @@ void StandInService::InstallControlRoutes()
         data.photos[req.get_param_value("name")] = req.body;
         res.set_content("{}", "application/json");
     });
+    server.Post("/_standin/account", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        data.accounts[req.get_param_value("name")] = {req.get_param_value("password"), req.get_param_value("id"),
+                                                      req.get_param_value("fullName")};
+        res.set_content("{}", "application/json");
+    });
     server.Get("/_standin/requests", [this](const httplib::Request&, httplib::Response& res) {
         std::lock_guard lock(mutex);
         res.set_content(requests.dump(), "application/json");
@@ -223,15 +229,20 @@ void StandInService::Serve(const httplib::Request& req, httplib::Response& res, 
     std::lock_guard lock(mutex);
     if (route == "Tokens/Token" && req.method == "POST") {
         const auto body = nlohmann::json::parse(req.body, nullptr, false);
-        if (!body.is_object() || body.value("userName", "") != data.userName
-            || body.value("passWord", "") != data.password || data.password.empty()) {
+        const std::string name = body.is_object() ? body.value("userName", "") : std::string();
+        Account account{data.password, data.userID, data.fullName};
+        if (name != data.userName) {
+            const auto other = data.accounts.find(name);
+            account = other != data.accounts.end() ? other->second : Account();
+        }
+        if (!body.is_object() || account.password.empty() || body.value("passWord", "") != account.password) {
             res.status = 401;
             return;
         }
         // Tokens hold characters that must be encoded wherever they enter a URL.
         const std::string token = "T+" + std::to_string(++issued) + "/k=v&w";
         tokens.insert(token);
-        Json(res, nlohmann::ordered_json{{"token", token}, {"userID", data.userID}, {"fullName", data.fullName}}.dump());
+        Json(res, nlohmann::ordered_json{{"token", token}, {"userID", account.userID}, {"fullName", account.fullName}}.dump());
         return;
     }
     if (!TokenValid(req)) {
@@ -254,11 +265,22 @@ void StandInService::Serve(const httplib::Request& req, httplib::Response& res, 
             res.status = 200;
             return;
         }
-        if (req.get_param_value("id") != data.userID) {
-            res.status = 404;
+        const std::string id = req.get_param_value("id");
+        if (id == data.userID) {
+            Json(res, data.user.dump());
             return;
         }
-        Json(res, data.user.dump());
+        for (const auto& [name, account] : data.accounts)
+            if (account.userID == id) {
+                // The sample user's record, under this user's name.
+                nlohmann::ordered_json user = data.user;
+                user["userName"] = name;
+                user["fullName"] = account.fullName;
+                user["id"] = account.userID;
+                Json(res, user.dump());
+                return;
+            }
+        res.status = 404;
         return;
     }
     if (route == "AreaItems/AreaItemsForUserAsZIP") {

@@ -15,6 +15,13 @@
 
 namespace standin {
 
+// A user the service knows besides the sample's own, added by a test.
+struct Account {
+    std::string password;
+    std::string userID;
+    std::string fullName;
+};
+
 // The data the stand-in serves. `answers` holds JSON answer texts by route, or by route, "?",
 // key parameter, "=" and its value for routes that answer per id ("Programs/Program?id=...").
 struct SampleData {
@@ -26,6 +33,7 @@ struct SampleData {
     std::map<std::string, std::string> answers;
     std::string catalogueZip;
     std::map<std::string, std::string> photos;  // file name -> bytes (photos and logos)
+    std::map<std::string, Account> accounts;    // user name -> another user who may sign in
 };
 
 // The generated sample: a user, definitions, value lists, item classes and their catalogue, two

@@ -173,7 +173,8 @@ void EnterServiceMode(const QString& url, const QString& user, const QString& pa
     state.SetIsProgramsDownloaded(false);
     state.SetIsPhotosDownloaded(false);
     state.SetIsFilesDownloaded(false);
-    // The records owed for the previous user's uploads would go out under the new user's session.
+    // The records owed for the previous account's uploads leave with it: none of this device's later
+    // sessions is theirs.
     state.SetPendingUploadActivities(NString());
     SaveSettingsRow(settings);
 }

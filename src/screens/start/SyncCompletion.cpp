@@ -26,6 +26,12 @@ bool IsKeptUnsent(TSyncFileOutcome outcome)
     return false;
 }
 
+// ": " and why, to end a sentence about a file; empty without a cause.
+QString Because(const TSyncCause& cause)
+{
+    return cause.kind == TSyncFailure::None ? QString() : QStringLiteral(": ") + SyncFailurePhrase(cause);
+}
+
 QString Counted(qsizetype count, const char* one, const char* many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
@@ -75,11 +81,11 @@ QString FileNoticeText(const TSyncFileNotice& notice)
         return file + QStringLiteral(": refused by the service") + reason
                + QStringLiteral(", and its failed files did not take a copy either; ") + kChangesStay;
     case TSyncFileOutcome::UploadNotRecorded:
-        return file + QStringLiteral(": stored, its activity not yet recorded.");
+        return file + QStringLiteral(": stored, its activity not yet recorded") + Because(notice.cause) + u'.';
     case TSyncFileOutcome::DownloadNotRecorded:
         return file + QStringLiteral(": received, but the service could not record that it was received on this device.");
     case TSyncFileOutcome::ActivityNotRecorded:
-        return file + QStringLiteral(": its activity record was not recorded by the service.");
+        return file + QStringLiteral(": its activity record was not recorded by the service") + Because(notice.cause) + u'.';
     case TSyncFileOutcome::ActivityRefused:
         return file + QStringLiteral(": the service refused its activity record") + reason + u'.';
     }

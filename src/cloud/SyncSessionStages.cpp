@@ -41,10 +41,18 @@ void TRVXSyncThread::ConnectStage()
     isSuccess = tokenObj->GetToken(username, pwd, code, errorString);
     isConnected = isSuccess;
     signInFailed = !isSuccess;
-    if (isSuccess)
+    if (isSuccess) {
         signInCause = TSyncCause();
-    else
+    } else {
         NameFailure(true);
+        // A sign-in that renews the session fails the run as such: the stage's own request is not
+        // what the service answered so.
+        if (currentStage != TRVXSyncStage::rvxssConnect) {
+            stageCause.renewal = true;
+            signInCause = stageCause;
+            errorString = QStringLiteral("Signing in again failed: ") + errorString;
+        }
+    }
     const auto settings = ReloadedSettings();
     // Only the service's refusal of the user name and password marks the password wrong: a service
     // that fails or is not reached says nothing about it, and must not send the user back to sign in.
@@ -55,6 +63,14 @@ void TRVXSyncThread::ConnectStage()
         settings->SetFullName(NString(tokenObj->FullName()));
     }
     SaveSettings(settings);
+}
+
+bool TRVXSyncThread::RenewSession()
+{
+    DoStageStart(currentStage, TRVXSyncStage::rvxssConnect, false);
+    ConnectStage();
+    DoStageEnd(currentStage, TRVXSyncStage::rvxssConnect, isSuccess);
+    return isSuccess;
 }
 
 void TRVXSyncThread::GetUserStage()

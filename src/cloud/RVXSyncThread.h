@@ -249,9 +249,8 @@ private:
     void GetUserStage();
     void UpdateUserStage();
     void DisconnectStage();
-    // Signs in again on the run's session, told as the connect stage's start and end; whether the
-    // service took the sign-in.
-    bool RenewSession();
+    // Signs in again on the run's session, told as the connect stage's start and end.
+    void RenewSession();
     void GetDefinitionsStage();
     void GetValueListItemsStage();
     void GetAreaItemsStage();

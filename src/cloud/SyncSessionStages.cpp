@@ -45,8 +45,8 @@ void TRVXSyncThread::ConnectStage()
         signInCause = TSyncCause();
     } else {
         NameFailure(true);
-        // A sign-in that renews the session fails the run as such: the stage's own request is not
-        // what the service answered so.
+        // A sign-in that was to renew the session is told as such: the run stops on its answer, not
+        // on the request of the stage before it.
         if (currentStage != TRVXSyncStage::rvxssConnect) {
             stageCause.renewal = true;
             signInCause = stageCause;
@@ -65,12 +65,11 @@ void TRVXSyncThread::ConnectStage()
     SaveSettings(settings);
 }
 
-bool TRVXSyncThread::RenewSession()
+void TRVXSyncThread::RenewSession()
 {
     DoStageStart(currentStage, TRVXSyncStage::rvxssConnect, false);
     ConnectStage();
     DoStageEnd(currentStage, TRVXSyncStage::rvxssConnect, isSuccess);
-    return isSuccess;
 }
 
 void TRVXSyncThread::GetUserStage()

@@ -10,6 +10,7 @@
 #include "platform/core/Trace.h"
 #include "platform/rtti/Registry.h"
 
+#include <functional>
 #include <unordered_set>
 
 namespace {
@@ -53,7 +54,11 @@ bool IsCaseFileClass(const rtti::ClassInfo& cls)
     return classes.count(&cls) > 0;
 }
 
-void AddReferredPhotoNames(const TIBF_File& file, QStringList& names)
+namespace {
+
+// Calls `found` with the bare name of every photo the file refers to and where the file shows it,
+// as its user knows it; in the order of AddReferredPhotoNames, a photo as often as it is referred to.
+void ForEachReferredPhoto(const TIBF_File& file, const std::function<void(const QString& name, const QString& place)>& found)
 {
     for (const NString& notes : {file.AreaItemNotes(), file.FileNotes(), file.AreaNotes()}) {
         TAreaItemNoteHelper helper;
@@ -63,8 +68,12 @@ void AddReferredPhotoNames(const TIBF_File& file, QStringList& names)
             trace::Write(QStringLiteral("Notes of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
             continue;
         }
-        for (const TAreaItemPhotoNote* note : helper.GetPhotoNotes())
-            AddName(TPhotosEncodeDecode::PhotoFileName(note->photoPath), names);
+        for (const TAreaItemPhotoNote* note : helper.GetPhotoNotes()) {
+            const QString caption = note->text.trimmed();
+            found(TPhotosEncodeDecode::PhotoFileName(note->photoPath),
+                  caption.isEmpty() ? QStringLiteral("the photo of a note without text")
+                                    : QStringLiteral("the photo of the note \"%1\"").arg(caption));
+        }
     }
     const QString documents = file.SignableDocuments().GetValueOrDefault();
     if (documents.isEmpty())
@@ -74,10 +83,28 @@ void AddReferredPhotoNames(const TIBF_File& file, QStringList& names)
         for (const auto& document : read->documents)
             if (document->isStoredAsPhotos || document->isPDF)
                 for (const QString& page : document->pages)
-                    AddName(TPhotosEncodeDecode::PhotoFileName(page), names);
+                    found(TPhotosEncodeDecode::PhotoFileName(page),
+                          QStringLiteral("a page of the document \"%1\"").arg(document->name));
     } catch (const std::exception& e) {
         trace::Write(QStringLiteral("Documents of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
     }
+}
+
+}
+
+void AddReferredPhotoNames(const TIBF_File& file, QStringList& names)
+{
+    ForEachReferredPhoto(file, [&names](const QString& name, const QString&) { AddName(name, names); });
+}
+
+QString ReferredPhotoPlace(const TIBF_File& file, const QString& photoName)
+{
+    QString place;
+    ForEachReferredPhoto(file, [&](const QString& name, const QString& where) {
+        if (place.isEmpty() && name.compare(photoName, Qt::CaseInsensitive) == 0)
+            place = where;
+    });
+    return place;
 }
 
 bool TRVXFiles::IsToBeSent(const TIBF_File& file)

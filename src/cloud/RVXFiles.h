@@ -25,6 +25,9 @@ bool IsCaseFileClass(const rtti::ClassInfo& cls);
 // stored as photos or as a PDF. A reference that leaves no bare name, and notes or documents
 // that cannot be read, give none.
 void AddReferredPhotoNames(const TIBF_File& file, QStringList& names);
+// Where the file shows the photo (its bare file name), as the user knows it: "the photo of the note
+// "Boiler nameplate"", or "a page of the document "Agreement""; empty when it does not refer to it.
+QString ReferredPhotoPlace(const TIBF_File& file, const QString& photoName);
 
 // The device cannot make a file's upload out of its data (a damaged text field of the file): the
 // file is not sent, and the service was not asked.

@@ -34,6 +34,7 @@ QString KindPhrase(const TSyncCause& cause)
     switch (cause.kind) {
     case TSyncFailure::None: return QString();
     case TSyncFailure::Unreachable: return QStringLiteral("the service could not be reached or did not answer");
+    case TSyncFailure::NoSecureConnection: return QStringLiteral("no secure connection to the service could be made");
     case TSyncFailure::ServiceError: return QStringLiteral("the service answered ") + cause.status;
     case TSyncFailure::SignInRefused: return QStringLiteral("the service did not accept the user name and password");
     case TSyncFailure::SessionRefused:
@@ -55,8 +56,7 @@ QString KindPhrase(const TSyncCause& cause)
                           .arg(cause.files.isEmpty() ? QString() : cause.files.join(QStringLiteral("; ")) + u' ');
     case TSyncFailure::AddressRefused:
         return cause.addressProblem.isEmpty() ? QStringLiteral("the service address may not be used") : cause.addressProblem;
-    case TSyncFailure::PhotoUnreadable:
-        return QStringLiteral("the photo %1 on this device could not be read").arg(cause.photo);
+    case TSyncFailure::PhotoUnreadable: return cause.photo + QStringLiteral(" could not be read on this device");
     case TSyncFailure::DownloadUnmergeable:
         return QStringLiteral("the downloaded file %1 could not be merged on this device, and any copy of it already on "
                               "this device is kept")
@@ -70,11 +70,18 @@ QString KindPhrase(const TSyncCause& cause)
 
 QString SyncFailurePhrase(const TSyncCause& cause)
 {
-    const QString phrase = KindPhrase(cause);
-    // A photo the service did not take is named: the files that refer to it are not what failed.
-    if (phrase.isEmpty() || cause.photo.isEmpty() || cause.kind == TSyncFailure::PhotoUnreadable)
+    QString phrase = KindPhrase(cause);
+    if (phrase.isEmpty())
         return phrase;
-    return QStringLiteral("the upload of the photo %1 failed: ").arg(cause.photo) + phrase;
+    // A photo the service did not take is named: the files that refer to it are not what failed.
+    if (!cause.photo.isEmpty() && cause.kind != TSyncFailure::PhotoUnreadable)
+        phrase = QStringLiteral("the upload of the photo %1 failed: ").arg(cause.photo) + phrase;
+    if (!cause.download.isEmpty())
+        phrase = QStringLiteral("the file %1 could not be downloaded: ").arg(cause.download) + phrase
+                 + QStringLiteral("; any copy of it already on this device is kept");
+    if (cause.renewal)
+        phrase = QStringLiteral("signing in again failed: ") + phrase;
+    return phrase;
 }
 
 QString SyncFailureSentence(const TSyncCause& cause)
@@ -261,9 +268,7 @@ void TRVXSyncThread::RunStages()
                     || stageFailure.kind == TSyncFailure::PhotoUnreadable)
                     break;
                 DoStageProgress(currentStage, QStringLiteral("Renew token and retry operation..."), false);
-                DoStageStart(currentStage, S::rvxssConnect, false);
-                ConnectStage();
-                DoStageEnd(currentStage, S::rvxssConnect, isSuccess);
+                RenewSession();
                 ++reconnects;
                 // Without a session the stage cannot be repeated, nor any later one run: the run
                 // stops with why the sign-in failed.
@@ -296,9 +301,11 @@ void TRVXSyncThread::RunStages()
             // (the renewal cleared the text), and then the run keeps no error of this stage.
             errorString = isSuccess ? QString() : stageError;
             errorKind = isSuccess ? TSyncCause() : stageFailure;
+            failureIgnored = !isSuccess;
             lastStage = currentStage;
             started = false;
             DoStageEnd(lastStage, currentStage, isSuccess);
+            failureIgnored = false;
             errorString.clear();
         }
         isCompleted = failure.kind == TSyncFailure::None;
@@ -312,6 +319,7 @@ void TRVXSyncThread::RunStages()
         ForgetUnstoredChanges();
     }
     errorKind = failure;
+    failureIgnored = false;
     // A stage that an exception ended did not pass, whatever its last request gave.
     if (started) {
         try {
@@ -344,6 +352,8 @@ TSyncCause CauseOfAnswer(const TRVXResponse& answer, bool tokenRequest, bool sig
     if (!answer.answered) {
         if (answer.status >= 500)
             return {TSyncFailure::ServiceError, status};
+        if (answer.secureConnectionFailed)
+            return TSyncFailure::NoSecureConnection;
         // A sign-in not even tried for want of a password.
         if (tokenRequest && answer.failureMessage.isEmpty())
             return TSyncFailure::SignInRefused;

@@ -51,7 +51,8 @@ enum class TRVXSyncStage {
 class TRVXSyncThread;
 
 // Why a run stopped or a request failed, in the terms the user is told: the service was not
-// reached (no connection, no answer in time, a dropped transfer), it answered with an error status,
+// reached (no connection, no answer in time, a dropped transfer), it was reached but no secure
+// connection to it could be made (no TLS there, its certificate refused), it answered with an error status,
 // it refused the sign-in, it refused this device's session although it had accepted the sign-in, it
 // answered 2xx with something that is not the expected answer, it refused a file and would not take
 // it in its failed files either, the device's storage is full (also: too full for the new catalogue
@@ -61,6 +62,7 @@ class TRVXSyncThread;
 enum class TSyncFailure {
     None,
     Unreachable,
+    NoSecureConnection,
     ServiceError,
     SignInRefused,
     SessionRefused,
@@ -94,14 +96,26 @@ struct TSyncCause {
         cause.photo = name;
         return cause;
     }
+    // The same cause, met while the file was being downloaded.
+    TSyncCause WithDownload(const QString& file) const
+    {
+        TSyncCause cause = *this;
+        cause.download = file;
+        return cause;
+    }
 
     TSyncFailure kind;
     QString status;     // ServiceError: the answer's status and reason, "500 Internal Server Error"
     // DownloadStorageFull: the downloaded files not stored; DownloadUnmergeable: the file not merged;
     // as the user knows them
     QStringList files;
-    QString photo;           // the photo whose upload failed, or PhotoUnreadable: the photo not read
+    // The photo whose upload failed, or PhotoUnreadable: the photo not read, as the user knows it
+    // ("the photo of the note ... in <file>").
+    QString photo;
+    QString download;        // the file whose download failed, as the user knows it
     QString addressProblem;  // AddressRefused: why the address may not be used
+    // Met by the sign-in that was to renew the session during the run, not by the one that opened it.
+    bool renewal = false;
 };
 
 // The failure in one plain sentence, for the screens' stage line and completion.
@@ -215,6 +229,9 @@ public:
     const QString& ProgressPlainText() const { return progressPlainText; }
     // `errorString` in plain words; empty when it is empty.
     QString ErrorPlainText() const;
+    // During the end event of a failed stage: the run goes on without it (a stage whose failure may
+    // be ignored).
+    bool IsFailureIgnored() const { return failureIgnored; }
 
 protected:
     // Runs the stages; the worker thread's method (also callable directly, then events are direct).
@@ -234,6 +251,8 @@ private:
     void GetUserStage();
     void UpdateUserStage();
     void DisconnectStage();
+    // Signs in again on the run's session, told as the connect stage's start and end.
+    void RenewSession();
     void GetDefinitionsStage();
     void GetValueListItemsStage();
     void GetAreaItemsStage();
@@ -325,6 +344,7 @@ private:
     // run's record went out.
     std::set<QString> recordedInRun;
     bool isSuccess = false;
+    bool failureIgnored = false;
     std::vector<TRVXSyncStage> executionStages;
     std::unique_ptr<TRVXToken> tokenObj;
     ISyncJobEvents* events = nullptr;

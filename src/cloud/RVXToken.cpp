@@ -193,6 +193,9 @@ TRVXResponse TRVXToken::Exchange(TRVXMethod method, const QString& resource, con
         response.reason.clear();
         response.failureMessage = QStringLiteral("REST request failed: ")
                                   + TransportFailureText(result.error(), clock.elapsed(), timeoutMs);
+        using E = httplib::Error;
+        response.secureConnectionFailed = result.error() == E::SSLConnection || result.error() == E::SSLLoadingCerts
+                                          || result.error() == E::SSLServerVerification;
         return response;
     }
     response.status = result->status;

@@ -37,6 +37,9 @@ struct TRVXResponse {
     // The answer came, with `status` and `reason`, but its body was larger than the request takes
     // and was not read.
     bool tooLarge = false;
+    // No answer: no secure connection could be made (the address says https, but the service speaks
+    // no TLS there, its certificate was refused, or the device's trusted certificates are missing).
+    bool secureConnectionFailed = false;
 };
 
 // The error text of a rejected sign-in; also what the service's 401 answers mean to the user.

@@ -86,8 +86,12 @@ void TRVXSyncThread::GetFilesStage()
         DoStageProgress(currentStage, Counter(n, count), true);
         errorString.clear();
         if (!files.GetFile(descriptor.id, code, errorString)) {
+            // The one file is named: the run stops at it, and its copy on the device stays as it was.
             isSuccess = false;
-            ReportFailure();
+            NameFailure();
+            stageCause = stageCause.WithDownload(DescriptorLabel(descriptor));
+            errorString = QStringLiteral("The file %1 could not be downloaded: ").arg(descriptor.id) + errorString;
+            DoStageProgress(currentStage, errorString, false, SyncFailureSentence(stageCause));
             break;
         }
         fileIDs.append(descriptor.id);

@@ -52,6 +52,13 @@ void TRVXSyncThread::ConnectStage()
         runUserID = tokenObj->UserOID();
     } else {
         NameFailure(true);
+        // A sign-in that was to renew the session is told as such: the run stops on its answer, not
+        // on the request of the stage before it.
+        if (currentStage != TRVXSyncStage::rvxssConnect) {
+            stageCause.renewal = true;
+            signInCause = stageCause;
+            errorString = QStringLiteral("Signing in again failed: ") + errorString;
+        }
     }
     // Only the service's refusal of the user name and password marks the password wrong: a service
     // that fails or is not reached says nothing about it, and must not send the user back to sign in.
@@ -62,6 +69,13 @@ void TRVXSyncThread::ConnectStage()
         settings->SetFullName(NString(tokenObj->FullName()));
     }
     SaveSettings(settings);
+}
+
+void TRVXSyncThread::RenewSession()
+{
+    DoStageStart(currentStage, TRVXSyncStage::rvxssConnect, false);
+    ConnectStage();
+    DoStageEnd(currentStage, TRVXSyncStage::rvxssConnect, isSuccess);
 }
 
 void TRVXSyncThread::GetUserStage()

@@ -25,6 +25,16 @@ bool ReadWhole(QFile& file, QByteArray& bytes)
     return file.error() == QFileDevice::NoError;
 }
 
+// The photo as the user finds it: by its note (or document) and the case file that shows it; by its
+// file name only when no file on the device refers to it.
+QString PhotoAsKnown(const QString& name)
+{
+    for (const auto& file : Store().FindAll<TIBF_File>())
+        if (const QString place = ReferredPhotoPlace(*file, name); !place.isEmpty())
+            return place + QStringLiteral(" in ") + LabelOf(*file);
+    return QStringLiteral("the photo ") + name;
+}
+
 }
 
 void TRVXSyncThread::PostPhotosStage()
@@ -47,8 +57,9 @@ void TRVXSyncThread::PostPhotosStage()
         if (!ReadWhole(photo, bytes)) {
             // The device's own fault, whatever the service answered before.
             isSuccess = false;
-            errorString = QStringLiteral("\"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(photo.fileName()), photo.errorString());
-            stageCause = TSyncCause(TSyncFailure::PhotoUnreadable).WithPhoto(name);
+            stageCause = TSyncCause(TSyncFailure::PhotoUnreadable).WithPhoto(PhotoAsKnown(name));
+            errorString = QStringLiteral("%1: \"%2\" cannot be read: %3")
+                              .arg(stageCause.photo, QDir::toNativeSeparators(photo.fileName()), photo.errorString());
             failureRead = true;
         } else if (!photos.PutPhoto(name, errorString, bytes)) {
             isSuccess = false;
@@ -124,7 +135,7 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
     if (!isSuccess) {
         ReportFailure();
         DoStageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
-        ConnectStage();
+        RenewSession();
         if (signInFailed) {
             // Without a session nothing more goes out: the file stays with its changes, and the
             // stage stops with why the sign-in failed.

@@ -101,11 +101,15 @@ TControllerPartToolHeaderSimple::TControllerPartToolHeaderSimple(TToolHeaderSimp
     ConnectHelp(view.btnHelp, OnHelp, life);
 }
 
-void TControllerPartToolHeaderSimple::Initialize()
+void TControllerPartToolHeaderSimple::ShowUser(const QString& userName)
 {
-    const QString userName = SignedInUserName();
     view.lblPrefix->setText(userName.isEmpty() ? QStringLiteral("Not signed in") : QStringLiteral("Signed in as"));
     view.lblUserName->setText(userName);
+}
+
+void TControllerPartToolHeaderSimple::Initialize()
+{
+    ShowUser(SignedInUserName());
     SetButtonColors(view.btnHelp, kHelpBackground, kWhite);
     SetFill(view.Rectangle1, kHeaderGreen);
 }

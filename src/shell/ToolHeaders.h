@@ -55,6 +55,8 @@ public:
     explicit TControllerPartToolHeaderSimple(TToolHeaderSimple& view);
     // Shows the signed-in user, or "Not signed in", and the header's colours.
     void Initialize();
+    // Shows the user as signed in, or "Not signed in" for none.
+    void ShowUser(const QString& userName);
     TNotifyHandler OnHelp;
 
 private:

@@ -1,5 +1,5 @@
 // The session over https checks the service's certificate: one that the system does not trust is
-// refused before any data (the password included) is sent.
+// refused before any data (the password included) is sent, as no secure connection.
 #include "cloud/RVXToken.h"
 
 #include <QProcess>
@@ -42,6 +42,8 @@ TEST(SessionOverHttps, AServiceWithAnUntrustedCertificateIsRefused)
     EXPECT_FALSE(error.contains(QStringLiteral("secret")));
     EXPECT_EQ(code, -1);
     EXPECT_EQ(requests, 0);
+    // Told as no secure connection, not as a service that cannot be reached.
+    EXPECT_TRUE(session.LastAnswer().secureConnectionFailed);
 
     server.stop();
     serving.join();

@@ -47,7 +47,8 @@ public:
     // arrived, so the client gives up on that one however slowly the machine runs.
     static constexpr int kClientTimeoutMs = 3000;
 
-    // The route ("Files/File", or "POST Users/User" for one method only) answers `times` times with
+    // The route ("Files/File", "POST Users/User" for one method only, or "Files/File?id=FILE-2" for
+    // one query parameter's value only) answers `times` times with
     // the fault: "500", "close", "slow", "401", "400", "404", "409", "wrongkind", "empty", "notjson", or
     // "huge200" and "huge500" (that status with a body larger than any answer the client takes).
     void Fail(const std::string& route, const std::string& kind, int times = 1, int delayMs = 2 * kClientTimeoutMs)

@@ -213,7 +213,8 @@ TEST_F(SyncFilesTest, AFileThatDoesNotArriveMergesNothing)
 {
     service.Fail("Files/File", "500", 4);
     const RecordedEvents events = Run({S::rvxssConnect, S::rvxssGetFiles, S::rvxssPostDownloadActivities});
-    EXPECT_TRUE(events.lines.contains("progress GetFiles -: Exception: HTTP/1.1 500 Internal Server Error"))
+    EXPECT_TRUE(events.lines.contains(
+        "progress GetFiles -: The file FILE-1 could not be downloaded: Exception: HTTP/1.1 500 Internal Server Error"))
         << events.lines.join(u'\n').toStdString();
     EXPECT_EQ(events.lines.last(), "end GetFiles after GetFiles failed");
     EXPECT_TRUE(Files().empty());
@@ -996,7 +997,8 @@ INSTANTIATE_TEST_SUITE_P(
         AfterUploadFault{"ValueListTypes", "notjson", "Unexpected answer from the service: no JSON", TSyncFailure::UnusableAnswer},
         AfterUploadFault{"Files/AssignedFiles", "500", "500 Internal Server Error",
                          {TSyncFailure::ServiceError, "500 Internal Server Error"}},
-        AfterUploadFault{"Files/File", "close", "REST request failed", TSyncFailure::Unreachable}));
+        AfterUploadFault{"Files/File", "close", "REST request failed",
+                         TSyncCause(TSyncFailure::Unreachable).WithDownload("Harbor Bakery, 1 Dock St (Site Assessment)")}));
 
 // Each failed exchange is read once, where it failed, as one cause: the stage line, the run's plain
 // failure and the log's "Failed:" line name that cause and no other. A run that stops before the
@@ -1086,8 +1088,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "Photo ITEM-1.jpg: Exception: HTTP/1.1 500 Internal Server Error"},
         ExchangeFault{"Files/AssignedFiles", "404", {TSyncFailure::ServiceError, "404 Not Found"},
                       "The service answered 404 Not Found"},
-        // Every token request is answered 200: the service refuses the session, not the password.
-        ExchangeFault{"Files/File", "401", TSyncFailure::SessionRefused,
+        // Every token request is answered 200: the service refuses the session, not the password,
+        // on the first file's download, which is named.
+        ExchangeFault{"Files/File", "401",
+                      TSyncCause(TSyncFailure::SessionRefused).WithDownload("Harbor Bakery, 1 Dock St (Site Assessment)"),
                       "The session was not accepted: the service answered 401 Unauthorized after a sign-in it had "
                       "accepted"},
         ExchangeFault{"Files/AssignedFiles", "notjson", TSyncFailure::UnusableAnswer,
@@ -1098,8 +1102,15 @@ INSTANTIATE_TEST_SUITE_P(
         ExchangeFault{"Files/AssignedFiles", "huge500", kServerError, "Exception: HTTP/1.1 500 Internal Server Error"},
         // The device's own faults and a file that cannot be merged name what failed.
         // The device's fault is no reason to renew the session nor to try the photos again.
-        ExchangeFault{"ITEM-1.jpg", "folder", TSyncCause(TSyncFailure::PhotoUnreadable).WithPhoto("ITEM-1.jpg"),
+        ExchangeFault{"ITEM-1.jpg", "folder",
+                      TSyncCause(TSyncFailure::PhotoUnreadable)
+                          .WithPhoto("the photo of the note \"Photo ITEM-1.jpg\" in Harbor Bakery, 1 Dock St (Site "
+                                     "Assessment, file 1001)"),
                       "ITEM-1.jpg\" cannot be read", false},
+        // One file's improper answer: the file is named, the others are not blamed.
+        ExchangeFault{"Files/File?id=FILE-2", "notjson",
+                      TSyncCause(TSyncFailure::UnusableAnswer).WithDownload("Elm Street Laundry, 1 Dock St (Site Assessment)"),
+                      "The file FILE-2 could not be downloaded: Unexpected answer from the service: no JSON"},
         // Not the file sent up in the run, which the service then answers with. It ends the run at once.
         ExchangeFault{"Files/File?id=FILE-1", "foreign",
                       {TSyncFailure::DownloadUnmergeable, {}, {"Harbor Bakery, 1 Dock St (Site Assessment)"}},
@@ -1114,7 +1125,8 @@ INSTANTIATE_TEST_SUITE_P(
 // run or the renewal before a stage's repetition, between the two tries of a file or after an
 // activity record that failed: the password stays taken as right (nothing asks for it, the next
 // start goes to Home), no request goes out without a token, the run stops with the service's answer
-// as its one cause, and what the service took before still has its record owed.
+// to the sign-in as its one cause (told as a renewal's where it was one), the renewal is logged as
+// the connect stage's start and end, and what the service took before still has its record owed.
 struct SignInFault {
     const char* name;
     std::string route;  // fails once, before the renewal that the service then answers with 500
@@ -1142,12 +1154,20 @@ TEST_P(SyncSignInFaultTest, IsNoWrongPasswordAndSendsNothingWithoutAToken)
 
     QString plain;
     const RecordedEvents events = Run(kRoundTrip, [&](TRVXSyncThread& job) { plain = job.ErrorPlainText(); });
-    const TSyncCause answered(TSyncFailure::ServiceError, QStringLiteral("500 Internal Server Error"));
+    TSyncCause answered(TSyncFailure::ServiceError, QStringLiteral("500 Internal Server Error"));
+    answered.renewal = !row.route.empty();
+    const QString logged = QString::fromLatin1(answered.renewal ? "Signing in again failed: " : "")
+                           + QStringLiteral("Exception: HTTP/1.1 500 Internal Server Error");
     EXPECT_EQ(lastFailure, answered) << events.lines.join(u'\n').toStdString();
-    EXPECT_EQ(lastError, "Exception: HTTP/1.1 500 Internal Server Error");
+    EXPECT_EQ(lastError, logged);
     EXPECT_EQ(plain, SyncFailureSentence(answered));
-    EXPECT_EQ(events.failedEnds.last(), QStringLiteral("%1: Exception: HTTP/1.1 500 Internal Server Error")
-                                            .arg(events.Matching(QStringLiteral("end")).last().section(u' ', 1, 1)));
+    EXPECT_EQ(events.failedEnds.last(),
+              QStringLiteral("%1: ").arg(events.Matching(QStringLiteral("end")).last().section(u' ', 1, 1)) + logged);
+    if (answered.renewal) {
+        // The renewal's own lines: its start, and its end failed with the sign-in's answer.
+        EXPECT_EQ(events.Matching(QStringLiteral("start Connect")).size(), 2) << events.lines.join(u'\n').toStdString();
+        EXPECT_TRUE(events.failedEnds.contains(QStringLiteral("Connect: ") + logged)) << events.failedEnds.join(u'\n').toStdString();
+    }
     for (const QString& line : events.lines)
         EXPECT_FALSE(line.contains(kInvalidCredentialsText)) << line.toStdString();
     for (const auto& request : service.Requests()) {
@@ -1169,6 +1189,10 @@ TEST_P(SyncSignInFaultTest, IsNoWrongPasswordAndSendsNothingWithoutAToken)
     EXPECT_EQ(named->outcome, row.storedBefore ? TSyncFileOutcome::UploadNotRecorded
                                                : row.route == "Files/PostOrPutFile" ? TSyncFileOutcome::NotSent
                                                                                       : TSyncFileOutcome::NotReached);
+    // Not sent for want of a session: the failed sign-in is why, not the file's own answer.
+    if (named->outcome == TSyncFileOutcome::NotSent) {
+        EXPECT_EQ(named->cause, answered);
+    }
 
     app.App().StartupForAccountChange();
     ASSERT_FALSE(app.shown.views.empty());

@@ -217,17 +217,21 @@ TEST_F(FaultRoad, AFailedSignInFailedUploadsAndDroppedDownloadsKeepEverythingFor
     EXPECT_TRUE(service.Received("POST Files/PutFailedFile").empty());
     ExpectKept(RestartAndFind(id), true);
 
-    // Every download dropped: the run fails, says so in plain words with the technical text in the
-    // log, and leaves both files with their contents; the file went up on the way.
+    // Every download dropped: the run fails at the first file, says so in plain words with the
+    // technical text in the log, and leaves both files with their contents; the file went up on the way.
     service.ClearFaults();
     service.ClearRequests();
     const TDateTime lastSync = Settings()->LastSync();
     service.Fail("Files/File", "close", 100);
     ASSERT_TRUE(RunSynchronisation());
     EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Failed");
-    EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess")).startsWith(QStringLiteral("The service could not be reached")))
+    EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess"))
+                    .startsWith(QStringLiteral("The file Harbor Bakery, 1 Dock St (Site Assessment) could not be "
+                                               "downloaded: the service could not be reached or did not answer; any "
+                                               "copy of it already on this device is kept.")))
         << TextOf(QStringLiteral("lblSuccess")).toStdString();
-    EXPECT_TRUE(TextOf(QStringLiteral("memStatus")).contains(QStringLiteral("Failed: Exception: REST request failed")))
+    EXPECT_TRUE(TextOf(QStringLiteral("memStatus"))
+                    .contains(QStringLiteral("Failed: The file FILE-1 could not be downloaded: Exception: REST request failed")))
         << TextOf(QStringLiteral("memStatus")).toStdString();
     EXPECT_NE(Settings()->LastSync(), lastSync);
     ExpectKept(RestartAndFind(id), false);

@@ -383,13 +383,15 @@ TEST_F(SynchronizeWithService, ARunThatLeftAFileUnsentIsHeadedSoInTheWarningColo
     EXPECT_EQ(synchronize->stageLines->stageMark->Look(), TMarkLook::Running);
 }
 
-// Against the service with its faults: each failed exchange is told as its one cause on the stage
-// line, in the completion and in the log, and no log line is a bare "Failed: "; a run that stops
-// before the upload counts and names the changed file it left on the device; every run stores its
-// time, and its log follows its newest line wherever the user left the earlier run's. Besides the
-// stand-in's route faults: "folder", the photo `route` on the device is a folder; "foreign", the
-// service's answer `route` is a file that refers to an object of another kind. With QIRA_SHOT_DIR
-// set, the completions are saved there as pictures.
+// Against the service with its faults: each failed exchange is told as its one cause, where it
+// happened (the one file whose download failed, the sign-in that was to renew the session, the photo
+// by its note and file), on the stage line, in the completion and in the log, and no log line is a
+// bare "Failed: "; a failure the run ignores reads as ignored; the heading's text and colour say what
+// happened; a run that stops before the upload counts and names the changed file it left on the
+// device; every run stores its time, and its log follows its newest line wherever the user left the
+// earlier run's. Besides the stand-in's route faults: "folder", the photo `route` on the device is a
+// folder; "foreign", the service's answer `route` is a file that refers to an object of another kind.
+// With QIRA_SHOT_DIR set, the completions are saved there as pictures.
 TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLineTheCompletionAndTheLog)
 {
     synchronize->resize(1024, 768);
@@ -426,7 +428,18 @@ TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLi
     const QString stoppedBefore = QStringLiteral(": not sent, the synchronisation stopped before sending it; your changes "
                                                  "stay on this device and go up with the next synchronisation.");
     const QString photoPath = QDir(GetPhotosFolder()).filePath(QStringLiteral("ITEM-1.jpg"));
-    const QString photoUnread = QStringLiteral("The photo ITEM-1.jpg on this device could not be read.");
+    const QString photoUnread = QStringLiteral("The photo of the note \"Photo ITEM-1.jpg\" in Harbor Bakery, 1 Dock St "
+                                               "(Site Assessment, file 1001) could not be read on this device.");
+    const QString laundryImproper = QStringLiteral("The file Elm Street Laundry, 1 Dock St (Site Assessment) could not be "
+                                                   "downloaded: the service did not answer properly; any copy of it "
+                                                   "already on this device is kept.");
+    const QString sessionRefusedOnDownload = QStringLiteral("The file Harbor Bakery, 1 Dock St (Site Assessment) could not be "
+                                                            "downloaded: the service did not accept this device's session, "
+                                                            "although it had accepted the user name and password; any copy "
+                                                            "of it already on this device is kept.");
+    const QString renewalFailed = QStringLiteral("Signing in again failed: the service answered 500 Internal Server Error.");
+    const QString renewalUnreached = QStringLiteral("Signing in again failed: the service could not be reached or did not "
+                                                    "answer.");
     const QString unmergeable = QStringLiteral("The downloaded file Elm Street Laundry, 1 Dock St (Site Assessment) could "
                                                "not be merged on this device, and any copy of it already on this device "
                                                "is kept.");
@@ -434,48 +447,69 @@ TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLi
         const char* shot;  // empty: no picture
         std::string route;
         const char* fault;
+        const char* renewal;  // the fault of every sign-in after the run's first one; empty: none
         QString stageLine;
         QStringList logged;  // each starts a line of this run's log
         QString title;
         QStringList detail;  // each is in the completion's detail
     };
     const Case cases[] = {
-        {"stopped-run", "PUT Photos/Photo", "500", "Failed: " + photoRefused,
+        {"stopped-run", "PUT Photos/Photo", "500", "", "Failed: " + photoRefused,
          {"Uploading Photos: Photo ITEM-1.jpg: Exception: HTTP/1.1 500 Internal Server Error",
           "Failed: Photo ITEM-1.jpg: Exception: HTTP/1.1 500 Internal Server Error"},
          "Sync Failed: 1 file not sent", {bakery + stoppedBefore, photoRefused}},
-        {"session-refused", "Files/File", "401", "Failed: " + sessionRefused, {"Failed: " + sessionLogged}, "Sync Failed",
-         {sessionRefused}},
-        {"", "Files/AssignedFiles", "close", "Failed: The service could not be reached or did not answer.",
+        {"session-refused", "Files/File", "401", "", "Failed: " + sessionRefusedOnDownload,
+         {"Failed: The file FILE-1 could not be downloaded: " + sessionLogged}, "Sync Failed", {sessionRefusedOnDownload}},
+        {"", "Files/AssignedFiles", "close", "", "Failed: The service could not be reached or did not answer.",
          {"Failed: Exception: REST request failed: the connection broke before the whole answer arrived"}, "Sync Failed",
          {"The service could not be reached or did not answer."}},
-        {"", "Files/AssignedFiles", "notjson", "Failed: " + improper,
+        {"", "Files/AssignedFiles", "notjson", "", "Failed: " + improper,
          {"Failed: Unexpected answer from the service: no JSON"}, "Sync Failed", {improper}},
-        {"upload-session-refused", "Files/PostOrPutFile", "401", "Disconnected from server",
+        {"upload-session-refused", "Files/PostOrPutFile", "401", "", "Disconnected from server",
          {"Uploading Files: " + bakery + ": not sent, the changes stay on this device: " + sessionLogged},
          "Sync finished: 1 file not sent",
          {bakery + ": not sent, " + sessionRefused.left(sessionRefused.size() - 1).replace(0, 1, u't')}},
-        // The sign-out may fail without failing the run; its line still tells why, and that it was
-        // tried once.
-        {"", "DELETE Tokens/Token", "500", "Failed: " + serverError,
-         {"Failed: HTTP/1.1 500 Internal Server Error", "Stage disconnect: Operation Failed. Issue can be ignored. Continuing..."},
+        // The sign-out may fail without failing the run; its line tells that the failure is ignored,
+        // why, and that it was tried once.
+        {"signout-ignored", "DELETE Tokens/Token", "500", "", "Failure ignored: " + serverError,
+         {"Stage disconnect: Operation Failed. Issue can be ignored. Continuing...",
+          "Failure ignored: HTTP/1.1 500 Internal Server Error"},
          "Sync Complete", {"success"}},
+        // One file's download: that file is named, with its copy on the device kept.
+        {"download-improper", "Files/File?id=FILE-2", "notjson", "", "Failed: " + laundryImproper,
+         {"Getting Files: The file FILE-2 could not be downloaded: Unexpected answer from the service: no JSON",
+          "Failed: The file FILE-2 could not be downloaded: Unexpected answer from the service: no JSON"},
+         "Sync Failed", {laundryImproper}},
+        // The session refused on a file's upload, and the sign-in that was to renew it fails: the
+        // renewal is logged on lines of its own, and the run's cause is the sign-in's.
+        {"renewal-failed", "Files/PostOrPutFile", "401", "500", "Failed: " + renewalFailed,
+         {"Uploading Files: Retrying to send file", "Connecting to server...",
+          "Failed: Signing in again failed: Exception: HTTP/1.1 500 Internal Server Error"},
+         "Sync Failed: 1 file not sent, 2 activity records not recorded",
+         {bakery + ": not sent, " + renewalFailed.chopped(1).replace(0, 1, u's') + "; your changes stay", renewalFailed}},
+        {"", "Files/PostOrPutFile", "401", "close", "Failed: " + renewalUnreached,
+         {"Uploading Files: Retrying to send file", "Connecting to server...",
+          "Failed: Signing in again failed: Exception: REST request failed: the connection broke"},
+         "Sync Failed: 1 file not sent", {renewalUnreached}},
         // Answers larger than the client takes are told by their status.
-        {"", "Files/AssignedFiles", "huge200", "Failed: " + improper,
+        {"", "Files/AssignedFiles", "huge200", "", "Failed: " + improper,
          {"Failed: Exception: the answer (200 OK) is larger than 64 MB"}, "Sync Failed", {improper}},
-        {"", "Files/AssignedFiles", "huge500", "Failed: " + serverError,
+        {"", "Files/AssignedFiles", "huge500", "", "Failed: " + serverError,
          {"Failed: Exception: HTTP/1.1 500 Internal Server Error"}, "Sync Failed", {serverError}},
         // The device's own fault, and a downloaded file that cannot be merged, name what failed.
-        {"photo-unreadable", "ITEM-1.jpg", "folder", "Failed: " + photoUnread,
-         {"Failed: \"" + QDir::toNativeSeparators(photoPath) + "\" cannot be read"}, "Sync Failed: 1 file not sent",
-         {bakery + stoppedBefore, photoUnread}},
-        {"unmergeable", "Files/File?id=FILE-2", "foreign", "Failed: " + unmergeable,
+        {"photo-unreadable", "ITEM-1.jpg", "folder", "", "Failed: " + photoUnread,
+         {"Failed: " + photoUnread.chopped(34).replace(0, 1, u't') + ": \"" + QDir::toNativeSeparators(photoPath)
+          + "\" cannot be read"},
+         "Sync Failed: 1 file not sent", {bakery + stoppedBefore, photoUnread + " Your work is kept on this device. Take this photo again"}},
+        {"unmergeable", "Files/File?id=FILE-2", "foreign", "", "Failed: " + unmergeable,
          {"Getting Files: The file FILE-2 cannot be merged: ", "Failed: The file FILE-2 cannot be merged: "},
          "Sync Failed", {unmergeable}},
     };
+    const QColor usual = TextColor(synchronize->Label1);
+    const QColor warning = QColor::fromRgba(kSyncWarningColor);
     QScrollBar* logBar = synchronize->memStatus->verticalScrollBar();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.route + " " + c.fault);
+        SCOPED_TRACE(c.route + " " + c.fault + " " + c.renewal);
         if (!hasBakery())
             AddFile(QStringLiteral("Harbor Bakery"), true);
         service.ClearFaults();
@@ -490,6 +524,8 @@ TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLi
         } else {
             service.Fail(c.route, c.fault, 100);
         }
+        if (*c.renewal)
+            service.FailAfter(1, "POST Tokens/Token", c.renewal, 100);
         // The user reads the earlier run's lines.
         logBar->triggerAction(QAbstractSlider::SliderToMinimum);
         const TDateTime syncedBefore = Settings()->LastSync();
@@ -500,9 +536,17 @@ TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLi
         for (const QString& logged : c.logged)
             EXPECT_FALSE(log.filter(QRegularExpression(u'^' + QRegularExpression::escape(logged))).isEmpty())
                 << logged.toStdString() << "\n" << log.join(u'\n').toStdString();
-        EXPECT_EQ(synchronize->Label1->text(), c.title);
+        EXPECT_EQ(synchronize->Label1->text(), c.title) << synchronize->lblSuccess->text().toStdString();
+        const bool warns = c.title != u"Sync Complete";
+        EXPECT_EQ(TextColor(synchronize->Label1), warns ? warning : usual);
+        EXPECT_EQ(TextColor(synchronize->stageLines->stageText), warns ? warning : usual);
         for (const QString& part : c.detail)
             EXPECT_TRUE(synchronize->lblSuccess->text().contains(part)) << synchronize->lblSuccess->text().toStdString();
+        // Another run cannot mend what the device cannot read.
+        if (fault == "folder") {
+            EXPECT_FALSE(synchronize->lblSuccess->text().contains(QStringLiteral("ync again")))
+                << synchronize->lblSuccess->text().toStdString();
+        }
         for (const QString& line : log) {
             EXPECT_FALSE(line.trimmed().endsWith(QStringLiteral("Failed:"))) << line.toStdString();
             EXPECT_FALSE(line.contains(kInvalidCredentialsText)) << line.toStdString();

@@ -1,7 +1,8 @@
-// The first sign-in: what an incomplete entry says, which stages a first synchronisation runs, a
-// start without a button press after an accepted sign-in, no leaving after a failed run, and the
-// log of every attempt on the clipboard; another user signing in sends nothing owed for the first;
-// both screens large enough for fingers either way up.
+// The first sign-in: what an incomplete entry says, what a failed attempt says and how it looks,
+// which stages a first synchronisation runs, a start without a button press after an accepted
+// sign-in, no leaving after a failed run, and the log of every attempt on the clipboard; another
+// user signing in sends nothing owed for the first; both screens large enough for fingers either
+// way up.
 #include "StartScreenFixture.h"
 
 #include "app/LocalDatabase.h"
@@ -50,45 +51,78 @@ TEST_F(StartScreens, WelcomeNamesWhatIsMissingAndStartsNothing)
     }
 }
 
-// A run that cannot sign in says why: the address typed on the screen that the password may not go
-// to, as a refused configuration file says it, the service's error answer, or, after "No
-// Connection.", the service not reached. With QIRA_SHOT_DIR set, each failure is saved there as a
-// picture.
-TEST_F(StartScreens, AFailedSignInTellsItsTrueReason)
+// A failed attempt says why and looks failed: the address typed on the screen that the password may
+// not go to, as a refused configuration file says it; the service's error answer; after "No
+// Connection.", the service not reached or its connection closed; an https address where no secure
+// connection can be made (a service speaking plain http there), by that reason. The title says setup
+// failed, the marks stop in the warning colour, and the header says signed in only once the service
+// has accepted the user. With QIRA_SHOT_DIR set, the service's failures are saved there as pictures,
+// lying down and upright.
+TEST_F(StartScreens, AFailedAttemptTellsItsTrueReasonAndLooksFailed)
 {
     welcome->resize(1024, 768);
     welcome->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome.get()));
-    int shot = 0;
     const QString plainHttp = QStringLiteral("The service address uses plain http to another machine, which would send "
                                              "the password in clear; use an https address.");
-    StandIn failing;
-    failing.Fail("POST Tokens/Token", "500", 100);
+    StandIn service;
+    const QString secureAddress = QStringLiteral("https://127.0.0.1:%1").arg(service.port);
+    const QColor warning = QColor::fromRgba(kSyncWarningColor);
     const struct {
+        const char* shot;  // empty: no picture
         QString url;
+        std::string route;  // fails with `kind`; empty: no fault
+        std::string kind;
         QString reason;  // after "Failed: "
+        bool signedIn;   // the service accepted the user
     } cases[] = {
-        {QStringLiteral("http://portal.example"), plainHttp},
-        {QStringLiteral("http://[::ffff:a00:1]:8400/"), plainHttp},
-        {QStringLiteral("ftp://portal.example"), QStringLiteral("The service address is not an http or https address.")},
-        {unreachable, QStringLiteral("No Connection. The service could not be reached or did not answer.")},
-        {failing.Address(), QStringLiteral("The service answered 500 Internal Server Error.")},
+        {"", QStringLiteral("http://portal.example"), "", "", plainHttp, false},
+        {"", QStringLiteral("http://[::ffff:a00:1]:8400/"), "", "", plainHttp, false},
+        {"", QStringLiteral("ftp://portal.example"), "", "", QStringLiteral("The service address is not an http or https address."), false},
+        {"", unreachable, "", "", QStringLiteral("No Connection. The service could not be reached or did not answer."), false},
+        {"500", service.Address(), "POST Tokens/Token", "500", QStringLiteral("The service answered 500 Internal Server Error."), false},
+        {"closed", service.Address(), "POST Tokens/Token", "close",
+         QStringLiteral("No Connection. The service could not be reached or did not answer."), false},
+        {"no-secure-connection", secureAddress, "", "", QStringLiteral("No secure connection to the service could be made."), false},
+        // Signed in, then a download failed: the user is signed in, the setup still failed.
+        {"", service.Address(), "AreaItemTypes/MappingGroups", "500", QStringLiteral("Class Mappings not loaded"), true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.url.toStdString());
-        for (auto [edit, text] : {std::pair{welcome->edtUsername, QStringLiteral("fieldtech")},
-                                  {welcome->edtPassword, QStringLiteral("pw")}, {welcome->edtURL, c.url}}) {
+        SCOPED_TRACE(c.url.toStdString() + " " + c.route + " " + c.kind);
+        service.ClearFaults();
+        if (!c.route.empty())
+            service.Fail(c.route, c.kind, 100);
+        for (auto [edit, text] : {std::pair{welcome->edtUsername, StandIn::User()}, {welcome->edtPassword, StandIn::Password()},
+                                  {welcome->edtURL, c.url}}) {
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_Delete);
             QTest::keyClicks(edit, text);
         }
         QTest::mouseClick(welcome->btnFinalizeAccountSetup, Qt::LeftButton);
+        // Until the service has accepted the user, nobody is signed in.
+        EXPECT_EQ(welcome->ToolHeaderSimple1->lblPrefix->text(), "Not signed in");
+        EXPECT_EQ(welcome->textFinalizeAccountTitle->text(), "Finalizing account setup...");
         ASSERT_TRUE(WaitUntil([&] { return !welcome->Controller().IsRunning(); }));
         EXPECT_EQ(welcome->stageLines->stageText->text(),
                   QStringLiteral("Failed: ") + c.reason + QStringLiteral("\r\nTry again or contact support."));
-        if (const QString folder = qEnvironmentVariable("QIRA_SHOT_DIR"); !folder.isEmpty()) {
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(welcome->grab().save(QDir(folder).filePath(QStringLiteral("welcome-failed-%1-1024x768.png").arg(++shot))));
+        EXPECT_EQ(welcome->textFinalizeAccountTitle->text(), "Account setup failed");
+        welcome->textFinalizeAccountTitle->ensurePolished();
+        EXPECT_EQ(welcome->textFinalizeAccountTitle->palette().color(welcome->textFinalizeAccountTitle->foregroundRole()),
+                  warning);
+        for (TStepMark* mark : {welcome->stageLines->stepMark, welcome->stageLines->stageMark}) {
+            EXPECT_EQ(mark->Look(), TMarkLook::Warning);
+            EXPECT_FALSE(mark->IsRunning());
+        }
+        EXPECT_EQ(welcome->ToolHeaderSimple1->lblPrefix->text(), c.signedIn ? "Signed in as" : "Not signed in");
+        EXPECT_EQ(welcome->ToolHeaderSimple1->lblUserName->text(), c.signedIn ? StandIn::User() : QString());
+        if (const QString folder = qEnvironmentVariable("QIRA_SHOT_DIR"); !folder.isEmpty() && *c.shot) {
+            for (const QSize size : {QSize(1024, 768), QSize(800, 1280)}) {
+                welcome->resize(size);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(welcome->grab().save(QDir(folder).filePath(
+                    QStringLiteral("welcome-failed-%1-%2x%3.png").arg(QLatin1String(c.shot)).arg(size.width()).arg(size.height()))));
+            }
+            welcome->resize(1024, 768);
         }
     }
 }

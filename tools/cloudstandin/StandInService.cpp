@@ -130,7 +130,11 @@ void StandInService::Answer(const httplib::Request& req, httplib::Response& res,
             entry["body"] = req.body;
         requests.push_back(entry);
     }
-    // A fault set for one method of the route comes before one set for the whole route.
+    // A fault set for one id of the route ("Files/File?id=FILE-2") comes first, then one set for
+    // one method of the route, then one set for the whole route.
+    for (const auto& [name, value] : req.params)
+        if (name != "accessToken" && ApplyFault(route + "?" + name + "=" + value, res))
+            return;
     if (ApplyFault(req.method + " " + route, res) || ApplyFault(route, res))
         return;
     Serve(req, res, route);

@@ -100,7 +100,7 @@ void TControllerWelcome::BeforeEnterView()
     const auto settings = CurrentSettings();
     entries = {settings->Username(), settings->Password(), settings->PortalURL()};
     company = settings->Company();
-    headerUserName = settings->Username();
+    headerUserName = settings->IsUserAndPasswordCorrect() ? settings->Username() : QString();
     entriesEnabled = true;
     emit Entered();
     emit EntriesReplaced();
@@ -137,17 +137,25 @@ void TControllerWelcome::FinalizeAccountSetup()
     settings->SetPortalURL(entries.serviceURL);
     settings->SetUsername(entries.username);
     SaveSettingsRow(settings);
-    headerUserName = entries.username;
+    // Typed now: not signed in until the service accepts them.
+    headerUserName.clear();
     StartFirstSync();
+}
+
+QString TControllerWelcome::ProgressTitle() const
+{
+    return setupFailed ? QStringLiteral("Account setup failed") : QStringLiteral("Finalizing account setup...");
 }
 
 void TControllerWelcome::StartFirstSync()
 {
     entriesEnabled = false;
     canLeave = false;
+    setupFailed = false;
     try {
         FOApplication().StartupObject().CheckAnchorObject();
         const auto settings = ReloadSettingsRow();
+        runUserName = settings->Username();
         lines.AppendRunHeader(settings->Username(), settings->PortalURL());
         syncThread.reset();
         syncThread = std::make_unique<TRVXSyncThread>(settings->PortalURL(), settings->Username(), settings->Password());
@@ -156,7 +164,7 @@ void TControllerWelcome::StartFirstSync()
         syncThread->Execute();
     } catch (...) {
         // No run started: the entries stay open for another try.
-        entriesEnabled = true;
+        SetupFailedNow();
         emit Changed();
         throw;
     }
@@ -178,6 +186,8 @@ void TControllerWelcome::OnStageStart(TRVXSyncThread& sender, TRVXSyncStage, TRV
 void TControllerWelcome::OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage, TRVXSyncStage currentStage, bool isSuccess)
 {
     RunGuarded([&] {
+        if (currentStage == TRVXSyncStage::rvxssConnect && isSuccess)
+            headerUserName = runUserName;
         lines.StageEnded(sender, currentStage, isSuccess);
         emit Changed();
     });
@@ -196,7 +206,7 @@ void TControllerWelcome::OnDone(TRVXSyncThread& sender)
     running = false;
     // A run whose results could not be recorded counts as failed: the user can try again.
     if (!RunGuarded([&] { FirstSyncDone(sender); }))
-        entriesEnabled = true;
+        SetupFailedNow();
     emit Changed();
 }
 
@@ -216,8 +226,17 @@ void TControllerWelcome::FirstSyncDone(TRVXSyncThread& job)
         delayTimer.start();
         return;
     }
-    entriesEnabled = true;
+    // A password the service refused signs nobody in.
+    if (settings && !settings->IsUserAndPasswordCorrect())
+        headerUserName.clear();
+    SetupFailedNow();
     lines.SetStageLine(GetFirstSyncFailureText(job, run.failure, state) + QStringLiteral("\r\nTry again or contact support."));
+}
+
+void TControllerWelcome::SetupFailedNow()
+{
+    entriesEnabled = true;
+    setupFailed = true;
 }
 
 void TControllerWelcome::ContinueToHome()

@@ -39,12 +39,18 @@ public:
     void SetServiceURL(const QString& text) { entries.serviceURL = text; }
 
     const QString& Company() const { return company; }
+    // The user the header shows as signed in: empty until the service has accepted the user (now,
+    // or in an earlier attempt with the credentials stored).
     const QString& HeaderUserName() const { return headerUserName; }
     // User name, password and the Finalize button take input (the service address always does).
     bool EntriesEnabled() const { return entriesEnabled; }
     bool ProgressVisible() const { return progressVisible; }
-    // The step marks pulse green from the first run on.
+    // The step marks pulse green from the first run on, and stop in the warning colour when a run
+    // failed, until the next one starts.
     bool MarksRunning() const { return marksRunning; }
+    bool SetupFailed() const { return setupFailed; }
+    // The progress panel's title: setup in progress, or failed.
+    QString ProgressTitle() const;
     bool IsRunning() const override { return running; }
     const TSyncProgressLines& Lines() const { return lines; }
 
@@ -73,6 +79,8 @@ signals:
 private:
     void StartFirstSync();
     void FirstSyncDone(TRVXSyncThread& job);
+    // The run ended without the first synchronisation done: the entries open for another try.
+    void SetupFailedNow();
     void OnStageStart(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
                       bool isSuccess) override;
     void OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
@@ -84,9 +92,12 @@ private:
     TEntries entries;
     QString company;
     QString headerUserName;
+    // The user name the running attempt signs in with.
+    QString runUserName;
     bool entriesEnabled = true;
     bool progressVisible = false;
     bool marksRunning = false;
+    bool setupFailed = false;
     bool running = false;
     bool canLeave = true;
     TSyncProgressLines lines;

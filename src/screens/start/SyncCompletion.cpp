@@ -101,6 +101,8 @@ QString FailureText(const TSyncCause& failure)
         return happened + kWorkKept + QStringLiteral(" Check your password, then sync again.");
     case TSyncFailure::AddressRefused:
         return happened + kWorkKept + QStringLiteral(" Correct the service address, then sync again; if you do not know it, contact support.");
+    case TSyncFailure::NoSecureConnection:
+        return happened + kWorkKept + QStringLiteral(" Check the service address; if it is right, contact support.");
     case TSyncFailure::Unreachable:
     case TSyncFailure::ServiceError:
     case TSyncFailure::SessionRefused:
@@ -113,7 +115,9 @@ QString FailureText(const TSyncCause& failure)
     case TSyncFailure::DownloadStorageFull:
         return happened + kWorkKept
                + QStringLiteral(" Free some space on this device (remove what you no longer need), then sync again.");
+    // Another run reads the same photo: the user mends it, not the synchronisation.
     case TSyncFailure::PhotoUnreadable:
+        return happened + kWorkKept + QStringLiteral(" Take this photo again or remove it; if you cannot, contact support.");
     case TSyncFailure::Stopped:
         return happened + kWorkKept + QStringLiteral(" Sync again; if this keeps happening, contact support.");
     }

@@ -94,7 +94,8 @@ void TSyncProgressLines::StageEnded(const TRVXSyncThread& job, TRVXSyncStage sta
         AppendLog(stageLine);
         return;
     }
-    const QString failed = QStringLiteral("Failed: ");
+    // A failure the run goes on without is not told as the run's failure.
+    const QString failed = job.IsFailureIgnored() ? QStringLiteral("Failure ignored: ") : QStringLiteral("Failed: ");
     stageLine = failed + job.ErrorPlainText();
     AppendLog(failed + job.errorString);
 }

@@ -98,7 +98,9 @@ QWidget* TWelcome::BuildProgressPanel()
     rectProgressPanel = NewPanel("rectProgressPanel", QStringLiteral("#EEEEEE"));
     auto* layout = new QVBoxLayout(rectProgressPanel);
     layout->setContentsMargins(16, 8, 16, 8);
-    layout->addWidget(NewTextLabel(QStringLiteral("Finalizing account setup..."), 18));
+    textFinalizeAccountTitle = NewTextLabel(QString(), 18);
+    textFinalizeAccountTitle->setObjectName(QStringLiteral("textFinalizeAccountTitle"));
+    layout->addWidget(textFinalizeAccountTitle);
     stageLines = new TSyncStageLines({"markStep1", "lblStep1", "markStep2", "lblStep2", 16});
     layout->addWidget(stageLines);
     return rectProgressPanel;
@@ -114,13 +116,18 @@ void TWelcome::ShowEntries()
 
 void TWelcome::Render()
 {
-    ToolHeaderSimple1->lblUserName->setText(controller.HeaderUserName());
+    header->ShowUser(controller.HeaderUserName());
     lblCompany->setText(controller.Company());
     const bool enabled = controller.EntriesEnabled();
     edtUsername->setEnabled(enabled);
     edtPassword->setEnabled(enabled);
     btnFinalizeAccountSetup->setEnabled(enabled);
     rectProgressPanel->setVisible(controller.ProgressVisible());
-    stageLines->Show(controller.Lines(), true, controller.MarksRunning() ? TMarkLook::Running : TMarkLook::Waiting);
+    textFinalizeAccountTitle->setText(controller.ProgressTitle());
+    ShowAsWarning(*textFinalizeAccountTitle, controller.SetupFailed());
+    const TMarkLook marks = controller.SetupFailed() ? TMarkLook::Warning
+                            : controller.MarksRunning() ? TMarkLook::Running
+                                                        : TMarkLook::Waiting;
+    stageLines->Show(controller.Lines(), true, marks);
     memStatus->ShowLines(controller.Lines());
 }

@@ -30,6 +30,7 @@ public:
     QLineEdit* edtURL;
     TCorvaneButton* btnFinalizeAccountSetup;
     QWidget* rectProgressPanel;
+    QLabel* textFinalizeAccountTitle;
     TSyncStageLines* stageLines;  // lblStep1 and lblStep2 with their marks
     TSyncLogMemo* memStatus;
     TCorvaneButton* btnCopyToClipboard;

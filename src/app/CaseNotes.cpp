@@ -1,8 +1,12 @@
 #include "app/CaseNotes.h"
 
 #include "app/CaseHelpers.h"
+#include "app/LocalDatabase.h"
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
+#include "model/json/USignableDocuments.h"
+#include "platform/core/Base64.h"
+#include "platform/core/Trace.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -54,4 +58,53 @@ void DeletePhoto(const QString& reference)
     const QString path = PhotoFileOf(reference);
     if (!path.isEmpty())
         QFile::remove(path);
+}
+
+bool ForEachPhotoReference(const TIBF_File& file, const std::function<void(const QString& reference)>& visit)
+{
+    bool allRead = true;
+    for (const NString& notes : {file.AreaItemNotes(), file.FileNotes(), file.AreaNotes()}) {
+        TAreaItemNoteHelper helper;
+        try {
+            helper.FromJson(notes.GetValueOrDefault());
+        } catch (const std::exception& e) {
+            trace::Write(QStringLiteral("Notes of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
+            allRead = false;
+            continue;
+        }
+        for (const TAreaItemPhotoNote* note : helper.GetPhotoNotes())
+            visit(note->photoPath);
+    }
+    const QString documents = file.SignableDocuments().GetValueOrDefault();
+    if (documents.isEmpty())
+        return allRead;
+    try {
+        const auto read = jsonmodel::FromJson<TSignableDocuments>(documents);
+        for (const auto& document : read->documents)
+            if (document->isStoredAsPhotos || document->isPDF)
+                for (const QString& page : document->pages)
+                    visit(page);
+    } catch (const std::exception& e) {
+        trace::Write(QStringLiteral("Documents of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
+        return false;
+    }
+    return allRead;
+}
+
+std::optional<QSet<QString>> PhotosReferredOnDevice(const TIBF_File* except)
+{
+    QSet<QString> names;
+    if (!LocalDB)
+        return names;
+    for (const auto& file : LocalDB->ObjectManager().FindAll<TIBF_File>()) {
+        if (file.get() == except)
+            continue;
+        const bool allRead = ForEachPhotoReference(*file, [&](const QString& reference) {
+            if (const QString name = TPhotosEncodeDecode::PhotoFileName(reference); !name.isEmpty())
+                names.insert(name.toLower());
+        });
+        if (!allRead)
+            return std::nullopt;
+    }
+    return names;
 }

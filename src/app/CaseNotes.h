@@ -2,7 +2,10 @@
 // hash, area notes, file notes), or a recommended item's transformation in the measures.
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class TIBF_File;
 
@@ -18,3 +21,10 @@ bool SetNotesText(TIBF_File& file, TNotesTargetType store, const QString& json);
 QString PhotoFileOf(const QString& reference);
 // Removes the referenced photo file; a missing file is passed over.
 void DeletePhoto(const QString& reference);
+// Calls `visit` with each photo reference of the file: the photo notes of its items, of the file
+// and of its areas, then the pages of its documents stored as photos or as a PDF. False when notes
+// or documents could not be read (they give none).
+bool ForEachPhotoReference(const TIBF_File& file, const std::function<void(const QString& reference)>& visit);
+// The photo files (bare names, lower case) that some file in the store refers to, `except` left
+// out; none when the notes or documents of a file cannot be read, since they may name any photo.
+std::optional<QSet<QString>> PhotosReferredOnDevice(const TIBF_File* except = nullptr);

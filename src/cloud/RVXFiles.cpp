@@ -2,14 +2,13 @@
 
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
+#include "app/CaseNotes.h"
 #include "model/Entities.h"
-#include "model/json/AreaItemNotes.h"
-#include "model/json/USignableDocuments.h"
 #include "orm/CorvaneJsonSerializer.h"
 #include "platform/core/Base64.h"
-#include "platform/core/Trace.h"
 #include "platform/rtti/Registry.h"
 
+#include <QScopeGuard>
 #include <unordered_set>
 
 namespace {
@@ -55,29 +54,7 @@ bool IsCaseFileClass(const rtti::ClassInfo& cls)
 
 void AddReferredPhotoNames(const TIBF_File& file, QStringList& names)
 {
-    for (const NString& notes : {file.AreaItemNotes(), file.FileNotes(), file.AreaNotes()}) {
-        TAreaItemNoteHelper helper;
-        try {
-            helper.FromJson(notes.GetValueOrDefault());
-        } catch (const std::exception& e) {
-            trace::Write(QStringLiteral("Notes of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
-            continue;
-        }
-        for (const TAreaItemPhotoNote* note : helper.GetPhotoNotes())
-            AddName(TPhotosEncodeDecode::PhotoFileName(note->photoPath), names);
-    }
-    const QString documents = file.SignableDocuments().GetValueOrDefault();
-    if (documents.isEmpty())
-        return;
-    try {
-        const auto read = jsonmodel::FromJson<TSignableDocuments>(documents);
-        for (const auto& document : read->documents)
-            if (document->isStoredAsPhotos || document->isPDF)
-                for (const QString& page : document->pages)
-                    AddName(TPhotosEncodeDecode::PhotoFileName(page), names);
-    } catch (const std::exception& e) {
-        trace::Write(QStringLiteral("Documents of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
-    }
+    ForEachPhotoReference(file, [&](const QString& reference) { AddName(TPhotosEncodeDecode::PhotoFileName(reference), names); });
 }
 
 bool TRVXFiles::IsToBeSent(const TIBF_File& file)
@@ -153,9 +130,10 @@ bool TRVXFiles::Upload(TIBF_File& fileData, bool failedRoute, int& responseCode,
                              + Flag(markAsDone) + QStringLiteral("&isFileChanged=") + Flag(isFileChanged);
     std::string body;
     try {
-        // What the device created becomes known to the service with this upload.
-        if (!failedRoute)
-            ActivateNewlyCreatedObjects(&fileData);
+        // What the device created goes up as known to the service, while the device's copy stays
+        // newly created until the service has taken the file (the job settles it then).
+        const std::function<void()> putBack = failedRoute ? [] {} : ActivateNewlyCreatedObjects(&fileData);
+        const auto restore = qScopeGuard(putBack);
         body = TCorvaneJsonSerializer().ToJson(fileData.shared_from_this());
     } catch (const std::exception& e) {
         throw EFileNotSendable(e.what());

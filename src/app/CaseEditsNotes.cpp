@@ -92,11 +92,13 @@ TEditAnswer TCaseEdits::StorePhotoNotes(const std::shared_ptr<TIBF_File>& file, 
     // The files of removed photos go only once the notes without them are stored, and only when no
     // note of any file on the device still shows them (an item's notes copied to items it parted
     // from share them; two files of one client may name one photo).
-    const auto stillShown = PhotosReferredOnDevice();
-    if (!stillShown)
+    const auto shownHere = PhotosReferredBy(*file);
+    const auto shownElsewhere = PhotosReferredByOtherFiles(*file);
+    if (!shownHere || !shownElsewhere)
         return answer;
     for (const TAreaItemPhotoNote* note : removed)
-        if (!stillShown->contains(TPhotosEncodeDecode::PhotoFileName(note->photoPath).toLower()))
+        if (const QString name = TPhotosEncodeDecode::PhotoFileName(note->photoPath).toLower();
+            !shownHere->contains(name) && !shownElsewhere->contains(name))
             DeletePhoto(note->photoPath);
     return answer;
 }
@@ -112,7 +114,7 @@ TEditAnswer TCaseEdits::RemoveDocument(const std::shared_ptr<TIBF_File>& file, c
         const TSignableDocument& document = **found;
         if (document.isStoredAsPhotos || document.isPDF) {
             // A page that another file on the device still shows stays with it.
-            const auto referredElsewhere = PhotosReferredOnDevice(&edited);
+            const auto referredElsewhere = PhotosReferredByOtherFiles(edited);
             for (const QString& page : document.pages) {
                 // A page that is already gone does not hold the removal up.
                 const QString path = PhotoFileOf(page);

@@ -91,20 +91,28 @@ bool ForEachPhotoReference(const TIBF_File& file, const std::function<void(const
     return allRead;
 }
 
-std::optional<QSet<QString>> PhotosReferredOnDevice(const TIBF_File* except)
+std::optional<QSet<QString>> PhotosReferredBy(const TIBF_File& file)
+{
+    QSet<QString> names;
+    const bool allRead = ForEachPhotoReference(file, [&](const QString& reference) {
+        if (const QString name = TPhotosEncodeDecode::PhotoFileName(reference); !name.isEmpty())
+            names.insert(name.toLower());
+    });
+    return allRead ? std::optional(names) : std::nullopt;
+}
+
+std::optional<QSet<QString>> PhotosReferredByOtherFiles(const TIBF_File& file)
 {
     QSet<QString> names;
     if (!LocalDB)
         return names;
-    for (const auto& file : LocalDB->ObjectManager().FindAll<TIBF_File>()) {
-        if (file.get() == except)
+    for (const auto& other : LocalDB->ObjectManager().FindAll<TIBF_File>()) {
+        if (other->ID() == file.ID())
             continue;
-        const bool allRead = ForEachPhotoReference(*file, [&](const QString& reference) {
-            if (const QString name = TPhotosEncodeDecode::PhotoFileName(reference); !name.isEmpty())
-                names.insert(name.toLower());
-        });
-        if (!allRead)
+        const auto referred = PhotosReferredBy(*other);
+        if (!referred)
             return std::nullopt;
+        names.unite(*referred);
     }
     return names;
 }

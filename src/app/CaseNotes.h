@@ -25,6 +25,8 @@ void DeletePhoto(const QString& reference);
 // and of its areas, then the pages of its documents stored as photos or as a PDF. False when notes
 // or documents could not be read (they give none).
 bool ForEachPhotoReference(const TIBF_File& file, const std::function<void(const QString& reference)>& visit);
-// The photo files (bare names, lower case) that some file in the store refers to, `except` left
-// out; none when the notes or documents of a file cannot be read, since they may name any photo.
-std::optional<QSet<QString>> PhotosReferredOnDevice(const TIBF_File* except = nullptr);
+// The photo files (bare names, lower case) the file refers to; none when its notes or documents
+// cannot be read, since they may name any photo.
+std::optional<QSet<QString>> PhotosReferredBy(const TIBF_File& file);
+// The same for every other file in the store (`file` told by its identity, whichever copy it is).
+std::optional<QSet<QString>> PhotosReferredByOtherFiles(const TIBF_File& file);

@@ -5,13 +5,13 @@
 #include "app/FOApplication.h"
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
+#include "platform/core/Base64.h"
 #include "platform/core/Guid.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 #include <algorithm>
 #include <stdexcept>
 
@@ -90,20 +90,15 @@ TEditAnswer TCaseEdits::StorePhotoNotes(const std::shared_ptr<TIBF_File>& file, 
         return answer;
     }
     // The files of removed photos go only once the notes without them are stored, and only when no
-    // note of the file still shows them (an item's notes copied to items it parted from share them).
-    QSet<QString> stillShown;
-    for (const TNotesTargetType kept : {TNotesTargetType::nttAreaItem, TNotesTargetType::nttArea, TNotesTargetType::nttFile}) {
-        TAreaItemNoteHelper notesOfFile;
-        try {
-            notesOfFile.FromJson(NotesText(*file, kept));
-        } catch (const std::exception&) {
-            return answer;  // notes that cannot be read may show any photo: every file stays
-        }
-        for (const TAreaItemPhotoNote* note : notesOfFile.GetPhotoNotes())
-            stillShown.insert(PhotoFileOf(note->photoPath));
-    }
+    // note of any file on the device still shows them (an item's notes copied to items it parted
+    // from share them; two files of one client may name one photo).
+    const auto shownHere = PhotosReferredBy(*file);
+    const auto shownElsewhere = PhotosReferredByOtherFiles(*file);
+    if (!shownHere || !shownElsewhere)
+        return answer;
     for (const TAreaItemPhotoNote* note : removed)
-        if (!stillShown.contains(PhotoFileOf(note->photoPath)))
+        if (const QString name = TPhotosEncodeDecode::PhotoFileName(note->photoPath).toLower();
+            !shownHere->contains(name) && !shownElsewhere->contains(name))
             DeletePhoto(note->photoPath);
     return answer;
 }
@@ -117,11 +112,14 @@ TEditAnswer TCaseEdits::RemoveDocument(const std::shared_ptr<TIBF_File>& file, c
         if (found == list.end())
             return;
         const TSignableDocument& document = **found;
-        if (document.isStoredAsPhotos || document.isPDF)
+        if (document.isStoredAsPhotos || document.isPDF) {
+            // A page that another file on the device still shows stays with it.
+            const auto referredElsewhere = PhotosReferredByOtherFiles(edited);
             for (const QString& page : document.pages) {
                 // A page that is already gone does not hold the removal up.
                 const QString path = PhotoFileOf(page);
-                if (path.isEmpty() || !QFile::exists(path))
+                if (path.isEmpty() || !QFile::exists(path) || !referredElsewhere
+                    || referredElsewhere->contains(TPhotosEncodeDecode::PhotoFileName(page).toLower()))
                     continue;
                 QFile pageFile(path);
                 if (!pageFile.remove())
@@ -129,6 +127,7 @@ TEditAnswer TCaseEdits::RemoveDocument(const std::shared_ptr<TIBF_File>& file, c
                                                  .arg(path, pageFile.errorString())
                                                  .toStdString());
             }
+        }
         list.erase(found);
         edited.SetSignableDocuments(jsonmodel::ToJson(*documents));
     });

@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -219,6 +220,32 @@ void ClearFileStates()
     auto settings = RequiredSettingsRow();
     settings->FileStates().Clear();
     SaveSettingsRow(settings);
+}
+
+void HandOverSharedRecords(TIBF_File& leaving, const std::vector<std::shared_ptr<TIBF_File>>& staying)
+{
+    const rtti::ClassInfo& fileClass = TIBF_File::StaticClassInfo();
+    for (const rtti::MemberInfo* member : fileClass.AllMembers()) {
+        if (member->kind != rtti::Kind::Reference || !(member->cascade & rtti::CascadeRemove))
+            continue;
+        rtti::ReferenceSlot* owned = member->referenceSlot(leaving);
+        const QUuid sharedID = owned->Id();
+        if (sharedID.isNull())
+            continue;
+        const auto keeper = std::find_if(staying.begin(), staying.end(), [&](const auto& file) {
+            return file.get() != &leaving && member->referenceSlot(*file)->Id() == sharedID;
+        });
+        if (keeper == staying.end())
+            continue;
+        const rtti::ObjectPtr shared = member->referenceSlot(**keeper)->Get(*member->TargetClass());
+        owned->Set(nullptr);
+        if (!shared)
+            continue;
+        for (const rtti::MemberInfo* back : shared->GetClassInfo().AllMembers())
+            if (back->kind == rtti::Kind::Reference && back->TargetClass() == &fileClass
+                && back->referenceSlot(*shared)->Id() == leaving.ID())
+                back->referenceSlot(*shared)->Set(*keeper);
+    }
 }
 
 QStringList LoadValueListStrings(const TIBF_Program* program, const QString& classIdentifier, bool& manualEntryAllowed)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TFOFileState;
 class TFOSettings;
@@ -47,6 +48,10 @@ bool IsFileModified(const TIBF_File& file);
 void MarkFileAsDone(const TIBF_File& file);
 void UnmarkFileAsDone(const TIBF_File& file);
 void ClearFileStates();
+// Before the file leaves the store: what it owns that one of the files staying holds too (a client
+// record the service sent with two files) is no longer the leaving file's, so that it stays for the
+// other file instead of going with this one, and names that file as its own.
+void HandOverSharedRecords(TIBF_File& leaving, const std::vector<std::shared_ptr<TIBF_File>>& staying);
 
 // The strings of a class's value list: from the program when given (which may also decide
 // whether free text is allowed), else from the class's value-list file in the CSV folder.

@@ -305,28 +305,34 @@ void InitializeNewAreaItemHistory(TIBF_AreaItem& item, int stageID)
                                                                                         ItemState::hisCreated);
 }
 
-void ActivateNewlyCreatedObjects(TIBF_File* file)
+std::function<void()> ActivateNewlyCreatedObjects(TIBF_File* file)
 {
     if (!file)
-        return;
+        return [] {};
+    // Every history is read before any is written: one that cannot be read changes nothing.
+    std::vector<std::function<void()>> activate;
+    std::vector<std::function<void()>> putBack;
+    auto plan = [&](const auto& object, auto history) {
+        if (history->itemState != JSONModel_AreaItemObjectState::iosNewlyCreated)
+            return;
+        history->itemState = JSONModel_AreaItemObjectState::iosActive;
+        activate.push_back([object, active = NString(history->ToString())] { object->SetHistory(active); });
+        putBack.push_back([object, before = object->History()] { object->SetHistory(before); });
+    };
     for (const auto& area : file->Areas().ToVector()) {
         if (!area)
             continue;
-        auto areaHistory = JSONModel_AreaHistoryItems::FromString(area->History().GetValueOrDefault());
-        if (areaHistory->itemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
-            areaHistory->itemState = JSONModel_AreaItemObjectState::iosActive;
-            area->SetHistory(areaHistory->ToString());
-        }
-        for (const auto& item : area->AreaItems().ToVector()) {
-            if (!item)
-                continue;
-            auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().GetValueOrDefault());
-            if (history->itemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
-                history->itemState = JSONModel_AreaItemObjectState::iosActive;
-                item->SetHistory(history->ToString());
-            }
-        }
+        plan(area, JSONModel_AreaHistoryItems::FromString(area->History().GetValueOrDefault()));
+        for (const auto& item : area->AreaItems().ToVector())
+            if (item)
+                plan(item, JSONModel_AreaItemHistoryItems::FromString(item->History().GetValueOrDefault()));
     }
+    for (const auto& write : activate)
+        write();
+    return [putBack = std::move(putBack)] {
+        for (const auto& write : putBack)
+            write();
+    };
 }
 
 QStringList GetDetailPropertyNames(const rtti::ClassInfo& cls)

@@ -70,8 +70,10 @@ int GetSignableDocumentCount(const TIBF_File* file);
 // Replace the entity's Configuration and History with fresh ones for the stage: newly created.
 void InitializeNewAreaHistory(TIBF_Area& area, int stageID);
 void InitializeNewAreaItemHistory(TIBF_AreaItem& item, int stageID);
-// Every newly created area and item of the file becomes active; nothing else is rewritten.
-void ActivateNewlyCreatedObjects(TIBF_File* file);
+// Every newly created area and item of the file becomes active; nothing else is rewritten. Returns
+// what puts them back as newly created: an upload sends them active, while the device keeps them
+// newly created until the service has taken the file.
+std::function<void()> ActivateNewlyCreatedObjects(TIBF_File* file);
 
 // Names of the readable properties marked as details, by their index (taken into 0..3).
 QStringList GetDetailPropertyNames(const rtti::ClassInfo& cls);

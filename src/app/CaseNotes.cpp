@@ -1,8 +1,12 @@
 #include "app/CaseNotes.h"
 
 #include "app/CaseHelpers.h"
+#include "app/LocalDatabase.h"
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
+#include "model/json/USignableDocuments.h"
+#include "platform/core/Base64.h"
+#include "platform/core/Trace.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -54,4 +58,65 @@ void DeletePhoto(const QString& reference)
     const QString path = PhotoFileOf(reference);
     if (!path.isEmpty())
         QFile::remove(path);
+}
+
+bool ForEachPhotoReference(const TIBF_File& file,
+                           const std::function<void(const QString& reference, const QString& place)>& visit)
+{
+    bool allRead = true;
+    for (const NString& notes : {file.AreaItemNotes(), file.FileNotes(), file.AreaNotes()}) {
+        TAreaItemNoteHelper helper;
+        try {
+            helper.FromJson(notes.GetValueOrDefault());
+        } catch (const std::exception& e) {
+            trace::Write(QStringLiteral("Notes of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
+            allRead = false;
+            continue;
+        }
+        for (const TAreaItemPhotoNote* note : helper.GetPhotoNotes()) {
+            const QString caption = note->text.trimmed();
+            visit(note->photoPath, caption.isEmpty() ? QStringLiteral("the photo of a note without text")
+                                                     : QStringLiteral("the photo of the note \"%1\"").arg(caption));
+        }
+    }
+    const QString documents = file.SignableDocuments().GetValueOrDefault();
+    if (documents.isEmpty())
+        return allRead;
+    try {
+        const auto read = jsonmodel::FromJson<TSignableDocuments>(documents);
+        for (const auto& document : read->documents)
+            if (document->isStoredAsPhotos || document->isPDF)
+                for (const QString& page : document->pages)
+                    visit(page, QStringLiteral("a page of the document \"%1\"").arg(document->name));
+    } catch (const std::exception& e) {
+        trace::Write(QStringLiteral("Documents of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
+        return false;
+    }
+    return allRead;
+}
+
+std::optional<QSet<QString>> PhotosReferredBy(const TIBF_File& file)
+{
+    QSet<QString> names;
+    const bool allRead = ForEachPhotoReference(file, [&](const QString& reference, const QString&) {
+        if (const QString name = TPhotosEncodeDecode::PhotoFileName(reference); !name.isEmpty())
+            names.insert(name.toLower());
+    });
+    return allRead ? std::optional(names) : std::nullopt;
+}
+
+std::optional<QSet<QString>> PhotosReferredByOtherFiles(const TIBF_File& file)
+{
+    QSet<QString> names;
+    if (!LocalDB)
+        return names;
+    for (const auto& other : LocalDB->ObjectManager().FindAll<TIBF_File>()) {
+        if (other->ID() == file.ID())
+            continue;
+        const auto referred = PhotosReferredBy(*other);
+        if (!referred)
+            return std::nullopt;
+        names.unite(*referred);
+    }
+    return names;
 }

@@ -2,7 +2,10 @@
 // hash, area notes, file notes), or a recommended item's transformation in the measures.
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class TIBF_File;
 
@@ -18,3 +21,13 @@ bool SetNotesText(TIBF_File& file, TNotesTargetType store, const QString& json);
 QString PhotoFileOf(const QString& reference);
 // Removes the referenced photo file; a missing file is passed over.
 void DeletePhoto(const QString& reference);
+// Calls `visit` with each photo reference of the file and where the file shows it, as its user knows
+// it: the photo notes of its items, of the file and of its areas, then the pages of its documents
+// stored as photos or as a PDF. False when notes or documents could not be read (they give none).
+bool ForEachPhotoReference(const TIBF_File& file,
+                           const std::function<void(const QString& reference, const QString& place)>& visit);
+// The photo files (bare names, lower case) the file refers to; none when its notes or documents
+// cannot be read, since they may name any photo.
+std::optional<QSet<QString>> PhotosReferredBy(const TIBF_File& file);
+// The same for every other file in the store (`file` told by its identity, whichever copy it is).
+std::optional<QSet<QString>> PhotosReferredByOtherFiles(const TIBF_File& file);

@@ -405,13 +405,19 @@ void TFOApplication::RemoveFile(const std::shared_ptr<TIBF_File>& theFile)
 {
     if (!theFile)
         return;
+    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(startupObject->AnchorObject());
     WithSearchIndexPaused([&] {
+        if (anchor) {
+            // What another file shares with it is written as that file's before this one goes.
+            HandOverSharedRecords(*theFile, anchor->TransferFiles().ToVector());
+            Store().Flush();
+        }
         RemoveFromStore(theFile);
         // A state left behind would outlive its file in the settings row.
         if (const auto state = RemoveFileState(*theFile))
             RemoveFromStore(state);
     });
-    if (const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(startupObject->AnchorObject()))
+    if (anchor)
         anchor->TransferFiles().Remove(theFile);
     SaveAnchor();
 }

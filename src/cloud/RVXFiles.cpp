@@ -2,15 +2,13 @@
 
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
+#include "app/CaseNotes.h"
 #include "model/Entities.h"
-#include "model/json/AreaItemNotes.h"
-#include "model/json/USignableDocuments.h"
 #include "orm/CorvaneJsonSerializer.h"
 #include "platform/core/Base64.h"
-#include "platform/core/Trace.h"
 #include "platform/rtti/Registry.h"
 
-#include <functional>
+#include <QScopeGuard>
 #include <unordered_set>
 
 namespace {
@@ -54,54 +52,18 @@ bool IsCaseFileClass(const rtti::ClassInfo& cls)
     return classes.count(&cls) > 0;
 }
 
-namespace {
-
-// Calls `found` with the bare name of every photo the file refers to and where the file shows it,
-// as its user knows it; in the order of AddReferredPhotoNames, a photo as often as it is referred to.
-void ForEachReferredPhoto(const TIBF_File& file, const std::function<void(const QString& name, const QString& place)>& found)
-{
-    for (const NString& notes : {file.AreaItemNotes(), file.FileNotes(), file.AreaNotes()}) {
-        TAreaItemNoteHelper helper;
-        try {
-            helper.FromJson(notes.GetValueOrDefault());
-        } catch (const std::exception& e) {
-            trace::Write(QStringLiteral("Notes of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
-            continue;
-        }
-        for (const TAreaItemPhotoNote* note : helper.GetPhotoNotes()) {
-            const QString caption = note->text.trimmed();
-            found(TPhotosEncodeDecode::PhotoFileName(note->photoPath),
-                  caption.isEmpty() ? QStringLiteral("the photo of a note without text")
-                                    : QStringLiteral("the photo of the note \"%1\"").arg(caption));
-        }
-    }
-    const QString documents = file.SignableDocuments().GetValueOrDefault();
-    if (documents.isEmpty())
-        return;
-    try {
-        const auto read = jsonmodel::FromJson<TSignableDocuments>(documents);
-        for (const auto& document : read->documents)
-            if (document->isStoredAsPhotos || document->isPDF)
-                for (const QString& page : document->pages)
-                    found(TPhotosEncodeDecode::PhotoFileName(page),
-                          QStringLiteral("a page of the document \"%1\"").arg(document->name));
-    } catch (const std::exception& e) {
-        trace::Write(QStringLiteral("Documents of file %1 skipped: %2").arg(file.FileID(), QString::fromUtf8(e.what())));
-    }
-}
-
-}
-
 void AddReferredPhotoNames(const TIBF_File& file, QStringList& names)
 {
-    ForEachReferredPhoto(file, [&names](const QString& name, const QString&) { AddName(name, names); });
+    ForEachPhotoReference(file, [&](const QString& reference, const QString&) {
+        AddName(TPhotosEncodeDecode::PhotoFileName(reference), names);
+    });
 }
 
 QString ReferredPhotoPlace(const TIBF_File& file, const QString& photoName)
 {
     QString place;
-    ForEachReferredPhoto(file, [&](const QString& name, const QString& where) {
-        if (place.isEmpty() && name.compare(photoName, Qt::CaseInsensitive) == 0)
+    ForEachPhotoReference(file, [&](const QString& reference, const QString& where) {
+        if (place.isEmpty() && TPhotosEncodeDecode::PhotoFileName(reference).compare(photoName, Qt::CaseInsensitive) == 0)
             place = where;
     });
     return place;
@@ -180,9 +142,10 @@ bool TRVXFiles::Upload(TIBF_File& fileData, bool failedRoute, int& responseCode,
                              + Flag(markAsDone) + QStringLiteral("&isFileChanged=") + Flag(isFileChanged);
     std::string body;
     try {
-        // What the device created becomes known to the service with this upload.
-        if (!failedRoute)
-            ActivateNewlyCreatedObjects(&fileData);
+        // What the device created goes up as known to the service, while the device's copy stays
+        // newly created until the service has taken the file (the job settles it then).
+        const std::function<void()> putBack = failedRoute ? [] {} : ActivateNewlyCreatedObjects(&fileData);
+        const auto restore = qScopeGuard(putBack);
         body = TCorvaneJsonSerializer().ToJson(fileData.shared_from_this());
     } catch (const std::exception& e) {
         throw EFileNotSendable(e.what());

@@ -300,7 +300,8 @@ private:
     // As soon as the service holds the file: its activity record is owed (unless this run already
     // sent one for it); marked done, it leaves
     // the device with its file state; else it stays until its downloaded version replaces it, no
-    // longer marked as changed nor as made here. One transaction.
+    // longer marked as changed nor as made here, its newly created areas and items active. One
+    // transaction.
     void SettleSentFile(TIBF_File& file, const TPendingActivity& record);
 
     QString url;

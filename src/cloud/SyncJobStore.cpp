@@ -93,8 +93,11 @@ void RemoveFromDevice(const std::shared_ptr<TFOSettings>& settings, const std::s
 {
     for (const auto& file : leaving)
         anchor->TransferFiles().Remove(file);
+    const auto stayingFiles = anchor->TransferFiles().ToVector();
+    for (const auto& file : leaving)
+        HandOverSharedRecords(*file, stayingFiles);
     std::set<QUuid> staying;
-    for (const auto& file : anchor->TransferFiles().ToVector())
+    for (const auto& file : stayingFiles)
         staying.insert(file->ID());
     auto isStaying = [&](const NGuid& fileOid) { return fileOid.HasValue() && staying.count(fileOid.Value()) > 0; };
     auto& states = settings->FileStates().MutableItems();

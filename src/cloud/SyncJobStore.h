@@ -37,7 +37,8 @@ std::shared_ptr<TIBF_UserExtension> Anchor();
 // replaced by a downloaded version, nor leave the device.
 bool HasUnsentWork(const TIBF_File& file);
 // Takes the files off the device with their file states, and every file state that no file on the
-// device holds any more: the states, the anchor's list and the files in one transaction.
+// device holds any more: the states, the anchor's list and the files in one transaction. What a
+// leaving file shares with a file that stays (its client record) stays with that file.
 void RemoveFromDevice(const std::shared_ptr<TFOSettings>& settings, const std::shared_ptr<TIBF_UserExtension>& anchor,
                       const std::vector<std::shared_ptr<TIBF_File>>& leaving);
 

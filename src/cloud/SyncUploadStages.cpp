@@ -3,6 +3,7 @@
 #include "cloud/RVXSyncThread.h"
 
 #include "app/CaseHelpers.h"
+#include "app/CaseLookups.h"
 #include "cloud/PendingActivities.h"
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
@@ -223,9 +224,11 @@ void TRVXSyncThread::SettleSentFile(TIBF_File& file, const TPendingActivity& rec
     if (IsFileReadOnly(file)) {
         leaving.push_back(std::static_pointer_cast<TIBF_File>(file.shared_from_this()));
     } else if (const auto state = GetFileState(file)) {
-        // The service holds this version now; the file waits on the device for its download.
+        // The service holds this version now, with what the device created in it; the file waits
+        // on the device for its download.
         state->SetIsModified(false);
         state->SetIsNewAndLocal(false);
+        ActivateNewlyCreatedObjects(&file);
     }
     RemoveFromDevice(settings, anchor, leaving);
 }

@@ -293,6 +293,21 @@ TEST_F(CaseEdits, PhotoNotesKeepTheirFilesUntilStoredWithoutThem)
     EXPECT_FALSE(PhotosFolderContents().count(QStringLiteral("TAKEN.jpg")));
 }
 
+// Two files of one client may show one photo: this file letting go of it leaves it to the other.
+TEST_F(CaseEdits, APhotoOrPageAnotherFileShowsStaysWhenThisFileLetsGoOfIt)
+{
+    const auto other = NewFile();
+    other->SetFileNotes(file->FileNotes());
+    other->SetSignableDocuments(file->SignableDocuments());
+    App().SetCurrentFile(file);
+    App().SaveAnchor();
+    const auto notes = FileNotes();
+    ASSERT_TRUE(Door().StorePhotoNotes(file, TNotesTargetType::nttFile, notes, {notes.GetPhotoNotes().front()}, {}));
+    ASSERT_TRUE(Door().RemoveDocument(file, QStringLiteral("Contract")));
+    EXPECT_TRUE(PhotosFolderContents().count(QStringLiteral("FRONT.jpg")));
+    EXPECT_TRUE(PhotosFolderContents().count(QStringLiteral("PAGE1.jpg")));
+}
+
 TEST_F(CaseEdits, BuildingUtilitiesAreMadeWrittenAndRemovedByTheirProvider)
 {
     const auto building = TBOBaseObject::Create<TIBF_BuildingInfo>();

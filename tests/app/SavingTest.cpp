@@ -479,6 +479,29 @@ TEST_F(Saving, RemovingAFileDropsItsStateFromTheSettingsRow)
     EXPECT_TRUE(Objects().FindFirst<TFOSettings>()->FileStates().IsEmpty());
 }
 
+// Two files the service sent with one client record: deleting the file the record names as its own
+// leaves the record with the other file.
+TEST_F(Saving, RemovingAFileLeavesTheClientRecordItSharesWithTheOtherFile)
+{
+    auto removed = NewFile();
+    auto kept = NewFile();
+    auto client = TBOBaseObject::Create<TIBF_ClientInfo>();
+    client->SetCompany(QStringLiteral("Harbor Bakery"));
+    removed->SetClientInfo(client);
+    kept->SetClientInfo(client);
+    client->Set_File(removed);
+    App().SaveAnchor();
+
+    App().RemoveFile(removed);
+
+    LocalDB->ClearObjectManager();
+    const auto files = Objects().FindAll<TIBF_File>();
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_TRUE(files[0]->ClientInfo());
+    EXPECT_EQ(files[0]->ClientInfo()->Company(), "Harbor Bakery");
+    EXPECT_EQ(files[0]->ClientInfo()->_File()->ID(), kept->ID());
+}
+
 // A switch that controls lamps: a mapping whose class is a control.
 struct SwitchDefinitions final : IClassMappingDefinitions {
     SwitchDefinitions()

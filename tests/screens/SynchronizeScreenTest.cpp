@@ -12,9 +12,13 @@
 #include "model/json/JsonModel.h"
 #include "model/json/ProposalDTOs.h"
 #include "model/json/UMeasureResultDTOs.h"
+#include "screens/account/ServiceMode.h"
 #include "screens/start/SyncCompletion.h"
+#include "shell/MessageDialog.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <nlohmann/json.hpp>
@@ -381,6 +385,57 @@ TEST_F(SynchronizeWithService, ARunThatLeftAFileUnsentIsHeadedSoInTheWarningColo
     EXPECT_EQ(TextColor(synchronize->Label1), usual);
     EXPECT_EQ(TextColor(synchronize->stageLines->stageText), usual);
     EXPECT_EQ(synchronize->stageLines->stageMark->Look(), TMarkLook::Running);
+}
+
+// Service mode's warning after a first synchronisation: the photos the service sent are no work
+// of the device, and two changed files of one client are told apart as the completion names them.
+TEST_F(SynchronizeWithService, ServiceModesWarningNamesEachUnsentFileAndNoPhotoTheServiceSent)
+{
+    const auto signIn = service.control->Post(
+        "/rvx/v1/Tokens/Token", nlohmann::json{{"userName", "fieldtech"}, {"passWord", "field-pass"}}.dump(), "application/json");
+    ASSERT_TRUE(signIn);
+    const std::string token = httplib::detail::encode_query_param(nlohmann::json::parse(signIn->body)["token"]);
+    const auto served = service.control->Get(("/rvx/v1/Files/File?id=FILE-2&accessToken=" + token).c_str());
+    ASSERT_TRUE(served);
+    auto second = nlohmann::json::parse(served->body);
+    second["ClientInfo"]["Company"] = "Harbor Bakery";
+    service.SetAnswer("Files/File?id=FILE-2", second.dump());
+    Enter();
+    SyncNow();
+    ASSERT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->memStatus->toPlainText().toStdString();
+    ASSERT_FALSE(QDir(GetPhotosFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(FindUnsentWork().IsEmpty());
+
+    for (const auto& file : Anchor()->TransferFiles().ToVector())
+        GetFileState(*file)->SetIsModified(true);
+    app.App().SaveAnchor();
+    const TUnsentWork work = FindUnsentWork();
+    EXPECT_EQ(work.files, (QStringList{"Harbor Bakery, 1 Dock St (Site Assessment, file 1001)",
+                                       "Harbor Bakery, 1 Dock St (Site Assessment, file 1002)"}));
+    EXPECT_EQ(work.photos, 0);
+    EXPECT_FALSE(work.Question().contains(QStringLiteral("photo"))) << work.Question().toStdString();
+
+    // With QIRA_SHOT_DIR set, the question as the account screen asks it is saved there as pictures.
+    const QString folder = qEnvironmentVariable("QIRA_SHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    TDialogMessageService dialogs;
+    for (const QSize size : {QSize(1024, 768), QSize(800, 1280)}) {
+        synchronize->resize(size);
+        synchronize->show();
+        dialogs.Confirm(work.Question(), [](bool) {});
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
+                    box = found;
+            return box != nullptr;
+        }));
+        const QString name = QStringLiteral("service-mode-question-%1x%2.png").arg(size.width()).arg(size.height());
+        EXPECT_TRUE(box->grab().save(QDir(folder).filePath(name)));
+        box->reject();
+        QCoreApplication::processEvents();
+    }
 }
 
 // Against the service with its faults: each failed exchange is told as its one cause, where it

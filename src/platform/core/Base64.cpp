@@ -161,6 +161,11 @@ bool TPhotosEncodeDecode::IsMobile(const QString& uri)
     return uri.startsWith(QLatin1String("mobile"), Qt::CaseInsensitive);
 }
 
+bool TPhotosEncodeDecode::IsPortal(const QString& uri)
+{
+    return uri.startsWith(QLatin1String("portal://"), Qt::CaseInsensitive);
+}
+
 QString TPhotosEncodeDecode::PhotoFileName(const QString& uri)
 {
     QString name = uri;

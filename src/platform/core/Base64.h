@@ -35,6 +35,8 @@ public:
 class TPhotosEncodeDecode : public TEncodeDecodeBase {
 public:
     static bool IsMobile(const QString& uri);
+    // Whether the reference names a photo of the cloud service ("portal://", letter case aside).
+    static bool IsPortal(const QString& uri);
     // The bare file name: every "mobile://" and "portal://" removed (case-sensitive), every folder
     // part before the last "/" or "\" dropped, then trimmed. Empty when that leaves no name of a
     // file inside a folder ("", ".", "..", a name holding a NUL or beginning with ':'): callers

@@ -1,12 +1,14 @@
 #include "screens/account/ServiceMode.h"
 
 #include "app/CaseHelpers.h"
+#include "app/CaseNotes.h"
 #include "app/FOApplication.h"
 #include "app/IniFile.h"
 #include "app/LocalDatabase.h"
-#include "cloud/RVXFiles.h"
+#include "cloud/SyncJobStore.h"
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
+#include "platform/core/Base64.h"
 #include "screens/start/SyncScreenSteps.h"
 
 #include <QDir>
@@ -78,14 +80,6 @@ bool HasUnsentWork(const TFOFileState* state)
            && (state->IsModified().GetValueOrDefault() || state->MarkedAsDone() || state->IsNewAndLocal().GetValueOrDefault());
 }
 
-QString NameOf(const TIBF_File& file)
-{
-    const auto client = file.ClientInfo();
-    if (client && !client->Company().trimmed().isEmpty())
-        return client->Company();
-    return QStringLiteral("File %1").arg(file.FileID());
-}
-
 }
 
 QString ServiceAccessCode()
@@ -121,10 +115,15 @@ TUnsentWork FindUnsentWork()
     for (const auto& file : anchor->TransferFiles().ToVector()) {
         if (!file || !HasUnsentWork(states.Find(*file).get()))
             continue;
-        work.files << NameOf(*file);
-        AddReferredPhotoNames(*file, photoNames);
+        work.files << syncjob::LabelOf(*file);
+        // A photo the service sent is one it has.
+        ForEachPhotoReference(*file, [&](const QString& reference, const QString&) {
+            if (!TPhotosEncodeDecode::IsPortal(reference))
+                if (const QString name = TPhotosEncodeDecode::PhotoFileName(reference);
+                    !name.isEmpty() && !photoNames.contains(name, Qt::CaseInsensitive))
+                    photoNames.append(name);
+        });
     }
-    photoNames.removeDuplicates();
     const QString folder = GetPhotosFolder();
     for (const QString& name : photoNames)
         if (QFileInfo::exists(TAreaItemNoteHelper::GetPhotoPath(name, folder)))

@@ -14,9 +14,10 @@ inline const QString kDefaultServiceAccessCode = QStringLiteral("qzvk");
 QString ServiceAccessCode();
 
 // The work on the device the next synchronisation would send: files modified, marked done or
-// created here, and the photos those files refer to that are on the device.
+// created here, and the photos those files refer to that are on the device and that the service
+// did not send.
 struct TUnsentWork {
-    QStringList files;  // the client's company (or the file number) of each file
+    QStringList files;  // each file as the synchronisation's completion names it: client, type, number
     int photos = 0;
     bool IsEmpty() const { return files.isEmpty() && photos == 0; }
     // The question that lists the work and asks whether the wipe may go on.

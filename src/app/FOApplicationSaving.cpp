@@ -407,15 +407,15 @@ void TFOApplication::RemoveFile(const std::shared_ptr<TIBF_File>& theFile)
         return;
     const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(startupObject->AnchorObject());
     WithSearchIndexPaused([&] {
-        if (anchor) {
-            // What another file shares with it is written as that file's before this one goes.
-            HandOverSharedRecords(*theFile, anchor->TransferFiles().ToVector());
-            Store().Flush();
-        }
-        RemoveFromStore(theFile);
+        std::vector<rtti::ObjectPtr> removals{theFile};
         // A state left behind would outlive its file in the settings row.
         if (const auto state = RemoveFileState(*theFile))
-            RemoveFromStore(state);
+            removals.push_back(state);
+        // What another file shares with it is written as that file's in the transaction that removes
+        // this one, so that a removal the store refuses leaves both files as they were.
+        if (anchor)
+            HandOverSharedRecords(*theFile, anchor->TransferFiles().ToVector());
+        Store().Flush(removals);
     });
     if (anchor)
         anchor->TransferFiles().Remove(theFile);

@@ -444,6 +444,47 @@ TEST_F(InventoryScreen, EveryCopyOfAnItemCountsInOneRowWhereverItsReplacementsSt
     }
 }
 
+// Removing one row of an item whose copies stand in two rows (with a replacement, and without one)
+// removes that row's copies alone: the other row keeps its copies, its count and its replacements,
+// whichever row goes first.
+TEST_F(InventoryScreen, RemovingOneRowOfAnItemLeavesTheCopiesOfItsOtherRow)
+{
+    for (const bool replacedRowFirst : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "replaced row removed " << replacedRowFirst);
+        AddFile(FT::SiteAssessmentData, true);
+        AddItem(kitchen, QStringLiteral("CFL Fixture"), 3, QStringLiteral("HASH-CFL"));
+        RecommendForCfl();  // replaced on the sales floor only
+        Enter();
+        Switch(screen->swAllShowArea, false);
+        Switch(screen->swAllShowExisting, true);
+        Switch(screen->swAllShowRecommended, false);
+        const int first = RowOf(QStringLiteral("CFL Fixture"));
+        ASSERT_GE(first, 0);
+        ASSERT_EQ(List().Items()[first + 1]->Text, QStringLiteral("CFL Fixture"));
+        // The replaced copies' row comes first, the other copies' row right after it.
+        Tap(replacedRowFirst ? first : first + 1, QStringLiteral("ButtonMiddleRight"));
+        messages.answers = {true};
+        TapMenu(QStringLiteral("Remove"));
+
+        const auto cflLeft = [](const std::shared_ptr<TIBF_Area>& area) {
+            for (const auto& item : area->AreaItems().ToVector())
+                if (item->Name() == QLatin1String("CFL Fixture") && !IsAreaItemDeleted(*item))
+                    return true;
+            return false;
+        };
+        EXPECT_EQ(cflLeft(sales), !replacedRowFirst);
+        EXPECT_EQ(cflLeft(kitchen), replacedRowFirst);
+        const int left = RowOf(QStringLiteral("CFL Fixture"));
+        ASSERT_GE(left, 0);
+        EXPECT_EQ(ButtonOf(left, "ButtonMiddleLeft").ForegroundGlyph, replacedRowFirst ? QStringLiteral("3") : QStringLiteral("12"));
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        EXPECT_EQ(engine.GetOccurence(panel, measure, QStringLiteral("{C0A2E000-0000-4000-8000-000000000002}")) != nullptr,
+                  !replacedRowFirst);
+        Leave();
+    }
+}
+
 // An area deleted elsewhere still holds installed lamps and the targets of their replacements, and
 // the only target of an added fan: no shape, no percentage and no progress counts any of it.
 TEST_F(InventoryScreen, ADeletedAreaCountsInNoShapeNoPercentageAndNoProgress)

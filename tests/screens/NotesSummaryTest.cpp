@@ -7,6 +7,7 @@
 #include "components/FOListView.h"
 #include "orm/AreaItemStrings.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/inventory/SubControllerRecommendedInfo.h"
 #include "screens/notes/MeasuresAndNotes.h"
 #include "screens/notes/PhotoDevice.h"
 #include "screens/notes/PhotoView.h"
@@ -173,6 +174,22 @@ TEST_F(NotesSummary, ARecommendationNoteItsPartsCarryIsListedOnceAndChangedInEve
     notes.sort();
     EXPECT_EQ(notes, (QStringList{"apart: " + note, "parted: Use 3000K", "parted: Use 3000K"}));
     EXPECT_TRUE(Modified());
+
+    // Changed in one part's Recommended Info, the note changes in every part and is still listed once.
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        auto info = RecommendedInfoOf(engine, measure, parted);
+        info.note = QStringLiteral("Use 2700K");
+        ASSERT_TRUE(StoreRecommendedInfo(engine, info));
+    }
+    ASSERT_TRUE(App().presentationController.PresentView(V::CaseData));
+    Enter();
+    EXPECT_EQ(Count(), "2 notes");
+    TMeasuresEngine reread;
+    reread.SetFile(file);
+    for (const auto& t : reread.GetMeasure(measure)->transformations)
+        EXPECT_EQ(t->actionV1->note, t->id == apart ? note : QStringLiteral("Use 2700K"));
 }
 
 class PhotoDeviceScreen : public NotesFixture {

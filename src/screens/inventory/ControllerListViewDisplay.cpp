@@ -780,12 +780,16 @@ void TControllerListViewDisplay::DoAllItemsRemoveItem()
 
 void TControllerListViewDisplay::RemoveItemObjects(const TExistingAndRecommendedDTO& entry)
 {
-    // The row's own items: the group of identical items the row stands for. Looking them up by the
-    // areas' compare ids would find the first of several copies of an area, or a deleted one.
+    // The row's own items: the copies of the group of identical items that stand in the row's areas
+    // (an item with a replacement in some areas only has a second row for the others). Looking them
+    // up by the areas' compare ids alone would find the first of several copies of an area, or a
+    // deleted one.
     std::vector<std::shared_ptr<TIBF_AreaItem>> doomed;
     for (const TUniqueAreaItem& group : uniqueFileItems->Items)
         if (group.hash == entry.itemHash)
-            doomed.insert(doomed.end(), group.areaItems.begin(), group.areaItems.end());
+            for (const auto& item : group.areaItems)
+                if (const auto area = item->Area(); area && std::ranges::find(entry.occurenceAreas, CompareIDText(*area)) != entry.occurenceAreas.end())
+                    doomed.push_back(item);
     TFOApplication& application = FOApplication();
     for (const auto& item : doomed)
         application.RemoveAreaItem(file, item);

@@ -100,7 +100,8 @@ bool StoreRecommendedInfo(TMeasuresEngine& engine, const TSubControllerRecommend
         return false;
     return ShownEditAnswer(CaseEdits().StoreEngineMeasures(FOApplication().CurrentFile(), [&] {
         transformation->actionV1->jsonObject = dto.jsonString;
-        transformation->actionV1->note = dto.note;
+        // Every part of a parted recommendation carries its one note.
+        engine.SetRecommendationNote(dto.measureID, dto.tranformationID, dto.note);
         engine.UpdateFile();
     }));
 }

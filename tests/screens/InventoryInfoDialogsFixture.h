@@ -65,6 +65,15 @@ protected:
         host.resize(768, 1024);
         host.show();
     }
+    // A file of its own, as the fixture's, made current: its three areas with the CFL copies.
+    void StartFileWithCopies()
+    {
+        file = TBOBaseObject::Create<TIBF_File>();
+        file->Set_Program(program);
+        Anchor()->TransferFiles().Add(file);
+        App().SetCurrentFile(file);
+        AddAreasWithCopies();
+    }
     // The file's three areas, Kitchen, Sales Floor and Office, each with a copy of the CFL fixture.
     void AddAreasWithCopies()
     {

@@ -236,12 +236,8 @@ TEST_F(ItemInfoPanel, EveryDoorKeepsWhatEachItemShowsThroughARename)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // A file of its own for each case, as the fixture's: the three CFL copies, and the others.
-        file = TBOBaseObject::Create<TIBF_File>();
-        file->Set_Program(program);
-        Anchor()->TransferFiles().Add(file);
-        App().SetCurrentFile(file);
-        AddAreasWithCopies();
+        // A file of its own for each case: the three CFL copies, and the others.
+        StartFileWithCopies();
         std::vector<std::shared_ptr<TIBF_AreaItem>> items(copies.begin(), copies.end());
         items.push_back(AddItem(areas[0], QStringLiteral("T8 Fixture"), 4, 13.0));
         items.push_back(AddItem(areas[2], QStringLiteral("LED Panel"), 2, 13.0));
@@ -367,11 +363,7 @@ TEST_F(ItemInfoPanel, WhatHangsOnAnExchangeFollowsItsItemsWhenTheirGroupParts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        file = TBOBaseObject::Create<TIBF_File>();
-        file->Set_Program(program);
-        Anchor()->TransferFiles().Add(file);
-        App().SetCurrentFile(file);
-        AddAreasWithCopies();
+        StartFileWithCopies();
         for (const auto& copy : copies) {
             copy->SetEnergyConsumptionRateElectricity(NDouble(100));
             copy->SetOperating_Schedule(NDouble(2000));

@@ -9,8 +9,8 @@
 #include "model/json/StageModels.h"
 #include "screens/common/ToolTile.h"
 #include "screens/drawings/Drawings.h"
-
 #include "screens/inventory/ListViewDisplay.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -341,7 +341,8 @@ TEST_F(DrawingsScreen, ADrawingLargerThanTheViewPansToItsFarCorner)
     EXPECT_FALSE(Modified());
 
     Tap(linkBox.center());
-    QTRY_COMPARE(App().presentationController.CurrentView(), V::ListViewDisplay);
+    ASSERT_TRUE(WaitFor([&] { return App().presentationController.CurrentView() == V::ListViewDisplay; }))
+        << "the inventory never opened; showing view " << int(App().presentationController.CurrentView());
     EXPECT_EQ(App().currentArea, boiler);
     const auto stored = Stored();
     ASSERT_TRUE(stored);
@@ -403,7 +404,8 @@ TEST_F(DrawingsScreen, TappingALinkOpensItsAreaByCompareID)
     Click(screen->imgSelect);
 
     Tap({100, 100});
-    QTRY_COMPARE(App().presentationController.CurrentView(), V::ListViewDisplay);
+    ASSERT_TRUE(WaitFor([&] { return App().presentationController.CurrentView() == V::ListViewDisplay; }))
+        << "the inventory never opened; showing view " << int(App().presentationController.CurrentView());
     EXPECT_EQ(App().currentListViewStartup.mode, TListViewStartupMode::Area);
     // Once the inventory has entered and its area box names the area, the twin is still the one meant.
     const auto inventoryNamesTheArea = [] {
@@ -412,7 +414,7 @@ TEST_F(DrawingsScreen, TappingALinkOpensItsAreaByCompareID)
                 return inventory->edtAddAdrea->text() == QLatin1String("Boiler room");
         return false;
     };
-    QTRY_VERIFY(inventoryNamesTheArea());
+    ASSERT_TRUE(WaitFor(inventoryNamesTheArea)) << "the inventory's area box names the area";
     EXPECT_EQ(App().currentArea, twin);
     EXPECT_EQ(file->Areas().Count(), areas);
 }
@@ -423,7 +425,8 @@ TEST_F(DrawingsScreen, ALinkToANewAreaOpensTheAreaMadeForIt)
     LinkNewName({100, 100}, QStringLiteral("Boiler Room 2"));
     Click(screen->imgSelect);
     Tap({100, 100});
-    QTRY_COMPARE(App().presentationController.CurrentView(), V::ListViewDisplay);
+    ASSERT_TRUE(WaitFor([&] { return App().presentationController.CurrentView() == V::ListViewDisplay; }))
+        << "the inventory never opened; showing view " << int(App().presentationController.CurrentView());
     const auto made = file->Areas().At(file->Areas().Count() - 1);
     EXPECT_EQ(made->Name(), "Boiler Room 2");
     EXPECT_EQ(App().currentArea, made);

@@ -26,7 +26,9 @@ protected:
     void SetUp() override
     {
         DocumentsFixture::SetUp();
-        fixture.RegisterScreens({V::CaseData, V::ListViewDisplay});
+        fixture.RegisterScreens({V::CaseData});
+        // The real inventory, so a link's tap is followed into the screen it opens.
+        inventory = std::make_unique<TListViewDisplay>(&parent);
         screen = std::make_unique<TDrawings>(&parent);
         screen->resize(parent.size());
         screen->show();
@@ -76,6 +78,7 @@ protected:
         return area;
     }
 
+    std::unique_ptr<TListViewDisplay> inventory;
     std::unique_ptr<TDrawings> screen;
     std::shared_ptr<TIBF_Area> boiler;
 };
@@ -408,13 +411,8 @@ TEST_F(DrawingsScreen, TappingALinkOpensItsAreaByCompareID)
         << "the inventory never opened; showing view " << int(App().presentationController.CurrentView());
     EXPECT_EQ(App().currentListViewStartup.mode, TListViewStartupMode::Area);
     // Once the inventory has entered and its area box names the area, the twin is still the one meant.
-    const auto inventoryNamesTheArea = [] {
-        for (QWidget* widget : QApplication::allWidgets())
-            if (auto* inventory = qobject_cast<TListViewDisplay*>(widget))
-                return inventory->edtAddAdrea->text() == QLatin1String("Boiler room");
-        return false;
-    };
-    ASSERT_TRUE(WaitFor(inventoryNamesTheArea)) << "the inventory's area box names the area";
+    ASSERT_TRUE(WaitFor([&] { return inventory->edtAddAdrea->text() == QLatin1String("Boiler room"); }))
+        << "the inventory's area box reads \"" << inventory->edtAddAdrea->text().toStdString() << '"';
     EXPECT_EQ(App().currentArea, twin);
     EXPECT_EQ(file->Areas().Count(), areas);
 }

@@ -11,6 +11,7 @@
 #include "components/ValidationEngine.h"
 #include "model/MD5HashHelpers.h"
 #include "support/TypeAsUser.h"
+#include "support/WaitFor.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -221,7 +222,7 @@ TEST_F(DetailEditor, ATypedListCompletesTheTypedTextFromItsEntries)
     host->activateWindow();
     auto* mount = EditorOf<TComboEdit>("Mount");
     mount->setFocus();
-    QTRY_VERIFY(mount->hasFocus());
+    ASSERT_TRUE(WaitFor([&] { return mount->hasFocus(); }));
     QTest::keyClicks(mount, QStringLiteral("FL"));
     EXPECT_EQ(mount->lineEdit()->text(), QStringLiteral("FLuorescent"));
     EXPECT_EQ(mount->lineEdit()->selectedText(), QStringLiteral("uorescent"));

@@ -6,6 +6,7 @@
 #include "components/StyleBook.h"
 #include "support/SpinArrows.h"
 #include "support/TypeAsUser.h"
+#include "support/WaitFor.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -214,7 +215,7 @@ TEST(TypedDateTimeEdit, TheCalendarPicksADayAndAReadOnlyEditorOpensNone)
     emit calendar->clicked(QDate(2027, 4, 9));
     EXPECT_EQ(edit.text(), QStringLiteral("Friday, April 9, 2027"));
     EXPECT_EQ(edited.count(), 1);
-    QTRY_VERIFY(!edit.findChild<QCalendarWidget*>());
+    ASSERT_TRUE(WaitFor([&] { return !edit.findChild<QCalendarWidget*>(); }));
 
     edit.setReadOnly(true);
     edit.ShowCalendar();
@@ -235,7 +236,7 @@ TEST(TypedDateTimeEdit, TheCalendarsYearArrowsTakeAFinger)
     QTest::mouseClick(calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")), Qt::LeftButton);
     auto* year = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
     ASSERT_NE(year, nullptr);
-    QTRY_VERIFY(year->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return year->isVisible(); }));
     const auto area = [&](QStyle::SubControl part) { return SpinArrowRect(*year, part); };
     for (const QStyle::SubControl arrow : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
         EXPECT_GE(area(arrow).width(), 44);

@@ -621,13 +621,13 @@ TEST_F(ClientBuildingScreens, APageShowsAScrollBarOnlyWhenItDoesNotFit)
         // Low enough for the page to need the keyboard's room scrolled, not its fields.
         frame.resize(1024, 500);
         Present(view);
-        QTRY_VERIFY(page.isVisible());
-        QTRY_VERIFY(page.verticalScrollBar()->maximum() > 0);  // the keyboard's room
+        ASSERT_TRUE(WaitFor([&] { return page.isVisible(); }));
+        ASSERT_TRUE(WaitFor([&] { return page.verticalScrollBar()->maximum() > 0; })) << "the keyboard's room scrolls";
         EXPECT_FALSE(page.verticalScrollBar()->isVisible());
         frame.resize(1024, 120);
-        QTRY_VERIFY(page.verticalScrollBar()->isVisible());
+        ASSERT_TRUE(WaitFor([&] { return page.verticalScrollBar()->isVisible(); })) << "too low for its fields, the page shows its scroll bar";
         frame.resize(1024, 768);
-        QTRY_VERIFY(!page.verticalScrollBar()->isVisible());
+        ASSERT_TRUE(WaitFor([&] { return !page.verticalScrollBar()->isVisible(); })) << "high enough again, the page hides its scroll bar";
         Leave();
     }
 }

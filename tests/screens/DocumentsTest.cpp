@@ -12,6 +12,7 @@
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/documents/SubControllerPDF.h"
 #include "support/PenStroke.h"
+#include "support/WaitFor.h"
 
 #include <QPdfView>
 #include <QWheelEvent>
@@ -120,14 +121,14 @@ TEST_F(DocumentsScreen, ViewOpensThePdfViewerOrTheSigningDialog)
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->navigation->lblPageNumber->text(), "1 of 1");
     QTest::mouseClick(viewer->view->btnDone, Qt::LeftButton);
-    QTRY_VERIFY(!viewer);
+    ASSERT_TRUE(WaitFor([&] { return !viewer; })) << "the viewer stays open";
 
     QPointer<TSubControllerDocument> signing = OpenSigning(1);
     ASSERT_TRUE(signing);
     EXPECT_FALSE(signing->dto.isNewDocument);
     EXPECT_EQ(signing->view->lblTitle->text(), "Contract");
     QTest::mouseClick(signing->view->btnCancel, Qt::LeftButton);
-    QTRY_VERIFY(!signing);
+    ASSERT_TRUE(WaitFor([&] { return !signing; })) << "the signing dialog stays open";
 }
 
 // Removing asks first; Yes deletes the page files that are there (a page already gone does not
@@ -152,7 +153,7 @@ TEST_F(DocumentsScreen, RemoveDeletesThePageFilesThatAreThere)
 
     messages.answers = {true, true, true};
     Controller().DoOnButtonClick(0, kRemoveDocumentButton);
-    QTRY_COMPARE(Rows(), (QStringList{"Agreement", "Inline"}));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == QStringList{"Agreement", "Inline"}; })) << Rows().join(u'|').toStdString();
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'|').toStdString();
     EXPECT_FALSE(QFile::exists(kept));
     EXPECT_TRUE(Modified());
@@ -161,10 +162,10 @@ TEST_F(DocumentsScreen, RemoveDeletesThePageFilesThatAreThere)
     App().StartupObject().CheckAnchorObject();
 
     Controller().DoOnButtonClick(0, kRemoveDocumentButton);
-    QTRY_COMPARE(Rows(), QStringList{"Inline"});
+    ASSERT_TRUE(WaitFor([&] { return Rows() == QStringList{"Inline"}; })) << Rows().join(u'|').toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
     Controller().DoOnButtonClick(0, kRemoveDocumentButton);
-    QTRY_VERIFY(Rows().isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return Rows().isEmpty(); })) << Rows().join(u'|').toStdString();
     EXPECT_TRUE(QFile::exists(other));
 }
 
@@ -247,7 +248,7 @@ TEST_F(SigningDialog, ButtonsFollowTheDocumentAndTheFilesList)
         EXPECT_EQ(Page(), "page 1 of 1");
         EXPECT_EQ(ArrowsEnabled(*dialog->navigation), "0000") << "one page: no arrow leads anywhere";
         QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
-        QTRY_VERIFY(!dialog);
+        ASSERT_TRUE(WaitFor([&] { return !dialog; })) << "the dialog stays open";
     }
 }
 
@@ -273,7 +274,7 @@ TEST_F(SigningDialog, PagesAreWrittenOnlyWhenTheDocumentIsStored)
     QTest::mouseClick(dialog->navigation->btnNext, Qt::LeftButton);
     EXPECT_EQ(Page(), "page 2 of 2");
     QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
-    QTRY_VERIFY(!dialog);
+    ASSERT_TRUE(WaitFor([&] { return !dialog; })) << "the dialog stays open";
     EXPECT_EQ(Bytes(first), firstBefore);
     EXPECT_FALSE(StoredDocuments()->documents[0]->isSigned);
     EXPECT_FALSE(Modified());
@@ -286,7 +287,7 @@ TEST_F(SigningDialog, PagesAreWrittenOnlyWhenTheDocumentIsStored)
     const QImage shown = dialog->ImagePaintBox1->SaveToBitmap();
     EXPECT_LT(qGray(PagePixel(dialog->ImagePaintBox1, shown, OnPage(dialog->ImagePaintBox1, 0.3, 0.3))), 128);
     QTest::mouseClick(dialog->btnOverwrite, Qt::LeftButton);
-    QTRY_VERIFY(!dialog);
+    ASSERT_TRUE(WaitFor([&] { return !dialog; })) << "the dialog stays open";
     EXPECT_EQ(closedWith, TDialogResult::Done);
     EXPECT_NE(Bytes(first), firstBefore);
     EXPECT_EQ(Bytes(second), secondBefore);
@@ -318,21 +319,21 @@ TEST_F(SigningDialog, ANewDocumentIsAddedOrCopiedOrOverwritesItsNamesakes)
     Open(*contract, true);
     Sign();
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
-    QTRY_VERIFY(!dialog);
+    ASSERT_TRUE(WaitFor([&] { return !dialog; })) << "the dialog stays open";
     EXPECT_EQ(stored.name, "Contract {2)");
     EXPECT_EQ(names(), (QStringList{"Contract=a.jpg", "Contract {1)=b.jpg", "Offer=c.jpg", "Contract=d.jpg", "Contract {2)=n1.jpg"}));
 
     Open(*contract, true);
     Sign();
     QTest::mouseClick(dialog->btnOverwrite, Qt::LeftButton);
-    QTRY_VERIFY(!dialog);
+    ASSERT_TRUE(WaitFor([&] { return !dialog; })) << "the dialog stays open";
     EXPECT_EQ(names(), (QStringList{"Contract=n1.jpg", "Contract {1)=b.jpg", "Offer=c.jpg", "Contract=n1.jpg", "Contract {2)=n1.jpg"}));
 
     const auto offer = Document(QStringLiteral("New offer"), {QStringLiteral("n1.jpg")}, true);
     Open(*offer, true);
     Sign();
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
-    QTRY_VERIFY(!dialog);
+    ASSERT_TRUE(WaitFor([&] { return !dialog; })) << "the dialog stays open";
     EXPECT_EQ(names().last(), "New offer=n1.jpg");
 }
 
@@ -359,7 +360,7 @@ TEST_F(SigningDialog, ATinyPageIsFittedAndSignedWhereTheStrokeCrossesIt)
     const TPageFit fit = canvas->Fit();
     PenStroke(canvas, OnPage(canvas, -0.2, 0.5), OnPage(canvas, 1.2, 0.5));
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
-    QTRY_VERIFY(!dialog);
+    ASSERT_TRUE(WaitFor([&] { return !dialog; })) << "the dialog stays open";
     EXPECT_TRUE(stored.isSigned);
     const QImage page(QDir(GetPhotosFolder()).filePath(QStringLiteral("tiny.jpg")));
     ASSERT_EQ(page.size(), QSize(800, 600));
@@ -387,7 +388,7 @@ TEST_F(SigningDialog, UnreadableInlineAndUnstorablePages)
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
     EXPECT_EQ(messages.messages.last(), TSubControllerDocument::NothingSignedMessage());
     QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
-    QTRY_VERIFY(!dialog);
+    ASSERT_TRUE(WaitFor([&] { return !dialog; })) << "the dialog stays open";
     EXPECT_EQ(Bytes(broken.fileName()), "not a picture");
 
     QImage white(120, 80, QImage::Format_RGB32);
@@ -401,7 +402,7 @@ TEST_F(SigningDialog, UnreadableInlineAndUnstorablePages)
     const TPageFit fit = dialog->ImagePaintBox1->Fit();
     Sign();
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
-    QTRY_VERIFY(!dialog);
+    ASSERT_TRUE(WaitFor([&] { return !dialog; })) << "the dialog stays open";
     ASSERT_EQ(stored.pages.size(), 1u);
     EXPECT_NE(stored.pages[0], inlinePage->pages[0]);
     EXPECT_TRUE(stored.isSigned);
@@ -420,7 +421,7 @@ TEST_F(SigningDialog, UnreadableInlineAndUnstorablePages)
     EXPECT_TRUE(dialog->view->btnDone->isEnabled());
     EXPECT_FALSE(dialog->IsClosed());
     QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
-    QTRY_VERIFY(!dialog);
+    ASSERT_TRUE(WaitFor([&] { return !dialog; })) << "the dialog stays open";
 }
 
 class PdfViewer : public DocumentsFixture {
@@ -454,7 +455,7 @@ TEST_F(PdfViewer, PagesAndTheirButtons)
     Click(viewer->navigation->btnFirst);
     EXPECT_EQ(Label(), "1 of 5");
     Click(viewer->view->btnDone);
-    QTRY_VERIFY(!viewer);
+    ASSERT_TRUE(WaitFor([&] { return !viewer; })) << "the viewer stays open";
 
     StorePdf(QStringLiteral("one.pdf"), 1);
     Open(QStringLiteral("one.pdf"));
@@ -470,7 +471,7 @@ TEST_F(PdfViewer, AMissingOrBrokenFileLeavesTheViewerEmpty)
     EXPECT_EQ(Enabled(), "0000");
     EXPECT_TRUE(messages.messages.isEmpty());
     Click(viewer->view->btnDone);
-    QTRY_VERIFY(!viewer);
+    ASSERT_TRUE(WaitFor([&] { return !viewer; })) << "the viewer stays open";
 
     QFile broken(QDir(GetPhotosFolder()).filePath(QStringLiteral("broken.pdf")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -496,7 +497,8 @@ TEST_F(PdfViewer, FitsThePageAndZoomsByPinchAndCtrlWheel)
     // The page fits without a scroll bar, also turned each way before any zoom: it is fitted again.
     for (const QSize& turned : {parent.size(), QSize(1280, 800), QSize(768, 1024), parent.size()}) {
         parent.resize(turned);
-        QTRY_COMPARE(viewer->view->width(), qRound(turned.width() * 0.9));
+        ASSERT_TRUE(WaitFor([&] { return viewer->view->width() == qRound(turned.width() * 0.9); }))
+            << "viewer " << viewer->view->width() << " wide in a window " << turned.width() << " wide";
         QCoreApplication::processEvents();
         for (QScrollBar* bar : {viewer->FPdfView->verticalScrollBar(), viewer->FPdfView->horizontalScrollBar()})
             EXPECT_FALSE(bar->isVisible()) << turned.width() << "x" << turned.height() << ": a bar of " << bar->maximum() << " px";
@@ -520,7 +522,8 @@ TEST_F(PdfViewer, FitsThePageAndZoomsByPinchAndCtrlWheel)
 
     // Turning the device keeps the zoom.
     parent.resize(768, 1024);
-    QTRY_COMPARE(viewer->view->width(), qRound(768 * 0.9));
+    ASSERT_TRUE(WaitFor([&] { return viewer->view->width() == qRound(768 * 0.9); }))
+        << "viewer " << viewer->view->width() << " wide";
     EXPECT_NEAR(viewer->Zoom(), 2.2 * fitted, 1e-9);
 }
 

@@ -9,8 +9,8 @@
 #include "model/json/StageModels.h"
 #include "screens/common/ToolTile.h"
 #include "screens/drawings/Drawings.h"
-
 #include "screens/inventory/ListViewDisplay.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -26,7 +26,9 @@ protected:
     void SetUp() override
     {
         DocumentsFixture::SetUp();
-        fixture.RegisterScreens({V::CaseData, V::ListViewDisplay});
+        fixture.RegisterScreens({V::CaseData});
+        // The real inventory, so a link's tap is followed into the screen it opens.
+        inventory = std::make_unique<TListViewDisplay>(&parent);
         screen = std::make_unique<TDrawings>(&parent);
         screen->resize(parent.size());
         screen->show();
@@ -76,6 +78,7 @@ protected:
         return area;
     }
 
+    std::unique_ptr<TListViewDisplay> inventory;
     std::unique_ptr<TDrawings> screen;
     std::shared_ptr<TIBF_Area> boiler;
 };
@@ -341,7 +344,8 @@ TEST_F(DrawingsScreen, ADrawingLargerThanTheViewPansToItsFarCorner)
     EXPECT_FALSE(Modified());
 
     Tap(linkBox.center());
-    QTRY_COMPARE(App().presentationController.CurrentView(), V::ListViewDisplay);
+    ASSERT_TRUE(WaitFor([&] { return App().presentationController.CurrentView() == V::ListViewDisplay; }))
+        << "the inventory never opened; showing view " << int(App().presentationController.CurrentView());
     EXPECT_EQ(App().currentArea, boiler);
     const auto stored = Stored();
     ASSERT_TRUE(stored);
@@ -403,16 +407,12 @@ TEST_F(DrawingsScreen, TappingALinkOpensItsAreaByCompareID)
     Click(screen->imgSelect);
 
     Tap({100, 100});
-    QTRY_COMPARE(App().presentationController.CurrentView(), V::ListViewDisplay);
+    ASSERT_TRUE(WaitFor([&] { return App().presentationController.CurrentView() == V::ListViewDisplay; }))
+        << "the inventory never opened; showing view " << int(App().presentationController.CurrentView());
     EXPECT_EQ(App().currentListViewStartup.mode, TListViewStartupMode::Area);
     // Once the inventory has entered and its area box names the area, the twin is still the one meant.
-    const auto inventoryNamesTheArea = [] {
-        for (QWidget* widget : QApplication::allWidgets())
-            if (auto* inventory = qobject_cast<TListViewDisplay*>(widget))
-                return inventory->edtAddAdrea->text() == QLatin1String("Boiler room");
-        return false;
-    };
-    QTRY_VERIFY(inventoryNamesTheArea());
+    ASSERT_TRUE(WaitFor([&] { return inventory->edtAddAdrea->text() == QLatin1String("Boiler room"); }))
+        << "the inventory's area box reads \"" << inventory->edtAddAdrea->text().toStdString() << '"';
     EXPECT_EQ(App().currentArea, twin);
     EXPECT_EQ(file->Areas().Count(), areas);
 }
@@ -423,7 +423,8 @@ TEST_F(DrawingsScreen, ALinkToANewAreaOpensTheAreaMadeForIt)
     LinkNewName({100, 100}, QStringLiteral("Boiler Room 2"));
     Click(screen->imgSelect);
     Tap({100, 100});
-    QTRY_COMPARE(App().presentationController.CurrentView(), V::ListViewDisplay);
+    ASSERT_TRUE(WaitFor([&] { return App().presentationController.CurrentView() == V::ListViewDisplay; }))
+        << "the inventory never opened; showing view " << int(App().presentationController.CurrentView());
     const auto made = file->Areas().At(file->Areas().Count() - 1);
     EXPECT_EQ(made->Name(), "Boiler Room 2");
     EXPECT_EQ(App().currentArea, made);

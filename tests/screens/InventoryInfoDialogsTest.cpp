@@ -21,6 +21,7 @@
 #include "screens/inventory/SubControllerMeasureInfo.h"
 #include "screens/inventory/SubControllerRecommendedInfo.h"
 #include "screens/notes/ControllerNotesSummary.h"
+#include "support/WaitFor.h"
 
 #include <QCheckBox>
 #include <QSet>
@@ -557,13 +558,13 @@ TEST_F(ItemInfoPanel, TheEditorShowsAScrollBarOnlyWhenItDoesNotFit)
     host.resize(1280, 800);
     QPointer<TSubControllerItemInfo> panel = Open(AreaIDs({0}), nullptr);
     QScrollArea& page = *panel->VertScrollBox1;
-    QTRY_VERIFY(page.isVisible());
+    ASSERT_TRUE(WaitFor([&] { return page.isVisible(); }));
     EXPECT_FALSE(page.verticalScrollBar()->isVisible());
     EXPECT_GT(page.verticalScrollBar()->maximum(), 0) << "the keyboard's room scrolls";
     host.resize(1280, 250);
-    QTRY_VERIFY(page.verticalScrollBar()->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return page.verticalScrollBar()->isVisible(); })) << "too low for its fields, the page shows its scroll bar";
     host.resize(1280, 800);
-    QTRY_VERIFY(!page.verticalScrollBar()->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return !page.verticalScrollBar()->isVisible(); })) << "high enough again, the page hides its scroll bar";
     QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
 }
@@ -792,13 +793,13 @@ TEST_F(ItemReplacement, TheListOffersTheMeasuresReplacementsAndTheSearchNarrowsT
     EXPECT_EQ(panel->lvItems->Items()[0]->ButtonData(QStringLiteral("ButtonMiddleLeft"))->ForegroundGlyph, QStringLiteral("2"));
     QTest::keyClicks(panel->edtSearch, QStringLiteral("same"));
     EXPECT_EQ(panel->lvItems->Items().Count(), 2) << "no redraw while typing";
-    QTRY_VERIFY(!panel->IsSearchPending());
+    ASSERT_TRUE(WaitFor([&] { return !panel->IsSearchPending(); }));
     EXPECT_EQ(Titles(*panel->lvItems), QStringList{QStringLiteral("LED Panel")});
 
     // An edit of the item changes the hash the measures are looked up by: the panels' exchange is
     // now one made for another item.
     Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("CFL Fixture 3-lamp"));
-    QTRY_VERIFY(!panel->IsSearchPending());
+    ASSERT_TRUE(WaitFor([&] { return !panel->IsSearchPending(); }));
     EXPECT_TRUE(Titles(*panel->lvItems).isEmpty());
 }
 
@@ -1006,7 +1007,7 @@ TEST_F(PreparedItemInfo, ThePanelPreparedHiddenHoldsNoItemAndTheFirstTapShowsThe
 {
     Enter();
     const std::string stored = TCorvaneJsonSerializer().ToJson(file);
-    QTRY_VERIFY(Prepared() != nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Prepared() != nullptr; }));
     EXPECT_FALSE(Prepared()->isVisible());
     EXPECT_EQ(screen->findChild<TSubControllerItemInfo*>(), nullptr);
     const auto lineShowing = [&](const QString& text) -> QLineEdit* {

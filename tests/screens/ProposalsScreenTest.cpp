@@ -15,6 +15,7 @@
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/proposals/ProposalGridModels.h"
 #include "support/PenStroke.h"
+#include "support/WaitFor.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -56,11 +57,11 @@ TEST_F(ProposalsScreen, TheTabsAndTheReportSelectorTakeAFinger)
     EXPECT_GE(allocation->height(), 40);
     ASSERT_GT(allocation->count(), 0);
     allocation->showPopup();
-    QTRY_VERIFY(allocation->view()->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return allocation->view()->isVisible(); }));
     EXPECT_GE(allocation->view()->visualRect(allocation->model()->index(0, 0)).height(), 40);
     allocation->hidePopup();
     screen->tcProposalView->setCurrentIndex(2);
-    QTRY_VERIFY(screen->cbReports->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return screen->cbReports->isVisible(); }));
     EXPECT_GE(screen->cbReports->height(), 40);
 }
 
@@ -78,11 +79,13 @@ TEST_F(ProposalsScreen, TheItemColumnTakesTheFreeWidthWithoutSqueezingItsNames)
             width += header->sectionSize(column);
         return width;
     };
-    QTRY_COMPARE(columnsWidth(), grid->viewport()->width());
+    ASSERT_TRUE(WaitFor([&] { return columnsWidth() == grid->viewport()->width(); }))
+        << "columns " << columnsWidth() << " wide in a view " << grid->viewport()->width() << " wide";
     EXPECT_GE(header->sectionSize(kProposedItemColumn), namesWidth());
 
     screen->resize(360, 768);
-    QTRY_VERIFY(columnsWidth() > grid->viewport()->width());
+    ASSERT_TRUE(WaitFor([&] { return columnsWidth() > grid->viewport()->width(); }))
+        << "columns " << columnsWidth() << " wide in a view " << grid->viewport()->width() << " wide";
     EXPECT_GE(header->sectionSize(kProposedItemColumn), namesWidth());
 }
 
@@ -767,7 +770,7 @@ TEST_F(ProposalsScreen, PagesThePageProducesAreSignedInTheSigningDialog)
                           : c.tap == Tap::Overwrite ? static_cast<QWidget*>(dialog->btnOverwrite)
                                                     : static_cast<QWidget*>(dialog->view->btnCancel),
                           Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog, kPatienceMs);
+        ASSERT_TRUE(WaitFor([&] { return !dialog; })) << "the dialog stays open";
         EXPECT_EQ(Controller().OpenDialog(), nullptr);
 
         QStringList stored;

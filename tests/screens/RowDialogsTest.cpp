@@ -15,6 +15,7 @@
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerOperatingSchedule.h"
 #include "support/TypeAsUser.h"
+#include "support/WaitFor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -100,7 +101,7 @@ TEST_F(RowDialogs, AreaNamesAreUniqueWithoutRegardToCase)
         EXPECT_EQ(kitchen->Name(), c.accepted ? c.name : QStringLiteral("Kitchen"));
         if (dialog)
             dialog->Cancel();
-        QTRY_VERIFY(dialog.isNull());
+        ASSERT_TRUE(WaitFor([&] { return dialog.isNull(); })) << "the dialog stays open";
     }
 }
 
@@ -470,7 +471,7 @@ TEST_F(RowDialogs, TheControlDialogsOfADoneFileTellWhyAtTheTapAndChangeNothing)
         messages.messages.clear();
         TapDone(*dialog);
         EXPECT_TRUE(messages.messages.isEmpty());
-        QTRY_VERIFY(dialog.isNull());
+        ASSERT_TRUE(WaitFor([&] { return dialog.isNull(); })) << "the dialog stays open";
     }
     EXPECT_EQ(timer->ControlledItems().Count(), 0);
     EXPECT_TRUE(engine->GetOccurence(sensor, measure, AreaID(1))->controlTargets.empty());

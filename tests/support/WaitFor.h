@@ -1,5 +1,5 @@
 // Runs the event loop until a condition holds or a time limit passes (timers and animations of
-// the code under test fire meanwhile).
+// the code under test fire, and objects it released with deleteLater go, meanwhile).
 #pragma once
 
 #include <QCoreApplication>
@@ -20,6 +20,8 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kPat
         if (clock.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // A running loop frees what deleteLater released; processEvents outside one keeps it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(1);
     }
     return true;

@@ -192,10 +192,14 @@ void TControllerListViewDisplay::AfterEnterView()
     WatchCatalogueLoad();
     itemInfoPreparation = new TIdleAfterPaint(view.lvAllItems->viewport(), [this] { PrepareItemInfo(); });
     if (application.currentListViewStartup.mode == TListViewStartupMode::Area) {
-        DoShowAddItems();
-        // The screen that asks for an area names it and makes it current: names may repeat.
-        const auto& area = application.currentArea;
+        // The screen that asks for an area names it and makes it current: names may repeat. The add
+        // tab opens on the still empty name and so drops the current area; it is made current again
+        // before its name is filled in, so the lookup by that name keeps it.
+        const auto area = application.currentArea;
         const bool ofFile = area && area->_File() == file;
+        DoShowAddItems();
+        if (ofFile)
+            application.currentArea = area;
         view.edtAddAdrea->setText(ofFile ? area->Name() : application.currentListViewStartup.areaName);
     }
 }

@@ -193,6 +193,28 @@ public:
             AddItem(t, TypeOfOperation(op));
     }
 
+    // The savings of the controls recorded by the measure's transformations, taken once all of them
+    // are applied: what a control controls is then changed (or added) by this measure whatever
+    // order its transformations stand in, so a control before the exchange it controls, or a part
+    // of that exchange appended after it, saves what it would save after it. Several controls on
+    // one record still reduce it one after another, in the order the controls stand.
+    void ApplyControls()
+    {
+        for (const TPendingControl& pending : pendingControls)
+            for (const ControlTarget* ct : pending.controlTargets) {
+                TProposalViewItemData* x = ct ? ControlledRecord(*ct) : nullptr;
+                if (!x)
+                    continue;
+                TCostAndSavingsValueAfterMeasure& y = EntryForMeasure(*x, pending.count);
+                const double q = ct->controlSavingsPercentage / 100;
+                ReduceByControl(*pending.entry->energySavingsTotalForControlNonPeak,
+                                *y.energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak, q);
+                ReduceByControl(*pending.entry->energySavingsTotalForControlInPeak,
+                                *y.energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak, q);
+            }
+        pendingControls.clear();
+    }
+
 private:
     static void RequireHashFilter(const TransformationV1& t)
     {
@@ -430,16 +452,10 @@ private:
         *e->energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak = *e->energyConsumptionTotalPerSingleAreaInPeak;
         if (!r.isControl)
             ShareNoControlSavings(*e);
-        else
-            for (const ControlTarget* ct : r.controlTargets) {
-                TProposalViewItemData* x = ct ? ControlledRecord(*ct) : nullptr;
-                if (!x)
-                    continue;
-                TCostAndSavingsValueAfterMeasure& y = EntryForMeasure(*x, c);
-                const double q = ct->controlSavingsPercentage / 100;
-                ReduceByControl(*e->energySavingsTotalForControlNonPeak, *y.energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak, q);
-                ReduceByControl(*e->energySavingsTotalForControlInPeak, *y.energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak, q);
-            }
+        else if (!r.controlTargets.empty())
+            // The controls the record holds now: a re-counted control gets its targets only after
+            // its entry, which so saves nothing.
+            pendingControls.push_back({e.get(), r.controlTargets, c});
         r.measureCostAndSavings.push_back(std::move(e));
     }
 
@@ -451,9 +467,17 @@ private:
         }
     }
 
+    // A control's entry whose savings are taken once the measure is applied.
+    struct TPendingControl {
+        TCostAndSavingsValueAfterMeasure* entry;
+        std::vector<ControlTarget*> controlTargets;
+        int count;
+    };
+
     TMeasuresEngine& engine;
     Measure& m;
     QHash<QString, TAreaViewItemDataCollection*> collectionById;
+    std::vector<TPendingControl> pendingControls;
 };
 
 void TMeasuresEngine::InitializeViewItemData()
@@ -507,6 +531,7 @@ void TMeasuresEngine::CalculateViewItemDataForMeasure(const QString& measureID)
     for (const auto& t : m->transformations)
         if (t)
             builder.Apply(*t);
+    builder.ApplyControls();
     analyzedMeasures.push_back(m);
 }
 

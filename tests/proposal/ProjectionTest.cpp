@@ -6,6 +6,7 @@
 
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
+#include "model/ClassMappingHelpers.h"
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
 #include "orm/AreaItemStrings.h"
@@ -344,6 +345,124 @@ TEST_F(ProjectionTest, ControlSavingsReduceTheControlledItems)
     EXPECT_DOUBLE_EQ((*lamps.measureCostAndSavings.back()->energyConsumptionTotalPerSingleAreaNonPeak)[0].value, 1000);
     EXPECT_EQ(lamps.GetEnergySavingsKWh().size(), 6u);
     EXPECT_DOUBLE_EQ(lamps.GetEnergySavingsKWh()[0], 1000.0 / 10 - 2000.0 / 10);
+}
+
+// The class "Sensor" is a control while one lives.
+struct SensorsAreControls final : IClassMappingDefinitions {
+    SensorsAreControls()
+    {
+        auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
+        module->SetMappingModule(QStringLiteral("Controls"));
+        auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
+        mapping->SetClassIdentifier(QStringLiteral("Sensor"));
+        mapping->SetIsControl(true);
+        module->ClassMappings().Add(mapping);
+        modules.push_back(module);
+        InstallClassMappingDefinitions(this);
+        AreaItemClassMappings().Initialize();
+    }
+    ~SensorsAreControls() override
+    {
+        InstallClassMappingDefinitions(nullptr);
+        AreaItemClassMappings().Initialize();
+    }
+    std::vector<std::shared_ptr<TIBF_ValueListMapping>> StoredValueListMappings() override { return {}; }
+    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> StoredClassMappingModules() override { return modules; }
+    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> modules;
+};
+
+// A measure exchanges the lamps of areas 1 and 2 and adds a sensor in area 2 that saves 30 % of
+// what it controls there: the new lamps, named by the exchange or by the lamps' hash. Area 2's
+// lamps are then renamed alone, so the exchange parts and its part for area 2 is appended behind
+// the sensor. Before and after, with the sensor standing first or last in the measure's list (as
+// a list from the service may hold it), the sensor saves the same, in the collector and in the
+// proposal's copy, and so do the file totals.
+TEST_F(ProjectionTest, AControlSavesTheSameWhereverWhatItControlsStandsInItsMeasure)
+{
+    const SensorsAreControls sensors;
+    for (const QString mode : {QStringLiteral("transformation"), QStringLiteral("hash")}) {
+        SCOPED_TRACE(mode.toStdString());
+        file = TBOBaseObject::Create<TIBF_File>();
+        const QString hash = AddItems(AddArea(1, 1), QStringLiteral("Lamp"), 4, 100, 3000, 1000)->AreaItemHashID();
+        const auto renamed = AddItems(AddArea(2, 1), QStringLiteral("Lamp"), 4, 100, 3000, 1000);
+        engine.SetFile(file);
+        const Built exchange = Transform(QStringLiteral("exchange"), hash, {{1, 4}, {2, 4}});  // to 50 W LEDs
+        auto sensorItem = TBOBaseObject::Create<TIBF_AreaItem>();
+        sensorItem->SetName(QStringLiteral("Occupancy Sensor"));
+        sensorItem->SetClassIdentifier(QStringLiteral("Sensor"));
+        const QString sensor = engine.AppendAddItem(SerializeAreaItemToBase64(sensorItem), exchange.measure);
+        engine.AppendAreaTargetCount(sensor, exchange.measure, AreaId(2), 1);
+        AreaTarget& sensorTarget = *engine.GetOccurence(sensor, exchange.measure, AreaId(2));
+        sensorTarget.usedInProposal = true;
+        auto control = std::make_unique<ControlTarget>();
+        control->controlSavingsPercentage = 30;
+        control->areaCompareID = AreaId(2);
+        control->filter = std::make_unique<Filter>();
+        control->filter->filterMode = mode;
+        (mode == QLatin1String("hash") ? control->filter->filterHash : control->filter->transformationID) =
+            mode == QLatin1String("hash") ? hash : exchange.transformation;
+        sensorTarget.controlTargets.push_back(std::move(control));
+        proposal = engine.AddProposal(QStringLiteral("P"), QString());
+        const QString copy = engine.GetProposal(proposal)->measureIDs.at(0);
+
+        // The sensor's savings outside and in peak hours as the view data of area 2 hold them.
+        const auto sensorSaves = [&]() -> QString {
+            for (const auto& r : *engine.GetAreaViewItemData(AreaId(2)))
+                if (r->title == QLatin1String("Occupancy Sensor"))
+                    return QStringLiteral("%1/%2")
+                        .arg((*r->measureCostAndSavings.back()->energySavingsTotalForControlNonPeak)[0].value)
+                        .arg((*r->measureCostAndSavings.back()->energySavingsTotalForControlInPeak)[0].value);
+            return QStringLiteral("no sensor");
+        };
+        const auto figures = [&]() -> std::string {
+            engine.InitializeViewItemData();
+            engine.CalculateViewItemDataForMeasure(exchange.measure);
+            const QString collector = sensorSaves();
+            engine.CalculateViewItemDataForProposal(proposal);
+            const QString copied = sensorSaves();
+            engine.CalculateSavingsAndCost(proposal);
+            const ProposalResultProjectionToFile& totals = *engine.ResultProjection().fileProjection;
+            return QStringLiteral("collector %1, copy %2, file %3/%4")
+                .arg(collector, copied)
+                .arg(Fuel(totals.totalEnergySavingsOfControlsPerYearNonPeak, "Electricity"))
+                .arg(Fuel(totals.totalEnergySavingsOfControlsPerYearInPeak, "Electricity"))
+                .toStdString();
+        };
+        // 30 % of 4 LEDs x 0.05 kW x 2000 h outside peak and x 1000 h in peak; the file totals count
+        // an added control's savings with the sign of an added item's.
+        const std::string expected = "collector 120/60, copy 120/60, file -120/-60";
+        const auto placeSensor = [&](bool first) {
+            for (const QString& id : {exchange.measure, copy}) {
+                auto& list = engine.GetMeasure(id)->transformations;
+                const auto at = std::find_if(list.begin(), list.end(), [&](const auto& t) { return t->id == sensor; });
+                if (first)
+                    std::rotate(list.begin(), at, at + 1);
+                else
+                    std::rotate(at, at + 1, list.end());
+            }
+        };
+        for (const bool first : {true, false}) {
+            placeSensor(first);
+            EXPECT_EQ(figures(), expected) << "before parting, the sensor " << (first ? "first" : "last");
+        }
+
+        renamed->SetName(QStringLiteral("Lamp (hall)"));
+        application.UpdateHash(renamed.get(), true, false);
+        const QString newHash = renamed->AreaItemHashID();
+        engine.MoveItemHashes({{hash, {{hash, newHash}, {{AreaId(2), newHash}}}}});
+        const auto& parted = engine.GetMeasure(exchange.measure)->transformations;
+        ASSERT_EQ(parted.size(), 3u);
+        EXPECT_EQ(parted[1]->id, sensor) << "the part stands behind the sensor";
+        EXPECT_EQ(parted[2]->filter->filterHash, newHash);
+        const Filter& controls = *engine.GetOccurence(sensor, exchange.measure, AreaId(2))->controlTargets[0]->filter;
+        EXPECT_EQ(mode == QLatin1String("hash") ? controls.filterHash : controls.transformationID,
+                  mode == QLatin1String("hash") ? newHash : parted[2]->id);
+        EXPECT_EQ(figures(), expected) << "after parting, the part behind the sensor";
+        for (const bool first : {true, false}) {
+            placeSensor(first);
+            EXPECT_EQ(figures(), expected) << "after parting, the sensor " << (first ? "first" : "last");
+        }
+    }
 }
 
 TEST_F(ProjectionTest, ResultWithNonFiniteValuesIsValidJson)

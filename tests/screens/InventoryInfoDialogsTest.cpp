@@ -529,6 +529,117 @@ TEST_F(ItemInfoPanel, WhatHangsOnAnExchangeFollowsItsItemsWhenTheirGroupParts)
     }
 }
 
+// A sensor in the kitchen saves 30 % of the LEDs its measure's exchange puts there, naming the
+// exchange. The kitchen's copy renamed alone at the panel (the question answered No) parts the
+// exchange, and its kitchen part is appended behind the sensor: the proposal's report, read from
+// the stored file, still counts the sensor's savings, with the part behind the sensor as stored
+// and with the sensor moved behind it.
+TEST_F(ItemInfoPanel, ASensorKeepsItsSavingsInTheReportWhenTheExchangeItControlsParts)
+{
+    auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
+    module->SetMappingModule(QStringLiteral("Controls"));
+    auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
+    mapping->SetClassIdentifier(QStringLiteral("Sensor"));
+    mapping->SetIsControl(true);
+    module->ClassMappings().Add(mapping);
+    fixture.Objects().Save(module);
+    fixture.Objects().Flush();
+    AreaItemClassMappings().Initialize();
+    const auto itemText = [](const QString& name, const QString& cls, double watts) {
+        auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+        item->SetName(name);
+        item->SetClassIdentifier(cls);
+        item->SetEnergyConsumptionRateElectricity(NDouble(watts));
+        return SerializeAreaItemToBase64(item);
+    };
+    for (const auto& copy : copies) {
+        copy->SetEnergyConsumptionRateElectricity(NDouble(100));
+        copy->SetOperating_Schedule(NDouble(2000));
+        copy->SetOperating_ScheduleInPeak(NDouble(500));
+        App().UpdateHash(copy.get(), true, false);
+    }
+    const QString hash = copies[0]->AreaItemHashID();
+    const std::vector<QString> area = AreaIDs({0, 1});  // kitchen (12 copies), sales floor (3)
+
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    Measure library;
+    library.title = QStringLiteral("Relamp");
+    const QString relamp = engine.AddMeasure(library, false);
+    const QString exchange = engine.AppendExchangeItem(hash, itemText(QStringLiteral("LED Panel"), QStringLiteral("Lighting"), 50), relamp);
+    engine.AppendAreaTargetCount(exchange, relamp, area[0], 12);
+    engine.AppendAreaTargetCount(exchange, relamp, area[1], 3);
+    const QString sensor = engine.AppendAddItem(itemText(QStringLiteral("Occupancy Sensor"), QStringLiteral("Sensor"), 0), relamp);
+    engine.AppendAreaTargetCount(sensor, relamp, area[0], 1);
+    auto control = std::make_unique<ControlTarget>();
+    control->controlSavingsPercentage = 30;
+    control->areaCompareID = area[0];
+    control->filter = std::make_unique<Filter>();
+    control->filter->filterMode = QStringLiteral("transformation");
+    control->filter->transformationID = exchange;
+    engine.GetOccurence(sensor, relamp, area[0])->controlTargets.push_back(std::move(control));
+    const QString proposal = engine.AddProposal(QStringLiteral("Offer"), QString());
+    for (Measure* m : engine.GetMeasuresForProposal(proposal))
+        for (const auto& t : m->transformations)
+            for (const auto& target : t->actionV1->targets)
+                target->usedInProposal = true;
+    engine.UpdateFile();
+    App().SaveAnchor();
+
+    // The savings of the proposal's controls in its report, as the store holds the file, outside
+    // and in peak hours; with the sensor moved to the end of each measure's list when asked.
+    const auto reported = [&](bool sensorLast) -> std::string {
+        db::ObjectManager stored(LocalDB->ObjectManager().GetConnection(), LocalDB->ObjectManager().GetMapping());
+        const auto storedFile = stored.Find<TIBF_File>(file->ID());
+        if (!storedFile)
+            return "the file is not stored";
+        TMeasuresEngine projected;
+        projected.SetFile(storedFile);
+        projected.EqualizeProposalMeasures(proposal);
+        if (sensorLast)
+            for (const auto& m : projected.GetMeasures().items) {
+                auto& list = m->transformations;
+                const auto at = std::find_if(list.begin(), list.end(), [&](const auto& t) { return t->id == sensor; });
+                if (at != list.end())
+                    std::rotate(at, at + 1, list.end());
+            }
+        projected.CalculateViewItemDataForProposal(proposal);
+        projected.CalculateSavingsAndCost(proposal);
+        const auto& totals = *projected.ResultProjection().fileProjection;
+        QStringList fuels;
+        for (const auto* list : {&totals.totalEnergySavingsOfControlsPerYearNonPeak, &totals.totalEnergySavingsOfControlsPerYearInPeak})
+            for (const auto& pair : *list)
+                if (pair->energyType == QLatin1String("Electricity"))
+                    fuels << QString::number(pair->value);
+        return fuels.join(u'/').toStdString();
+    };
+    // 30 % of 12 LEDs x 0.05 kW x 1500 h outside peak and x 500 h in peak, counted with the sign
+    // the totals give an added item.
+    const std::string expected = "-270/-90";
+    EXPECT_EQ(reported(false), expected) << "before the rename";
+
+    TAreaItemWithOptions row;
+    row.areaItem = copies[0];
+    row.areaID = area[0];
+    row.itemHash = hash;
+    messages.questions.clear();
+    messages.answers = {false};
+    QPointer<TSubControllerItemInfo> panel = Open({area[0]}, &engine, hash, [&](auto& dto) { dto.aiWithOptions = &row; });
+    Retype(panel->Editor(), QStringLiteral("Name"), QStringLiteral("CFL 2-lamp"));
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return panel.isNull(); }));
+    ASSERT_NE(copies[0]->AreaItemHashID(), hash);
+    ASSERT_EQ(copies[1]->AreaItemHashID(), hash);
+
+    const auto& parted = engine.GetMeasure(relamp)->transformations;
+    ASSERT_EQ(parted.size(), 3u) << "the exchange parted";
+    EXPECT_EQ(parted[1]->id, sensor);
+    EXPECT_EQ(parted[2]->filter->filterHash, copies[0]->AreaItemHashID()) << "the kitchen's part behind the sensor";
+    EXPECT_EQ(engine.GetOccurence(sensor, relamp, area[0])->controlTargets[0]->filter->transformationID, parted[2]->id);
+    EXPECT_EQ(reported(false), expected) << "the part behind the sensor";
+    EXPECT_EQ(reported(true), expected) << "the sensor behind the part";
+}
+
 TEST_F(ItemInfoPanel, ADuplicateNameInTheAreaKeepsThePanelOpenAndReachesTheStoreOnlyOnceMended)
 {
     AddItem(areas[0], QStringLiteral("LED Panel"), 2, 13.0);

@@ -567,7 +567,7 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
         TransformationV1* pt = cloneTransformations.value(ct->id);
         if (!pt || !pt->actionV1)
             continue;
-        const auto usedKin = [&](const auto& kin) { return kin && kin.get() != pt && guid::AreKin(kin->id, pt->id) && used(*kin); };
+        const auto usedKin = [&](const auto& kin) { return kin && kin.get() != pt && used(*kin) && guid::AreKin(kin->id, pt->id); };
         const bool anyUsed = used(*pt) || (withoutTargets.contains(pt->id)
                                            && std::any_of(clone.transformations.begin(), clone.transformations.end(), usedKin));
         if (anyUsed)

@@ -5,6 +5,7 @@
 #include "model/Entities.h"
 #include "app/UniqueItems.h"
 #include "platform/core/Guid.h"
+#include "proposal/StandingTargets.h"
 
 #include <QAnyStringView>
 #include <QDateTime>
@@ -152,6 +153,7 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasur
 {
     // The view-item data and the applied measures point into the measures about to be freed.
     areaViewItemDataCollections.clear();
+    standingTargets.reset();
     analyzedMeasures.clear();
     fileMeasures.reset();
     fileProposals.reset();

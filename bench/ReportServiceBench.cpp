@@ -16,6 +16,9 @@
 // one client and 0.4 MiB for 16; the service that let the HTTP library inflate the body before its
 // limits and its Host and origin check answered 413 (403 to the foreign origin) after it had taken
 // 189 MiB (127 MiB) for one client and 2.0 GiB for 16.
+//
+// PostChunkedBody/<clients>: a body of 60 chunks of 1 MiB put to a data route, which takes at most
+// 1 MiB, by 1 and by 16 clients at once; the answer's status beside the memory.
 #include "NoWindow.h"
 #include "SignedInAnchor.h"
 #include "../tests/support/FreePort.h"
@@ -241,11 +244,50 @@ void PostInflatingBody(benchmark::State& state)
     state.counters["status"] = std::atof(status.c_str());
 }
 
+void PostChunkedBody(benchmark::State& state)
+{
+    TRouterOptions options;
+    options.port = FreePort();
+    TReportRESTServer server(options);
+    server.StartServer();
+    const std::size_t chunks = 60;
+    const std::string chunk = "100000\r\n" + std::string(1024 * 1024, ' ') + "\r\n";
+    const std::string head = "PUT /report/additionalCostItems HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(options.port) +
+                             "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    const int clients = int(state.range(0));
+    double peak = 0;
+    std::string status;
+    for (auto _ : state) {
+        ResetPeak();
+        const double before = StatusBytes("VmRSS");
+        std::vector<std::future<std::string>> answers;
+        for (int i = 0; i < clients; ++i) {
+            answers.push_back(std::async(std::launch::async, [&] {
+                TRawClient client(options.port);
+                client.Send(head);
+                // Until the whole body is sent or the service closes the connection.
+                for (std::size_t sent = 0; sent < chunks && client.Send(chunk); ++sent) {
+                }
+                client.Send("0\r\n\r\n");
+                return client.ReadAnswerHead(std::chrono::seconds(60)).substr(9, 3);
+            }));
+        }
+        for (auto& answer : answers)
+            status = answer.get();
+        peak = std::max(peak, StatusBytes("VmHWM") - before);
+    }
+    server.StopServer();
+    state.counters["body_MiB"] = double(chunks * chunk.size()) / (1024 * 1024);
+    state.counters["peak_MiB"] = peak / (1024 * 1024);
+    state.counters["status"] = std::atof(status.c_str());
+}
+
 }
 
 BENCHMARK(PostLargePdf)->Arg(44)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ServeLargePhoto)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(PostInflatingBody)->Args({0, 1})->Args({1, 1})->Args({0, 16})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(PostChunkedBody)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -3,8 +3,8 @@
 // own Host and the page's origin get past the door, a request naming two hosts or two origins
 // never does, a handler runs only for a route of the request's
 // method within that route's body limit, the origin header is named back as the rules say, an
-// error page shows no markup it was given, and a request refused from its head alone gets the
-// answer it would get with its body.
+// error page shows no markup it was given, a request refused from its head alone gets the
+// answer it would get with its body, and one let through from its head is within its route's limit.
 //
 // An input is text: "METHOD PATH", then header lines "Name: value", an empty line, and the body.
 #include "FuzzCheck.h"
@@ -152,12 +152,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TRouteRequest head = sent;
     head.body.clear();
     routed = {};
-    const auto refusal = Router().RefuseBeforeBody(head, sent.body.size());
+    const auto verdict = Router().JudgeBeforeBody(head, sent.body.size());
+    const auto& refusal = verdict.refusal;
     CHECK(!routed.ran);
     if (refusal)
         CHECK(refusal->status == s && refusal->headers == response.headers && refusal->body == response.body);
     else
-        CHECK(s != 413);
+        CHECK(s != 413 && sent.body.size() <= verdict.maxBody);
 
     // An error page names its detail without markup of its own.
     if (s >= 400) {

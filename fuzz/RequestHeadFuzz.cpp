@@ -1,8 +1,9 @@
 // libFuzzer target: the report service's strict reading of a request's head and of a chunked
 // body's framing must take any bytes without a crash or a sanitizer report, and keep its rules: a
 // refusal is 400, 414, 415, 431 or 501 with a text; a head read whole holds only lines that end in CR LF, no
-// NUL, a request line in origin form and at most one Content-Length or Transfer-Encoding, and reads
-// back to itself; a broken chunk framing stays broken.
+// NUL, a request line in origin form, at most one Content-Length or Transfer-Encoding and one Host
+// line (exactly one in HTTP/1.1), and reads back to itself; a broken chunk framing stays broken, and
+// a framing held to a body's limit takes a body of that length and refuses it below.
 //
 // An input is bytes as a client sends them: the head, fed line by line as the server reads it,
 // then the body, fed to the chunk framing in two pieces when the head announced chunks.
@@ -81,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CHECK(!target.empty() && (target[0] == '/' || target.find("://") == std::string::npos));
     CHECK(Count(bytes, "content-length") + Count(bytes, "transfer-encoding") <= 1);
     CHECK(!head.chunked || Count(bytes, "transfer-encoding") == 1);
+    CHECK(Count(bytes, "host") == 1 || (head.http10 && Count(bytes, "host") == 0));
 
     // What the library is handed reads back to itself.
     TRequestHeadReader again;
@@ -96,6 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool piecesSound = pieces.Take(body.data(), half) && pieces.Take(body.data() + half, body.size() - half);
         CHECK(wholeSound == piecesSound && whole.Ended() == pieces.Ended());
         CHECK(wholeSound || !whole.Take("\r\n", 2));
+        if (wholeSound && whole.Ended()) {
+            TChunkFraming atLimit(whole.Announced());
+            CHECK(atLimit.Take(body.data(), body.size()) && atLimit.Ended());
+            if (whole.Announced() > 0) {
+                TChunkFraming belowLimit(whole.Announced() - 1);
+                CHECK(!belowLimit.Take(body.data(), body.size()) && belowLimit.TooLong());
+            }
+        }
     }
     return 0;
 }

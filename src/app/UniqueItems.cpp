@@ -151,14 +151,14 @@ std::vector<TOperatingScheduleAndCountPair> GetOperatingScheduleCountPairs(const
     return pairs;
 }
 
-TUniqueAreaItems::TUniqueAreaItems(const TIBF_Area* thearea)
+TUniqueAreaItems::TUniqueAreaItems(const TIBF_Area* thearea, const std::function<bool(const TIBF_AreaItem&)>& keep)
 {
     if (!thearea)
         return;
     const int areaCount = CountOrOne(thearea->AreaCount());
     ItemGrouper grouper(Items);
     for (const auto& item : thearea->AreaItems().ToVector()) {
-        if (!item)
+        if (!item || (keep && !keep(*item)))
             continue;
         TUniqueAreaItem& group = grouper.GroupOf(*item, false);
         if (group.areaItems.empty())

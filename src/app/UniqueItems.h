@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,8 +55,8 @@ struct TOperatingScheduleAndCountPair {
 std::vector<TOperatingScheduleAndCountPair> GetOperatingScheduleCountPairs(const TUniqueAreaItem* item);
 
 struct TUniqueAreaItems {
-    // Every item of the area, without deletion or stage test.
-    explicit TUniqueAreaItems(const TIBF_Area* thearea);
+    // Every item of the area that `keep` keeps; without it every item, with no deletion or stage test.
+    explicit TUniqueAreaItems(const TIBF_Area* thearea, const std::function<bool(const TIBF_AreaItem&)>& keep = {});
     std::vector<TUniqueAreaItem> Items;
 };
 

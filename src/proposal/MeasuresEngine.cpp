@@ -5,6 +5,7 @@
 #include "model/Entities.h"
 #include "app/UniqueItems.h"
 #include "platform/core/Guid.h"
+#include "proposal/StandingTargets.h"
 
 #include <QAnyStringView>
 #include <QDateTime>
@@ -152,6 +153,7 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasur
 {
     // The view-item data and the applied measures point into the measures about to be freed.
     areaViewItemDataCollections.clear();
+    standingTargets.reset();
     analyzedMeasures.clear();
     fileMeasures.reset();
     fileProposals.reset();
@@ -567,7 +569,7 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
         TransformationV1* pt = cloneTransformations.value(ct->id);
         if (!pt || !pt->actionV1)
             continue;
-        const auto usedKin = [&](const auto& kin) { return kin && kin.get() != pt && guid::AreKin(kin->id, pt->id) && used(*kin); };
+        const auto usedKin = [&](const auto& kin) { return kin && kin.get() != pt && used(*kin) && guid::AreKin(kin->id, pt->id); };
         const bool anyUsed = used(*pt) || (withoutTargets.contains(pt->id)
                                            && std::any_of(clone.transformations.begin(), clone.transformations.end(), usedKin));
         if (anyUsed)

@@ -23,6 +23,9 @@ class TIBF_Area;
 class TIBF_AreaItem;
 class TIBF_File;
 struct TUniqueAreas;
+namespace measuresengine {
+class TStandingTargets;
+}
 
 // A fault in measure data that the engine cannot work on (a duplicate transformation id, measures
 // that depend on each other in a circle); screens show its text.
@@ -279,6 +282,8 @@ private:
     int lastFileStageID = 0;
     TMeasuresReading boundReading = TMeasuresReading::Whole;
     std::vector<std::unique_ptr<TAreaViewItemDataCollection>> areaViewItemDataCollections;
+    // What of the file stood when the view-item data were initialised: only that gets records.
+    std::unique_ptr<measuresengine::TStandingTargets> standingTargets;
     std::vector<Measure*> analyzedMeasures;
     std::unique_ptr<ProposalResultProjections> resultProjections;
     // The texts are whole documents: equal texts decode to equal items.

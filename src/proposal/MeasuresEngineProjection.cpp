@@ -614,10 +614,11 @@ void TMeasuresEngine::CalculateSavingsAndCost(const QString& proposalID)
     CollectMissingUtilities(result.usedButMissingUtilities);
     TAreaItemNoteHelper notes;
     notes.FromJson(fileRef->AreaItemNotes().GetValueOrDefault());
-    // Area names by compare id, the first area of each id winning, as GetAreaNameForGUID answers.
+    // Area names by compare id, the first standing area of each id winning: the one its records
+    // were read from.
     QHash<QString, QString> areaNames;
     for (const auto& area : fileRef->Areas().ToVector())
-        if (area) {
+        if (area && measuresengine::TStandingTargets::Stands(*area)) {
             const QString id = AreaIdOf(*area);
             if (!areaNames.contains(id))
                 areaNames.insert(id, area->Name());

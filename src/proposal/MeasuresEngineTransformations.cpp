@@ -290,7 +290,7 @@ bool CarriesNote(const TransformationV1& t)
 // kin) whose notes still read alike.
 bool ShareNote(const TransformationV1& a, const TransformationV1& b)
 {
-    return guid::AreKin(a.id, b.id) && a.actionV1->note == b.actionV1->note;
+    return a.actionV1->note == b.actionV1->note && guid::AreKin(a.id, b.id);
 }
 
 // Collector transformations that carry a recommendation note, in file order; a note its parted

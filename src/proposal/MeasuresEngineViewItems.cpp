@@ -9,6 +9,7 @@
 #include "model/Entities.h"
 #include "orm/AreaItemStrings.h"
 #include "platform/core/Guid.h"
+#include "proposal/StandingTargets.h"
 
 #include <QHash>
 #include <QSet>
@@ -343,8 +344,10 @@ private:
         for (const auto& target : t.actionV1->targets) {
             if (!target || !target->usedInProposal)
                 continue;
+            // A collection stands for a standing area; the item that what is added accompanies must
+            // stand there too.
             TAreaViewItemDataCollection* collection = collectionById.value(target->areaCompareID);
-            if (!collection)
+            if (!collection || !engine.standingTargets->AreaOf(m, t, *target))
                 continue;
             TOperatingScheduleAndCountPair p;
             p.operatingSchedule = file.Default_Operating_Schedule().GetValueOrDefault();
@@ -486,13 +489,20 @@ void TMeasuresEngine::InitializeViewItemData()
     areaViewItemDataCollections.clear();
     if (!uniqueAreas)
         throw EMeasuresEngineError("The measures engine is not bound to a file.");
+    // Deleted areas and items stay in the file (and in its groups) but count in no result: a group
+    // is read from its first standing area, and of that area only the items that stand.
+    standingTargets = std::make_unique<measuresengine::TStandingTargets>(fileRef.get(), lastFileStageID);
+    const measuresengine::TStandingTargets& standing = *standingTargets;
     for (const TUniqueArea& group : uniqueAreas->Items) {
         if (group.areas.empty() || !group.areas.front())
             continue;
-        const TIBF_Area& a = *group.areas.front();
+        const TIBF_Area* standingArea = standing.Area(AreaIdOf(*group.areas.front()));
+        if (!standingArea)
+            continue;
+        const TIBF_Area& a = *standingArea;
         const int areaCount = a.AreaCount().GetValueOrDefault();
         auto collection = std::make_unique<TAreaViewItemDataCollection>(AreaIdOf(a), areaCount < 1 ? 1 : areaCount);
-        const TUniqueAreaItems itemGroups(&a);
+        const TUniqueAreaItems itemGroups(&a, [&](const TIBF_AreaItem& item) { return standing.Stands(item); });
         for (const TUniqueAreaItem& g : itemGroups.Items) {
             if (g.areaItems.empty() || !g.areaItems.front())
                 continue;

@@ -14,21 +14,31 @@ QString ItemKey(const QString& areaID, const QString& hash) { return areaID + QL
 
 }
 
-TStandingTargets::TStandingTargets(const TIBF_File* file, int stageID)
+TStandingTargets::TStandingTargets(const TIBF_File* file, int stageID) : stageID(stageID)
 {
     if (!file)
         return;
+    fileType = file->FileType();
     for (const auto& area : file->Areas().ToVector()) {
-        if (!area || !IsAreaNotDeleted(*area))
+        if (!area || !Stands(*area))
             continue;
         const QString id = TMeasuresEngine::AreaIdOf(*area);
         if (!areasById.contains(id))
             areasById.insert(id, area);
         for (const auto& item : area->AreaItems().ToVector())
-            if (item && IsAreaItemItselfCountedForStage(*item, file->FileType(), stageID))
+            if (item && Stands(*item))
                 itemsInAreas.insert(ItemKey(id, item->AreaItemHashID()));
     }
 }
+
+bool TStandingTargets::Stands(const TIBF_Area& area) { return IsAreaNotDeleted(area); }
+
+bool TStandingTargets::Stands(const TIBF_AreaItem& item) const
+{
+    return IsAreaItemItselfCountedForStage(item, fileType, stageID);
+}
+
+const TIBF_Area* TStandingTargets::Area(const QString& areaID) const { return areasById.value(areaID).get(); }
 
 const TIBF_Area* TStandingTargets::AreaOf(const Measure& measure, const TransformationV1& transformation,
                                           const AreaTarget& target) const

@@ -1,7 +1,10 @@
-// Where the targets of a recommendation stand: in an area of the file that is not deleted and, for
-// the replacement of an existing item (or what accompanies one), where that item still stands in
-// the area. What stands nowhere counts nowhere, in every list and total of recommendations.
+// What of a file still stands, and where the targets of a recommendation stand: an area that is not
+// deleted, an item that is not deleted and counts for the stage, and, for the replacement of an
+// existing item (or what accompanies one), that item standing in its area. What stands nowhere
+// counts nowhere, in every list, result and total of recommendations.
 #pragma once
+
+#include "model/Enumerations.h"
 
 #include <QHash>
 #include <QSet>
@@ -9,6 +12,7 @@
 #include <memory>
 
 class TIBF_Area;
+class TIBF_AreaItem;
 class TIBF_File;
 struct AreaTarget;
 struct Measure;
@@ -21,6 +25,14 @@ public:
     // The file's areas and items as they are now, items as counted for the stage.
     TStandingTargets(const TIBF_File* file, int stageID);
 
+    // Whether the area stands: it is not deleted.
+    static bool Stands(const TIBF_Area& area);
+    // Whether the item stands for itself (its area aside): not deleted, and counted for the stage.
+    bool Stands(const TIBF_AreaItem& item) const;
+
+    // The first standing area with that compare id; null when none stands.
+    const TIBF_Area* Area(const QString& areaID) const;
+
     // The area the target stands in; null when the area is missing or deleted, or the item the
     // transformation replaces is not in it.
     const TIBF_Area* AreaOf(const Measure& measure, const TransformationV1& transformation,
@@ -30,6 +42,8 @@ private:
     // The hash of the existing item the transformation depends on; empty when it depends on none.
     static QString ReplacedHash(const Measure& measure, const TransformationV1& transformation);
 
+    TEnumFileType fileType{};
+    int stageID = 0;
     QHash<QString, std::shared_ptr<TIBF_Area>> areasById;  // the first area of each id that is not deleted
     QSet<QString> itemsInAreas;                            // area id + item hash of each counted item
 };

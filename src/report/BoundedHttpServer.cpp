@@ -129,8 +129,9 @@ void DrainUnread(socket_t sock, std::chrono::milliseconds limit)
     }
 }
 
-// How the reading of a request's head ended.
-enum class THeadRead { Read, Refused, TimedOut, Ended };
+// How the reading of a request's head ended: read whole, refused, or not whole when its time ran
+// out or the connection ended; or no request line began before either (empty lines are no request).
+enum class THeadRead { Read, Refused, TimedOut, Ended, Absent };
 
 // A connection's socket with deadlines over whole requests and answers rather than over each read.
 // Each request's head is read here, strictly, before the library parses it from what was read; a
@@ -139,26 +140,27 @@ class TDeadlineStream : public httplib::Stream {
 public:
     TDeadlineStream(socket_t sock, const TConnectionLimits& limits) : sock(sock), limits(limits) {}
 
-    // Waits for the first byte of a request; false when none came in time.
-    bool WaitForRequest(Clock::time_point until) const { return WaitReady(sock, POLLIN, until); }
-    // Starts the time the whole of a request has to arrive; returns when it runs out.
-    Clock::time_point BeginRequest()
+    // Starts waiting for a request, whose request line must begin by `until`.
+    void AwaitRequest(Clock::time_point until)
     {
-        readDeadline = Clock::now() + limits.requestRead;
+        readDeadline = until;
         writing = false;
         received = 0;
         timedOut = false;
         head.clear();
         headTaken = 0;
         chunks.reset();
-        return readDeadline;
     }
+    // The request line has begun: the rest of the request must arrive by `until`.
+    void BeginRequest(Clock::time_point until) { readDeadline = until; }
     // Reads the request's head line by line, never a byte beyond it, into the reader; what it read
-    // whole and sound is what the library then parses.
-    THeadRead ReadHead(TRequestHeadReader& reader)
+    // whole and sound is what the library then parses. Once the request line begins (empty lines
+    // before it do not count), asks `begin` whether to go on.
+    THeadRead ReadHead(TRequestHeadReader& reader, const std::function<bool()>& begin)
     {
         std::string line;
         char buffer[4096];
+        bool begun = false;
         while (!reader.Done()) {
             const std::size_t room = reader.LineRoom(line.size());
             if (room == 0) {
@@ -166,18 +168,23 @@ public:
                 return THeadRead::Refused;
             }
             if (!is_readable())
-                return TimedOutNow() ? THeadRead::TimedOut : THeadRead::Ended;
+                return TimedOutNow() ? (begun ? THeadRead::TimedOut : THeadRead::Absent) : Ending(begun);
             // Up to the line's end: the rest is the body's, or the next request's.
             ssize_t n = Retried([&] { return ::recv(sock, buffer, std::min(room, sizeof(buffer)), MSG_PEEK); });
             if (n <= 0)
-                return THeadRead::Ended;
+                return Ending(begun);
             const void* end = std::memchr(buffer, '\n', std::size_t(n));
             const std::size_t take = end ? std::size_t(static_cast<const char*>(end) - buffer) + 1 : std::size_t(n);
             n = Retried([&] { return ::recv(sock, buffer, take, 0); });
             if (n <= 0)
-                return THeadRead::Ended;
-            received.fetch_add(std::uint64_t(n), std::memory_order_relaxed);
+                return Ending(begun);
             line.append(buffer, std::size_t(n));
+            if (!begun && line != "\r" && line != "\r\n") {
+                begun = true;
+                if (!begin())
+                    return THeadRead::Absent;
+            }
+            received.fetch_add(std::uint64_t(n), std::memory_order_relaxed);
             if (line.back() != '\n')
                 continue;
             if (!reader.TakeLine(line))
@@ -185,9 +192,21 @@ public:
             line.clear();
         }
         head = reader.Head().bytes;
+        // No chunk is taken until the request's head has been judged and its body allowed.
         if (reader.Head().chunked)
-            chunks.emplace();
+            chunks.emplace(0);
         return THeadRead::Read;
+    }
+    // A chunked body's chunks may announce at most this many bytes.
+    void LimitChunks(std::uint64_t maxBody)
+    {
+        if (chunks)
+            chunks.emplace(maxBody);
+    }
+    // The chunks announced more than their limit: what they announced, none when they did not.
+    std::optional<std::uint64_t> ChunksPastLimit() const
+    {
+        return chunks && chunks->TooLong() ? std::optional(chunks->Announced()) : std::nullopt;
     }
     // The present request's time ran out while its bytes were awaited.
     bool TimedOut() const { return timedOut; }
@@ -254,6 +273,8 @@ private:
         } while (n < 0 && errno == EINTR);
         return n;
     }
+
+    static THeadRead Ending(bool begun) { return begun ? THeadRead::Ended : THeadRead::Absent; }
 
     bool TimedOutNow()
     {
@@ -376,8 +397,7 @@ struct TBoundedHttpServer::TConnection {
 
 thread_local TBoundedHttpServer::TConnection* TBoundedHttpServer::current = nullptr;
 
-TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::size_t maxBody, THeadCheck headCheck,
-                                       TRequestHandler handler)
+TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, THeadCheck headCheck, TRequestHandler handler)
     : limits(limits), headCheck(std::move(headCheck)), handler(std::move(handler))
 {
     new_task_queue = [this] {
@@ -393,7 +413,6 @@ TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::size_t max
                 WakeFirstInQueue();
             });
     };
-    set_payload_max_length(maxBody);
     // Only what the answers' Keep-Alive header tells the client: the wait itself is the limit's.
     set_keep_alive_timeout(std::max<time_t>(1, std::chrono::ceil<std::chrono::seconds>(limits.keepAlive).count()));
     // The library would name the exception in a header of the answer.
@@ -403,7 +422,7 @@ TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::size_t max
     });
     // A client that asks before it sends its body is refused from the head as any other.
     set_expect_100_continue_handler([this](const httplib::Request& head, httplib::Response& response) {
-        return RefusedFromHead(head, response) ? response.status : 100;
+        return AllowedBody(head, response) ? 100 : response.status;
     });
     // Every answer says whether the connection stays open as this server decides it, and an
     // answer's body has its length whichever way the library came to write it.
@@ -616,25 +635,23 @@ bool TBoundedHttpServer::process_and_close_socket(socket_t sock)
     return served;
 }
 
-TBoundedHttpServer::TAwaited TBoundedHttpServer::AwaitRequest(TConnection& connection, bool first)
+bool TBoundedHttpServer::BeginReading(TConnection& connection, bool first)
 {
-    if (!EnterPhase(connection, first ? TPhase::Waiting : TPhase::Idle))
-        return TAwaited::Stop;
-    TDeadlineStream& stream = connection.stream;
-    // The first request's time starts with the connection's place, the wait for it included; a
-    // further one must begin within the keep-alive time, and then has the whole time.
-    const Clock::time_point until = first ? stream.BeginRequest() : Clock::now() + limits.keepAlive;
-    const bool arrived = stream.WaitForRequest(until);
     std::lock_guard guard(lock);
-    if (stopping)
-        return TAwaited::Stop;
-    if (!arrived || connection.cut)
-        return TAwaited::Nothing;
+    if (stopping || connection.cut)
+        return false;
     connection.phase = TPhase::Reading;
     connection.since = Clock::now();
+    // A further request had to begin within the keep-alive time, and now has the whole time.
     if (!first)
-        stream.BeginRequest();
-    return TAwaited::Request;
+        connection.stream.BeginRequest(connection.since + limits.requestRead);
+    return true;
+}
+
+bool TBoundedHttpServer::OwesNoRequestAnswer(const TConnection& connection)
+{
+    std::lock_guard guard(lock);
+    return !stopping && (connection.cut || connection.stream.TimedOut());
 }
 
 bool TBoundedHttpServer::ServeRequests(TConnection& connection)
@@ -643,18 +660,23 @@ bool TBoundedHttpServer::ServeRequests(TConnection& connection)
     bool served = false;
     for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
         const bool first = left == keep_alive_max_count_;
-        const TAwaited awaited = AwaitRequest(connection, first);
-        if (awaited != TAwaited::Request) {
-            // A client that opened the connection for a request learns that it will not be read.
-            if (first && awaited == TAwaited::Nothing) {
+        if (!EnterPhase(connection, first ? TPhase::Waiting : TPhase::Idle))
+            break;
+        // The first request's time starts with the connection's place, the wait for it included; a
+        // further one must begin within the keep-alive time.
+        connection.stream.AwaitRequest(Clock::now() + (first ? limits.requestRead : limits.keepAlive));
+        connection.reachedHandler = false;
+        TRequestHeadReader head;
+        const THeadRead read = connection.stream.ReadHead(head, [&] { return BeginReading(connection, first); });
+        if (read == THeadRead::Absent) {
+            // A client that opened the connection for a request learns that it will not be read; one
+            // kept open after an answer closes quietly, as the answer's Keep-Alive told it.
+            if (first && OwesNoRequestAnswer(connection)) {
                 AnswerUnread(connection.stream, kNoRequest);
                 connection.closeAfterAnswer = true;
             }
             break;
         }
-        connection.reachedHandler = false;
-        TRequestHeadReader head;
-        const THeadRead read = connection.stream.ReadHead(head);
         if (read != THeadRead::Read) {
             // A head that arrived whole but unsound, or not whole in its time, is answered; one
             // the client ended, or whose connection was cut to make room, is not.
@@ -677,15 +699,15 @@ bool TBoundedHttpServer::ServeRequests(TConnection& connection)
     return served;
 }
 
-bool TBoundedHttpServer::RefusedFromHead(const httplib::Request& head, httplib::Response& response)
+std::optional<std::uint64_t> TBoundedHttpServer::AllowedBody(const httplib::Request& head, httplib::Response& response)
 {
     current->reachedHandler = true;
     if (RefusedAsUnclear(UnclearBody(head), response))
-        return true;
-    if (!headCheck(head, response))
-        return false;
-    CloseAfter();
-    return true;
+        return std::nullopt;
+    const std::optional<std::uint64_t> allowed = headCheck(head, head.get_header_value<std::uint64_t>("Content-Length"), response);
+    if (!allowed)
+        CloseAfter();
+    return allowed;
 }
 
 bool TBoundedHttpServer::RefusedAsUnclear(TUnclearEnd unclear, httplib::Response& response)
@@ -708,24 +730,29 @@ void TBoundedHttpServer::CloseAfter()
 
 void TBoundedHttpServer::Serve(const httplib::Request& head, httplib::Response& response, const httplib::ContentReader* body)
 {
-    if (RefusedFromHead(head, response))
+    const std::optional<std::uint64_t> maxBody = AllowedBody(head, response);
+    if (!maxBody)
         return;
     TConnection& connection = *current;
     std::string text;
     if (body) {
-        // Exactly the announced size (within the bound): a growing text would hold up to twice it.
-        text.reserve(std::min<std::uint64_t>(head.get_header_value<std::uint64_t>("Content-Length"), payload_max_length_));
-        bool overLimit = false;
+        // A length announced is within the bound: exactly that much, as a growing text would hold
+        // up to twice it. Chunks are held to the bound as their sizes arrive.
+        text.reserve(std::min(head.get_header_value<std::uint64_t>("Content-Length"), *maxBody));
+        connection.stream.LimitChunks(*maxBody);
         const bool whole = (*body)([&](const char* data, std::size_t length) {
-            // A body that announced no length is bounded as it arrives.
-            overLimit = length > payload_max_length_ - text.size();
-            if (!overLimit)
-                text.append(data, length);
-            return !overLimit;
+            text.append(data, length);
+            return true;
         });
         if (!whole) {
-            // Too long, not in its time, or not framed as it said.
-            response.status = overLimit ? 413 : connection.stream.TimedOut() ? 408 : 400;
+            if (const auto announced = connection.stream.ChunksPastLimit()) {
+                // Answered as a body announced that long from the head would be.
+                if (headCheck(head, *announced, response))
+                    response.status = 413;
+            } else {
+                // Not in its time, or not framed as it said.
+                response.status = connection.stream.TimedOut() ? 408 : 400;
+            }
             CloseAfter();
             return;
         }

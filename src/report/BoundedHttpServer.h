@@ -8,9 +8,11 @@
 // drop or misread, or a Content-Length or Transfer-Encoding that does not say where the body ends,
 // is answered 400, a method it does not hand to this server 501, and a body the library would
 // inflate as it reads it 415, so that no body is ever inflated), a chunked body's framing followed as it is read (a break in it is answered
-// 400), a refusal from a request's head before its body is read and before any "100 Continue"
-// (400 for a body on a request that takes none, 411 for a body without a length), a final answer
-// for every request (408 for one whose time runs out, its head or its body short), and a stop that
+// 400, chunks that announce more than the head allowed are answered as a length announced that
+// long would be, before their data is read), a refusal from a request's head before its body is
+// read and before any "100 Continue" (400 for a body on a request that takes none, 411 for a body
+// without a length), a final answer for every request (408 for one whose time runs out, its head
+// or its body short) and none where no request began (empty lines are none), and a stop that
 // does not wait for slow clients. A body is read once, into the text handed to the handler; no byte
 // of it is ever read as a request. An answer after which the connection closes says so, gives its
 // body a length and offers no Keep-Alive.
@@ -25,14 +27,18 @@
 #include <functional>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
 class TBoundedHttpServer : public httplib::Server {
 public:
-    // Decides from a request's head, before any body is read: fills the answer and returns true to
-    // refuse the request. The body is then never read, and the connection closes after the answer.
-    using THeadCheck = std::function<bool(const httplib::Request& head, httplib::Response&)>;
+    // Decides from a request's head and its body's length (its Content-Length, or what its chunks
+    // have announced so far) before the body is read (any further): fills the answer and returns
+    // nothing to refuse the request, or returns the most its body may hold. A refused body is read
+    // no further, and the connection closes after the answer.
+    using THeadCheck =
+        std::function<std::optional<std::uint64_t>(const httplib::Request& head, std::uint64_t bodyLength, httplib::Response&)>;
     // Answers one request; its body has been read whole and is handed over as is.
     using TRequestHandler = std::function<void(const httplib::Request& head, std::string body, httplib::Response&)>;
 
@@ -43,8 +49,7 @@ public:
         const char* why = "";
     };
 
-    // maxBody bounds a body that announces no length (chunked) as it arrives.
-    TBoundedHttpServer(TConnectionLimits limits, std::size_t maxBody, THeadCheck headCheck, TRequestHandler handler);
+    TBoundedHttpServer(TConnectionLimits limits, THeadCheck headCheck, TRequestHandler handler);
 
     // Opens the port; false when it cannot be opened. A burst of connections waits in the port's
     // queue for the listening thread rather than retrying its connects seconds later.
@@ -62,7 +67,6 @@ private:
     // after a stop's grace.
     enum class TPhase { Queued, Waiting, Idle, Reading, Serving, Draining };
     enum class TAdmission { Placed, Refused, Overflow, Stopping };
-    enum class TAwaited { Request, Nothing, Stop };
     struct TConnection;
 
     bool process_and_close_socket(socket_t sock) override;
@@ -77,12 +81,14 @@ private:
     void Leave(TConnection& connection);
     // False once the server stops: the connection is to end.
     bool EnterPhase(TConnection& connection, TPhase phase);
-    // Waits for the connection's next request: the first as long as a whole request may take, a
-    // further one for the keep-alive time. Nothing when none came in that time or the connection
-    // was cut to make room.
-    TAwaited AwaitRequest(TConnection& connection, bool first);
+    // The connection's next request line has begun: false when the connection is to end (cut to
+    // make room, or the server stops).
+    bool BeginReading(TConnection& connection, bool first);
+    // A connection whose first request never began is told so: its time ran out or it was cut.
+    bool OwesNoRequestAnswer(const TConnection& connection);
     bool ServeRequests(TConnection& connection);
-    bool RefusedFromHead(const httplib::Request& head, httplib::Response& response);
+    // The most the request's body may hold, or nothing when it is refused from its head.
+    std::optional<std::uint64_t> AllowedBody(const httplib::Request& head, httplib::Response& response);
     bool RefusedAsUnclear(TUnclearEnd unclear, httplib::Response& response);
     // The connection closes after this answer: what follows on it is not read as a request.
     void CloseAfter();

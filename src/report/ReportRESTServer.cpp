@@ -94,14 +94,14 @@ void TReportRESTServer::StartServer()
         return;
     const TRouterOptions& options = router.Options();
     auto next = std::make_unique<TBoundedHttpServer>(
-        options.connections, std::max(options.maxDocumentBody, options.maxDataBody),
-        [this](const httplib::Request& head, httplib::Response& out) {
+        options.connections,
+        [this](const httplib::Request& head, std::uint64_t bodyLength, httplib::Response& out) -> std::optional<std::uint64_t> {
             TRouteRequest request = FromHttp(head, {});
-            auto refusal = router.RefuseBeforeBody(request, head.get_header_value<std::uint64_t>("Content-Length"),
-                                                   head.has_header("Transfer-Encoding"));
-            if (refusal)
-                ToHttp(std::move(*refusal), out);
-            return refusal.has_value();
+            auto verdict = router.JudgeBeforeBody(request, bodyLength, head.has_header("Transfer-Encoding"));
+            if (!verdict.refusal)
+                return verdict.maxBody;
+            ToHttp(std::move(*verdict.refusal), out);
+            return std::nullopt;
         },
         [this](const httplib::Request& head, std::string body, httplib::Response& out) {
             TRouteRequest request = FromHttp(head, std::move(body));

@@ -270,19 +270,19 @@ TRouteResponse TReportRouter::Handle(TRouteRequest& request) const
     return response;
 }
 
-std::optional<TRouteResponse> TReportRouter::RefuseBeforeBody(TRouteRequest& head, std::uint64_t announcedLength, bool chunked) const
+TReportRouter::TBodyVerdict TReportRouter::JudgeBeforeBody(TRouteRequest& head, std::uint64_t length, bool chunked) const
 {
-    if (announcedLength == 0 && !chunked)
-        return std::nullopt;
+    if (length == 0 && !chunked)
+        return {};
     TRouteResponse response;
     const bool passes = PassesDoor(head, response);
     const TRoute* route = passes ? Find(head, response) : nullptr;
-    if (route && announcedLength <= route->maxBody)
-        return std::nullopt;
+    if (route && length <= route->maxBody)
+        return {std::nullopt, route->maxBody};
     if (passes) {
         if (route)
             SetErrorPage(response, 413);
         NameOrigin(head, response);
     }
-    return response;
+    return {std::move(response)};
 }

@@ -110,11 +110,17 @@ public:
              const std::string& produces, TRouteHandler handler, bool takesDocument = false);
     // Answers one request; never throws. A handler's failure is answered 500 without naming it.
     TRouteResponse Handle(TRouteRequest& request) const;
-    // The answer to a request from its head alone, when its body (announced with this length, or
-    // in chunks of no length yet) is not to be read: the door's or the route table's refusal,
-    // answered as Handle would, or one longer than its route takes (413). None when the body is
-    // to be read, or when there is none: Handle then answers.
-    std::optional<TRouteResponse> RefuseBeforeBody(TRouteRequest& head, std::uint64_t announcedLength, bool chunked = false) const;
+    // What a request's head decides before its body is read, given the body's length (announced,
+    // or as far as its chunks have announced it).
+    struct TBodyVerdict {
+        // The answer when the body is not to be read (any further): the door's or the route
+        // table's refusal, answered as Handle would, or one longer than its route takes (413).
+        // None when the body is to be read, or when there is none: Handle then answers.
+        std::optional<TRouteResponse> refusal;
+        // Otherwise the most the body may hold: its route's limit.
+        std::size_t maxBody = 0;
+    };
+    TBodyVerdict JudgeBeforeBody(TRouteRequest& head, std::uint64_t length, bool chunked = false) const;
     const std::vector<TRoute>& Routes() const { return routes; }
 
     // The answer header Access-Control-Allow-Origin for the request: the report page is a local

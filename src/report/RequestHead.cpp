@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -203,8 +204,10 @@ bool TRequestHeadReader::TakeFieldLine(std::string_view line)
             head.bytes.append("Expect: 100-continue").append(kCRLF);
             return true;
         }
-    } else if (lowerName == "host" && !authority.empty()) {
-        return true;
+    } else if (lowerName == "host") {
+        ++hosts;
+        if (!authority.empty())
+            return true;
     }
     head.bytes.append(line).append(kCRLF);
     return true;
@@ -223,8 +226,13 @@ bool TRequestHeadReader::Finish()
             return Refuse(400, "The request's Transfer-Encoding is not chunked alone.");
         head.chunked = true;
     }
-    // The page never compresses what it sends.
-    if (encoded)
+    // HTTP/1.1 asks for one Host line whatever the target's form; two would leave it to guess
+    // which one counts.
+    if (hosts > 1 || (hosts == 0 && !head.http10))
+        return Refuse(400, "The request names no host, or more than one.");
+    // The page never compresses what it sends; an encoding without a body encodes nothing.
+    const bool body = head.chunked || (contentLengths == 1 && contentLength.find_first_not_of('0') != std::string::npos);
+    if (encoded && body)
         return Refuse(415, "The request's body is encoded; the service takes it only as it is.");
     if (!authority.empty())
         head.bytes.append("Host: ").append(authority).append(kCRLF);
@@ -240,11 +248,19 @@ bool TRequestHeadReader::Refuse(int status, std::string why)
     return false;
 }
 
+std::uint64_t TChunkFraming::Announced() const
+{
+    // A size being read counts as far as its digits go; past the limit, without wrapping.
+    const bool readingSize = state == TState::Size || state == TState::SizeSpace || state == TState::Extension ||
+                             state == TState::SizeLF || state == TState::TooLong;
+    return readingSize ? announced + std::min(left, std::numeric_limits<std::uint64_t>::max() - announced) : announced;
+}
+
 bool TChunkFraming::Take(const char* data, std::size_t length)
 {
     // The largest chunk size taken: far beyond any body the service reads, far below an overflow.
     constexpr std::uint64_t kLargest = std::uint64_t(1) << 60;
-    for (std::size_t i = 0; i < length && state != TState::Broken; ++i) {
+    for (std::size_t i = 0; i < length && state != TState::Broken && state != TState::TooLong; ++i) {
         const char c = data[i];
         switch (state) {
         case TState::Size:
@@ -256,6 +272,9 @@ bool TChunkFraming::Take(const char* data, std::size_t length)
                     break;
                 }
                 left = left * 16 + std::uint64_t(digit);
+                // Further digits only make the size larger: refused before the rest of its line.
+                if (left > maxBody - announced)
+                    state = TState::TooLong;
             } else if (digits == 0) {
                 state = TState::Broken;
             } else {
@@ -272,6 +291,7 @@ bool TChunkFraming::Take(const char* data, std::size_t length)
             break;
         case TState::SizeLF:
             state = c != '\n' ? TState::Broken : left == 0 ? TState::LastCR : TState::Data;
+            announced += left;
             break;
         case TState::Data: {
             const std::size_t taken = std::size_t(std::min<std::uint64_t>(left, length - i));
@@ -299,7 +319,9 @@ bool TChunkFraming::Take(const char* data, std::size_t length)
         case TState::Broken:
             state = TState::Broken;
             break;
+        case TState::TooLong:
+            break;
         }
     }
-    return state != TState::Broken;
+    return state != TState::Broken && state != TState::TooLong;
 }

@@ -32,9 +32,9 @@ struct TRequestHead {
 // Takes a request's head line by line (each line with its LF), from its request line to the empty
 // line that ends it, and refuses at the first line that is not sound. Empty lines before the
 // request line are passed over (a client may end a body with one more CR LF); they count towards
-// the request line's room. A method the service does not serve is refused (501), and so is a
-// Content-Encoding other than identity (415): the library would inflate such a body before any
-// limit could count it. An Expect of "100-continue", in any case, reaches the library as it
+// the request line's room. A method the service does not serve is refused (501), a body with a
+// Content-Encoding other than identity (415): the library would inflate it before any limit could
+// count it, and an HTTP/1.1 request without a Host line, or any with more than one (400). An Expect of "100-continue", in any case, reaches the library as it
 // understands it; an HTTP/1.0 request's Expect does not reach it, HTTP/1.0 having no interim
 // answers.
 class TRequestHeadReader {
@@ -73,6 +73,7 @@ private:
     std::string contentLength;
     std::size_t transferEncodings = 0;
     std::string transferEncoding;
+    std::size_t hosts = 0;
     bool closeOption = false;
     bool keepAliveOption = false;
     bool encoded = false;  // a Content-Encoding other than identity
@@ -80,16 +81,26 @@ private:
 
 // Follows a chunked body byte by byte as the library reads it: each chunk's size in hex digits
 // alone (an extension after ";" allowed), its data of exactly that size, then CRLF; the last chunk
-// (size 0) and the CRLF that ends the body, with no trailer fields.
+// (size 0) and the CRLF that ends the body, with no trailer fields. The chunks' sizes together may
+// announce no more than the body's limit: a size that passes it is refused at its digit that does,
+// before a byte of its data.
 class TChunkFraming {
 public:
-    // False at the first byte that breaks the framing; every later call is false too.
+    explicit TChunkFraming(std::uint64_t maxBody = std::uint64_t(-1)) : maxBody(maxBody) {}
+    // False at the first byte that breaks the framing or passes the limit; every later call is
+    // false too.
     bool Take(const char* data, std::size_t length);
     bool Ended() const { return state == TState::Ended; }
+    // The sizes passed the limit.
+    bool TooLong() const { return state == TState::TooLong; }
+    // The bytes the sizes read so far announce, the size being read as far as its digits go.
+    std::uint64_t Announced() const;
 
 private:
-    enum class TState { Size, SizeSpace, Extension, SizeLF, Data, DataCR, DataLF, LastCR, LastLF, Ended, Broken };
+    enum class TState { Size, SizeSpace, Extension, SizeLF, Data, DataCR, DataLF, LastCR, LastLF, Ended, Broken, TooLong };
+    const std::uint64_t maxBody;
     TState state = TState::Size;
     std::size_t digits = 0;
     std::uint64_t left = 0;
+    std::uint64_t announced = 0;  // by the sizes of the chunks before the present one
 };

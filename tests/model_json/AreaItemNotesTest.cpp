@@ -194,6 +194,13 @@ TEST_F(AreaItemNotes, SpreadNotesHashesMovesEachNoteOnceFromTheHashItHadAndCopie
                           R"({"id":"T2","hash":"H2","text":"same","lastChangedDateTime":"2024-03-05T14:30:00.000Z","userID":"U2","userName":"Bo Kim"},)"
                           R"({"id":"T3","hash":"H2","text":"same","lastChangedDateTime":"2024-03-05T14:31:00.000Z","userID":"U1","userName":"Ann Lee"},)"
                           R"({"id":"T4","hash":"H2","text":"same","lastChangedDateTime":"2024-03-05T14:30:00.000Z","userID":"U1","userName":"Ann Lee"}]})";
+    // The same on H1 and H2 under ids the service drew in sequence, which end alike.
+    const QString sequential = R"({"photoNotes":[)"
+                               R"({"id":"{11111111-0000-0000-0000-112233445566}","hash":"H1","text":"Meter","photoPath":"mobile://a.jpg","lastChangedDateTime":"2024-03-05T14:30:00.000Z"},)"
+                               R"({"id":"{22222222-0000-0000-0000-112233445566}","hash":"H2","text":"Meter","photoPath":"mobile://a.jpg","lastChangedDateTime":"2024-03-05T14:30:00.000Z"}],)"
+                               R"("textNotes":[)"
+                               R"({"id":"{11111111-0000-0000-0000-112233445566}","hash":"H1","text":"same","lastChangedDateTime":"2024-03-05T14:30:00.000Z","userID":"U1","userName":"Ann Lee"},)"
+                               R"({"id":"{22222222-0000-0000-0000-112233445566}","hash":"H2","text":"same","lastChangedDateTime":"2024-03-05T14:30:00.000Z","userID":"U1","userName":"Ann Lee"}]})";
     const struct {
         const char* name;
         Moves moves;
@@ -223,6 +230,12 @@ TEST_F(AreaItemNotes, SpreadNotesHashesMovesEachNoteOnceFromTheHashItHadAndCopie
          {"same@H1", "same@H1", "same@H1", "same@H1"}, {"Meter@H1", "Meter@H1", "Meter@H1"}, {}, alike},
         {"alike notes: a parted copy meeting its note again shows once, the others stay", {{"H1", {"H1", "H2"}}},
          {"same@H1", "same@H1", "same@H1", "same@H1"}, {"Meter@H1", "Meter@H1", "Meter@H1"}, {{"H2", {"H1"}}}, alike},
+        {"alike notes written apart under ids that end alike both stay when merged", {{"H2", {"H1"}}},
+         {"same@H1", "same@H1"}, {"Meter@H1", "Meter@H1"}, {}, sequential},
+        {"alike notes under ids that end alike both part onto one hash: both copies stay", {{"H1", {"H1", "N"}}, {"H2", {"H2", "N"}}},
+         {"same@H1", "same@N", "same@H2", "same@N"}, {"Meter@H1", "Meter@N", "Meter@H2", "Meter@N"}, {}, sequential},
+        {"... then meet the first note again: its own copy shows once, the other's stays", {{"H1", {"H1", "N"}}, {"H2", {"H2", "N"}}},
+         {"same@H1", "same@H2", "same@H1"}, {"Meter@H1", "Meter@H2", "Meter@H1"}, {{"N", {"H1"}}}, sequential},
     };
     for (const auto& [name, moves, texts, photos, then, notes] : cases) {
         SCOPED_TRACE(name);

@@ -57,25 +57,50 @@ TEST(GuidNew, RandomVersionFourIdsThatDoNotRepeat)
     EXPECT_EQ(drawn.size(), 10000);
 }
 
-// Copies made one from another know each other; ids drawn apart, or service ids in another form
-// that name other things, do not.
-TEST(GuidKin, CopiesOfOneIdAreKinWhateverTheirFormAndIdsDrawnApartAreNot)
+// Kinship comes from making one id from another, never from how alike two ids read: the service's
+// ids, whatever scheme made them, are each a family of their own, however much of their text two of
+// them share; copies made from one of them, and copies of those, know it and each other, also when
+// the service writes them back in lower case without braces.
+TEST(GuidKin, OnlyIdsMadeOneFromAnotherAreKinWhateverSchemeMadeTheOrigins)
 {
-    const QString origin = guid::NewText();
-    const QString copy = guid::NewKinText(origin);
-    const QString copyOfCopy = guid::NewKinText(copy);
-    EXPECT_EQ(copy.size(), 38);
-    EXPECT_NE(copy, origin);
-    EXPECT_EQ(guid::FromText(copy).version(), QUuid::Random);
-    EXPECT_TRUE(guid::AreKin(origin, copy));
-    EXPECT_TRUE(guid::AreKin(copyOfCopy, origin));
-    EXPECT_TRUE(guid::AreKin(origin.toLower().mid(1, 36), copy));  // as the service may write it
-    EXPECT_FALSE(guid::AreKin(origin, guid::NewText()));
-    EXPECT_FALSE(guid::AreKin(copy, guid::NewKinText(guid::NewText())));
-    // An id that is no GUID has kin too, and differs from another such id.
-    EXPECT_TRUE(guid::AreKin(QStringLiteral("T1"), guid::NewKinText(QStringLiteral("T1"))));
-    EXPECT_FALSE(guid::AreKin(QStringLiteral("T1"), guid::NewKinText(QStringLiteral("T2"))));
-    EXPECT_FALSE(guid::AreKin(QStringLiteral("T1"), QStringLiteral("T2")));
+    const struct {
+        const char* scheme;
+        QString a, b;  // two ids of the scheme that name two things
+    } schemes[] = {
+        {"random", guid::NewText(), guid::NewText()},
+        {"sequential, one node", "{11111111-0000-0000-0000-112233445566}", "{22222222-0000-0000-0000-112233445566}"},
+        {"sequential, counting up", "{00000000-0000-0000-0000-000000000001}", "{00000000-0000-0000-0000-000000000002}"},
+        {"by time and node, one node", "{5D9E1A10-3C4B-11EF-8A1B-0242AC120002}", "{5D9E1A11-3C4B-11EF-8A1B-0242AC120002}"},
+        {"by time first, one millisecond", "{01903F8E-8B6A-7C2D-9E4F-0A1B2C3D4E5F}", "{01903F8E-8B6A-7C2D-9E4F-0A1B2C3D4E60}"},
+        {"lower case, no braces", "11111111-0000-0000-0000-112233445566", "22222222-0000-0000-0000-112233445566"},
+        {"no GUID", "T1", "T2"},
+    };
+    const auto serviceForm = [](const QString& id) { return id.toLower().mid(1, 36); };
+    for (const auto& [scheme, a, b] : schemes) {
+        SCOPED_TRACE(scheme);
+        EXPECT_FALSE(guid::AreKin(a, b));
+        const QString copy = guid::NewKinText(a);
+        const QString otherCopy = guid::NewKinText(a);
+        const QString copyOfCopy = guid::NewKinText(copy);
+        for (const QString& kin : {copy, otherCopy, copyOfCopy}) {
+            EXPECT_EQ(kin.size(), 38);
+            EXPECT_EQ(guid::ToText(guid::FromText(kin)), kin) << "braced upper-case GUID text";
+            EXPECT_EQ(guid::FromText(kin).version(), QUuid::Random);
+            EXPECT_EQ(guid::FromText(kin).variant(), QUuid::DCE);
+            EXPECT_NE(kin, a);
+            EXPECT_TRUE(guid::AreKin(a, kin));
+            EXPECT_TRUE(guid::AreKin(kin, a));
+            EXPECT_TRUE(guid::AreKin(serviceForm(kin), copy));
+            EXPECT_FALSE(guid::AreKin(b, kin));
+            EXPECT_FALSE(guid::AreKin(guid::NewKinText(b), kin));
+        }
+        EXPECT_NE(copy, otherCopy);
+        EXPECT_TRUE(guid::AreKin(copyOfCopy, otherCopy));
+    }
+    // A GUID is one id whatever its letter case and braces.
+    const QString id = guid::NewText();
+    EXPECT_TRUE(guid::AreKin(serviceForm(id), id));
+    EXPECT_TRUE(guid::AreKin(serviceForm(id), guid::NewKinText(id)));
 }
 
 TEST(AutomaticNames, UnderscoreBeforeCapitalOrDigitAfterSmallLetter)

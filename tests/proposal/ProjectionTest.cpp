@@ -13,6 +13,7 @@
 #include "proposal/MeasuresEngine.h"
 
 #include <QDir>
+#include <QHash>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -237,6 +238,55 @@ TEST_F(ProjectionTest, RecountToTheSameCountPerAreaLeavesTheItemUntouched)
     EXPECT_EQ((*records)[0]->multiplier, 5);
     EXPECT_EQ((*records)[0]->itemCount, 10);
     EXPECT_DOUBLE_EQ(r.fileProjection->totalInstallationCost->totalCost, 0);
+}
+
+// A recommendation brought into a proposal's copy after the proposal was made is used there only as
+// what it parted into is, never because another recommendation of the measure is used whose id the
+// service drew in sequence (the two end alike): the proposal's price is that of what was chosen,
+// whichever of the two it was.
+TEST_F(ProjectionTest, ARecommendationBroughtInStepIsNotUsedBecauseAnotherWhoseIdEndsAlikeIs)
+{
+    struct Recommendation {
+        QString id, name;
+        int area, count;
+        double price;
+    };
+    const Recommendation leds{QStringLiteral("{11111111-0000-0000-0000-112233445566}"), QStringLiteral("LED"), 1, 10, 20};
+    const Recommendation fans{QStringLiteral("{22222222-0000-0000-0000-112233445566}"), QStringLiteral("Fan"), 2, 4, 30};
+    const struct {
+        const char* name;
+        const Recommendation &chosen, &later;
+    } cases[] = {
+        {"the LEDs chosen, the fans recommended later", leds, fans},
+        {"the fans chosen, the LEDs recommended later", fans, leds},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        file = TBOBaseObject::Create<TIBF_File>();
+        AddUtility(QStringLiteral("Electricity"), 0.10, 0.20);
+        QHash<QString, QString> hashes;  // by recommendation id: the items it exchanges
+        for (const Recommendation* r : {&leds, &fans})
+            hashes[r->id] = AddItems(AddArea(r->area, 1), r->name + QStringLiteral(" before"), r->count, 100, 3000, 1000)->AreaItemHashID();
+        engine.SetFile(file);
+        Measure library;
+        library.id = QStringLiteral("{LIB}");
+        const QString m = engine.AddMeasure(library, false);
+        for (const Recommendation* r : {&leds, &fans}) {
+            // The exchange under the id the service's library measure gave it.
+            engine.GetTransformation(m, engine.AppendExchangeItem(hashes[r->id], NewItemText(r->name, 50), m))->id = r->id;
+            engine.UpdateItemCosts(r->id, 15, 0, 0, 0, 0, r->price, 0, 0, 0, m, QString());
+        }
+        engine.AppendAreaTargetCount(c.chosen.id, m, AreaId(c.chosen.area), c.chosen.count);
+        proposal = engine.AddProposal(QStringLiteral("P"), QStringLiteral("A"));
+        const Measure* clone = engine.GetMeasuresForProposal(proposal).front();
+        engine.GetOccurence(c.chosen.id, clone->id, AreaId(c.chosen.area))->usedInProposal = true;
+        engine.AppendAreaTargetCount(c.later.id, m, AreaId(c.later.area), c.later.count);
+        engine.EqualizeProposalMeasures(proposal);
+        engine.CalculateViewItemDataForProposal(proposal);
+        engine.CalculateSavingsAndCost(proposal);
+        EXPECT_DOUBLE_EQ(engine.ResultProjection().fileProjection->totalItemCost->totalCost, c.chosen.price * c.chosen.count);
+        EXPECT_FALSE(engine.GetOccurence(c.later.id, clone->id, AreaId(c.later.area))->usedInProposal);
+    }
 }
 
 TEST_F(ProjectionTest, IncentivesAdditionalCostsAndNoUtilities)

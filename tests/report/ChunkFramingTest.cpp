@@ -1,9 +1,10 @@
-// The chunk framing's size line on its own, without a socket: the largest size it takes and the
-// sizes one digit beyond, which would wrap a 64-bit count.
+// The chunk framing without a socket: the largest size it takes and the sizes one digit beyond,
+// which would wrap a 64-bit count; the sizes held to a body's limit.
 #include "report/RequestHead.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 TEST(ChunkFramingTest, TakesSizesUpToTheLargestAndRefusesEveryLargerOne)
@@ -28,4 +29,40 @@ TEST(ChunkFramingTest, TakesSizesUpToTheLargestAndRefusesEveryLargerOne)
         // A size taken awaits its data, never the body's end.
         EXPECT_FALSE(framing.Ended()) << c.sizeLine;
     }
+}
+
+TEST(ChunkFramingTest, HoldsTheSizesTogetherToTheBodysLimitAtTheDigitThatPassesIt)
+{
+    struct Case {
+        std::string body;
+        bool sound;      // taken whole
+        bool ended;
+        bool tooLong;
+        std::uint64_t announced;
+    };
+    const std::string eight(8, 'x');
+    const Case cases[] = {
+        {"10\r\n" + eight + eight + "\r\n0\r\n\r\n", true, true, false, 16},
+        {"0010\r\n" + eight + eight + "\r\n0\r\n\r\n", true, true, false, 16},
+        {"8\r\n" + eight + "\r\n8\r\n" + eight + "\r\n0\r\n\r\n", true, true, false, 16},
+        // One size past the limit, refused at its second digit: the rest of its line and its
+        // data are never looked at.
+        {"11", false, false, true, 17},
+        {"100000000\r\n" + eight, false, false, true, 256},
+        // Sizes that pass it together.
+        {"8\r\n" + eight + "\r\n9\r\n" + eight, false, false, true, 17},
+    };
+    for (const Case& c : cases) {
+        TChunkFraming framing(16);
+        EXPECT_EQ(framing.Take(c.body.data(), c.body.size()), c.sound) << c.body;
+        EXPECT_EQ(framing.Ended(), c.ended) << c.body;
+        EXPECT_EQ(framing.TooLong(), c.tooLong) << c.body;
+        EXPECT_EQ(framing.Announced(), c.announced) << c.body;
+    }
+    // A body allowed nothing takes only the last chunk.
+    TChunkFraming none(0);
+    EXPECT_TRUE(none.Take("0\r\n\r\n", 5) && none.Ended());
+    TChunkFraming some(0);
+    EXPECT_FALSE(some.Take("1\r\n", 3));
+    EXPECT_TRUE(some.TooLong());
 }

@@ -715,6 +715,13 @@ TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
         {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + "Origin: http://elsewhere.example\r\n" + json +
              "Transfer-Encoding: chunked\r\n\r\n64\r\n{",
          "HTTP/1.1 403", true},
+        // Chunks past the route's limit, the body never ended: refused at the size that passes it,
+        // alone or with the chunks before it, before its data arrives.
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Transfer-Encoding: chunked\r\n\r\n2000\r\n",
+         "HTTP/1.1 413", true},
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Transfer-Encoding: chunked\r\n\r\n800\r\n" +
+             std::string(2048, ' ') + "\r\n800\r\n" + std::string(2048, ' ') + "\r\n1\r\n",
+         "HTTP/1.1 413", true},
         // A compressed body is neither read nor inflated, whoever sends it: the library would
         // inflate it before any limit or the host and origin could count.
         {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Encoding: gzip\r\n" + gzipStart,
@@ -867,8 +874,18 @@ TEST_F(ReportServiceTest, ReadsEachRequestToItsEndAndNeverABodyAsARequest)
         {"PRI * HTTP/1.1\r\n" + host + "\r\n" + get + host + "\r\n", {"HTTP/1.1 501"}, false},
         {"BREW /report/configXML HTTP/1.1\r\n" + host + "\r\n" + get + host + "\r\n", {"HTTP/1.1 501"}, false},
         {"POST /report/resultProjections HTTP/1.1\r\n" + host + json + "Content-Length: 1\r\n\r\n{", {"HTTP/1.1 405"}, false},
-        // A body as it is may say so.
+        // A body as it is may say so, and a request without a body may name any encoding.
         {get + host + "Content-Encoding: identity\r\n\r\n", {ok}, true},
+        {get + host + "Content-Encoding: gzip\r\n\r\n", {ok}, true},
+        {"OPTIONS /report/pdf HTTP/1.1\r\n" + host + "Content-Encoding: gzip\r\nContent-Length: 0\r\n\r\n", {ok}, true},
+        // HTTP/1.1 asks for exactly one Host line, the absolute form too; HTTP/1.0 for none, and
+        // the door then refuses the request as not its own.
+        {get + "\r\n", {bad}, false},
+        {"GET http://127.0.0.1:" + port + "/report/configXML HTTP/1.1\r\n\r\n", {bad}, false},
+        {"GET http://127.0.0.1:" + port + "/report/configXML HTTP/1.1\r\n" + host + host + "\r\n", {bad}, false},
+        {"GET http://127.0.0.1:" + port + "/report/configXML HTTP/1.1\r\n" + host + "Host: elsewhere.example\r\n\r\n",
+         {bad}, false},
+        {"GET /report/configXML HTTP/1.0\r\n\r\n", {"HTTP/1.1 403"}, false},
         // HTTP/1.0 has no interim answers, and its chunks cannot be trusted: answered, then closed.
         {"PUT /report/additionalCostItems HTTP/1.0\r\n" + host + json +
              "Connection: keep-alive\r\nContent-Length: 1\r\nExpect: 100-continue\r\n\r\n{",
@@ -897,6 +914,67 @@ TEST_F(ReportServiceTest, ReadsEachRequestToItsEndAndNeverABodyAsARequest)
         ExpectAFreshRequestAnsweredAtOnce(c.bytes);
     }
     EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+}
+
+TEST_F(ReportServiceTest, AChunkedBodyPastItsRoutesLimitIsRefusedWhileItArrives)
+{
+    // The route takes 4 KiB; chunks of 1 KiB come one every 10 ms, with no end.
+    TRawClient client(Port());
+    ASSERT_TRUE(client.Send("PUT /report/additionalCostItems HTTP/1.1\r\n" + HostLine() +
+                            "Origin: file://\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    const std::string chunk = "400\r\n" + std::string(1024, ' ') + "\r\n";
+    std::atomic<int> sent = 0;
+    std::jthread sending([&](std::stop_token stop) {
+        while (!stop.stop_requested() && client.Send(chunk)) {
+            ++sent;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const std::string head = client.ReadAnswerHead(std::chrono::seconds(20));
+    const int sentBeforeAnswer = sent;
+    sending.request_stop();
+    sending.join();
+    // The fifth chunk's size passes the limit; the page learns why, as from a length announced.
+    EXPECT_EQ(head.substr(0, 12), "HTTP/1.1 413") << head;
+    EXPECT_GE(sentBeforeAnswer, 5);
+    EXPECT_NE(head.find("\r\nAccess-Control-Allow-Origin: file://"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nConnection: close"), std::string::npos) << head;
+    const std::string all = client.ReadUntilClosed(std::chrono::seconds(20));
+    EXPECT_FALSE(all.empty()) << "not closed";
+    EXPECT_EQ(all.find("HTTP/1.1", 1), std::string::npos) << all;
+    ExpectAFreshRequestAnsweredAtOnce("a chunked body past its limit");
+}
+
+TEST_F(ReportServiceTest, EmptyLinesAfterTheLastRequestBeginNoRequest)
+{
+    // Each connection is answered once, then closes quietly at the end of the keep-alive time the
+    // answer names (1 s), well within the wait here and the 30 s a request that has begun may take.
+    const std::string host = HostLine();
+    const std::string get = "GET /report/configXML HTTP/1.1\r\n" + host + "\r\n";
+    struct Case {
+        std::string bytes;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        // A blank body is no line to add: the handler's 400, the connection kept.
+        {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: 1\r\n\r\n \r\n",
+         "HTTP/1.1 400"},
+        {get + "\r\n\r\n", "HTTP/1.1 200"},
+        {get + "\r", "HTTP/1.1 200"},
+    };
+    std::vector<std::unique_ptr<TRawClient>> clients;
+    for (const Case& c : cases) {
+        clients.push_back(std::make_unique<TRawClient>(Port()));
+        ASSERT_TRUE(clients.back()->Send(c.bytes));
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string all = clients[i]->ReadUntilClosed(std::chrono::seconds(10));
+        ASSERT_FALSE(all.empty()) << "not closed: " << cases[i].bytes;
+        EXPECT_EQ(all.substr(0, 12), cases[i].status) << all;
+        EXPECT_NE(all.find("\r\nKeep-Alive: timeout=1"), std::string::npos) << all;
+        EXPECT_EQ(all.find("HTTP/1.1", 1), std::string::npos) << all;
+    }
+    ExpectAFreshRequestAnsweredAtOnce("empty lines after the last request");
 }
 
 TEST_F(ReportServiceTest, ARequestThatDoesNotArriveWholeInItsTimeIsAnswered408)

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <tuple>
 
 namespace {
 
@@ -190,6 +191,51 @@ TEST_F(NotesSummary, ARecommendationNoteItsPartsCarryIsListedOnceAndChangedInEve
     reread.SetFile(file);
     for (const auto& t : reread.GetMeasure(measure)->transformations)
         EXPECT_EQ(t->actionV1->note, t->id == apart ? note : QStringLiteral("Use 2700K"));
+}
+
+// Two recommendations of a measure whose ids the service drew in sequence (they end alike) are two
+// things: the same note on both is listed twice, and a change of one leaves the other as it was.
+TEST_F(NotesSummary, LikeNotesOfRecommendationsWhoseIdsEndAlikeAreTwoNotesChangedApart)
+{
+    const QString note = QStringLiteral("Check wiring");
+    const QString ledID = QStringLiteral("{11111111-0000-0000-0000-112233445566}");
+    const QString fanID = QStringLiteral("{22222222-0000-0000-0000-112233445566}");
+    const auto itemText = [](const QString& name) {
+        auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+        item->SetName(name);
+        item->SetClassIdentifier(QStringLiteral("Lighting"));
+        return SerializeAreaItemToBase64(item);
+    };
+    QString measure;
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        Measure library;
+        library.title = QStringLiteral("Retrofit");
+        measure = engine.AddMeasure(library, false);
+        // The exchanges under the ids the service's library measure gave them.
+        for (const auto& [id, hash, name] : {std::tuple{ledID, "HASH-LAMP", "LED Panel"}, std::tuple{fanID, "HASH-FAN", "Fan"}}) {
+            TransformationV1* t = engine.GetTransformation(measure, engine.AppendExchangeItem(hash, itemText(name), measure));
+            t->id = id;
+            t->actionV1->note = note;
+            engine.AppendAreaTargetCount(id, measure, QStringLiteral("{A0000000-0000-0000-0000-000000000001}"), 1);
+        }
+        engine.UpdateFile();
+    }
+    Enter();
+    EXPECT_EQ(Count(), "2 notes");
+    ASSERT_EQ(Lines(QStringLiteral("det2")), (QStringList{"On recommended item: LED Panel", "On recommended item: Fan"}));
+
+    summary->Controller().DoOnButtonClick(0, kViewNoteButton);
+    auto* dialog = qobject_cast<TSubControllerTextNote*>(summary->Controller().OpenDialog());
+    ASSERT_TRUE(dialog);
+    dialog->Memo1->setPlainText(QStringLiteral("Check wiring, LED driver"));
+    dialog->Done();
+    EXPECT_EQ(Count(), "2 notes");
+    TMeasuresEngine stored;
+    stored.SetFile(file);
+    EXPECT_EQ(stored.GetTransformation(measure, ledID)->actionV1->note, "Check wiring, LED driver");
+    EXPECT_EQ(stored.GetTransformation(measure, fanID)->actionV1->note, note);
 }
 
 class PhotoDeviceScreen : public NotesFixture {

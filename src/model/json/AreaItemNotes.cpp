@@ -49,14 +49,14 @@ void DeleteNote(OwnedList<Note>& notes, const QString& id)
 // show twice once their hashes meet again; two notes written apart stay two however alike they read.
 bool SameNote(const TAreaItemTextNote& a, const TAreaItemTextNote& b)
 {
-    return guid::AreKin(a.id, b.id) && a.text == b.text && a.lastChangedDateTime == b.lastChangedDateTime
-        && a.userID == b.userID && a.userName == b.userName;
+    return a.text == b.text && a.lastChangedDateTime == b.lastChangedDateTime && a.userID == b.userID
+        && a.userName == b.userName && guid::AreKin(a.id, b.id);
 }
 
 bool SameNote(const TAreaItemPhotoNote& a, const TAreaItemPhotoNote& b)
 {
-    return guid::AreKin(a.id, b.id) && a.text == b.text && a.lastChangedDateTime == b.lastChangedDateTime
-        && a.photoPath == b.photoPath;
+    return a.text == b.text && a.lastChangedDateTime == b.lastChangedDateTime && a.photoPath == b.photoPath
+        && guid::AreKin(a.id, b.id);
 }
 
 // Each note of a moved hash goes to the first of its hashes and a copy of it (an id of its own, of

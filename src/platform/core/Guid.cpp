@@ -3,8 +3,6 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
-#include <array>
-
 #include <cstring>
 
 namespace guid {
@@ -42,38 +40,54 @@ QString NewText()
 
 namespace {
 
-// What kin share: the last group of a GUID (six random bytes); for an id that is no GUID, the
-// first six bytes of its text's MD5 digest.
-constexpr std::size_t kKinStart = 2;
-constexpr std::size_t kKinSize = sizeof QUuid::data4 - kKinStart;
-using TKinMark = std::array<uchar, kKinSize>;
+// A kin id is a random version 4 GUID that carries its family in its last group and, in its first,
+// a check over the rest of its bytes; only an id whose check holds is taken for one (a GUID made
+// elsewhere passes by chance once in 2^32). Every other id is the root of a family of its own,
+// named by a digest of the whole id, whatever scheme made it: ids drawn in sequence or by time
+// share long stretches of their text without being of one thing.
+constexpr qsizetype kCheckSize = 4;   // bytes 0 to 3
+constexpr qsizetype kFamilyAt = 10;   // bytes 10 to 15
+constexpr qsizetype kFamilySize = 6;
+constexpr char kCheckTag[] = "QIRA kin id";
 
-TKinMark KinMark(const QString& id)
+QByteArray Digest(QByteArrayView tag, QByteArrayView data)
 {
-    TKinMark mark;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(tag);
+    hash.addData(data);
+    return hash.result();
+}
+
+QByteArray Check(const QByteArray& bytes)
+{
+    return Digest(kCheckTag, QByteArrayView(bytes).sliced(kCheckSize)).left(kCheckSize);
+}
+
+QByteArray Family(const QString& id)
+{
     const QUuid uuid = FromText(id);
-    if (!uuid.isNull()) {
-        std::memcpy(mark.data(), uuid.data4 + kKinStart, kKinSize);
-        return mark;
-    }
-    const QByteArray digest = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Md5);
-    std::memcpy(mark.data(), digest.constData(), kKinSize);
-    return mark;
+    if (uuid.isNull())  // no GUID: the text as it stands
+        return Digest("text", id.toUtf8()).left(kFamilySize);
+    // A GUID by its value, so that the service's lower-case or unbraced form of an id is that id.
+    const QByteArray bytes = uuid.toRfc4122();
+    if (uuid.version() == QUuid::Random && uuid.variant() == QUuid::DCE && bytes.left(kCheckSize) == Check(bytes))
+        return bytes.mid(kFamilyAt, kFamilySize);
+    return Digest("guid", bytes).left(kFamilySize);
 }
 
 }
 
 QString NewKinText(const QString& origin)
 {
-    QUuid id = New();
-    const TKinMark mark = KinMark(origin);
-    std::memcpy(id.data4 + kKinStart, mark.data(), kKinSize);
-    return ToText(id);
+    QByteArray bytes = New().toRfc4122();
+    bytes.replace(kFamilyAt, kFamilySize, Family(origin));
+    bytes.replace(0, kCheckSize, Check(bytes));
+    return ToText(QUuid::fromRfc4122(bytes));
 }
 
 bool AreKin(const QString& a, const QString& b)
 {
-    return a == b || KinMark(a) == KinMark(b);
+    return a == b || Family(a) == Family(b);
 }
 
 }

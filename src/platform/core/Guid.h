@@ -12,10 +12,12 @@ QUuid FromText(const QString& text);      // null GUID when the text is not a GU
 // a microsecond each, and a first save draws one for each of thousands of objects.
 QUuid New();
 QString NewText();                        // a new GUID as text
-// A new GUID as text of the origin's kin: it ends as the origin does (its last group, 48 random
-// bits; for an origin that is no GUID, a mark taken from its text). The copies of one thing, made
-// one from another, know each other by their ids wherever they go.
+// A new random GUID as text of the origin's kin: it carries the origin's family (for a kin id the
+// family it carries, so a kin of a kin stays of the first origin's) and a check that marks it as
+// made here. The copies of one thing, made one from another, know each other by their ids wherever
+// they go; ids made elsewhere are each a family of their own, however much of their text they share.
 QString NewKinText(const QString& origin);
-// Whether two ids are of one thing: the same text, or one kin (see NewKinText).
+// Whether two ids are of one thing: the same text, or of one family (see NewKinText). A GUID is
+// taken by its value, whatever its letter case and braces.
 bool AreKin(const QString& a, const QString& b);
 }

@@ -18,7 +18,10 @@
 // 189 MiB (127 MiB) for one client and 2.0 GiB for 16.
 //
 // PostChunkedBody/<clients>: a body of 60 chunks of 1 MiB put to a data route, which takes at most
-// 1 MiB, by 1 and by 16 clients at once; the answer's status beside the memory.
+// 1 MiB, by 1 and by 16 clients at once; the answer's status beside the memory. Measured in the
+// Release build: 413 once the second chunk's size passes the limit, 2.1 MiB for one client and
+// 30 MiB for 16; the service that held chunks only to the largest route's limit answered 413 after
+// the whole body, 93 MiB for one client and 1.2 GiB for 16.
 #include "NoWindow.h"
 #include "SignedInAnchor.h"
 #include "../tests/support/FreePort.h"

@@ -183,9 +183,10 @@ int GetAreaItemStageOutcome(const TIBF_AreaItem* item)
 
 namespace {
 
-// Stage progress over the counted items of the areas that are not deleted that the test accepts.
-template <class Accept>
-void StageProgress(const TIBF_File* file, Accept accept, int& done, int& total)
+// Stage progress over the counted items, that the item test accepts, of the areas that are not
+// deleted and that the area test accepts.
+template <class AcceptArea, class Accept>
+void StageProgress(const TIBF_File* file, AcceptArea acceptArea, Accept accept, int& done, int& total)
 {
     done = 0;
     total = 0;
@@ -193,7 +194,7 @@ void StageProgress(const TIBF_File* file, Accept accept, int& done, int& total)
         return;
     const int stage = CurrentStageOf(*file);
     for (const auto& area : file->Areas().ToVector()) {
-        if (!area || !IsAreaNotDeleted(*area))
+        if (!area || !IsAreaNotDeleted(*area) || !acceptArea(*area))
             continue;
         const int multiplier = CountOrOne(area->AreaCount());
         for (const auto& item : area->AreaItems().ToVector()) {
@@ -211,12 +212,15 @@ void StageProgress(const TIBF_File* file, Accept accept, int& done, int& total)
 
 void GetFileStageProgress(const TIBF_File* file, int& done, int& total)
 {
-    StageProgress(file, [](const TIBF_AreaItem&) { return true; }, done, total);
+    StageProgress(file, [](const TIBF_Area&) { return true; }, [](const TIBF_AreaItem&) { return true; }, done, total);
 }
 
-void GetFileStageProgressForHash(const TIBF_File* file, const QString& hash, int& done, int& total)
+void GetFileStageProgressForHash(const TIBF_File* file, const QString& hash, const std::vector<QString>& areaIDs,
+                                 int& done, int& total)
 {
-    StageProgress(file, [&](const TIBF_AreaItem& item) { return item.AreaItemHashID() == hash; }, done, total);
+    StageProgress(
+        file, [&](const TIBF_Area& area) { return std::ranges::find(areaIDs, CompareIDText(area)) != areaIDs.end(); },
+        [&](const TIBF_AreaItem& item) { return item.AreaItemHashID() == hash; }, done, total);
 }
 
 int GetAreaMultiplicity(const TIBF_File*, const TIBF_Area* area)

@@ -51,8 +51,10 @@ int GetAreaItemStageOutcome(const TIBF_AreaItem* item);
 // Stage progress: area count x item count (each at least 1) over the counted items of areas
 // that are not deleted; done counts the completed and failed ones.
 void GetFileStageProgress(const TIBF_File* file, int& done, int& total);
-// The same over the items with that identity hash.
-void GetFileStageProgressForHash(const TIBF_File* file, const QString& hash, int& done, int& total);
+// The same over the items with that identity hash in the areas of those compare ids (as
+// CompareIDText gives them).
+void GetFileStageProgressForHash(const TIBF_File* file, const QString& hash, const std::vector<QString>& areaIDs,
+                                 int& done, int& total);
 // The area count, 1 when it is 0 or missing (a negative count is kept); 0 without an area.
 int GetAreaMultiplicity(const TIBF_File* file, const TIBF_Area* area);
 // The sum of the counted items' counts, 1 for a count of 0 or missing (a negative one is kept).

@@ -12,7 +12,9 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <array>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -130,6 +132,18 @@ std::optional<QString> ChangedJson(const M& model, const NString& stored)
     return text.toString();
 }
 
+// What the counting reading leaves unread: every member of an area target but its area, the bulk
+// of a file's measures text. Members of these names elsewhere in the measures go unread with them;
+// no count reads any.
+constexpr auto kTargetDetails = [] {
+    constexpr auto fields = AreaTarget::JsonFields();
+    std::array<std::string_view, std::tuple_size_v<decltype(fields)> - 1> keys{};
+    size_t at = 0;
+    std::apply([&](const auto&... field) { ((field.key != AreaTarget::kAreaKey ? void(keys[at++] = field.key) : void()), ...); },
+               fields);
+    return keys;
+}();
+
 }
 
 TMeasuresEngine::TMeasuresEngine() : resultProjections(std::make_unique<ProposalResultProjections>()) {}
@@ -167,8 +181,8 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasur
     if (!theFile)
         throw EMeasuresEngineError("The measures engine was given no file.");
     uniqueAreas = std::make_unique<TUniqueAreas>(theFile.get());
-    static constexpr std::string_view kTargetsOnly[] = {TransformationActionV1::kTargetsKey};
-    const jsonparse::LeftOutMembers leftOut = reading == TMeasuresReading::ForCounting ? kTargetsOnly : jsonparse::LeftOutMembers{};
+    const jsonparse::LeftOutMembers leftOut =
+        reading == TMeasuresReading::ForCounting ? jsonparse::LeftOutMembers(kTargetDetails) : jsonparse::LeftOutMembers{};
     auto measures = measuresengine::MeasuresFromJSON(theFile->FileMeasures().GetValueOrDefault(), leftOut);
     auto proposals = measuresengine::ProposalsFromJSON(theFile->FileProposals().GetValueOrDefault(), leftOut);
     // The counts need no stage: a list of many files reads each file's configuration once, itself.

@@ -45,9 +45,9 @@ struct TRecommendedNoteInfo {
 enum class TScopeKind { File = 0, Area = 1, Class = 2, None = 3 };
 
 // How much of a file's measures SetFile reads: all of them, or what their counts need (the measures,
-// the proposals and the recommendation notes), without the areas each transformation reaches. An
-// engine bound for counting answers only those counts, reads neither the file's configuration nor
-// its stage, and never writes the file.
+// the proposals and the recommendation notes), of the areas each transformation reaches only which
+// they are. An engine bound for counting answers only those counts, reads neither the file's
+// configuration nor its stage, and never writes the file.
 enum class TMeasuresReading { Whole, ForCounting };
 
 class TMeasuresEngine {
@@ -136,9 +136,12 @@ public:
                          const QString& measureID, const QString& fundingSourceName);
     void UpdateItemLifetime(const QString& itemID, double newLifetime, const QString& measureID);
     void UpdateItemMultiplier(const QString& itemID, double newMultiplier, const QString& measureID);
-    int GetRecommendedNoteCount() const;
-    // The recommendation notes of the collector measures; a note that a parted recommendation
-    // carries in several of its parts is one note, listed once.
+    // The recommendation notes of the collector measures whose recommendation stands somewhere in
+    // the file, items as counted for the stage (what stands nowhere counts nowhere); a note that a
+    // parted recommendation carries in several of its parts is one note, listed once. The count
+    // takes the stage from its caller, as the counting reading knows none; the list is of the
+    // engine's own stage.
+    int GetRecommendedNoteCount(int stageID) const;
     std::vector<TRecommendedNoteInfo> GetRecommendedNotes() const;
     // Writes the note of a recommendation, and of every part of it that carried the same note;
     // whether the recommendation is there.

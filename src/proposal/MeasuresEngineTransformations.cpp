@@ -7,8 +7,10 @@
 #include "model/ClassMappingHelpers.h"
 #include "orm/AreaItemStrings.h"
 #include "platform/core/Guid.h"
+#include "proposal/StandingTargets.h"
 
 #include <QSet>
+#include <optional>
 
 namespace {
 
@@ -293,15 +295,21 @@ bool ShareNote(const TransformationV1& a, const TransformationV1& b)
     return a.actionV1->note == b.actionV1->note && guid::AreKin(a.id, b.id);
 }
 
-// Collector transformations that carry a recommendation note, in file order; a note its parted
-// recommendation carries in several parts once, with the first of them.
+// Collector transformations that carry a recommendation note and stand somewhere, items as counted
+// for the stage, in file order; a note its parted recommendation carries in several parts once,
+// with the first part of them that stands.
 template <class Visit>
-void ForEachNotedRecommendation(const std::vector<Measure*>& collectors, Visit visit)
+void ForEachNotedRecommendation(const std::vector<Measure*>& collectors, const TIBF_File* file, int stageID, Visit visit)
 {
+    std::optional<measuresengine::TStandingTargets> standing;  // made at the first note: most files carry none
     for (const Measure* m : collectors) {
         std::vector<const TransformationV1*> visited;
         for (const auto& t : m->transformations) {
             if (!t || !CarriesNote(*t))
+                continue;
+            if (!standing)
+                standing.emplace(file, stageID);
+            if (!standing->Stands(*m, *t))
                 continue;
             if (std::any_of(visited.begin(), visited.end(), [&](const TransformationV1* seen) { return ShareNote(*seen, *t); }))
                 continue;
@@ -313,17 +321,17 @@ void ForEachNotedRecommendation(const std::vector<Measure*>& collectors, Visit v
 
 }
 
-int TMeasuresEngine::GetRecommendedNoteCount() const
+int TMeasuresEngine::GetRecommendedNoteCount(int stageID) const
 {
     int count = 0;
-    ForEachNotedRecommendation(GetCollectorMeasures(), [&](const Measure&, const TransformationV1&) { ++count; });
+    ForEachNotedRecommendation(GetCollectorMeasures(), fileRef.get(), stageID, [&](const Measure&, const TransformationV1&) { ++count; });
     return count;
 }
 
 std::vector<TRecommendedNoteInfo> TMeasuresEngine::GetRecommendedNotes() const
 {
     std::vector<TRecommendedNoteInfo> notes;
-    ForEachNotedRecommendation(GetCollectorMeasures(), [&](const Measure& m, const TransformationV1& t) {
+    ForEachNotedRecommendation(GetCollectorMeasures(), fileRef.get(), lastFileStageID, [&](const Measure& m, const TransformationV1& t) {
         const auto item = RecommendedItem(t.actionV1->jsonObject);
         notes.push_back({m.id, t.id, t.actionV1->note, item ? item->Name() : QString()});
     });

@@ -44,7 +44,7 @@ void InstallMeasuresEngineExtensions(TFOApplication& application)
         try {
             TMeasuresEngine engine;
             engine.SetFile(std::const_pointer_cast<TIBF_File>(std::static_pointer_cast<const TIBF_File>(file.shared_from_this())));
-            return engine.GetRecommendedNoteCount();
+            return engine.GetRecommendedNoteCount(engine.LastFileStageID());
         } catch (const std::exception& e) {
             trace::Write(QStringLiteral("Note count - the measures of a file cannot be read: %1").arg(QString::fromUtf8(e.what())));
             return 0;

@@ -6,6 +6,8 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal/MeasuresEngineInternals.h"
 
+#include <algorithm>
+
 namespace measuresengine {
 
 namespace {
@@ -48,6 +50,15 @@ const TIBF_Area* TStandingTargets::AreaOf(const Measure& measure, const Transfor
         return nullptr;
     const QString hash = ReplacedHash(measure, transformation);
     return hash.isEmpty() || itemsInAreas.contains(ItemKey(target.areaCompareID, hash)) ? area.get() : nullptr;
+}
+
+bool TStandingTargets::Stands(const Measure& measure, const TransformationV1& transformation) const
+{
+    if (!transformation.actionV1)
+        return false;
+    const auto& targets = transformation.actionV1->targets;
+    return std::any_of(targets.begin(), targets.end(),
+                       [&](const auto& target) { return target && AreaOf(measure, transformation, *target); });
 }
 
 QString TStandingTargets::ReplacedHash(const Measure& measure, const TransformationV1& transformation)

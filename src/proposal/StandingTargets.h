@@ -37,6 +37,8 @@ public:
     // transformation replaces is not in it.
     const TIBF_Area* AreaOf(const Measure& measure, const TransformationV1& transformation,
                             const AreaTarget& target) const;
+    // Whether the transformation stands anywhere: one of its targets does.
+    bool Stands(const Measure& measure, const TransformationV1& transformation) const;
 
 private:
     // The hash of the existing item the transformation depends on; empty when it depends on none.

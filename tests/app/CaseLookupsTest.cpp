@@ -61,7 +61,7 @@ TEST_F(CaseLookups, StageTestsAndProgress)
     GetFileStageProgress(file.get(), done, total);
     EXPECT_EQ(std::pair(done, total), std::pair(3, 3));
     SetStage(*outside, ItemState::hisInstallFailed);
-    GetFileStageProgressForHash(file.get(), outside->AreaItemHashID(), done, total);
+    GetFileStageProgressForHash(file.get(), outside->AreaItemHashID(), {CompareIDText(*area)}, done, total);
     EXPECT_EQ(std::pair(done, total), std::pair(6, 6));  // both items share the empty hash
 
     area->SetAreaCount(-2);
@@ -111,7 +111,7 @@ TEST_F(CaseLookups, AHashsProgressLeavesOutDeletedAreasAndItems)
     ASSERT_TRUE(IsAreaItemDeleted(*deletedCopy));
 
     int done = -1, total = -1;
-    GetFileStageProgressForHash(file.get(), deletedCopy->AreaItemHashID(), done, total);
+    GetFileStageProgressForHash(file.get(), deletedCopy->AreaItemHashID(), {CompareIDText(*open), CompareIDText(*gone)}, done, total);
     EXPECT_EQ(std::pair(done, total), std::pair(0, 1));
     GetFileStageProgress(file.get(), done, total);
     EXPECT_EQ(std::pair(done, total), std::pair(0, 1));

@@ -17,6 +17,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal/ProposalExtensions.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
 #include <functional>
@@ -322,11 +323,16 @@ TEST_F(MeasuresEngineTest, TransformationsTargetsAndCosts)
     EXPECT_EQ(measureCount, 2);
     EXPECT_EQ(measureID, m);
 
+    // A note counts where its recommendation stands: the lamp added in area 1 does, the exchange
+    // of an item that is in none of the file's areas does not.
     engine.GetTransformation(m, exchange)->actionV1->note = QStringLiteral("Check wiring");
-    EXPECT_EQ(engine.GetRecommendedNoteCount(), 1);
+    engine.AppendAreaTargetCount(exchange, m, AreaId(2), 1);
+    EXPECT_EQ(engine.GetRecommendedNoteCount(engine.LastFileStageID()), 0);
+    engine.GetTransformation(m, add)->actionV1->note = QStringLiteral("Check wiring");
+    EXPECT_EQ(engine.GetRecommendedNoteCount(engine.LastFileStageID()), 1);
     const auto notes = engine.GetRecommendedNotes();
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].recommendedItemName, QStringLiteral("LED"));
+    EXPECT_EQ(notes[0].recommendedItemName, QStringLiteral("Lamp"));
 }
 
 TEST_F(MeasuresEngineTest, RemovalsAndHashChangesReachEveryTransformation)
@@ -716,8 +722,8 @@ TEST_F(MeasuresEngineTest, RecommendationNotesCountAmongTheFilesNotes)
                 t->actionV1->note = QStringLiteral("Fit a sensor");
     engine.UpdateFile();
     InstallMeasuresEngineExtensions(application);
-    ASSERT_GT(engine.GetRecommendedNoteCount(), 0);
-    EXPECT_EQ(GetFileNoteCount(file.get()), engine.GetRecommendedNoteCount());
+    ASSERT_GT(engine.GetRecommendedNoteCount(engine.LastFileStageID()), 0);
+    EXPECT_EQ(GetFileNoteCount(file.get()), engine.GetRecommendedNoteCount(engine.LastFileStageID()));
     SetRecommendedNoteCounter(nullptr);
 }
 
@@ -725,8 +731,9 @@ TEST_F(MeasuresEngineTest, RecommendationNotesCountAmongTheFilesNotes)
 
 namespace {
 
-// An engine bound for counting gives the counts the whole reading gives, without the areas the
-// transformations reach, and refuses to write them back.
+// An engine bound for counting gives the counts the whole reading gives, its notes those whose
+// recommendation stands (B's addition, not the exchange of an item the file lacks), from only which
+// areas the transformations reach, and refuses to write them back.
 TEST_F(MeasuresEngineTest, AnEngineBoundForCountingCountsAsTheWholeReadingAndNeverWrites)
 {
     QString noted;
@@ -747,12 +754,22 @@ TEST_F(MeasuresEngineTest, AnEngineBoundForCountingCountsAsTheWholeReadingAndNev
     counting.SetFile(file, TMeasuresReading::ForCounting);
     EXPECT_EQ(counting.GetMeasures().items.size(), whole.GetMeasures().items.size());
     EXPECT_EQ(counting.GetProposals().items.size(), 2u);
-    EXPECT_EQ(counting.GetRecommendedNoteCount(), whole.GetRecommendedNoteCount());
-    EXPECT_GT(whole.GetRecommendedNoteCount(), 0);
-    for (const auto& m : counting.GetMeasures().items)
-        for (const auto& t : m->transformations)
-            if (t && t->actionV1)
-                EXPECT_TRUE(t->actionV1->targets.empty());
+    EXPECT_EQ(counting.GetRecommendedNoteCount(whole.LastFileStageID()), whole.GetRecommendedNoteCount(whole.LastFileStageID()));
+    EXPECT_EQ(whole.GetRecommendedNoteCount(whole.LastFileStageID()), 1);
+    // Of the areas each transformation reaches it keeps only which they are.
+    const auto areasOf = [](TMeasuresEngine& read) {
+        QStringList areas;
+        for (const auto& m : read.GetMeasures().items)
+            for (const auto& t : m->transformations)
+                if (t && t->actionV1)
+                    for (const auto& target : t->actionV1->targets)
+                        areas << QStringLiteral("%1 x%2").arg(target->areaCompareID).arg(target->count);
+        return areas;
+    };
+    QStringList areasOnly = areasOf(whole);
+    ASSERT_FALSE(areasOnly.isEmpty());
+    areasOnly.replaceInStrings(QRegularExpression(QStringLiteral(" x\\d+$")), QStringLiteral(" x0"));
+    EXPECT_EQ(areasOf(counting), areasOnly);
 
     EXPECT_THROW(counting.UpdateFile(), EMeasuresEngineError);
     EXPECT_EQ(file->FileMeasures().Value(), stored);

@@ -1,17 +1,21 @@
 // The home screen on real widgets: the files newest first with their rows, the counts and the word
 // filter, the done badge, Delete only for new local files, directions and opening a file.
 #include "app/AppFixture.h"
+#include "app/CaseLookups.h"
 #include "app/CaseEdits.h"
 #include "app/ScriptedMessageService.h"
 #include "components/FOListView.h"
 #include "model/Entities.h"
 #include "model/json/StageModels.h"
+#include "orm/AreaItemStrings.h"
 #include "platform/rtti/Object.h"
+#include "proposal/MeasuresEngine.h"
 #include "screens/start/Home.h"
 #include "screens/start/OpenViewUrl.h"
 #include "shell/SearchHeaders.h"
 #include "support/WaitFor.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -288,6 +292,47 @@ TEST_F(HomeScreen, SummaryCountsOnlyOpenToDos)
     App().SaveAnchor();
     EnterHome();
     EXPECT_TRUE(List().Items()[0]->DataText(QStringLiteral("TextBottom")).endsWith(QStringLiteral("    2 Open To Dos")));
+}
+
+// A file's note count holds the note of a recommendation only where the recommendation stands: a
+// fan added in a room whose room is deleted (its target kept) counts no note, one in a room that
+// stands does; the file's own note counts either way.
+TEST_F(HomeScreen, TheNoteCountLeavesOutTheNoteOfARecommendationThatStandsNowhere)
+{
+    const auto addFile = [&](const QString& company, double day, bool roomDeleted) {
+        const auto file = AddFile(FileSpec(company, day));
+        auto room = TBOBaseObject::Create<TIBF_Area>();
+        room->SetName(QStringLiteral("Boiler room"));
+        room->SetCompareID(QUuid::createUuid());
+        room->Set_File(file);
+        file->Areas().Add(room);
+        file->SetFileNotes(NString(QStringLiteral(R"({"photoNotes":[],"textNotes":[{"id":"T1","hash":"","text":"gate code 4411"}]})")));
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        Measure library;
+        library.title = QStringLiteral("Ventilation");
+        const QString measure = engine.AddMeasure(library, false);
+        auto fan = TBOBaseObject::Create<TIBF_AreaItem>();
+        fan->SetName(QStringLiteral("Exhaust Fan"));
+        fan->SetClassIdentifier(QStringLiteral("Ventilation"));
+        const QString added = engine.AppendAddItem(SerializeAreaItemToBase64(fan), measure);
+        engine.AppendAreaTargetCount(added, measure, CompareIDText(*room), 1);
+        engine.GetTransformation(measure, added)->actionV1->note = QStringLiteral("Mount it above the door");
+        engine.UpdateFile();
+        App().SaveAnchor();
+        if (roomDeleted)
+            App().RemoveArea(file, room);
+        App().SaveAnchor();
+    };
+    addFile(QStringLiteral("Harbor Bakery"), 46010, false);
+    addFile(QStringLiteral("Elm Laundry"), 46000, true);
+    EnterHome();
+    const auto notesOf = [&](const QString& company) {
+        const int row = int(Companies().indexOf(company));
+        return row < 0 ? QString() : QRegularExpression(QStringLiteral("    (\\d+ Notes)    ")).match(Summary(row)).captured(1);
+    };
+    EXPECT_EQ(notesOf(QStringLiteral("Harbor Bakery")), QStringLiteral("2 Notes"));
+    EXPECT_EQ(notesOf(QStringLiteral("Elm Laundry")), QStringLiteral("1 Notes"));
 }
 
 // Home fills its list again as the filter is typed and when it is entered again; a row made before

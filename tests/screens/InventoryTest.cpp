@@ -569,6 +569,66 @@ TEST_F(InventoryScreen, InstallMarkingByHistoryShowsPercentagesAndHidesWhatIsDon
     EXPECT_EQ(Det1(RowOf(QStringLiteral("Sales Floor"))), QStringLiteral("Recommended items (100.00% installed)"));
 }
 
+// A lamp replaced in one room and not in the others stands in two rows; each row shows what is
+// finished of its own copies (installed and failed alike) and hides when they all are, whichever
+// room holds the replacement.
+TEST_F(InventoryScreen, EachRowOfAnItemShowsAndHidesByItsOwnCopiesInstalled)
+{
+    using S = JSONModel_AreaItemHistoryItemState;
+    const struct {
+        const char* name;
+        int replacedRoom;
+        QStringList rows;  // each Lamp row: its count and its line, the replaced copies' row first
+        QString left;      // the row that stays with the finished ones hidden
+    } cases[] = {
+        {"replaced in room 1",
+         1,
+         {"6: Recommended item (100.00% installed)", "5: Recommended item (60.00% installed)"},
+         "5: Recommended item (60.00% installed)"},
+        {"replaced in room 3",
+         3,
+         {"3: Recommended item (100.00% installed)", "8: Recommended item (75.00% installed)"},
+         "8: Recommended item (75.00% installed)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddFile(FT::InstallationDataNoTransformations, false);
+        // Room 1 x2 with 3 lamps installed, room 2 with 2 not installed, room 3 x3 with 1 failed:
+        // 9 of 11 finished in the file.
+        const std::shared_ptr<TIBF_Area> rooms[] = {AddArea(QStringLiteral("Room 1"), 11, 2), AddArea(QStringLiteral("Room 2"), 12),
+                                                    AddArea(QStringLiteral("Room 3"), 13, 3)};
+        AddItem(rooms[0], QStringLiteral("Lamp"), 3, QStringLiteral("HASH-LAMP"), S::hisInstalled);
+        AddItem(rooms[1], QStringLiteral("Lamp"), 2, QStringLiteral("HASH-LAMP"), S::hisNotInstalled);
+        AddItem(rooms[2], QStringLiteral("Lamp"), 1, QStringLiteral("HASH-LAMP"), S::hisInstallFailed);
+        {
+            TMeasuresEngine engine;
+            engine.SetFile(file);
+            Measure lighting;
+            lighting.title = QStringLiteral("Lighting");
+            measure = engine.AddMeasure(lighting, false);
+            const QString led = engine.AppendExchangeItem(QStringLiteral("HASH-LAMP"), ItemText(QStringLiteral("LED Lamp")), measure);
+            engine.AppendAreaTargetCount(led, measure, CompareIDText(*rooms[c.replacedRoom - 1]), c.replacedRoom == 1 ? 3 : 1);
+            engine.UpdateFile();
+        }
+        App().SaveAnchor();
+        Enter();
+        const auto lampRows = [&] {
+            QStringList rows;
+            for (int row = 0; row < List().Items().Count(); ++row)
+                if (List().Items()[row]->Text == QLatin1String("Lamp"))
+                    rows << ButtonOf(row, "ButtonMiddleLeft").ForegroundGlyph + QStringLiteral(": ") + Det1(row);
+            return rows;
+        };
+        EXPECT_EQ(lampRows(), c.rows);
+
+        QTest::mouseClick(screen->SearchHeader1->chbAdditional, Qt::LeftButton);
+        ASSERT_TRUE(screen->SearchHeader1->chbAdditional->isChecked());
+        EXPECT_EQ(lampRows(), QStringList{c.left});
+        QTest::mouseClick(screen->SearchHeader1->chbAdditional, Qt::LeftButton);
+        Leave();
+    }
+}
+
 TEST_F(InventoryScreen, TheAreaCountPopupStepsCapsAndStoresTheCount)
 {
     AddFile(FT::SiteAssessmentData, false);

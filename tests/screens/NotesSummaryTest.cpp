@@ -129,6 +129,13 @@ TEST_F(NotesSummary, ARecommendationNoteItsPartsCarryIsListedOnceAndChangedInEve
     const QString note = QStringLiteral("Use 4000K, ceiling is low");
     const QString office = QStringLiteral("{A0000000-0000-0000-0000-000000000001}");
     const QString hall = QStringLiteral("{A0000000-0000-0000-0000-000000000002}");
+    // The lamp and the pump in the office (the boiler room) and in the hall, where the lamp is
+    // renamed below: every part of the recommendations stands.
+    file->Areas().At(0)->SetCompareID(QUuid(office));
+    auto hallArea = NewArea(file);
+    hallArea->SetCompareID(QUuid(hall));
+    NewItem(hallArea, QStringLiteral("Lamp"))->SetAreaItemHashID(QStringLiteral("HASH-LAMP-2"));
+    NewItem(hallArea, QStringLiteral("Pump"))->SetAreaItemHashID(QStringLiteral("HASH-PUMP"));
     auto led = TBOBaseObject::Create<TIBF_AreaItem>();
     led->SetName(QStringLiteral("LED Panel"));
     led->SetClassIdentifier(QStringLiteral("Lighting"));
@@ -206,6 +213,9 @@ TEST_F(NotesSummary, LikeNotesOfRecommendationsWhoseIdsEndAlikeAreTwoNotesChange
         item->SetClassIdentifier(QStringLiteral("Lighting"));
         return SerializeAreaItemToBase64(item);
     };
+    const QString room = QStringLiteral("{A0000000-0000-0000-0000-000000000001}");
+    // Both exchanges stand: the lamp and the pump they replace are in the boiler room.
+    file->Areas().At(0)->SetCompareID(QUuid(room));
     QString measure;
     {
         TMeasuresEngine engine;
@@ -214,11 +224,11 @@ TEST_F(NotesSummary, LikeNotesOfRecommendationsWhoseIdsEndAlikeAreTwoNotesChange
         library.title = QStringLiteral("Retrofit");
         measure = engine.AddMeasure(library, false);
         // The exchanges under the ids the service's library measure gave them.
-        for (const auto& [id, hash, name] : {std::tuple{ledID, "HASH-LAMP", "LED Panel"}, std::tuple{fanID, "HASH-FAN", "Fan"}}) {
+        for (const auto& [id, hash, name] : {std::tuple{ledID, "HASH-LAMP", "LED Panel"}, std::tuple{fanID, "HASH-PUMP", "Fan"}}) {
             TransformationV1* t = engine.GetTransformation(measure, engine.AppendExchangeItem(hash, itemText(name), measure));
             t->id = id;
             t->actionV1->note = note;
-            engine.AppendAreaTargetCount(id, measure, QStringLiteral("{A0000000-0000-0000-0000-000000000001}"), 1);
+            engine.AppendAreaTargetCount(id, measure, room, 1);
         }
         engine.UpdateFile();
     }
@@ -236,6 +246,52 @@ TEST_F(NotesSummary, LikeNotesOfRecommendationsWhoseIdsEndAlikeAreTwoNotesChange
     stored.SetFile(file);
     EXPECT_EQ(stored.GetTransformation(measure, ledID)->actionV1->note, "Check wiring, LED driver");
     EXPECT_EQ(stored.GetTransformation(measure, fanID)->actionV1->note, note);
+}
+
+// A recommendation counts its note where it stands: a fan added in the boiler room lists its note
+// while the room stands, and neither lists nor counts it once the room is deleted (the fan's target
+// kept), as no recommendation row shows it then.
+TEST_F(NotesSummary, ANoteOfARecommendationThatStandsNowhereIsNeitherListedNorCounted)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "boiler room deleted " << deleted);
+        file = NewFile();
+        auto room = NewArea(file);
+        room->SetName(QStringLiteral("Boiler room"));
+        room->SetCompareID(QUuid(QStringLiteral("{A0000000-0000-0000-0000-000000000003}")));
+        NewItem(room, QStringLiteral("Pump"));
+        file->SetFileNotes(Notes({}, {TextNote(QStringLiteral("T1"), QString(), QStringLiteral("gate code 4411"))}));
+        {
+            TMeasuresEngine engine;
+            engine.SetFile(file);
+            Measure library;
+            library.title = QStringLiteral("Ventilation");
+            const QString measure = engine.AddMeasure(library, false);
+            auto fan = TBOBaseObject::Create<TIBF_AreaItem>();
+            fan->SetName(QStringLiteral("Exhaust Fan"));
+            fan->SetClassIdentifier(QStringLiteral("Ventilation"));
+            const QString added = engine.AppendAddItem(SerializeAreaItemToBase64(fan), measure);
+            engine.AppendAreaTargetCount(added, measure, CompareIDText(*room), 1);
+            engine.GetTransformation(measure, added)->actionV1->note = QStringLiteral("Mount it above the door");
+            engine.UpdateFile();
+        }
+        App().SaveAnchor();
+        if (deleted)
+            App().RemoveArea(file, room);
+        Enter();
+        QStringList texts;
+        for (const auto& row : summary->Controller().FilteredRows())
+            texts << row->Text;
+        if (deleted) {
+            EXPECT_EQ(Count(), "1 note");
+            EXPECT_EQ(texts, QStringList{"gate code 4411"});
+        } else {
+            EXPECT_EQ(Count(), "2 notes");
+            EXPECT_EQ(texts, (QStringList{"gate code 4411", "Mount it above the door"}));
+            EXPECT_EQ(Lines(QStringLiteral("det2")).last(), "On recommended item: Exhaust Fan");
+        }
+        ASSERT_TRUE(App().presentationController.PresentView(V::CaseData));
+    }
 }
 
 class PhotoDeviceScreen : public NotesFixture {

@@ -173,12 +173,14 @@ struct AreaTarget {
     bool isOperatingScheduleChanged = false;
     double newOperatingSchedule = 0;
     double newOperatingScheduleInPeak = 0;
+    // The key of the area it stands in.
+    static constexpr std::string_view kAreaKey = "areaCompareID";
 
     static constexpr auto JsonFields()
     {
         using M = AreaTarget;
         using jsonmodel::Field;
-        return std::tuple(Field("areaCompareID", &M::areaCompareID), Field("count", &M::count),
+        return std::tuple(Field(kAreaKey, &M::areaCompareID), Field("count", &M::count),
                           Field("usedInProposal", &M::usedInProposal), Field("controlTargets", &M::controlTargets),
                           Field("availableIndicator", &M::availableIndicator),
                           Field("installationDateTime", &M::installationDateTime),
@@ -208,8 +210,6 @@ struct TransformationActionV1 {
     double estimatedUnitLifetimeYears = 0;
     QString note;
     OwnedList<AreaTarget> targets;
-    // The key of the areas it reaches: by far the bulk of a file's measures text.
-    static constexpr std::string_view kTargetsKey = "targets";
 
     static constexpr auto JsonFields()
     {
@@ -230,7 +230,7 @@ struct TransformationActionV1 {
                           Field("unitInstallationTax", &M::unitInstallationTax), Field("incentive", &M::incentive),
                           Field("selectedFundingSourceName", &M::selectedFundingSourceName),
                           Field("estimatedUnitLifetimeYears", &M::estimatedUnitLifetimeYears),
-                          Field("note", &M::note), Field(kTargetsKey, &M::targets));
+                          Field("note", &M::note), Field("targets", &M::targets));
     }
 };
 

@@ -98,7 +98,9 @@ void FillExisting(TFOListView& list, const TItemLookup& lookup, const TAllItemsC
         QString det1;
         if (history) {
             int installed = 0, total = 0;
-            GetFileStageProgressForHash(&context.file, entry.itemHash, installed, total);
+            // The row's own copies: an item parted into a replaced row and one without a
+            // replacement shows and hides each part by what is finished of it.
+            GetFileStageProgressForHash(&context.file, entry.itemHash, entry.occurenceAreas, installed, total);
             if (context.hideFinished && installed == total)
                 continue;
             color = GetInstallRowColor(alternate, !entry.isExistingItem, entry.optionIndex, entry.hasRecommendation,

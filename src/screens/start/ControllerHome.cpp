@@ -332,7 +332,7 @@ QString TControllerHome::GetFileSummary(const std::shared_ptr<TIBF_File>& file, 
         .arg(application.GetAreaCount(*file))
         .arg(engine.GetMeasures().items.size())
         .arg(engine.GetProposals().items.size())
-        .arg(GetFileOwnNoteCount(file.get()) + engine.GetRecommendedNoteCount())
+        .arg(GetFileOwnNoteCount(file.get()) + engine.GetRecommendedNoteCount(stageID))
         .arg(openToDos);
 }
 

@@ -38,8 +38,9 @@ rtti::ObjectPtr FindOrCreateObject(const rtti::ClassInfo& cls, const QString& id
     return object;
 }
 
-// The downloaded file as the user knows it, from what the service lists of it: its client and street
-// with its kind, or the service's id where it names no client.
+// The downloaded file as the user knows it, from what the service lists of it, named as an uploaded
+// file is: its client and street with its kind and number; the service's id stands in for a number
+// it does not list where nothing else names the file.
 QString DescriptorLabel(const TRVXModel_FileDescriptor& descriptor)
 {
     QStringList names;
@@ -47,11 +48,18 @@ QString DescriptorLabel(const TRVXModel_FileDescriptor& descriptor)
         names << descriptor.clientInfo->company.trimmed() << descriptor.clientInfo->street.trimmed();
     names.removeAll(QString());
     const QString named = names.join(QStringLiteral(", "));
+    QString number = descriptor.fileInfo ? descriptor.fileInfo->fileId.trimmed() : QString();
+    if (number.isEmpty() && named.isEmpty())
+        number = descriptor.id;
     const std::string typeName = descriptor.FileType().toStdString();
     const auto type = std::find(kFileTypeNames.begin(), kFileTypeNames.end(), typeName);
-    if (type == kFileTypeNames.end())
-        return named.isEmpty() ? QStringLiteral("(file %1)").arg(descriptor.id) : named;
-    return FileNoticeLabel({named, TSyncFileOutcome::NotSent, QString(), named.isEmpty() ? descriptor.id : QString(),
+    if (type == kFileTypeNames.end()) {
+        if (number.isEmpty())
+            return named;
+        const QString inBrackets = QStringLiteral("(file %1)").arg(number);
+        return named.isEmpty() ? inBrackets : named + u' ' + inBrackets;
+    }
+    return FileNoticeLabel({named, TSyncFileOutcome::NotSent, QString(), number,
                             TEnumFileType(type - kFileTypeNames.begin()), TSyncCause(), QUuid()});
 }
 
@@ -89,8 +97,9 @@ void TRVXSyncThread::GetFilesStage()
             // The one file is named: the run stops at it, and its copy on the device stays as it was.
             isSuccess = false;
             NameFailure();
-            stageCause = stageCause.WithDownload(DescriptorLabel(descriptor));
-            errorString = QStringLiteral("The file %1 could not be downloaded: ").arg(descriptor.id) + errorString;
+            const QString label = DescriptorLabel(descriptor);
+            stageCause = stageCause.WithDownload(label);
+            errorString = QStringLiteral("The file %1 could not be downloaded: ").arg(label) + errorString;
             DoStageProgress(currentStage, errorString, false, SyncFailureSentence(stageCause));
             break;
         }

@@ -214,7 +214,8 @@ TEST_F(SyncFilesTest, AFileThatDoesNotArriveMergesNothing)
     service.Fail("Files/File", "500", 4);
     const RecordedEvents events = Run({S::rvxssConnect, S::rvxssGetFiles, S::rvxssPostDownloadActivities});
     EXPECT_TRUE(events.lines.contains(
-        "progress GetFiles -: The file FILE-1 could not be downloaded: Exception: HTTP/1.1 500 Internal Server Error"))
+        "progress GetFiles -: The file Harbor Bakery, 1 Dock St (Site Assessment, file 1001) could not be downloaded: "
+        "Exception: HTTP/1.1 500 Internal Server Error"))
         << events.lines.join(u'\n').toStdString();
     EXPECT_EQ(events.lines.last(), "end GetFiles after GetFiles failed");
     EXPECT_TRUE(Files().empty());
@@ -998,7 +999,8 @@ INSTANTIATE_TEST_SUITE_P(
         AfterUploadFault{"Files/AssignedFiles", "500", "500 Internal Server Error",
                          {TSyncFailure::ServiceError, "500 Internal Server Error"}},
         AfterUploadFault{"Files/File", "close", "REST request failed",
-                         TSyncCause(TSyncFailure::Unreachable).WithDownload("Harbor Bakery, 1 Dock St (Site Assessment)")}));
+                         TSyncCause(TSyncFailure::Unreachable)
+                             .WithDownload("Harbor Bakery, 1 Dock St (Site Assessment, file 1001)")}));
 
 // Each failed exchange is read once, where it failed, as one cause: the stage line, the run's plain
 // failure and the log's "Failed:" line name that cause and no other. A run that stops before the
@@ -1091,7 +1093,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Every token request is answered 200: the service refuses the session, not the password,
         // on the first file's download, which is named.
         ExchangeFault{"Files/File", "401",
-                      TSyncCause(TSyncFailure::SessionRefused).WithDownload("Harbor Bakery, 1 Dock St (Site Assessment)"),
+                      TSyncCause(TSyncFailure::SessionRefused)
+                          .WithDownload("Harbor Bakery, 1 Dock St (Site Assessment, file 1001)"),
                       "The session was not accepted: the service answered 401 Unauthorized after a sign-in it had "
                       "accepted"},
         ExchangeFault{"Files/AssignedFiles", "notjson", TSyncFailure::UnusableAnswer,
@@ -1109,11 +1112,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "ITEM-1.jpg\" cannot be read", false},
         // One file's improper answer: the file is named, the others are not blamed.
         ExchangeFault{"Files/File?id=FILE-2", "notjson",
-                      TSyncCause(TSyncFailure::UnusableAnswer).WithDownload("Elm Street Laundry, 1 Dock St (Site Assessment)"),
-                      "The file FILE-2 could not be downloaded: Unexpected answer from the service: no JSON"},
+                      TSyncCause(TSyncFailure::UnusableAnswer)
+                          .WithDownload("Elm Street Laundry, 1 Dock St (Site Assessment, file 1002)"),
+                      "The file Elm Street Laundry, 1 Dock St (Site Assessment, file 1002) could not be downloaded: "
+                      "Unexpected answer from the service: no JSON"},
         // Not the file sent up in the run, which the service then answers with. It ends the run at once.
         ExchangeFault{"Files/File?id=FILE-1", "foreign",
-                      {TSyncFailure::DownloadUnmergeable, {}, {"Harbor Bakery, 1 Dock St (Site Assessment)"}},
+                      {TSyncFailure::DownloadUnmergeable, {}, {"Harbor Bakery, 1 Dock St (Site Assessment, file 1001)"}},
                       "The file FILE-1 cannot be merged: The document holds a TFOSettings", false}),
     [](const auto& info) {
         std::string name = std::string(info.param.route) + "_" + info.param.kind;

@@ -226,12 +226,13 @@ TEST_F(FaultRoad, AFailedSignInFailedUploadsAndDroppedDownloadsKeepEverythingFor
     ASSERT_TRUE(RunSynchronisation());
     EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Sync Failed");
     EXPECT_TRUE(TextOf(QStringLiteral("lblSuccess"))
-                    .startsWith(QStringLiteral("The file Harbor Bakery, 1 Dock St (Site Assessment) could not be "
-                                               "downloaded: the service could not be reached or did not answer; any "
-                                               "copy of it already on this device is kept.")))
+                    .startsWith(QStringLiteral("The file Harbor Bakery, 1 Dock St (Site Assessment, file 1001) could "
+                                               "not be downloaded: the service could not be reached or did not "
+                                               "answer; any copy of it already on this device is kept.")))
         << TextOf(QStringLiteral("lblSuccess")).toStdString();
     EXPECT_TRUE(TextOf(QStringLiteral("memStatus"))
-                    .contains(QStringLiteral("Failed: The file FILE-1 could not be downloaded: Exception: REST request failed")))
+                    .contains(QStringLiteral("Failed: The file Harbor Bakery, 1 Dock St (Site Assessment, file 1001) "
+                                             "could not be downloaded: Exception: REST request failed")))
         << TextOf(QStringLiteral("memStatus")).toStdString();
     EXPECT_NE(Settings()->LastSync(), lastSync);
     ExpectKept(RestartAndFind(id), false);

@@ -114,7 +114,7 @@ public:
         return QTest::qWaitFor([&] { return Navigation().CurrentView() == view && window->rectWaitMessage->isHidden(); },
                                timeoutMs);
     }
-    bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kRunTimeoutMs)
+    [[nodiscard]] bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kRunTimeoutMs)
     {
         return QTest::qWaitFor(condition, timeoutMs);
     }

@@ -8,9 +8,10 @@
 namespace road {
 
 // The script's value on the proposal screen's report page, once the page has answered.
-inline QVariant EvaluateOnReportPage(FieldDay& day, const QString& script)
+inline QVariant EvaluateOnReportPage(FieldDay& day, const QString& script,
+                                     std::source_location asked = std::source_location::current())
 {
-    return EvaluateOnPage(*ProposalScreen(day)->Browser(false), script);
+    return EvaluateOnPage(*ProposalScreen(day)->Browser(false), script, asked);
 }
 
 // On the proposal screen: the report tab, until the page has read the proposal's figures.

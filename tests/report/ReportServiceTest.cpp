@@ -111,7 +111,8 @@ protected:
     httplib::Result SendWhileUIRuns(const Call& call) const
     {
         auto pending = std::async(std::launch::async, [&] { return Send(call); });
-        WaitFor([&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
+        EXPECT_TRUE(WaitFor([&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000))
+            << call.path << " got no answer while the event loop ran";
         return pending.get();
     }
     // The fixture's server again, with other options.
@@ -565,10 +566,11 @@ TEST_F(ReportServiceTest, AnUploadArrivingSteadilyCompletesWhileClientsConnectAn
         }
     });
     std::string head;
-    WaitFor([&] {
+    // Not ASSERT: the threads above end only once `answered` is set.
+    EXPECT_TRUE(WaitFor([&] {
         head = upload.ReadAnswerHead(std::chrono::milliseconds(1));
         return !head.empty() || upload.ClosedByServer();
-    });
+    }));
     answered = true;
     EXPECT_EQ(head.substr(0, 12), "HTTP/1.1 200") << head;
     // The whole page was handed over (the document is not read back: 4 MB of JSON).

@@ -6,6 +6,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "report/RESTServiceModel.h"
 #include "report/ReportRESTServer.h"
+#include "support/AwaitedAnswer.h"
 #include "support/FreePort.h"
 #include "support/WaitFor.h"
 
@@ -30,17 +31,11 @@ protected:
     }
 };
 
-// Runs a script in the page and returns its result once the page has answered.
-QVariant Evaluate(QWebEnginePage& page, const QString& script)
+// Runs a script in the page and returns its result once the page has answered; a page that never
+// answers fails the test at the line that asked.
+QVariant Evaluate(QWebEnginePage& page, const QString& script, std::source_location asked = std::source_location::current())
 {
-    QVariant result;
-    bool answered = false;
-    page.runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        answered = true;
-    });
-    WaitFor([&] { return answered; }, 30000);
-    return result;
+    return AwaitAnswer([&](TAnswerHandler answer) { page.runJavaScript(script, std::move(answer)); }, script, asked);
 }
 
 class ReportPageBrowserTest : public CaseFileFixture {

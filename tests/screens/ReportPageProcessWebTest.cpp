@@ -14,7 +14,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QTimer>
 #include <QWidget>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,9 +64,10 @@ TEST_F(ReportPageProcessWeb, ThePageLoadsAnswersClearsAndEndsItsProcessWhenFreed
     std::unique_ptr<QWidget> widget(&page->Widget());
     widget->resize(320, 240);
     widget->show();
-    // No process until there is a page to show.
+    // No process until there is a page to show; a question is answered at once, without a value.
     EXPECT_TRUE(PageProcesses().isEmpty());
     EXPECT_FALSE(EvaluateOnPage(*page, QStringLiteral("1")).isValid());
+    EXPECT_TRUE(PageProcesses().isEmpty());
 
     page->LoadReport(pageFile, 8431);
     EXPECT_TRUE(page->Allows(QUrl::fromLocalFile(pageFile)));
@@ -104,11 +107,25 @@ TEST_F(ReportPageProcessWeb, APageWhoseProcessDiedIsBlankUntilTheNextLoad)
     ASSERT_EQ(processes.size(), 1);
     kill(pid_t(processes.front()), SIGKILL);
     ASSERT_TRUE(WaitFor([&] { return !page->HasLoaded(); }, 30000));
+    // Answered at once, without a value: no process is started for it.
     EXPECT_FALSE(EvaluateOnPage(*page, QStringLiteral("1")).isValid());
+    EXPECT_TRUE(PageProcesses().isEmpty());
 
     page->LoadReport(pageFile, 8431);
     ASSERT_TRUE(WaitFor([&] { return page->HasLoaded(); }, 60000));
     EXPECT_EQ(EvaluateOnPage(*page, QStringLiteral("document.getElementById('figure').textContent")).toString(), "Shown");
+}
+
+// A page that never answers fails the test that asked, whatever its later checks make of the
+// missing value; an answer that comes within the wait is taken.
+TEST(PageAnswer, APageThatNeverAnswersFailsTheTestThatAsked)
+{
+    EXPECT_NONFATAL_FAILURE(AwaitAnswer([](TAnswerHandler) {}, QStringLiteral("1"), std::source_location::current(), 100),
+                            "did not answer \"1\" within 100 ms");
+    const QVariant later = AwaitAnswer(
+        [](TAnswerHandler answer) { QTimer::singleShot(10, [answer] { answer(QVariant(2)); }); }, QStringLiteral("2"),
+        std::source_location::current());
+    EXPECT_EQ(later, QVariant(2));
 }
 
 // The program's lines as the process reads them: a load's event names the load it ends, so a
@@ -120,7 +137,7 @@ TEST_F(ReportPageProcessWeb, TheProcessAnswersCommandLinesAndEndsWhenItsInputClo
     process.start(QStringLiteral(QIRA_REPORT_PAGE_PROGRAM), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
     ASSERT_TRUE(process.waitForStarted(30000));
     auto next = [&] {
-        WaitFor([&] { return process.canReadLine(); }, 60000);
+        EXPECT_TRUE(WaitFor([&] { return process.canReadLine(); }, 60000)) << "the process wrote no line";
         return QJsonDocument::fromJson(process.readLine()).object();
     };
     auto send = [&](const QByteArray& line) { process.write(line + '\n'); };

@@ -480,24 +480,27 @@ TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLi
                                                   "accepted the user name and password.");
     const QString sessionLogged = QStringLiteral("The session was not accepted: the service answered 401 Unauthorized "
                                                  "after a sign-in it had accepted");
+    const QString laundryLogged = QStringLiteral("The file Elm Street Laundry, 1 Dock St (Site Assessment, file 1002) could "
+                                                 "not be downloaded: Unexpected answer from the service: no JSON");
     const QString stoppedBefore = QStringLiteral(": not sent, the synchronisation stopped before sending it; your changes "
                                                  "stay on this device and go up with the next synchronisation.");
     const QString photoPath = QDir(GetPhotosFolder()).filePath(QStringLiteral("ITEM-1.jpg"));
     const QString photoUnread = QStringLiteral("The photo of the note \"Photo ITEM-1.jpg\" in Harbor Bakery, 1 Dock St "
                                                "(Site Assessment, file 1001) could not be read on this device.");
-    const QString laundryImproper = QStringLiteral("The file Elm Street Laundry, 1 Dock St (Site Assessment) could not be "
-                                                   "downloaded: the service did not answer properly; any copy of it "
-                                                   "already on this device is kept.");
-    const QString sessionRefusedOnDownload = QStringLiteral("The file Harbor Bakery, 1 Dock St (Site Assessment) could not be "
-                                                            "downloaded: the service did not accept this device's session, "
-                                                            "although it had accepted the user name and password; any copy "
-                                                            "of it already on this device is kept.");
+    const QString laundryImproper = QStringLiteral("The file Elm Street Laundry, 1 Dock St (Site Assessment, file 1002) "
+                                                   "could not be downloaded: the service did not answer properly; any "
+                                                   "copy of it already on this device is kept.");
+    const QString sessionRefusedOnDownload = QStringLiteral("The file Harbor Bakery, 1 Dock St (Site Assessment, file "
+                                                            "1001) could not be downloaded: the service did not accept "
+                                                            "this device's session, although it had accepted the user "
+                                                            "name and password; any copy of it already on this device "
+                                                            "is kept.");
     const QString renewalFailed = QStringLiteral("Signing in again failed: the service answered 500 Internal Server Error.");
     const QString renewalUnreached = QStringLiteral("Signing in again failed: the service could not be reached or did not "
                                                     "answer.");
-    const QString unmergeable = QStringLiteral("The downloaded file Elm Street Laundry, 1 Dock St (Site Assessment) could "
-                                               "not be merged on this device, and any copy of it already on this device "
-                                               "is kept.");
+    const QString unmergeable = QStringLiteral("The downloaded file Elm Street Laundry, 1 Dock St (Site Assessment, "
+                                               "file 1002) could not be merged on this device, and any copy of it "
+                                               "already on this device is kept.");
     struct Case {
         const char* shot;  // empty: no picture
         std::string route;
@@ -514,7 +517,8 @@ TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLi
           "Failed: Photo ITEM-1.jpg: Exception: HTTP/1.1 500 Internal Server Error"},
          "Sync Failed: 1 file not sent", {bakery + stoppedBefore, photoRefused}},
         {"session-refused", "Files/File", "401", "", "Failed: " + sessionRefusedOnDownload,
-         {"Failed: The file FILE-1 could not be downloaded: " + sessionLogged}, "Sync Failed", {sessionRefusedOnDownload}},
+         {"Failed: The file Harbor Bakery, 1 Dock St (Site Assessment, file 1001) could not be downloaded: " + sessionLogged},
+         "Sync Failed", {sessionRefusedOnDownload}},
         {"", "Files/AssignedFiles", "close", "", "Failed: The service could not be reached or did not answer.",
          {"Failed: Exception: REST request failed: the connection broke before the whole answer arrived"}, "Sync Failed",
          {"The service could not be reached or did not answer."}},
@@ -532,8 +536,7 @@ TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLi
          "Sync Complete", {"success"}},
         // One file's download: that file is named, with its copy on the device kept.
         {"download-improper", "Files/File?id=FILE-2", "notjson", "", "Failed: " + laundryImproper,
-         {"Getting Files: The file FILE-2 could not be downloaded: Unexpected answer from the service: no JSON",
-          "Failed: The file FILE-2 could not be downloaded: Unexpected answer from the service: no JSON"},
+         {"Getting Files: " + laundryLogged, "Failed: " + laundryLogged},
          "Sync Failed", {laundryImproper}},
         // The session refused on a file's upload, and the sign-in that was to renew it fails: the
         // renewal is logged on lines of its own, and the run's cause is the sign-in's.

@@ -9,8 +9,13 @@
 #include "cloud/PendingActivities.h"
 #include "cloud/RVXFileActivities.h"
 #include "cloud/StandIn.h"
+#include "screens/account/Account.h"
+#include "screens/account/ServiceMode.h"
+#include "screens/account/SubControllerAccount.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
+#include <QPointer>
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -301,6 +306,48 @@ TEST_F(StartScreens, CopyingTheLogTakesEveryLineOfEveryAttempt)
     EXPECT_EQ(copied.count(QStringLiteral("URL: ") + unreachable), 2);
     EXPECT_EQ(copied.count(QStringLiteral("Processing step 1 of 10\n")), 2);
     EXPECT_EQ(copied.trimmed(), welcome->memStatus->toPlainText().trimmed());
+}
+
+// A device handed to another account in service mode starts Welcome with an empty log: nothing of
+// the previous user's first synchronisation, their name least of all, stays on the screen or goes
+// to the clipboard.
+TEST_F(StartScreens, AWipedDeviceShowsWelcomeWithAnEmptyLog)
+{
+    const auto retype = [](QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    };
+    StandIn service;
+    TAccount account;
+    Navigation().PrepareLateView(TViewEnum::Account);
+    retype(welcome->edtUsername, StandIn::User());
+    retype(welcome->edtPassword, StandIn::Password());
+    retype(welcome->edtURL, service.Address());
+    QTest::mouseClick(welcome->btnFinalizeAccountSetup, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Navigation().CurrentView() == TViewEnum::Home; }))
+        << welcome->memStatus->toPlainText().toStdString();
+    ASSERT_TRUE(welcome->memStatus->toPlainText().contains(QStringLiteral("User: ") + StandIn::User()));
+    ASSERT_FALSE(welcome->rectProgressPanel->isHidden());
+
+    ASSERT_TRUE(Navigation().PresentView(TViewEnum::Account));
+    QTest::mouseClick(account.lblVersion, Qt::LeftButton);
+    QPointer<TSubControllerAccount> dialog = account.Controller().ServiceDialog();
+    ASSERT_TRUE(dialog);
+    retype(dialog->edtServicePassword, kDefaultServiceAccessCode);
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);  // past the warning
+    retype(dialog->edtUserName, QStringLiteral("newtech"));
+    retype(dialog->edtPassword, QStringLiteral("new-pass"));
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Navigation().CurrentView() == TViewEnum::Welcome; }))
+        << messages.questions.join(u'|').toStdString();
+
+    EXPECT_EQ(welcome->edtUsername->text(), "newtech");
+    EXPECT_EQ(welcome->memStatus->toPlainText(), QString());
+    EXPECT_TRUE(welcome->rectProgressPanel->isHidden());
+    QTest::mouseClick(welcome->btnCopyToClipboard, Qt::LeftButton);
+    EXPECT_FALSE(Clipboard().contains(StandIn::User())) << Clipboard().toStdString();
 }
 
 }

@@ -2,25 +2,12 @@
 #pragma once
 
 #include "screens/proposals/ReportPage.h"
-#include "support/WaitFor.h"
+#include "support/AwaitedAnswer.h"
 
-#include <QVariant>
-
-#include <memory>
-
-// The script's value once the page has answered; an invalid value when it never does.
-inline QVariant EvaluateOnPage(TReportPage& page, const QString& script)
+// The script's value once the page has answered (an invalid value where no page runs); a page
+// that never answers fails the test at the line that asked.
+inline QVariant EvaluateOnPage(TReportPage& page, const QString& script,
+                               std::source_location asked = std::source_location::current())
 {
-    // An answer that comes after the wait has given up must find its place still there.
-    struct TAnswer {
-        QVariant value;
-        bool arrived = false;
-    };
-    const auto answer = std::make_shared<TAnswer>();
-    page.Evaluate(script, [answer](const QVariant& value) {
-        answer->value = value;
-        answer->arrived = true;
-    });
-    WaitFor([&] { return answer->arrived; }, 30000);
-    return answer->value;
+    return AwaitAnswer([&](TAnswerHandler answer) { page.Evaluate(script, std::move(answer)); }, script, asked);
 }

@@ -12,7 +12,8 @@
 // soon as the condition holds, so the limit only has to outlast a loaded machine running sanitizers.
 constexpr int kPatienceMs = 60000;
 
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kPatienceMs)
+// Whether the condition came to hold: a test asserts it, or it would go on as if it had.
+[[nodiscard]] inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kPatienceMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -30,7 +31,7 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kPat
 // Runs the event loop until every timer started so far that falls due within `ms` has fired,
 // however slowly the machine runs: due timers fire in the order they fall due, so a timer started
 // now with that interval fires after all of them.
-inline bool LetTimersDueWithinFire(int ms)
+[[nodiscard]] inline bool LetTimersDueWithinFire(int ms)
 {
     QObject context;  // ends the timer with the wait
     bool fired = false;

@@ -11,6 +11,12 @@ namespace standin {
 
 namespace {
 
+// The number the user knows case file n by.
+std::string FileNumber(int n)
+{
+    return std::to_string(1000 + n);
+}
+
 ojson PhotoNote(const std::string& id, const std::string& hash, const std::string& name)
 {
     return {{"id", id}, {"hash", hash}, {"text", "Photo " + name}, {"photoPath", "portal://" + name},
@@ -134,7 +140,7 @@ ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, 
             {"$id", 1},
             {"ID", id(1)},
             {"FileType", "SiteAssessmentData"},
-            {"FileID", std::to_string(1000 + n)},
+            {"FileID", FileNumber(n)},
             {"FileState", "InProgress"},
             {"Program", {{"$typename", "IBF_Program"}, {"$id", 2}, {"ID", kProgramA}}},
             {"ClientInfo", {{"$typename", "IBF_ClientInfo"}, {"$id", 3}, {"ID", id(3)}, {"Company", company},
@@ -152,13 +158,13 @@ ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, 
     return file;
 }
 
-ojson FileDescriptor(const std::string& id, const std::string& company)
+ojson FileDescriptor(int n, const std::string& id, const std::string& company)
 {
     size_t itemCount = 0;
     for (const SiteArea& area : SiteAreas())
         itemCount += area.items.size();
     return {{"id", id},
-            {"fileInfo", {{"fileId", id}, {"fileType", "SiteAssessmentData"}, {"fileState", "InProgress"},
+            {"fileInfo", {{"fileId", FileNumber(n)}, {"fileType", "SiteAssessmentData"}, {"fileState", "InProgress"},
                           {"lastUpdated", "2026-11-02T10:00:00Z"}, {"owner", {{"userID", kUserID}}},
                           {"AssignedTo", ojson::array()}, {"VisibleTo", ojson::array()}}},
             {"programID", kProgramA},

@@ -54,7 +54,7 @@ void AddPrograms(SampleData& data)
 void AddCaseFiles(SampleData& data)
 {
     data.answers["Files/AssignedFiles"] =
-        ojson::array({FileDescriptor("FILE-1", "Harbor Bakery"), FileDescriptor("FILE-2", "Elm Street Laundry")}).dump();
+        ojson::array({FileDescriptor(1, "FILE-1", "Harbor Bakery"), FileDescriptor(2, "FILE-2", "Elm Street Laundry")}).dump();
     data.answers["Files/File?id=FILE-1"] =
         CaseFile(1, "Harbor Bakery", "ITEM-1.jpg", "FRONT.jpg", "AGREEMENT-1.pdf").dump();
     data.answers["Files/File?id=FILE-2"] =

@@ -84,7 +84,8 @@ ojson Program(const std::string& title, bool withReports, const ojson& logos);
 // withChosenMeasure the inventory's choice of the sales floor's LED retrofit.
 ojson CaseFile(int n, const std::string& company, const std::string& itemPhoto, const std::string& filePhoto,
                const std::string& pdf, bool withChosenMeasure = false);
-// The case file's entry in "Files/AssignedFiles".
-ojson FileDescriptor(const std::string& id, const std::string& company);
+// The case file n's entry in "Files/AssignedFiles", under the service's id and with the file number
+// its graph holds.
+ojson FileDescriptor(int n, const std::string& id, const std::string& company);
 
 }

@@ -102,6 +102,12 @@ void TControllerWelcome::BeforeEnterView()
     company = settings->Company();
     headerUserName = settings->IsUserAndPasswordCorrect() ? settings->Username() : QString();
     entriesEnabled = true;
+    // Welcome is entered once at each start and after a wipe: what an attempt before showed
+    // belongs to the previous account.
+    lines.ClearLines();
+    lines.ClearLog();
+    setupFailed = false;
+    marksRunning = false;
     emit Entered();
     emit EntriesReplaced();
     emit Changed();

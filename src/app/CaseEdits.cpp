@@ -185,6 +185,19 @@ TEditAnswer TCaseEdits::UndoMarkDone(const std::shared_ptr<TIBF_File>& file)
     return {};
 }
 
+TEditAnswer TCaseEdits::DeleteFile(const std::shared_ptr<TIBF_File>& file)
+{
+    if (!file)
+        return TEditAnswer::Refused(Refusal(nullptr));
+    try {
+        application.RemoveFile(file);
+    } catch (const std::exception& e) {
+        return TEditAnswer::Refused(QStringLiteral("The file could not be deleted: %1. It stays on this device as it was.")
+                                        .arg(QString::fromUtf8(e.what())));
+    }
+    return {};
+}
+
 TEditAnswer TCaseEdits::StoreClientInfo(const std::shared_ptr<TIBF_File>& file, TIBF_ClientInfo& client)
 {
     return Edit(file, [&](TIBF_File&) {

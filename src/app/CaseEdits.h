@@ -274,6 +274,10 @@ public:
     TEditAnswer MarkDone(const std::shared_ptr<TIBF_File>& file);
     // Makes a done file changeable again: the one change a done file takes.
     TEditAnswer UndoMarkDone(const std::shared_ptr<TIBF_File>& file);
+    // Deletes the file from the device with its state; what it shares with another file stays with
+    // that one. Home offers it for a file never sent, done or not. Refused with the store's reason
+    // when the store does not take it: both files then stay as they were, in memory and stored.
+    TEditAnswer DeleteFile(const std::shared_ptr<TIBF_File>& file);
 
 private:
     // The door of every call: refuses, or runs the change and completes it.

@@ -157,7 +157,8 @@ public:
     // knows is marked deleted for the file's last stage. Control links to it go in both cases.
     void RemoveArea(const std::shared_ptr<TIBF_File>& theFile, const std::shared_ptr<TIBF_Area>& theArea);
     void RemoveAreaItem(const std::shared_ptr<TIBF_File>& theFile, const std::shared_ptr<TIBF_AreaItem>& theAreaItem);
-    // Removes the file and its local file state from the store and the anchor.
+    // Removes the file and its local file state from the store and the anchor in one transaction.
+    // When the store refuses it, memory is put back as the store keeps it and the error goes on.
     void RemoveFile(const std::shared_ptr<TIBF_File>& theFile);
     // The columns of a loaded (or saved) item whose values differ from the stored ones; the member
     // name loses its "F", and the column name gives way to the class mapping's property name.

@@ -412,14 +412,24 @@ void TFOApplication::RemoveFile(const std::shared_ptr<TIBF_File>& theFile)
         if (const auto state = RemoveFileState(*theFile))
             removals.push_back(state);
         // What another file shares with it is written as that file's in the transaction that removes
-        // this one, so that a removal the store refuses leaves both files as they were.
-        if (anchor)
+        // this one, together with the anchor's list without it.
+        if (anchor) {
             HandOverSharedRecords(*theFile, anchor->TransferFiles().ToVector());
-        Store().Flush(removals);
+            anchor->TransferFiles().Remove(theFile);
+        }
+        try {
+            Store().Flush(removals);
+        } catch (...) {
+            // The store kept both files as they were: memory goes back to what it holds, so that no
+            // later save writes the file without its state or its shared records.
+            try {
+                Store().DropUnsavedChanges();
+            } catch (const std::exception& e) {
+                trace::Write(QStringLiteral("The removal the store refused cannot be undone in memory: ") + QString::fromUtf8(e.what()));
+            }
+            throw;
+        }
     });
-    if (anchor)
-        anchor->TransferFiles().Remove(theFile);
-    SaveAnchor();
 }
 
 std::vector<db::TChangedProperties> TFOApplication::GetAreaItemChanges(const TIBF_AreaItem& item) const

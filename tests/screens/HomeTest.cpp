@@ -573,6 +573,86 @@ TEST_F(HomeScreen, ANewLocalFileIsDeletedOnlyAfterConfirmation)
     EXPECT_EQ(fixture.Objects().Count(TIBF_File::StaticClassInfo()), 1);
 }
 
+// Two files of one client share the record the service sent with them, which names the new local
+// file as its own. A delete of that file the store refuses says why and leaves both files as they
+// were, in memory and stored, also after a later save: the file keeps its client record, its state
+// and its modified mark, and the other file is not marked. Once the store takes writes again the
+// delete goes through and the record stays with the other file.
+TEST_F(HomeScreen, ADeleteTheStoreRefusesLeavesBothFilesOfTheClientAsTheyWereAndSaysWhy)
+{
+    const auto kept = AddFile(FileSpec(QStringLiteral("Harbor Bakery"), 46000));
+    const auto local = AddFile(FileSpec(QStringLiteral("Harbor Bakery"), 46001).InState(TEnumFileState::New).NewAndLocal());
+    const QUuid keptID = kept->ID();
+    const QUuid localID = local->ID();
+    const auto client = local->ClientInfo();
+    const QUuid clientID = client->ID();
+    const auto ownRecord = kept->ClientInfo();
+    kept->SetClientInfo(client);
+    App().SaveAnchor();
+    fixture.Objects().Remove(ownRecord);
+    GetFileState(*local)->SetIsModified(true);  // changes not sent yet
+    GetFileState(*kept)->SetIsModified(false);
+    App().SaveAnchor();
+
+    struct Files {
+        std::shared_ptr<TIBF_File> kept;
+        std::shared_ptr<TIBF_File> local;
+    };
+    const auto expectAsTheyWere = [&](const Files& files) {
+        ASSERT_TRUE(files.kept && files.local);
+        ASSERT_TRUE(files.local->ClientInfo());
+        EXPECT_EQ(files.local->ClientInfo()->ID(), clientID);
+        ASSERT_TRUE(files.kept->ClientInfo());
+        EXPECT_EQ(files.kept->ClientInfo()->ID(), clientID);
+        ASSERT_TRUE(files.local->ClientInfo()->_File());
+        EXPECT_EQ(files.local->ClientInfo()->_File()->ID(), localID);
+        const auto localState = GetFileState(*files.local);
+        ASSERT_TRUE(localState);
+        EXPECT_TRUE(localState->IsNewAndLocal().GetValueOrDefault());
+        EXPECT_TRUE(localState->IsModified().GetValueOrDefault());
+        EXPECT_FALSE(IsFileModified(*files.kept));
+    };
+    const auto storedFiles = [&] {
+        Files files;
+        for (const auto& file : Anchor()->TransferFiles().ToVector())
+            (file->ID() == keptID ? files.kept : files.local) = file;
+        return files;
+    };
+
+    EnterHome();
+    ASSERT_EQ(Companies(), QStringList(2, QStringLiteral("Harbor Bakery")));
+    db::Connection& store = LocalDB->dbConnection();
+    store.Execute(QStringLiteral("PRAGMA query_only = ON"));
+    messages.answers = {true};
+    Tap(0, kDeleteButton);
+    ASSERT_TRUE(WaitFor([&] { return !messages.messages.isEmpty(); }));
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("The file could not be deleted: attempt to write a readonly "
+                                                            "database. It stays on this device as it was.")});
+    EXPECT_EQ(Companies(), QStringList(2, QStringLiteral("Harbor Bakery")));
+    EXPECT_EQ(home->lblFileCount->text(), QStringLiteral("2 Files"));
+    EXPECT_TRUE(List().Items()[0]->ButtonData(kDeleteButton)->Visible);
+    EXPECT_EQ(Anchor()->TransferFiles().Count(), 2);
+    expectAsTheyWere({kept, local});
+
+    store.Execute(QStringLiteral("PRAGMA query_only = OFF"));
+    App().SaveAnchor();
+    Restart();
+    expectAsTheyWere(storedFiles());
+
+    messages.messages.clear();
+    EnterHome();
+    messages.answers = {true};
+    Tap(0, kDeleteButton);
+    ASSERT_TRUE(WaitFor([&] { return Companies() == QStringList{QStringLiteral("Harbor Bakery")}; }));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    Restart();
+    const auto left = storedFiles();
+    EXPECT_FALSE(left.local);
+    ASSERT_TRUE(left.kept && left.kept->ClientInfo() && left.kept->ClientInfo()->_File());
+    EXPECT_EQ(left.kept->ClientInfo()->ID(), clientID);
+    EXPECT_EQ(left.kept->ClientInfo()->_File()->ID(), keptID);
+}
+
 TEST_F(HomeScreen, DirectionsOpenTheMapsQueryWithTheAddressEncoded)
 {
     AddFile(FileSpec(QStringLiteral("Harbor Bakery"))

@@ -11,13 +11,18 @@
 #include "screens/notes/MeasuresAndNotes.h"
 #include "screens/notes/PhotoDevice.h"
 #include "screens/notes/PhotoView.h"
+#include "screens/notes/SubControllerFileNotes.h"
 #include "screens/notes/SubControllerPhotoNote.h"
 #include "screens/notes/SubControllerTextNote.h"
 #include "shell/SearchHeaders.h"
+#include "support/WaitFor.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableWidget>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -291,6 +296,101 @@ TEST_F(NotesSummary, ANoteOfARecommendationThatStandsNowhereIsNeitherListedNorCo
             EXPECT_EQ(Lines(QStringLiteral("det2")).last(), "On recommended item: Exhaust Fan");
         }
         ASSERT_TRUE(App().presentationController.PresentView(V::CaseData));
+    }
+}
+
+// A stored file note changed in the file's notes dialog stays one note with its id, whatever is
+// tapped between typing and Done: the box's text, once taken by the note, is neither added again
+// when the selection goes (a delete mark rebuilds the grid without one) nor written into the note
+// selected then; the summary lists each note once.
+TEST_F(NotesSummary, AFileNoteChangedInItsDialogStaysOneNoteWhateverIsTappedBeforeDone)
+{
+    using Column = TSubControllerFileNotes::Column;
+    const QString park = QStringLiteral("Park behind the loading dock");
+    const QString alpha = QStringLiteral("Alpha note");
+    const QString beta = QStringLiteral("Beta note v2");
+    const QString notes = Notes({}, {TextNote(QStringLiteral("T1"), QString(), park), TextNote(QStringLiteral("T2"), QString(), alpha),
+                                     TextNote(QStringLiteral("T3"), QString(), beta)});
+    const QString readOnly = QStringLiteral("This is a read-only note. It could not be edited.");
+    const QString changed = beta + QStringLiteral(" v3");
+
+    TSubControllerFileNotes* dialog = nullptr;
+    const auto tap = [&](int row, int column) {
+        QTableWidget& grid = *dialog->sgNotes;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(row, column)).center());
+    };
+    using Step = std::function<void()>;
+    const Step editBeta = [&] {
+        tap(2, Column::TextColumn);
+        ASSERT_EQ(dialog->Memo1->toPlainText(), beta);
+        QTest::mouseClick(dialog->Memo1->viewport(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->Memo1);
+        QTest::keyClick(dialog->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(dialog->Memo1, QStringLiteral(" v3"));
+    };
+    const Step deleteReadOnly = [&] {
+        tap(0, Column::GlyphColumn);
+        ASSERT_EQ(messages.messages, QStringList{readOnly});
+        ASSERT_TRUE(WaitFor([&] { return dialog->sgNotes->selectionModel()->selectedRows().isEmpty(); }));
+    };
+    const Step alphaText = [&] { tap(1, Column::TextColumn); };
+    const Step alphaDate = [&] { tap(1, Column::DateColumn); };
+    const Step addMark = [&] {
+        tap(3, Column::GlyphColumn);
+        ASSERT_TRUE(WaitFor([&] { return dialog->sgNotes->rowCount() == 5; }));
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        QStringList added;  // notes added besides the three
+    };
+    const Case cases[] = {
+        {"edit, then the read-only note's delete mark", {editBeta, deleteReadOnly}, {}},
+        {"the read-only note's delete mark, then edit", {deleteReadOnly, editBeta}, {}},
+        {"edit, then another note's text", {editBeta, alphaText}, {}},
+        {"edit, then another note's date", {editBeta, alphaDate}, {}},
+        {"edit, then the add mark", {editBeta, addMark}, {QStringLiteral("New Note")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        file->SetFileNotes(notes);
+        App().SaveAnchor();
+        messages.messages.clear();
+        ASSERT_TRUE(App().presentationController.PresentView(V::CaseData));
+        parent.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+        bool closed = false;
+        dialog = TSubControllerFileNotes::Open(&parent, {QStringLiteral("Acme")},
+                                               [&](const auto&, TDialogResult) { closed = true; });
+        for (const Step& step : c.steps) {
+            step();
+            if (HasFatalFailure())
+                return;
+        }
+        EXPECT_EQ(dialog->sgNotes->rowCount(), 4 + c.added.size());
+        QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return closed; }));
+
+        const QStringList texts = QStringList{park, alpha, changed} + c.added;
+        const auto stored = Stored(TNotesTargetType::nttFile);
+        QStringList storedTexts;
+        QStringList storedIDs;
+        for (const TAreaItemTextNote* note : stored->GetTextNotes()) {
+            storedTexts << note->text;
+            storedIDs << note->id;
+        }
+        EXPECT_EQ(storedTexts, texts);
+        ASSERT_EQ(storedIDs.size(), texts.size());
+        EXPECT_EQ(storedIDs.mid(0, 3), (QStringList{"T1", "T2", "T3"}));
+        for (const QString& id : storedIDs.mid(3))
+            EXPECT_FALSE(id.isEmpty() || storedIDs.count(id) > 1) << id.toStdString();
+
+        Enter();
+        QStringList listed;
+        for (const auto& row : summary->Controller().FilteredRows())
+            listed << row->Text;
+        EXPECT_EQ(listed, texts);
+        EXPECT_EQ(Count(), QStringLiteral("%1 notes").arg(texts.size()));
     }
 }
 

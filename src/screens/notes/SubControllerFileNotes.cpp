@@ -104,7 +104,7 @@ void TSubControllerFileNotes::CellClick(int column, int row)
     if (column == GlyphColumn) {
         if (addRow) {
             AddNote(kNewNote);
-            Memo1->setPlainText(kNewNote);
+            ShowInMemo(kNewNote);
             // The default text stands selected in the box, so that what is typed replaces it.
             Memo1->setFocus();
             Memo1->selectAll();
@@ -113,23 +113,36 @@ void TSubControllerFileNotes::CellClick(int column, int row)
             rowToSelect = -1;
         } else {
             textNotesAdded.erase(textNotesAdded.begin() + (row - int(textNotes.size())));
-            Memo1->clear();
+            ShowInMemo(QString());
             rowToSelect = -1;
         }
         deferTimer.start();
     } else if (column == TextColumn && !addRow) {
-        Memo1->setPlainText(NoteAt(row).text);
+        ShowInMemo(NoteAt(row).text);
     }
+}
+
+void TSubControllerFileNotes::ShowInMemo(const QString& text)
+{
+    Memo1->setPlainText(text);
+    memoSettled = text;
 }
 
 void TSubControllerFileNotes::MemoExit()
 {
+    // Only text typed since the box last showed a note or gave its text to one goes anywhere: once
+    // taken, a tap that moves or clears the selection (another row, a delete mark) and Done must
+    // neither add it again as a new note nor write it into the note selected then.
+    const QString text = Memo1->toPlainText();
+    if (text == memoSettled)
+        return;
+    memoSettled = text;
     const int row = SelectedRow();
     if (row >= 0 && row < NoteCount()) {
-        NoteAt(row).text = Memo1->toPlainText();
-        sgNotes->item(row, TextColumn)->setText(NoteAt(row).text);
-    } else if (!Memo1->toPlainText().isEmpty()) {
-        AddNote(Memo1->toPlainText());
+        NoteAt(row).text = text;
+        sgNotes->item(row, TextColumn)->setText(text);
+    } else if (!text.isEmpty()) {
+        AddNote(text);
         RebuildGrid(rowToSelect);
     }
 }

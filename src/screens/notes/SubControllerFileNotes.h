@@ -33,7 +33,8 @@ public:
 
     // What the frame reports.
     void CellClick(int column, int row);
-    // The memo lost the focus: its text goes into the selected note, or becomes a new note.
+    // The memo lost the focus: text typed into it since it last showed a note or gave its text to
+    // one goes into the selected note, or becomes a new note.
     void MemoExit();
 
     DTO dto;
@@ -53,6 +54,8 @@ private:
     int SelectedRow() const;
     // Appends a note of the visit and keeps it selected, so the memo's text goes into it.
     void AddNote(const QString& text);
+    // The text stands in the memo as shown, not typed.
+    void ShowInMemo(const QString& text);
     // Rows anew from the notes; the row `select` is selected afterwards (none for -1).
     void RebuildGrid(int select);
     void Detach();
@@ -62,5 +65,6 @@ private:
     std::vector<std::unique_ptr<TAreaItemTextNote>> textNotesAdded;
     QTimer deferTimer;
     int rowToSelect = -1;
+    QString memoSettled;  // the memo's text as it last showed a note or gave its text to one
     bool attached = false;
 };

@@ -382,11 +382,13 @@ void TControllerHome::DeleteCurrentFile()
     TFOApplication& application = FOApplication();
     const auto doomed = std::exchange(fileToDelete, nullptr);
     view.edtSearch->clear();
-    application.RemoveFile(doomed);
+    const TEditAnswer answer = CaseEdits().DeleteFile(doomed);
     application.SetCurrentFile(nullptr);
     IntializeLookupList();
     FillFileList();
     UpdateFileCount();
+    if (!answer)
+        MessageService().ShowMessage(answer.refusal);
 }
 
 void TControllerHome::PresentNewFileClientInfo()

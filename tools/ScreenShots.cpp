@@ -640,7 +640,7 @@ const QString kPassword = QStringLiteral("field-pass");
 class ConsoleMessages final : public IMessageService {
 public:
     void ShowMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-    void Confirm(const QString& question, std::function<void(bool)> answered) override
+    void Confirm(const QString& question, std::function<void(bool)> answered, TDefaultAnswer) override
     {
         std::fprintf(stderr, "question (answered no): %s\n", qPrintable(question));
         answered(false);

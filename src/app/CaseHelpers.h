@@ -23,7 +23,8 @@ void SetSettingsRowSource(std::function<std::shared_ptr<TFOSettings>()> source);
 
 // File states of the current settings row, found by the file's id (the first match in list order).
 std::shared_ptr<TFOFileState> GetFileState(const TIBF_File& file);
-// The file's state, or a new one (not done, not new and local) appended and saved with the settings row.
+// The file's state, or a new one (not done, not new and local, owned by the user the settings row
+// names) appended and saved with the settings row.
 std::shared_ptr<TFOFileState> GetOrCreateFileState(const TIBF_File& file);
 // The same in the given settings row without saving it: for callers that store many files' states
 // with one save.

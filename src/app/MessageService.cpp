@@ -10,7 +10,7 @@ namespace {
 class TTraceMessageService final : public IMessageService {
 public:
     void ShowMessage(const QString& text) override { trace::Write(QStringLiteral("Message: ") + text); }
-    void Confirm(const QString& question, std::function<void(bool yes)> answered) override
+    void Confirm(const QString& question, std::function<void(bool yes)> answered, TDefaultAnswer) override
     {
         trace::Write(QStringLiteral("Question answered no (no window): ") + question);
         RunGuarded([&] { answered(false); });

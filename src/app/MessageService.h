@@ -5,6 +5,10 @@
 #include <QString>
 #include <functional>
 
+// The answer a question offers as its default, which Return chooses: a question before a step that
+// destroys data offers the answer that keeps it.
+enum class TDefaultAnswer { Yes, No };
+
 class IMessageService {
 public:
     virtual ~IMessageService() = default;
@@ -17,7 +21,12 @@ public:
         acknowledged();
     }
     // The answer arrives later through `answered` (true for yes); the caller never waits for it.
-    virtual void Confirm(const QString& question, std::function<void(bool yes)> answered) = 0;
+    virtual void Confirm(const QString& question, std::function<void(bool yes)> answered, TDefaultAnswer byDefault) = 0;
+    // The same with yes as the default.
+    void Confirm(const QString& question, std::function<void(bool yes)> answered)
+    {
+        Confirm(question, std::move(answered), TDefaultAnswer::Yes);
+    }
 };
 
 // The installed service. Until the window installs its dialogs (and in programs without a window)

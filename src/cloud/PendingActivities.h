@@ -15,7 +15,8 @@ struct TPendingActivity {
     QString fileType;       // the name of the file's type
     TSyncFileNotice file;   // the file as the user knows it; its outcome tells what the missing record means
     // The service's id of the user whose run stored the file; empty in a record kept before records
-    // knew their user, until ClaimUnownedActivities gives it one.
+    // knew their user, until ClaimUnownedActivities gives it one (and for good when nobody could be
+    // given it: such a record is never sent).
     QString userID;
 };
 

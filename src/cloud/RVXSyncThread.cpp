@@ -5,6 +5,7 @@
 #include "cloud/PendingActivities.h"
 #include "cloud/RVXFileActivities.h"
 #include "cloud/SyncJobStore.h"
+#include "cloud/WorkOwners.h"
 #include "model/FileTypeCaption.h"
 #include "model/WorkerThread.h"
 #include "platform/core/Trace.h"
@@ -425,6 +426,11 @@ QString TRVXSyncThread::RunUserID(const TFOSettings& settings) const
     return settings.IsUserAndPasswordCorrect() ? settings.UserID().GetValueOrDefault() : QString();
 }
 
+bool TRVXSyncThread::IsAnotherUsers(const TIBF_File& file) const
+{
+    return runUserID.isEmpty() || OwnerOf(file) != runUserID;
+}
+
 void TRVXSyncThread::NoteFilesLeftUnsent()
 {
     std::set<QUuid> told;
@@ -441,6 +447,8 @@ void TRVXSyncThread::NoteFilesLeftUnsent()
             fileNotices.push_back(notice);
         }
     for (const auto& file : Anchor()->TransferFiles().ToVector())
-        if (HasUnsentWork(*file) && !told.count(file->ID()))
-            fileNotices.push_back(NoticeOf(*file, TSyncFileOutcome::NotReached));
+        if (HasUnsentWork(*file) && !told.count(file->ID())) {
+            const bool held = !user.isEmpty() && OwnerOf(*file) != user;
+            fileNotices.push_back(NoticeOf(*file, held ? TSyncFileOutcome::HeldForItsUser : TSyncFileOutcome::NotReached));
+        }
 }

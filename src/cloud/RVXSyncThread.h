@@ -149,6 +149,7 @@ enum class TSyncFileOutcome {
     ActivityNotRecorded,  // not sent (it had no change), and the service did not record its activity
     ActivityRefused,      // the service refused its upload record for good: it is not sent again
     NotReached,           // changed, and the run stopped before sending it: kept
+    HeldForItsUser,       // with work of another user, who was signed in when it was downloaded or made: kept as it is
 };
 
 struct TSyncFileNotice {
@@ -281,6 +282,9 @@ private:
     // The service's id of the user this run is for: of its sign-in, or, before one succeeded, of the
     // user the device holds an accepted sign-in for; empty when neither is known.
     QString RunUserID(const TFOSettings& settings) const;
+    // The file was downloaded or made for another user than the one signed in (or for a user not
+    // known): nothing of it is sent, recorded, replaced or taken off the device in this session.
+    bool IsAnotherUsers(const TIBF_File& file) const;
     void PostActivitiesStage(qint32 activity);
     // The upload records owed for the session's user (of earlier runs only, when asked), oldest
     // first, each leaving the store once the service records it or refuses it for good; each tried

@@ -68,7 +68,8 @@ bool TRVXSyncThread::PostOwedUploadActivities(TRVXFileActivities& activities, bo
         return owedOfEarlierRuns && owedOfEarlierRuns->count(record.fileID) > 0;
     };
     const auto inTurn = [&](const TPendingActivity& record) {
-        return record.userID == user && (!ofEarlierRunsOnly || ofEarlierRun(record));
+        // A record nobody could be given is never anybody's turn.
+        return !user.isEmpty() && record.userID == user && (!ofEarlierRunsOnly || ofEarlierRun(record));
     };
     // Why a record of an earlier run that this stage tried already was not recorded; null for one
     // not tried yet.
@@ -144,7 +145,7 @@ void TRVXSyncThread::PostRecordsOfEarlierRuns()
     if (!owedOfEarlierRuns) {
         owedOfEarlierRuns.emplace();
         for (const auto& record : owed)
-            if (record.userID == user)
+            if (!user.isEmpty() && record.userID == user)
                 owedOfEarlierRuns->insert(record.fileID);
     }
     const bool toSend = std::any_of(owed.begin(), owed.end(), [&](const TPendingActivity& record) {

@@ -7,6 +7,7 @@
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
 #include "cloud/SyncJobStore.h"
+#include "cloud/WorkOwners.h"
 #include "model/json/AreaItemNotes.h"
 #include "orm/CorvaneJsonDeserializer.h"
 #include "platform/core/Trace.h"
@@ -140,20 +141,28 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
     QStringList mergedIDs;
     QStringList mergedTypes;
     std::vector<TSyncFileNotice> mergedNames;
+    // Another user's files stay as they are, neither replaced by a downloaded version nor taken off.
+    for (const auto& file : anchor->TransferFiles().ToVector())
+        if (IsAnotherUsers(*file))
+            DoStageProgress(currentStage, HeldForItsUserText(*file), true);
     bool finalStore = false;
     try {
         for (qsizetype i = 0; i < texts.size(); ++i) {
             const QString fileID = fileIDs.value(i);
             const QUuid identity = identities.value(i);
             listed.insert(identity);
-            if (!identity.isNull())
-                if (const auto local = store.Find<TIBF_File>(identity); local && HasUnsentWork(*local)) {
+            if (const auto local = identity.isNull() ? nullptr : store.Find<TIBF_File>(identity)) {
+                // Told above.
+                if (IsAnotherUsers(*local))
+                    continue;
+                if (HasUnsentWork(*local)) {
                     DoStageProgress(currentStage,
                                     LabelOf(*local) + QStringLiteral(": the changes on this device are not sent yet; "
                                                                        "the downloaded version is not taken"),
                                     true);
                     continue;
                 }
+            }
             std::shared_ptr<TIBF_File> file;
             try {
                 file = std::static_pointer_cast<TIBF_File>(reader.FromJson(
@@ -206,7 +215,7 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
     // leaves the device, unless it holds work the service has not received.
     std::vector<std::shared_ptr<TIBF_File>> leaving;
     for (const auto& file : anchor->TransferFiles().ToVector())
-        if (!listed.count(file->ID()) && !HasUnsentWork(*file))
+        if (!listed.count(file->ID()) && !HasUnsentWork(*file) && !IsAnotherUsers(*file))
             leaving.push_back(file);
     RemoveFromDevice(settings, anchor, leaving);
 }

@@ -140,6 +140,12 @@ TSyncFileNotice NoticeOf(const TIBF_File& file, TSyncFileOutcome outcome, const 
     return {parts.join(QStringLiteral(", ")), outcome, reason, file.FileID(), file.FileType(), cause, file.ID()};
 }
 
+QString HeldForItsUserText(const TIBF_File& file)
+{
+    return LabelOf(file) + QStringLiteral(": belongs to another user; it stays on this device as it is until that user "
+                                          "synchronises");
+}
+
 QString Counter(int n, int count)
 {
     return QStringLiteral("(%1 of %2)").arg(n).arg(count);

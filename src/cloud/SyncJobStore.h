@@ -48,6 +48,8 @@ QString LabelOf(const TIBF_File& file);
 // A notice of what became of the file, naming it as the user knows it.
 TSyncFileNotice NoticeOf(const TIBF_File& file, TSyncFileOutcome outcome, const QString& reason = QString(),
                          const TSyncCause& cause = {});
+// What a run says of a file it leaves as it is for the user it belongs to.
+QString HeldForItsUserText(const TIBF_File& file);
 // "(n of count)".
 QString Counter(int n, int count);
 

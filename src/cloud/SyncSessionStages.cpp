@@ -4,11 +4,11 @@
 
 #include "app/AreaItemLookup.h"
 #include "app/BuildInfo.h"
-#include "cloud/PendingActivities.h"
 #include "cloud/RVXAreaItems.h"
 #include "cloud/RVXDefinitions.h"
 #include "cloud/RVXPrograms.h"
 #include "cloud/SyncJobStore.h"
+#include "cloud/WorkOwners.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Organization.h"
 #include "platform/core/NumberFormat.h"
@@ -39,10 +39,9 @@ void TRVXSyncThread::ConnectStage()
     if (!tokenObj)
         tokenObj = std::make_unique<TRVXToken>(url);
     const auto settings = ReloadedSettings();
-    // Records kept before records knew their user were stored in the session of the user the store
-    // still names: they are that user's, whoever signs in now.
-    if (const QString storeUser = settings->UserID().GetValueOrDefault(); !storeUser.isEmpty())
-        ClaimUnownedActivities(*settings->SyncState(), storeUser);
+    // Before this sign-in can name another user: what was kept before files and records knew their
+    // user is the user's whom the store names now, whoever signs in.
+    SettleUnownedWork(*settings);
     int code = 0;
     isSuccess = tokenObj->GetToken(username, pwd, code, errorString);
     isConnected = isSuccess;

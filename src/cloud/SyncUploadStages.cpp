@@ -8,6 +8,7 @@
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
 #include "cloud/SyncJobStore.h"
+#include "cloud/WorkOwners.h"
 #include "model/json/AreaItemNotes.h"
 
 #include <QDir>
@@ -43,8 +44,10 @@ void TRVXSyncThread::PostPhotosStage()
     isSuccess = true;
     const QString folder = GetPhotosFolder();
     QStringList names;
+    // Another user's photos wait for that user's session.
     for (const auto& file : Store().FindAll<TIBF_File>())
-        AddReferredPhotoNames(*file, names);
+        if (!IsAnotherUsers(*file))
+            AddReferredPhotoNames(*file, names);
     TRVXPhotos photos(*tokenObj);
     const int count = int(names.size());
     for (int n = 1; n <= count; ++n) {
@@ -94,6 +97,16 @@ void TRVXSyncThread::PostFilesStage()
     isSuccess = true;
     std::vector<std::shared_ptr<TIBF_File>> transfer = Anchor()->TransferFiles().ToVector();
     std::erase_if(transfer, [&](const auto& file) { return takenInStage.files.count(file->ID()) > 0; });
+    // Another user's file goes up, with its record, only in that user's session; one with work is
+    // named in the completion, so that nobody leaves believing it went up.
+    std::erase_if(transfer, [&](const auto& file) {
+        if (!IsAnotherUsers(*file))
+            return false;
+        DoStageProgress(currentStage, HeldForItsUserText(*file), true);
+        if (HasUnsentWork(*file))
+            fileNotices.push_back(NoticeOf(*file, TSyncFileOutcome::HeldForItsUser));
+        return true;
+    });
     const int count = int(transfer.size());
     for (int n = 1; n <= count; ++n) {
         const auto& file = transfer[size_t(n - 1)];

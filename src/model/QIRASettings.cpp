@@ -67,6 +67,7 @@ const rtti::ClassInfo& TFOSyncState::StaticClassInfo()
         .Property(u"IsUpdateInProgress"_s, &C::FIsUpdateInProgress, &C::SetIsUpdateInProgress)
         .Property(u"LastAreaItemClassIdentifier"_s, &C::FLastAreaItemClassIdentifier, &C::SetLastAreaItemClassIdentifier)
         .Property(u"PendingUploadActivities"_s, &C::FPendingUploadActivities, &C::SetPendingUploadActivities)
+        .Property(u"AreOwnersSettled"_s, &C::FAreOwnersSettled, &C::SetAreOwnersSettled)
         .Build());
     return info;
 }
@@ -111,6 +112,7 @@ const rtti::ClassInfo& TFOFileState::StaticClassInfo()
         .Property(u"IsNewAndLocal"_s, &C::FIsNewAndLocal, &C::SetIsNewAndLocal)
         .Property(u"IsModified"_s, &C::FIsModified, &C::SetIsModified)
         .Property(u"InstallationCheckListState"_s, &C::FInstallationCheckListState, &C::SetInstallationCheckListState)
+        .Property(u"OwnerUserID"_s, &C::FOwnerUserID, &C::SetOwnerUserID)
         .Build());
     return info;
 }

@@ -98,9 +98,11 @@ void TDialogMessageService::ShowMessageThen(const QString& text, std::function<v
     box->show();
 }
 
-void TDialogMessageService::Confirm(const QString& question, std::function<void(bool yes)> answered)
+void TDialogMessageService::Confirm(const QString& question, std::function<void(bool yes)> answered,
+                                   TDefaultAnswer byDefault)
 {
     QMessageBox* box = OpenBox(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(byDefault == TDefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes);
     QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)](int) {
         const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
         RunGuarded([&] { answered(yes); });

@@ -8,5 +8,6 @@ class TDialogMessageService final : public IMessageService {
 public:
     void ShowMessage(const QString& text) override;
     void ShowMessageThen(const QString& text, std::function<void()> acknowledged) override;
-    void Confirm(const QString& question, std::function<void(bool yes)> answered) override;
+    using IMessageService::Confirm;
+    void Confirm(const QString& question, std::function<void(bool yes)> answered, TDefaultAnswer byDefault) override;
 };

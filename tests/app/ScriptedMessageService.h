@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <map>
 #include <vector>
 
 class ScriptedMessageService final : public IMessageService {
@@ -31,10 +32,12 @@ public:
         for (auto& acknowledged : pending)
             acknowledged();
     }
+    using IMessageService::Confirm;
     // Answered at once from the script unless the test holds questions open for Answer.
-    void Confirm(const QString& question, std::function<void(bool yes)> answered) override
+    void Confirm(const QString& question, std::function<void(bool yes)> answered, TDefaultAnswer byDefault) override
     {
         questions << question;
+        defaultOf[question] = byDefault;
         if (holdQuestions) {
             unanswered.push_back(std::move(answered));
             return;
@@ -56,6 +59,7 @@ public:
 
     QStringList messages;
     QStringList questions;
+    std::map<QString, TDefaultAnswer> defaultOf;  // the answer each question offered as its default, by its text
     std::deque<bool> answers;  // answers to the next confirmations; "no" when the script has run out
     bool holdAcknowledgements = false;
     std::vector<std::function<void()>> unacknowledged;

@@ -17,6 +17,7 @@
 #include "cloud/RVXFileActivities.h"
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
+#include "cloud/SyncJobStore.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -652,8 +653,8 @@ std::vector<std::pair<std::string, std::string>> ActivityUsersAndFiles(StandIn& 
 
 // An upload record belongs to the user whose run stored the file: while another user has the
 // device it is neither sent nor named, whether that user's run completes or stops, and it goes out,
-// once, when its user signs in again. A record kept before records knew their user is the user's
-// whom the store named when it was kept.
+// once, when its user signs in again; the first user's files send nothing in the other's session.
+// A record kept before records knew their user is the user's whom the store named when it was kept.
 TEST_F(SyncFilesTest, AnOwedRecordGoesOutOnlyInTheSessionOfItsUser)
 {
     Run(kDownload);
@@ -682,6 +683,8 @@ TEST_F(SyncFilesTest, AnOwedRecordGoesOutOnlyInTheSessionOfItsUser)
         owed.push_back(kept);
         owedOfA.insert("FILE-KEPT");
         SetPendingUploadActivities(*settings.SyncState(), owed);
+        // As a store from before records knew their user.
+        settings.SyncState()->SetAreOwnersSettled(NBool());
     });
     ASSERT_EQ(owedOfA.size(), 3u);
 
@@ -695,15 +698,17 @@ TEST_F(SyncFilesTest, AnOwedRecordGoesOutOnlyInTheSessionOfItsUser)
     for (const bool stops : {false, true}) {
         SCOPED_TRACE(stops ? "stopped before the records" : "completed");
         service.ClearRequests();
-        if (stops)
-            service.Fail("PUT Photos/Photo", "500", 100);
-        const RecordedEvents events = Run(kUpload);
+        // Nothing of the second user's own goes up: the run stops at the user record instead.
+        std::vector<S> stages = kUpload;
+        if (stops) {
+            service.Fail("Users/User", "500", 100);
+            stages.insert(stages.begin() + 1, S::rvxssGetUser);
+        }
+        const RecordedEvents events = Run(stages);
         EXPECT_EQ(lastFailure.kind, stops ? TSyncFailure::ServiceError : TSyncFailure::None);
-        const auto sent = ActivityUsersAndFiles(service);
-        // Only the records of the second user's own run, one a file.
-        EXPECT_EQ(sent.size(), stops ? 0u : 2u);
-        for (const auto& [user, file] : sent)
-            EXPECT_EQ(user, userB) << file;
+        // The files on the device are the first user's: neither they nor their records go out.
+        EXPECT_TRUE(ActivityUsersAndFiles(service).empty());
+        EXPECT_TRUE(Uploads().empty());
         EXPECT_TRUE(lastNotices.empty()) << events.lines.join(u'\n').toStdString();
         std::set<std::string> stillOwed;
         for (const auto& record : OwedRecords()) {
@@ -727,6 +732,57 @@ TEST_F(SyncFilesTest, AnOwedRecordGoesOutOnlyInTheSessionOfItsUser)
     }
     EXPECT_EQ(sentForA, std::multiset<std::string>(owedOfA.begin(), owedOfA.end()));
     EXPECT_TRUE(OwedRecords().empty());
+}
+
+// Work kept before it knew its user, on a store that named no user when it was first settled, is
+// nobody's: neither the user whose sign-in wrote the store's user after it nor any later one sends
+// it, and it stays on the device, named as another user's.
+TEST_F(SyncFilesTest, WorkKeptBeforeItKnewItsUserGoesToNoUserWhoSignsInAfterIt)
+{
+    Run(kDownload);
+    const auto edited = FileOf(QStringLiteral("Elm Street Laundry"));
+    EditItem(edited, QStringLiteral("Kept edit"));
+    {
+        // As an older store left it: a record and file states without a user, and no user named.
+        const auto settings = Settings();
+        TPendingActivity kept;
+        kept.fileID = QStringLiteral("FILE-OLD");
+        kept.fileType = QStringLiteral("SiteAssessmentData");
+        kept.file = syncjob::NoticeOf(*edited, TSyncFileOutcome::ActivityNotRecorded);
+        SetPendingUploadActivities(*settings->SyncState(), {kept});
+        settings->SyncState()->SetAreOwnersSettled(NBool());
+        for (const auto& state : settings->FileStates().ToVector())
+            state->SetOwnerUserID(NString());
+        settings->SetUserID(NString());
+        app.Objects().SaveOrUpdate(settings);
+        app.Objects().Flush();
+    }
+    service.AddAccount("second-tech", "second-pass", "{B0000000-0000-4000-8000-00000000000B}");
+    for (const auto& [name, password] : {std::pair{QStringLiteral("second-tech"), QStringLiteral("second-pass")},
+                                         {StandIn::User(), StandIn::Password()}}) {
+        SCOPED_TRACE(name.toStdString());
+        const auto settings = Settings();
+        settings->SetUsername(name);
+        settings->SetPassword(password);
+        app.Objects().SaveOrUpdate(settings);
+        app.Objects().Flush();
+        service.ClearRequests();
+        Run(kUpload);
+        EXPECT_TRUE(ActivityUsersAndFiles(service).empty());
+        EXPECT_TRUE(Uploads().empty());
+        EXPECT_TRUE(service.Received("PUT Photos/Photo").empty());
+        const auto owed = OwedRecords();
+        ASSERT_EQ(owed.size(), 1u);
+        EXPECT_EQ(owed[0].fileID, "FILE-OLD");
+        EXPECT_TRUE(owed[0].userID.isEmpty());
+        ASSERT_EQ(lastNotices.size(), 1u);
+        EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::HeldForItsUser);
+        EXPECT_EQ(lastNotices[0].id, edited->ID());
+        const auto kept = FileOf(QStringLiteral("Elm Street Laundry"));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->Areas().At(0)->AreaItems().At(0)->Name(), "Kept edit");
+        EXPECT_TRUE(IsFileModified(*kept));
+    }
 }
 
 // Records owed from an earlier run go out before the files under lines of their own, not as the

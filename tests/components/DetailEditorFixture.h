@@ -15,7 +15,7 @@
 struct RecordedMessages : IMessageService {
     QStringList messages;
     void ShowMessage(const QString& text) override { messages << text; }
-    void Confirm(const QString&, std::function<void(bool)> answered) override { answered(false); }
+    void Confirm(const QString&, std::function<void(bool)> answered, TDefaultAnswer) override { answered(false); }
 };
 
 // One definition row: name, entity column, value list, manual entries, read-only, display group.

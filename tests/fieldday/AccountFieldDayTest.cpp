@@ -2,9 +2,13 @@
 // against the stand-in: a tick and a lost quantity made in the material list reach the service at
 // the next synchronisation; service mode with unsent work is refused at its second question, then
 // confirmed twice, and leaves the device on Welcome with an empty store and empty folders, ready
-// for the next sign-in.
+// for the next sign-in; activity records still owed are named by service mode's question, kept on
+// its "No" and sent once by the next synchronisation.
 #include "FieldDay.h"
 #include "FileScreenSteps.h"
+
+#include "cloud/PendingActivities.h"
+#include "cloud/RVXFileActivities.h"
 
 #include "components/FOListView.h"
 #include "model/json/StageModels.h"
@@ -17,6 +21,8 @@
 #include <QDir>
 #include <QPointer>
 #include <QTableWidget>
+#include <nlohmann/json.hpp>
+#include <set>
 
 namespace {
 
@@ -171,6 +177,46 @@ TEST_F(AccountFieldDay, ServiceModeWithUnsentWorkIsRefusedThenConfirmedTwiceAndT
     EXPECT_EQ(LocalDB->ObjectManager().Count(TIBF_File::StaticClassInfo()), filesBefore);
     EXPECT_FALSE(QDir(GetPhotosFolder()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
+}
+
+// The service took every file but asked for their activity records later: no file is left unsent,
+// only the records. Service mode's question names each by its file with "No" as its default; "No"
+// keeps them, and the next synchronisation sends each once.
+TEST_F(AccountFieldDay, ServiceModeNamesTheRecordsOwedAndNoKeepsThemForTheNextSynchronisation)
+{
+    ASSERT_TRUE(WaitForView(V::Welcome, 10000));
+    ASSERT_TRUE(SignIn(StandIn::Password()));
+    ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    service.Fail("FileActivities/Activity", "429", 100);
+    ASSERT_TRUE(Navigation().Home() && OpenSynchronize() && Click(QStringLiteral("btnOk")) && WaitForSyncEnd());
+    service.ClearFaults();
+    const auto owed = PendingUploadActivities(*Settings()->SyncState());
+    ASSERT_FALSE(owed.empty());
+
+    messages.answers = {false};
+    ASSERT_TRUE(EnterServiceMode(QStringLiteral("nobody"), QStringLiteral("other-pass")));
+    ASSERT_TRUE(WaitFor([&] { return !messages.questions.isEmpty(); }, 10000));
+    const QString question = messages.questions[0];
+    for (const auto& record : owed)
+        EXPECT_TRUE(question.contains(QStringLiteral("- ") + FileNoticeLabel(record.file)
+                                      + QStringLiteral(": its activity record not yet recorded")))
+            << question.toStdString();
+    EXPECT_EQ(messages.defaultOf[question], TDefaultAnswer::No);
+    EXPECT_EQ(Navigation().CurrentView(), V::Account);
+    EXPECT_EQ(Settings()->Username(), StandIn::User());
+    EXPECT_EQ(PendingUploadActivities(*Settings()->SyncState()).size(), owed.size());
+
+    NewRoutes();
+    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    std::multiset<std::string> sent;
+    for (const auto& request : service.Received("PUT FileActivities/Activity")) {
+        const auto body = nlohmann::json::parse(request["body"].get<std::string>());
+        if (body.value("activity", -1) == TRVXFileActivities::kUpload)
+            sent.insert(body.value("fileID", ""));
+    }
+    for (const auto& record : owed)
+        EXPECT_EQ(sent.count(record.fileID.toStdString()), 1u) << record.fileID.toStdString();
+    EXPECT_TRUE(PendingUploadActivities(*Settings()->SyncState()).empty());
 }
 
 }

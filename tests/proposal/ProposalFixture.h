@@ -24,7 +24,7 @@ struct StoredDefinitions : IClassMappingDefinitions {
 struct RecordedMessages : IMessageService {
     QStringList shown;
     void ShowMessage(const QString& text) override { shown << text; }
-    void Confirm(const QString&, std::function<void(bool)> answered) override { answered(false); }
+    void Confirm(const QString&, std::function<void(bool)> answered, TDefaultAnswer) override { answered(false); }
 };
 
 // Tree builders: Node("+", Lit("1"), Var("Area.Width")), Sub(Node(...)).

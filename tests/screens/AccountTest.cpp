@@ -1,11 +1,13 @@
 // The account screen on real widgets (offscreen) over an application with a store of its own: what
 // it shows and stores, the password taken when its field is left, the service-mode dialog's pages,
-// and the wipe with its second question about unsent work.
+// and the wipe with its second question about unsent work (files, photos and records owed), whose
+// default keeps the data.
 #include "app/AppFixture.h"
 #include "app/ScriptedMessageService.h"
 #include "support/WaitFor.h"
 
 #include "app/BuildInfo.h"
+#include "cloud/PendingActivities.h"
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
 #include "model/Entities.h"
@@ -295,6 +297,8 @@ TEST_F(AccountScreen, ServiceModeWithUnsentWorkAsksAgainAndOnlyThenWipesTheDevic
     EXPECT_TRUE(question.contains("- Harbor Bakery")) << question.toStdString();
     EXPECT_FALSE(question.contains("Elm Street Laundry")) << question.toStdString();
     EXPECT_TRUE(question.contains("- 1 photo(s) not yet sent")) << question.toStdString();
+    // Return keeps the data.
+    EXPECT_EQ(messages.defaultOf[question], TDefaultAnswer::No);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Controller().IsServiceModeRunning(); }));
     EXPECT_EQ(Navigation().CurrentView(), V::Account);
     EXPECT_EQ(app.Objects().Count(TIBF_File::StaticClassInfo()), 2);
@@ -335,6 +339,44 @@ TEST_F(AccountScreen, ServiceModeWithUnsentWorkAsksAgainAndOnlyThenWipesTheDevic
     EXPECT_TRUE(data.externalSystemUserPWD().GetValueOrDefault().isEmpty());
     EXPECT_FALSE(data.isExternalSystemUserIDUpdated().GetValueOrDefault());
     EXPECT_TRUE(data.email().isEmpty());
+}
+
+// Activity records the service is still owed are unsent work too, also once their files have left
+// the device: the question names each by its file, offers no as its default, and no keeps them.
+TEST_F(AccountScreen, ServiceModeWithOnlyRecordsOwedAsksNamingTheirFilesAndNoKeepsThem)
+{
+    AddFile(QStringLiteral("Elm Street Laundry"));  // downloaded, untouched
+    TPendingActivity owed;
+    owed.fileID = QStringLiteral("FILE-9");
+    owed.fileType = QStringLiteral("SiteAssessmentData");
+    owed.file = {QStringLiteral("Harbor Bakery, 4 Pier Rd"), TSyncFileOutcome::UploadNotRecorded, QString(),
+                 QStringLiteral("2417"), TEnumFileType::SiteAssessmentData, TSyncCause(), QUuid::createUuid()};
+    owed.userID = QStringLiteral("U-7");
+    const auto settings = App().StartupObject().Settings();
+    SetPendingUploadActivities(*settings->SyncState(), {owed});
+    app.Objects().SaveOrUpdate(settings);
+    app.Objects().Flush();
+    const QString owedText = settings->SyncState()->PendingUploadActivities().GetValueOrDefault();
+
+    messages.answers = {false};
+    QPointer<TSubControllerAccount> dialog = OpenServiceMode();
+    ASSERT_TRUE(dialog);
+    Next(dialog, dialog->edtServicePassword, kDefaultServiceAccessCode);
+    Next(dialog);
+    Next(dialog, dialog->edtPassword, QStringLiteral("new-pass"));
+    ASSERT_TRUE(WaitFor([&] { return !Controller().IsServiceModeRunning(); }));
+    ASSERT_EQ(messages.questions.size(), 1);
+    const QString question = messages.questions[0];
+    EXPECT_TRUE(question.contains(QStringLiteral("- ") + FileNoticeLabel(owed.file)
+                                  + QStringLiteral(": its activity record not yet recorded")))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains("Elm Street Laundry")) << question.toStdString();
+    EXPECT_EQ(messages.defaultOf[question], TDefaultAnswer::No);
+    EXPECT_EQ(Navigation().CurrentView(), V::Account);
+    const auto stored = Stored();
+    EXPECT_EQ(stored->SyncState()->PendingUploadActivities().GetValueOrDefault(), owedText);
+    EXPECT_EQ(stored->Username(), "fieldtech");
+    EXPECT_EQ(app.Objects().Count(TIBF_File::StaticClassInfo()), 1);
 }
 
 TEST_F(AccountScreen, ServiceModeWithoutUnsentWorkWipesAfterTheWarningAlone)

@@ -92,3 +92,32 @@ TEST(ConfirmationDialog, AQuestionOverATinyWindowKeepsItsButtonsUsable)
 }
 
 }
+
+namespace {
+
+// Return chooses the answer the question offers as its default: yes unless it asks for no, as a
+// question before a wipe does.
+TEST(ConfirmationDialog, ReturnGivesTheDefaultTheQuestionAsksFor)
+{
+    QWidget window;
+    window.setGeometry(20, 20, 480, 560);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TDialogMessageService dialogs;
+    for (const TDefaultAnswer byDefault : {TDefaultAnswer::Yes, TDefaultAnswer::No}) {
+        const bool yesByDefault = byDefault == TDefaultAnswer::Yes;
+        SCOPED_TRACE(yesByDefault ? "yes" : "no");
+        std::optional<bool> answer;
+        dialogs.Confirm(QStringLiteral("Do you really want to delete all data on this device?"),
+                        [&](bool yes) { answer = yes; }, byDefault);
+        ASSERT_TRUE(WaitFor([] { return OpenBox() && OpenBox()->isVisible(); }));
+        QMessageBox* box = OpenBox();
+        EXPECT_EQ(box->defaultButton(), box->button(yesByDefault ? QMessageBox::Yes : QMessageBox::No));
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, yesByDefault);
+        ASSERT_TRUE(WaitFor([] { return OpenBox() == nullptr; }));
+    }
+}
+
+}

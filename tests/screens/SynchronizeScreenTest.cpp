@@ -330,7 +330,16 @@ TEST_F(SynchronizeScreen, ARunWhoseConnectionFailsShowsTheFailureStoresItsLogAnd
 // in the running green.
 class SynchronizeWithService : public SynchronizeScreen {
 protected:
-    SynchronizeWithService() { StoreAcceptedCredentials(service.Address()); }
+    SynchronizeWithService()
+    {
+        StoreAcceptedCredentials(service.Address());
+        // A store the service accepted the user for names that user (the stand-in's), whose files
+        // are those made on it.
+        const auto settings = Settings();
+        settings->SetUserID(NString(QStringLiteral("{5C0FFEE0-1111-4222-8333-944455556666}")));
+        app.Objects().SaveOrUpdate(settings);
+        app.Objects().Flush();
+    }
     void SyncNow()
     {
         QTest::mouseClick(synchronize->btnOk, Qt::LeftButton);

@@ -1,13 +1,14 @@
 // The first sign-in: what an incomplete entry says, what a failed attempt says and how it looks,
 // which stages a first synchronisation runs, a start without a button press after an accepted
 // sign-in, no leaving after a failed run, and the log of every attempt on the clipboard; another
-// user signing in sends nothing owed for the first; both screens large enough for fingers either
-// way up.
+// user signing in leaves the first user's work for that user; both screens large enough for fingers
+// either way up.
 #include "StartScreenFixture.h"
 
 #include "app/LocalDatabase.h"
 #include "cloud/PendingActivities.h"
 #include "cloud/RVXFileActivities.h"
+#include "cloud/RVXFiles.h"
 #include "cloud/StandIn.h"
 #include "screens/account/Account.h"
 #include "screens/account/ServiceMode.h"
@@ -19,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -192,20 +194,26 @@ TEST_F(StartScreens, AStoreThatTakesNoWriteAtTheEndOfTheFirstRunIsSaidOnTheStage
     EXPECT_TRUE(welcome->memStatus->toPlainText().contains(QStringLiteral("The log of this run cannot be stored: ")));
 }
 
-// A record the service is owed for one user's upload never goes out in another user's session: with
-// the password marked wrong, another user signs in on Welcome and synchronises, and nothing of the
-// first user's is sent under that session; when the first user signs in again, their run sends it.
-TEST_F(StartScreens, AnotherUserSigningInOnWelcomeSendsNothingOwedForTheFirst)
+// What was downloaded or changed for one user never goes out, is recorded or leaves the device in
+// another user's session. The first user's password is refused on a run; another user signs in on
+// Welcome and synchronises: nothing of the first user's files (their uploads, photos, download or
+// upload records) reaches the service, both files stay on the device as they were, the changed one
+// is named as another user's, and the records owed stay owed. The first user's next run sends it
+// all, each once and in that user's name.
+TEST_F(StartScreens, AnotherUserSigningInOnWelcomeLeavesTheFirstUsersWorkForThatUser)
 {
     StandIn service;
     const std::string secondUser = "{B0000000-0000-4000-8000-00000000000B}";
     service.AddAccount("second-tech", "second-pass", secondUser);
-    const auto signInOnWelcome = [&](const QString& name, const QString& password) {
-        // As after a refused password: the next start opens Welcome.
+    const auto storeSettings = [&](const std::function<void(TFOSettings&)>& change) {
         const auto settings = Settings();
-        settings->SetIsUserAndPasswordCorrect(false);
+        change(*settings);
         app.Objects().SaveOrUpdate(settings);
         app.Objects().Flush();
+    };
+    const auto signInOnWelcome = [&](const QString& name, const QString& password) {
+        // As after a refused password: the next start opens Welcome for a sign-in.
+        storeSettings([](TFOSettings& settings) { settings.SetIsUserAndPasswordCorrect(false); });
         ASSERT_TRUE(Navigation().PresentView(TViewEnum::Welcome));
         for (auto [edit, text] : {std::pair{welcome->edtUsername, name}, {welcome->edtPassword, password},
                                   {welcome->edtURL, service.Address()}}) {
@@ -235,13 +243,17 @@ TEST_F(StartScreens, AnotherUserSigningInOnWelcomeSendsNothingOwedForTheFirst)
         ASSERT_TRUE(WaitUntil([&] { return !synchronize->Controller().IsRunning(); }));
         QCoreApplication::processEvents();
     };
-    // The user and the file of each upload record sent since the requests were last cleared.
+    const auto files = [&] {
+        app.App().StartupObject().ReloadSettings();
+        app.App().StartupObject().CheckAnchorObject();
+        return std::static_pointer_cast<TIBF_UserExtension>(app.App().StartupObject().AnchorObject())->TransferFiles().ToVector();
+    };
+    // The activity records sent since the requests were last cleared: activity, user and file.
     const auto recordsSent = [&] {
-        std::multiset<std::pair<std::string, std::string>> sent;
+        std::multiset<std::tuple<int, std::string, std::string>> sent;
         for (const auto& request : service.Received("PUT FileActivities/Activity")) {
             const auto body = nlohmann::json::parse(request["body"].get<std::string>());
-            if (body.value("activity", -1) == TRVXFileActivities::kUpload)
-                sent.emplace(body.value("userID", ""), body.value("fileID", ""));
+            sent.emplace(body.value("activity", -1), body.value("userID", ""), body.value("fileID", ""));
         }
         return sent;
     };
@@ -253,41 +265,78 @@ TEST_F(StartScreens, AnotherUserSigningInOnWelcomeSendsNothingOwedForTheFirst)
             owed.emplace(record.userID.toStdString(), record.fileID.toStdString());
         return owed;
     };
+    const auto itemName = [](const TIBF_File& file) { return file.Areas().At(0)->AreaItems().At(0)->Name(); };
 
+    // The first user's run leaves the upload records of both files owed.
     signInOnWelcome(StandIn::User(), StandIn::Password());
     const std::string firstUser = Settings()->UserID().GetValueOrDefault().toStdString();
-    service.Fail("FileActivities/Activity", "500", 100);
+    service.Fail("FileActivities/Activity", "429", 100);
     syncNow();
-    ASSERT_TRUE(synchronize->Label1->text().contains(QStringLiteral("activity records not recorded")))
-        << synchronize->Label1->text().toStdString();
-    saveShots(QStringLiteral("records-owed"));
     service.ClearFaults();
     const auto owedForFirst = recordsOwed();
-    ASSERT_FALSE(owedForFirst.empty());
-    for (const auto& [user, file] : owedForFirst)
-        EXPECT_EQ(user, firstUser) << file;
+    ASSERT_EQ(owedForFirst.size(), 2u);
+    // Then one file is changed, the other stays as downloaded, and the password is refused.
+    auto onDevice = files();
+    ASSERT_EQ(onDevice.size(), 2u);
+    const auto changed = onDevice[0];
+    const QUuid changedID = changed->ID();
+    app.App().isSynchronizing = false;
+    app.App().SetCurrentFile(changed);
+    changed->Areas().At(0)->AreaItems().At(0)->SetName(QStringLiteral("Edited for the first user"));
+    app.App().SaveAnchor();
+    app.App().SetCurrentFile(nullptr);
+    ASSERT_TRUE(IsFileModified(*changed));
+    storeSettings([](TFOSettings& settings) { settings.SetPassword(QStringLiteral("changed-on-the-service")); });
+    syncNow();
+    ASSERT_TRUE(synchronize->Label1->text().startsWith(QStringLiteral("Sync Failed"))) << synchronize->Label1->text().toStdString();
+    app.App().StartupObject().ReloadSettings();
+    ASSERT_FALSE(Settings()->IsUserAndPasswordCorrect());
 
-    // The second user's run sends the records of its own upload of the same files, and none of the
-    // first user's: they stay owed.
+    // The second user's sign-in on Welcome and run: nothing of the first user's goes out.
     service.ClearRequests();
     signInOnWelcome(QStringLiteral("second-tech"), QStringLiteral("second-pass"));
     syncNow();
-    EXPECT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->lblSuccess->text().toStdString();
-    std::multiset<std::pair<std::string, std::string>> ownOfSecond;
-    for (const auto& [user, file] : owedForFirst)
-        ownOfSecond.emplace(secondUser, file);
-    EXPECT_EQ(recordsSent(), ownOfSecond);
+    EXPECT_EQ(synchronize->Label1->text(), "Sync finished: 1 file not sent") << synchronize->lblSuccess->text().toStdString();
+    EXPECT_TRUE(synchronize->lblSuccess->text().contains(
+        QStringLiteral(": not sent, it belongs to another user; it stays on this device as it is")))
+        << synchronize->lblSuccess->text().toStdString();
+    EXPECT_TRUE(synchronize->memStatus->toPlainText().contains(QStringLiteral("belongs to another user")))
+        << synchronize->memStatus->toPlainText().toStdString();
+    saveShots(QStringLiteral("another-users-file"));
+    EXPECT_TRUE(service.Received("POST Files/PostOrPutFile").empty());
+    EXPECT_TRUE(service.Received("PUT Photos/Photo").empty());
+    EXPECT_TRUE(recordsSent().empty());
     EXPECT_EQ(recordsOwed(), owedForFirst);
+    onDevice = files();
+    ASSERT_EQ(onDevice.size(), 2u);
+    for (const auto& file : onDevice)
+        if (file->ID() == changedID) {
+            EXPECT_EQ(itemName(*file), "Edited for the first user");
+            EXPECT_TRUE(IsFileModified(*file));
+        }
 
-    // The first user's run sends them, each once and in that user's name, before its files, whose
-    // upload then owes nothing more.
+    // The first user's run sends the changed file once, the owed records once, and its own.
     service.ClearRequests();
     signInOnWelcome(StandIn::User(), StandIn::Password());
     syncNow();
-    EXPECT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->lblSuccess->text().toStdString();
-    EXPECT_EQ(recordsSent(), owedForFirst);
+    EXPECT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->memStatus->toPlainText().toStdString();
+    const auto uploads = service.Received("POST Files/PostOrPutFile");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]["params"]["id"], TRVXFiles::LocalFileID(*changed).toStdString());
+    EXPECT_EQ(nlohmann::json::parse(uploads[0]["body"].get<std::string>())["Areas"][0]["AreaItems"][0]["Name"],
+              "Edited for the first user");
+    EXPECT_FALSE(service.Received("PUT Photos/Photo").empty());
+    std::multiset<std::string> uploadRecords;
+    for (const auto& [activity, user, file] : recordsSent()) {
+        EXPECT_EQ(user, firstUser) << file;
+        if (activity == TRVXFileActivities::kUpload)
+            uploadRecords.insert(file);
+    }
+    std::multiset<std::string> owedFiles;
+    for (const auto& [user, file] : owedForFirst)
+        owedFiles.insert(file);
+    EXPECT_EQ(uploadRecords, owedFiles);
     EXPECT_TRUE(recordsOwed().empty());
-    saveShots(QStringLiteral("records-owed-sent"));
 }
 
 TEST_F(StartScreens, CopyingTheLogTakesEveryLineOfEveryAttempt)

@@ -123,12 +123,15 @@ void TControllerAccount::ServiceDialogClosed()
         Wipe(data);
         return;
     }
-    // Work the service has not got yet goes only on the user's second word.
+    // Work the service has not got yet goes only on the user's second word; Return keeps it.
     QPointer<TControllerAccount> self(this);
-    MessageService().Confirm(work.Question(), [self, data](bool yes) {
-        if (yes && self)
-            RunGuarded([&] { self->Wipe(data); });
-    });
+    MessageService().Confirm(
+        work.Question(),
+        [self, data](bool yes) {
+            if (yes && self)
+                RunGuarded([&] { self->Wipe(data); });
+        },
+        TDefaultAnswer::No);
 }
 
 void TControllerAccount::Wipe(const TSubControllerAccountDTO& data)

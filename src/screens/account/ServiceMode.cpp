@@ -5,6 +5,7 @@
 #include "app/FOApplication.h"
 #include "app/IniFile.h"
 #include "app/LocalDatabase.h"
+#include "cloud/PendingActivities.h"
 #include "cloud/SyncJobStore.h"
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
@@ -97,6 +98,8 @@ QString TUnsentWork::Question() const
         lines << QStringLiteral("- ") + file;
     if (photos > 0)
         lines << QStringLiteral("- %1 photo(s) not yet sent").arg(photos);
+    for (const QString& file : records)
+        lines << QStringLiteral("- ") + file + QStringLiteral(": its activity record not yet recorded");
     lines << QString() << QStringLiteral("All of it will be lost. Do you really want to delete all data on this device?");
     return lines.join(u'\n');
 }
@@ -104,6 +107,9 @@ QString TUnsentWork::Question() const
 TUnsentWork FindUnsentWork()
 {
     TUnsentWork work;
+    // A record owed is work the service has not got, also after its file has left the device.
+    for (const auto& record : PendingUploadActivities(*CurrentSettings()->SyncState()))
+        work.records << FileNoticeLabel(record.file);
     TStartupObject& startup = FOApplication().StartupObject();
     if (!startup.AnchorObject())
         startup.CheckAnchorObject();

@@ -14,12 +14,13 @@ inline const QString kDefaultServiceAccessCode = QStringLiteral("qzvk");
 QString ServiceAccessCode();
 
 // The work on the device the next synchronisation would send: files modified, marked done or
-// created here, and the photos those files refer to that are on the device and that the service
-// did not send.
+// created here, the photos those files refer to that are on the device and that the service did not
+// send, and the activity records the service is still owed, whoever's they are.
 struct TUnsentWork {
     QStringList files;  // each file as the synchronisation's completion names it: client, type, number
     int photos = 0;
-    bool IsEmpty() const { return files.isEmpty() && photos == 0; }
+    QStringList records;  // the file of each record owed, named as files are
+    bool IsEmpty() const { return files.isEmpty() && photos == 0 && records.isEmpty(); }
     // The question that lists the work and asks whether the wipe may go on.
     QString Question() const;
 };

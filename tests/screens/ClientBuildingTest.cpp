@@ -11,6 +11,7 @@
 #include "components/DetailViewLayoutGenerator.h"
 #include "components/FOListView.h"
 #include "components/PartNavigationHeader.h"
+#include "components/StyleBook.h"
 #include "components/TypedDateTimeEdit.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Entities.h"
@@ -347,6 +348,80 @@ TEST_F(ClientBuildingScreens, AReadOnlyFileIsShownButNeverChanged)
     EXPECT_NE(Stored(gas), nullptr);
     EXPECT_EQ(file->BuildingInfo(), nullptr);
     EXPECT_FALSE(IsFileModified(*file));
+}
+
+// Client Info's fields read as the file allows: on a done file grey, without a prompt, a tap says
+// why and typing stores nothing; on an open file white with their prompt, typing stored.
+TEST_F(ClientBuildingScreens, ClientFieldsAreDrawnReadOnlyOnADoneFileAndSayWhyAtTheFirstTap)
+{
+    clientInfo->setStyleSheet(StyleBook::StyleSheet());  // as the main window has it
+    for (const bool done : {true, false}) {
+        SCOPED_TRACE(done ? "done file" : "open file");
+        file->ClientInfo()->SetPhoneCell(QString());
+        if (done)
+            MarkReadOnly();
+        else {
+            UnmarkFileAsDone(*file);
+            StoredUnmodified();
+        }
+        Present(V::ClientInfo);
+        clientInfo->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(clientInfo.get()));
+        TDetailViewBOEditorAdapter* adapter = clientInfo->Controller().Editor()->LayoutGenerator().GetBOEditorAdapter();
+        auto* phone = qobject_cast<QLineEdit*>(adapter->FindByPropertyName(QStringLiteral("Cell Phone"))->editor);
+        ASSERT_TRUE(phone);
+        EXPECT_EQ(phone->isEnabled(), !done);
+        EXPECT_EQ(phone->placeholderText(), done ? QString() : QStringLiteral("Enter text"));
+        const QImage drawn = phone->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.width() - 12, drawn.height() / 2), done ? QColor(0xEF, 0xEF, 0xEF) : QColor(Qt::white));
+
+        messages.messages.clear();
+        QTest::mouseClick(phone, Qt::LeftButton);
+        EXPECT_EQ(messages.messages, done ? QStringList{TCaseEdits::Refusal(file.get())} : QStringList{});
+        QTest::keyClicks(phone, QStringLiteral("555-0100"));
+        QTest::keyClick(phone, Qt::Key_Return);
+        Leave();
+        EXPECT_EQ(IsFileModified(*file), !done);
+        EXPECT_EQ(file->ClientInfo()->PhoneCell(), done ? QString() : QStringLiteral("555-0100"));
+    }
+}
+
+// The utility dialog on a done file, at a tall tablet's size: every field drawn disabled, and one
+// Cancel closes it saying nothing and writing nothing; on an open file the fields take typing.
+TEST_F(ClientBuildingScreens, TheUtilityDialogOnADoneFileIsReadOnlyAndOneCancelClosesIt)
+{
+    buildingInfo->resize(800, 1280);
+    AddUtility({QStringLiteral("Gas"), QStringLiteral("City Gas"), 0.9});
+    for (const bool done : {true, false}) {
+        SCOPED_TRACE(done ? "done file" : "open file");
+        if (done)
+            MarkReadOnly();
+        else {
+            UnmarkFileAsDone(*file);
+            StoredUnmodified();
+        }
+        Present(V::BuildingInfo);
+        TSubControllerEditUtility& dialog = EditRow(0);
+        const QList<QWidget*> fields{dialog.edtVendor, dialog.EdtAccount, Amount(dialog, QStringLiteral("EdtUnitCost")), dialog.edtDate};
+        for (QWidget* field : fields) {
+            SCOPED_TRACE(field->objectName().toStdString());
+            EXPECT_EQ(field->isEnabled(), !done);
+        }
+        QLineEdit* account = dialog.EdtAccount;
+        messages.messages.clear();
+        QTest::mouseClick(account, Qt::LeftButton);
+        QTest::keyClicks(account, QStringLiteral("77"));
+        EXPECT_EQ(account->text(), done ? QString() : QStringLiteral("77"));
+        EXPECT_EQ(messages.messages, done ? QStringList{TCaseEdits::Refusal(file.get())} : QStringList{});
+
+        messages.messages.clear();
+        QTest::mouseClick(dialog.view->btnCancel, Qt::LeftButton);
+        ASSERT_TRUE(DialogClosed());
+        EXPECT_EQ(messages.messages, QStringList{});
+        Leave();
+        EXPECT_FALSE(IsFileModified(*file));
+        EXPECT_EQ(file->Utilities().ToVector().front()->AccountNumber().GetValueOrDefault(), QString());
+    }
 }
 
 TEST_F(ClientBuildingScreens, AnAddedUtilityShowsWhatIsMissingUntilTheDialogSetsItAndIsStoredAtDone)

@@ -5,6 +5,7 @@
 #include "components/DefaultViewController.h"
 #include "components/KeyboardRoom.h"
 #include "components/PartNavigationHeader.h"
+#include "screens/common/DoneFileAnswer.h"
 #include "screens/common/GuardedConnect.h"
 
 #include "components/DetailViewLayoutGenerator.h"
@@ -62,6 +63,11 @@ void HostEditor(TViewControllerBase& editor, QWidget* container, QComboBox* inve
     container->hide();
     const auto showAgain = qScopeGuard([&] { container->setVisible(shown); });
     CreateViewInHost(editor, container, inventoryComboBox, viewMode, enabled);
+    // A field that takes nothing prompts for nothing; on a done file a tap on one says why.
+    if (!enabled)
+        for (QLineEdit* field : container->findChildren<QLineEdit*>())
+            field->setPlaceholderText(QString());
+    AnswerTapsOnDoneFile(container);
 }
 
 void StoreCompletedEdits(TViewControllerBase& editor, QWidget* container, const std::function<void()>& store)

@@ -206,20 +206,16 @@ QWidget* TSubControllerEditUtility::BuildData()
     grid->setRowStretch(grid->rowCount(), 1);
 
     if (readOnly) {
-        std::vector<QWidget*> fields{edtVendor, EdtAccount, cbVendor, ceVendor};
+        // Shown to be looked at: every field is drawn disabled and read-only, and on a done file a
+        // tap on one (or on the date's calendar button) says why it stays as it is.
+        std::vector<QWidget*> fields{edtVendor, EdtAccount, cbVendor, ceVendor, edtDate};
         fields.insert(fields.end(), amountEdits.begin(), amountEdits.end());
         for (QLineEdit* edit : amountEdits)
             edit->setReadOnly(true);
         for (QLineEdit* edit : {edtVendor, EdtAccount})
             edit->setReadOnly(true);
-        for (QWidget* editor : {static_cast<QWidget*>(cbVendor), static_cast<QWidget*>(ceVendor)})
-            editor->setEnabled(false);
-        // Shown to be looked at; on a done file a tap on any field says why it stays as it is. The
-        // date's text and calendar button would take a tap on the date themselves: the date is
-        // drawn disabled and answers for them.
         for (QWidget* field : fields)
-            AnswerTapsOnDoneFile(field);
-        EnableWhileFileMayChange(edtDate);
+            EnableWhileFileMayChange(field);
     }
     scroll->setWidget(layData);
     return scroll;

@@ -61,7 +61,6 @@ void TSubControllerRecommendedInfo::FillView()
     readOnly = FOApplication().IsCurrentFileReadOnly();
     generatedViewController->SetBusinessObject(item.get(), true, dto.existingItem.get());
     HostEditor(*generatedViewController, layoutGeneratedContent, cbInventory, true, !readOnly);
-    AnswerTapsOnDoneFile(layoutGeneratedContent);
 
     if (dto.isFlattened) {
         memNote->setPlainText(dto.originalNote);

@@ -26,8 +26,9 @@ TEditorPage NewEditorPage(QWidget* frame);
 
 // Builds the editor into the container as a host does (view mode and disabled for a read-only
 // file): a disabled editor's fields show no prompt, and on a done file a tap on a field shows the
-// edit door's refusal. The container is hidden meanwhile: the editor sizes its groups from the lines it has
-// made, and a line made inside a shown container would stay hidden and count for nothing.
+// edit door's refusal. The container is hidden meanwhile: the editor sizes its groups from the
+// lines it has made, and a line made inside a shown container would stay hidden and count for
+// nothing.
 void HostEditor(TViewControllerBase& editor, QWidget* container, bool readOnly);
 // The same with the editor's group combo box and view mode and enabled state set apart.
 void HostEditor(TViewControllerBase& editor, QWidget* container, QComboBox* inventoryComboBox, bool viewMode, bool enabled);

@@ -171,13 +171,16 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
                 if (SyncFailureOf(e).IsStorageFull())
                     throw;
                 // What the file holds, not how the service answered: the run ends on this one cause.
-                const QString message = QStringLiteral("The file %1 cannot be merged: %2").arg(fileID, QString::fromUtf8(e.what()));
+                const QString message =
+                    QStringLiteral("The file %1 cannot be merged: %2").arg(labels.value(i, fileID), QString::fromUtf8(e.what()));
                 const TSyncCause cause(TSyncFailure::DownloadUnmergeable, {}, {labels.value(i, fileID)});
                 DoStageProgress(currentStage, message, false, SyncFailureSentence(cause));
                 throw EDownloadUnmergeable(message, cause.files.first());
             }
-            if (!file)
-                throw EDownloadUnmergeable(QStringLiteral("The file %1 is no case file").arg(fileID), labels.value(i, fileID));
+            if (!file) {
+                const QString label = labels.value(i, fileID);
+                throw EDownloadUnmergeable(QStringLiteral("The file %1 is no case file").arg(label), label);
+            }
             const auto& onDevice = anchor->TransferFiles().GetItems();
             if (std::find(onDevice.begin(), onDevice.end(), file) == onDevice.end())
                 anchor->TransferFiles().Add(file);

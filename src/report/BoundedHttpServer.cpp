@@ -164,6 +164,9 @@ public:
         while (!reader.Done()) {
             const std::size_t room = reader.LineRoom(line.size());
             if (room == 0) {
+                // Empty lines alone begin no request: there is nothing to answer, only to close.
+                if (!begun)
+                    return THeadRead::Ended;
                 reader.RefuseOverlongLine();
                 return THeadRead::Refused;
             }

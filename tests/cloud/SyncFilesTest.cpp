@@ -1175,7 +1175,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Not the file sent up in the run, which the service then answers with. It ends the run at once.
         ExchangeFault{"Files/File?id=FILE-1", "foreign",
                       {TSyncFailure::DownloadUnmergeable, {}, {"Harbor Bakery, 1 Dock St (Site Assessment, file 1001)"}},
-                      "The file FILE-1 cannot be merged: The document holds a TFOSettings", false}),
+                      "The file Harbor Bakery, 1 Dock St (Site Assessment, file 1001) cannot be merged: The document holds a TFOSettings",
+                      false}),
     [](const auto& info) {
         std::string name = std::string(info.param.route) + "_" + info.param.kind;
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
@@ -1400,8 +1401,8 @@ TEST_F(SyncFilesTest, ADownloadedFileNamingAForeignClassIsRefused)
         const qint64 settingsRows = app.Objects().Count(TFOSettings::StaticClassInfo());
         const qint64 anchors = app.Objects().Count(TIBF_UserExtension::StaticClassInfo());
         const RecordedEvents events = Run({S::rvxssConnect, S::rvxssGetFiles, S::rvxssPostDownloadActivities});
-        EXPECT_EQ(lastError, QStringLiteral("The file FILE-2 cannot be merged: The document holds a %1, which is not "
-                                            "accepted here").arg(QString::fromLatin1(className)));
+        EXPECT_EQ(lastError, QStringLiteral("The file Elm Street Laundry, 1 Dock St (Site Assessment, file 1002) cannot be "
+                                            "merged: The document holds a %1, which is not accepted here").arg(QString::fromLatin1(className)));
         EXPECT_EQ(events.lines.last(), "end GetFiles after Connect failed") << events.lines.join(u'\n').toStdString();
         EXPECT_EQ(app.Objects().Count(TFOSettings::StaticClassInfo()), settingsRows);
         EXPECT_EQ(app.Objects().Count(TIBF_UserExtension::StaticClassInfo()), anchors);

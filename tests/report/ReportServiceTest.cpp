@@ -6,6 +6,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "report/RESTServiceModel.h"
 #include "report/ReportRESTServer.h"
+#include "report/RequestHead.h"
 #include "support/FreePort.h"
 #include "support/RawClient.h"
 #include "support/WaitFor.h"
@@ -953,6 +954,10 @@ TEST_F(ReportServiceTest, EmptyLinesAfterTheLastRequestBeginNoRequest)
     // answer names (1 s), well within the wait here and the 30 s a request that has begun may take.
     const std::string host = HostLine();
     const std::string get = "GET /report/configXML HTTP/1.1\r\n" + host + "\r\n";
+    // As many empty lines as fill a request line's room, every byte of them read by the service.
+    std::string manyEmptyLines;
+    for (std::size_t i = 0; i < TRequestHeadReader::kMaxRequestLine / 2; ++i)
+        manyEmptyLines += "\r\n";
     struct Case {
         std::string bytes;
         std::string status;
@@ -963,6 +968,8 @@ TEST_F(ReportServiceTest, EmptyLinesAfterTheLastRequestBeginNoRequest)
          "HTTP/1.1 400"},
         {get + "\r\n\r\n", "HTTP/1.1 200"},
         {get + "\r", "HTTP/1.1 200"},
+        // More empty lines than a request line may hold: still no request, so no refusal either.
+        {get + manyEmptyLines, "HTTP/1.1 200"},
     };
     std::vector<std::unique_ptr<TRawClient>> clients;
     for (const Case& c : cases) {

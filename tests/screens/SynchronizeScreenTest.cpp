@@ -569,7 +569,8 @@ TEST_F(SynchronizeWithService, EachFailedExchangeIsToldAsItsOneCauseOnTheStageLi
           + "\" cannot be read"},
          "Sync Failed: 1 file not sent", {bakery + stoppedBefore, photoUnread + " Your work is kept on this device. Take this photo again"}},
         {"unmergeable", "Files/File?id=FILE-2", "foreign", "", "Failed: " + unmergeable,
-         {"Getting Files: The file FILE-2 cannot be merged: ", "Failed: The file FILE-2 cannot be merged: "},
+         {"Getting Files: The file Elm Street Laundry, 1 Dock St (Site Assessment, file 1002) cannot be merged: ",
+          "Failed: The file Elm Street Laundry, 1 Dock St (Site Assessment, file 1002) cannot be merged: "},
          "Sync Failed", {unmergeable}},
     };
     const QColor usual = TextColor(synchronize->Label1);

@@ -71,6 +71,26 @@ private:
     QSpinBox& yearBox;
 };
 
+// The year box is laid over the year button as wide as it asks to be, which in a large font runs
+// past the calendar's edge and cuts off part of its up arrow: shown, it is moved back within the
+// calendar's width, so both arrows show as wide as the style makes them.
+class TYearBoxInside final : public QObject {
+public:
+    explicit TYearBoxInside(QSpinBox& yearBox) : QObject(&yearBox) { yearBox.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QWidget*>(watched); box && box->parentWidget()) {
+                const int beyond = box->geometry().right() - box->parentWidget()->rect().right();
+                if (beyond > 0)
+                    box->move(std::max(0, box->x() - beyond), box->y());
+            }
+        return false;
+    }
+};
+
 }
 
 TTypedDateTimeEdit::TTypedDateTimeEdit(Kind kind, const QString& displayFormat, QWidget* parent)
@@ -302,6 +322,8 @@ void TTypedDateTimeEdit::ShowCalendar()
     connect(calendar, &QCalendarWidget::activated, this, picked);
     calendar->move(mapToGlobal(QPoint(0, height())));
     calendar->show();
-    if (auto* yearBox = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit")))
+    if (auto* yearBox = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"))) {
         new TYearBoxEnder(*calendar, *yearBox);
+        new TYearBoxInside(*yearBox);
+    }
 }

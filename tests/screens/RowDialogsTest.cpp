@@ -5,6 +5,7 @@
 
 #include "app/CaseEdits.h"
 #include "components/CorvaneButton.h"
+#include "components/StyleBook.h"
 #include "components/TypedDateTimeEdit.h"
 #include "screens/common/SubViewFrame.h"
 #include "screens/inventory/InstallationDateText.h"
@@ -18,7 +19,10 @@
 #include "support/TypeAsUser.h"
 #include "support/WaitFor.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -294,6 +298,37 @@ TEST_F(RowDialogs, InstallationDateArrowsStepTheTypedDayOrSayWhyNot)
     EXPECT_EQ(messages.messages[0], messages.messages[2]) << "the arrows say what Done says";
     EXPECT_EQ(messages.messages[1], messages.messages[2]);
     EXPECT_FALSE(dialog->IsClosed());
+    dialog->Cancel();
+}
+
+// The year typed over the calendar's year button has its two arrows as wide as each other, a
+// popup's finger, all of it on the calendar to be seen and tapped.
+TEST_F(RowDialogs, InstallationDateCalendarsYearArrowsAreAlike)
+{
+    AddFile();
+    StyleBook::Install(parent.window());
+    const TDateTime shown = TDateTime::FromQDateTime(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+    auto* dialog = Open<TSubControllerInstallationDateTime>(parent, {shown, QStringLiteral("LED Panel"), false});
+    dialog->DEInstallationDate->ShowCalendar();
+    auto* calendar = dialog->DEInstallationDate->findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    ASSERT_TRUE(calendar);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+    QTest::mouseClick(calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")), Qt::LeftButton);
+    auto* year = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    ASSERT_TRUE(year);
+    ASSERT_TRUE(WaitFor([&] { return year->isVisible(); }));
+    // What of each arrow the calendar shows: its area, less what the calendar's edge or a
+    // neighbour covers.
+    const auto seen = [&](QStyle::SubControl arrow) {
+        const QRect area = SpinArrowRect(*year, arrow);
+        const QRect onCalendar = QRect(year->mapTo(calendar, area.topLeft()), area.size()).intersected(calendar->rect());
+        return year->visibleRegion().intersected(QRect(year->mapFrom(calendar, onCalendar.topLeft()), onCalendar.size())).boundingRect();
+    };
+    const QRect up = seen(QStyle::SC_SpinBoxUp), down = seen(QStyle::SC_SpinBoxDown);
+    EXPECT_EQ(up.width(), down.width());
+    EXPECT_EQ(up.width(), StyleBook::kPopupFingerSide);
+    EXPECT_EQ(up.height(), down.height());
+    calendar->close();
     dialog->Cancel();
 }
 

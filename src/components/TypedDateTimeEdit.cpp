@@ -1,5 +1,6 @@
 #include "components/TypedDateTimeEdit.h"
 
+#include "app/MessageService.h"
 #include "components/StyleBook.h"
 
 #include <QAction>
@@ -16,7 +17,8 @@
 namespace {
 
 // The long date may also be typed without its weekday.
-const QString kWeekdayField = QStringLiteral("dddd, ");
+const QString kAfterWeekday = QStringLiteral(", ");
+const QString kWeekdayField = QStringLiteral("dddd") + kAfterWeekday;
 
 // The runs of letters or digits in `text`, as (start, length): the parts of a date or time.
 std::vector<std::pair<int, int>> PartsOfTypedValue(const QString& text)
@@ -69,6 +71,26 @@ private:
     QSpinBox& yearBox;
 };
 
+// The year box is laid over the year button as wide as it asks to be, which in a large font runs
+// past the calendar's edge and cuts off part of its up arrow: shown, it is moved back within the
+// calendar's width, so both arrows show as wide as the style makes them.
+class TYearBoxInside final : public QObject {
+public:
+    explicit TYearBoxInside(QSpinBox& yearBox) : QObject(&yearBox) { yearBox.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QWidget*>(watched); box && box->parentWidget()) {
+                const int beyond = box->geometry().right() - box->parentWidget()->rect().right();
+                if (beyond > 0)
+                    box->move(std::max(0, box->x() - beyond), box->y());
+            }
+        return false;
+    }
+};
+
 }
 
 TTypedDateTimeEdit::TTypedDateTimeEdit(Kind kind, const QString& displayFormat, QWidget* parent)
@@ -83,7 +105,12 @@ TTypedDateTimeEdit::TTypedDateTimeEdit(Kind kind, const QString& displayFormat, 
             cursorPlaced = shown == textAtCursorMove;
         textAtCursorMove = shown;
     });
-    connect(this, &QAbstractSpinBox::editingFinished, this, &TTypedDateTimeEdit::Edited);
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+        // The long date read from the text shows the weekday it falls on.
+        if (format.startsWith(kWeekdayField) && date().isValid())
+            setDate(date());
+        emit Edited();
+    });
     if (kind == Kind::Date) {
         QAction* pick = lineEdit()->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
         pick->setObjectName(QStringLiteral("pickDate"));
@@ -113,10 +140,18 @@ QDate TTypedDateTimeEdit::date() const
 {
     if (editorKind != Kind::Date)
         return {};
-    const QString text = lineEdit()->text().trimmed();
-    const QDate read = QLocale::c().toDate(text, format);
-    if (read.isValid() || !format.startsWith(kWeekdayField))
-        return read;
+    QString text = lineEdit()->text().trimmed();
+    if (!format.startsWith(kWeekdayField))
+        return QLocale::c().toDate(text, format);
+    // The weekday follows the date: one left over from the date before (only the day typed over)
+    // is no reason to refuse the date typed after it.
+    for (int day = 1; day <= 7; ++day) {
+        const QString weekday = QLocale::c().dayName(day) + kAfterWeekday;
+        if (text.startsWith(weekday, Qt::CaseInsensitive)) {
+            text.remove(0, weekday.size());
+            break;
+        }
+    }
     return QLocale::c().toDate(text, format.mid(kWeekdayField.size()));
 }
 
@@ -178,9 +213,9 @@ QValidator::State TTypedDateTimeEdit::validate(QString&, int&) const
 
 QAbstractSpinBox::StepEnabled TTypedDateTimeEdit::stepEnabled() const
 {
-    // An empty date takes the arrows (they start from today); text that cannot be read is left for
-    // the user to mend.
-    if (isReadOnly() || !(IsReadable() || (editorKind == Kind::Date && IsEmpty())))
+    // An empty date takes the arrows (they start from today); on text that cannot be read they say
+    // why, once for each press.
+    if (isReadOnly() || refusedThisPress)
         return StepNone;
     return StepUpEnabled | StepDownEnabled;
 }
@@ -215,10 +250,29 @@ int TTypedDateTimeEdit::SteppedField() const
     return part + std::max(0, int(fields.size()) - int(parts.size()));
 }
 
+void TTypedDateTimeEdit::mousePressEvent(QMouseEvent* event)
+{
+    refusedThisPress = false;
+    QAbstractSpinBox::mousePressEvent(event);
+}
+
+void TTypedDateTimeEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat())
+        refusedThisPress = false;
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
 void TTypedDateTimeEdit::stepBy(int steps)
 {
     if (stepEnabled() == StepNone)
         return;
+    if (!IsReadable() && !(editorKind == Kind::Date && IsEmpty())) {
+        // Set first: the arrow's repeat stops here, also while the message is up.
+        refusedThisPress = true;
+        MessageService().ShowMessage(UnreadableMessage());
+        return;
+    }
     const QString fields = FieldLettersOfFormat(format);
     const int field = SteppedField();
     const QChar letter = field < fields.size() ? fields[field] : QChar();
@@ -268,6 +322,8 @@ void TTypedDateTimeEdit::ShowCalendar()
     connect(calendar, &QCalendarWidget::activated, this, picked);
     calendar->move(mapToGlobal(QPoint(0, height())));
     calendar->show();
-    if (auto* yearBox = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit")))
+    if (auto* yearBox = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"))) {
         new TYearBoxEnder(*calendar, *yearBox);
+        new TYearBoxInside(*yearBox);
+    }
 }

@@ -1,7 +1,8 @@
 // A date or time-of-day editor that takes the value as typed in its display format: the text is
 // free while the user types and is read only when asked, so a half-typed value is never taken. The
 // arrows step the day or the hour, or the part the user has put the cursor in, and show today in an
-// empty date; a date editor also has a calendar to pick from, which starts at today too.
+// empty date, and on text that cannot be read say how to type it; a long date shows the weekday
+// of the date read. A date editor also has a calendar to pick from, which starts at today too.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -43,6 +44,8 @@ signals:
 protected:
     StepEnabled stepEnabled() const override;
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Shows the text, which leaves the cursor where the user has put it, or nowhere chosen.
@@ -59,4 +62,6 @@ private:
     // The cursor moves because the editor itself moved it.
     bool movingCursor = false;
     QString textAtCursorMove;
+    // The arrows were refused on text that cannot be read: the press that did it steps no more.
+    bool refusedThisPress = false;
 };

@@ -43,7 +43,9 @@ TEST(TypedDateTimeEdit, ReadsWhatIsTypedInTheFormatShownAndNothingElse)
         {Kind::Date, "M/d/yyyy", "", {}, {}},
         {Kind::Date, "dddd, MMMM d, yyyy", "Monday, April 5, 2027", {2027, 4, 5}, {}},
         {Kind::Date, "dddd, MMMM d, yyyy", "April 5, 2027", {2027, 4, 5}, {}},
-        {Kind::Date, "dddd, MMMM d, yyyy", "Tuesday, April 5, 2027", {}, {}},
+        // The weekday follows the date: a stale one does not stop it being read.
+        {Kind::Date, "dddd, MMMM d, yyyy", "Tuesday, April 5, 2027", {2027, 4, 5}, {}},
+        {Kind::Date, "dddd, MMMM d, yyyy", "Someday, April 5, 2027", {}, {}},
         {Kind::Time, "h:mm AP", "10:45 PM", {}, {22, 45}},
         {Kind::Time, "h:mm AP", "10:45 am", {}, {10, 45}},
         {Kind::Time, "h:mm AP", "12:00 AM", {}, {0, 0}},

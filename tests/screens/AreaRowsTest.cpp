@@ -11,6 +11,7 @@
 #include "screens/inventory/SubControllerInstallerTimes.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerOperatingSchedule.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -259,6 +260,25 @@ TEST_F(AreaRows, ARowsHoursAreStoredAtDoneAndADoneWithoutAChangeMarksNothing)
         EXPECT_EQ(IsModified(), !hours.isEmpty());
     }
     EXPECT_EQ(StoredText(*ItemsOf(sales)[0], QStringLiteral("Operating_Schedule")).toDouble(), 2500);
+}
+
+// The More menu that opened the hours dialog closes with it, however the dialog was left.
+TEST_F(AreaRows, TheMenuThatOpenedTheHoursDialogClosesWithIt)
+{
+    AddFile();
+    Enter();
+    OpenArea(QStringLiteral("Sales Floor"));
+    for (const bool done : {true, false}) {
+        SCOPED_TRACE(done ? "Done" : "Cancel");
+        Tap(AreaList(), Row(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonRight"));
+        TapMenu(QStringLiteral("Change Operating Schedule"));
+        TSubControllerBase* dialog = Controller().OpenDialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(screen->rectMoreMenu->isVisible()) << "the menu stays under its open dialog";
+        done ? dialog->Done() : dialog->Cancel();
+        ASSERT_TRUE(WaitFor([this] { return !Controller().OpenDialog(); }));
+        EXPECT_FALSE(screen->rectMoreMenu->isVisible());
+    }
 }
 
 TEST_F(AreaRows, MarkingOrUnmarkingOpensTheInstallerTimesWhenTheyAreKept)

@@ -5,6 +5,7 @@
 
 #include "app/CaseEdits.h"
 #include "components/CorvaneButton.h"
+#include "components/StyleBook.h"
 #include "components/TypedDateTimeEdit.h"
 #include "screens/common/SubViewFrame.h"
 #include "screens/inventory/InstallationDateText.h"
@@ -14,10 +15,14 @@
 #include "screens/inventory/SubControllerInstallerTimes.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerOperatingSchedule.h"
+#include "support/SpinArrows.h"
 #include "support/TypeAsUser.h"
 #include "support/WaitFor.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -239,6 +244,92 @@ TEST_F(RowDialogs, InstallationTimeTakesTheTypedValueOrRefusesIt)
     ASSERT_EQ(closed, 1);
     EXPECT_TRUE(result.doChange);
     EXPECT_EQ(result.installationDateTime, TDateTime::FromQDateTime(QDateTime(QDate(2027, 4, 5), QTime(22, 45, 10))));
+}
+
+// Only the day typed over the shown date: the arrows step the date read, with its own weekday; text
+// that cannot be read has the arrows say why, as Done does, and leave it as typed.
+TEST_F(RowDialogs, InstallationDateArrowsStepTheTypedDayOrSayWhyNot)
+{
+    AddFile();
+    const TDateTime shown = TDateTime::FromQDateTime(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+    const auto tapAt = [](TTypedDateTimeEdit* edit, int position, bool twice) {
+        auto* field = edit->findChild<QLineEdit*>();
+        int x = 0;
+        while (x < field->width() && field->cursorPositionAt(QPoint(x, field->height() / 2)) < position)
+            ++x;
+        const QPoint at(x + 1, field->height() / 2);
+        twice ? QTest::mouseDClick(field, Qt::LeftButton, {}, at) : QTest::mouseClick(field, Qt::LeftButton, {}, at);
+    };
+    const auto tapArrow = [](TTypedDateTimeEdit* edit, QStyle::SubControl arrow) {
+        QTest::mouseClick(edit, Qt::LeftButton, {}, SpinArrowRect(*edit, arrow).center());
+    };
+    const struct {
+        QStyle::SubControl arrow;
+        const char* stepped;
+    } arrows[] = {{QStyle::SC_SpinBoxUp, "Sunday, December 6, 2026"}, {QStyle::SC_SpinBoxDown, "Friday, December 4, 2026"}};
+    for (const auto& row : arrows) {
+        SCOPED_TRACE(row.stepped);
+        messages.messages.clear();
+        auto* dialog = Open<TSubControllerInstallationDateTime>(parent, {shown, QStringLiteral("LED Panel"), false});
+        TTypedDateTimeEdit* date = dialog->DEInstallationDate;
+        ASSERT_EQ(date->text(), QStringLiteral("Thursday, December 17, 2026"));
+        tapAt(date, date->text().indexOf(QStringLiteral("17")) + 1, true);
+        ASSERT_EQ(date->findChild<QLineEdit*>()->selectedText(), QStringLiteral("17"));
+        QTest::keyClicks(date, QStringLiteral("5"));
+        tapArrow(date, row.arrow);
+        EXPECT_EQ(date->text(), QString::fromLatin1(row.stepped));
+        EXPECT_TRUE(messages.messages.isEmpty());
+        dialog->Cancel();
+    }
+
+    auto* dialog = Open<TSubControllerInstallationDateTime>(parent, {shown, QStringLiteral("LED Panel"), false});
+    TTypedDateTimeEdit* date = dialog->DEInstallationDate;
+    tapAt(date, date->text().indexOf(QStringLiteral("17")), false);
+    QTest::keyClicks(date, QStringLiteral("05"));
+    const QString typed = QStringLiteral("Thursday, December 0517, 2026");
+    ASSERT_EQ(date->text(), typed);
+    messages.messages.clear();
+    for (const QStyle::SubControl arrow : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown})
+        tapArrow(date, arrow);
+    EXPECT_EQ(date->text(), typed);
+    TapDone(*dialog);
+    ASSERT_EQ(messages.messages.size(), 3);
+    EXPECT_TRUE(messages.messages[0].contains(typed)) << messages.messages[0].toStdString();
+    EXPECT_EQ(messages.messages[0], messages.messages[2]) << "the arrows say what Done says";
+    EXPECT_EQ(messages.messages[1], messages.messages[2]);
+    EXPECT_FALSE(dialog->IsClosed());
+    dialog->Cancel();
+}
+
+// The year typed over the calendar's year button has its two arrows as wide as each other, a
+// popup's finger, all of it on the calendar to be seen and tapped.
+TEST_F(RowDialogs, InstallationDateCalendarsYearArrowsAreAlike)
+{
+    AddFile();
+    StyleBook::Install(parent.window());
+    const TDateTime shown = TDateTime::FromQDateTime(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+    auto* dialog = Open<TSubControllerInstallationDateTime>(parent, {shown, QStringLiteral("LED Panel"), false});
+    dialog->DEInstallationDate->ShowCalendar();
+    auto* calendar = dialog->DEInstallationDate->findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    ASSERT_TRUE(calendar);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+    QTest::mouseClick(calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")), Qt::LeftButton);
+    auto* year = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    ASSERT_TRUE(year);
+    ASSERT_TRUE(WaitFor([&] { return year->isVisible(); }));
+    // What of each arrow the calendar shows: its area, less what the calendar's edge or a
+    // neighbour covers.
+    const auto seen = [&](QStyle::SubControl arrow) {
+        const QRect area = SpinArrowRect(*year, arrow);
+        const QRect onCalendar = QRect(year->mapTo(calendar, area.topLeft()), area.size()).intersected(calendar->rect());
+        return year->visibleRegion().intersected(QRect(year->mapFrom(calendar, onCalendar.topLeft()), onCalendar.size())).boundingRect();
+    };
+    const QRect up = seen(QStyle::SC_SpinBoxUp), down = seen(QStyle::SC_SpinBoxDown);
+    EXPECT_EQ(up.width(), down.width());
+    EXPECT_EQ(up.width(), StyleBook::kPopupFingerSide);
+    EXPECT_EQ(up.height(), down.height());
+    calendar->close();
+    dialog->Cancel();
 }
 
 TEST_F(RowDialogs, OperatingScheduleFollowsTheNamedSchedules)

@@ -132,6 +132,27 @@ int IndexOfText(const QComboBox& box, const QString& text)
     return -1;
 }
 
+// Marks the entry a value list's combo box holds only for a stored value the list does not offer.
+constexpr int kStoredOnlyRole = Qt::UserRole + 1;
+
+// Selects the entry of text in a value list's combo box. A stored value the list does not offer
+// (the list changed since it was chosen) is shown as an entry of its own at the top, so that it is
+// seen and can be chosen again; the next value shown in the box takes that entry away. Without
+// `stored` no entry is added and a text the list lacks selects nothing.
+void SelectInValueList(QComboBox& box, const QString& text, bool stored)
+{
+    for (int i = box.count() - 1; i >= 0; --i)
+        if (box.itemData(i, kStoredOnlyRole).toBool())
+            box.removeItem(i);
+    int index = IndexOfText(box, text);
+    if (index < 0 && stored && !text.isEmpty()) {
+        box.insertItem(0, text);
+        box.setItemData(0, true, kStoredOnlyRole);
+        index = 0;
+    }
+    box.setCurrentIndex(index);
+}
+
 }
 
 // ---- Text and number editors ----
@@ -461,7 +482,8 @@ QWidget* TLayoutStrategyOneColumn::CreateValueListEditor(ValueListRow row, const
 {
     if (!boInstance)
         return nullptr;
-    const QString current = ValueListText(row, accessor->GetValue(*boInstance));
+    const rtti::Value stored = accessor->GetValue(*boInstance);
+    const QString current = ValueListText(row, stored);
     bool isManualEntries = false;
     QStringList list = accessor->GetValueListStrings(FOApplication().CurrentProgram().get(), isManualEntries);
     list.sort(Qt::CaseInsensitive);
@@ -505,7 +527,7 @@ QWidget* TLayoutStrategyOneColumn::CreateValueListEditor(ValueListRow row, const
         box = new QComboBox(editorLayout);
         SetupEditor(box, accessor, editorLayout, editorHeight, true);
         box->addItems(list);
-        box->setCurrentIndex(IndexOfText(*box, current));
+        SelectInValueList(*box, current, !IsNull(stored));
         QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, box, row] { OnValueListChange(box, row); });
     }
     box->setEnabled(true);
@@ -606,7 +628,9 @@ void TLayoutStrategyOneColumn::UpdateValueListEditor(TBOEditorAdapterBinding* bi
         edit->SetText(text);
     } else if (auto* box = qobject_cast<QComboBox*>(binding->editor)) {
         const QSignalBlocker blocker(box);
-        box->setCurrentIndex(IsNull(value) && nullable ? -1 : IndexOfText(*box, text));
+        SelectInValueList(*box, text, !IsNull(value));
+        if (IsNull(value) && nullable)
+            box->setCurrentIndex(-1);
     }
 }
 
@@ -790,9 +814,12 @@ bool TLayoutStrategyOneColumn::RefillEditors(TBOBaseObject* object)
             FillScheduleEditor(*schedule, value);
         } else if (auto* box = qobject_cast<QComboBox*>(binding->editor)) {
             const QString current = ShownText(accessor, value);
-            box->setCurrentIndex(IndexOfText(*box, current));
-            if (auto* edit = qobject_cast<TComboEdit*>(box))
+            if (auto* edit = qobject_cast<TComboEdit*>(box)) {
+                edit->setCurrentIndex(IndexOfText(*box, current));
                 edit->SetText(current);
+            } else {
+                SelectInValueList(*box, current, accessor.HasValueList() && !IsNull(value));
+            }
         } else if (auto* edit = qobject_cast<TCorvaneEdit*>(binding->editor)) {
             edit->setText(ShownText(accessor, value));
         } else if (auto* number = qobject_cast<TCorvaneNumberBox*>(binding->editor)) {

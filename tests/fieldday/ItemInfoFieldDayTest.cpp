@@ -6,8 +6,8 @@
 // nothing missing, and the next synchronisation uploads it all.
 // Renamed from the kitchen's own list with No for all areas, only the kitchen's timer changes, and
 // the lists show the timers as the two groups they now are as soon as the panel closes.
-// Another visit replaces the sales floor's CFL fixtures from their item info with catalogue
-// troffers, and the next synchronisation uploads the exchange.
+// Another visit finds no Replace in the CFL fixtures' item info opened from the All-Items list,
+// where the row stands for the fixtures of every area.
 #include "RoadSteps.h"
 
 #include "app/CaseLookups.h"
@@ -199,54 +199,22 @@ TEST_F(ItemInfoFieldDay, NoForAllAreasRenamesOnlyTheAreasOwnTimerUpToTheService)
     EXPECT_EQ(untouched, QStringList({"Sales Floor", "Walk-in Cooler"}));
 }
 
-TEST_F(ItemInfoFieldDay, TheFixturesReplacedFromTheirItemInfoReachTheServiceAsAnExchange)
+TEST_F(ItemInfoFieldDay, TheFixturesItemInfoFromTheAllItemsListOffersNoReplace)
 {
     ASSERT_TRUE(road::SignInFirstTime(*this)) << TextOf(QStringLiteral("memStatus")).toStdString();
     ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
-    const auto file = application->CurrentFile();
-    const QUuid fileID = file->ID();
-    const auto fixtures = ItemsNamed(*file, QStringLiteral("CFL Fixture"));
-    ASSERT_EQ(fixtures.size(), 1u);
-    const QString hash = fixtures[0]->AreaItemHashID();
-    const QString salesFloor = CompareIDText(*fixtures[0]->Area());
     ASSERT_TRUE(Click(QStringLiteral("btnInventory")));
     ASSERT_TRUE(WaitForView(V::ListViewDisplay));
     ASSERT_TRUE(WaitFor([&] { return application->areaItemlookup->IsListAvailable(); }, 30000));
 
     QPointer<TSubControllerItemInfo> info = OpenItemInfo(QStringLiteral("CFL Fixture"));
     ASSERT_TRUE(info);
-    ASSERT_TRUE(info->btnRecommendations->isVisible());
-    QTest::mouseClick(info->btnRecommendations, Qt::LeftButton);
-    ASSERT_TRUE(info->layRecommendations->isVisible());
-    EXPECT_EQ(Titles(*info->lvItems).value(0), QStringLiteral("LED Downlight")) << "the program's retrofit comes first";
-    QTest::keyClicks(info->edtSearch, QStringLiteral("Troffer"));
-    ASSERT_TRUE(WaitFor([&] { return !info->IsSearchPending() && Titles(*info->lvItems).contains(QStringLiteral("LED Troffer")); }, 5000));
-    ASSERT_TRUE(TapRow(*info->lvItems, QStringLiteral("LED Troffer"), QStringLiteral("ButtonMiddleRight")));
-    ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000)) << "the choice closes the panel";
+    ASSERT_TRUE(info->view->isVisible());
+    EXPECT_FALSE(info->btnRecommendations->isVisible());
+    EXPECT_FALSE(info->layRecommendations->isVisible());
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return info.isNull(); }, 5000));
     EXPECT_TRUE(messages.messages.isEmpty());
-
-    ASSERT_TRUE(Click(QStringLiteral("btnLeft")));
-    ASSERT_TRUE(WaitForView(V::CaseData));
-    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
-    const auto uploaded = UploadedFile(fileID);
-    ASSERT_TRUE(uploaded) << "the changed file was not uploaded";
-    const auto measures = measuresengine::MeasuresFromJSON(uploaded->FileMeasures().GetValueOrDefault());
-    QStringList exchanged;
-    for (const auto& measure : measures->items)
-        for (const auto& transformation : measure->transformations) {
-            if (!transformation->filter || transformation->filter->filterHash != hash || !transformation->actionV1)
-                continue;
-            const auto item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(transformation->actionV1->jsonObject);
-            exchanged << item->Name();
-            if (item->Name() != QLatin1String("LED Troffer"))
-                continue;
-            ASSERT_EQ(transformation->actionV1->targets.size(), 1u);
-            EXPECT_EQ(transformation->actionV1->targets[0]->areaCompareID, salesFloor);
-            EXPECT_EQ(transformation->actionV1->targets[0]->count, 12);
-            EXPECT_EQ(transformation->actionV1->unitItemCost, 89);
-            EXPECT_EQ(transformation->actionV1->unitInstallationCost, 45);
-        }
-    EXPECT_EQ(exchanged, QStringList{QStringLiteral("LED Troffer")});
 }
 
 }

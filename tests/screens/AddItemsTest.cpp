@@ -442,6 +442,7 @@ TEST_F(AddItemsWithRules, AnAddedItemOrRecommendationThatBreaksARuleOpensItsInfo
     EXPECT_EQ(itemInfo->dto.measureEngine, Controller().Engine());
     EXPECT_TRUE(itemInfo->dto.isAllowRecommendation);
     EXPECT_FALSE(itemInfo->dto.isForceShowRecommendation);
+    EXPECT_TRUE(itemInfo->btnRecommendations->isVisible()) << "opened on an area, the item may be replaced";
     AreaList().SetItemIndex(1);
     CloseOpenDialog();
     EXPECT_EQ(Titles(AreaList()), (QStringList{QStringLiteral("LED Troffer"), kT12}));

@@ -116,6 +116,8 @@ protected:
         fixture.Objects().Save(module);
         fixture.Objects().Flush();
         AreaItemClassMappings().Initialize();
+        lightingModule = module;
+        lightingMapping = mapping;
     }
 
     std::shared_ptr<TIBF_AreaItem> AddItem(const std::shared_ptr<TIBF_Area>& area, const QString& name, int count, double watts)
@@ -169,6 +171,8 @@ protected:
     AppFixture fixture;
     ScriptedMessageService messages;
     QWidget host;
+    std::shared_ptr<TIBF_AreaItemClassMappingModule> lightingModule;
+    std::shared_ptr<TIBF_AreaItemClassMapping> lightingMapping;
     std::shared_ptr<TIBF_Program> program;
     std::shared_ptr<TIBF_File> file;
     std::vector<std::shared_ptr<TIBF_Area>> areas;

@@ -1048,6 +1048,109 @@ TEST_F(ItemInfoPanel, ASecondItemOfTheClassIsShownInTheKeptLinesAndItsEditsReach
     EXPECT_EQ(copies[1]->Name(), firstName);
 }
 
+// A lighting class whose lamp type is chosen from the program's list of LED, T12, T5 and T8.
+class ItemInfoValueList : public ItemInfoPanel {
+protected:
+    ItemInfoValueList()
+    {
+        auto lampTypes = TBOBaseObject::Create<TIBF_ValueListMapping>();
+        lampTypes->SetClassIdentifier(QStringLiteral("LampTypes"));
+        lampTypes->SetColumnName(QStringLiteral("StringValue"));
+        fixture.Objects().Save(lampTypes);
+        auto lampType = TBOBaseObject::Create<TIBF_MappingProperty>();
+        lampType->SetName(QStringLiteral("Lamp Type"));
+        lampType->SetColumnName(QStringLiteral("S100_2"));
+        lampType->SetValueListClassType(QStringLiteral("LampTypes"));
+        lightingMapping->Properties().Add(lampType);
+        fixture.Objects().Flush();
+        ValueListClassMappings().Initialize();
+        AreaItemClassMappings().Initialize();
+        program->SetModulePermissions(QStringLiteral(
+            R"({"moduleNames":["m"],"areaItemTypes":["lighting"],"areaItemProperties":[)"
+            R"({"typeName":"Lighting","propertyName":"Name"},{"typeName":"Lighting","propertyName":"Lamp Type"}]})"));
+        App().permissions.SetPermissionsForProgram(program);
+        program->SetValueListValues(
+            QStringLiteral(R"({"items":[{"ValueListTypeName":"LampTypes","Values":["T8","LED","T5","T12"]}]})"));
+    }
+    ~ItemInfoValueList() override
+    {
+        InstallClassMappingDefinitions(nullptr);
+        ValueListClassMappings().Initialize();
+    }
+    std::shared_ptr<TIBF_AreaItem> AddLamp(int area, const QString& name, const QString& type)
+    {
+        auto item = AddItem(areas[size_t(area)], name, 1, 20.0);
+        item->SetS100_(2, NString(type));
+        App().UpdateHash(item.get(), true, false);
+        return item;
+    }
+    static QComboBox* LampType(TSubControllerItemInfo& panel)
+    {
+        const TBOEditorAdapterBinding* binding =
+            panel.Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(QStringLiteral("Lamp Type"));
+        return binding ? qobject_cast<QComboBox*>(binding->editor) : nullptr;
+    }
+    static QStringList Entries(const QComboBox& box)
+    {
+        QStringList texts;
+        for (int i = 0; i < box.count(); ++i)
+            texts << box.itemText(i);
+        return texts;
+    }
+    static void Close(QPointer<TSubControllerItemInfo>& panel)
+    {
+        QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+    }
+};
+
+// A lamp type the list no longer offers is shown as stored, in a new editor and in kept lines
+// refilled for it, and Done leaves it and the file as they were; a type chosen from the list is
+// stored. Lines refilled for another item show that item's type without the entry the last needed.
+TEST_F(ItemInfoValueList, AStoredTypeTheListLacksIsShownAndKeptAndAListTypeCanStillBeChosen)
+{
+    const auto troffer = AddLamp(0, QStringLiteral("Troffer"), QStringLiteral("CFL"));
+    const auto tube = AddLamp(1, QStringLiteral("Tube"), QStringLiteral("T8"));
+    App().SaveAnchor();
+    GetOrCreateFileState(*file)->SetIsModified(false);
+    const std::string stored = TCorvaneJsonSerializer().ToJson(file);
+    TAreaItemWithOptions opened;
+    opened.areaItem = troffer;
+    opened.areaID = AreaIDs({0})[0];
+    const auto openTroffer = [&] {
+        opened.itemHash = troffer->AreaItemHashID();
+        return QPointer<TSubControllerItemInfo>(Open(AreaIDs({0}), nullptr, {}, [&](auto& dto) { dto.aiWithOptions = &opened; }));
+    };
+
+    QPointer<TSubControllerItemInfo> panel = openTroffer();
+    QPointer<QComboBox> box = LampType(*panel);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), "CFL");
+    EXPECT_EQ(Entries(*box), (QStringList{"CFL", "LED", "T12", "T5", "T8"}));
+    Close(panel);
+    EXPECT_EQ(troffer->S100_(2).GetValueOrDefault(), "CFL");
+    EXPECT_FALSE(FileModified());
+    EXPECT_EQ(TCorvaneJsonSerializer().ToJson(file), stored);
+
+    panel = openTroffer();
+    ASSERT_EQ(LampType(*panel), box.data()) << "the lines were made anew, not refilled";
+    EXPECT_EQ(box->currentText(), "CFL");
+    EXPECT_EQ(Entries(*box), (QStringList{"CFL", "LED", "T12", "T5", "T8"}));
+    box->setCurrentIndex(box->findText(QStringLiteral("T5")));  // as a tap on the list's entry
+    EXPECT_EQ(troffer->S100_(2).GetValueOrDefault(), "T5");
+    Close(panel);
+    EXPECT_EQ(troffer->S100_(2).GetValueOrDefault(), "T5");
+    EXPECT_TRUE(FileModified());
+
+    panel = Open(AreaIDs({1}), nullptr, tube->AreaItemHashID());
+    ASSERT_EQ(LampType(*panel), box.data());
+    EXPECT_EQ(box->currentText(), "T8");
+    EXPECT_EQ(Entries(*box), (QStringList{"LED", "T12", "T5", "T8"}));
+    Close(panel);
+    EXPECT_EQ(tube->S100_(2).GetValueOrDefault(), "T8");
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
+}
+
 // A kept panel waits hidden and answers to no name on its screen, so that the screen's next
 // dialog of another kind is the one found; it goes with the screen.
 TEST_F(ItemInfoPanel, TheKeptPanelAnswersToNoNameWhileItWaitsAndGoesWithItsScreen)
@@ -1175,6 +1278,26 @@ TEST_F(PreparedItemInfo, LeavingOrClosingTheScreenBeforeTheIdleTurnPreparesNothi
     screen->repaint();
     screen.reset();
     QCoreApplication::processEvents();
+}
+
+// An All-Items row stands for its item in every area: its item info offers no Replace, also on a
+// file that takes recommendations, where the row itself offers them.
+TEST_F(PreparedItemInfo, ItemInfoFromAllItemsOffersNoReplaceWhereTheFileTakesRecommendations)
+{
+    program->SetUsesRecommendations(NBool(true));
+    Enter();
+    const TFOListViewItem* row = screen->lvAllItems->Items()[1];
+    const TFOActionButtonInstanceData* recommend = row->ButtonData(QStringLiteral("ButtonRight"));
+    ASSERT_TRUE(recommend && recommend->Visible) << "the file takes no recommendations";
+    screen->lvAllItems->SetItemIndex(1);
+    screen->Controller().DoAllItemsShowItemInfo();
+    QPointer<TSubControllerItemInfo> panel = screen->findChild<TSubControllerItemInfo*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->view->isVisible());
+    EXPECT_FALSE(panel->btnRecommendations->isVisible());
+    EXPECT_FALSE(panel->layRecommendations->isVisible());
+    QTest::mouseClick(panel->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
 }
 
 TEST_F(ItemReplacement, AChosenReplacementIsWrittenForTheItemsOwnAreaKeepingAnExistingExchangesMoney)

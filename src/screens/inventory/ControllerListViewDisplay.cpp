@@ -688,7 +688,9 @@ TSubControllerItemInfoDTO TControllerListViewDisplay::ItemInfoDTOOf(const TExist
     dto.areaIDs = entry.occurenceAreas;
     dto.areaItemHash = entry.itemHash;
     dto.measureEngine = measureEngine.get();
-    dto.isAllowRecommendation = modes.OffersRecommendations();
+    // The row stands for the item in all its areas: its replacements are chosen through the row's
+    // own recommendations button, never from this panel.
+    dto.isAllowRecommendation = false;
     return dto;
 }
 

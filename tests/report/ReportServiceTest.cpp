@@ -926,10 +926,13 @@ TEST_F(ReportServiceTest, AChunkedBodyPastItsRoutesLimitIsRefusedWhileItArrives)
     ASSERT_TRUE(client.Send("PUT /report/additionalCostItems HTTP/1.1\r\n" + HostLine() +
                             "Origin: file://\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"));
     const std::string chunk = "400\r\n" + std::string(1024, ' ') + "\r\n";
+    // Counted as it begins to go: the answer can be read before a send that it followed returns.
     std::atomic<int> sent = 0;
     std::jthread sending([&](std::stop_token stop) {
-        while (!stop.stop_requested() && client.Send(chunk)) {
+        while (!stop.stop_requested()) {
             ++sent;
+            if (!client.Send(chunk))
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });

@@ -169,6 +169,7 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasur
     areaViewItemDataCollections.clear();
     standingTargets.reset();
     analyzedMeasures.clear();
+    appliedControls = {};
     fileMeasures.reset();
     fileProposals.reset();
     uniqueAreas.reset();

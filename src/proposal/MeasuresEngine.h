@@ -169,8 +169,9 @@ public:
     Measure* FindMeasureForTransformation(const QString& transformationID) const;
 
     // View-item data: the file's area and item groups before measures, then changed measure by
-    // measure. Throws EMeasuresEngineError for a remove, exchange or re-count whose filter is not
-    // by hash.
+    // measure. The controls' savings are taken once every measure asked for is applied, on what the
+    // controlled records are then, whichever measure holds each control. Throws
+    // EMeasuresEngineError for a remove, exchange or re-count whose filter is not by hash.
     void InitializeViewItemData();
     void CalculateViewItemDataForMeasure(const QString& measureID);
     void CalculateViewItemDataForMeasureRecursively(const QString& measureID);
@@ -270,6 +271,9 @@ private:
     Proposals& BoundProposals() const;
 
     class ViewItemBuilder;
+    void ApplyTransformationsOfMeasure(const QString& measureID);
+    // Takes the savings of the applied measures' controls anew, on what the records are now.
+    void TakeControlSavings();
     void FillFileProjection(ProposalResultProjectionToFile& totals, const Proposal* proposal) const;
     std::unique_ptr<ProposalResultProjectionToUniqueItem> ItemResult(const TUniqueVIDItem& unique,
                                                                      const TAreaItemNoteHelper& notes,
@@ -288,6 +292,7 @@ private:
     // What of the file stood when the view-item data were initialised: only that gets records.
     std::unique_ptr<measuresengine::TStandingTargets> standingTargets;
     std::vector<Measure*> analyzedMeasures;
+    TAppliedControls appliedControls;
     std::unique_ptr<ProposalResultProjections> resultProjections;
     // The texts are whole documents: equal texts decode to equal items.
     mutable QHash<QString, std::shared_ptr<const TIBF_AreaItem>> recommendedItems;

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -31,6 +32,20 @@ void AddConsumption(TCostAndSavingsValueAfterMeasure& e, const TFuelArray& rate,
     for (size_t i = 0; i < rate.size(); ++i) {
         AddInto(*e.energyConsumptionTotalPerSingleAreaNonPeak, i, rate[i].value * (os - p) * n);
         AddInto(*e.energyConsumptionTotalPerSingleAreaInPeak, i, rate[i].value * p * n);
+    }
+}
+
+// Consumption of an entry on one pair of schedules: its deemed savings, or its rate over the hours.
+void AddEntryConsumption(TCostAndSavingsValueAfterMeasure& e, const TOperatingScheduleAndCountPair& p)
+{
+    const TFuelArray& rate = *e.energyConsumptionRatePerItem;
+    if (e.useDeemedSavings) {
+        const TFuelArray& deemed = *e.deemedSavings;
+        for (size_t i = 0; i < rate.size(); ++i)
+            AddInto(*e.energyConsumptionTotalPerSingleAreaNonPeak, i,
+                    (i < deemed.size() ? deemed[i].value : 0.0) * p.count);
+    } else {
+        AddConsumption(e, rate, p.operatingSchedule, p.operatingScheduleInPeak, p.count);
     }
 }
 
@@ -192,28 +207,6 @@ public:
             ChangeCount(t);
         else if (op == QLatin1String("add") || op == QLatin1String("associated"))
             AddItem(t, TypeOfOperation(op));
-    }
-
-    // The savings of the controls recorded by the measure's transformations, taken once all of them
-    // are applied: what a control controls is then changed (or added) by this measure whatever
-    // order its transformations stand in, so a control before the exchange it controls, or a part
-    // of that exchange appended after it, saves what it would save after it. Several controls on
-    // one record still reduce it one after another, in the order the controls stand.
-    void ApplyControls()
-    {
-        for (const TPendingControl& pending : pendingControls)
-            for (const ControlTarget* ct : pending.controlTargets) {
-                TProposalViewItemData* x = ct ? ControlledRecord(*ct) : nullptr;
-                if (!x)
-                    continue;
-                TCostAndSavingsValueAfterMeasure& y = EntryForMeasure(*x, pending.count);
-                const double q = ct->controlSavingsPercentage / 100;
-                ReduceByControl(*pending.entry->energySavingsTotalForControlNonPeak,
-                                *y.energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak, q);
-                ReduceByControl(*pending.entry->energySavingsTotalForControlInPeak,
-                                *y.energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak, q);
-            }
-        pendingControls.clear();
     }
 
 private:
@@ -384,55 +377,6 @@ private:
         }
     }
 
-    // The controlled record of a control target: in its area, by hash or by transformation.
-    TProposalViewItemData* ControlledRecord(const ControlTarget& ct) const
-    {
-        const TAreaViewItemDataCollection* collection = collectionById.value(ct.areaCompareID);
-        if (!collection || !ct.filter)
-            return nullptr;
-        for (const auto& x : collection->items) {
-            if (ct.filter->filterMode == kModeHash && x->originalItemHash == ct.filter->filterHash)
-                return x.get();
-            if (ct.filter->filterMode == kModeTransformation && x->transformationID == ct.filter->transformationID)
-                return x.get();
-        }
-        return nullptr;
-    }
-
-    // The controlled record's entry for this measure; made from its earlier consumption when missing.
-    TCostAndSavingsValueAfterMeasure& EntryForMeasure(TProposalViewItemData& x, int c) const
-    {
-        for (const auto& e : x.measureCostAndSavings)
-            if (e->responsibleMeasureID == m.id)
-                return *e;
-        auto e = std::make_unique<TCostAndSavingsValueAfterMeasure>();
-        e->responsibleMeasureID = m.id;
-        e->itemCount = c;
-        e->energyConsumptionRatePerItem = x.originalEnergyConsumption;
-        e->deemedSavings = x.modifiedDeemedSavings;
-        e->useDeemedSavings = x.useDeemedSavings;
-        for (const TOperatingScheduleAndCountPair& pair : x.osAndCountPairs)
-            AddEntryConsumption(*e, pair);
-        e->energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak = e->energyConsumptionTotalPerSingleAreaNonPeak;
-        e->energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak = e->energyConsumptionTotalPerSingleAreaInPeak;
-        ShareNoControlSavings(*e);
-        x.measureCostAndSavings.push_back(std::move(e));
-        return *x.measureCostAndSavings.back();
-    }
-
-    static void AddEntryConsumption(TCostAndSavingsValueAfterMeasure& e, const TOperatingScheduleAndCountPair& p)
-    {
-        const TFuelArray& rate = *e.energyConsumptionRatePerItem;
-        if (e.useDeemedSavings) {
-            const TFuelArray& deemed = *e.deemedSavings;
-            for (size_t i = 0; i < rate.size(); ++i)
-                AddInto(*e.energyConsumptionTotalPerSingleAreaNonPeak, i,
-                        (i < deemed.size() ? deemed[i].value : 0.0) * p.count);
-        } else {
-            AddConsumption(e, rate, p.operatingSchedule, p.operatingScheduleInPeak, p.count);
-        }
-    }
-
     void RecordEntry(TProposalViewItemData& r, int c, const TOperatingScheduleAndCountPair& p)
     {
         auto e = std::make_unique<TCostAndSavingsValueAfterMeasure>();
@@ -458,34 +402,19 @@ private:
         else if (!r.controlTargets.empty())
             // The controls the record holds now: a re-counted control gets its targets only after
             // its entry, which so saves nothing.
-            pendingControls.push_back({e.get(), r.controlTargets, c});
+            engine.appliedControls.controls.push_back({e.get(), r.controlTargets, c, m.id});
         r.measureCostAndSavings.push_back(std::move(e));
     }
-
-    static void ReduceByControl(TFuelArray& savings, TFuelArray& controlled, double q)
-    {
-        for (size_t i = 0; i < savings.size() && i < controlled.size(); ++i) {
-            savings[i].value += controlled[i].value * q;
-            controlled[i].value *= (1 - q);
-        }
-    }
-
-    // A control's entry whose savings are taken once the measure is applied.
-    struct TPendingControl {
-        TCostAndSavingsValueAfterMeasure* entry;
-        std::vector<ControlTarget*> controlTargets;
-        int count;
-    };
 
     TMeasuresEngine& engine;
     Measure& m;
     QHash<QString, TAreaViewItemDataCollection*> collectionById;
-    std::vector<TPendingControl> pendingControls;
 };
 
 void TMeasuresEngine::InitializeViewItemData()
 {
     analyzedMeasures.clear();
+    appliedControls = {};
     areaViewItemDataCollections.clear();
     if (!uniqueAreas)
         throw EMeasuresEngineError("The measures engine is not bound to a file.");
@@ -532,7 +461,7 @@ void TMeasuresEngine::InitializeViewItemData()
     }
 }
 
-void TMeasuresEngine::CalculateViewItemDataForMeasure(const QString& measureID)
+void TMeasuresEngine::ApplyTransformationsOfMeasure(const QString& measureID)
 {
     Measure* m = GetMeasure(measureID);
     if (!m)
@@ -541,21 +470,130 @@ void TMeasuresEngine::CalculateViewItemDataForMeasure(const QString& measureID)
     for (const auto& t : m->transformations)
         if (t)
             builder.Apply(*t);
-    builder.ApplyControls();
     analyzedMeasures.push_back(m);
+}
+
+namespace {
+
+// The controlled record of a control target: in its area, by hash or by transformation.
+TProposalViewItemData* ControlledRecord(const QHash<QString, TAreaViewItemDataCollection*>& collections,
+                                        const ControlTarget& ct)
+{
+    const TAreaViewItemDataCollection* collection = collections.value(ct.areaCompareID);
+    if (!collection || !ct.filter)
+        return nullptr;
+    for (const auto& x : collection->items) {
+        if (ct.filter->filterMode == kModeHash && x->originalItemHash == ct.filter->filterHash)
+            return x.get();
+        if (ct.filter->filterMode == kModeTransformation && x->transformationID == ct.filter->transformationID)
+            return x.get();
+    }
+    return nullptr;
+}
+
+void ReduceByControl(TFuelArray& savings, TFuelArray& controlled, double q)
+{
+    for (size_t i = 0; i < savings.size() && i < controlled.size(); ++i) {
+        savings[i].value += controlled[i].value * q;
+        controlled[i].value *= (1 - q);
+    }
+}
+
+void Zero(TFuelArray& values)
+{
+    for (auto& pair : values)
+        pair.value = 0;
+}
+
+}
+
+// Each control reduces what its controlled record consumes once every measure is applied, so a
+// control saves the same whether it stands in the measure that changes what it controls or in
+// another, before or after it. Several controls on one record reduce it one after another, in the
+// order the measures and their controls were applied.
+void TMeasuresEngine::TakeControlSavings()
+{
+    TAppliedControls& applied = appliedControls;
+    // What the controls took before is given back first: they are taken on the measures applied now.
+    for (TCostAndSavingsValueAfterMeasure* e : applied.reducedEntries) {
+        *e->energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak = *e->energyConsumptionTotalPerSingleAreaNonPeak;
+        *e->energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak = *e->energyConsumptionTotalPerSingleAreaInPeak;
+    }
+    applied.reducedEntries.clear();
+    for (const auto& [record, entry] : applied.appendedEntries)
+        std::erase_if(record->measureCostAndSavings, [entry](const auto& e) { return e.get() == entry; });
+    applied.appendedEntries.clear();
+    for (const TAppliedControls::Control& control : applied.controls) {
+        Zero(*control.entry->energySavingsTotalForControlNonPeak);
+        Zero(*control.entry->energySavingsTotalForControlInPeak);
+    }
+
+    // The entry holding what the record consumes now: that of the measure that changed it, or else
+    // one appended for the control's measure from its own consumption, which the reduction lowers.
+    const auto controlledEntry = [&](TProposalViewItemData& x,
+                                     const TAppliedControls::Control& control) -> TCostAndSavingsValueAfterMeasure& {
+        TCostAndSavingsValueAfterMeasure* last = x.measureCostAndSavings.empty() ? nullptr : x.measureCostAndSavings.back().get();
+        if (last && !last->responsibleMeasureID.isEmpty()) {
+            const bool appended = std::any_of(applied.appendedEntries.begin(), applied.appendedEntries.end(),
+                                              [last](const auto& a) { return a.second == last; });
+            if (!appended)
+                applied.reducedEntries.push_back(last);
+            return *last;
+        }
+        auto e = std::make_unique<TCostAndSavingsValueAfterMeasure>();
+        e->responsibleMeasureID = control.measureID;
+        e->itemCount = control.count;
+        e->energyConsumptionRatePerItem = x.originalEnergyConsumption;
+        e->deemedSavings = x.modifiedDeemedSavings;
+        e->useDeemedSavings = x.useDeemedSavings;
+        for (const TOperatingScheduleAndCountPair& pair : x.osAndCountPairs)
+            AddEntryConsumption(*e, pair);
+        e->energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak = e->energyConsumptionTotalPerSingleAreaNonPeak;
+        e->energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak = e->energyConsumptionTotalPerSingleAreaInPeak;
+        ShareNoControlSavings(*e);
+        applied.appendedEntries.emplace_back(&x, e.get());
+        x.measureCostAndSavings.push_back(std::move(e));
+        return *x.measureCostAndSavings.back();
+    };
+
+    QHash<QString, TAreaViewItemDataCollection*> collections;
+    for (const auto& c : areaViewItemDataCollections)
+        if (!collections.contains(c->areaID))
+            collections.insert(c->areaID, c.get());
+    for (const TAppliedControls::Control& control : applied.controls)
+        for (const ControlTarget* ct : control.controlTargets) {
+            TProposalViewItemData* x = ct ? ControlledRecord(collections, *ct) : nullptr;
+            if (!x)
+                continue;
+            TCostAndSavingsValueAfterMeasure& y = controlledEntry(*x, control);
+            // A control saves at most all of what it controls.
+            const double q = std::min(ct->controlSavingsPercentage / 100, 1.0);
+            ReduceByControl(*control.entry->energySavingsTotalForControlNonPeak,
+                            *y.energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak, q);
+            ReduceByControl(*control.entry->energySavingsTotalForControlInPeak,
+                            *y.energyConsumptionTotalPerSingleAreaAfterControlSavingsInPeak, q);
+        }
+}
+
+void TMeasuresEngine::CalculateViewItemDataForMeasure(const QString& measureID)
+{
+    ApplyTransformationsOfMeasure(measureID);
+    TakeControlSavings();
 }
 
 void TMeasuresEngine::CalculateViewItemDataForMeasureRecursively(const QString& measureID)
 {
     for (const Measure* m : GetMeasureDependencyList(measureID))
-        CalculateViewItemDataForMeasure(m->id);
+        ApplyTransformationsOfMeasure(m->id);
+    TakeControlSavings();
 }
 
 void TMeasuresEngine::CalculateViewItemDataForProposal(const QString& proposalID)
 {
     InitializeViewItemData();
     for (const Measure* m : GetMeasuresForProposal(proposalID))
-        CalculateViewItemDataForMeasure(m->id);
+        ApplyTransformationsOfMeasure(m->id);
+    TakeControlSavings();
 }
 
 const std::vector<std::unique_ptr<TProposalViewItemData>>* TMeasuresEngine::GetAreaViewItemData(

@@ -126,6 +126,22 @@ struct TAreaViewItemDataCollection {
     int areaMultiplicity = 1;
 };
 
+// The controls of the measures applied to the view-item data, whose savings are taken once all those
+// measures are applied, and what taking them changed, undone before they are taken again.
+struct TAppliedControls {
+    struct Control {
+        TCostAndSavingsValueAfterMeasure* entry = nullptr;  // the control's entry, which the savings go to
+        std::vector<ControlTarget*> controlTargets;          // the measure's objects
+        int count = 0;
+        QString measureID;
+    };
+    std::vector<Control> controls;
+    // Entries of changed records whose after-control consumption the controls reduced.
+    std::vector<TCostAndSavingsValueAfterMeasure*> reducedEntries;
+    // Entries the controls appended to records no measure changed, with their records.
+    std::vector<std::pair<TProposalViewItemData*, const TCostAndSavingsValueAfterMeasure*>> appendedEntries;
+};
+
 struct TUniqueItemOccurence {
     QString areaID;
     int count = 0;

@@ -1022,7 +1022,7 @@ TEST_F(ReportServiceTest, DocumentsPastTheBoundForBodiesWaitOrAreRefused503AndNo
     }
 }
 
-TEST_F(ReportServiceTest, ADocumentAtItsRoutesLimitPassesAfterEveryWayABodyEnds)
+TEST_F(ReportServiceTest, ADocumentAtItsRoutesLimitPassesBesideDataBodiesAndAfterEveryWayABodyEnds)
 {
     std::vector<QString> handedOver;
     App().OnSignableDocumentReceived = [&](TFOApplication& sender) { handedOver.push_back(sender.currentSignableDocument); };
@@ -1036,6 +1036,27 @@ TEST_F(ReportServiceTest, ADocumentAtItsRoutesLimitPassesAfterEveryWayABodyEnds)
         EXPECT_TRUE(WaitFor([&] { return !(head = client.ReadAnswerHead(std::chrono::milliseconds(10))).empty(); }));
         return head.substr(0, 12);
     };
+
+    // Beside a data body at its limit that has its bytes (its "100 Continue" says so) and has yet
+    // to arrive, on the one other place there is.
+    PublishModel();
+    RestartWith([](TRouterOptions& options) { options.connections.maxConnections = 2; });
+    TRawClient line(Port());
+    std::string lineBody = R"({"title":"Permit","cost":250})";
+    lineBody.resize(4096, ' ');
+    ASSERT_TRUE(line.Send("PUT /report/additionalCostItems HTTP/1.1\r\n" + HostLine() + json +
+                          "Content-Length: 4096\r\nExpect: 100-continue\r\nConnection: close\r\n\r\n"));
+    ASSERT_EQ(line.ReadAnswerHead(std::chrono::seconds(30)).substr(0, 12), "HTTP/1.1 100");
+    ASSERT_TRUE(line.Send(lineBody.substr(0, 100)));
+    {
+        TRawClient posting(Port());
+        ASSERT_TRUE(posting.Send(byLength + "\r\n" + document));
+        EXPECT_EQ(answerWhileUIRuns(posting), "HTTP/1.1 200");
+    }
+    ASSERT_TRUE(line.Send(lineBody.substr(100)));
+    ASSERT_TRUE(WaitFor([&] { return line.ClosedByServer(); }));
+    EXPECT_EQ(StatusesUntilClosed(line), (std::vector<std::string>{"HTTP/1.1 100", "HTTP/1.1 200"}));
+    EXPECT_EQ(engine.GetProposal(proposal)->additionalCosts.size(), 1u);
 
     // One place: the bodies may hold no more than one document at its limit. However a body ends,
     // its bytes are free again for the next document.

@@ -43,6 +43,7 @@
 
 #include <fstream>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,13 @@ void WithApplication(Work&& work)
     SetDocumentsFolder(QString());
 }
 
+// The head of a POST of the body to the route, its connection closing after the answer.
+std::string PostHead(int port, const std::string& path, std::size_t bodyBytes)
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(bodyBytes) + "\r\nConnection: close\r\n\r\n";
+}
+
 void PostLargePdf(benchmark::State& state)
 {
     WithApplication([&](TFOApplication& application) {
@@ -106,9 +114,7 @@ void PostLargePdf(benchmark::State& state)
         TReportRESTServer server(options);
         server.StartServer();
         const std::string body = PdfBody(qsizetype(state.range(0)) * 1024 * 1024);
-        const std::string head = "POST /report/pdf HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(options.port) +
-                                 "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-                                 "\r\nConnection: close\r\n\r\n";
+        const std::string head = PostHead(options.port, "/report/pdf", body.size());
         double peak = 0;
         for (auto _ : state) {
             ResetPeak();
@@ -130,6 +136,53 @@ void PostLargePdf(benchmark::State& state)
         state.counters["body_MiB"] = double(body.size()) / (1024 * 1024);
         state.counters["peak_MiB"] = peak / (1024 * 1024);
         state.counters["peak_per_body"] = peak / double(body.size());
+    });
+}
+
+void PostPdfsAtOnce(benchmark::State& state)
+{
+    WithApplication([&](TFOApplication& application) {
+        auto anchor = SignedInAnchor(application);
+        auto file = TBOBaseObject::Create<TIBF_File>();
+        anchor->TransferFiles().Add(file);
+        application.SetCurrentFile(file);
+
+        TRouterOptions options;
+        options.port = FreePort();
+        TReportRESTServer server(options);
+        server.StartServer();
+        // As large as the route takes.
+        const std::string body = PdfBody(45 * 1024 * 1024);
+        const std::string head = PostHead(options.port, "/report/pdf", body.size());
+        const int clients = int(state.range(0));
+        double peak = 0;
+        std::map<std::string, int> statuses;
+        for (auto _ : state) {
+            statuses.clear();
+            ResetPeak();
+            const double before = StatusBytes("VmRSS");
+            std::vector<std::future<std::string>> answers;
+            for (int i = 0; i < clients; ++i) {
+                answers.push_back(std::async(std::launch::async, [&] {
+                    TRawClient client(options.port);
+                    client.Send(head);
+                    client.Send(body);
+                    return client.ReadAnswerHead(std::chrono::seconds(120)).substr(9, 3);
+                }));
+            }
+            // Each PDF is stored on this (the UI) thread while its connection waits for it.
+            for (auto& answer : answers) {
+                while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+                    QCoreApplication::processEvents();
+                ++statuses[answer.get()];
+            }
+            peak = std::max(peak, StatusBytes("VmHWM") - before);
+        }
+        server.StopServer();
+        state.counters["body_MiB"] = double(body.size()) / (1024 * 1024);
+        state.counters["peak_MiB"] = peak / (1024 * 1024);
+        for (const auto& [status, count] : statuses)
+            state.counters["answered_" + (status.empty() ? std::string("none") : status)] = count;
     });
 }
 
@@ -288,6 +341,7 @@ void PostChunkedBody(benchmark::State& state)
 }
 
 BENCHMARK(PostLargePdf)->Arg(44)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PostPdfsAtOnce)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(ServeLargePhoto)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(PostInflatingBody)->Args({0, 1})->Args({1, 1})->Args({0, 16})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(PostChunkedBody)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -314,10 +314,12 @@ void DropArrived(socket_t sock)
     }
 }
 
+// How long a client the service is too busy for is told to wait before it asks again.
+constexpr const char* kRetryAfterSeconds = "1";
 // Answers given before any of a request is read, each closing the connection: to a connection
 // that found no place, and to one that sent no request in its time or was cut before it did.
-constexpr std::string_view kBusy = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
-                                   "Content-Length: 0\r\nConnection: close\r\n\r\n";
+const std::string kBusy = std::string("HTTP/1.1 503 Service Unavailable\r\nRetry-After: ") + kRetryAfterSeconds +
+                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 constexpr std::string_view kNoRequest = "HTTP/1.1 408 Request Timeout\r\n"
                                         "Content-Length: 0\r\nConnection: close\r\n\r\n";
 
@@ -394,14 +396,17 @@ struct TBoundedHttpServer::TConnection {
     // Connection options and the number of requests served), and it came in HTTP/1.0.
     bool keepAlive = false;
     bool http10 = false;
+    // The bytes granted to the present request's body, until it is served.
+    TBodyBudget::TGrant body;
     // Notified when this connection, waiting for a place, may find one.
     std::condition_variable turn{};
 };
 
 thread_local TBoundedHttpServer::TConnection* TBoundedHttpServer::current = nullptr;
 
-TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, THeadCheck headCheck, TRequestHandler handler)
-    : limits(limits), headCheck(std::move(headCheck)), handler(std::move(handler))
+TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::uint64_t heldBodies, THeadCheck headCheck,
+                                       TRequestHandler handler)
+    : limits(limits), headCheck(std::move(headCheck)), handler(std::move(handler)), bodies(heldBodies)
 {
     new_task_queue = [this] {
         return new TThreadPerConnection(
@@ -471,6 +476,7 @@ void TBoundedHttpServer::StopAll()
 {
     std::unique_lock guard(lock);
     stopping = true;
+    bodies.Close();
     for (TConnection* connection : open) {
         if (connection->phase != TPhase::Serving)
             ::shutdown(connection->sock, SHUT_RDWR);
@@ -695,6 +701,8 @@ bool TBoundedHttpServer::ServeRequests(TConnection& connection)
         // The library's own reading of the Connection header is exact-case; this server's rules.
         bool closedByLibrary = false;
         served = process_request(connection.stream, !connection.keepAlive, closedByLibrary, nullptr);
+        // Granted when the library asked for a "100 Continue" and then never handed the body over.
+        connection.body = {};
         if (!served || !connection.keepAlive || connection.closeAfterAnswer)
             break;
     }
@@ -707,9 +715,27 @@ std::optional<std::uint64_t> TBoundedHttpServer::AllowedBody(const httplib::Requ
     current->reachedHandler = true;
     if (RefusedAsUnclear(UnclearBody(head), response))
         return std::nullopt;
-    const std::optional<std::uint64_t> allowed = headCheck(head, head.get_header_value<std::uint64_t>("Content-Length"), response);
-    if (!allowed)
+    const std::uint64_t length = head.get_header_value<std::uint64_t>("Content-Length");
+    const std::optional<std::uint64_t> allowed = headCheck(head, length, response);
+    if (!allowed) {
         CloseAfter();
+        return std::nullopt;
+    }
+    // Asked once per request: before a "100 Continue", or else when the body is handed over.
+    if (current->body.Bytes() > 0)
+        return allowed;
+    // Chunks may come to the route's limit.
+    const std::uint64_t holds = head.has_header("Transfer-Encoding") ? *allowed : length;
+    std::optional<TBodyBudget::TGrant> granted = bodies.Take(holds, Clock::now() + limits.placeWait);
+    if (!granted) {
+        // The bodies held leave no room for this one: refused as a connection that finds no place
+        // is, its body unread.
+        response.status = 503;
+        response.set_header("Retry-After", kRetryAfterSeconds);
+        CloseAfter();
+        return std::nullopt;
+    }
+    current->body = std::move(*granted);
     return allowed;
 }
 
@@ -737,11 +763,14 @@ void TBoundedHttpServer::Serve(const httplib::Request& head, httplib::Response& 
     if (!maxBody)
         return;
     TConnection& connection = *current;
+    // Free again once the handler is done with the body, before its answer is written.
+    const TBodyBudget::TGrant granted = std::move(connection.body);
     std::string text;
     if (body) {
-        // A length announced is within the bound: exactly that much, as a growing text would hold
-        // up to twice it. Chunks are held to the bound as their sizes arrive.
-        text.reserve(std::min(head.get_header_value<std::uint64_t>("Content-Length"), *maxBody));
+        // As much as was granted (a length announced, or the route's limit for chunks, which are held
+        // to it as their sizes arrive), so that the text never moves: a growing text would hold up to
+        // twice its bytes.
+        text.reserve(granted.Bytes());
         connection.stream.LimitChunks(*maxBody);
         const bool whole = (*body)([&](const char* data, std::size_t length) {
             text.append(data, length);

@@ -14,10 +14,14 @@
 // without a length), a final answer for every request (408 for one whose time runs out, its head
 // or its body short) and none where no request began (empty lines are none), and a stop that
 // does not wait for slow clients. A body is read once, into the text handed to the handler; no byte
-// of it is ever read as a request. An answer after which the connection closes says so, gives its
+// of it is ever read as a request. The bodies of all connections together hold no more than a
+// bound: a body is read only once its bytes fit (a length announced, or its route's limit for
+// chunks), and one that does not fit within the wait for a place is answered 503 as a connection
+// that finds none is; its bytes are free again before its answer is written. An answer after which the connection closes says so, gives its
 // body a length and offers no Keep-Alive.
 #pragma once
 
+#include "report/BodyBudget.h"
 #include "report/ConnectionLimits.h"
 
 #include <httplib.h>
@@ -49,7 +53,8 @@ public:
         const char* why = "";
     };
 
-    TBoundedHttpServer(TConnectionLimits limits, THeadCheck headCheck, TRequestHandler handler);
+    // `heldBodies`: the most the bodies of all connections may hold at once.
+    TBoundedHttpServer(TConnectionLimits limits, std::uint64_t heldBodies, THeadCheck headCheck, TRequestHandler handler);
 
     // Opens the port; false when it cannot be opened. A burst of connections waits in the port's
     // queue for the listening thread rather than retrying its connects seconds later.
@@ -87,7 +92,8 @@ private:
     // A connection whose first request never began is told so: its time ran out or it was cut.
     bool OwesNoRequestAnswer(const TConnection& connection);
     bool ServeRequests(TConnection& connection);
-    // The most the request's body may hold, or nothing when it is refused from its head.
+    // The most the request's body may hold, or nothing when it is refused from its head or finds
+    // no room beside the bodies held. Its bytes are granted to the connection until Serve ends.
     std::optional<std::uint64_t> AllowedBody(const httplib::Request& head, httplib::Response& response);
     bool RefusedAsUnclear(TUnclearEnd unclear, httplib::Response& response);
     // The connection closes after this answer: what follows on it is not read as a request.
@@ -100,6 +106,7 @@ private:
     const TConnectionLimits limits;
     const THeadCheck headCheck;
     const TRequestHandler handler;
+    TBodyBudget bodies;
     std::mutex lock;
     std::condition_variable ended;    // a connection has left
     bool stopping = false;

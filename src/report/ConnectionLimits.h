@@ -18,7 +18,8 @@ struct TConnectionLimits {
     // Open connections, each on a thread of its own. The report page uses a few.
     std::size_t maxConnections = 32;
     // When all are taken, new connections wait for a place, first come first served, at most this
-    // many and this long; one that gets no place is answered 503.
+    // many and this long; one that gets no place is answered 503. A body waits as long for room
+    // beside the bodies held on all connections, and is answered 503 likewise when it finds none.
     std::size_t maxWaiting = 256;
     std::chrono::milliseconds placeWait{5000};
     // A request that has been arriving for longer than the grace, slower than this many bytes a

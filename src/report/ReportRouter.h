@@ -6,6 +6,7 @@
 #include "report/ConnectionLimits.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -97,6 +98,15 @@ struct TRouterOptions {
     std::size_t maxDocumentBody = 64u * 1024 * 1024;
     std::size_t maxDataBody = 1024u * 1024;
     TConnectionLimits connections;
+
+    // The most the bodies of all connections hold at once: a document at its limit beside a data
+    // body at its limit on every other connection, so that a page that posts one document at a
+    // time never waits for room; a second document at once waits until the first is done.
+    std::uint64_t HeldBodiesBound() const
+    {
+        const std::uint64_t others = std::max<std::size_t>(connections.maxConnections, 1) - 1;
+        return std::max(maxDocumentBody, maxDataBody) + others * maxDataBody;
+    }
 };
 
 class TReportRouter {

@@ -25,7 +25,9 @@
 #include <cmath>
 #include <cstdio>
 #include <future>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -949,6 +951,148 @@ TEST_F(ReportServiceTest, AChunkedBodyPastItsRoutesLimitIsRefusedWhileItArrives)
     EXPECT_FALSE(all.empty()) << "not closed";
     EXPECT_EQ(all.find("HTTP/1.1", 1), std::string::npos) << all;
     ExpectAFreshRequestAnsweredAtOnce("a chunked body past its limit");
+}
+
+TEST_F(ReportServiceTest, DocumentsPastTheBoundForBodiesWaitOrAreRefused503AndNothingIsHalfStored)
+{
+    // Two places: the bodies of all connections together may hold one document at its route's
+    // limit (64 KiB) and one data body at its own (4 KiB), not two documents.
+    const std::string page(64 * 1024 - std::string(R"({"identifier":"A","pages":[""]})").size(), 'P');
+    auto documentRequest = [&](const std::string& identifier) {
+        const std::string body = R"({"identifier":")" + identifier + R"(","pages":[")" + page + "\"]}";
+        return "POST /photos/pdf HTTP/1.1\r\n" + HostLine() + "Content-Type: application/json\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    };
+    struct Case {
+        // The first document's handler is done only once the other document has its answer.
+        bool firstHeldUntilTheOtherIsAnswered;
+        std::chrono::milliseconds placeWait;
+        std::multiset<std::string> statuses;
+    };
+    const Case cases[] = {
+        {false, std::chrono::seconds(20), {"HTTP/1.1 200", "HTTP/1.1 200"}},
+        {true, std::chrono::milliseconds(500), {"HTTP/1.1 200", "HTTP/1.1 503"}},
+    };
+    for (const Case& c : cases) {
+        const std::string context = c.firstHeldUntilTheOtherIsAnswered ? "held" : "not held";
+        RestartWith([&](TRouterOptions& options) {
+            options.connections.maxConnections = 2;
+            options.connections.placeWait = c.placeWait;
+        });
+        std::map<std::string, std::unique_ptr<TRawClient>> clients;
+        for (const std::string identifier : {"A", "B"})
+            clients[identifier] = std::make_unique<TRawClient>(Port());
+        std::map<std::string, std::vector<std::string>> heads;
+        std::vector<TSignableDocument> handedOver;
+        App().OnSignableDocumentReceived = [&](TFOApplication& sender) {
+            handedOver.push_back(*jsonmodel::FromJson<TSignableDocument>(sender.currentSignableDocument));
+            const std::string other = handedOver.back().name == "A" ? "B" : "A";
+            if (c.firstHeldUntilTheOtherIsAnswered && handedOver.size() == 1)
+                heads[other] = HeadsUntilClosed(*clients[other]);
+        };
+        std::vector<std::jthread> senders;
+        for (auto& [identifier, client] : clients)
+            senders.emplace_back([&, request = documentRequest(identifier)] { client->Send(request); });
+        ASSERT_TRUE(WaitFor([&] {
+            for (auto& [identifier, client] : clients) {
+                if (!heads.count(identifier) && client->ClosedByServer())
+                    heads[identifier] = HeadsUntilClosed(*client);
+            }
+            return heads.size() == clients.size();
+        })) << context;
+        senders.clear();
+        std::multiset<std::string> statuses;
+        for (const auto& [identifier, answers] : heads) {
+            // Exactly one answer on each connection; a refusal tells when to ask again.
+            ASSERT_EQ(answers.size(), 1u) << context << " " << identifier;
+            statuses.insert(answers[0].substr(0, 12));
+            if (answers[0].rfind("HTTP/1.1 503", 0) == 0) {
+                EXPECT_NE(answers[0].find("\r\nRetry-After: 1"), std::string::npos) << answers[0];
+                EXPECT_NE(answers[0].find("\r\nConnection: close"), std::string::npos) << answers[0];
+            }
+        }
+        EXPECT_EQ(statuses, c.statuses) << context;
+        // Each document answered 200 was handed over whole, and only those.
+        const auto accepted = std::size_t(std::count(statuses.begin(), statuses.end(), "HTTP/1.1 200"));
+        ASSERT_EQ(handedOver.size(), accepted) << context;
+        for (const TSignableDocument& document : handedOver) {
+            EXPECT_EQ(heads[document.name.toStdString()][0].substr(0, 12), "HTTP/1.1 200") << context;
+            EXPECT_EQ(document.pages, std::vector<QString>{QString::fromStdString(page)}) << context;
+        }
+    }
+}
+
+TEST_F(ReportServiceTest, ADocumentAtItsRoutesLimitPassesBesideDataBodiesAndAfterEveryWayABodyEnds)
+{
+    std::vector<QString> handedOver;
+    App().OnSignableDocumentReceived = [&](TFOApplication& sender) { handedOver.push_back(sender.currentSignableDocument); };
+    const std::string json = "Content-Type: application/json\r\n";
+    const std::string emptyDocument = R"({"identifier":"Offer","pages":[""]})";
+    const std::string document = R"({"identifier":"Offer","pages":[")" + std::string(64 * 1024 - emptyDocument.size(), 'P') + "\"]}";
+    const std::string postDocument = "POST /photos/pdf HTTP/1.1\r\n" + HostLine() + json + "Connection: close\r\n";
+    const std::string byLength = postDocument + "Content-Length: " + std::to_string(document.size()) + "\r\n";
+    auto answerWhileUIRuns = [](TRawClient& client) {
+        std::string head;
+        EXPECT_TRUE(WaitFor([&] { return !(head = client.ReadAnswerHead(std::chrono::milliseconds(10))).empty(); }));
+        return head.substr(0, 12);
+    };
+
+    // Beside a data body at its limit that has its bytes (its "100 Continue" says so) and has yet
+    // to arrive, on the one other place there is.
+    PublishModel();
+    RestartWith([](TRouterOptions& options) { options.connections.maxConnections = 2; });
+    TRawClient line(Port());
+    std::string lineBody = R"({"title":"Permit","cost":250})";
+    lineBody.resize(4096, ' ');
+    ASSERT_TRUE(line.Send("PUT /report/additionalCostItems HTTP/1.1\r\n" + HostLine() + json +
+                          "Content-Length: 4096\r\nExpect: 100-continue\r\nConnection: close\r\n\r\n"));
+    ASSERT_EQ(line.ReadAnswerHead(std::chrono::seconds(30)).substr(0, 12), "HTTP/1.1 100");
+    ASSERT_TRUE(line.Send(lineBody.substr(0, 100)));
+    {
+        TRawClient posting(Port());
+        ASSERT_TRUE(posting.Send(byLength + "\r\n" + document));
+        EXPECT_EQ(answerWhileUIRuns(posting), "HTTP/1.1 200");
+    }
+    ASSERT_TRUE(line.Send(lineBody.substr(100)));
+    ASSERT_TRUE(WaitFor([&] { return line.ClosedByServer(); }));
+    EXPECT_EQ(StatusesUntilClosed(line), (std::vector<std::string>{"HTTP/1.1 100", "HTTP/1.1 200"}));
+    EXPECT_EQ(engine.GetProposal(proposal)->additionalCosts.size(), 1u);
+
+    // One place: the bodies may hold no more than one document at its limit. However a body ends,
+    // its bytes are free again for the next document.
+    RestartWith([](TRouterOptions& options) {
+        options.connections.maxConnections = 1;
+        options.connections.requestRead = std::chrono::seconds(2);
+        options.connections.drainAfterRefusal = std::chrono::milliseconds(100);
+    });
+    struct Case {
+        std::string bytes;
+        std::string status;  // none: the client ends the request unanswered
+        bool endsSending;
+    };
+    const Case cases[] = {
+        {byLength + "\r\n" + document, "HTTP/1.1 200", false},
+        {byLength + "\r\n" + "[" + document.substr(1), "HTTP/1.1 400", false},
+        {byLength + "Expect: 100-continue\r\n\r\n", "", true},
+        {byLength + "\r\n" + document.substr(0, 1000), "", true},
+        {byLength + "\r\n" + document.substr(0, 1000), "HTTP/1.1 408", false},
+        {postDocument + "Transfer-Encoding: chunked\r\n\r\n8000\r\n" + std::string(0x8000, ' ') + "\r\n8001\r\n",
+         "HTTP/1.1 413", false},
+        {postDocument + "Transfer-Encoding: chunked\r\n\r\n10\r\n" + std::string(0x11, ' ') + "\r\n", "HTTP/1.1 400", false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string context = "case " + std::to_string(i);
+        {
+            TRawClient client(Port());
+            ASSERT_TRUE(client.Send(c.bytes)) << context;
+            if (!c.endsSending)
+                EXPECT_EQ(answerWhileUIRuns(client), c.status) << context;
+        }
+        TRawClient next(Port());
+        ASSERT_TRUE(next.Send(byLength + "\r\n" + document)) << context;
+        EXPECT_EQ(answerWhileUIRuns(next), "HTTP/1.1 200") << "after " << context;
+    }
 }
 
 TEST_F(ReportServiceTest, EmptyLinesAfterTheLastRequestBeginNoRequest)

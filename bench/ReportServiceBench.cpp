@@ -26,7 +26,11 @@
 // PutTinyChunks/<chunked>/<clients>: a cost line whose body is exactly the data route's limit
 // (1 MiB of JSON, mostly white space) put by 1 and by 8 clients at once, by length or in chunks of
 // one byte each (about 6 MiB on the wire); the process's CPU time for all of them (the service's
-// reading and handling, the clients' sending) and how many were answered 200.
+// reading and handling, the clients' sending) and how many were answered 200. Measured in the
+// Release build: in chunks, 57 ms for one client (9 ns a wire byte; 29 ms by length) and 0.68 s for
+// 8, all answered 200; the service that let the HTTP library read each chunk's size line a byte
+// at a time, each byte a wait and a read of the socket, took 26 s for one (4.2 us a wire byte) and
+// 135 s for 8 at once, none answered 200 but 408 when their time ran out.
 #include "NoWindow.h"
 #include "SignedInAnchor.h"
 #include "../tests/support/FreePort.h"

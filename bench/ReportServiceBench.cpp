@@ -22,15 +22,28 @@
 // Release build: 413 once the second chunk's size passes the limit, 2.1 MiB for one client and
 // 30 MiB for 16; the service that held chunks only to the largest route's limit answered 413 after
 // the whole body, 93 MiB for one client and 1.2 GiB for 16.
+//
+// PutTinyChunks/<chunked>/<clients>: a cost line whose body is exactly the data route's limit
+// (1 MiB of JSON, mostly white space) put by 1 and by 8 clients at once, by length or in chunks of
+// one byte each (about 6 MiB on the wire); the process's CPU time for all of them (the service's
+// reading and handling, the clients' sending) and how many were answered 200. Measured in the
+// Release build: in chunks, 57 ms for one client (9 ns a wire byte; 29 ms by length) and 0.68 s for
+// 8, all answered 200; the service that let the HTTP library read each chunk's size line a byte
+// at a time, each byte a wait and a read of the socket, took 26 s for one (4.2 us a wire byte) and
+// 135 s for 8 at once, none answered 200 but 408 when their time ran out.
 #include "NoWindow.h"
 #include "SignedInAnchor.h"
 #include "../tests/support/FreePort.h"
 #include "../tests/support/RawClient.h"
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
+#include "CpuClock.h"
 #include "app/LocalDatabase.h"
 #include "model/Entities.h"
+#include "model/json/StageModels.h"
 #include "platform/core/Base64.h"
+#include "proposal/MeasuresEngine.h"
+#include "report/RESTServiceModel.h"
 #include "report/ReportRESTServer.h"
 
 #include <QCoreApplication>
@@ -338,6 +351,76 @@ void PostChunkedBody(benchmark::State& state)
     state.counters["status"] = std::atof(status.c_str());
 }
 
+void PutTinyChunks(benchmark::State& state)
+{
+    WithApplication([&](TFOApplication& application) {
+        auto anchor = SignedInAnchor(application);
+        auto file = TBOBaseObject::Create<TIBF_File>();
+        JSONModel_FileConfigItems config;
+        config.GetEnsuredStage(1);
+        file->SetConfiguration(config.ToString());
+        anchor->TransferFiles().Add(file);
+        application.SetCurrentFile(file);
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        const QString proposal = engine.AddProposal(QStringLiteral("Lights"), QString());
+        engine.CalculateViewItemDataForProposal(proposal);
+        engine.CalculateSavingsAndCost(proposal);
+        auto model = std::make_shared<TRESTServiceModel>();
+        model->measureEngine = &engine;
+        application.SetCurrentRESTData(model);
+
+        TRouterOptions options;
+        options.port = FreePort();
+        TReportRESTServer server(options);
+        server.StartServer();
+        // A small line padded with white space to exactly the route's limit.
+        const std::string start = R"({"title":"Permit",)";
+        const std::string end = R"("cost":1})";
+        const std::string body = start + std::string(options.maxDataBody - start.size() - end.size(), ' ') + end;
+        const bool chunked = state.range(0) != 0;
+        std::string wire = "PUT /report/additionalCostItems HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(options.port) +
+                           "\r\nContent-Type: application/json\r\nConnection: close\r\n";
+        if (chunked) {
+            wire += "Transfer-Encoding: chunked\r\n\r\n";
+            wire.reserve(wire.size() + body.size() * 6 + 5);
+            for (char c : body)
+                wire.append("1\r\n").append(1, c).append("\r\n");
+            wire += "0\r\n\r\n";
+        } else {
+            wire += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        }
+        const int clients = int(state.range(1));
+        double cpuMs = 0;
+        int answered200 = 0;
+        for (auto _ : state) {
+            const double cpuBefore = ProcessCpuMs();
+            std::vector<std::future<std::string>> answers;
+            for (int i = 0; i < clients; ++i) {
+                answers.push_back(std::async(std::launch::async, [&] {
+                    TRawClient client(options.port);
+                    client.Send(wire);
+                    return client.ReadAnswerHead(std::chrono::seconds(120)).substr(0, 12);
+                }));
+            }
+            // Each line is stored on this (the UI) thread while the service waits for it.
+            answered200 = 0;
+            for (auto& answer : answers) {
+                while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+                    QCoreApplication::processEvents();
+                answered200 += answer.get() == "HTTP/1.1 200" ? 1 : 0;
+            }
+            cpuMs = ProcessCpuMs() - cpuBefore;
+        }
+        server.StopServer();
+        application.SetCurrentRESTData(nullptr);
+        state.counters["wire_MiB"] = double(wire.size()) * clients / (1024 * 1024);
+        state.counters["cpu_ms"] = cpuMs;
+        state.counters["cpu_ns_per_wire_byte"] = cpuMs * 1e6 / (double(wire.size()) * clients);
+        state.counters["answered_200"] = answered200;
+    });
+}
+
 }
 
 BENCHMARK(PostLargePdf)->Arg(44)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -345,6 +428,7 @@ BENCHMARK(PostPdfsAtOnce)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(ServeLargePhoto)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(PostInflatingBody)->Args({0, 1})->Args({1, 1})->Args({0, 16})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(PostChunkedBody)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(PutTinyChunks)->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {

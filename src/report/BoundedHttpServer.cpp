@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -150,6 +151,8 @@ public:
         head.clear();
         headTaken = 0;
         chunks.reset();
+        relay.clear();
+        relayTaken = 0;
     }
     // The request line has begun: the rest of the request must arrive by `until`.
     void BeginRequest(Clock::time_point until) { readDeadline = until; }
@@ -164,9 +167,6 @@ public:
         while (!reader.Done()) {
             const std::size_t room = reader.LineRoom(line.size());
             if (room == 0) {
-                // Empty lines alone begin no request: there is nothing to answer, only to close.
-                if (!begun)
-                    return THeadRead::Ended;
                 reader.RefuseOverlongLine();
                 return THeadRead::Refused;
             }
@@ -176,6 +176,14 @@ public:
             ssize_t n = Retried([&] { return ::recv(sock, buffer, std::min(room, sizeof(buffer)), MSG_PEEK); });
             if (n <= 0)
                 return Ending(begun);
+            // Empty lines before the request line begin no request: taken all at once, however many.
+            if (!begun && line.empty()) {
+                if (const std::size_t empty = EmptyLinesAtStart(buffer, std::size_t(n)); empty > 0) {
+                    if (Retried([&] { return ::recv(sock, buffer, empty, 0); }) <= 0)
+                        return THeadRead::Absent;
+                    continue;
+                }
+            }
             const void* end = std::memchr(buffer, '\n', std::size_t(n));
             const std::size_t take = end ? std::size_t(static_cast<const char*>(end) - buffer) + 1 : std::size_t(n);
             n = Retried([&] { return ::recv(sock, buffer, take, 0); });
@@ -240,6 +248,8 @@ public:
             headTaken += n;
             return ssize_t(n);
         }
+        if (chunks)
+            return ReadChunked(ptr, size);
         if (!is_readable()) {
             TimedOutNow();
             return -1;
@@ -247,9 +257,6 @@ public:
         const ssize_t n = Retried([&] { return ::recv(sock, ptr, size, 0); });
         if (n > 0)
             received.fetch_add(std::uint64_t(n), std::memory_order_relaxed);
-        // The library would end the body early at a break, and read what follows as a request.
-        if (n > 0 && chunks && !chunks->Take(ptr, std::size_t(n)))
-            return -1;
         return n;
     }
     ssize_t write(const char* ptr, size_t size) override
@@ -279,6 +286,70 @@ private:
 
     static THeadRead Ending(bool begun) { return begun ? THeadRead::Ended : THeadRead::Absent; }
 
+    // The bytes at the start that make whole empty lines, each ending in CR LF or a bare LF.
+    static std::size_t EmptyLinesAtStart(const char* bytes, std::size_t length)
+    {
+        std::size_t at = 0;
+        while (at < length) {
+            if (bytes[at] == '\n')
+                at += 1;
+            else if (bytes[at] == '\r' && at + 1 < length && bytes[at + 1] == '\n')
+                at += 2;
+            else
+                break;
+        }
+        return at;
+    }
+
+    // A chunked body reaches the library as its data in chunks of the size it arrived in, never a
+    // byte past its end, its framing followed here (a break in it fails the read: the library
+    // would end the body early and read what follows as a request) and its trailer fields
+    // dropped. However small the client's chunks, the library takes a few large ones: its own
+    // reading of a chunk's size line costs a call a byte.
+    ssize_t ReadChunked(char* ptr, std::size_t size)
+    {
+        // Room for the size line in front of the data, its digits written once the data is in.
+        constexpr std::string_view kSizeLine = "00000000\r\n";
+        while (relayTaken == relay.size()) {
+            if (chunks->Ended())
+                return 0;
+            if (!is_readable()) {
+                TimedOutNow();
+                return -1;
+            }
+            arrived.resize(64 * 1024);
+            const ssize_t n = Retried([&] { return ::recv(sock, arrived.data(), arrived.size(), MSG_PEEK); });
+            if (n <= 0)
+                return n;
+            relay.assign(kSizeLine);
+            relayTaken = 0;
+            const std::size_t taken = chunks->Decode(arrived.data(), std::size_t(n), relay);
+            if (!chunks->Sound())
+                return -1;
+            // What was looked at is there: taking it waits for nothing.
+            for (std::size_t left = taken; left > 0;) {
+                const ssize_t got = Retried([&] { return ::recv(sock, arrived.data(), left, 0); });
+                if (got <= 0)
+                    return -1;
+                left -= std::size_t(got);
+            }
+            received.fetch_add(taken, std::memory_order_relaxed);
+            if (const std::size_t data = relay.size() - kSizeLine.size(); data > 0) {
+                char digits[24];
+                std::snprintf(digits, sizeof(digits), "%08zx", data);
+                relay.replace(0, 8, digits, 8);
+                relay.append("\r\n");
+            } else {
+                relay.clear();
+            }
+            if (chunks->Ended())
+                relay.append("0\r\n\r\n");
+        }
+        const std::size_t n = relay.copy(ptr, size, relayTaken);
+        relayTaken += n;
+        return ssize_t(n);
+    }
+
     bool TimedOutNow()
     {
         timedOut = Clock::now() >= readDeadline;
@@ -292,6 +363,9 @@ private:
     std::string head;  // the present request's head, as read
     std::size_t headTaken = 0;
     std::optional<TChunkFraming> chunks;
+    std::string arrived;  // a chunked body's bytes as they arrived, before they are taken
+    std::string relay;    // what the library is to read of a chunked body
+    std::size_t relayTaken = 0;
     Clock::time_point writeDeadline;
     bool writing = false;
     std::atomic<std::uint64_t> received{0};

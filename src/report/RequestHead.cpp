@@ -91,9 +91,7 @@ int HexValue(char c)
 
 std::size_t TRequestHeadReader::LineRoom(std::size_t lineSoFar) const
 {
-    // Before the request line, size counts the empty lines passed over.
-    const std::size_t most = requestLineRead ? std::min(kMaxFieldLine, kMaxHead - std::min(kMaxHead, size))
-                                             : kMaxRequestLine - std::min(kMaxRequestLine, size);
+    const std::size_t most = requestLineRead ? std::min(kMaxFieldLine, kMaxHead - std::min(kMaxHead, size)) : kMaxRequestLine;
     return most > lineSoFar ? most - lineSoFar : 0;
 }
 
@@ -109,14 +107,14 @@ bool TRequestHeadReader::TakeLine(std::string_view line)
 {
     if (Refused() || done)
         return false;
+    if (!requestLineRead && (line == "\n" || line == kCRLF))
+        return true;
     size += line.size();
     // A bare LF would end the line for one reader and not for another: the field on it would
     // count for one and be dropped by the other.
     if (line.size() < 2 || line.substr(line.size() - 2) != kCRLF)
         return Refuse(400, "A line of the request's head does not end in CR LF.");
     line.remove_suffix(2);
-    if (!requestLineRead && line.empty())
-        return true;
     return requestLineRead ? TakeFieldLine(line) : TakeRequestLine(line);
 }
 
@@ -258,10 +256,32 @@ std::uint64_t TChunkFraming::Announced() const
 
 bool TChunkFraming::Take(const char* data, std::size_t length)
 {
+    if (Run(data, length, nullptr) < length && state == TState::Ended)
+        state = TState::Broken;
+    return Sound();
+}
+
+std::size_t TChunkFraming::Decode(const char* bytes, std::size_t length, std::string& data)
+{
+    return Run(bytes, length, &data);
+}
+
+std::size_t TChunkFraming::Run(const char* bytes, std::size_t length, std::string* data)
+{
     // The largest chunk size taken: far beyond any body the service reads, far below an overflow.
     constexpr std::uint64_t kLargest = std::uint64_t(1) << 60;
-    for (std::size_t i = 0; i < length && state != TState::Broken && state != TState::TooLong; ++i) {
-        const char c = data[i];
+    std::size_t i = 0;
+    for (; i < length && state != TState::Broken && state != TState::TooLong && state != TState::Ended; ++i) {
+        const char c = bytes[i];
+        if (state >= TState::TrailerStart && state <= TState::LastLF) {
+            // Each trailer line, its line end included, and all of them together, as a head's.
+            ++trailerLine;
+            ++trailers;
+            if (trailerLine > TRequestHeadReader::kMaxFieldLine || trailers > TRequestHeadReader::kMaxHead) {
+                state = TState::Broken;
+                break;
+            }
+        }
         switch (state) {
         case TState::Size:
             if (const int digit = HexValue(c); digit >= 0) {
@@ -290,11 +310,14 @@ bool TChunkFraming::Take(const char* data, std::size_t length)
                                                                                                : TState::Broken;
             break;
         case TState::SizeLF:
-            state = c != '\n' ? TState::Broken : left == 0 ? TState::LastCR : TState::Data;
+            state = c != '\n' ? TState::Broken : left == 0 ? TState::TrailerStart : TState::Data;
             announced += left;
+            trailerLine = 0;
             break;
         case TState::Data: {
             const std::size_t taken = std::size_t(std::min<std::uint64_t>(left, length - i));
+            if (data)
+                data->append(bytes + i, taken);
             left -= taken;
             i += taken - 1;
             if (left == 0)
@@ -308,20 +331,32 @@ bool TChunkFraming::Take(const char* data, std::size_t length)
             state = c == '\n' ? TState::Size : TState::Broken;
             digits = 0;
             break;
-        case TState::LastCR:
-            // Trailer fields are not taken.
-            state = c == '\r' ? TState::LastLF : TState::Broken;
+        case TState::TrailerStart:
+            // The empty line that ends the body, or a field's name: a line that begins with white
+            // space would continue the field before it for one reader and not for another.
+            state = c == '\r' ? TState::LastLF : IsTokenChar(static_cast<unsigned char>(c)) ? TState::TrailerName
+                                                                                               : TState::Broken;
+            break;
+        case TState::TrailerName:
+            state = c == ':' ? TState::TrailerValue : IsTokenChar(static_cast<unsigned char>(c)) ? TState::TrailerName
+                                                                                                    : TState::Broken;
+            break;
+        case TState::TrailerValue:
+            state = c == '\r' ? TState::TrailerLF : IsFieldChar(static_cast<unsigned char>(c)) ? TState::TrailerValue
+                                                                                                  : TState::Broken;
+            break;
+        case TState::TrailerLF:
+            state = c == '\n' ? TState::TrailerStart : TState::Broken;
+            trailerLine = 0;
             break;
         case TState::LastLF:
             state = c == '\n' ? TState::Ended : TState::Broken;
             break;
         case TState::Ended:
         case TState::Broken:
-            state = TState::Broken;
-            break;
         case TState::TooLong:
             break;
         }
     }
-    return state != TState::Broken && state != TState::TooLong;
+    return i;
 }

@@ -31,8 +31,8 @@ struct TRequestHead {
 
 // Takes a request's head line by line (each line with its LF), from its request line to the empty
 // line that ends it, and refuses at the first line that is not sound. Empty lines before the
-// request line are passed over (a client may end a body with one more CR LF); they count towards
-// the request line's room. A method the service does not serve is refused (501), a body with a
+// request line, ending in CR LF or in a bare LF, are passed over however many they are (a client
+// may end a body with one more line end): they begin no request. A method the service does not serve is refused (501), a body with a
 // Content-Encoding other than identity (415): the library would inflate it before any limit could
 // count it, and an HTTP/1.1 request without a Host line, or any with more than one (400). An Expect of "100-continue", in any case, reaches the library as it
 // understands it; an HTTP/1.0 request's Expect does not reach it, HTTP/1.0 having no interim
@@ -79,17 +79,23 @@ private:
     bool encoded = false;  // a Content-Encoding other than identity
 };
 
-// Follows a chunked body byte by byte as the library reads it: each chunk's size in hex digits
-// alone (an extension after ";" allowed), its data of exactly that size, then CRLF; the last chunk
-// (size 0) and the CRLF that ends the body, with no trailer fields. The chunks' sizes together may
-// announce no more than the body's limit: a size that passes it is refused at its digit that does,
-// before a byte of its data.
+// Follows a chunked body byte by byte as it arrives: each chunk's size in hex digits alone (an
+// extension after ";" allowed), its data of exactly that size, then CRLF; the last chunk (size 0),
+// trailer fields held to the rules and limits of the head's field lines (each line at most
+// kMaxFieldLine, all of them at most kMaxHead) and dropped, and the CRLF that ends the body. The
+// chunks' sizes together may announce no more than the body's limit: a size that passes it is
+// refused at its digit that does, before a byte of its data.
 class TChunkFraming {
 public:
     explicit TChunkFraming(std::uint64_t maxBody = std::uint64_t(-1)) : maxBody(maxBody) {}
-    // False at the first byte that breaks the framing or passes the limit; every later call is
-    // false too.
+    // False at the first byte that breaks the framing or passes the limit, a byte after the body's
+    // end included; every later call is false too.
     bool Take(const char* data, std::size_t length);
+    // Takes bytes up to the body's end at most, and appends the data of the chunks among them to
+    // `data`; how many it took. It takes fewer than all only at the body's end or at a byte that
+    // breaks the framing or passes the limit (Sound() tells which).
+    std::size_t Decode(const char* bytes, std::size_t length, std::string& data);
+    bool Sound() const { return state != TState::Broken && state != TState::TooLong; }
     bool Ended() const { return state == TState::Ended; }
     // The sizes passed the limit.
     bool TooLong() const { return state == TState::TooLong; }
@@ -97,10 +103,16 @@ public:
     std::uint64_t Announced() const;
 
 private:
-    enum class TState { Size, SizeSpace, Extension, SizeLF, Data, DataCR, DataLF, LastCR, LastLF, Ended, Broken, TooLong };
+    enum class TState {
+        Size, SizeSpace, Extension, SizeLF, Data, DataCR, DataLF,
+        TrailerStart, TrailerName, TrailerValue, TrailerLF, LastLF, Ended, Broken, TooLong
+    };
+    std::size_t Run(const char* bytes, std::size_t length, std::string* data);
     const std::uint64_t maxBody;
     TState state = TState::Size;
     std::size_t digits = 0;
     std::uint64_t left = 0;
     std::uint64_t announced = 0;  // by the sizes of the chunks before the present one
+    std::size_t trailerLine = 0;  // bytes of the present trailer line so far
+    std::size_t trailers = 0;     // bytes of the trailer fields so far
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -65,4 +66,71 @@ TEST(ChunkFramingTest, HoldsTheSizesTogetherToTheBodysLimitAtTheDigitThatPassesI
     TChunkFraming some(0);
     EXPECT_FALSE(some.Take("1\r\n", 3));
     EXPECT_TRUE(some.TooLong());
+}
+
+TEST(ChunkFramingTest, DecodesTheDataUpToTheBodysEndAndDropsTrailerFields)
+{
+    struct Case {
+        std::string bytes;
+        std::string data;   // decoded
+        std::size_t taken;  // of the bytes, while sound
+        bool sound;
+        bool ended;
+    };
+    const std::string next = "GET / HTTP/1.1\r\n";
+    const std::string body = "1\r\na\r\n1\r\nb\r\n3;x=1\r\ncde\r\n0\r\n\r\n";
+    const std::string trailed = "2\r\nab\r\n0\r\nX-Checksum: abc\r\nx-b:\t2 \r\n\r\n";
+    const Case cases[] = {
+        // The body's end, the bytes after it left untaken.
+        {body + next, "abcde", body.size(), true, true},
+        {trailed + next, "ab", trailed.size(), true, true},
+        // Not ended yet: all taken, the data so far decoded.
+        {"1\r\na\r\n3\r\nbc", "abc", 11, true, false},
+        {"2\r\nab\r\n0\r\nX-Checksum: a", "ab", 23, true, false},
+        // Trailer lines as strict as a head's field lines.
+        {"2\r\nab\r\n0\r\nX-Checksum: abc\n\r\n", "ab", 0, false, false},
+        {"2\r\nab\r\n0\r\nX-Checksum: abc\r\n def\r\n\r\n", "ab", 0, false, false},
+        {"2\r\nab\r\n0\r\nX-Checksum abc\r\n\r\n", "ab", 0, false, false},
+        {"2\r\nab\r\n0\r\n: abc\r\n\r\n", "ab", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        TChunkFraming framing;
+        std::string data;
+        const std::size_t taken = framing.Decode(c.bytes.data(), c.bytes.size(), data);
+        if (c.sound)
+            EXPECT_EQ(taken, c.taken) << c.bytes;
+        EXPECT_EQ(data, c.data) << c.bytes;
+        EXPECT_EQ(framing.Sound(), c.sound) << c.bytes;
+        EXPECT_EQ(framing.Ended(), c.ended) << c.bytes;
+    }
+    // Taken whole, a byte after the end breaks the framing.
+    TChunkFraming whole;
+    EXPECT_FALSE(whole.Take((body + next).data(), body.size() + next.size()));
+}
+
+TEST(ChunkFramingTest, HoldsTrailerLinesToTheHeadsLimits)
+{
+    const auto trailers = [](std::size_t lines, std::size_t lineSize) {
+        std::string text = "0\r\n";
+        for (std::size_t i = 0; i < lines; ++i)
+            text += "X-Long: " + std::string(lineSize - 10, 'a') + "\r\n";
+        return text + "\r\n";
+    };
+    const std::size_t line = TRequestHeadReader::kMaxFieldLine;
+    const std::size_t fitting = (TRequestHeadReader::kMaxHead - 2) / line;
+    struct Case {
+        std::string bytes;
+        bool sound;
+    };
+    const Case cases[] = {
+        {trailers(1, line), true},
+        {trailers(1, line + 1), false},
+        {trailers(fitting, line), true},
+        {trailers(fitting + 1, line), false},
+    };
+    for (const Case& c : cases) {
+        TChunkFraming framing;
+        EXPECT_EQ(framing.Take(c.bytes.data(), c.bytes.size()), c.sound) << c.bytes.size();
+        EXPECT_EQ(framing.Ended(), c.sound) << c.bytes.size();
+    }
 }

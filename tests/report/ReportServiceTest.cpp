@@ -857,7 +857,7 @@ TEST_F(ReportServiceTest, ReadsEachRequestToItsEndAndNeverABodyAsARequest)
         {put + te + "a\r\n" + line + "0\r\n\r\n" + smuggled, {bad}, false},
         {put + te + "5\r\n" + line + "\r\n0\r\n\r\n" + smuggled, {bad}, false},
         {put + te + "0xa\r\n" + line + "\r\n0\r\n\r\n", {bad}, false},
-        {put + te + "a\r\n" + line + "\r\n0\r\nX-Trailer: 1\r\n\r\n", {bad}, false},
+        {put + te + "a\r\n" + line + "\r\n0\r\nX-Trailer: 1\n\r\n" + smuggled, {bad}, false},
         // A NUL, CR or LF inside a field's name or value.
         {get + host + std::string("X-Any: a\0b\r\n\r\n", 15), {bad}, false},
         {get + host + "X-Any: a\rb\r\n\r\n", {bad}, false},
@@ -1093,6 +1093,106 @@ TEST_F(ReportServiceTest, ADocumentAtItsRoutesLimitPassesBesideDataBodiesAndAfte
         ASSERT_TRUE(next.Send(byLength + "\r\n" + document)) << context;
         EXPECT_EQ(answerWhileUIRuns(next), "HTTP/1.1 200") << "after " << context;
     }
+}
+
+TEST_F(ReportServiceTest, AnswersEachRequestOnceHoweverItsBodyIsChunkedAndHoweverManyEmptyLinesComeFirst)
+{
+    // A line whose body reaches the handler is added under its title once the UI thread, run while
+    // each answer is awaited, has stored it.
+    PublishModel();
+    const std::string host = HostLine();
+    const std::string put = "PUT /report/additionalCostItems HTTP/1.1\r\n" + host + "Content-Type: application/json\r\n";
+    const std::string te = "Transfer-Encoding: chunked\r\n\r\n";
+    const std::string get = "GET /report/configXML HTTP/1.1\r\n" + host + "\r\n";
+    const std::string next = "GET /report/configXML HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n";
+    const auto lineBody = [](const std::string& title) { return R"({"title":")" + title + R"("})"; };
+    // A line's body of exactly `size` bytes, padded with white space.
+    const auto lineBodyOf = [&](const std::string& title, std::size_t size) {
+        const std::string body = lineBody(title);
+        return body.substr(0, body.size() - 1) + std::string(size - body.size(), ' ') + "}";
+    };
+    // Each byte a chunk of its own, the body not yet ended.
+    const auto oneByteChunks = [](const std::string& body) {
+        std::string chunks;
+        for (char c : body)
+            chunks.append("1\r\n").append(1, c).append("\r\n");
+        return chunks;
+    };
+    const auto byLength = [&](const std::string& body) {
+        return put + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const std::string emptyLines = [] {
+        std::string lines;
+        for (std::size_t i = 0; i < TRequestHeadReader::kMaxRequestLine; ++i)
+            lines += "\r\n";
+        return lines;
+    }();
+    const std::string bareEmptyLines(2 * TRequestHeadReader::kMaxRequestLine, '\n');
+    const std::string longTrailer = "X-Long: " + std::string(TRequestHeadReader::kMaxFieldLine - 10, 'a') + "\r\n";
+    const std::string tooLongTrailer = "X-Long: " + std::string(TRequestHeadReader::kMaxFieldLine - 9, 'a') + "\r\n";
+    std::string trailersPastTheHeadsSize;
+    for (std::size_t size = 0; size <= TRequestHeadReader::kMaxHead; size += longTrailer.size())
+        trailersPastTheHeadsSize += longTrailer;
+    const std::string ok = "HTTP/1.1 200";
+    const std::string bad = "HTTP/1.1 400";
+    struct Case {
+        std::string bytes;                  // sent at once
+        std::vector<std::string> statuses;  // of their answers, in order
+        bool staysOpen;                     // the next request on the connection is answered too
+        std::string added;                  // the title of the line added, if any
+    };
+    const std::vector<Case> cases = {
+        // Chunks of one byte, up to the route's limit exactly and one byte beyond it.
+        {put + te + oneByteChunks(lineBodyOf("Tiny", 4096)) + "0\r\n\r\n", {ok}, true, "Tiny"},
+        {put + te + oneByteChunks(lineBodyOf("Past", 4097)) + "0\r\n\r\n", {"HTTP/1.1 413"}, false, ""},
+        // Trailer fields are read as strictly as the head's fields, and dropped.
+        {put + te + oneByteChunks(lineBody("Checked")) + "0\r\nX-Checksum: abc\r\n\r\n", {ok}, true, "Checked"},
+        {put + te + "1\r\n{\r\n13\r\n" + lineBody("Trailers").substr(1) + "\r\n0;last=1\r\nX-A: 1\r\nx-b:\r\nX-C:\t2 \r\n" +
+             longTrailer + "\r\n",
+         {ok}, true, "Trailers"},
+        {put + te + oneByteChunks(lineBody("Bare LF")) + "0\r\nX-Checksum: abc\n\r\n", {bad}, false, ""},
+        {put + te + oneByteChunks(lineBody("Bare LF")) + "0\r\nX-Checksum: abc\r\n\n", {bad}, false, ""},
+        {put + te + oneByteChunks(lineBody("Folded")) + "0\r\nX-Checksum: abc\r\n def\r\n\r\n", {bad}, false, ""},
+        {put + te + oneByteChunks(lineBody("No colon")) + "0\r\nX-Checksum abc\r\n\r\n", {bad}, false, ""},
+        {put + te + oneByteChunks(lineBody("Space")) + "0\r\nX-Checksum : abc\r\n\r\n", {bad}, false, ""},
+        {put + te + oneByteChunks(lineBody("CR")) + "0\r\nX-Checksum: a\rb\r\n\r\n", {bad}, false, ""},
+        {put + te + oneByteChunks(lineBody("Long")) + "0\r\n" + tooLongTrailer + "\r\n", {bad}, false, ""},
+        {put + te + oneByteChunks(lineBody("Many")) + "0\r\n" + trailersPastTheHeadsSize + "\r\n", {bad}, false, ""},
+        // An empty line after a body, or before a request line, ends in CR LF or in a bare LF.
+        {byLength(lineBody("Then LF")) + "\n", {ok}, true, "Then LF"},
+        {byLength(lineBody("Then lines")) + "\n\r\n\n" + get, {ok, ok}, true, "Then lines"},
+        {"\n" + get, {ok}, true, ""},
+        // Empty lines past a request line's room, before the request line or after an answer that
+        // kept the connection open: the request behind them is served.
+        {emptyLines + get, {ok}, true, ""},
+        {bareEmptyLines + get, {ok}, true, ""},
+        {get + emptyLines + bareEmptyLines + get, {ok, ok}, true, ""},
+        {byLength(lineBody("Then many")) + emptyLines + get, {ok, ok}, true, "Then many"},
+    };
+    std::vector<QString> added;
+    for (const Case& c : cases) {
+        const std::string context = c.bytes.substr(0, 80) + "..." + c.bytes.substr(c.bytes.size() - std::min<std::size_t>(c.bytes.size(), 40));
+        {
+            TRawClient client(Port());
+            ASSERT_TRUE(client.Send(c.bytes));
+            ASSERT_TRUE(WaitFor([&] { return !client.ReadAnswerHead(std::chrono::milliseconds(10)).empty(); })) << context;
+            client.Send(next);
+            client.EndSending();
+            const std::vector<std::string> heads = HeadsUntilClosed(client);
+            std::vector<std::string> expected = c.statuses;
+            if (c.staysOpen)
+                expected.push_back(ok);
+            EXPECT_EQ(StatusesOf(heads), expected) << context;
+            ExpectOnlyTheLastSaysItCloses(heads, context);
+        }
+        if (!c.added.empty())
+            added.push_back(QString::fromStdString(c.added));
+        ExpectAFreshRequestAnsweredAtOnce(context);
+    }
+    std::vector<QString> titles;
+    for (const auto& line : engine.GetProposal(proposal)->additionalCosts)
+        titles.push_back(line->title);
+    EXPECT_EQ(titles, added);
 }
 
 TEST_F(ReportServiceTest, EmptyLinesAfterTheLastRequestBeginNoRequest)

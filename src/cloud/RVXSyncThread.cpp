@@ -233,7 +233,6 @@ void TRVXSyncThread::RunStages()
     failure = TSyncFailure::None;
     fileNotices.clear();
     owedOfEarlierRuns.reset();
-    recordedInRun.clear();
     runUserID.clear();
     lastStage = S::rvxssNone;
     currentStage = S::rvxssNone;

@@ -344,10 +344,6 @@ private:
     std::optional<std::set<QString>> owedOfEarlierRuns;
     // The service's id of the user this run signed in as; empty before a sign-in succeeded.
     QString runUserID;
-    // The service's ids of the files whose upload record left the store in this run (recorded, or
-    // refused for good): a file gets one upload record a run, also when it is sent after its earlier
-    // run's record went out.
-    std::set<QString> recordedInRun;
     bool isSuccess = false;
     bool failureIgnored = false;
     std::vector<TRVXSyncStage> executionStages;

@@ -225,8 +225,7 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
 void TRVXSyncThread::SettleSentFile(TIBF_File& file, const TPendingActivity& record)
 {
     const auto settings = ReloadedSettings();
-    if (!recordedInRun.count(record.fileID))
-        AddPendingUploadActivity(*settings->SyncState(), record);
+    AddPendingUploadActivity(*settings->SyncState(), record);
     // A file that had nothing to send has nothing to settle.
     if (!TRVXFiles::IsToBeSent(file)) {
         SaveSettings(settings);

@@ -233,6 +233,7 @@ void TRVXSyncThread::RunStages()
     failure = TSyncFailure::None;
     fileNotices.clear();
     owedOfEarlierRuns.reset();
+    recordedInRun.clear();
     runUserID.clear();
     lastStage = S::rvxssNone;
     currentStage = S::rvxssNone;

@@ -129,6 +129,7 @@ bool TRVXSyncThread::PostOwedUploadActivities(TRVXFileActivities& activities, bo
             refused.reason = tokenObj->LastAnswer().reason;
             fileNotices.push_back(refused);
         }
+        recordedInRun.insert(record.fileID);
         next = owed.erase(next);
         SetPendingUploadActivities(*settings->SyncState(), owed);
         SaveSettings(settings);

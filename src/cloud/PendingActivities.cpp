@@ -72,15 +72,21 @@ void SetPendingUploadActivities(TFOSyncState& state, const std::vector<TPendingA
 void AddPendingUploadActivity(TFOSyncState& state, const TPendingActivity& record)
 {
     auto records = PendingUploadActivities(state);
-    const auto owed = std::find_if(records.begin(), records.end(), [&](const TPendingActivity& other) {
+    const auto stored = [](const TPendingActivity& owed) { return owed.file.outcome == TSyncFileOutcome::UploadNotRecorded; };
+    const auto sameFile = [&](const TPendingActivity& other) {
         return other.fileID == record.fileID && other.userID == record.userID;
-    });
-    if (owed == records.end())
+    };
+    if (!stored(record)) {
+        if (std::any_of(records.begin(), records.end(), sameFile))
+            return;
         records.push_back(record);
-    else if (record.file.outcome == TSyncFileOutcome::UploadNotRecorded)
-        *owed = record;
-    else
-        return;
+    } else if (const auto counted = std::find_if(records.begin(), records.end(),
+                                                 [&](const TPendingActivity& other) { return sameFile(other) && !stored(other); });
+               counted != records.end()) {
+        *counted = record;
+    } else {
+        records.push_back(record);
+    }
     SetPendingUploadActivities(state, records);
 }
 

@@ -23,8 +23,9 @@ struct TPendingActivity {
 // The records owed, oldest first; none when the kept text cannot be read.
 std::vector<TPendingActivity> PendingUploadActivities(const TFOSyncState& state);
 void SetPendingUploadActivities(TFOSyncState& state, const std::vector<TPendingActivity>& records);
-// Adds the record unless one of the same file is owed for the same user already; a file the service
-// stored keeps the stronger outcome (stored, rather than only counted without a change).
+// Adds the record. Each upload the service stored is owed a record of its own, also when one of an
+// earlier upload of the file is still owed; it takes the place of a record of the same file and user
+// only counted without a change. A file counted without a change adds none while one of it is owed.
 void AddPendingUploadActivity(TFOSyncState& state, const TPendingActivity& record);
 // The records kept without a user become owed for `userID`, the user the store was signed in for
 // when they were written.

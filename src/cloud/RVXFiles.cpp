@@ -146,7 +146,14 @@ bool TRVXFiles::Upload(TIBF_File& fileData, bool failedRoute, int& responseCode,
         // newly created until the service has taken the file (the job settles it then).
         const std::function<void()> putBack = failedRoute ? [] {} : ActivateNewlyCreatedObjects(&fileData);
         const auto restore = qScopeGuard(putBack);
-        body = TCorvaneJsonSerializer().ToJson(fileData.shared_from_this());
+        // A record the file shares with another file of the client links to whichever of them was
+        // merged last: the upload links it to this file, so that no other file goes up inside it.
+        TCorvaneJsonSerializer writer;
+        const rtti::ClassInfo& fileClass = TIBF_File::StaticClassInfo();
+        writer.referenceWrittenAs = [&](const rtti::Object* held) -> const rtti::Object* {
+            return held && held->GetClassInfo().InheritsFrom(fileClass) ? &fileData : held;
+        };
+        body = writer.ToJson(fileData.shared_from_this());
     } catch (const std::exception& e) {
         throw EFileNotSendable(e.what());
     }

@@ -345,8 +345,8 @@ private:
     // The service's id of the user this run signed in as; empty before a sign-in succeeded.
     QString runUserID;
     // The service's ids of the files whose upload record left the store in this run (recorded, or
-    // refused for good): a file gets one upload record a run, also when it is sent after its earlier
-    // run's record went out.
+    // refused for good): a file counted without a change gets no second record in the run; an
+    // upload the service stored always gets its own.
     std::set<QString> recordedInRun;
     bool isSuccess = false;
     bool failureIgnored = false;

@@ -9,6 +9,8 @@
 #include "cloud/SyncJobStore.h"
 #include "cloud/WorkOwners.h"
 #include "model/json/AreaItemNotes.h"
+#include "model/BOAttributes.h"
+#include "model/ObjectCloner.h"
 #include "orm/CorvaneJsonDeserializer.h"
 #include "platform/core/Trace.h"
 
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <unordered_map>
 
 using namespace syncjob;
 
@@ -62,6 +65,56 @@ QString DescriptorLabel(const TRVXModel_FileDescriptor& descriptor)
     }
     return FileNoticeLabel({named, TSyncFileOutcome::NotSent, QString(), number,
                             TEnumFileType(type - kFileTypeNames.begin()), TSyncCause(), QUuid()});
+}
+
+// The objects of the files that hold work the service has not taken, with the file each belongs
+// to: everything their upload carries, but other case files and what is sent by its id only. A
+// download changes none of them, so that a record one of them shares with a downloaded file (its
+// client) goes up with it as the device holds it.
+std::unordered_map<const rtti::Object*, std::shared_ptr<TIBF_File>> ObjectsOfUnsentWork(
+    const std::vector<std::shared_ptr<TIBF_File>>& files)
+{
+    const rtti::ClassInfo& fileClass = TIBF_File::StaticClassInfo();
+    std::unordered_map<const rtti::Object*, std::shared_ptr<TIBF_File>> held;
+    for (const auto& file : files) {
+        if (!HasUnsentWork(*file))
+            continue;
+        std::vector<const rtti::Object*> pending{file.get()};
+        while (!pending.empty()) {
+            const rtti::Object* object = pending.back();
+            pending.pop_back();
+            if (!held.emplace(object, file).second)
+                continue;
+            const auto follow = [&](const rtti::Object* next) {
+                if (next && (next == file.get() || !next->GetClassInfo().InheritsFrom(fileClass)))
+                    pending.push_back(next);
+            };
+            for (const rtti::MemberInfo* member : object->GetClassInfo().AllMembers()) {
+                if (!IsMappedMember(*member) || member->FindFieldAttribute<MobileNoSyncAttribute>()
+                    || member->FindFieldAttribute<SyncOIDOnlyAttribute>())
+                    continue;
+                if (member->kind == rtti::Kind::List) {
+                    for (const rtti::ObjectPtr& element : member->GetListSlot(*object)->GetItems())
+                        follow(element.get());
+                } else if (member->kind == rtti::Kind::Reference) {
+                    const rtti::Value value = member->read(*object);
+                    if (const auto* target = std::get_if<rtti::ObjectPtr>(&value))
+                        follow(target->get());
+                }
+            }
+        }
+    }
+    return held;
+}
+
+// What the log calls a record that files share.
+QString RecordName(const rtti::ClassInfo& cls)
+{
+    if (cls.InheritsFrom(TIBF_ClientInfo::StaticClassInfo()))
+        return QStringLiteral("client record");
+    if (cls.InheritsFrom(TIBF_BuildingInfo::StaticClassInfo()))
+        return QStringLiteral("building record");
+    return QStringLiteral("record ") + cls.TypeName();
 }
 
 // Bytes that can stand in the photos folder under the name: a PDF for ".pdf", else a picture.
@@ -129,6 +182,22 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
     TCorvaneJsonDeserializer reader;
     reader.AcceptClass = IsCaseFileClass;
     reader.OnFindObject = FindOrCreateObject;
+    reader.RootAloneOfItsClass = true;
+    const auto unsentWork = ObjectsOfUnsentWork(anchor->TransferFiles().ToVector());
+    reader.KeepsWhatItHolds = [&](const rtti::Object& object) { return unsentWork.count(&object) > 0; };
+    // The lines of the file being merged on what it shares with unsent work and the service sent otherwise.
+    QStringList keptLines;
+    reader.OnKept = [&](const rtti::Object& object, const std::vector<const rtti::MemberInfo*>& differing) {
+        if (differing.empty())
+            return;
+        QStringList names;
+        for (const rtti::MemberInfo* member : differing)
+            names.append(member->StoredName());
+        keptLines.append(QStringLiteral("the %1 it shares with %2 keeps the changes made on this device, which are "
+                                        "not sent yet; the service's values of %3 are not taken")
+                             .arg(RecordName(object.GetClassInfo()), LabelOf(*unsentWork.at(&object)),
+                                  names.join(QStringLiteral(", "))));
+    };
     auto& store = Store();
     // The merged files with their states, and what their lists no longer hold, in one transaction:
     // a flush per file would write every file merged before it again (the anchor's changed list
@@ -164,6 +233,7 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
                 }
             }
             std::shared_ptr<TIBF_File> file;
+            keptLines.clear();
             try {
                 file = std::static_pointer_cast<TIBF_File>(reader.FromJson(
                     std::string_view(texts[i].constData(), size_t(texts[i].size())), &TIBF_File::StaticClassInfo()));
@@ -181,6 +251,8 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
                 const QString label = labels.value(i, fileID);
                 throw EDownloadUnmergeable(QStringLiteral("The file %1 is no case file").arg(label), label);
             }
+            for (const QString& line : keptLines)
+                DoStageProgress(currentStage, labels.value(i, fileID) + QStringLiteral(": ") + line, true);
             const auto& onDevice = anchor->TransferFiles().GetItems();
             if (std::find(onDevice.begin(), onDevice.end(), file) == onDevice.end())
                 anchor->TransferFiles().Add(file);

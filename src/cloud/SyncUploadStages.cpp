@@ -225,7 +225,7 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
 void TRVXSyncThread::SettleSentFile(TIBF_File& file, const TPendingActivity& record)
 {
     const auto settings = ReloadedSettings();
-    if (!recordedInRun.count(record.fileID))
+    if (record.file.outcome == TSyncFileOutcome::UploadNotRecorded || !recordedInRun.count(record.fileID))
         AddPendingUploadActivity(*settings->SyncState(), record);
     // A file that had nothing to send has nothing to settle.
     if (!TRVXFiles::IsToBeSent(file)) {

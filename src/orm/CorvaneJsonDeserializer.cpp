@@ -104,6 +104,7 @@ public:
         if (const ClassInfo* cls = ClassOf(root); cls && expected && !cls->InheritsFrom(*expected))
             throw EInvalidCast();
         NumberScope numbers;
+        m_readingRoot = true;
         return ReadObject(root, numbers, expected);
     }
 
@@ -120,8 +121,11 @@ public:
             Node& node = m_nodes[size_t(index)];
             if (!node.target)
                 continue;
-            for (const Assignment& assignment : node.assignments)
-                Apply(*node.target, assignment);
+            if (m_reader.KeepsWhatItHolds && m_reader.KeepsWhatItHolds(*node.target))
+                TellKept(node);
+            else
+                for (const Assignment& assignment : node.assignments)
+                    Apply(*node.target, assignment);
             if (m_reader.OnEntityCreated)
                 m_reader.OnEntityCreated(node.target);
             m_reader.m_entities.push_back(node.target);
@@ -162,6 +166,12 @@ private:
         RequireAccepted(*cls);
         if (expected && !cls->InheritsFrom(*expected))
             throw EJsonReadError(QStringLiteral("The document puts a %1 where a %2 belongs").arg(cls->name, expected->name));
+        if (m_rootIndex >= 0 && m_reader.RootAloneOfItsClass && cls->InheritsFrom(*m_nodes[size_t(m_rootIndex)].cls)) {
+            // What refers to it by number refers to the root.
+            if (const auto number = value.find(entityjson::kId); number != value.end())
+                Number(numbers, *number, m_rootIndex);
+            return m_rootIndex;
+        }
 
         Node node;
         node.cls = cls;
@@ -177,6 +187,8 @@ private:
         }
         const int index = int(m_nodes.size());
         m_nodes.push_back(std::move(node));
+        if (std::exchange(m_readingRoot, false))
+            m_rootIndex = index;
 
         NumberScope ownScope;
         NumberScope& scope = value.contains(entityjson::kSelfContained) ? ownScope : numbers;
@@ -337,6 +349,26 @@ private:
         }
     }
 
+    // The members whose value in the document differs from the kept object's own; a text the
+    // document leaves null and one the object holds empty are the same.
+    void TellKept(const Node& node) const
+    {
+        if (!m_reader.OnKept)
+            return;
+        const auto blank = [](const rtti::Value& value) {
+            return rtti::IsNull(value) || (std::holds_alternative<QString>(value) && std::get<QString>(value).isEmpty());
+        };
+        std::vector<const MemberInfo*> differing;
+        for (const Assignment& assignment : node.assignments) {
+            if (assignment.action != Action::Value || !assignment.member->read)
+                continue;
+            const rtti::Value own = assignment.member->read(*node.target);
+            if (!(own == assignment.value) && !(blank(own) && blank(assignment.value)))
+                differing.push_back(assignment.member);
+        }
+        m_reader.OnKept(*node.target, differing);
+    }
+
     // A dropped object goes with what it owns, except what the document lists elsewhere (an item
     // moved out of a dropped area): that leaves the dropped object's lists.
     void KeepListedOutOf(rtti::Object& owner, std::unordered_set<const rtti::Object*>& visited)
@@ -399,6 +431,9 @@ private:
     }
 
     TCorvaneJsonDeserializer& m_reader;
+    // The root's node once it is read; the next object read is the root while m_readingRoot.
+    int m_rootIndex = -1;
+    bool m_readingRoot = false;
     std::deque<Node> m_nodes;
     std::vector<int> m_completed;
     std::unordered_map<const ClassInfo*, std::unordered_map<std::string, const MemberInfo*>> m_members;

@@ -46,6 +46,15 @@ public:
     // a "$reference") is refused whole, before anything is looked up or merged. A downloaded case
     // file must not create or change entities that do not belong to a case file.
     std::function<bool(const rtti::ClassInfo& objectClass)> AcceptClass;
+    // A document of one root: an object of the root's class met below it (a link that a shared
+    // object holds to another such root) is read as the root, and nothing it holds is read, so that
+    // a document never creates or changes another object of its root's kind.
+    bool RootAloneOfItsClass = false;
+    // Whether an object found for the document keeps what it holds: it takes its place in the
+    // document's associations but receives none of its values, references or lists. OnKept is told
+    // of such an object with the members whose value in the document differs from its own.
+    std::function<bool(const rtti::Object& target)> KeepsWhatItHolds;
+    std::function<void(const rtti::Object& target, const std::vector<const rtti::MemberInfo*>& differing)> OnKept;
     // For callers that resolve their deferred references from the store; the reader never calls it.
     std::function<bool(const TDeferredLoadItem& item, rtti::ObjectPtr& resolvedObject)> OnTryResolveFromDatabase;
 

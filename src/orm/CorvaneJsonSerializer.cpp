@@ -164,11 +164,13 @@ void TCorvaneJsonSerializer::WriteMember(EntityJsonEmitter& out, const rtti::Obj
         return;
     }
     const rtti::Value value = member.read(owner);
-    if (member.kind == rtti::Kind::Reference)
-        WriteObject(out, std::get_if<rtti::ObjectPtr>(&value) ? std::get<rtti::ObjectPtr>(value).get() : nullptr, false,
+    if (member.kind == rtti::Kind::Reference) {
+        const rtti::Object* held = std::get_if<rtti::ObjectPtr>(&value) ? std::get<rtti::ObjectPtr>(value).get() : nullptr;
+        WriteObject(out, referenceWrittenAs ? referenceWrittenAs(held) : held, false,
                     written.form == MemberForm::ReferenceOnly);
-    else if (written.form == MemberForm::Base64Text)
+    } else if (written.form == MemberForm::Base64Text) {
         WriteBase64Text(out, value);
-    else
+    } else {
         WriteScalar(out, member, value);
+    }
 }

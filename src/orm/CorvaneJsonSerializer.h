@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,9 @@ public:
     // Declared member names ("FArea") never written, in any object of a document; compared
     // without regard to case. Callers add to it before calling ToJson.
     QStringList excludedPropertyNames;
+    // The object a reference is written as, given the one it holds (null for none); unset, the one
+    // it holds. Callers set it before calling ToJson.
+    std::function<const rtti::Object*(const rtti::Object* held)> referenceWrittenAs;
 
     // The document (UTF-8) of one entity, the root marked self-contained; "null" without one.
     std::string ToJson(const rtti::ObjectPtr& entity);

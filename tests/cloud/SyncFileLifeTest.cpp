@@ -1,6 +1,7 @@
 // A file's life through the synchronisation job against the stand-in: a done file leaving the device
 // takes only what no other file uses (a client record the service sent with two files stays with
-// the other, which goes up with it); an item made on the device stays newly created until the
+// the other, which goes up with it; a change of it not yet taken survives the other's download, and
+// each file goes up alone); an item made on the device stays newly created until the
 // service has taken its file, so that one removed after a refused upload is never sent; a photo
 // file that another file's note still shows survives the removal of a note and goes up.
 #include "SyncJobFixture.h"
@@ -117,6 +118,122 @@ TEST_P(SyncSharedClientTest, ADoneFileLeavesTheClientRecordItSharesToTheOtherFil
 
 INSTANTIATE_TEST_SUITE_P(DoneFile, SyncSharedClientTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "FirstMerged" : "LastMerged"; });
+
+// A change of the shared client made for one file, not yet taken by the service, meets a download of
+// the other file either in the run whose upload of the changed file is refused (after it) or in a
+// run before that upload. Either way the device keeps what was typed, the log tells the service's
+// values it did not take, and every upload of the changed file carries that value and its own file
+// alone, although the other file's download links the client record to that file.
+class SyncSharedClientChangeTest : public SyncFileLifeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SyncSharedClientChangeTest, SurvivesTheOtherFilesDownloadAndGoesUpWithItsOwnFileOnly)
+{
+    const bool downloadFirst = GetParam();
+    auto first = ServedFile("FILE-1");
+    auto second = ServedFile("FILE-2");
+    second["ClientInfo"]["ID"] = first["ClientInfo"]["ID"];
+    second["ClientInfo"]["Company"] = first["ClientInfo"]["Company"];
+    for (auto* served : {&first, &second})
+        (*served)["ClientInfo"]["PhoneCell"] = "617-555-0100";
+    service.SetAnswer("Files/File?id=FILE-1", first.dump());
+    service.SetAnswer("Files/File?id=FILE-2", second.dump());
+    ExpectNoFailure(Run(kDownload));
+    ASSERT_EQ(app.Objects().FindAll<TIBF_ClientInfo>().size(), 1u);
+    // The record links to the file merged last; the other file's download links it to that one.
+    const auto files = Files();
+    const auto changed = files[0]->ClientInfo()->_File();
+    ASSERT_TRUE(changed);
+    const auto other = files[0]->ID() == changed->ID() ? files[1] : files[0];
+    const QString typed = QStringLiteral("617-555-0199");
+    app.App().SetCurrentFile(changed);
+    changed->ClientInfo()->SetPhoneCell(typed);
+    ASSERT_TRUE(CaseEdits().StoreClientInfo(changed, *changed->ClientInfo()));
+    app.App().SetCurrentFile(nullptr);
+    ASSERT_TRUE(IsFileModified(*changed));
+
+    const auto expectOwnFileWithTyped = [&](const nlohmann::json& body) {
+        EXPECT_EQ(body["ClientInfo"]["PhoneCell"], typed.toStdString());
+        EXPECT_EQ(body["ClientInfo"]["File"], (nlohmann::json{{"$ref", 1}}));
+        const std::string otherFile = other->ID().toString(QUuid::WithoutBraces).toUpper().toStdString();
+        EXPECT_EQ(QString::fromStdString(body.dump()).toUpper().toStdString().find(otherFile), std::string::npos)
+            << body.dump().size();
+    };
+    const auto expectKeptAndTold = [&](const RecordedEvents& events) {
+        EXPECT_EQ(FileWithID(changed->ID())->ClientInfo()->PhoneCell(), typed);
+        EXPECT_TRUE(IsFileModified(*FileWithID(changed->ID())));
+        EXPECT_EQ(app.Objects().FindAll<TIBF_File>().size(), 2u);
+        const QStringList told = events.Matching(QStringLiteral("progress GetFiles ok: ")).filter(QStringLiteral("client record"));
+        ASSERT_EQ(told.size(), 1) << events.lines.join(u'\n').toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("keeps the changes made on this device, which are not sent yet; "
+                                                    "the service's values of PhoneCell are not taken")))
+            << told[0].toStdString();
+    };
+    const std::vector<S> refusedThenDownloaded = {S::rvxssConnect,  S::rvxssPostPhotos, S::rvxssPostFiles,
+                                                  S::rvxssPostUploadActivities, S::rvxssGetPrograms,
+                                                  S::rvxssGetFiles, S::rvxssPostDownloadActivities, S::rvxssDisConnect};
+    if (downloadFirst)
+        expectKeptAndTold(Run(kDownload));
+    service.ClearRequests();
+    service.Fail("Files/PostOrPutFile", "400", 2);
+    const RecordedEvents refusedRun = Run(downloadFirst ? kUpload : refusedThenDownloaded);
+    const auto refused = service.Received("POST Files/PostOrPutFile");
+    ASSERT_EQ(refused.size(), 2u);
+    const auto failed = service.Received("POST Files/PutFailedFile");
+    ASSERT_EQ(failed.size(), 1u);
+    for (const auto& upload : {refused[0], failed[0]})
+        expectOwnFileWithTyped(nlohmann::json::parse(upload["body"].get<std::string>()));
+    if (!downloadFirst)
+        expectKeptAndTold(refusedRun);
+
+    service.ClearRequests();
+    ExpectNoFailure(Run(kUpload));
+    const auto sent = UploadsOf(*changed);
+    ASSERT_EQ(sent.size(), 1u);
+    expectOwnFileWithTyped(sent[0]);
+    // Taken: the next download brings the service's copy, and no other file inside it.
+    ExpectNoFailure(Run(kDownload));
+    EXPECT_FALSE(IsFileModified(*FileWithID(changed->ID())));
+    EXPECT_EQ(app.Objects().FindAll<TIBF_File>().size(), 2u);
+    EXPECT_EQ(Files().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, SyncSharedClientChangeTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "DownloadThenRefusedUpload" : "RefusedUploadThenDownload"; });
+
+// A service copy of a file that carries another file whole inside its client record (as uploads once
+// sent it) brings only its own file: on an empty device the other file is no row that no list shows,
+// and the client record links to the file downloaded.
+TEST_F(SyncFileLifeTest, AnotherFileInsideADownloadedClientRecordMakesNoRow)
+{
+    auto carried = ServedFile("FILE-2");
+    // Numbered after the carrying document's objects, as a writer numbers one document.
+    const std::function<void(nlohmann::json&)> renumber = [&](nlohmann::json& value) {
+        if (value.is_object()) {
+            for (const char* key : {"$id", "$ref"})
+                if (value.contains(key) && value[key].is_number_integer())
+                    value[key] = value[key].get<int>() + 1000;
+            value.erase("$selfcontained");
+        }
+        if (value.is_structured())
+            for (auto& element : value)
+                renumber(element);
+    };
+    renumber(carried);
+    auto carrying = ServedFile("FILE-1");
+    carrying["ClientInfo"]["File"] = carried;
+    service.SetAnswer("Files/File?id=FILE-1", carrying.dump());
+    service.SetAnswer("Files/AssignedFiles",
+                      R"([{"id":"FILE-1","fileInfo":{"fileId":"1001","fileType":"SiteAssessmentData"}}])");
+
+    ExpectNoFailure(Run(kDownload));
+    const auto files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(app.Objects().FindAll<TIBF_File>().size(), 1u);
+    EXPECT_EQ(app.Objects().FindAll<TIBF_Area>().size(), size_t(files[0]->Areas().Count()));
+    ASSERT_TRUE(files[0]->ClientInfo() && files[0]->ClientInfo()->_File());
+    EXPECT_EQ(files[0]->ClientInfo()->_File()->ID(), files[0]->ID());
+    EXPECT_EQ(files[0]->FileID(), "1001");
+}
 
 // An item's state as the service received it in the upload, by name; none when it was not sent.
 std::optional<JSONModel_AreaItemObjectState> SentItemState(const nlohmann::json& upload, const QString& name)

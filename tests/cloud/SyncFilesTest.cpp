@@ -824,6 +824,48 @@ TEST_F(SyncFilesTest, RecordsOwedFromAnEarlierRunAreLoggedOnTheirOwnTriedOnceASt
     EXPECT_EQ(OwedRecords().size(), 2u);
 }
 
+// An upload the service takes while an earlier upload's record of the same file is still owed gets a
+// record of its own, sent after it: the service records both uploads, the new one dated after the
+// old one's record went out, and nothing stays owed.
+TEST_F(SyncFilesTest, AnUploadGetsItsOwnRecordWhileAnEarlierOneOfItsFileIsOwed)
+{
+    Run(kDownload);
+    const auto file = FileOf(QStringLiteral("Elm Street Laundry"));
+    const std::string fileID = TRVXFiles::LocalFileID(*file).toStdString();
+    EditItem(file, QStringLiteral("First edit"));
+    service.Fail("FileActivities/Activity", "500", 100);
+    Run(kUpload);
+    const auto owed = OwedRecords();
+    ASSERT_EQ(std::count_if(owed.begin(), owed.end(),
+                            [&](const TPendingActivity& record) { return record.fileID.toStdString() == fileID; }),
+              1);
+    service.ClearFaults();
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Second edit"));
+    service.ClearRequests();
+
+    ExpectNoFailure(Run(kUpload));
+    // The file's requests in order: its owed record, its upload, the upload's own record.
+    std::vector<std::string> ofFile;
+    std::vector<std::string> dates;
+    for (const auto& request : service.Requests()) {
+        const std::string route = request["method"].get<std::string>() + " " + request["route"].get<std::string>();
+        if (route == "POST Files/PostOrPutFile" && request["params"]["id"] == fileID) {
+            ofFile.push_back(ItemName(request));
+        } else if (route == "PUT FileActivities/Activity") {
+            const auto body = nlohmann::json::parse(request["body"].get<std::string>());
+            if (body["fileID"] != fileID)
+                continue;
+            ofFile.push_back("upload record " + std::to_string(body["activity"].get<int>()));
+            dates.push_back(body["ActivityDateTime"]);
+        }
+    }
+    EXPECT_EQ(ofFile, (std::vector<std::string>{"upload record 1", "Second edit", "upload record 1"}));
+    ASSERT_EQ(dates.size(), 2u);
+    EXPECT_LE(dates[0], dates[1]);
+    EXPECT_TRUE(OwedRecords().empty());
+    EXPECT_TRUE(lastNotices.empty());
+}
+
 // A file made on the device goes up at the next synchronisation, edited or not, also when an
 // earlier version left it marked only as made here; it leaves the device only once the service
 // holds it. When its upload does not go through, it stays, still made here, with a notice.

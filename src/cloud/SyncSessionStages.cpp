@@ -97,7 +97,8 @@ void TRVXSyncThread::StopForAnotherUser(const TFOSettings& settings)
     isSuccess = false;
     signInFailed = true;
     stageCause = TSyncCause(work.IsEmpty() ? TSyncFailure::AnotherUser : TSyncFailure::AnotherUsersWork);
-    stageCause.deviceUser = work.user;
+    // The sign-in may have replaced the store's user name already: then the full name alone is sure.
+    stageCause.deviceUser = settings.Username() == username ? settings.FullName().GetValueOrDefault() : work.user;
     stageCause.heldWork = work.Lines();
     signInCause = stageCause;
     failureRead = true;

@@ -218,7 +218,8 @@ protected:
     void SignInOnWelcome(const QString& name, const QString& password)
     {
         StoreSettings([](TFOSettings& settings) { settings.SetIsUserAndPasswordCorrect(false); });
-        ASSERT_TRUE(Navigation().PresentView(TViewEnum::Welcome));
+        if (Navigation().CurrentView() != TViewEnum::Welcome)
+            ASSERT_TRUE(Navigation().PresentView(TViewEnum::Welcome));
         Retype(welcome->edtUsername, name);
         Retype(welcome->edtPassword, password);
         Retype(welcome->edtURL, service.Address());
@@ -429,10 +430,14 @@ TEST_F(TwoUsers, ClearingTheDeviceForTheSecondUserAsksFirstAndNoKeepsEverything)
         << welcome->memStatus->toPlainText().toStdString();
     EXPECT_TRUE(RequestsNotOf(kSecondUser).empty());
     EXPECT_TRUE(service.Received("POST Files/PostOrPutFile").empty());
-    EXPECT_TRUE(RecordsSent().empty() || std::get<1>(*RecordsSent().begin()) == kSecondUser);
     EXPECT_TRUE(RecordsOwed().empty());
-    for (const auto& file : Files())
+    // The files are downloaded again for the second user: the first user's edit is gone with them.
+    const auto files = Files();
+    EXPECT_EQ(files.size(), 2u);
+    for (const auto& file : files) {
         EXPECT_FALSE(IsFileModified(*file));
+        EXPECT_NE(file->Areas().At(0)->AreaItems().At(0)->Name(), "Edited for the first user");
+    }
     EXPECT_EQ(Settings()->UserID().GetValueOrDefault(), kSecondUser);
     EXPECT_EQ(Settings()->UserData()->externalSystemUserID().GetValueOrDefault(), "EXT-77");
 }

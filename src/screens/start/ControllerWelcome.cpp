@@ -308,7 +308,10 @@ void TControllerWelcome::KeepForDeviceUser(const TSyncCause& cause)
     emit EntriesReplaced();
     headerUserName.clear();
     SetupFailedNow();
-    deviceHeldText = AnotherUserText(cause);
+    // Named as the store has them again.
+    TSyncCause told = cause;
+    told.deviceUser = StoreUserName(*CurrentSettings());
+    deviceHeldText = AnotherUserText(told);
     lines.SetStageLine(QStringLiteral("Failed: ") + SyncFailureSentence(cause));
 }
 

@@ -62,6 +62,11 @@ QString KindPhrase(const TSyncCause& cause)
         return QStringLiteral("the downloaded file %1 could not be merged on this device, and any copy of it already on "
                               "this device is kept")
             .arg(cause.files.join(QStringLiteral("; ")));
+    case TSyncFailure::AnotherUsersWork:
+        return QStringLiteral("the service signed in another user than %1, whose work on this device is not sent yet")
+            .arg(cause.deviceUser);
+    case TSyncFailure::AnotherUser:
+        return QStringLiteral("the service signed in another user than %1, whom this device belonged to").arg(cause.deviceUser);
     case TSyncFailure::Stopped: return QStringLiteral("the synchronisation stopped before it was finished");
     }
     return QString();
@@ -328,7 +333,9 @@ void TRVXSyncThread::RunStages()
         } catch (...) {
         }
     }
-    if (!isCompleted) {
+    // Another user's sign-in took nothing: what the device's user left unsent is told as theirs.
+    const bool anotherUser = failure.kind == TSyncFailure::AnotherUsersWork || failure.kind == TSyncFailure::AnotherUser;
+    if (!isCompleted && !anotherUser) {
         try {
             NoteFilesLeftUnsent();
         } catch (const std::exception& e) {

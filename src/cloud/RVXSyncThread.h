@@ -58,7 +58,8 @@ class TRVXSyncThread;
 // it in its failed files either, the device's storage is full (also: too full for the new catalogue
 // or for downloaded files, whose earlier copies are kept), the service address may not be used, a
 // photo on the device cannot be read, a downloaded file cannot be merged into the device's store
-// (its earlier copy is kept), or the run ended on an error of its own.
+// (its earlier copy is kept), the service signed in another user than the one the device belongs
+// to (who left work unsent on it, or nothing), or the run ended on an error of its own.
 enum class TSyncFailure {
     None,
     Unreachable,
@@ -74,6 +75,8 @@ enum class TSyncFailure {
     AddressRefused,
     PhotoUnreadable,
     DownloadUnmergeable,
+    AnotherUsersWork,
+    AnotherUser,
     Stopped
 };
 
@@ -116,6 +119,10 @@ struct TSyncCause {
     QString addressProblem;  // AddressRefused: why the address may not be used
     // Met by the sign-in that was to renew the session during the run, not by the one that opened it.
     bool renewal = false;
+    // AnotherUsersWork, AnotherUser: the user the device belongs to, as the user knows them; and for
+    // AnotherUsersWork the work of theirs not yet sent, one "- " line per piece.
+    QString deviceUser;
+    QStringList heldWork;
 };
 
 // The failure in one plain sentence, for the screens' stage line and completion.
@@ -254,6 +261,10 @@ private:
     void DisconnectStage();
     // Signs in again on the run's session, told as the connect stage's start and end.
     void RenewSession();
+    // The service accepted the sign-in of another user than the one the store belongs to: the run
+    // signs out and stops before anything goes up or comes down, leaving the store's user as it
+    // was, and tells whether that user left work unsent.
+    void StopForAnotherUser(const TFOSettings& settings);
     void GetDefinitionsStage();
     void GetValueListItemsStage();
     void GetAreaItemsStage();

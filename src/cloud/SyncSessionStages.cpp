@@ -8,6 +8,7 @@
 #include "cloud/RVXDefinitions.h"
 #include "cloud/RVXPrograms.h"
 #include "cloud/SyncJobStore.h"
+#include "cloud/UnsentWork.h"
 #include "cloud/WorkOwners.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Organization.h"
@@ -31,6 +32,14 @@ QString ValueLine(const TRVXModel_ValueListItem& item, const QString& columnName
     return item.StringValue;
 }
 
+// Two of the service's user ids name the same user (braces and letter case aside).
+bool IsSameUser(const QString& one, const QString& other)
+{
+    const QUuid a = QUuid::fromString(one);
+    const QUuid b = QUuid::fromString(other);
+    return !a.isNull() && !b.isNull() ? a == b : one.compare(other, Qt::CaseInsensitive) == 0;
+}
+
 }
 
 void TRVXSyncThread::ConnectStage()
@@ -46,6 +55,13 @@ void TRVXSyncThread::ConnectStage()
     isSuccess = tokenObj->GetToken(username, pwd, code, errorString);
     isConnected = isSuccess;
     signInFailed = !isSuccess;
+    // The device belongs to one user at a time: another user's sign-in takes nothing of it.
+    if (const QString storeUser = settings->UserID().GetValueOrDefault();
+        isSuccess && !storeUser.isEmpty() && !IsSameUser(storeUser, tokenObj->UserOID())) {
+        StopForAnotherUser(*settings);
+        SaveSettings(settings);
+        return;
+    }
     if (isSuccess) {
         signInCause = TSyncCause();
         runUserID = tokenObj->UserOID();
@@ -68,6 +84,27 @@ void TRVXSyncThread::ConnectStage()
         settings->SetFullName(NString(tokenObj->FullName()));
     }
     SaveSettings(settings);
+}
+
+void TRVXSyncThread::StopForAnotherUser(const TFOSettings& settings)
+{
+    Startup().CheckAnchorObject();
+    const TUnsentWork work =
+        FindUnsentWork(settings, std::dynamic_pointer_cast<TIBF_UserExtension>(Startup().AnchorObject()));
+    // Signed out at once: nothing goes up or comes down under the new user's token.
+    tokenObj->DeleteToken();
+    tokenObj.reset();
+    isSuccess = false;
+    signInFailed = true;
+    stageCause = TSyncCause(work.IsEmpty() ? TSyncFailure::AnotherUser : TSyncFailure::AnotherUsersWork);
+    // The sign-in may have replaced the store's user name already: then the full name alone is sure.
+    stageCause.deviceUser = settings.Username() == username ? settings.FullName().GetValueOrDefault() : work.user;
+    stageCause.heldWork = work.Lines();
+    signInCause = stageCause;
+    failureRead = true;
+    QStringList text{SyncFailureSentence(stageCause)};
+    text << stageCause.heldWork;
+    errorString = text.join(u' ');
 }
 
 void TRVXSyncThread::RenewSession()

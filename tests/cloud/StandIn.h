@@ -71,15 +71,18 @@ public:
     {
         control->Put(("/_standin/answer?key=" + httplib::detail::encode_query_param(key)).c_str(), body, "application/json");
     }
-    // Another user who may sign in, with the service's id for that user.
+    // Another user who may sign in, with the service's id for that user and the External User ID the
+    // service holds for them.
     void AddAccount(const std::string& name, const std::string& password, const std::string& id,
-                    const std::string& fullName = "Second User")
+                    const std::string& fullName = "Second User", const std::string& externalID = "EXT-42")
     {
-        httplib::Params params{{"name", name}, {"password", password}, {"id", id}, {"fullName", fullName}};
+        httplib::Params params{{"name", name}, {"password", password}, {"id", id}, {"fullName", fullName},
+                               {"externalID", externalID}};
         control->Post("/_standin/account", params);
     }
     void SetCatalogue(const std::string& zip) { control->Put("/_standin/catalogue", zip, "application/zip"); }
-    // Every request under the service's routes so far: method, route, decoded query, body size.
+    // Every request under the service's routes so far: method, route, decoded query, body size, and
+    // the "user" its token was issued to (empty without a valid token).
     nlohmann::json Requests()
     {
         const auto res = control->Get("/_standin/requests");

@@ -3,7 +3,8 @@
 // the next synchronisation; service mode with unsent work is refused at its second question, then
 // confirmed twice, and leaves the device on Welcome with an empty store and empty folders, ready
 // for the next sign-in; activity records still owed are named by service mode's question, kept on
-// its "No" and sent once by the next synchronisation.
+// its "No" and sent once by the next synchronisation; each user's External User ID stays his
+// across the other's sign-in.
 #include "FieldDay.h"
 #include "FileScreenSteps.h"
 
@@ -217,6 +218,91 @@ TEST_F(AccountFieldDay, ServiceModeNamesTheRecordsOwedAndNoKeepsThemForTheNextSy
     for (const auto& record : owed)
         EXPECT_EQ(sent.count(record.fileID.toStdString()), 1u) << record.fileID.toStdString();
     EXPECT_TRUE(PendingUploadActivities(*Settings()->SyncState()).empty());
+}
+
+// Each user's External User ID stays his across the other's sign-in, on Account and at the service.
+// The first user's change, typed on Account and unsent, keeps the second user's sign-in on Welcome,
+// which names it; the first user, back, sends it under his own token. With nothing unsent, the
+// second user's sign-in clears the device: Account shows the service's value for him, and his own
+// change goes up under his token only.
+class TwoUsersFieldDay : public AccountFieldDay {
+protected:
+    TwoUsersFieldDay() { service.AddAccount("second-tech", "second-pass", kSecondUser, "Sam Second", "EXT-77"); }
+
+    // As after a refused password: the program starts on Welcome.
+    void RestartOnWelcome()
+    {
+        const auto settings = Settings();
+        settings->SetIsUserAndPasswordCorrect(false);
+        LocalDB->ObjectManager().SaveOrUpdate(settings);
+        LocalDB->ObjectManager().Flush();
+        Restart();
+    }
+    bool SignInAs(const QString& user, const QString& password)
+    {
+        return WaitForView(V::Welcome, 10000) && TypeInto(QStringLiteral("edtURL"), service.Address())
+               && TypeInto(QStringLiteral("edtUsername"), user) && TypeInto(QStringLiteral("edtPassword"), password)
+               && Click(QStringLiteral("btnFinalizeAccountSetup")) && WaitForWelcomeRunEnd();
+    }
+    // On Account, the External User ID typed, then back Home, which stores it.
+    bool TypeExternalUserID(const QString& id)
+    {
+        return Navigation().Home() && WaitForView(V::Home) && Click(QStringLiteral("btnAccount")) && WaitForView(V::Account)
+               && TypeInto(QStringLiteral("edtExternalUserID"), id) && Navigation().Home() && WaitForView(V::Home);
+    }
+    // The External User ID of each user record posted, with the user whose token posted it.
+    std::vector<std::pair<std::string, std::string>> UserRecordsPosted()
+    {
+        std::vector<std::pair<std::string, std::string>> posted;
+        for (const auto& request : service.Received("POST Users/User"))
+            posted.emplace_back(request["user"].get<std::string>(),
+                                nlohmann::json::parse(request["body"].get<std::string>()).value("ExternalSystemUserID", ""));
+        return posted;
+    }
+    bool AllRequestsOf(const std::string& user)
+    {
+        for (const auto& request : service.Requests())
+            if (request["user"] != user && request["route"] != "Tokens/Token")
+                return false;
+        return true;
+    }
+
+    static constexpr const char* kSecondUser = "{B0000000-0000-4000-8000-00000000000B}";
+};
+
+TEST_F(TwoUsersFieldDay, EachUsersExternalUserIdStaysHisAcrossTheOthersSignIn)
+{
+    ASSERT_TRUE(SignInAs(StandIn::User(), StandIn::Password()));
+    ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    const std::string firstUser = Settings()->UserID().GetValueOrDefault().toStdString();
+    ASSERT_TRUE(TypeExternalUserID(QStringLiteral("EXT-FIRST")));
+    RestartOnWelcome();
+
+    NewRoutes();
+    ASSERT_TRUE(SignInAs(QStringLiteral("second-tech"), QStringLiteral("second-pass")));
+    EXPECT_EQ(Navigation().CurrentView(), V::Welcome);
+    const QString held = TextOf(QStringLiteral("lblDeviceHeld"));
+    EXPECT_TRUE(held.contains(QStringLiteral("Dana Field (fieldtech)"))) << held.toStdString();
+    EXPECT_TRUE(held.contains(QStringLiteral("the External User ID changed to \"EXT-FIRST\""))) << held.toStdString();
+    EXPECT_EQ(NewRoutes(), (std::vector<std::string>{"POST Tokens/Token", "DELETE Tokens/Token"}));
+
+    ASSERT_TRUE(SignInAs(StandIn::User(), StandIn::Password()));
+    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    EXPECT_EQ(UserRecordsPosted(), (std::vector<std::pair<std::string, std::string>>{{firstUser, "EXT-FIRST"}}));
+    EXPECT_TRUE(AllRequestsOf(firstUser));
+    RestartOnWelcome();
+
+    NewRoutes();
+    ASSERT_TRUE(SignInAs(QStringLiteral("second-tech"), QStringLiteral("second-pass")));
+    ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    ASSERT_TRUE(Click(QStringLiteral("btnAccount")) && WaitForView(V::Account));
+    EXPECT_EQ(Find<QLineEdit>(QStringLiteral("edtExternalUserID"))->text(), "EXT-77");
+    EXPECT_EQ(Find<QLineEdit>(QStringLiteral("edtUsername"))->text(), "second-tech");
+    ASSERT_TRUE(TypeExternalUserID(QStringLiteral("EXT-SECOND")));
+    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    EXPECT_EQ(UserRecordsPosted(), (std::vector<std::pair<std::string, std::string>>{{kSecondUser, "EXT-SECOND"}}));
+    EXPECT_TRUE(AllRequestsOf(kSecondUser));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
 }
 
 }

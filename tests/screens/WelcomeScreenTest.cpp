@@ -1,8 +1,8 @@
 // The first sign-in: what an incomplete entry says, what a failed attempt says and how it looks,
 // which stages a first synchronisation runs, a start without a button press after an accepted
 // sign-in, no leaving after a failed run, and the log of every attempt on the clipboard; another
-// user signing in leaves the first user's work for that user; both screens large enough for fingers
-// either way up.
+// user's sign-in takes nothing of the first user's unsent work, and clears a device that holds
+// none; both screens large enough for fingers either way up.
 #include "StartScreenFixture.h"
 
 #include "app/LocalDatabase.h"
@@ -10,6 +10,7 @@
 #include "cloud/RVXFileActivities.h"
 #include "cloud/RVXFiles.h"
 #include "cloud/StandIn.h"
+#include "cloud/SyncJobStore.h"
 #include "screens/account/Account.h"
 #include "screens/account/ServiceMode.h"
 #include "screens/account/SubControllerAccount.h"
@@ -194,149 +195,251 @@ TEST_F(StartScreens, AStoreThatTakesNoWriteAtTheEndOfTheFirstRunIsSaidOnTheStage
     EXPECT_TRUE(welcome->memStatus->toPlainText().contains(QStringLiteral("The log of this run cannot be stored: ")));
 }
 
-// What was downloaded or changed for one user never goes out, is recorded or leaves the device in
-// another user's session. The first user's password is refused on a run; another user signs in on
-// Welcome and synchronises: nothing of the first user's files (their uploads, photos, download or
-// upload records) reaches the service, both files stay on the device as they were, the changed one
-// is named as another user's, and the records owed stay owed. The first user's next run sends it
-// all, each once and in that user's name.
-TEST_F(StartScreens, AnotherUserSigningInOnWelcomeLeavesTheFirstUsersWorkForThatUser)
-{
-    StandIn service;
-    const std::string secondUser = "{B0000000-0000-4000-8000-00000000000B}";
-    service.AddAccount("second-tech", "second-pass", secondUser);
-    const auto storeSettings = [&](const std::function<void(TFOSettings&)>& change) {
+// Two users on one device, with the stand-in: another user's sign-in on Welcome and what it finds.
+class TwoUsers : public StartScreens {
+protected:
+    TwoUsers() { service.AddAccount("second-tech", "second-pass", kSecondUser, "Sam Second", "EXT-77"); }
+
+    void StoreSettings(const std::function<void(TFOSettings&)>& change)
+    {
         const auto settings = Settings();
         change(*settings);
         app.Objects().SaveOrUpdate(settings);
         app.Objects().Flush();
-    };
-    const auto signInOnWelcome = [&](const QString& name, const QString& password) {
-        // As after a refused password: the next start opens Welcome for a sign-in.
-        storeSettings([](TFOSettings& settings) { settings.SetIsUserAndPasswordCorrect(false); });
-        ASSERT_TRUE(Navigation().PresentView(TViewEnum::Welcome));
-        for (auto [edit, text] : {std::pair{welcome->edtUsername, name}, {welcome->edtPassword, password},
-                                  {welcome->edtURL, service.Address()}}) {
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Delete);
-            QTest::keyClicks(edit, text);
-        }
+    }
+    static void Retype(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    // As after a refused password: Welcome opens for a sign-in; the user types and finalizes, and
+    // the run ends (on Home, or back on Welcome).
+    void SignInOnWelcome(const QString& name, const QString& password)
+    {
+        StoreSettings([](TFOSettings& settings) { settings.SetIsUserAndPasswordCorrect(false); });
+        if (Navigation().CurrentView() != TViewEnum::Welcome)
+            ASSERT_TRUE(Navigation().PresentView(TViewEnum::Welcome));
+        Retype(welcome->edtUsername, name);
+        Retype(welcome->edtPassword, password);
+        Retype(welcome->edtURL, service.Address());
         QTest::mouseClick(welcome->btnFinalizeAccountSetup, Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return Navigation().CurrentView() == TViewEnum::Home; }))
-            << welcome->memStatus->toPlainText().toStdString();
-    };
-    // With QIRA_SHOT_DIR set, the Synchronize screen as a run left it is saved there, both ways up.
-    const auto saveShots = [&](const QString& name) {
-        const QString folder = qEnvironmentVariable("QIRA_SHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        for (const QSize size : {QSize(1024, 768), QSize(800, 1280)}) {
-            synchronize->resize(size);
-            QCoreApplication::processEvents();
-            const QString file = QStringLiteral("synchronize-%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height());
-            EXPECT_TRUE(synchronize->grab().save(QDir(folder).filePath(file)));
-        }
-    };
-    const auto syncNow = [&] {
+        ASSERT_TRUE(WaitUntil([&] {
+            return Navigation().CurrentView() == TViewEnum::Home || welcome->btnFinalizeAccountSetup->isEnabled();
+        })) << welcome->memStatus->toPlainText().toStdString();
+        QCoreApplication::processEvents();
+    }
+    void SyncNow()
+    {
         ASSERT_TRUE(Navigation().PresentView(TViewEnum::Synchronize));
         QTest::mouseClick(synchronize->btnOk, Qt::LeftButton);
         ASSERT_TRUE(WaitUntil([&] { return !synchronize->Controller().IsRunning(); }));
         QCoreApplication::processEvents();
-    };
-    const auto files = [&] {
+    }
+    std::vector<std::shared_ptr<TIBF_File>> Files()
+    {
         app.App().StartupObject().ReloadSettings();
         app.App().StartupObject().CheckAnchorObject();
         return std::static_pointer_cast<TIBF_UserExtension>(app.App().StartupObject().AnchorObject())->TransferFiles().ToVector();
-    };
+    }
     // The activity records sent since the requests were last cleared: activity, user and file.
-    const auto recordsSent = [&] {
+    std::multiset<std::tuple<int, std::string, std::string>> RecordsSent()
+    {
         std::multiset<std::tuple<int, std::string, std::string>> sent;
         for (const auto& request : service.Received("PUT FileActivities/Activity")) {
             const auto body = nlohmann::json::parse(request["body"].get<std::string>());
             sent.emplace(body.value("activity", -1), body.value("userID", ""), body.value("fileID", ""));
         }
         return sent;
-    };
-    // The user and the file of each upload record still owed, as the store has them.
-    const auto recordsOwed = [&] {
+    }
+    // The file of each upload record still owed, as the store has them.
+    std::multiset<std::string> RecordsOwed()
+    {
         app.App().StartupObject().ReloadSettings();
-        std::multiset<std::pair<std::string, std::string>> owed;
+        std::multiset<std::string> owed;
         for (const auto& record : PendingUploadActivities(*Settings()->SyncState()))
-            owed.emplace(record.userID.toStdString(), record.fileID.toStdString());
+            owed.insert(record.fileID.toStdString());
         return owed;
-    };
-    const auto itemName = [](const TIBF_File& file) { return file.Areas().At(0)->AreaItems().At(0)->Name(); };
+    }
+    // "METHOD route" of every request since the requests were last cleared whose token was not the user's.
+    std::vector<std::string> RequestsNotOf(const std::string& user)
+    {
+        std::vector<std::string> others;
+        for (const auto& request : service.Requests())
+            if (request["user"] != user && request["route"] != "Tokens/Token")
+                others.push_back(request["method"].get<std::string>() + " " + request["route"].get<std::string>());
+        return others;
+    }
+    // The first user's work left unsent: both files' upload records owed, one file changed (its
+    // first item renamed), the External User ID changed, and then the password refused.
+    void LeaveTheFirstUsersWorkUnsent()
+    {
+        SignInOnWelcome(StandIn::User(), StandIn::Password());
+        ASSERT_EQ(Navigation().CurrentView(), TViewEnum::Home);
+        firstUser = Settings()->UserID().GetValueOrDefault().toStdString();
+        service.Fail("FileActivities/Activity", "429", 100);
+        SyncNow();
+        service.ClearFaults();
+        owedForFirst = RecordsOwed();
+        ASSERT_EQ(owedForFirst.size(), 2u);
+        const auto onDevice = Files();
+        ASSERT_EQ(onDevice.size(), 2u);
+        changed = onDevice[0];
+        app.App().isSynchronizing = false;
+        app.App().SetCurrentFile(changed);
+        changed->Areas().At(0)->AreaItems().At(0)->SetName(QStringLiteral("Edited for the first user"));
+        app.App().SaveAnchor();
+        app.App().SetCurrentFile(nullptr);
+        ASSERT_TRUE(IsFileModified(*changed));
+        StoreSettings([](TFOSettings& settings) {
+            settings.UserData()->SetexternalSystemUserID(NString(QStringLiteral("EXT-FIRST")));
+            settings.UserData()->SetisExternalSystemUserIDUpdated(NBool(true));
+            settings.SetPassword(QStringLiteral("changed-on-the-service"));
+        });
+        SyncNow();
+        ASSERT_TRUE(synchronize->Label1->text().startsWith(QStringLiteral("Sync Failed"))) << synchronize->Label1->text().toStdString();
+        app.App().StartupObject().ReloadSettings();
+        ASSERT_FALSE(Settings()->IsUserAndPasswordCorrect());
+    }
 
-    // The first user's run leaves the upload records of both files owed.
-    signInOnWelcome(StandIn::User(), StandIn::Password());
-    const std::string firstUser = Settings()->UserID().GetValueOrDefault().toStdString();
-    service.Fail("FileActivities/Activity", "429", 100);
-    syncNow();
-    service.ClearFaults();
-    const auto owedForFirst = recordsOwed();
-    ASSERT_EQ(owedForFirst.size(), 2u);
-    // Then one file is changed, the other stays as downloaded, and the password is refused.
-    auto onDevice = files();
-    ASSERT_EQ(onDevice.size(), 2u);
-    const auto changed = onDevice[0];
-    const QUuid changedID = changed->ID();
-    app.App().isSynchronizing = false;
-    app.App().SetCurrentFile(changed);
-    changed->Areas().At(0)->AreaItems().At(0)->SetName(QStringLiteral("Edited for the first user"));
-    app.App().SaveAnchor();
-    app.App().SetCurrentFile(nullptr);
-    ASSERT_TRUE(IsFileModified(*changed));
-    storeSettings([](TFOSettings& settings) { settings.SetPassword(QStringLiteral("changed-on-the-service")); });
-    syncNow();
-    ASSERT_TRUE(synchronize->Label1->text().startsWith(QStringLiteral("Sync Failed"))) << synchronize->Label1->text().toStdString();
-    app.App().StartupObject().ReloadSettings();
-    ASSERT_FALSE(Settings()->IsUserAndPasswordCorrect());
+    static constexpr const char* kSecondUser = "{B0000000-0000-4000-8000-00000000000B}";
+    StandIn service;
+    std::string firstUser;
+    std::multiset<std::string> owedForFirst;
+    std::shared_ptr<TIBF_File> changed;
+};
 
-    // The second user's sign-in on Welcome and run: nothing of the first user's goes out.
+// Another user's sign-in while the first user's work is unsent takes nothing: the run signs out
+// right after connecting, Welcome names whose work it is and each piece of it, and the store keeps
+// the first user as it had him, without the typed password. The first user, signing in again,
+// finds his edits and sends each once under his own name.
+TEST_F(TwoUsers, AnotherUsersSignInWithTheFirstUsersWorkUnsentTakesNothingAndTheFirstUserSendsItOnReturn)
+{
+    LeaveTheFirstUsersWorkUnsent();
+    const QString changedLabel = FileNoticeLabel(syncjob::NoticeOf(*changed, TSyncFileOutcome::NotSent));
+
     service.ClearRequests();
-    signInOnWelcome(QStringLiteral("second-tech"), QStringLiteral("second-pass"));
-    syncNow();
-    EXPECT_EQ(synchronize->Label1->text(), "Sync finished: 1 file not sent") << synchronize->lblSuccess->text().toStdString();
-    EXPECT_TRUE(synchronize->lblSuccess->text().contains(
-        QStringLiteral(": not sent, it belongs to another user; it stays on this device as it is")))
-        << synchronize->lblSuccess->text().toStdString();
-    EXPECT_TRUE(synchronize->memStatus->toPlainText().contains(QStringLiteral("belongs to another user")))
-        << synchronize->memStatus->toPlainText().toStdString();
-    saveShots(QStringLiteral("another-users-file"));
-    EXPECT_TRUE(service.Received("POST Files/PostOrPutFile").empty());
-    EXPECT_TRUE(service.Received("PUT Photos/Photo").empty());
-    EXPECT_TRUE(recordsSent().empty());
-    EXPECT_EQ(recordsOwed(), owedForFirst);
-    onDevice = files();
-    ASSERT_EQ(onDevice.size(), 2u);
-    for (const auto& file : onDevice)
-        if (file->ID() == changedID) {
-            EXPECT_EQ(itemName(*file), "Edited for the first user");
-            EXPECT_TRUE(IsFileModified(*file));
-        }
+    SignInOnWelcome(QStringLiteral("second-tech"), QStringLiteral("second-pass"));
+    EXPECT_EQ(Navigation().CurrentView(), TViewEnum::Welcome);
+    EXPECT_EQ(service.Routes(), (std::vector<std::string>{"POST Tokens/Token", "DELETE Tokens/Token"}));
+    EXPECT_EQ(service.Requests()[1]["user"], kSecondUser);
+    const QString held = welcome->lblDeviceHeld->text();
+    EXPECT_FALSE(welcome->lblDeviceHeld->parentWidget()->isHidden());
+    for (const QString& said :
+         {QStringLiteral("another user than Dana Field (fieldtech), whose work on this device is not sent yet"),
+          QStringLiteral("- ") + changedLabel, QStringLiteral("the External User ID changed to \"EXT-FIRST\""),
+          QStringLiteral("To send it, sign in as Dana Field (fieldtech)."), QStringLiteral("clear this device")})
+        EXPECT_TRUE(held.contains(said)) << said.toStdString() << "\n" << held.toStdString();
+    EXPECT_EQ(held.count(QStringLiteral(": its activity record not yet recorded")), 2) << held.toStdString();
+    EXPECT_TRUE(welcome->btnClearDevice->isEnabled());
+    EXPECT_TRUE(welcome->edtPassword->text().isEmpty());
+    EXPECT_TRUE(welcome->ToolHeaderSimple1->lblUserName->text().isEmpty());
+    const auto kept = Settings();
+    EXPECT_EQ(kept->Username(), StandIn::User());
+    EXPECT_EQ(kept->Password(), "changed-on-the-service");
+    EXPECT_EQ(kept->UserID().GetValueOrDefault().toStdString(), firstUser);
+    EXPECT_EQ(kept->FullName().GetValueOrDefault(), "Dana Field");
+    EXPECT_EQ(kept->UserData()->externalSystemUserID().GetValueOrDefault(), "EXT-FIRST");
+    EXPECT_FALSE(kept->IsUserAndPasswordCorrect());
+    EXPECT_EQ(RecordsOwed(), owedForFirst);
 
-    // The first user's run sends the changed file once, the owed records once, and its own.
+    // The first user comes back: his edit and his External User ID go up once, under his token.
     service.ClearRequests();
-    signInOnWelcome(StandIn::User(), StandIn::Password());
-    syncNow();
+    SignInOnWelcome(StandIn::User(), StandIn::Password());
+    ASSERT_EQ(Navigation().CurrentView(), TViewEnum::Home) << welcome->memStatus->toPlainText().toStdString();
+    SyncNow();
     EXPECT_EQ(synchronize->Label1->text(), "Sync Complete") << synchronize->memStatus->toPlainText().toStdString();
+    EXPECT_TRUE(RequestsNotOf(firstUser).empty());
     const auto uploads = service.Received("POST Files/PostOrPutFile");
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0]["params"]["id"], TRVXFiles::LocalFileID(*changed).toStdString());
     EXPECT_EQ(nlohmann::json::parse(uploads[0]["body"].get<std::string>())["Areas"][0]["AreaItems"][0]["Name"],
               "Edited for the first user");
-    EXPECT_FALSE(service.Received("PUT Photos/Photo").empty());
+    const auto userPosts = service.Received("POST Users/User");
+    ASSERT_EQ(userPosts.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(userPosts[0]["body"].get<std::string>())["ExternalSystemUserID"], "EXT-FIRST");
     std::multiset<std::string> uploadRecords;
-    for (const auto& [activity, user, file] : recordsSent()) {
+    for (const auto& [activity, user, file] : RecordsSent()) {
         EXPECT_EQ(user, firstUser) << file;
         if (activity == TRVXFileActivities::kUpload)
             uploadRecords.insert(file);
     }
-    std::multiset<std::string> owedFiles;
-    for (const auto& [user, file] : owedForFirst)
-        owedFiles.insert(file);
-    EXPECT_EQ(uploadRecords, owedFiles);
-    EXPECT_TRUE(recordsOwed().empty());
+    EXPECT_EQ(uploadRecords, owedForFirst);
+    EXPECT_TRUE(RecordsOwed().empty());
+}
+
+// With nothing of the first user's unsent, another user's sign-in clears the device as service mode
+// does and runs that user's first synchronisation: the first user's files, name and External User
+// ID are gone, the user record is downloaded for the new user, and every request after the sign-in
+// is the new user's.
+TEST_F(TwoUsers, AnotherUsersSignInWithNothingUnsentClearsTheDeviceForThatUser)
+{
+    SignInOnWelcome(StandIn::User(), StandIn::Password());
+    ASSERT_EQ(Navigation().CurrentView(), TViewEnum::Home);
+    SyncNow();
+    ASSERT_EQ(synchronize->Label1->text(), "Sync Complete");
+    ASSERT_EQ(Settings()->UserData()->externalSystemUserID().GetValueOrDefault(), "EXT-42");
+    // The second user has no file assigned.
+    service.SetAnswer(std::string("Files/AssignedFiles@") + kSecondUser, "[]");
+
+    service.ClearRequests();
+    SignInOnWelcome(QStringLiteral("second-tech"), QStringLiteral("second-pass"));
+    ASSERT_EQ(Navigation().CurrentView(), TViewEnum::Home) << welcome->memStatus->toPlainText().toStdString();
+    EXPECT_TRUE(welcome->memStatus->toPlainText().contains(QStringLiteral("This device is cleared for second-tech")))
+        << welcome->memStatus->toPlainText().toStdString();
+    EXPECT_TRUE(RequestsNotOf(kSecondUser).empty());
+    EXPECT_EQ(service.Received("GET Users/User").size(), 1u);
+    EXPECT_TRUE(Files().empty());
+    const auto settings = Settings();
+    EXPECT_EQ(settings->Username(), "second-tech");
+    EXPECT_EQ(settings->FullName().GetValueOrDefault(), "Sam Second");
+    EXPECT_EQ(settings->UserID().GetValueOrDefault().toStdString(), kSecondUser);
+    EXPECT_EQ(settings->UserData()->externalSystemUserID().GetValueOrDefault(), "EXT-77");
+}
+
+// Clearing the device for the second user asks service mode's question, which names whose work and
+// each piece of it, with "No" as its default; "No" keeps everything and sends nothing; "Yes" clears
+// the device once the service has accepted the second user, whose first synchronisation follows.
+TEST_F(TwoUsers, ClearingTheDeviceForTheSecondUserAsksFirstAndNoKeepsEverything)
+{
+    LeaveTheFirstUsersWorkUnsent();
+    SignInOnWelcome(QStringLiteral("second-tech"), QStringLiteral("second-pass"));
+    ASSERT_EQ(Navigation().CurrentView(), TViewEnum::Welcome);
+
+    service.ClearRequests();
+    Retype(welcome->edtPassword, QStringLiteral("second-pass"));
+    messages.answers = {false};
+    QTest::mouseClick(welcome->btnClearDevice, Qt::LeftButton);
+    ASSERT_EQ(messages.questions.size(), 1);
+    const QString question = messages.questions[0];
+    EXPECT_TRUE(question.startsWith(QStringLiteral("This device holds work of Dana Field (fieldtech) that was not synchronized:")))
+        << question.toStdString();
+    for (const QString& said : {QStringLiteral("- ") + FileNoticeLabel(syncjob::NoticeOf(*changed, TSyncFileOutcome::NotSent)),
+                                QStringLiteral("the External User ID changed to \"EXT-FIRST\""),
+                                QStringLiteral("All of it will be lost.")})
+        EXPECT_TRUE(question.contains(said)) << said.toStdString() << "\n" << question.toStdString();
+    EXPECT_EQ(messages.defaultOf[question], TDefaultAnswer::No);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(service.Requests().empty());
+    EXPECT_EQ(Files().size(), 2u);
+    EXPECT_EQ(RecordsOwed(), owedForFirst);
+
+    messages.answers = {true};
+    QTest::mouseClick(welcome->btnClearDevice, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return Navigation().CurrentView() == TViewEnum::Home; }))
+        << welcome->memStatus->toPlainText().toStdString();
+    EXPECT_TRUE(RequestsNotOf(kSecondUser).empty());
+    EXPECT_TRUE(service.Received("POST Files/PostOrPutFile").empty());
+    EXPECT_TRUE(RecordsOwed().empty());
+    // The files are downloaded again for the second user: the first user's edit is gone with them.
+    const auto files = Files();
+    EXPECT_EQ(files.size(), 2u);
+    for (const auto& file : files) {
+        EXPECT_FALSE(IsFileModified(*file));
+        EXPECT_NE(file->Areas().At(0)->AreaItems().At(0)->Name(), "Edited for the first user");
+    }
+    EXPECT_EQ(Settings()->UserID().GetValueOrDefault(), kSecondUser);
+    EXPECT_EQ(Settings()->UserData()->externalSystemUserID().GetValueOrDefault(), "EXT-77");
 }
 
 TEST_F(StartScreens, CopyingTheLogTakesEveryLineOfEveryAttempt)

@@ -99,7 +99,8 @@ void StandInService::InstallControlRoutes()
     server.Post("/_standin/account", [this](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(mutex);
         data.accounts[req.get_param_value("name")] = {req.get_param_value("password"), req.get_param_value("id"),
-                                                      req.get_param_value("fullName")};
+                                                      req.get_param_value("fullName"), req.get_param_value("externalID"),
+                                                      nullptr};
         res.set_content("{}", "application/json");
     });
     server.Get("/_standin/requests", [this](const httplib::Request&, httplib::Response& res) {
@@ -125,6 +126,8 @@ void StandInService::Answer(const httplib::Request& req, httplib::Response& res,
             params[name] = value;
         entry["params"] = params;
         entry["bodySize"] = req.body.size();
+        // Whose session the request came in: the user its token was issued to.
+        entry["user"] = TokenUser(req);
         // What was sent up (files, photos, activities) is kept for tests to read.
         if (req.method == "POST" || req.method == "PUT")
             entry["body"] = req.body;
@@ -211,6 +214,20 @@ bool StandInService::TokenValid(const httplib::Request& req) const
     return req.has_param("accessToken") && tokens.count(req.get_param_value("accessToken")) > 0;
 }
 
+std::string StandInService::TokenUser(const httplib::Request& req) const
+{
+    const auto found = req.has_param("accessToken") ? tokens.find(req.get_param_value("accessToken")) : tokens.end();
+    return found == tokens.end() ? std::string() : found->second;
+}
+
+std::map<std::string, std::string>::const_iterator StandInService::FindAnswer(const httplib::Request& req,
+                                                                              const std::string& key) const
+{
+    if (const auto own = data.answers.find(key + "@" + TokenUser(req)); own != data.answers.end())
+        return own;
+    return data.answers.find(key);
+}
+
 void StandInService::Json(httplib::Response& res, const std::string& text)
 {
     res.status = 200;
@@ -220,7 +237,7 @@ void StandInService::Json(httplib::Response& res, const std::string& text)
 void StandInService::ServeKeyed(const httplib::Request& req, httplib::Response& res, const std::string& route,
                                 const std::string& keyParam)
 {
-    const auto found = data.answers.find(route + "?" + keyParam + "=" + req.get_param_value(keyParam));
+    const auto found = FindAnswer(req, route + "?" + keyParam + "=" + req.get_param_value(keyParam));
     if (found == data.answers.end()) {
         res.status = 404;
         return;
@@ -245,7 +262,7 @@ void StandInService::Serve(const httplib::Request& req, httplib::Response& res, 
         }
         // Tokens hold characters that must be encoded wherever they enter a URL.
         const std::string token = "T+" + std::to_string(++issued) + "/k=v&w";
-        tokens.insert(token);
+        tokens[token] = account.userID;
         Json(res, nlohmann::ordered_json{{"token", token}, {"userID", account.userID}, {"fullName", account.fullName}}.dump());
         return;
     }
@@ -265,7 +282,13 @@ void StandInService::Serve(const httplib::Request& req, httplib::Response& res, 
                 res.status = 400;
                 return;
             }
-            data.user = body;
+            // A session changes its own user's record only.
+            const std::string poster = TokenUser(req);
+            if (poster == data.userID)
+                data.user = body;
+            for (auto& [name, account] : data.accounts)
+                if (account.userID == poster)
+                    account.posted = body;
             res.status = 200;
             return;
         }
@@ -276,11 +299,16 @@ void StandInService::Serve(const httplib::Request& req, httplib::Response& res, 
         }
         for (const auto& [name, account] : data.accounts)
             if (account.userID == id) {
+                if (!account.posted.is_null()) {
+                    Json(res, account.posted.dump());
+                    return;
+                }
                 // The sample user's record, under this user's name.
                 nlohmann::ordered_json user = data.user;
                 user["userName"] = name;
                 user["fullName"] = account.fullName;
                 user["id"] = account.userID;
+                user["ExternalSystemUserID"] = account.externalID;
                 Json(res, user.dump());
                 return;
             }
@@ -363,7 +391,7 @@ void StandInService::Serve(const httplib::Request& req, httplib::Response& res, 
         ServeKeyed(req, res, route, key->second);
         return;
     }
-    const auto found = data.answers.find(route);
+    const auto found = FindAnswer(req, route);
     if (found == data.answers.end()) {
         res.status = 404;
         return;

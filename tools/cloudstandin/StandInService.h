@@ -20,10 +20,13 @@ struct Account {
     std::string password;
     std::string userID;
     std::string fullName;
+    std::string externalID;        // the External User ID the service holds for the user
+    nlohmann::ordered_json posted;  // the user record last posted in this user's session; null before
 };
 
 // The data the stand-in serves. `answers` holds JSON answer texts by route, or by route, "?",
-// key parameter, "=" and its value for routes that answer per id ("Programs/Program?id=...").
+// key parameter, "=" and its value for routes that answer per id ("Programs/Program?id=..."); an
+// answer kept under such a key followed by "@" and a user's id goes to that user's sessions only.
 struct SampleData {
     std::string userName;
     std::string password;
@@ -61,6 +64,10 @@ private:
     bool ApplyFault(const std::string& route, httplib::Response& res);
     void Serve(const httplib::Request& req, httplib::Response& res, const std::string& route);
     bool TokenValid(const httplib::Request& req) const;
+    // The id of the user the request's token was issued to; empty without a valid token.
+    std::string TokenUser(const httplib::Request& req) const;
+    // The answer under the key for the user of the request's token, else the one for everybody.
+    std::map<std::string, std::string>::const_iterator FindAnswer(const httplib::Request& req, const std::string& key) const;
     void Json(httplib::Response& res, const std::string& text);
     void ServeKeyed(const httplib::Request& req, httplib::Response& res, const std::string& route,
                     const std::string& keyParam);
@@ -69,7 +76,7 @@ private:
     httplib::Server server;
     std::mutex mutex;
     SampleData data;
-    std::set<std::string> tokens;
+    std::map<std::string, std::string> tokens;  // token -> the id of the user it was issued to
     int issued = 0;
     std::map<std::string, Fault> faults;
     nlohmann::ordered_json requests = nlohmann::ordered_json::array();

@@ -1,20 +1,14 @@
 #include "screens/account/ServiceMode.h"
 
-#include "app/CaseHelpers.h"
-#include "app/CaseNotes.h"
+#include "app/AppFolders.h"
 #include "app/FOApplication.h"
 #include "app/IniFile.h"
 #include "app/LocalDatabase.h"
-#include "cloud/PendingActivities.h"
-#include "cloud/SyncJobStore.h"
 #include "model/Entities.h"
-#include "model/json/AreaItemNotes.h"
-#include "platform/core/Base64.h"
 #include "screens/start/SyncScreenSteps.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -75,12 +69,6 @@ void ResetToNew(Entity& object)
             member->store(object, member->read(*fresh));
 }
 
-bool HasUnsentWork(const TFOFileState* state)
-{
-    return state
-           && (state->IsModified().GetValueOrDefault() || state->MarkedAsDone() || state->IsNewAndLocal().GetValueOrDefault());
-}
-
 }
 
 QString ServiceAccessCode()
@@ -91,50 +79,12 @@ QString ServiceAccessCode()
     return code.isEmpty() ? kDefaultServiceAccessCode : code;
 }
 
-QString TUnsentWork::Question() const
-{
-    QStringList lines{QStringLiteral("This device holds work that was not synchronized:")};
-    for (const QString& file : files)
-        lines << QStringLiteral("- ") + file;
-    if (photos > 0)
-        lines << QStringLiteral("- %1 photo(s) not yet sent").arg(photos);
-    for (const QString& file : records)
-        lines << QStringLiteral("- ") + file + QStringLiteral(": its activity record not yet recorded");
-    lines << QString() << QStringLiteral("All of it will be lost. Do you really want to delete all data on this device?");
-    return lines.join(u'\n');
-}
-
 TUnsentWork FindUnsentWork()
 {
-    TUnsentWork work;
-    // A record owed is work the service has not got, also after its file has left the device.
-    for (const auto& record : PendingUploadActivities(*CurrentSettings()->SyncState()))
-        work.records << FileNoticeLabel(record.file);
     TStartupObject& startup = FOApplication().StartupObject();
     if (!startup.AnchorObject())
         startup.CheckAnchorObject();
-    const auto anchor = std::dynamic_pointer_cast<TIBF_UserExtension>(startup.AnchorObject());
-    if (!anchor)
-        return work;
-    const TFileStateLookup states;
-    QStringList photoNames;
-    for (const auto& file : anchor->TransferFiles().ToVector()) {
-        if (!file || !HasUnsentWork(states.Find(*file).get()))
-            continue;
-        work.files << syncjob::LabelOf(*file);
-        // A photo the service sent is one it has.
-        ForEachPhotoReference(*file, [&](const QString& reference, const QString&) {
-            if (!TPhotosEncodeDecode::IsPortal(reference))
-                if (const QString name = TPhotosEncodeDecode::PhotoFileName(reference);
-                    !name.isEmpty() && !photoNames.contains(name, Qt::CaseInsensitive))
-                    photoNames.append(name);
-        });
-    }
-    const QString folder = GetPhotosFolder();
-    for (const QString& name : photoNames)
-        if (QFileInfo::exists(TAreaItemNoteHelper::GetPhotoPath(name, folder)))
-            ++work.photos;
-    return work;
+    return FindUnsentWork(*CurrentSettings(), std::dynamic_pointer_cast<TIBF_UserExtension>(startup.AnchorObject()));
 }
 
 void EnterServiceMode(const QString& url, const QString& user, const QString& password)

@@ -1,11 +1,12 @@
-// Service mode: the device handed to another account. What the wipe would lose (the files with
-// work not yet sent and their photos), and the wipe itself: every case file, program and definition
+// Service mode: the device handed to another account. What the wipe would lose (the work not yet
+// sent, and whose it is), and the wipe itself: every case file, program and definition
 // of the store, the photos and catalogue files, and every trace of the previous user, leaving the
 // settings of an account that has not had its first synchronisation.
 #pragma once
 
+#include "cloud/UnsentWork.h"
+
 #include <QString>
-#include <QStringList>
 
 // The access code of service mode when the configuration names none.
 inline const QString kDefaultServiceAccessCode = QStringLiteral("qzvk");
@@ -13,17 +14,7 @@ inline const QString kDefaultServiceAccessCode = QStringLiteral("qzvk");
 // device's configuration file ("config.xml" in the documents folder), else the default.
 QString ServiceAccessCode();
 
-// The work on the device the next synchronisation would send: files modified, marked done or
-// created here, the photos those files refer to that are on the device and that the service did not
-// send, and the activity records the service is still owed, whoever's they are.
-struct TUnsentWork {
-    QStringList files;  // each file as the synchronisation's completion names it: client, type, number
-    int photos = 0;
-    QStringList records;  // the file of each record owed, named as files are
-    bool IsEmpty() const { return files.isEmpty() && photos == 0 && records.isEmpty(); }
-    // The question that lists the work and asks whether the wipe may go on.
-    QString Question() const;
-};
+// The work on the device the next synchronisation would send, and whose it is.
 TUnsentWork FindUnsentWork();
 
 // Wipes the device for the account at `url`: the search index load stopped first, the photos and

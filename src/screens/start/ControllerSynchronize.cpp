@@ -8,9 +8,11 @@
 #include "model/Entities.h"
 #include "model/json/JsonModel.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/account/ServiceMode.h"
 #include "screens/start/SyncCompletion.h"
 #include "screens/start/SyncScreenSteps.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <array>
 
@@ -161,6 +163,7 @@ void TControllerSynchronize::StartSync()
         }
         // Stored now, so the run, the account screen and the next run all have what was typed
         // last, and it lasts the program's run where the platform keeps no secrets.
+        passwordBefore = settings->Password();
         settings->SetPassword(typedPassword);
         SaveSettingsRow(settings);
     }
@@ -226,6 +229,9 @@ void TControllerSynchronize::OnDone(TRVXSyncThread& sender)
 void TControllerSynchronize::SyncDone(TRVXSyncThread& job)
 {
     const TRecordedRun run = RecordRunGuarded(lines, job);
+    if (run.failure.kind == TSyncFailure::AnotherUsersWork || run.failure.kind == TSyncFailure::AnotherUser)
+        AnotherUserSignedIn(run);
+    passwordBefore.reset();
     if (run.settings)
         AskForPasswordWhenNeeded(*run.settings);
     completionShown = true;
@@ -235,6 +241,28 @@ void TControllerSynchronize::SyncDone(TRVXSyncThread& job)
     completionTitle = completion.title;
     completionDetail = completion.detail;
     completionWarns = completion.warns;
+}
+
+void TControllerSynchronize::AnotherUserSignedIn(const TRecordedRun& run)
+{
+    if (!run.settings)
+        return;
+    if (run.failure.kind == TSyncFailure::AnotherUser) {
+        const auto& settings = run.settings;
+        EnterServiceMode(settings->PortalURL(), settings->Username(), settings->Password());
+        // The service has just accepted these: Welcome signs in with them at once.
+        const auto cleared = CurrentSettings();
+        cleared->SetIsUserAndPasswordCorrect(true);
+        SaveSettingsRow(cleared);
+        QTimer::singleShot(0, this, [] {
+            RunGuarded([] { FOApplication().presentationController.PresentViewWithRemoveCurrent(TViewEnum::Welcome, true); });
+        });
+        return;
+    }
+    if (passwordBefore) {
+        run.settings->SetPassword(*passwordBefore);
+        SaveSettingsRow(run.settings);
+    }
 }
 
 void TControllerSynchronize::CancelClick()

@@ -6,9 +6,11 @@
 #include "app/ViewControllerBaseImpl.h"
 #include "cloud/RVXSyncThread.h"
 #include "screens/start/SyncProgressLines.h"
+#include "screens/start/SyncScreenSteps.h"
 
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TFOSettings;
@@ -83,6 +85,10 @@ private:
     void AskForPasswordWhenNeeded(const TFOSettings& settings);
     void RecomputeAllProposalResults();
     void SyncDone(TRVXSyncThread& job);
+    // The service signed in another user than the device's: with nothing of the device's user
+    // unsent, the device is cleared for the new user, whose first synchronisation Welcome runs;
+    // otherwise the password typed for the run goes and the store keeps the one it had.
+    void AnotherUserSignedIn(const TRecordedRun& run);
     void OnStageStart(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
                       bool isSuccess) override;
     void OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
@@ -97,6 +103,8 @@ private:
     QString completionTitle;
     QString completionDetail;
     QString typedPassword;
+    // The password the store held before the one typed for the running attempt replaced it.
+    std::optional<QString> passwordBefore;
     bool markersVisible = false;
     bool markersRunning = false;
     bool buttonsEnabled = true;

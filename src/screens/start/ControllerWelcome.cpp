@@ -5,7 +5,11 @@
 #include "app/SignInCredentials.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Entities.h"
+#include "screens/account/ServiceMode.h"
+#include "screens/start/SyncCompletion.h"
 #include "screens/start/SyncScreenSteps.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -106,6 +110,9 @@ void TControllerWelcome::BeforeEnterView()
     // belongs to the previous account.
     lines.ClearLines();
     lines.ClearLog();
+    deviceHeldText.clear();
+    clearConfirmed = false;
+    storedBefore.reset();
     setupFailed = false;
     marksRunning = false;
     emit Entered();
@@ -126,19 +133,23 @@ void TControllerWelcome::AfterEnterView()
     emit Changed();
 }
 
-void TControllerWelcome::FinalizeAccountSetup()
+bool TControllerWelcome::EntriesComplete() const
 {
-    if (running)
-        return;
     const bool credentialsGiven = SignInRefusal(entries.username, entries.password).isEmpty();
     const bool addressGiven = !entries.serviceURL.trimmed().isEmpty();
     if (!credentialsGiven)
         MessageService().ShowMessage(QStringLiteral("Password or Username is missing!"));
     if (!addressGiven)
         MessageService().ShowMessage(QStringLiteral("Service URL is missing! Contact support!"));
-    if (!credentialsGiven || !addressGiven)
+    return credentialsGiven && addressGiven;
+}
+
+void TControllerWelcome::FinalizeAccountSetup()
+{
+    if (running || !EntriesComplete())
         return;
     const auto settings = ReloadSettingsRow();
+    storedBefore = TEntries{settings->Username(), settings->Password(), settings->PortalURL()};
     settings->SetPassword(entries.password);
     settings->SetPortalURL(entries.serviceURL);
     settings->SetUsername(entries.username);
@@ -153,8 +164,30 @@ QString TControllerWelcome::ProgressTitle() const
     return setupFailed ? QStringLiteral("Account setup failed") : QStringLiteral("Finalizing account setup...");
 }
 
+void TControllerWelcome::ClearDevice()
+{
+    if (running || deviceHeldText.isEmpty() || !EntriesComplete())
+        return;
+    QPointer<TControllerWelcome> self(this);
+    MessageService().Confirm(
+        FindUnsentWork().Question(),
+        [self](bool yes) {
+            if (!yes || !self)
+                return;
+            RunGuarded([&] {
+                self->clearConfirmed = true;
+                self->FinalizeAccountSetup();
+                // Not started (an entry missing): nothing is cleared.
+                if (!self->running)
+                    self->clearConfirmed = false;
+            });
+        },
+        TDefaultAnswer::No);
+}
+
 void TControllerWelcome::StartFirstSync()
 {
+    deviceHeldText.clear();
     entriesEnabled = false;
     canLeave = false;
     setupFailed = false;
@@ -219,6 +252,17 @@ void TControllerWelcome::OnDone(TRVXSyncThread& sender)
 void TControllerWelcome::FirstSyncDone(TRVXSyncThread& job)
 {
     const TRecordedRun run = RecordRunGuarded(lines, job);
+    const TSyncFailure kind = job.failure.kind;
+    if (run.settings && (kind == TSyncFailure::AnotherUser || (kind == TSyncFailure::AnotherUsersWork && clearConfirmed))) {
+        ClearForNewUser();
+        return;
+    }
+    clearConfirmed = false;
+    if (kind == TSyncFailure::AnotherUsersWork) {
+        KeepForDeviceUser(job.failure);
+        return;
+    }
+    storedBefore.reset();
     const auto& settings = run.settings;
     TFOSyncState* state = settings ? settings->SyncState().get() : nullptr;
     if (state && EssentialDownloadsDone(*state) && !state->IsFirstSyncDone()) {
@@ -237,6 +281,38 @@ void TControllerWelcome::FirstSyncDone(TRVXSyncThread& job)
         headerUserName.clear();
     SetupFailedNow();
     lines.SetStageLine(GetFirstSyncFailureText(job, run.failure, state) + QStringLiteral("\r\nTry again or contact support."));
+}
+
+void TControllerWelcome::ClearForNewUser()
+{
+    clearConfirmed = false;
+    storedBefore.reset();
+    const auto settings = CurrentSettings();
+    lines.AppendLog(QStringLiteral("This device is cleared for ") + settings->Username());
+    EnterServiceMode(settings->PortalURL(), settings->Username(), settings->Password());
+    // The finished job is freed by the next start, outside its own end.
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { StartFirstSync(); }); });
+}
+
+void TControllerWelcome::KeepForDeviceUser(const TSyncCause& cause)
+{
+    if (storedBefore) {
+        const auto settings = CurrentSettings();
+        settings->SetUsername(storedBefore->username);
+        settings->SetPassword(storedBefore->password);
+        settings->SetPortalURL(storedBefore->serviceURL);
+        SaveSettingsRow(settings);
+        storedBefore.reset();
+    }
+    entries.password.clear();
+    emit EntriesReplaced();
+    headerUserName.clear();
+    SetupFailedNow();
+    // Named as the store has them again.
+    TSyncCause told = cause;
+    told.deviceUser = StoreUserName(*CurrentSettings());
+    deviceHeldText = AnotherUserText(told);
+    lines.SetStageLine(QStringLiteral("Failed: ") + SyncFailureSentence(cause));
 }
 
 void TControllerWelcome::SetupFailedNow()

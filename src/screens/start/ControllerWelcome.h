@@ -1,5 +1,6 @@
 // The Welcome screen's decisions: first sign-in, the first synchronisation limited to the downloads
-// still missing, its step lines and log, Home one second after success, and no leaving in between.
+// still missing, its step lines and log, Home one second after success, and no leaving in between;
+// the device kept for its user while that user's work is unsent, or cleared for another user.
 #pragma once
 
 #include "app/ViewControllerBaseImpl.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TFOSyncState;
@@ -56,6 +58,13 @@ public:
 
     // "Finalize Account Setup".
     void FinalizeAccountSetup();
+    // "Clear This Device", offered while the device holds another user's unsent work: asks service
+    // mode's question with "No" as its default; on "Yes" the entries sign in, and once the service
+    // has accepted them for another user the device is cleared for that user.
+    void ClearDevice();
+    // After a sign-in the device's user did not make, while that user's work is unsent: whose work
+    // the device holds, what of it, and how to go on; empty otherwise.
+    const QString& DeviceHeldText() const { return deviceHeldText; }
     void CopyLogToClipboard();
     // Allows leaving and presents Home (one second after a successful run).
     void ContinueToHome();
@@ -78,9 +87,17 @@ signals:
 
 private:
     void StartFirstSync();
+    // User name, password and address are given; what is missing is said.
+    bool EntriesComplete() const;
     void FirstSyncDone(TRVXSyncThread& job);
     // The run ended without the first synchronisation done: the entries open for another try.
     void SetupFailedNow();
+    // The service signed in another user: the device is cleared the way service mode clears it, for
+    // the credentials of this attempt, and that user's first synchronisation starts.
+    void ClearForNewUser();
+    // The service signed in another user while the device's user has work unsent: the store keeps
+    // its user and credentials as they were, the typed password goes, and the screen says why.
+    void KeepForDeviceUser(const TSyncCause& cause);
     void OnStageStart(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
                       bool isSuccess) override;
     void OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
@@ -94,6 +111,11 @@ private:
     QString headerUserName;
     // The user name the running attempt signs in with.
     QString runUserName;
+    // What the store held before the entries of this attempt replaced it.
+    std::optional<TEntries> storedBefore;
+    // The user confirmed clearing the device for the user this attempt signs in.
+    bool clearConfirmed = false;
+    QString deviceHeldText;
     bool entriesEnabled = true;
     bool progressVisible = false;
     bool marksRunning = false;

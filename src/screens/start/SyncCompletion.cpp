@@ -96,6 +96,18 @@ QString FileNoticeText(const TSyncFileNotice& notice)
     return file;
 }
 
+QString AnotherUserText(const TSyncCause& failure)
+{
+    QStringList lines{SyncFailureSentence(failure) + QStringLiteral(" Nothing was sent or downloaded, and you are signed out.")};
+    if (failure.kind != TSyncFailure::AnotherUsersWork)
+        return lines.first();
+    lines << QStringLiteral("Not yet sent:") << failure.heldWork;
+    lines << QStringLiteral("To send it, sign in as %1. To work on this device as another user, clear this device first: "
+                            "all of it will be lost.")
+                 .arg(failure.deviceUser);
+    return lines.join(u'\n');
+}
+
 QString FailureText(const TSyncCause& failure)
 {
     const QString happened = SyncFailureSentence(failure) + u' ';
@@ -124,6 +136,8 @@ QString FailureText(const TSyncCause& failure)
         return happened + kWorkKept + QStringLiteral(" Take this photo again or remove it; if you cannot, contact support.");
     case TSyncFailure::Stopped:
         return happened + kWorkKept + QStringLiteral(" Sync again; if this keeps happening, contact support.");
+    case TSyncFailure::AnotherUsersWork:
+    case TSyncFailure::AnotherUser: return AnotherUserText(failure);
     }
     return QString();
 }

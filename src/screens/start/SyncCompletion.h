@@ -24,3 +24,6 @@ TSyncCompletion SyncCompletion(bool completed, const TSyncCause& failure, const 
 QString FileNoticeText(const TSyncFileNotice& notice);
 // Why a run stopped and what the user does next.
 QString FailureText(const TSyncCause& failure);
+// Of a run that signed in another user than the one the device belongs to: whose work the device
+// holds and what of it is unsent, and how to go on (sign in as that user, or clear the device).
+QString AnotherUserText(const TSyncCause& failure);

@@ -48,6 +48,7 @@ TWelcome::TWelcome(QWidget* parent) : QWidget(parent)
     lblCompany->setObjectName(QStringLiteral("lblCompany"));
     content->addWidget(lblCompany);
     content->addWidget(BuildCredentials());
+    content->addWidget(BuildDeviceHeld());
     content->addWidget(BuildProgressPanel());
     AddSyncLog(*content, memStatus, btnCopyToClipboard);
 
@@ -55,6 +56,7 @@ TWelcome::TWelcome(QWidget* parent) : QWidget(parent)
     connect(edtPassword, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetPassword(text); });
     connect(edtURL, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetServiceURL(text); });
     connectGuarded(btnFinalizeAccountSetup, &QPushButton::clicked, this, [this] { controller.FinalizeAccountSetup(); });
+    connectGuarded(btnClearDevice, &QPushButton::clicked, this, [this] { controller.ClearDevice(); });
     connectGuarded(btnCopyToClipboard, &QPushButton::clicked, this, [this] { controller.CopyLogToClipboard(); });
     connect(&controller, &TControllerWelcome::Changed, this, [this] { Render(); });
     connect(&controller, &TControllerWelcome::EntriesReplaced, this, [this] { ShowEntries(); });
@@ -93,6 +95,21 @@ QWidget* TWelcome::BuildCredentials()
     return rectCredentials;
 }
 
+QWidget* TWelcome::BuildDeviceHeld()
+{
+    QWidget* panel = NewPanel("rectDeviceHeld", QStringLiteral("white"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(16, 8, 16, 8);
+    lblDeviceHeld = NewTextLabel(QString(), 16);
+    lblDeviceHeld->setObjectName(QStringLiteral("lblDeviceHeld"));
+    lblDeviceHeld->setWordWrap(true);
+    ShowAsWarning(*lblDeviceHeld, true);
+    btnClearDevice = NewTouchButton(QStringLiteral("Clear This Device"), QStringLiteral("btnClearDevice"));
+    layout->addWidget(lblDeviceHeld);
+    layout->addWidget(btnClearDevice);
+    return panel;
+}
+
 QWidget* TWelcome::BuildProgressPanel()
 {
     rectProgressPanel = NewPanel("rectProgressPanel", QStringLiteral("#EEEEEE"));
@@ -122,6 +139,10 @@ void TWelcome::Render()
     edtUsername->setEnabled(enabled);
     edtPassword->setEnabled(enabled);
     btnFinalizeAccountSetup->setEnabled(enabled);
+    const QString held = controller.DeviceHeldText();
+    lblDeviceHeld->parentWidget()->setVisible(!held.isEmpty());
+    lblDeviceHeld->setText(held);
+    btnClearDevice->setEnabled(enabled);
     rectProgressPanel->setVisible(controller.ProgressVisible());
     textFinalizeAccountTitle->setText(controller.ProgressTitle());
     ShowAsWarning(*textFinalizeAccountTitle, controller.SetupFailed());

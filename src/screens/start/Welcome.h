@@ -1,5 +1,6 @@
 // The Welcome screen's frame: credentials, the progress of the first synchronisation with its two
-// step lines and log, and the copy button; it shows what its controller decides.
+// step lines and log, another user's work that keeps the device, and the copy button; it shows
+// what its controller decides.
 #pragma once
 
 #include "screens/start/ControllerWelcome.h"
@@ -29,6 +30,9 @@ public:
     QLineEdit* edtPassword;
     QLineEdit* edtURL;
     TCorvaneButton* btnFinalizeAccountSetup;
+    // Whose unsent work keeps the device after another user's sign-in, and the way to clear it.
+    QLabel* lblDeviceHeld;
+    TCorvaneButton* btnClearDevice;
     QWidget* rectProgressPanel;
     QLabel* textFinalizeAccountTitle;
     TSyncStageLines* stageLines;  // lblStep1 and lblStep2 with their marks
@@ -38,6 +42,7 @@ public:
 private:
     QWidget* BuildCredentials();
     QWidget* BuildProgressPanel();
+    QWidget* BuildDeviceHeld();
     void Render();
     void ShowEntries();
 

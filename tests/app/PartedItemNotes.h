@@ -45,7 +45,7 @@ inline PartedItem PartItemWithNotes(TFOApplication& app, const std::shared_ptr<T
     app.SaveAnchor();
 
     parted.changed->SetName(QStringLiteral("T8 2x4 Troffer, 2 x 28W"));
-    EXPECT_TRUE(CaseEdits().StoreItemInfo(file, *parted.changed, file->AreaItemNotes().GetValueOrDefault(), true, {hash, {}}));
+    EXPECT_TRUE(CaseEdits().StoreItemInfo(file, *parted.changed, file->AreaItemNotes().GetValueOrDefault(), true, {hash, {}, nullptr}));
     EXPECT_NE(parted.changed->AreaItemHashID(), hash);
     notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
     EXPECT_EQ(notes.GetPhotoNotesForHash(parted.changed->AreaItemHashID()).size(), 1u) << "each part keeps a copy";

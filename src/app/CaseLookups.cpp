@@ -5,6 +5,7 @@
 #include "model/BOAttributes.h"
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
+#include "model/json/NoteCopies.h"
 #include "model/json/StageModels.h"
 #include "model/json/USignableDocuments.h"
 #include "platform/core/Guid.h"
@@ -253,7 +254,7 @@ int GetFileOwnNoteCount(const TIBF_File* file)
     for (const NString& text : {file->AreaItemNotes(), file->FileNotes(), file->AreaNotes()}) {
         TAreaItemNoteHelper notes;
         notes.FromJson(text.GetValueOrDefault());
-        count += int(notes.GetPhotoNotes().size() + notes.GetTextNotes().size());
+        count += CountNotesOnce(notes);
     }
     return count;
 }

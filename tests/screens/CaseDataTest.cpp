@@ -4,6 +4,7 @@
 #include "CaseFileScreenFixture.h"
 
 #include "app/CaseEdits.h"
+#include "app/PartedItemNotes.h"
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
 #include "screens/casefile/CaseDataDialogs.h"
@@ -145,6 +146,23 @@ TEST_F(OverviewScreen, ShowsTheClientTheProgramAndTheStateOfTheFile)
     EXPECT_EQ(overview->lblProgram->text(), "Small Business Lighting");
     EXPECT_EQ(overview->lblFundingSources->text(), "Utility Rebate, Tax, Credit, Grant");
     EXPECT_EQ(AddressBlock(nullptr, QStringLiteral("7")), "\n\n7\n");
+}
+
+// The notes tile counts a photo note and a text note parted with their item once each while their
+// copies read alike, each changed copy on its own, and still the notes of a deleted area's items.
+TEST_F(OverviewScreen, TheNotesTileCountsAPartedNoteOnceAndANoteOfARemovedItem)
+{
+    const auto file = AddFile();
+    const PartedItem parted = PartItemWithNotes(App(), file);
+    Open(file);
+    EXPECT_EQ(overview->lblNotes->text(), "Notes Summary (2)");
+    ChangeNoteOn(file, *parted.changed, true, QStringLiteral("Lens cracked, hall"));
+    Revisit();
+    EXPECT_EQ(overview->lblNotes->text(), "Notes Summary (3)");
+    ChangeNoteOn(file, *parted.changed, false, QStringLiteral("Ballast hums, hall"));
+    App().RemoveArea(file, parted.changed->Area());
+    Revisit();
+    EXPECT_EQ(overview->lblNotes->text(), "Notes Summary (4)");
 }
 
 TEST_F(OverviewScreen, TheDefaultScheduleLineNamesTheLastScheduleWithTheDefaultHours)

@@ -3,6 +3,7 @@
 #include "app/AppFixture.h"
 #include "app/CaseLookups.h"
 #include "app/CaseEdits.h"
+#include "app/PartedItemNotes.h"
 #include "app/ScriptedMessageService.h"
 #include "components/FOListView.h"
 #include "model/Entities.h"
@@ -333,6 +334,26 @@ TEST_F(HomeScreen, TheNoteCountLeavesOutTheNoteOfARecommendationThatStandsNowher
     };
     EXPECT_EQ(notesOf(QStringLiteral("Harbor Bakery")), QStringLiteral("2 Notes"));
     EXPECT_EQ(notesOf(QStringLiteral("Elm Laundry")), QStringLiteral("1 Notes"));
+}
+
+// A photo note and a text note parted with their item count once each on Home while their copies
+// read alike; a changed copy counts on its own, and a note of a deleted area's item still counts.
+TEST_F(HomeScreen, TheNoteCountHoldsANotePartedWithItsItemOnceUntilOneCopyIsChanged)
+{
+    const auto file = AddFile(FileSpec(QStringLiteral("Harbor Bakery")));
+    const PartedItem parted = PartItemWithNotes(App(), file);
+    const auto notes = [&] {
+        EXPECT_TRUE(Navigation().PresentView(V::Account));
+        EnterHome();
+        return QRegularExpression(QStringLiteral("    (\\d+ Notes)    ")).match(Summary(0)).captured(1);
+    };
+    EXPECT_EQ(notes(), QStringLiteral("2 Notes"));
+    ChangeNoteOn(file, *parted.kept, false, QStringLiteral("Ballast hums loudly"));
+    EXPECT_EQ(notes(), QStringLiteral("3 Notes"));
+    ChangeNoteOn(file, *parted.kept, true, QStringLiteral("Lens cracked, office"));
+    App().RemoveArea(file, parted.kept->Area());
+    App().SaveAnchor();
+    EXPECT_EQ(notes(), QStringLiteral("4 Notes"));
 }
 
 // Home fills its list again as the filter is typed and when it is entered again; a row made before

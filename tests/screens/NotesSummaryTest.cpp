@@ -3,6 +3,8 @@
 // preview screen with the test camera.
 #include "NotesFixture.h"
 
+#include "app/PartedItemNotes.h"
+
 #include "components/CorvaneButton.h"
 #include "components/FOListView.h"
 #include "orm/AreaItemStrings.h"
@@ -54,6 +56,16 @@ protected:
         return lines;
     }
     QString Count() const { return summary->SearchHeader1->lblCount->text(); }
+    // Each row as "text | detail line", the detail without its date.
+    QStringList Rows()
+    {
+        QStringList rows;
+        for (int n = 0; n < summary->FOListView1->Items().Count(); ++n) {
+            const auto& item = *summary->FOListView1->Items()[n];
+            rows << item.Text + QStringLiteral(" | ") + item.DataText(QStringLiteral("det2")).section(QStringLiteral(", last update: "), 0, 0);
+        }
+        return rows;
+    }
 
     std::unique_ptr<TMeasuresAndNotes> summary;
 };
@@ -295,6 +307,78 @@ TEST_F(NotesSummary, ANoteOfARecommendationThatStandsNowhereIsNeitherListedNorCo
             EXPECT_EQ(texts, (QStringList{"gate code 4411", "Mount it above the door"}));
             EXPECT_EQ(Lines(QStringLiteral("det2")).last(), "On recommended item: Exhaust Fan");
         }
+        ASSERT_TRUE(App().presentationController.PresentView(V::CaseData));
+    }
+}
+
+// A photo note and a text note parted with their item list and count once, on the part that keeps
+// the name they were written on, while their copies read alike; a copy changed is a note of its own.
+TEST_F(NotesSummary, ANotePartedWithItsItemIsListedOnceUntilOneCopyIsChanged)
+{
+    const PartedItem parted = PartItemWithNotes(App(), file);
+    const QString office = QStringLiteral(" | On item: T8 2x4 Troffer, 2 x 32W");
+    const QString hall = QStringLiteral(" | On item: T8 2x4 Troffer, 2 x 28W");
+    Enter();
+    EXPECT_EQ(Rows(), (QStringList{kTrofferPhotoNote + office, kTrofferTextNote + office}));
+    EXPECT_EQ(Count(), "2 notes");
+
+    ChangeNoteOn(file, *parted.changed, true, QStringLiteral("Lens cracked, hall"));
+    ChangeNoteOn(file, *parted.kept, false, QStringLiteral("Ballast hums loudly"));
+    ASSERT_TRUE(App().presentationController.PresentView(V::CaseData));
+    Enter();
+    EXPECT_EQ(Rows(), (QStringList{kTrofferPhotoNote + office, "Lens cracked, hall" + hall, "Ballast hums loudly" + office,
+                                   kTrofferTextNote + hall}));
+    EXPECT_EQ(Count(), "4 notes");
+}
+
+// A note whose item or area is removed still lists and counts, saying so: the notes of the kitchen's
+// rooftop unit and of the kitchen itself once the kitchen is deleted, the pump's once it is deleted
+// alone. A parted note lists on a part that stands, whichever of its copies is stored first, and
+// as removed only once no part stands.
+TEST_F(NotesSummary, ANoteOfARemovedItemOrAreaStillListsAndSaysSo)
+{
+    const QString removed = QStringLiteral("On item: Item was removed, last update: 3/4/2026");
+    auto kitchen = NewArea(file);
+    kitchen->SetName(QStringLiteral("Kitchen"));
+    kitchen->SetCompareID(QUuid(QStringLiteral("{A0000000-0000-0000-0000-000000000004}")));
+    NewItem(kitchen, QStringLiteral("Rooftop Unit 5 ton"))->SetAreaItemHashID(QStringLiteral("HASH-RTU"));
+    file->SetAreaItemNotes(Notes({PhotoNote(QStringLiteral("P1"), QStringLiteral("HASH-LAMP"), QStringLiteral("portal://a.jpg"), QStringLiteral("lamp photo"))},
+                                 {TextNote(QStringLiteral("T1"), QStringLiteral("HASH-RTU"), QStringLiteral("coil dirty")),
+                                  TextNote(QStringLiteral("T2"), QStringLiteral("HASH-PUMP"), QStringLiteral("pump leaks"))}));
+    file->SetAreaNotes(Notes({}, {TextNote(QStringLiteral("T3"), QStringLiteral("{A0000000-0000-0000-0000-000000000004}"), QStringLiteral("grease trap"))}));
+    App().SaveAnchor();
+    App().RemoveArea(file, kitchen);
+    App().RemoveAreaItem(file, pump);
+    Enter();
+    QStringList texts;
+    for (const auto& row : summary->Controller().FilteredRows())
+        texts << row->Text;
+    EXPECT_EQ(texts, (QStringList{"lamp photo", "coil dirty", "pump leaks", "grease trap"}));
+    EXPECT_EQ(Lines(QStringLiteral("det2")), (QStringList{"On item: Lamp, last update: 3/4/2026", removed, removed, removed}));
+    EXPECT_EQ(Count(), "4 notes");
+    ASSERT_TRUE(App().presentationController.PresentView(V::CaseData));
+
+    struct Case {
+        const char* removedAreas;
+        bool office, hall;
+        QString on;
+    };
+    const Case cases[] = {
+        {"the hall", false, true, QStringLiteral("T8 2x4 Troffer, 2 x 32W")},
+        {"the office, whose copy is stored first", true, false, QStringLiteral("T8 2x4 Troffer, 2 x 28W")},
+        {"both", true, true, QStringLiteral("Item was removed")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removedAreas);
+        file = NewFile();
+        const PartedItem parted = PartItemWithNotes(App(), file);
+        if (c.office)
+            App().RemoveArea(file, parted.kept->Area());
+        if (c.hall)
+            App().RemoveArea(file, parted.changed->Area());
+        Enter();
+        EXPECT_EQ(Rows(), (QStringList{kTrofferPhotoNote + " | On item: " + c.on, kTrofferTextNote + " | On item: " + c.on}));
+        EXPECT_EQ(Count(), "2 notes");
         ASSERT_TRUE(App().presentationController.PresentView(V::CaseData));
     }
 }

@@ -1,5 +1,6 @@
 #include "model/json/AreaItemNotes.h"
 
+#include "model/json/NoteCopies.h"
 #include "model/json/StageEnvironment.h"
 #include "platform/core/Base64.h"
 #include "platform/core/Guid.h"
@@ -44,21 +45,6 @@ void DeleteNote(OwnedList<Note>& notes, const QString& id)
         notes.erase(found);
 }
 
-// Copies of one note that still read as it did: ids of one kin (a parted note's copies take their
-// ids from it), the same text, author and time, and for a photo its file. Such copies must not
-// show twice once their hashes meet again; two notes written apart stay two however alike they read.
-bool SameNote(const TAreaItemTextNote& a, const TAreaItemTextNote& b)
-{
-    return a.text == b.text && a.lastChangedDateTime == b.lastChangedDateTime && a.userID == b.userID
-        && a.userName == b.userName && guid::AreKin(a.id, b.id);
-}
-
-bool SameNote(const TAreaItemPhotoNote& a, const TAreaItemPhotoNote& b)
-{
-    return a.text == b.text && a.lastChangedDateTime == b.lastChangedDateTime && a.photoPath == b.photoPath
-        && guid::AreKin(a.id, b.id);
-}
-
 // Each note of a moved hash goes to the first of its hashes and a copy of it (an id of its own, of
 // the note's kin) to each other one, right behind it; the copies are not moved again. A note put on a hash where
 // the same note already stands (or was put before it) is not added again. Whether the notes changed.
@@ -98,7 +84,7 @@ bool SpreadHashes(OwnedList<Note>& notes, const QHash<QString, QStringList>& mov
             standing.insert(spread[i]->hash, spread[i].get());
     const auto standsThere = [&](const Note& note) {
         for (auto it = standing.constFind(note.hash); it != standing.constEnd() && it.key() == note.hash; ++it)
-            if (SameNote(**it, note))
+            if (AreCopiesOfOneNote(**it, note))
                 return true;
         return false;
     };

@@ -6,53 +6,76 @@
 #include "app/WaitMessage.h"
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
+#include "model/json/NoteCopies.h"
 #include "proposal/MeasuresEngine.h"
+#include "proposal/StandingTargets.h"
 #include "screens/notes/MeasuresAndNotes.h"
 #include "screens/notes/SubControllerPhotoNote.h"
 #include "screens/notes/SubControllerTextNote.h"
 
 #include <QLineEdit>
+#include <optional>
+#include <utility>
 
 namespace {
 
 using RowKind = TControllerNotesSummaryDTOType;
 
-QString NameOfTarget(const TIBF_File& file, TNotesTargetType target, const QString& hash)
+// The name of what a note is on while it stands; none once its item or area is removed.
+std::optional<QString> StandingTargetName(const TIBF_File& file, const measuresengine::TStandingTargets& standing,
+                                          TNotesTargetType target, const QString& hash)
 {
     if (target == TNotesTargetType::nttFile)
         return QStringLiteral("File");
-    if (target == TNotesTargetType::nttAreaItem) {
-        if (const auto item = FindAreaItemByHash(&file, hash))
-            return item->Name();
-    } else if (const auto area = FindAreaByCompareID(&file, hash)) {
-        return area->Name();
+    if (target == TNotesTargetType::nttArea) {
+        if (const TIBF_Area* area = standing.Area(hash))
+            return area->Name();
+        return std::nullopt;
     }
-    return QStringLiteral("Item was removed");
+    for (const auto& item : GetFileAreaItemsByHash(&file, hash))
+        if (const auto area = item->Area(); area && standing.Stands(*area) && standing.Stands(*item))
+            return item->Name();
+    return std::nullopt;
+}
+
+// A note and its copies that still read alike list as one row: the first copy whose item or area
+// stands, or the first copy, on a removed item, when none does.
+template <class Note>
+std::pair<const Note*, QString> ListedCopy(const TIBF_File& file, const std::vector<Note*>& copies,
+                                           const measuresengine::TStandingTargets& standing, TNotesTargetType store)
+{
+    for (const Note* copy : copies)
+        if (auto name = StandingTargetName(file, standing, store, copy->hash))
+            return {copy, *name};
+    return {copies.front(), QStringLiteral("Item was removed")};
 }
 
 // The photo notes, then the text notes, of one notes text.
-void CollectStore(const TIBF_File& file, TNotesTargetType store, std::vector<TNotesSummaryRow>& rows)
+void CollectStore(const TIBF_File& file, TNotesTargetType store, const measuresengine::TStandingTargets& standing,
+                  std::vector<TNotesSummaryRow>& rows)
 {
     TAreaItemNoteHelper notes;
     notes.FromJson(NotesText(file, store));
-    for (const TAreaItemPhotoNote* note : notes.GetPhotoNotes()) {
+    for (const auto& copies : PhotoNoteCopies(notes)) {
+        const auto [note, name] = ListedCopy(file, copies, standing, store);
         auto row = std::make_shared<TControllerNotesSummaryDTO>();
         row->noteType = RowKind::typeJSONNotePhoto;
         row->jsonID = note->id;
         row->photoPath = note->photoPath;
         row->Text = note->text;
-        row->areaItemName = NameOfTarget(file, store, note->hash);
+        row->areaItemName = name;
         row->target = store;
         row->lastChangedTime = note->lastChangedDateTime;
         row->isReadOnly = note->isReadOnly;
         rows.push_back(std::move(row));
     }
-    for (const TAreaItemTextNote* note : notes.GetTextNotes()) {
+    for (const auto& copies : TextNoteCopies(notes)) {
+        const auto [note, name] = ListedCopy(file, copies, standing, store);
         auto row = std::make_shared<TControllerNotesSummaryDTO>();
         row->noteType = RowKind::typeJSONNoteText;
         row->jsonID = note->id;
         row->Text = note->text;
-        row->areaItemName = NameOfTarget(file, store, note->hash);
+        row->areaItemName = name;
         row->target = store;
         row->lastChangedTime = note->lastChangedDateTime;
         row->isReadOnly = true;
@@ -65,8 +88,9 @@ void CollectStore(const TIBF_File& file, TNotesTargetType store, std::vector<TNo
 std::vector<TNotesSummaryRow> CollectNotes(const TIBF_File& file, const TMeasuresEngine& me)
 {
     std::vector<TNotesSummaryRow> rows;
+    const measuresengine::TStandingTargets standing(&file, me.LastFileStageID());
     for (TNotesTargetType store : {TNotesTargetType::nttAreaItem, TNotesTargetType::nttFile, TNotesTargetType::nttArea})
-        CollectStore(file, store, rows);
+        CollectStore(file, store, standing, rows);
     for (const TRecommendedNoteInfo& info : me.GetRecommendedNotes()) {
         auto row = std::make_shared<TControllerNotesSummaryDTO>();
         row->noteType = RowKind::typeRecommendedNoteText;

@@ -5,6 +5,7 @@
 
 #include "model/Entities.h"
 #include "proposal/ExpressionEngine.h"
+#include "proposal/StandingTargets.h"
 
 #include <QHash>
 #include <QLocale>
@@ -32,30 +33,22 @@ struct Site {
     const TIBF_AreaItem* item;
 };
 
-// The file's areas and their items in order, read once for a whole run of tests; the items are
-// also indexed by lower-cased class identifier so that a class scope visits only its own items.
+// What stands of the file (areas not deleted, items counted for the stage), in order, read once for a
+// whole run of tests and only when a test asks for it; the items are also indexed by lower-cased
+// class identifier so that a class scope visits only its own items. Deleted areas and items meet no
+// condition: what a user removed qualifies no measure.
 class FileInventory {
 public:
-    explicit FileInventory(const TIBF_File* file) : file(file) {}
+    FileInventory(const TIBF_File* file, int stageID) : file(file), stageID(stageID) {}
 
-    const std::vector<std::shared_ptr<TIBF_Area>>& Areas()
-    {
-        if (!areasRead && file)
-            areas = file->Areas().ToVector();
-        areasRead = true;
-        return areas;
-    }
+    // Whether an item of a tested area stands.
+    bool Stands(const TIBF_AreaItem& item) { return Standing().Stands(item); }
 
     const std::vector<Site>& Items()
     {
         if (!itemsRead)
-            for (const auto& area : Areas())
-                if (area)
-                    for (const auto& item : area->AreaItems().ToVector())
-                        if (item) {
-                            items.push_back({area.get(), item.get()});
-                            kept.push_back(item);
-                        }
+            for (const auto& site : Standing().StandingItems())
+                items.push_back({site.area.get(), site.item.get()});
         itemsRead = true;
         return items;
     }
@@ -64,9 +57,8 @@ public:
     const std::vector<Site>& AreaSites()
     {
         if (!areaSitesRead)
-            for (const auto& area : Areas())
-                if (area)
-                    areaSites.push_back({area.get(), nullptr});
+            for (const auto& area : Standing().StandingAreas())
+                areaSites.push_back({area.get(), nullptr});
         areaSitesRead = true;
         return areaSites;
     }
@@ -83,15 +75,21 @@ public:
     }
 
 private:
+    const measuresengine::TStandingTargets& Standing()
+    {
+        if (!standing)
+            standing.emplace(file, stageID);
+        return *standing;
+    }
+
     const TIBF_File* file;
-    bool areasRead = false;
+    int stageID;
+    std::optional<measuresengine::TStandingTargets> standing;
     bool itemsRead = false;
     bool areaSitesRead = false;
     bool classesIndexed = false;
-    std::vector<std::shared_ptr<TIBF_Area>> areas;
     std::vector<Site> items;
     std::vector<Site> areaSites;
-    std::vector<std::shared_ptr<TIBF_AreaItem>> kept;
     QHash<QString, std::vector<Site>> byClass;
 };
 
@@ -191,7 +189,7 @@ Qualification QualifyOrScan(const Measure& m, TExpressionEngine& engine, FileInv
         const ClassMatcher matcher(scope);
         if (testArea) {
             for (const auto& item : testArea->AreaItems().ToVector()) {
-                if (!item || !matcher.Matches(item->ClassIdentifier()))
+                if (!item || !matcher.Matches(item->ClassIdentifier()) || !inventory.Stands(*item))
                     continue;
                 if (!tree)
                     return Decided(out.Succeed());
@@ -211,7 +209,7 @@ Qualification QualifyOrScan(const Measure& m, TExpressionEngine& engine, FileInv
     case TScopeKind::None:
         if (testArea) {
             for (const auto& item : testArea->AreaItems().ToVector())
-                if (item && holds(testArea, item.get()))
+                if (item && inventory.Stands(*item) && holds(testArea, item.get()))
                     return Decided(out.Succeed());
             return Decided(false);
         }
@@ -309,7 +307,7 @@ bool TMeasuresEngine::IsMeasureQualified(const Measure& theMeasure, TExpressionE
                                          const TIBF_Area* testArea, const TIBF_AreaItem* testAreaItem,
                                          bool usePostQualification) const
 {
-    FileInventory inventory(fileRef.get());
+    FileInventory inventory(fileRef.get(), lastFileStageID);
     return QualifyAgainstInventory(theMeasure, exengine, inventory, {level1Qualification, level2Qualification},
                                    testArea, testAreaItem, usePostQualification);
 }
@@ -320,7 +318,7 @@ void TMeasuresEngine::GetListOfPrequalifiedMeasures(
 {
     TExpressionEngine engine;
     engine.SetupCompleteData(fileRef.get());
-    FileInventory inventory(fileRef.get());
+    FileInventory inventory(fileRef.get(), lastFileStageID);
     QualifyEach(testMeasures, engine, inventory, nullptr, nullptr, qualifiedMeasures, qualificationResults);
 }
 
@@ -331,7 +329,7 @@ void TMeasuresEngine::GetListOfPrequalifiedMeasuresForSpecificAreaItem(
 {
     TExpressionEngine engine;
     engine.SetupSpecificBOItemData(fileRef.get(), testItem, testArea);
-    FileInventory inventory(fileRef.get());
+    FileInventory inventory(fileRef.get(), lastFileStageID);
     QualifyEach(testMeasures, engine, inventory, testArea, testItem, qualifiedMeasures, qualificationResults);
 }
 
@@ -375,7 +373,9 @@ bool TMeasuresEngine::IsMeasurePostQualified(const Measure& theMeasure, bool& le
     const TIBF_Area* itemArea = testArea ? testArea : ownArea.get();
     std::vector<std::shared_ptr<TIBF_Area>> fileAreas;
     if (fileRef && !testArea)
-        fileAreas = fileRef->Areas().ToVector();
+        for (const auto& area : fileRef->Areas().ToVector())
+            if (area && measuresengine::TStandingTargets::Stands(*area))
+                fileAreas.push_back(area);
 
     // The view data of each area by its compare id, the first collection of an id winning.
     QHash<QString, const std::vector<std::unique_ptr<TProposalViewItemData>>*> viewData;

@@ -27,9 +27,12 @@ TStandingTargets::TStandingTargets(const TIBF_File* file, int stageID) : stageID
         const QString id = TMeasuresEngine::AreaIdOf(*area);
         if (!areasById.contains(id))
             areasById.insert(id, area);
+        standingAreas.push_back(area);
         for (const auto& item : area->AreaItems().ToVector())
-            if (item && Stands(*item))
+            if (item && Stands(*item)) {
                 itemsInAreas.insert(ItemKey(id, item->AreaItemHashID()));
+                standingItems.push_back({area, item});
+            }
     }
 }
 

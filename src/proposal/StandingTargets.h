@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TIBF_Area;
 class TIBF_AreaItem;
@@ -30,6 +31,16 @@ public:
     // Whether the item stands for itself (its area aside): not deleted, and counted for the stage.
     bool Stands(const TIBF_AreaItem& item) const;
 
+    // A standing item with the area it stands in.
+    struct Site {
+        std::shared_ptr<TIBF_Area> area;
+        std::shared_ptr<TIBF_AreaItem> item;
+    };
+    // The standing areas in the file's order.
+    const std::vector<std::shared_ptr<TIBF_Area>>& StandingAreas() const { return standingAreas; }
+    // The standing items of the standing areas, area by area in the file's order.
+    const std::vector<Site>& StandingItems() const { return standingItems; }
+
     // The first standing area with that compare id; null when none stands.
     const TIBF_Area* Area(const QString& areaID) const;
 
@@ -48,6 +59,8 @@ private:
     int stageID = 0;
     QHash<QString, std::shared_ptr<TIBF_Area>> areasById;  // the first area of each id that is not deleted
     QSet<QString> itemsInAreas;                            // area id + item hash of each counted item
+    std::vector<std::shared_ptr<TIBF_Area>> standingAreas;
+    std::vector<Site> standingItems;
 };
 
 }

@@ -208,6 +208,9 @@ TEST_F(Navigation, ScreenThatWillNotLeaveBlocksEverySwitchAwayFromIt)
         EXPECT_FALSE(c.operation(fresh));
         EXPECT_EQ(fresh.CurrentView(), V::ListViewDisplay);
         EXPECT_EQ(fresh.ViewStack(), c.stackAfterRefusal);
+        // The screen was asked and said no; nothing else happened.
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "ListViewDisplay.CanLeave");
         for (const QString& entry : log)
             EXPECT_TRUE(entry == "ListViewDisplay.CanLeave" || entry == "ListViewDisplay.CanGoBack") << entry.toStdString();
         Of(V::ListViewDisplay).canLeave = true;

@@ -63,15 +63,20 @@ TEST(CorvaneButton, AMissingOrWrongClassStyleObjectIsNotUsed)
         new TStyleText(QStringLiteral("normalbackground"), root.get());
         return root;
     });
+    const QString standard = TCorvaneButton().StyleLookup();
     for (const QString& style : {QStringLiteral("test-wrongclass"), QStringLiteral("test-nosuchstyle")}) {
+        SCOPED_TRACE(style.toStdString());
         TCorvaneButton button;
         button.SetStyleLookup(style);
         button.setText(QStringLiteral("Save"));
         button.ensurePolished();
-        EXPECT_EQ(button.Background(), nullptr) << style.toStdString();
+        EXPECT_EQ(button.Background(), nullptr);
         button.SetBackgroundColor(0xFF000001);
-        EXPECT_EQ(button.BackgroundColor(), 0xFF000001u);
         EXPECT_FALSE(button.grab().isNull());
+        // The colour set meanwhile is kept for the style that has the object.
+        button.SetStyleLookup(standard);
+        ASSERT_NE(button.Background(), nullptr);
+        EXPECT_EQ(button.Background()->FillColor, 0xFF000001u);
     }
     StyleBook::Register(QStringLiteral("test-wrongclass"), nullptr);
 }
@@ -167,8 +172,11 @@ TEST(CorvaneImageButton, TextAlignLeavesTheCaptionCentredAtTheBottom)
 {
     TCorvaneImageButton button;
     button.ensurePolished();
+    const int before = button.RepaintRequests();
     button.SetTextAlign(TTextAlign::Leading);
-    EXPECT_EQ(button.TextAlign(), TTextAlign::Leading);
+    EXPECT_EQ(button.RepaintRequests(), before + 1) << "laid out anew";
+    button.SetTextAlign(TTextAlign::Leading);
+    EXPECT_EQ(button.RepaintRequests(), before + 1) << "an unchanged value changes nothing";
     ASSERT_NE(button.Caption(), nullptr);
     EXPECT_EQ(button.Caption()->HorzTextAlign, TTextAlign::Center);
     EXPECT_TRUE(button.Caption()->AnchorBottom);

@@ -237,9 +237,17 @@ TEST_F(AreaItemNotes, SpreadNotesHashesMovesEachNoteOnceFromTheHashItHadAndCopie
         {"... then meet the first note again: its own copy shows once, the other's stays", {{"H1", {"H1", "N"}}, {"H2", {"H2", "N"}}},
          {"same@H1", "same@H2", "same@H1"}, {"Meter@H1", "Meter@H2", "Meter@H1"}, {{"N", {"H1"}}}, sequential},
     };
+    // Each photo note by its text and photo file.
+    const auto photoFiles = [](const auto& notes) {
+        QSet<QString> files;
+        for (const auto* note : notes)
+            files.insert(note->text + u'|' + note->photoPath);
+        return files;
+    };
     for (const auto& [name, moves, texts, photos, then, notes] : cases) {
         SCOPED_TRACE(name);
         helper.FromJson(notes);
+        const QSet<QString> filesBefore = photoFiles(helper.GetPhotoNotes());
         EXPECT_TRUE(helper.SpreadNotesHashes(moves));
         const QString between = helper.ToJson();
         const bool changed = helper.SpreadNotesHashes(then);
@@ -250,8 +258,7 @@ TEST_F(AreaItemNotes, SpreadNotesHashesMovesEachNoteOnceFromTheHashItHadAndCopie
         for (const auto* note : helper.GetPhotoNotes())
             ids.insert(note->id);
         EXPECT_EQ(size_t(ids.size()), helper.GetPhotoNotes().size()) << "a copy has an id of its own";
-        if (const auto* copy = helper.GetPhotoNotes()[1]; copy->text == "Boiler")
-            EXPECT_EQ(copy->photoPath, "portal://a.jpg");  // the same photo
+        EXPECT_EQ(photoFiles(helper.GetPhotoNotes()), filesBefore) << "a copy shows the photo of its note";
     }
     const QString before = helper.ToJson();
     EXPECT_FALSE(helper.SpreadNotesHashes({{"NOPE", {"N2"}}}));

@@ -310,17 +310,21 @@ TEST_F(ItemOptionsTest, TransformationItemsAndFirstOptionsOfAProposal)
     engine.RemoveOccurence(led, measure, AreaId(2), emptied);
     const QString proposal = engine.AddProposal(QStringLiteral("P"), QString());
     engine.UseAllFirstOptionsInProposal(proposal);
+    // The marks of each transformation's targets in order, by transformation title.
+    using Marks = std::map<std::string, std::vector<bool>>;
+    const auto marks = [&](const Measure& m) {
+        const std::map<QString, std::string> titles = {{led, "led"}, {driver, "driver"}, {panel, "panel"}, {sensor, "sensor"}};
+        Marks byTitle;
+        for (const auto& t : m.transformations)
+            for (const auto& target : t->actionV1->targets)
+                byTitle[titles.count(t->id) ? titles.at(t->id) : t->id.toStdString()].push_back(target->usedInProposal);
+        return byTitle;
+    };
     const Measure* clone = engine.GetMeasure(engine.GetProposal(proposal)->measureIDs.front());
-    for (const auto& t : clone->transformations) {
-        SCOPED_TRACE(t->id.toStdString());
-        const bool first = t->id == led || t->id == panel || t->id == sensor;
-        for (const auto& target : t->actionV1->targets)
-            EXPECT_EQ(target->usedInProposal, first) << target->areaCompareID.toStdString();
-    }
+    EXPECT_EQ(marks(*clone), (Marks{{"led", {true}}, {"driver", {false}}, {"panel", {true, true, true}}, {"sensor", {true}}}));
     // The collector measures are left as they were.
-    for (const auto& t : engine.GetMeasure(measure)->transformations)
-        for (const auto& target : t->actionV1->targets)
-            EXPECT_FALSE(target->usedInProposal);
+    EXPECT_EQ(marks(*engine.GetMeasure(measure)),
+              (Marks{{"led", {false}}, {"driver", {false}}, {"panel", {false, false, false}}, {"sensor", {false}}}));
 }
 
 TEST_F(ItemOptionsTest, AutomaticReplacements)

@@ -4,6 +4,7 @@
 #include "SampleItems.h"
 
 #include "app/FOApplication.h"
+#include "model/json/StageModels.h"
 #include "orm/AreaItemStrings.h"
 #include "proposal/MeasuresEngine.h"
 
@@ -187,6 +188,50 @@ TEST_F(QualificationTest, LighterAreaTestTakesOnlyFileAndAreaScopesAsWritten)
     engine.GetListOfPrequalifiedMeasuresForSpecificArea({open, area, capital, fileWide, wrongArea, byClass, noScope},
                                                         store.get(), qualified);
     EXPECT_EQ(qualified, (std::vector<Measure*>{open, area, fileWide}));
+}
+
+// A deleted item, or any item of a deleted area, meets no condition, and a deleted area no area
+// condition, before and after a measure is applied.
+TEST_F(QualificationTest, WhatWasDeletedMeetsNoCondition)
+{
+    Measure* dim = Make(QStringLiteral("dim"), QStringLiteral("Lamp"), Compare("<", "Wattage", "50"));
+    Measure* anyDim = Make(QStringLiteral("any dim"), QString(), Compare("<", "Wattage", "50"));
+    Measure* inStore = Make(QStringLiteral("in store"), QStringLiteral("scopeArea"), Compare("==", "Area.Name", "Store"));
+    Measure* sensor = Make(QStringLiteral("sensor"), QStringLiteral("Sensor"), nullptr);
+    Measure* bright = Make(QStringLiteral("bright"), QStringLiteral("Lamp"), Compare(">", "Wattage", "50"));
+    Measure* storeAfter = Make(QStringLiteral("store after"), QStringLiteral("scopeArea"), Compare("==", "Area.Name", "Store"), true);
+    const std::vector<Measure*> tested{dim, anyDim, inStore, sensor, bright};
+    const auto prequalified = [&] {
+        std::vector<Measure*> qualified;
+        std::vector<std::unique_ptr<TMeasureQualificationResult>> results;
+        engine.GetListOfPrequalifiedMeasures(tested, qualified, results);
+        return qualified;
+    };
+    TExpressionEngine prepared;
+    prepared.SetupCompleteData(file.get());
+    const auto inHall = [&](const Measure* m) {
+        Flags f{};
+        f.result = engine.IsMeasureQualified(*m, prepared, f.level1, f.level2, hall.get(), nullptr, false);
+        return f;
+    };
+    const auto postQualified = [&](const Measure* m) {
+        bool level1 = false, level2 = false;
+        return engine.IsMeasurePostQualified(*m, level1, level2, nullptr, nullptr);
+    };
+    EXPECT_EQ(prequalified(), tested);
+    EXPECT_EQ(inHall(dim), kBoth);
+    EXPECT_TRUE(postQualified(storeAfter));
+
+    JSONModel_AreaItemHistoryItems deletedItem;
+    deletedItem.itemState = JSONModel_AreaItemObjectState::iosDeleted;
+    HallItem(0)->SetHistory(deletedItem.ToString());  // the 40 W lamp
+    JSONModel_AreaHistoryItems deletedArea;
+    deletedArea.itemState = JSONModel_AreaItemObjectState::iosDeleted;
+    store->SetHistory(deletedArea.ToString());
+    EXPECT_EQ(prequalified(), std::vector<Measure*>{bright});
+    EXPECT_EQ(inHall(dim), kOnlyLevel1);
+    EXPECT_EQ(inHall(anyDim), kNone);
+    EXPECT_FALSE(postQualified(storeAfter));
 }
 
 TEST_F(QualificationTest, PostConditionsTestTheRecommendedItems)

@@ -1738,6 +1738,47 @@ TEST_F(ExitChecklist, OnlyQualifiedMeasuresAreShownOnRequestAndTheSearchStartsAg
     EXPECT_EQ(checklist.lvQualificationDetails->Items()[0]->ButtonData(QStringLiteral("ButtonLeft"))->ForegroundGlyphColor, 0x80287D25u);
 }
 
+// A measure whose pre-condition only a removed lamp, or only a removed area's lamp, meets is no
+// longer among the applicable measures.
+TEST_F(ExitChecklist, WhatWasRemovedQualifiesNoMeasure)
+{
+    const auto wattage = [](const char* op, const char* watts) {
+        return QStringLiteral(R"({"_operator":"%1","_operand1":{"_type":"variable","_variable":"Wattage"},)"
+                              R"("_operand2":{"_type":"literal","_literal":"%2"}})")
+            .arg(QLatin1String(op), QLatin1String(watts));
+    };
+    program->SetMeasureLibrary(NString(
+        QStringLiteral(R"({"items":[{"id":"{M-LIGHT}","title":"Relamp","preConditionScope":"Lighting"},)"
+                       R"({"id":"{M-40}","title":"Forty Watt Swap","preConditionScope":"Lighting","preConditionParseTree":%1},)"
+                       R"({"id":"{M-70}","title":"High Wattage Swap","preConditionParseTree":%2}]})")
+            .arg(wattage("==", "40"), wattage(">", "70"))));
+    App().programCaches.Load({program});
+    const auto lamp = AddItem(areas[0], QStringLiteral("Desk Lamp"), 1, 40.0);
+    auto attic = TBOBaseObject::Create<TIBF_Area>();
+    attic->SetName(QStringLiteral("Attic"));
+    attic->SetCompareID(QUuid::createUuid());
+    attic->Set_File(file);
+    file->Areas().Add(attic);
+    AddItem(attic, QStringLiteral("Flood Light"), 1, 100.0);
+    App().SaveAnchor();
+
+    const auto applicable = [&] {
+        QPointer<TSubControllerExitCheckList> checklist = Open();
+        QTest::mouseClick(checklist->chbApplicableMeasuresOnly, Qt::LeftButton);
+        const QStringList titles = Texts(*checklist->lvQualificationDetails);
+        ClickBeside(*checklist);
+        EXPECT_TRUE(WaitFor([&] { return checklist.isNull(); }));
+        return titles;
+    };
+    EXPECT_EQ(applicable(), QStringList({"Forty Watt Swap", "High Wattage Swap", "Relamp"}));
+    App().RemoveAreaItem(file, lamp);
+    ASSERT_TRUE(IsAreaItemDeleted(*lamp)) << "kept in the file as deleted";
+    EXPECT_EQ(applicable(), QStringList({"High Wattage Swap", "Relamp"}));
+    App().RemoveArea(file, attic);
+    ASSERT_FALSE(IsAreaNotDeleted(*attic)) << "kept in the file as deleted";
+    EXPECT_EQ(applicable(), QStringList{"Relamp"});
+}
+
 TEST_F(ExitChecklist, AnItemFixedFromTheChecklistLeavesItsListAndWithoutTheInventoryItsChangesAreStored)
 {
     for (const auto& copy : copies) {

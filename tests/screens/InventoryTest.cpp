@@ -561,12 +561,15 @@ TEST_F(InventoryScreen, InstallMarkingByHistoryShowsPercentagesAndHidesWhatIsDon
     EXPECT_EQ(RowOf(QStringLiteral("Wall Timer")), -1);
     EXPECT_EQ(CountText(), QStringLiteral("4 Items"));  // hidden rows still count
 
-    // An area without items shows 0 %, not a division fault.
+    // An area with nothing to install is finished: it reads 100 %, as the progress of a file with
+    // nothing to install does, and hides with the finished ones.
     QTest::mouseClick(screen->SearchHeader1->chbAdditional, Qt::LeftButton);
     AddArea(QStringLiteral("Attic"), 7);
     Switch(screen->swAllShowArea, true);
-    EXPECT_EQ(Det1(RowOf(QStringLiteral("Attic"))), QStringLiteral("Recommended items (0.00% installed)"));
+    EXPECT_EQ(Det1(RowOf(QStringLiteral("Attic"))), QStringLiteral("Recommended items (100.00% installed)"));
     EXPECT_EQ(Det1(RowOf(QStringLiteral("Sales Floor"))), QStringLiteral("Recommended items (100.00% installed)"));
+    QTest::mouseClick(screen->SearchHeader1->chbAdditional, Qt::LeftButton);
+    EXPECT_EQ(Titles(), QStringList({"Kitchen", "Walk-in Cooler"}));
 }
 
 // A lamp replaced in one room and not in the others stands in two rows; each row shows what is

@@ -198,12 +198,15 @@ TEST_F(ProposalsScreen, TheOptionsOfAnItemAreAChoiceAndLeavingStoresItWithTheMai
     TransformationV1* tube = ProposalTransformation(*engine, proposal, 1);
     TransformationV1* timer = ProposalTransformation(*engine, proposal, 2);
     ASSERT_TRUE(lamp && tube && timer);
-    for (const auto& target : lamp->actionV1->targets)
-        EXPECT_FALSE(target->usedInProposal);
-    for (const auto& target : tube->actionV1->targets)
-        EXPECT_TRUE(target->usedInProposal);
-    for (const auto& target : timer->actionV1->targets)
-        EXPECT_FALSE(target->usedInProposal);
+    const auto used = [](const TransformationV1& t) {
+        std::vector<bool> flags;
+        for (const auto& target : t.actionV1->targets)
+            flags.push_back(target->usedInProposal);
+        return flags;
+    };
+    EXPECT_EQ(used(*lamp), std::vector<bool>({false, false}));
+    EXPECT_EQ(used(*tube), std::vector<bool>({true, true}));
+    EXPECT_EQ(used(*timer), std::vector<bool>({false, false}));
     EXPECT_EQ(lamp->actionV1->unitItemPrice, 25);
     // Storing the grid's costs keeps what other screens stored as maintenance costs.
     EXPECT_EQ(lamp->actionV1->unitMaintenanceItemCost, 3);

@@ -55,23 +55,24 @@ void SetItemButtons(TFOListViewItem& row, int itemCount, bool replace)
 }
 
 // Weighted count of a transformation's standing targets and of those installed (done or failed).
-void TargetProgress(const TAllItemsContext& context, const measuresengine::TStandingTargets& standing,
-                    const QString& measureID, const QString& transformationID, int& installed, int& total)
+TInstallShare TargetProgress(const TAllItemsContext& context, const measuresengine::TStandingTargets& standing,
+                             const QString& measureID, const QString& transformationID)
 {
-    installed = total = 0;
+    TInstallShare share;
     const TransformationV1* transformation = context.engine.GetTransformation(measureID, transformationID);
     const Measure* measure = context.engine.GetMeasure(measureID);
     if (!transformation || !transformation->actionV1 || !measure)
-        return;
+        return share;
     for (const auto& target : transformation->actionV1->targets) {
         const TIBF_Area* area = target ? standing.AreaOf(*measure, *transformation, *target) : nullptr;
         if (!area)
             continue;
         const int weight = target->count * GetAreaMultiplicity(&context.file, area);
-        total += weight;
+        share.total += weight;
         if (target->availableIndicator > 0)
-            installed += weight;
+            share.installed += weight;
     }
+    return share;
 }
 
 template <class T>
@@ -97,15 +98,15 @@ void FillExisting(TFOListView& list, const TItemLookup& lookup, const TAllItemsC
         TAlphaColor color;
         QString det1;
         if (history) {
-            int installed = 0, total = 0;
+            TInstallShare share;
             // The row's own copies: an item parted into a replaced row and one without a
             // replacement shows and hides each part by what is finished of it.
-            GetFileStageProgressForHash(&context.file, entry.itemHash, entry.occurenceAreas, installed, total);
-            if (context.hideFinished && installed == total)
+            GetFileStageProgressForHash(&context.file, entry.itemHash, entry.occurenceAreas, share.installed, share.total);
+            if (context.hideFinished && share.Finished())
                 continue;
             color = GetInstallRowColor(alternate, !entry.isExistingItem, entry.optionIndex, entry.hasRecommendation,
-                                       installed > 0, installed == total && total > 0, true);
-            det1 = QStringLiteral("Recommended item (%1% installed)").arg(RowPercent(installed, total));
+                                       share.installed > 0, share.installed == share.total && share.total > 0, true);
+            det1 = QStringLiteral("Recommended item (%1% installed)").arg(share.Percent());
         } else {
             color = GetAlternateRowColor(alternate);
         }
@@ -149,30 +150,30 @@ void FillMixed(TFOListView& list, const TItemLookup& lookup, const TAllItemsCont
     bool alternate = true;
     for (int i = 0; i < lookup.FilterCount(); ++i) {
         const auto& entry = EntryAt<TExistingAndRecommendedDTO>(lookup, i);
-        int installed = 0, total = 0;
+        TInstallShare share;
         if (targets) {
             if (entry.isExistingItem) {
                 if (entry.hasRecommendation) {
                     const auto& first = *entry.optionItem->similarityGroup->items.front();
-                    TargetProgress(context, *standing, first.measureID, first.transformationID, installed, total);
+                    share = TargetProgress(context, *standing, first.measureID, first.transformationID);
                 }
             } else {
                 const TTransformationRef ref = TransformationOf(entry);
-                TargetProgress(context, *standing, ref.measureID, ref.transformationID, installed, total);
+                share = TargetProgress(context, *standing, ref.measureID, ref.transformationID);
             }
             if (context.hideFinished) {
                 if (entry.isExistingItem && !entry.hasRecommendation)
                     continue;
-                if (installed == total)
+                if (share.Finished())
                     continue;
             }
         }
         const TAlphaColor color =
             targets ? GetInstallRowColor(alternate, !entry.isExistingItem, entry.optionIndex, entry.hasRecommendation,
-                                         installed > 0, installed == total && total > 0, false)
+                                         share.installed > 0, share.installed == share.total && share.total > 0, false)
                     : GetOptionRowColor(alternate, !entry.isExistingItem, entry.optionIndex, entry.hasRecommendation);
         TFOListViewItem& row = AddRow(list, i, entry.name);
-        const QString percent = RowPercent(installed, total);
+        const QString percent = share.Percent();
         if (entry.isExistingItem) {
             row.SetData(QStringLiteral("det1"), QStringLiteral("Existing item"));
             row.SetData(QStringLiteral("det2"), entry.mainDetail);
@@ -205,16 +206,16 @@ void FillMixed(TFOListView& list, const TItemLookup& lookup, const TAllItemsCont
 }
 
 // The area's weighted items and those installed, in the file's install marking.
-void AreaProgress(const TAllItemsContext& context, const TIBF_Area& area, int& installed, int& total)
+TInstallShare AreaProgress(const TAllItemsContext& context, const TIBF_Area& area)
 {
-    installed = total = 0;
+    TInstallShare share;
     const auto collection = context.engine.CollectItemsAndReplacementOptionsForArea(CompareIDText(area), false, QString());
     const QString areaID = CompareIDText(area);
     for (const auto& entry : collection->itemsAndOptions) {
         if (context.modes.InstallMarking() == TInstallMarking::TargetBased) {
             if (entry->optionalReplacements.empty())
                 continue;
-            ++total;
+            ++share.total;
             const auto& first = *entry->optionalReplacements.front();
             const TransformationV1* transformation = context.engine.GetTransformation(first.responsibleMeasureID, first.transformationID);
             const AreaTarget* last = nullptr;
@@ -223,15 +224,16 @@ void AreaProgress(const TAllItemsContext& context, const TIBF_Area& area, int& i
                     if (target->areaCompareID == areaID)
                         last = target.get();
             if (last && last->availableIndicator > 0)
-                ++installed;
+                ++share.installed;
         } else if (entry->areaItem) {
             const int weight = std::max(area.AreaCount().GetValueOrDefault(), 1)
                                * std::max(entry->areaItem->ItemCount().GetValueOrDefault(), 1);
-            total += weight;
+            share.total += weight;
             if (GetAreaItemStageOutcome(entry->areaItem.get()) >= 1)
-                installed += weight;
+                share.installed += weight;
         }
     }
+    return share;
 }
 
 // The area's items counted for the stage, each by its count (0 or none counts 1). The lookup holds
@@ -258,16 +260,16 @@ void FillAreas(TFOListView& list, const TItemLookup& lookup, const TAllItemsCont
     for (int i = 0; i < lookup.FilterCount(); ++i) {
         const auto& area = EntryAt<TIBF_Area>(lookup, i);
         TAlphaColor color = kRowColorSelected;
-        int installed = 0, total = 0;
+        TInstallShare share;
         if (marking != TInstallMarking::None) {
-            AreaProgress(context, area, installed, total);
-            if (context.hideFinished && (total == 0 || total == installed))
+            share = AreaProgress(context, area);
+            if (context.hideFinished && share.Finished())
                 continue;
-            color = GetInstallRowColor(alternate, true, 0, false, installed > 0, installed == total, false);
+            color = GetInstallRowColor(alternate, true, 0, false, share.installed > 0, share.installed == share.total, false);
         }
         TFOListViewItem& row = AddRow(list, i, area.Name());
         if (marking == TInstallMarking::HistoryBased)
-            row.SetData(QStringLiteral("det1"), QStringLiteral("Recommended items (%1% installed)").arg(RowPercent(installed, total)));
+            row.SetData(QStringLiteral("det1"), QStringLiteral("Recommended items (%1% installed)").arg(share.Percent()));
         SetBackground(row, color, false);
         auto areaCount = AreaCountButton(area.AreaCount().GetValueOrDefault());
         if (area.Name() == kWholeBuilding)
@@ -329,15 +331,14 @@ TAlphaColor GetInstallRowColor(bool& alternate, bool isRecommendation, int optio
     return GetAlternateRowColor(alternate);
 }
 
-QString RowPercent(int installed, int total)
+QString TInstallShare::Percent() const
 {
-    return QString::number(total == 0 ? 0.0 : installed * 100.0 / total, 'f', 2);
+    return QString::number(total == 0 ? 100.0 : installed * 100.0 / total, 'f', 2);
 }
 
-QString ProgressText(int installed, int total)
+QString ProgressText(const TInstallShare& share)
 {
-    const double percent = total == 0 ? 100.0 : installed * 100.0 / total;
-    return QStringLiteral("%1 / %2\r\n (%3% complete)").arg(installed).arg(total).arg(QString::number(percent, 'f', 2));
+    return QStringLiteral("%1 / %2\r\n (%3% complete)").arg(share.installed).arg(share.total).arg(share.Percent());
 }
 
 TAllItemsListOutcome FillAllItemsList(TFOListView& list, TAllItemsShape shape, const TItemLookup& lookup,
@@ -349,14 +350,14 @@ TAllItemsListOutcome FillAllItemsList(TFOListView& list, TAllItemsShape shape, c
     list.SetItemIndex(-1);
     list.Items().Clear();
     const TInstallMarking marking = context.modes.InstallMarking();
-    int installed = 0, total = 0;
+    TInstallShare share;
     switch (shape) {
     case TAllItemsShape::Existing:
         outcome.emptyText = QStringLiteral("No items have been added to this file yet.");
         FillExisting(list, lookup, context);
         if (marking == TInstallMarking::HistoryBased) {
-            GetFileStageProgress(&context.file, installed, total);
-            outcome.progress = ProgressText(installed, total);
+            GetFileStageProgress(&context.file, share.installed, share.total);
+            outcome.progress = ProgressText(share);
         }
         break;
     case TAllItemsShape::Recommended:
@@ -367,19 +368,19 @@ TAllItemsListOutcome FillAllItemsList(TFOListView& list, TAllItemsShape shape, c
         outcome.emptyText = QStringLiteral("No items have been added to this file yet.");
         FillMixed(list, lookup, context);
         if (marking == TInstallMarking::TargetBased) {
-            context.engine.CollectInstallationProgressForFile(false, QString(), installed, total);
-            outcome.progress = ProgressText(installed, total);
+            context.engine.CollectInstallationProgressForFile(false, QString(), share.installed, share.total);
+            outcome.progress = ProgressText(share);
         }
         break;
     case TAllItemsShape::Areas:
         outcome.emptyText = QStringLiteral("No areas have been added to this file yet.");
         FillAreas(list, lookup, context);
         if (marking == TInstallMarking::TargetBased) {
-            context.engine.CollectInstallationProgressForFile(false, QString(), installed, total);
-            outcome.progress = ProgressText(installed, total);
+            context.engine.CollectInstallationProgressForFile(false, QString(), share.installed, share.total);
+            outcome.progress = ProgressText(share);
         } else if (marking == TInstallMarking::HistoryBased) {
-            GetFileStageProgress(&context.file, installed, total);
-            outcome.progress = ProgressText(installed, total);
+            GetFileStageProgress(&context.file, share.installed, share.total);
+            outcome.progress = ProgressText(share);
         }
         break;
     }

@@ -24,10 +24,18 @@ TAlphaColor GetOptionRowColor(bool& alternate, bool isRecommendation, int option
 TAlphaColor GetInstallRowColor(bool& alternate, bool isRecommendation, int optionIndex, bool hasRecommendation,
                                bool anyInstalled, bool allInstalled, bool force);
 
-// installed of total in percent with two decimals; a total of 0 is 0 % for a row and 100 % for
-// the whole file's progress.
-QString RowPercent(int installed, int total);
-QString ProgressText(int installed, int total);
+// How much of a row, or of the whole file, is finished: the weighted count installed (done or failed)
+// of the total. Nothing left to install is finished and reads 100 %, in a row as in the progress, so
+// that what a row says and whether the hide check box hides it never disagree.
+struct TInstallShare {
+    int installed = 0;
+    int total = 0;
+    bool Finished() const { return installed == total; }
+    // The finished share in percent with two decimals.
+    QString Percent() const;
+};
+// The progress label's text for the whole file.
+QString ProgressText(const TInstallShare& share);
 
 struct TAllItemsContext {
     const TInventoryModes& modes;

@@ -312,14 +312,15 @@ TEST_F(AreaRows, TheMenuClosesWithAnyDialogItOpenedAndBackThenGoesBack)
             EXPECT_TRUE(screen->rectMoreMenu->isVisible()) << "the menu stays under its open dialog";
             done ? dialog->Done() : dialog->Cancel();
             ASSERT_TRUE(WaitFor([this] { return !Controller().OpenDialog(); }));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // a photo dialog's camera goes before the test camera
             EXPECT_FALSE(screen->rectMoreMenu->isVisible());
 
             // A tap where Back is drawn reaches whatever lies on top there.
             QWidget* back = screen->btnAddItemsBack;
-            const QPoint spot = screen->mapFrom(back, back->rect().center());
-            QWidget* hit = screen->childAt(spot);
+            const QPoint spot = back->mapToGlobal(back->rect().center());
+            QWidget* hit = screen->childAt(screen->mapFromGlobal(spot));
             ASSERT_TRUE(hit);
-            QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(screen.get(), spot));
+            QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFromGlobal(spot));
             EXPECT_TRUE(messages.questions.isEmpty()) << messages.questions.join(u'|').toStdString();
             EXPECT_EQ(screen->tcMode->currentWidget(), screen->taAllItems);
             messages.questions.clear();

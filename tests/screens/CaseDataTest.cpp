@@ -469,6 +469,7 @@ TEST_F(OverviewScreen, PhotoNotesOfADoneFileOpenToBeLookedAt)
     EXPECT_EQ(messages.messages, QStringList{TCaseEdits::Refusal(file.get())});
     photos->Done();
     ASSERT_TRUE(WaitFor([&] { return !Overview().OpenDialog(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the dialog's camera goes before the test camera
     EXPECT_EQ(file->FileNotes().GetValueOrDefault(), notes);
     EXPECT_FALSE(IsModified(*file));
 }

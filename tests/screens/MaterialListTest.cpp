@@ -8,6 +8,7 @@
 #include "screens/casefile/SubControllerMaterialList.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
 
@@ -208,7 +209,7 @@ TEST_F(MaterialList, OnADoneFileTheLostEntriesAreDrawnGreyAndTakeNoTyping)
         EXPECT_LT(drawn.lightness(), 240) << "drawn " << drawn.name().toStdString();
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
         QTest::keyClicks(&grid, QStringLiteral("7"));
-        EXPECT_NE(grid.state(), QAbstractItemView::EditingState);
+        EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>(), nullptr) << "an editor opened";
         EXPECT_EQ(CellText(list, 0, column), QString());
     }
     messages.messages.clear();

@@ -212,6 +212,23 @@ void DropDowns()
     Save(page, QStringLiteral("drop-downs"));
 }
 
+// The calendar a date editor opens, with and without the week numbers before its days.
+void Calendars()
+{
+    for (const bool weeks : {false, true}) {
+        Page page(400, 60);
+        auto* date = new TTypedDateTimeEdit(TTypedDateTimeEdit::Kind::Date, QStringLiteral("M/d/yyyy"), &page);
+        date->setDate(QDate(2026, 3, 14));
+        date->SetWeekNumbers(weeks);
+        page.show();
+        date->ShowCalendar();
+        if (auto* calendar = date->findChild<QWidget*>(QStringLiteral("calendar"))) {
+            Save(*calendar, weeks ? QStringLiteral("calendar-week-numbers") : QStringLiteral("calendar"));
+            calendar->close();
+        }
+    }
+}
+
 void Headers()
 {
     Page page(768, 150);
@@ -444,6 +461,7 @@ int main(int argc, char** argv)
     Expanders();
     Edits();
     DropDowns();
+    Calendars();
     Headers();
     const TGenericListViewSetupButtons all(31);
     MultiDetailList(1024, all, QStringLiteral("list-multidetail-1024"), true);

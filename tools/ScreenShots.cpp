@@ -34,6 +34,7 @@
 #include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/MeasuresAndNotes.h"
+#include "screens/notes/SubControllerFileNotes.h"
 #include "screens/notes/SubControllerPhotos.h"
 #include "screens/proposals/ProposalViewNew.h"
 #include "screens/proposals/ReportPage.h"
@@ -510,6 +511,40 @@ void OpenAreasOfCfl(QWidget& window)
         }
 }
 
+// The overview's dialog, opened as its side bar's button does.
+void OpenOverviewDialog(QWidget& window, TCaseDataDialog dialog)
+{
+    // The overview may still hold a dialog an earlier shot left open.
+    TControllerCaseData& overview = window.findChild<TCaseData*>()->Controller();
+    if (TSubControllerBase* open = overview.OpenDialog()) {
+        open->Cancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    overview.DialogClicked(dialog);
+}
+
+// The first file with two text notes of its own.
+void FileWithTextNotes(TFOApplication& application)
+{
+    OpenFirstFile(application);
+    const auto file = application.CurrentFile();
+    TAreaItemNoteHelper notes;
+    notes.FromJson(file->FileNotes().GetValueOrDefault());
+    notes.AddTextNote(QString(), QStringLiteral("Gas meter behind the garage, key with the owner"));
+    notes.AddTextNote(QString(), QStringLiteral("Dog on site: ring before entering the yard"));
+    file->SetFileNotes(notes.ToJson());
+    application.SaveAnchor();
+}
+
+// The file's notes with the second note chosen by its date: the box shows that note.
+void ShowSecondFileNote(QWidget& window)
+{
+    OpenOverviewDialog(window, TCaseDataDialog::FileNotes);
+    TControllerCaseData& overview = window.findChild<TCaseData*>()->Controller();
+    if (auto* notes = dynamic_cast<TSubControllerFileNotes*>(overview.OpenDialog()))
+        notes->CellClick(TSubControllerFileNotes::DateColumn, 1);
+}
+
 // Adding a screen is one line here.
 const std::vector<ScreenShot> kScreenShots = {
     {"home", TViewEnum::Home, {}},
@@ -561,15 +596,20 @@ const std::vector<ScreenShot> kScreenShots = {
     {"account-service-mode", TViewEnum::Account, {},
      [](QWidget& window) { window.findChild<TAccount*>()->Controller().ShowServiceMode(); }},
     {"material-list", TViewEnum::CaseData, OpenInstallationFile,
-     [](QWidget& window) {
-         // The overview may still hold a dialog an earlier shot left open.
-         TControllerCaseData& overview = window.findChild<TCaseData*>()->Controller();
-         if (TSubControllerBase* open = overview.OpenDialog()) {
-             open->Cancel();
-             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-         }
-         overview.DialogClicked(TCaseDataDialog::MaterialList);
-     }},
+     [](QWidget& window) { OpenOverviewDialog(window, TCaseDataDialog::MaterialList); }},
+    {"material-list-file-done", TViewEnum::CaseData,
+     [](TFOApplication& app) {
+         OpenInstallationFile(app);
+         MarkFileAsDone(*app.CurrentFile());
+     },
+     [](QWidget& window) { OpenOverviewDialog(window, TCaseDataDialog::MaterialList); }},
+    {"file-photos-file-done", TViewEnum::CaseData,
+     [](TFOApplication& app) {
+         OpenFirstFile(app);
+         MarkFileAsDone(*app.CurrentFile());
+     },
+     [](QWidget& window) { OpenOverviewDialog(window, TCaseDataDialog::FilePhotos); }},
+    {"file-notes", TViewEnum::CaseData, FileWithTextNotes, ShowSecondFileNote},
     {"inventory-area-list", TViewEnum::ListViewDisplay, RecommendOnSalesFloor, ShowSalesFloorList},
     {"inventory-area-row-menu", TViewEnum::ListViewDisplay, RecommendOnSalesFloor, ShowCflRowMenu},
     {"recommendations-for", TViewEnum::ListViewDisplay, RecommendOnSalesFloor, ShowRecommendationsForCfl},

@@ -309,8 +309,9 @@ void TTypedDateTimeEdit::ShowCalendar()
     calendar->setObjectName(QStringLiteral("calendar"));
     calendar->setWindowFlags(Qt::Popup);
     calendar->setAttribute(Qt::WA_DeleteOnClose);
-    // Seven columns of days only: the week numbers would leave the days less room for a finger.
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Seven columns of days only, unless the weeks are asked for: their numbers leave the days less
+    // room for a finger.
+    calendar->setVerticalHeaderFormat(weekNumbers ? QCalendarWidget::ISOWeekNumbers : QCalendarWidget::NoVerticalHeader);
     const QDate shown = date();
     calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
     const auto picked = [this, calendar](QDate day) {

@@ -36,6 +36,8 @@ public:
     void stepBy(int steps) override;
     // Opens the calendar under the editor (dates only).
     void ShowCalendar();
+    // The calendar numbers its weeks in a column before the days (off unless asked for).
+    void SetWeekNumbers(bool shown) { weekNumbers = shown; }
 
 signals:
     // A value was stepped or picked from the calendar, or the typing ended (Return, focus left).
@@ -56,6 +58,7 @@ private:
 
     const Kind editorKind;
     const QString format;
+    bool weekNumbers = false;
     // The user has moved the cursor within the text since it last changed (a tap, the arrow keys);
     // the text typed or a new value shown chooses no part.
     bool cursorPlaced = false;

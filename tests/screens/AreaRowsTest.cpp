@@ -1,17 +1,23 @@
 // The area list's row buttons on real widgets: a count that the row's targets follow and the
 // installed box where it can keep its mark (and only there), each stored at its tap, a row's hours
 // stored at the dialog's Done, the installer times after a mark, the Replace marking moving between
-// rows, and the area's own info from the area name box.
+// rows, the area's own info from the area name box, and the row's More menu closing with any
+// dialog it opened.
 #include "AddItemsFixture.h"
 
 #include "app/CaseHelpers.h"
 #include "app/UniqueItems.h"
+#include "model/ClassMappingHelpers.h"
+#include "model/MappingEntities.h"
 #include "screens/common/SubViewFrame.h"
 #include "screens/inventory/InstallationDateText.h"
 #include "screens/inventory/SubControllerInstallerTimes.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerOperatingSchedule.h"
+#include "screens/FakeCamera.h"
 #include "support/WaitFor.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -262,22 +268,63 @@ TEST_F(AreaRows, ARowsHoursAreStoredAtDoneAndADoneWithoutAChangeMarksNothing)
     EXPECT_EQ(StoredText(*ItemsOf(sales)[0], QStringLiteral("Operating_Schedule")).toDouble(), 2500);
 }
 
-// The More menu that opened the hours dialog closes with it, however the dialog was left.
-TEST_F(AreaRows, TheMenuThatOpenedTheHoursDialogClosesWithIt)
+// The More menu closes with any dialog it opened, however the dialog was left: left open, its
+// Remove row lies over the Back button, and a tap meant for Back asks to delete the item.
+TEST_F(AreaRows, TheMenuClosesWithAnyDialogItOpenedAndBackThenGoesBack)
 {
+    FakeCameraRig cameras;
+    // The wall timer as a control of lighting, so that its menu offers its controlled items.
+    auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
+    module->SetMappingModule(QStringLiteral("Controls"));
+    auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
+    mapping->SetClassIdentifier(QStringLiteral("Control"));
+    mapping->SetTargetType(QStringLiteral("IBF_AreaItem"));
+    mapping->SetIsControl(true);
+    mapping->SetControllableClassIdentifiers(NString(QStringLiteral("lighting")));
+    module->ClassMappings().Add(mapping);
+    fixture.Objects().Save(module);
+    fixture.Objects().Flush();
+    AreaItemClassMappings().Initialize();
+    const auto mappings = qScopeGuard([] {
+        InstallClassMappingDefinitions(nullptr);
+        AreaItemClassMappings().Initialize();
+    });
     AddFile();
+    for (const auto& item : sales->AreaItems().ToVector())
+        if (item->Name() == QStringLiteral("Wall Timer"))
+            item->SetClassIdentifier(QStringLiteral("Control"));
+    App().SaveAnchor();
     Enter();
-    OpenArea(QStringLiteral("Sales Floor"));
-    for (const bool done : {true, false}) {
-        SCOPED_TRACE(done ? "Done" : "Cancel");
-        Tap(AreaList(), Row(QStringLiteral("CFL Fixture")), QStringLiteral("ButtonRight"));
-        TapMenu(QStringLiteral("Change Operating Schedule"));
-        TSubControllerBase* dialog = Controller().OpenDialog();
-        ASSERT_TRUE(dialog);
-        EXPECT_TRUE(screen->rectMoreMenu->isVisible()) << "the menu stays under its open dialog";
-        done ? dialog->Done() : dialog->Cancel();
-        ASSERT_TRUE(WaitFor([this] { return !Controller().OpenDialog(); }));
-        EXPECT_FALSE(screen->rectMoreMenu->isVisible());
+
+    struct Case {
+        const char* row;
+        const char* entry;
+    };
+    for (const Case& c : {Case{"CFL Fixture", "Change Operating Schedule"}, Case{"CFL Fixture", "Item Info"},
+                          Case{"CFL Fixture", "Photos..."}, Case{"Wall Timer", "Controlled Items..."}}) {
+        for (const bool done : {true, false}) {
+            SCOPED_TRACE(std::string(c.entry) + (done ? ", Done" : ", Cancel"));
+            OpenArea(QStringLiteral("Sales Floor"));
+            Tap(AreaList(), Row(QLatin1String(c.row)), QStringLiteral("ButtonRight"));
+            TapMenu(QLatin1String(c.entry));
+            TSubControllerBase* dialog = Controller().OpenDialog();
+            ASSERT_TRUE(dialog);
+            EXPECT_TRUE(screen->rectMoreMenu->isVisible()) << "the menu stays under its open dialog";
+            done ? dialog->Done() : dialog->Cancel();
+            ASSERT_TRUE(WaitFor([this] { return !Controller().OpenDialog(); }));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // a photo dialog's camera goes before the test camera
+            EXPECT_FALSE(screen->rectMoreMenu->isVisible());
+
+            // A tap where Back is drawn reaches whatever lies on top there.
+            QWidget* back = screen->btnAddItemsBack;
+            const QPoint spot = back->mapToGlobal(back->rect().center());
+            QWidget* hit = screen->childAt(screen->mapFromGlobal(spot));
+            ASSERT_TRUE(hit);
+            QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFromGlobal(spot));
+            EXPECT_TRUE(messages.questions.isEmpty()) << messages.questions.join(u'|').toStdString();
+            EXPECT_EQ(screen->tcMode->currentWidget(), screen->taAllItems);
+            messages.questions.clear();
+        }
     }
 }
 

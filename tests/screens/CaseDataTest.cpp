@@ -11,12 +11,18 @@
 #include "screens/casefile/CaseFileTexts.h"
 #include "components/TypedDateTimeEdit.h"
 #include "screens/casefile/SubControllerAssessmentDateTime.h"
+#include "screens/notes/PhotoView.h"
+#include "screens/notes/SubControllerPhotos.h"
+#include "screens/FakeCamera.h"
+#include "app/AppFolders.h"
 #include "support/TypeAsUser.h"
 
+#include <QDir>
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTableWidget>
 
 namespace {
 
@@ -445,6 +451,45 @@ TEST_F(OverviewScreen, TheTypedAssessmentDateIsStoredAsTypedOrRefused)
     const auto config = JSONModel_FileConfigItems::FromString(file->Configuration().GetValueOrDefault());
     ASSERT_EQ(config->stages.size(), 1u);
     EXPECT_EQ(config->stages[0]->assessmentDateTime, At(2027, 4, 5, 22, 45));
+}
+
+// A done file's photos can still be looked at: Photo Notes opens its dialog without a word, a tap
+// on a photo shows it, its delete mark says why it stays, and Done writes nothing.
+TEST_F(OverviewScreen, PhotoNotesOfADoneFileOpenToBeLookedAt)
+{
+    FakeCameraRig cameras;
+    const auto file = AddFile();
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QDir(GetPhotosFolder()).filePath(QStringLiteral("roof.jpg")), "JPG"));
+    const QString notes = QStringLiteral(R"({"photoNotes":[{"id":"P1","hash":"","text":"flat roof","photoPath":"portal://roof.jpg",)"
+                                         R"("lastChangedDateTime":"2026-03-04T10:00:00.000Z","isReadOnly":false}],"textNotes":[]})");
+    file->SetFileNotes(notes);
+    MarkFileAsDone(*file);
+    App().SaveAnchor();
+    GetFileState(*file)->SetIsModified(false);
+    fixture.Objects().SaveOrUpdate(App().StartupObject().Settings());
+    fixture.Objects().Flush();
+    Open(file);
+
+    messages.messages.clear();
+    TCorvaneImageButton* button = overview->SideBarCaseData1->btnPhotoNotes;
+    EXPECT_TRUE(button->isEnabled());
+    Click(button);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'|').toStdString();
+    auto* photos = dynamic_cast<TSubControllerFilePhotos*>(Overview().OpenDialog());
+    ASSERT_TRUE(photos);
+    QTableWidget& grid = *photos->sgNotes;
+    ASSERT_EQ(grid.item(0, TSubControllerFilePhotos::NoteColumn)->text(), "flat roof");
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(0, TSubControllerFilePhotos::NoteColumn)).center());
+    EXPECT_FALSE(photos->imgPhoto->Image().isNull()) << "the photo is shown";
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(0, TSubControllerFilePhotos::GlyphColumn)).center());
+    EXPECT_EQ(messages.messages, QStringList{TCaseEdits::Refusal(file.get())});
+    photos->Done();
+    ASSERT_TRUE(WaitFor([&] { return !Overview().OpenDialog(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the dialog's camera goes before the test camera
+    EXPECT_EQ(file->FileNotes().GetValueOrDefault(), notes);
+    EXPECT_FALSE(IsModified(*file));
 }
 
 }

@@ -22,6 +22,7 @@
 #include "support/WaitFor.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -531,6 +533,27 @@ TEST_F(ClientBuildingScreens, TheUtilityDateIsStoredAsTypedOrSteppedOrRefused)
               TDateTime::FromQDateTime(QDateTime(today, QTime(0, 0))));
     EXPECT_FALSE(fixture.Objects().IsObjectChanged(*water));
     EXPECT_TRUE(IsFileModified(*file));
+}
+
+// The bill's date picker numbers the weeks beside the days.
+TEST_F(ClientBuildingScreens, TheUtilityDatePickerShowsWeekNumbers)
+{
+    AddUtility({QStringLiteral("Water"), QStringLiteral("City Water"), 2.5});
+    Present(V::BuildingInfo);
+    TSubControllerEditUtility& dialog = EditRow(0);
+    TypeAsUser(dialog.edtDate, QStringLiteral("04/05/2027"));
+    dialog.edtDate->findChild<QAction*>(QStringLiteral("pickDate"))->trigger();
+    auto* calendar = dialog.edtDate->findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    ASSERT_NE(calendar, nullptr);
+    auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    // The first column, below the weekday names, holds one week number a row.
+    QStringList weeks;
+    for (int row = 1; row < days->model()->rowCount(); ++row)
+        weeks << days->model()->index(row, 0).data().toString();
+    EXPECT_TRUE(weeks.contains(QString::number(QDate(2027, 4, 5).weekNumber()))) << weeks.join(u',').toStdString();
+    calendar->close();
+    dialog.Cancel();
 }
 
 // A class the program maps no field of shows a note instead of an empty page; a mapped one does not.

@@ -8,6 +8,7 @@
 #include "screens/casefile/SubControllerMaterialList.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
 
@@ -186,6 +187,36 @@ TEST_F(MaterialList, AVisitWithoutChangesAndAReadOnlyFileLeaveTheFileAsItWas)
     Click(list->view->btnDone);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list; }));
     EXPECT_FALSE(IsModified(*bare));
+}
+
+// On a done file the lost entries look as read-only as the ticks beside them: grey, and neither a
+// tap nor typing gets into them; Done writes nothing and the file is not marked.
+TEST_F(MaterialList, OnADoneFileTheLostEntriesAreDrawnGreyAndTakeNoTyping)
+{
+    const auto file = AddInstallationFile();
+    MarkFileAsDone(*file);
+    App().SaveAnchor();
+    SetUnmodified(*file);
+    const QString history = file->History().GetValueOrDefault();
+    QPointer<M> list = OpenList(file);
+    ASSERT_TRUE(list);
+    QTableWidget& grid = *list->sgItems;
+    const QImage look = grid.viewport()->grab().toImage();
+    for (const int column : {M::scLostQty, M::scLostReason}) {
+        SCOPED_TRACE(column);
+        const QRect cell = grid.visualItemRect(grid.item(0, column));
+        const QColor drawn = look.pixelColor(cell.center() * look.devicePixelRatio());
+        EXPECT_LT(drawn.lightness(), 240) << "drawn " << drawn.name().toStdString();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::keyClicks(&grid, QStringLiteral("7"));
+        EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>(), nullptr) << "an editor opened";
+        EXPECT_EQ(CellText(list, 0, column), QString());
+    }
+    messages.messages.clear();
+    Click(list->view->btnDone);
+    ASSERT_TRUE(WaitFor([&] { return !list; }));
+    EXPECT_EQ(file->History().GetValueOrDefault(), history);
+    EXPECT_FALSE(IsModified(*file));
 }
 
 }

@@ -6,10 +6,13 @@
 #include "screens/notes/SubControllerFileNotes.h"
 #include "screens/notes/SubControllerPhotoNote.h"
 #include "screens/notes/SubControllerTextNote.h"
+#include "orm/CorvaneJsonSerializer.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <functional>
 
 namespace {
 
@@ -59,6 +62,7 @@ TEST_F(NoteDialogs, AddedNotesAreStoredOnceWithTheUserAndTextStillBeingTyped)
 
     // The add mark twice: two notes; the new one is selected, so what is typed goes into it.
     dialog->CellClick(Column::GlyphColumn, 1);
+    ASSERT_TRUE(WaitFor([&] { return dialog->sgNotes->rowCount() == 3; }));
     dialog->CellClick(Column::GlyphColumn, 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->sgNotes->rowCount() == 4; }));
     EXPECT_EQ(dialog->Memo1->toPlainText(), "New Note");
@@ -135,6 +139,123 @@ TEST_F(NoteDialogs, CancelLeavesTheFileNotesAsTheyWere)
     LeaveMemo(*dialog);
     QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
     EXPECT_EQ(file->FileNotes().GetValueOrDefault(), notes);
+}
+
+// Whatever cell is tapped, and in whatever order, the box shows the selected note's text, and what
+// is typed next goes into that note alone: each note keeps its own text, is stored once with its
+// id, and the file as it is uploaded carries the same.
+TEST_F(NoteDialogs, TypedTextGoesIntoTheNoteTheBoxShowedWhateverIsTapped)
+{
+    const QString stored = Notes({}, {TextNote(QStringLiteral("T1"), QString(), QStringLiteral("Alpha note")),
+                                      TextNote(QStringLiteral("T2"), QString(), QStringLiteral("Beta note"))});
+    struct Note {
+        QString id;
+        QString text;
+    };
+    std::vector<Note> model;  // the dialog's rows as the user expects them
+    TSubControllerFileNotes* dialog = nullptr;
+    const auto gridShowsModel = [&] {
+        QTableWidget& grid = *dialog->sgNotes;
+        if (grid.rowCount() != int(model.size()) + 1)
+            return false;
+        for (int row = 0; row < int(model.size()); ++row)
+            if (grid.item(row, Column::TextColumn)->text() != model[size_t(row)].text)
+                return false;
+        return true;
+    };
+    const auto tap = [&](int row, int column) {
+        QTableWidget& grid = *dialog->sgNotes;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(row, column)).center());
+    };
+    using Tap = std::function<void()>;
+    const auto noteCell = [&](int row) -> Tap { return [&, row] { tap(row, Column::TextColumn); }; };
+    const auto dateCell = [&](int row) -> Tap { return [&, row] { tap(row, Column::DateColumn); }; };
+    const auto deleteMark = [&](int row) -> Tap {
+        return [&, row] {
+            tap(row, Column::GlyphColumn);
+            if (model[size_t(row)].id.isEmpty())
+                model.erase(model.begin() + row);
+            ASSERT_TRUE(WaitFor([&] { return dialog->sgNotes->selectedItems().isEmpty(); }));
+        };
+    };
+    // The add row where the grid shows it: typed text that became a note joins the grid only after
+    // the tap that left the box.
+    const auto addRow = [&] { return dialog->sgNotes->rowCount() - 1; };
+    const Tap addMark = [&] {
+        tap(addRow(), Column::GlyphColumn);
+        model.push_back({QString(), QStringLiteral("New Note")});
+    };
+    const Tap newNoteRow = [&] { tap(addRow(), Column::TextColumn); };
+    enum class End { Done, Cancel };
+    struct Case {
+        const char* name;
+        std::vector<Tap> taps;
+        End end;
+    };
+    const Case cases[] = {
+        {"note cell, then another row's date cell", {noteCell(1), dateCell(0)}, End::Done},
+        {"date cell, then another row's note cell", {dateCell(1), noteCell(0)}, End::Done},
+        {"note cell, then a stored note's delete mark", {noteCell(1), deleteMark(0), noteCell(0)}, End::Done},
+        {"the add mark, then another row, then the new note's date", {addMark, dateCell(0), dateCell(2), noteCell(1)}, End::Done},
+        {"the add mark, its delete mark, then a date cell", {addMark, deleteMark(2), dateCell(1)}, End::Done},
+        {"note cell, then the new-note row", {noteCell(0), newNoteRow, dateCell(1)}, End::Done},
+        {"no note shown, then the add mark", {deleteMark(0), addMark, deleteMark(2)}, End::Done},
+        {"note cell, then another row's date cell, then Cancel", {noteCell(1), dateCell(0)}, End::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        file->SetFileNotes(stored);
+        App().SaveAnchor();
+        ClearModified();
+        messages.messages.clear();
+        model = {{QStringLiteral("T1"), QStringLiteral("Alpha note")}, {QStringLiteral("T2"), QStringLiteral("Beta note")}};
+        dialog = OpenFileNotes();
+        int typed = 0;
+        for (const Tap& step : c.taps) {
+            step();
+            if (HasFatalFailure())
+                return;
+            ASSERT_TRUE(WaitFor(gridShowsModel));
+            // The box shows the selected note, or nothing; what is typed next goes there.
+            const auto selected = dialog->sgNotes->selectionModel()->selectedRows();
+            const int row = selected.isEmpty() ? -1 : selected.first().row();
+            const bool note = row >= 0 && row < int(model.size());
+            ASSERT_EQ(dialog->Memo1->toPlainText(), note ? model[size_t(row)].text : QString()) << "row " << row;
+            const QString more = QStringLiteral(" +%1").arg(++typed);
+            QTest::mouseClick(dialog->Memo1->viewport(), Qt::LeftButton);
+            QTest::keyClick(dialog->Memo1, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(dialog->Memo1, more);
+            if (note)
+                model[size_t(row)].text += more;
+            else
+                model.push_back({QString(), more});
+        }
+        QTest::mouseClick(c.end == End::Done ? dialog->view->btnDone : dialog->view->btnCancel, Qt::LeftButton);
+
+        if (c.end == End::Cancel) {
+            EXPECT_EQ(file->FileNotes().GetValueOrDefault(), stored);
+            EXPECT_FALSE(Modified());
+            continue;
+        }
+        // The store, then the file as the synchronisation sends it.
+        const nlohmann::json upload = nlohmann::json::parse(TCorvaneJsonSerializer().ToJson(file));
+        TAreaItemNoteHelper uploaded;
+        uploaded.FromJson(QString::fromStdString(upload.at("FileNotes").get<std::string>()));
+        const auto inStore = Stored(TNotesTargetType::nttFile);
+        for (const TAreaItemNoteHelper* notes : {inStore.get(), &uploaded}) {
+            const auto texts = notes->GetTextNotes();
+            ASSERT_EQ(texts.size(), model.size());
+            QStringList ids;
+            for (size_t n = 0; n < model.size(); ++n) {
+                EXPECT_EQ(texts[n]->text, model[n].text);
+                if (!model[n].id.isEmpty())
+                    EXPECT_EQ(texts[n]->id, model[n].id);
+                EXPECT_FALSE(texts[n]->id.isEmpty() || ids.contains(texts[n]->id)) << texts[n]->id.toStdString();
+                ids << texts[n]->id;
+            }
+        }
+        EXPECT_TRUE(Modified());
+    }
 }
 
 TEST_F(NoteDialogs, TheTextAndPhotoNoteDialogsChangeOnlyTheText)

@@ -29,6 +29,16 @@ QTableWidgetItem* MaterialCell(const QString& text, bool editable)
     return cell;
 }
 
+// A lost entry's cell of a file that may not change: drawn grey like the row's tick, and taking
+// neither the focus nor typing.
+QTableWidgetItem* LockedCell(const QString& text)
+{
+    auto* cell = new QTableWidgetItem(text);
+    cell->setFlags(Qt::NoItemFlags);
+    cell->setBackground(QColor(0xE6, 0xE6, 0xE6));
+    return cell;
+}
+
 // The grid, able to take what a cell being edited holds before Done reads the cells.
 class TMaterialGrid final : public QTableWidget {
 public:
@@ -69,7 +79,7 @@ void TSubControllerMaterialList::FillView()
     if (!file)
         throw std::logic_error("the material list needs a file");
     view->lblTitle->setText(QStringLiteral("Material List for %1").arg(CompanyOf(*file)));
-    readOnly = IsFileReadOnly(*file);
+    readOnly = !OpenFileMayChange();
 
     sgItems = new TMaterialGrid(0, ColumnCount, view->content);
     sgItems->setObjectName(QStringLiteral("sgItems"));
@@ -138,8 +148,10 @@ void TSubControllerMaterialList::AddRow(const JSONModel_AdditionalMaterial& mate
     sgItems->setItem(row, scLoc, MaterialCell(material.binLocation, false));
     sgItems->setItem(row, scSKU, MaterialCell(material.sku, false));
     sgItems->setItem(row, scLocation, MaterialCell(material.location, false));
-    sgItems->setItem(row, scLostQty, MaterialCell(lost ? numfmt::FormatGeneral(lost->quantity) : QString(), !readOnly));
-    sgItems->setItem(row, scLostReason, MaterialCell(lost ? lost->reason : QString(), !readOnly));
+    const QString lostQty = lost ? numfmt::FormatGeneral(lost->quantity) : QString();
+    const QString reason = lost ? lost->reason : QString();
+    sgItems->setItem(row, scLostQty, readOnly ? LockedCell(lostQty) : MaterialCell(lostQty, true));
+    sgItems->setItem(row, scLostReason, readOnly ? LockedCell(reason) : MaterialCell(reason, true));
 }
 
 void TSubControllerMaterialList::MirrorRow(int row, int column)

@@ -174,6 +174,7 @@ QWidget* TSubControllerEditUtility::BuildData()
     EdtAccount = NamedEdit(QStringLiteral("EdtAccount"));
     edtDate = new TTypedDateTimeEdit(TTypedDateTimeEdit::Kind::Date, QStringLiteral("M/d/yyyy"));
     edtDate->setObjectName(QStringLiteral("edtDate"));
+    edtDate->SetWeekNumbers(true);
 
     auto* amountValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), layData);
     for (const QString& name : AmountEditNames()) {

@@ -173,10 +173,8 @@ void TAddItemsAreaRows::AreaRowCommand(int row, TAreaRowCommand command)
         dialog->dto.caption = data->name;
         dialog->dto.operatingHoursPerYear = start.hours;
         dialog->dto.operatingHoursPerYearInPeak = start.peak;
-        // The row is found again on close: the list may be rebuilt while the dialog is open. The
-        // menu that opened the dialog goes with it, whether it was done or cancelled.
+        // The row is found again on close: the list may be rebuilt while the dialog is open.
         tab.PresentDialog(dialog, [this, dialog, row, of, rebuild] {
-            tab.owner.HideMoreMenu();
             const TAreaRow* now = tab.FlattenedRow(row);
             const auto current = tab.File();
             if (!dialog->dto.doChange || !now || !current || !tab.owner.Engine())

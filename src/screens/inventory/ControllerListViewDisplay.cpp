@@ -579,6 +579,9 @@ void TControllerListViewDisplay::PresentDialog(TSubControllerBase* dialog, std::
 {
     openDialog = dialog;
     dialog->OnClose = [this, onClose = std::move(onClose)](TSubControllerBase&, TDialogResult) {
+        // A row's More menu that opened the dialog goes with it, done or cancelled: left open, its
+        // rows would lie over the buttons under them.
+        HideMoreMenu();
         if (onClose)
             onClose();
         DeferCloseSubController();
@@ -622,11 +625,7 @@ void TControllerListViewDisplay::DoAllItemsShowAreaInfo()
         return;
     auto* dialog = new TSubControllerLVAreaInfo(&view);
     dialog->dto.area = area;
-    PresentDialog(dialog, [this] {
-        RefreshAllItemsKeepingSelection();
-        // The menu closes with the dialog: its heading would still show the name before the edit.
-        HideMoreMenu();
-    });
+    PresentDialog(dialog, [this] { RefreshAllItemsKeepingSelection(); });
 }
 
 void TControllerListViewDisplay::DoAllItemsShowAreas(const TFOListViewItem& row)
@@ -676,10 +675,7 @@ void TControllerListViewDisplay::DoAllItemsShowItemInfo()
         return;
     auto* info = new TSubControllerItemInfo(&view);
     info->dto = ItemInfoDTOOf(*entry);
-    PresentDialog(info, [this] {
-        RefreshAllItemsKeepingSelection();
-        HideMoreMenu();
-    });
+    PresentDialog(info, [this] { RefreshAllItemsKeepingSelection(); });
 }
 
 TSubControllerItemInfoDTO TControllerListViewDisplay::ItemInfoDTOOf(const TExistingAndRecommendedDTO& entry) const
@@ -717,7 +713,7 @@ void TControllerListViewDisplay::DoAllItemsShowPhotos()
         return;
     auto* photos = new TSubControllerAreaItemPhotos(&view);
     photos->dto = {entry->itemHash, entry->name};
-    PresentDialog(photos, [this] { HideMoreMenu(); });
+    PresentDialog(photos, nullptr);
 }
 
 void TControllerListViewDisplay::DoAllItemsShowTransformationInfo()
@@ -748,7 +744,6 @@ void TControllerListViewDisplay::ShowRecommendedInfo(const QString& measureID, c
             view.edtAddSearchCatalog->clear();
             RefreshAllItemsKeepingSelection();
         }
-        HideMoreMenu();
         if (afterClose)
             afterClose();
     });

@@ -129,7 +129,8 @@ private:
     template <class T>
     std::shared_ptr<T> Selected() const { return RowObjectAs<T>(SelectedRow()); }
     void ShowMoreMenuFor(TFOListViewItem& row, TAllItemsShape shape);
-    // Opens a dialog of the screen on the frame; `onClose` runs when it closes.
+    // Opens a dialog of the screen on the frame; when it closes, the More menu closes with it and
+    // `onClose` runs.
     void PresentDialog(TSubControllerBase* dialog, std::function<void()> onClose);
     // `afterClose` runs once the dialog has closed and its changes are stored.
     void ShowRecommendedInfo(const QString& measureID, const QString& transformationID, std::function<void()> afterClose = nullptr);

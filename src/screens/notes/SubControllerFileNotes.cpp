@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -81,6 +82,11 @@ void TSubControllerFileNotes::FillView()
         if (attached)
             CellClick(column, row);
     });
+    // Any way the selection moves (a tap on any cell, the keys) brings the memo along.
+    connectGuarded(sgNotes->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (attached && !rebuilding)
+            ShowSelectedNote();
+    });
     Memo1->installEventFilter(this);
 }
 
@@ -96,64 +102,95 @@ TAreaItemTextNote& TSubControllerFileNotes::NoteAt(int row) const
     return IsStored(row) ? *textNotes[size_t(row)] : *textNotesAdded[size_t(row) - textNotes.size()];
 }
 
-void TSubControllerFileNotes::CellClick(int column, int row)
+TAreaItemTextNote* TSubControllerFileNotes::NoteShownAt(int row) const
 {
-    const bool addRow = row == NoteCount();
-    if (row < 0 || row > NoteCount())
-        return;
-    if (column == GlyphColumn) {
-        if (addRow) {
-            AddNote(kNewNote);
-            ShowInMemo(kNewNote);
-            // The default text stands selected in the box, so that what is typed replaces it.
-            Memo1->setFocus();
-            Memo1->selectAll();
-        } else if (IsStored(row)) {
-            MessageService().ShowMessage(QStringLiteral("This is a read-only note. It could not be edited."));
-            rowToSelect = -1;
-        } else {
-            textNotesAdded.erase(textNotesAdded.begin() + (row - int(textNotes.size())));
-            ShowInMemo(QString());
-            rowToSelect = -1;
-        }
-        deferTimer.start();
-    } else if (column == TextColumn && !addRow) {
-        ShowInMemo(NoteAt(row).text);
-    }
+    return row >= 0 && row < shownNoteCount && row < NoteCount() ? &NoteAt(row) : nullptr;
 }
 
-void TSubControllerFileNotes::ShowInMemo(const QString& text)
+int TSubControllerFileNotes::RowOf(const TAreaItemTextNote* note) const
 {
-    Memo1->setPlainText(text);
-    memoSettled = text;
+    for (int row = 0; row < NoteCount(); ++row)
+        if (&NoteAt(row) == note)
+            return row;
+    return -1;
+}
+
+int TSubControllerFileNotes::GridSelectedRow() const
+{
+    const auto selected = sgNotes->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TSubControllerFileNotes::CellClick(int column, int row)
+{
+    // The row as the grid shows it: a note just made of typed text is not in it before the rebuild.
+    if (row < 0 || row > shownNoteCount)
+        return;
+    if (column != GlyphColumn) {
+        if (GridSelectedRow() != row)
+            sgNotes->selectRow(row);
+        ShowSelectedNote();
+        return;
+    }
+    // What was typed goes to its note before a note comes or goes.
+    MemoExit();
+    TAreaItemTextNote* note = NoteShownAt(row);
+    if (!note) {
+        AddNote(kNewNote);
+        ShowInMemo(textNotesAdded.back().get());
+        // The default text stands selected in the box, so that what is typed replaces it.
+        Memo1->setFocus();
+        Memo1->selectAll();
+    } else if (IsStored(row)) {
+        MessageService().ShowMessage(QStringLiteral("This is a read-only note. It could not be edited."));
+        rowToSelect = -1;
+        ShowInMemo(nullptr);
+    } else {
+        std::erase_if(textNotesAdded, [note](const auto& added) { return added.get() == note; });
+        rowToSelect = -1;
+        ShowInMemo(nullptr);
+    }
+    deferTimer.start();
+}
+
+void TSubControllerFileNotes::ShowInMemo(TAreaItemTextNote* note)
+{
+    memoNote = note;
+    memoSettled = note ? note->text : QString();
+    Memo1->setPlainText(memoSettled);
+}
+
+void TSubControllerFileNotes::ShowSelectedNote()
+{
+    TAreaItemTextNote* selected = NoteShownAt(GridSelectedRow());
+    MemoExit();
+    // A grid waiting to be rebuilt keeps the row just chosen.
+    if (deferTimer.isActive())
+        rowToSelect = selected ? RowOf(selected) : -1;
+    ShowInMemo(selected);
 }
 
 void TSubControllerFileNotes::MemoExit()
 {
-    // Only text typed since the box last showed a note or gave its text to one goes anywhere: once
-    // taken, a tap that moves or clears the selection (another row, a delete mark) and Done must
-    // neither add it again as a new note nor write it into the note selected then.
+    // Only text typed since the box last showed a note or gave its text to one goes anywhere, and
+    // only into the note whose text the box showed: once taken, a tap that moves or clears the
+    // selection and Done must neither add it again as a new note nor write it into another note.
     const QString text = Memo1->toPlainText();
     if (text == memoSettled)
         return;
     memoSettled = text;
-    const int row = SelectedRow();
-    if (row >= 0 && row < NoteCount()) {
-        NoteAt(row).text = text;
-        sgNotes->item(row, TextColumn)->setText(text);
+    if (memoNote) {
+        memoNote->text = text;
+        // A grid waiting to be rebuilt takes the text then.
+        if (const int row = RowOf(memoNote); row >= 0 && !deferTimer.isActive())
+            sgNotes->item(row, TextColumn)->setText(text);
     } else if (!text.isEmpty()) {
+        // The grid takes the new note after the tap that left the box, so that the rows do not
+        // move under the finger.
         AddNote(text);
-        RebuildGrid(rowToSelect);
+        memoNote = textNotesAdded.back().get();
+        deferTimer.start();
     }
-}
-
-int TSubControllerFileNotes::SelectedRow() const
-{
-    // Until the grid is rebuilt, the note just added or the none left after a deletion counts.
-    if (deferTimer.isActive())
-        return rowToSelect;
-    const auto selected = sgNotes->selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TSubControllerFileNotes::AddNote(const QString& text)
@@ -167,6 +204,8 @@ void TSubControllerFileNotes::AddNote(const QString& text)
 void TSubControllerFileNotes::RebuildGrid(int select)
 {
     deferTimer.stop();
+    const QScopedValueRollback quiet(rebuilding, true);
+    shownNoteCount = NoteCount();
     sgNotes->setUpdatesEnabled(false);
     sgNotes->clearContents();
     sgNotes->setRowCount(NoteCount() + 1);

@@ -1,6 +1,7 @@
 // The "Notes for ..." dialog of a file: lists the text notes kept for the whole file, adds notes and
 // changes the text of any listed note through the memo, and stores everything on Done. Stored notes
 // are read-only here and cannot be deleted; notes added during the visit can be taken out again.
+// The memo always shows the selected note, and what is typed into it goes to the note it showed.
 #pragma once
 
 #include "model/json/AreaItemNotes.h"
@@ -34,7 +35,7 @@ public:
     // What the frame reports.
     void CellClick(int column, int row);
     // The memo lost the focus: text typed into it since it last showed a note or gave its text to
-    // one goes into the selected note, or becomes a new note.
+    // one goes into the note it showed, or becomes a new note when it showed none.
     void MemoExit();
 
     DTO dto;
@@ -51,13 +52,19 @@ private:
     int NoteCount() const { return int(textNotes.size() + textNotesAdded.size()); }
     TAreaItemTextNote& NoteAt(int row) const;
     bool IsStored(int row) const { return row < int(textNotes.size()); }
-    int SelectedRow() const;
-    // Appends a note of the visit and keeps it selected, so the memo's text goes into it.
+    int GridSelectedRow() const;
+    // Appends a note of the visit and selects it, so the memo's text goes into it.
     void AddNote(const QString& text);
-    // The text stands in the memo as shown, not typed.
-    void ShowInMemo(const QString& text);
+    // The note's text (nothing for none) stands in the memo as shown, not typed.
+    void ShowInMemo(TAreaItemTextNote* note);
+    // The selection moved: what was typed goes to the note it was typed for, then the memo shows
+    // the note now selected, or nothing.
+    void ShowSelectedNote();
     // Rows anew from the notes; the row `select` is selected afterwards (none for -1).
     void RebuildGrid(int select);
+    // The note of a row as the grid shows it; none for the add row or no row.
+    TAreaItemTextNote* NoteShownAt(int row) const;
+    int RowOf(const TAreaItemTextNote* note) const;
     void Detach();
 
     TAreaItemNoteHelper noteHelper;
@@ -66,5 +73,8 @@ private:
     QTimer deferTimer;
     int rowToSelect = -1;
     QString memoSettled;  // the memo's text as it last showed a note or gave its text to one
+    TAreaItemTextNote* memoNote = nullptr;  // the note whose text the memo shows; none for a new note
+    int shownNoteCount = 0;  // the note rows the grid shows, until it is rebuilt
+    bool rebuilding = false;
     bool attached = false;
 };

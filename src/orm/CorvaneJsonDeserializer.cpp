@@ -171,7 +171,8 @@ private:
             // What refers to it by number refers to the root.
             if (const auto number = value.find(entityjson::kId); number != value.end())
                 Number(numbers, *number, m_rootIndex);
-            KeepNumbersWithin(value, numbers);
+            if (!value.contains(entityjson::kSelfContained))
+                KeepNumbersWithin(value, numbers);
             return m_rootIndex;
         }
 

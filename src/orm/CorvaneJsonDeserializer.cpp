@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -156,7 +157,7 @@ private:
         if (!value.is_object())
             return -1;
         if (const auto ref = value.find(entityjson::kRef); ref != value.end())
-            return IsInteger(*ref) ? numbers.value(ref->get<qint64>(), -1) : -1;
+            return IsInteger(*ref) ? Referred(ref->get<qint64>(), numbers, expected) : -1;
         if (value.contains(entityjson::kReference))
             return ReadDeferredReference(value);
         QString ruledName;
@@ -170,6 +171,8 @@ private:
             // What refers to it by number refers to the root.
             if (const auto number = value.find(entityjson::kId); number != value.end())
                 Number(numbers, *number, m_rootIndex);
+            if (!value.contains(entityjson::kSelfContained))
+                KeepNumbersWithin(value, numbers);
             return m_rootIndex;
         }
 
@@ -289,6 +292,34 @@ private:
         if (ruledName)
             *ruledName = ruled;
         return entityjson::FindClassOfTypeName(m_reader.m_registry, ruled);
+    }
+
+    // The object a number refers to; one first written inside an object read as the root is read
+    // where it is first referred to.
+    int Referred(qint64 number, NumberScope& numbers, const ClassInfo* expected)
+    {
+        if (const auto known = numbers.constFind(number); known != numbers.cend())
+            return known.value();
+        const auto unread = m_unreadNumbered.find({&numbers, number});
+        if (unread == m_unreadNumbered.end())
+            return -1;
+        const Json& object = *unread->second;
+        m_unreadNumbered.erase(unread);
+        return ReadObject(object, numbers, expected);
+    }
+
+    // The numbered objects inside an object that is not read, kept for what refers to them: the
+    // other file's copy of a record the root shares may be where the document first writes it.
+    void KeepNumbersWithin(const Json& value, const NumberScope& numbers)
+    {
+        for (const Json& inner : value) {
+            if (!inner.is_structured() || inner.contains(entityjson::kSelfContained))
+                continue;
+            if (inner.is_object() && !inner.contains(entityjson::kRef))
+                if (const auto number = inner.find(entityjson::kId); number != inner.end() && IsInteger(*number))
+                    m_unreadNumbered.emplace(std::make_pair(&numbers, number->get<qint64>()), &inner);
+            KeepNumbersWithin(inner, numbers);
+        }
     }
 
     void Number(NumberScope& scope, const Json& value, int index)
@@ -434,6 +465,8 @@ private:
     // The root's node once it is read; the next object read is the root while m_readingRoot.
     int m_rootIndex = -1;
     bool m_readingRoot = false;
+    // Numbered objects inside objects read as the root, by scope and number, until referred to.
+    std::map<std::pair<const NumberScope*, qint64>, const Json*> m_unreadNumbered;
     std::deque<Node> m_nodes;
     std::vector<int> m_completed;
     std::unordered_map<const ClassInfo*, std::unordered_map<std::string, const MemberInfo*>> m_members;

@@ -184,3 +184,39 @@ TEST_F(CaseFileJson, MergesIntoTheOlderVersionOfTheSameFile)
     EXPECT_EQ(older.file->_Program(), older.program);
     EXPECT_EQ(older.program->Title(), MakeCaseFile(1).program->Title());
 }
+
+// A file read alone of its kind: another file the service wrote whole inside the client record
+// makes no object, yet what the root refers to by a number first given inside that file (the
+// building record both files share, written there before the root's own member) is the root's,
+// in both orders of the two members.
+TEST_F(CaseFileJson, AFileReadAloneKeepsWhatItSharesWithAnotherFileWrittenInsideIt)
+{
+    const auto uuid = [](int n) { return IdOf(n).toString(QUuid::WithBraces).toUpper().toStdString(); };
+    const std::string building = R"({"$typename":"IBF_BuildingInfo","$id":30,"ID":")" + uuid(30)
+                                 + R"(","FacilityLabel":"Main building"})";
+    const std::string other = R"({"$typename":"IBF_File","$id":20,"ID":")" + uuid(20)
+                              + R"(","FileID":"2002","BuildingInfo":)" + building + "}";
+    const std::string client = R"({"$typename":"IBF_ClientInfo","$id":3,"ID":")" + uuid(3)
+                               + R"(","Company":"Harbor Bakery","File":)";
+    const std::string head = R"({"$typename":"IBF_File","$selfcontained":true,"$id":1,"ID":")" + uuid(1)
+                             + R"(","FileID":"1001",)";
+    const std::string documents[] = {
+        head + R"("ClientInfo":)" + client + other + R"(},"BuildingInfo":{"$ref":30}})",
+        head + R"("BuildingInfo":)" + building + R"(,"ClientInfo":)" + client + R"({"$ref":1}}})",
+    };
+    for (const std::string& text : documents) {
+        LocalStore empty;
+        TCorvaneJsonDeserializer reader;
+        reader.OnFindObject = empty.Finder();
+        reader.RootAloneOfItsClass = true;
+        const auto read = std::dynamic_pointer_cast<TIBF_File>(reader.FromJson(text));
+        ASSERT_TRUE(read) << text;
+        EXPECT_EQ(read->FileID(), "1001");
+        ASSERT_TRUE(read->ClientInfo()) << text;
+        EXPECT_EQ(read->ClientInfo()->Company(), "Harbor Bakery");
+        EXPECT_EQ(read->ClientInfo()->_File(), read);
+        ASSERT_TRUE(read->BuildingInfo()) << text;
+        EXPECT_EQ(read->BuildingInfo()->FacilityLabel(), "Main building");
+        EXPECT_EQ(empty.objects.count({TIBF_File::StaticClassInfo().name, QString::fromStdString(uuid(20))}), 0u);
+    }
+}

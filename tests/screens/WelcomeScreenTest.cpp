@@ -368,6 +368,27 @@ TEST_F(TwoUsers, AnotherUsersSignInWithTheFirstUsersWorkUnsentTakesNothingAndThe
     EXPECT_TRUE(RecordsOwed().empty());
 }
 
+// Another name whose sign-in the service does not accept (a wrong password, or no answer at all)
+// proves nobody: the attempt fails on Welcome instead of opening Home on the first user's files, and
+// the store keeps the first user's name and password.
+TEST_F(TwoUsers, AnotherNameTheServiceDoesNotAcceptReachesNoneOfTheFirstUsersFiles)
+{
+    LeaveTheFirstUsersWorkUnsent();
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "password refused" : "no answer");
+        if (!answered)
+            service.Fail("Tokens/Token", "close", 5);
+        SignInOnWelcome(QStringLiteral("second-tech"), answered ? QStringLiteral("wrong-pass") : QStringLiteral("second-pass"));
+        service.ClearFaults();
+        EXPECT_EQ(Navigation().CurrentView(), TViewEnum::Welcome);
+        EXPECT_EQ(welcome->textFinalizeAccountTitle->text(), "Account setup failed");
+        const auto kept = Settings();
+        EXPECT_EQ(kept->Username(), StandIn::User());
+        EXPECT_EQ(kept->Password(), "changed-on-the-service");
+        EXPECT_EQ(Files().size(), 2u);
+    }
+}
+
 // With nothing of the first user's unsent, another user's sign-in clears the device as service mode
 // does and runs that user's first synchronisation: the first user's files, name and External User
 // ID are gone, the user record is downloaded for the new user, and every request after the sign-in

@@ -262,9 +262,16 @@ void TControllerWelcome::FirstSyncDone(TRVXSyncThread& job)
         KeepForDeviceUser(job.failure);
         return;
     }
-    storedBefore.reset();
     const auto& settings = run.settings;
-    TFOSyncState* state = settings ? settings->SyncState().get() : nullptr;
+    // A sign-in the service has not accepted proves nobody: a name other than that of the user the
+    // store belongs to reaches none of the store's files, and the store stays that user's.
+    const bool unprovenOtherName = !job.isConnected && storedBefore && settings
+                                   && !settings->UserID().GetValueOrDefault().isEmpty()
+                                   && storedBefore->username.trimmed().compare(runUserName.trimmed(), Qt::CaseInsensitive) != 0;
+    if (unprovenOtherName)
+        RestoreStoredEntries();
+    storedBefore.reset();
+    TFOSyncState* state = settings && !unprovenOtherName ? settings->SyncState().get() : nullptr;
     if (state && EssentialDownloadsDone(*state) && !state->IsFirstSyncDone()) {
         state->SetIsFirstSyncDone(true);
         SaveSettingsRow(settings);
@@ -294,16 +301,21 @@ void TControllerWelcome::ClearForNewUser()
     QTimer::singleShot(0, this, [this] { RunGuarded([this] { StartFirstSync(); }); });
 }
 
+void TControllerWelcome::RestoreStoredEntries()
+{
+    if (!storedBefore)
+        return;
+    const auto settings = CurrentSettings();
+    settings->SetUsername(storedBefore->username);
+    settings->SetPassword(storedBefore->password);
+    settings->SetPortalURL(storedBefore->serviceURL);
+    SaveSettingsRow(settings);
+    storedBefore.reset();
+}
+
 void TControllerWelcome::KeepForDeviceUser(const TSyncCause& cause)
 {
-    if (storedBefore) {
-        const auto settings = CurrentSettings();
-        settings->SetUsername(storedBefore->username);
-        settings->SetPassword(storedBefore->password);
-        settings->SetPortalURL(storedBefore->serviceURL);
-        SaveSettingsRow(settings);
-        storedBefore.reset();
-    }
+    RestoreStoredEntries();
     entries.password.clear();
     emit EntriesReplaced();
     headerUserName.clear();

@@ -98,6 +98,8 @@ private:
     // The service signed in another user while the device's user has work unsent: the store keeps
     // its user and credentials as they were, the typed password goes, and the screen says why.
     void KeepForDeviceUser(const TSyncCause& cause);
+    // The store gets back the user name, password and address it held before this attempt.
+    void RestoreStoredEntries();
     void OnStageStart(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
                       bool isSuccess) override;
     void OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,

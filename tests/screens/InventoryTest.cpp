@@ -574,24 +574,33 @@ TEST_F(InventoryScreen, InstallMarkingByHistoryShowsPercentagesAndHidesWhatIsDon
 
 // A lamp replaced in one room and not in the others stands in two rows; each row shows what is
 // finished of its own copies (installed and failed alike) and hides when they all are, whichever
-// room holds the replacement.
+// room holds the replacement. Copies all removed leave no row that reads 0 % or stays: what stands
+// of the item reads finished and hides with the finished ones.
 TEST_F(InventoryScreen, EachRowOfAnItemShowsAndHidesByItsOwnCopiesInstalled)
 {
     using S = JSONModel_AreaItemHistoryItemState;
     const struct {
         const char* name;
         int replacedRoom;
+        bool replacedCopiesRemoved;
         QStringList rows;  // each Lamp row: its count and its line, the replaced copies' row first
-        QString left;      // the row that stays with the finished ones hidden
+        QStringList left;  // the rows that stay with the finished ones hidden
     } cases[] = {
         {"replaced in room 1",
          1,
+         false,
          {"6: Recommended item (100.00% installed)", "5: Recommended item (60.00% installed)"},
-         "5: Recommended item (60.00% installed)"},
+         {"5: Recommended item (60.00% installed)"}},
         {"replaced in room 3",
          3,
+         false,
          {"3: Recommended item (100.00% installed)", "8: Recommended item (75.00% installed)"},
-         "8: Recommended item (75.00% installed)"},
+         {"8: Recommended item (75.00% installed)"}},
+        {"replaced in room 2, whose lamps were then removed",
+         2,
+         true,
+         {"9: Recommended item (100.00% installed)"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -613,6 +622,13 @@ TEST_F(InventoryScreen, EachRowOfAnItemShowsAndHidesByItsOwnCopiesInstalled)
             engine.AppendAreaTargetCount(led, measure, CompareIDText(*rooms[c.replacedRoom - 1]), c.replacedRoom == 1 ? 3 : 1);
             engine.UpdateFile();
         }
+        // The replaced copies removed after the replacement was made.
+        if (c.replacedCopiesRemoved)
+            for (const auto& lamp : rooms[c.replacedRoom - 1]->AreaItems().ToVector()) {
+                auto history = JSONModel_AreaItemHistoryItems::FromString(lamp->History().GetValueOrDefault());
+                history->itemState = JSONModel_AreaItemObjectState::iosDeleted;
+                lamp->SetHistory(history->ToString());
+            }
         App().SaveAnchor();
         Enter();
         const auto lampRows = [&] {
@@ -626,7 +642,7 @@ TEST_F(InventoryScreen, EachRowOfAnItemShowsAndHidesByItsOwnCopiesInstalled)
 
         QTest::mouseClick(screen->SearchHeader1->chbAdditional, Qt::LeftButton);
         ASSERT_TRUE(screen->SearchHeader1->chbAdditional->isChecked());
-        EXPECT_EQ(lampRows(), QStringList{c.left});
+        EXPECT_EQ(lampRows(), c.left);
         QTest::mouseClick(screen->SearchHeader1->chbAdditional, Qt::LeftButton);
         Leave();
     }

@@ -364,7 +364,10 @@ TEST_F(TwoUsers, AnotherUsersSignInWithTheFirstUsersWorkUnsentTakesNothingAndThe
         if (activity == TRVXFileActivities::kUpload)
             uploadRecords.insert(file);
     }
-    EXPECT_EQ(uploadRecords, owedForFirst);
+    // The records he owed, and one of its own for the upload the service took now.
+    auto expectedRecords = owedForFirst;
+    expectedRecords.insert(TRVXFiles::LocalFileID(*changed).toStdString());
+    EXPECT_EQ(uploadRecords, expectedRecords);
     EXPECT_TRUE(RecordsOwed().empty());
 }
 

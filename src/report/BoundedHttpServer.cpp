@@ -214,6 +214,8 @@ public:
         if (chunks)
             chunks.emplace(maxBody);
     }
+    // A chunked body's framing broke: where the request ends cannot be told.
+    bool FramingBroken() const { return chunks && !chunks->Sound() && !chunks->TooLong(); }
     // The chunks announced more than their limit: what they announced, none when they did not.
     std::optional<std::uint64_t> ChunksPastLimit() const
     {
@@ -470,17 +472,20 @@ struct TBoundedHttpServer::TConnection {
     // Connection options and the number of requests served), and it came in HTTP/1.0.
     bool keepAlive = false;
     bool http10 = false;
-    // The bytes granted to the present request's body, until it is served.
-    TBodyBudget::TGrant body;
+    // The room the present request's body holds, until it is served.
+    TBodyBudget::TRoom body;
+    // The request's framing broke: what follows has no end to wait for.
+    bool unframed = false;
     // Notified when this connection, waiting for a place, may find one.
     std::condition_variable turn{};
 };
 
 thread_local TBoundedHttpServer::TConnection* TBoundedHttpServer::current = nullptr;
 
-TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::uint64_t heldBodies, THeadCheck headCheck,
-                                       TRequestHandler handler)
-    : limits(limits), headCheck(std::move(headCheck)), handler(std::move(handler)), bodies(heldBodies)
+TBoundedHttpServer::TBoundedHttpServer(TConnectionLimits limits, std::uint64_t heldBodies, std::uint64_t bodyShare,
+                                       THeadCheck headCheck, TRequestHandler handler)
+    : limits(limits), headCheck(std::move(headCheck)), handler(std::move(handler)),
+      bodies(heldBodies, bodyShare, limits.maxConnections)
 {
     new_task_queue = [this] {
         return new TThreadPerConnection(
@@ -710,8 +715,16 @@ bool TBoundedHttpServer::process_and_close_socket(socket_t sock)
     case TAdmission::Stopping:
         break;
     }
-    if (connection.closeAfterAnswer && EnterPhase(connection, TPhase::Draining))
-        DrainUnread(sock, limits.drainAfterRefusal);
+    if (connection.closeAfterAnswer && EnterPhase(connection, TPhase::Draining)) {
+        // A client whose framing broke may send without end: each byte more would cost as much as
+        // those before the break. Only what has arrived is dropped, after the answer's end.
+        if (connection.unframed) {
+            ::shutdown(sock, SHUT_WR);
+            DropArrived(sock);
+        } else {
+            DrainUnread(sock, limits.drainAfterRefusal);
+        }
+    }
     Leave(connection);
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
@@ -795,21 +808,10 @@ std::optional<std::uint64_t> TBoundedHttpServer::AllowedBody(const httplib::Requ
         CloseAfter();
         return std::nullopt;
     }
-    // Asked once per request: before a "100 Continue", or else when the body is handed over.
-    if (current->body.Bytes() > 0)
-        return allowed;
-    // Chunks may come to the route's limit.
-    const std::uint64_t holds = head.has_header("Transfer-Encoding") ? *allowed : length;
-    std::optional<TBodyBudget::TGrant> granted = bodies.Take(holds, Clock::now() + limits.placeWait);
-    if (!granted) {
-        // The bodies held leave no room for this one: refused as a connection that finds no place
-        // is, its body unread.
-        response.status = 503;
-        response.set_header("Retry-After", kRetryAfterSeconds);
-        CloseAfter();
-        return std::nullopt;
-    }
-    current->body = std::move(*granted);
+    // Asked once per request: before a "100 Continue", or else when the body is handed over. Chunks
+    // may come to the route's limit.
+    if (!current->body.Opened())
+        current->body = bodies.Open(head.has_header("Transfer-Encoding") ? *allowed : length);
     return allowed;
 }
 
@@ -838,19 +840,33 @@ void TBoundedHttpServer::Serve(const httplib::Request& head, httplib::Response& 
         return;
     TConnection& connection = *current;
     // Free again once the handler is done with the body, before its answer is written.
-    const TBodyBudget::TGrant granted = std::move(connection.body);
+    TBodyBudget::TRoom room = std::move(connection.body);
     std::string text;
     if (body) {
-        // As much as was granted (a length announced, or the route's limit for chunks, which are held
-        // to it as their sizes arrive), so that the text never moves: a growing text would hold up to
-        // twice its bytes.
-        text.reserve(granted.Bytes());
+        // As much as the body may come to (a length announced, or the route's limit for chunks, which
+        // are held to it as their sizes arrive), so that the text never moves: a growing text would
+        // hold up to twice its bytes. Pages not yet written take no memory; room is held for the
+        // bytes read.
+        const bool chunked = head.has_header("Transfer-Encoding");
+        text.reserve(chunked ? *maxBody : head.get_header_value<std::uint64_t>("Content-Length"));
         connection.stream.LimitChunks(*maxBody);
+        bool roomFound = true;
         const bool whole = (*body)([&](const char* data, std::size_t length) {
-            text.append(data, length);
-            return true;
+            roomFound = room.Grow(length, Clock::now() + limits.placeWait);
+            if (roomFound)
+                text.append(data, length);
+            return roomFound;
         });
+        if (!roomFound) {
+            // The bodies held leave no room for the rest of this one: refused as a connection that
+            // finds no place is.
+            response.status = 503;
+            response.set_header("Retry-After", kRetryAfterSeconds);
+            CloseAfter();
+            return;
+        }
         if (!whole) {
+            connection.unframed = connection.stream.FramingBroken();
             if (const auto announced = connection.stream.ChunksPastLimit()) {
                 // Answered as a body announced that long from the head would be.
                 if (headCheck(head, *announced, response))
@@ -862,6 +878,7 @@ void TBoundedHttpServer::Serve(const httplib::Request& head, httplib::Response& 
             CloseAfter();
             return;
         }
+        room.Complete();
     } else {
         text = head.body;
     }

@@ -15,10 +15,13 @@
 // or its body short) and none where no request began (empty lines are none), and a stop that
 // does not wait for slow clients. A body is read once, into the text handed to the handler; no byte
 // of it is ever read as a request. The bodies of all connections together hold no more than a
-// bound: a body is read only once its bytes fit (a length announced, or its route's limit for
-// chunks), and one that does not fit within the wait for a place is answered 503 as a connection
-// that finds none is; its bytes are free again before its answer is written. An answer after which the connection closes says so, gives its
-// body a length and offers no Keep-Alive.
+// bound (BodyBudget.h): a body holds room for the bytes it has read, each connection's first
+// bytes of a body never wait for room, and a larger body waits only for the bytes other bodies
+// have read; one that finds no room within the wait for a place is answered 503 as a connection
+// that finds none is, and its bytes are free again before its answer is written. After a break in
+// a chunked body's framing (a size line past its bound among them) the connection closes on what
+// has arrived, however much more the client sends. An answer after which the connection closes
+// says so, gives its body a length and offers no Keep-Alive.
 #pragma once
 
 #include "report/BodyBudget.h"
@@ -53,8 +56,10 @@ public:
         const char* why = "";
     };
 
-    // `heldBodies`: the most the bodies of all connections may hold at once.
-    TBoundedHttpServer(TConnectionLimits limits, std::uint64_t heldBodies, THeadCheck headCheck, TRequestHandler handler);
+    // `heldBodies`: the most the bodies of all connections may hold at once; `bodyShare`: of it, the
+    // room kept for the first bytes of a body on each connection, whatever the others hold.
+    TBoundedHttpServer(TConnectionLimits limits, std::uint64_t heldBodies, std::uint64_t bodyShare, THeadCheck headCheck,
+                       TRequestHandler handler);
 
     // Opens the port; false when it cannot be opened. A burst of connections waits in the port's
     // queue for the listening thread rather than retrying its connects seconds later.
@@ -92,8 +97,8 @@ private:
     // A connection whose first request never began is told so: its time ran out or it was cut.
     bool OwesNoRequestAnswer(const TConnection& connection);
     bool ServeRequests(TConnection& connection);
-    // The most the request's body may hold, or nothing when it is refused from its head or finds
-    // no room beside the bodies held. Its bytes are granted to the connection until Serve ends.
+    // The most the request's body may hold, or nothing when it is refused from its head. The
+    // connection holds room for its body from then until Serve ends.
     std::optional<std::uint64_t> AllowedBody(const httplib::Request& head, httplib::Response& response);
     bool RefusedAsUnclear(TUnclearEnd unclear, httplib::Response& response);
     // The connection closes after this answer: what follows on it is not read as a request.

@@ -94,7 +94,8 @@ void TReportRESTServer::StartServer()
         return;
     const TRouterOptions& options = router.Options();
     auto next = std::make_unique<TBoundedHttpServer>(
-        options.connections, options.HeldBodiesBound(),
+        // Each connection's first bytes of a body: a data body at its limit.
+        options.connections, options.HeldBodiesBound(), options.maxDataBody,
         [this](const httplib::Request& head, std::uint64_t bodyLength, httplib::Response& out) -> std::optional<std::uint64_t> {
             TRouteRequest request = FromHttp(head, {});
             auto verdict = router.JudgeBeforeBody(request, bodyLength, head.has_header("Transfer-Encoding"));

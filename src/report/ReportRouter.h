@@ -100,8 +100,10 @@ struct TRouterOptions {
     TConnectionLimits connections;
 
     // The most the bodies of all connections hold at once: a document at its limit beside a data
-    // body at its limit on every other connection, so that a page that posts one document at a
-    // time never waits for room; a second document at once waits until the first is done.
+    // body at its limit on every other connection. A body holds room only for the bytes it has
+    // read, and a data body's never wait, so a page that posts one document at a time never waits
+    // for room, whatever heads or bodies other clients have begun; a second document waits only
+    // for the bytes the first has read, until the first is done.
     std::uint64_t HeldBodiesBound() const
     {
         const std::uint64_t others = std::max<std::size_t>(connections.maxConnections, 1) - 1;

@@ -273,6 +273,12 @@ std::size_t TChunkFraming::Run(const char* bytes, std::size_t length, std::strin
     std::size_t i = 0;
     for (; i < length && state != TState::Broken && state != TState::TooLong && state != TState::Ended; ++i) {
         const char c = bytes[i];
+        // Each size line, its digits, extension and line end together, as a head's field line: a
+        // line without end would otherwise be taken for as long as it comes.
+        if (state <= TState::SizeLF && ++sizeLine > TRequestHeadReader::kMaxFieldLine) {
+            state = TState::Broken;
+            break;
+        }
         if (state >= TState::TrailerStart && state <= TState::LastLF) {
             // Each trailer line, its line end included, and all of them together, as a head's.
             ++trailerLine;
@@ -330,6 +336,7 @@ std::size_t TChunkFraming::Run(const char* bytes, std::size_t length, std::strin
         case TState::DataLF:
             state = c == '\n' ? TState::Size : TState::Broken;
             digits = 0;
+            sizeLine = 0;
             break;
         case TState::TrailerStart:
             // The empty line that ends the body, or a field's name: a line that begins with white

@@ -80,9 +80,10 @@ private:
 };
 
 // Follows a chunked body byte by byte as it arrives: each chunk's size in hex digits alone (an
-// extension after ";" allowed), its data of exactly that size, then CRLF; the last chunk (size 0),
-// trailer fields held to the rules and limits of the head's field lines (each line at most
-// kMaxFieldLine, all of them at most kMaxHead) and dropped, and the CRLF that ends the body. The
+// extension after ";" allowed), each size line at most kMaxFieldLine, its data of exactly that
+// size, then CRLF; the last chunk (size 0), trailer fields held to the rules and limits of the
+// head's field lines (each line at most kMaxFieldLine, all of them at most kMaxHead) and dropped,
+// and the CRLF that ends the body. The
 // chunks' sizes together may announce no more than the body's limit: a size that passes it is
 // refused at its digit that does, before a byte of its data.
 class TChunkFraming {
@@ -111,6 +112,7 @@ private:
     const std::uint64_t maxBody;
     TState state = TState::Size;
     std::size_t digits = 0;
+    std::size_t sizeLine = 0;     // bytes of the present size line so far
     std::uint64_t left = 0;
     std::uint64_t announced = 0;  // by the sizes of the chunks before the present one
     std::size_t trailerLine = 0;  // bytes of the present trailer line so far

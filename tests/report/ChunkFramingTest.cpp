@@ -134,3 +134,35 @@ TEST(ChunkFramingTest, HoldsTrailerLinesToTheHeadsLimits)
         EXPECT_EQ(framing.Ended(), c.sound) << c.bytes.size();
     }
 }
+
+TEST(ChunkFramingTest, HoldsEachSizeLineDigitsAndExtensionTogetherToAFieldLinesLimit)
+{
+    // A line of exactly the limit, its line end included, and one byte more; each chunk's line on
+    // its own, the last chunk's too.
+    const std::size_t line = TRequestHeadReader::kMaxFieldLine;
+    const auto zeros = [](std::size_t size) { return std::string(size - 3, '0') + "1\r\n"; };
+    const auto extended = [](std::size_t size) { return "1;" + std::string(size - 4, 'x') + "\r\n"; };
+    struct Case {
+        std::string bytes;
+        bool sound;
+    };
+    const Case cases[] = {
+        {zeros(line) + "a", true},
+        {zeros(line + 1), false},
+        {extended(line) + "a", true},
+        {extended(line + 1), false},
+        {"1" + std::string(line, ' '), false},
+        {extended(line) + "a\r\n" + extended(line) + "a\r\n" + std::string(line - 4, '0') + "\r\n\r\n", true},
+        {"1\r\na\r\n" + std::string(line - 1, '0') + "\r\n\r\n", false},
+    };
+    for (const Case& c : cases) {
+        TChunkFraming framing;
+        EXPECT_EQ(framing.Take(c.bytes.data(), c.bytes.size()), c.sound) << c.bytes.substr(0, 40) << " " << c.bytes.size();
+    }
+    // Without a line end the line is refused at the byte past the limit, however much follows.
+    const std::string flood(4 * line, '0');
+    TChunkFraming framing;
+    std::string data;
+    EXPECT_EQ(framing.Decode(flood.data(), flood.size(), data), line);
+    EXPECT_FALSE(framing.Sound());
+}

@@ -953,6 +953,169 @@ TEST_F(ReportServiceTest, AChunkedBodyPastItsRoutesLimitIsRefusedWhileItArrives)
     ExpectAFreshRequestAnsweredAtOnce("a chunked body past its limit");
 }
 
+TEST_F(ReportServiceTest, AChunkSizeLineThatNeverEndsIsRefused400AtItsBoundAndClosed)
+{
+    // The request's time outlasts the wait for the answer below: only the line's bound answers.
+    RestartWith([](TRouterOptions& options) { options.connections.requestRead = std::chrono::seconds(40); });
+    const std::string head = "PUT /report/additionalCostItems HTTP/1.1\r\n" + HostLine() +
+                             "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    struct Case {
+        std::string start;  // sent once after the head
+        char flood;         // then sent without end
+    };
+    const Case cases[] = {
+        {"", '0'},
+        {"1;", 'x'},
+        {"1\r\n{\r\n2", ' '},
+    };
+    for (const Case& c : cases) {
+        const std::string context = c.start + c.flood;
+        {
+            // A few connections at once, each sending as fast as the service takes it.
+            std::vector<std::unique_ptr<TRawClient>> clients;
+            std::vector<std::jthread> senders;
+            for (int i = 0; i < 3; ++i) {
+                clients.push_back(std::make_unique<TRawClient>(Port()));
+                ASSERT_TRUE(clients.back()->Send(head + c.start)) << context;
+                senders.emplace_back([&c, client = clients.back().get()](std::stop_token stop) {
+                    const std::string piece(64 * 1024, c.flood);
+                    while (!stop.stop_requested() && client->Send(piece)) {
+                    }
+                });
+            }
+            for (auto& client : clients) {
+                const std::string answer = client->ReadAnswerHead(std::chrono::seconds(20));
+                EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 400") << context << "\n" << answer;
+                EXPECT_NE(answer.find("\r\nConnection: close"), std::string::npos) << context << "\n" << answer;
+                EXPECT_TRUE(WaitFor([&] { return client->ClosedByServer(); }, 20000)) << context;
+            }
+        }
+        ExpectAFreshRequestAnsweredAtOnce(context);
+    }
+}
+
+TEST_F(ReportServiceTest, HeadsThatSendNoBodyKeepNeitherADocumentNorACostLineOut)
+{
+    // Four places: the bodies together may hold one document at its limit (64 KiB) and a data body
+    // at its own (4 KiB) on each other place, not two documents.
+    PublishModel();
+    RestartWith([](TRouterOptions& options) {
+        options.connections.maxConnections = 4;
+        options.connections.placeWait = std::chrono::seconds(3);
+    });
+    int handedOver = 0;
+    App().OnSignableDocumentReceived = [&](TFOApplication&) { ++handedOver; };
+    const std::string json = "Content-Type: application/json\r\n";
+    const std::string postDocument = "POST /photos/pdf HTTP/1.1\r\n" + HostLine() + json;
+    const std::string emptyDocument = R"({"identifier":"Offer","pages":[""]})";
+    const std::string document = R"({"identifier":"Offer","pages":[")" + std::string(64 * 1024 - emptyDocument.size(), 'P') + "\"]}";
+    const std::string line = R"({"title":"Permit","cost":250})";
+    // Each head asks to be told that its body may come, and is told so before the next request.
+    const std::string chunkedHead = postDocument + "Transfer-Encoding: chunked\r\nExpect: 100-continue\r\n\r\n";
+    const std::string lengthHead = postDocument + "Content-Length: " + std::to_string(document.size()) +
+                                   "\r\nExpect: 100-continue\r\n\r\n";
+    const std::string postWhole = postDocument + "Content-Length: " + std::to_string(document.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + document;
+    const std::string putLine = "PUT /report/additionalCostItems HTTP/1.1\r\n" + HostLine() + json + "Content-Length: " +
+                                std::to_string(line.size()) + "\r\nConnection: close\r\n\r\n" + line;
+    struct Case {
+        std::vector<std::string> stalled;  // heads of document bodies that never come
+        std::string request;
+    };
+    const Case cases[] = {
+        {{chunkedHead}, postWhole},
+        {{lengthHead}, postWhole},
+        {{chunkedHead, chunkedHead}, postWhole},
+        {{chunkedHead, lengthHead}, putLine},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string context = "case " + std::to_string(i);
+        const int handedOverBefore = handedOver;
+        {
+            std::vector<std::unique_ptr<TRawClient>> stalled;
+            for (const std::string& head : c.stalled) {
+                stalled.push_back(std::make_unique<TRawClient>(Port()));
+                ASSERT_TRUE(stalled.back()->Send(head)) << context;
+                ASSERT_EQ(stalled.back()->ReadAnswerHead(std::chrono::seconds(30)).substr(0, 12), "HTTP/1.1 100") << context;
+            }
+            TRawClient client(Port());
+            ASSERT_TRUE(client.Send(c.request)) << context;
+            std::string answer;
+            ASSERT_TRUE(WaitFor([&] { return !(answer = client.ReadAnswerHead(std::chrono::milliseconds(10))).empty(); }))
+                << context;
+            EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << context << "\n" << answer;
+            // The heads that never sent their bodies are still waiting for them.
+            for (const auto& head : stalled)
+                EXPECT_FALSE(head->ClosedByServer()) << context;
+        }
+        EXPECT_EQ(handedOver - handedOverBefore, c.request == postWhole ? 1 : 0) << context;
+        ExpectAFreshRequestAnsweredAtOnce(context);
+    }
+    EXPECT_EQ(engine.GetProposal(proposal)->additionalCosts.size(), 1u);
+}
+
+TEST_F(ReportServiceTest, DataBodiesPassDocumentsWaitingForRoomAndEveryDocumentIsThenStoredWhole)
+{
+    // Six places: the bodies together may hold one document at its limit (64 KiB) and a data body at
+    // its own (4 KiB) on each other place.
+    PublishModel();
+    RestartWith([](TRouterOptions& options) {
+        options.connections.maxConnections = 6;
+        options.connections.placeWait = std::chrono::seconds(20);
+    });
+    std::vector<TSignableDocument> handedOver;
+    App().OnSignableDocumentReceived = [&](TFOApplication& sender) {
+        handedOver.push_back(*jsonmodel::FromJson<TSignableDocument>(sender.currentSignableDocument));
+    };
+    const std::string json = "Content-Type: application/json\r\n";
+    const std::string emptyDocument = R"({"identifier":"A","pages":[""]})";
+    const std::string page(64 * 1024 - emptyDocument.size(), 'P');
+    auto documentRequest = [&](const std::string& identifier) {
+        const std::string body = R"({"identifier":")" + identifier + R"(","pages":[")" + page + "\"]}";
+        return "POST /photos/pdf HTTP/1.1\r\n" + HostLine() + json + "Content-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+    };
+    auto answerWhileUIRuns = [](TRawClient& client) {
+        std::string head;
+        EXPECT_TRUE(WaitFor([&] { return !(head = client.ReadAnswerHead(std::chrono::milliseconds(10))).empty(); }));
+        return head.substr(0, 12);
+    };
+    // A sends all of its document but the last 4 KiB, once told that it may, and waits; B's
+    // document, sent whole, finds no room beside what A holds until A is done.
+    const std::string a = documentRequest("A");
+    const std::string b = documentRequest("B");
+    const std::size_t aHead = a.find("\r\n\r\n") + 2;
+    TRawClient first(Port());
+    ASSERT_TRUE(first.Send(a.substr(0, aHead) + "Expect: 100-continue\r\n"));
+    ASSERT_TRUE(first.Send(a.substr(aHead, 2)));
+    ASSERT_EQ(first.ReadAnswerHead(std::chrono::seconds(30)).substr(0, 12), "HTTP/1.1 100");
+    ASSERT_TRUE(first.Send(a.substr(aHead + 2, a.size() - 4096 - aHead - 2)));
+    TRawClient second(Port());
+    ASSERT_TRUE(second.Send(b));
+    // A burst of cost lines meanwhile, each within its route's limit: none waits behind B.
+    std::vector<std::unique_ptr<TRawClient>> lines;
+    for (const std::string title : {"Permit", "Crane", "Disposal"}) {
+        std::string body = R"({"title":")" + title + R"(","cost":250})";
+        body.resize(4000, ' ');
+        lines.push_back(std::make_unique<TRawClient>(Port()));
+        ASSERT_TRUE(lines.back()->Send("PUT /report/additionalCostItems HTTP/1.1\r\n" + HostLine() + json +
+                                       "Content-Length: 4000\r\nConnection: close\r\n\r\n" + body));
+    }
+    for (const auto& line : lines)
+        EXPECT_EQ(answerWhileUIRuns(*line), "HTTP/1.1 200");
+    EXPECT_EQ(engine.GetProposal(proposal)->additionalCosts.size(), lines.size());
+    // Once A's last bytes come, both documents are stored, each whole.
+    ASSERT_TRUE(first.Send(a.substr(a.size() - 4096)));
+    ASSERT_TRUE(WaitFor([&] { return first.ClosedByServer(); }));
+    EXPECT_EQ(StatusesUntilClosed(first), (std::vector<std::string>{"HTTP/1.1 100", "HTTP/1.1 200"}));
+    EXPECT_EQ(answerWhileUIRuns(second), "HTTP/1.1 200");
+    ASSERT_EQ(handedOver.size(), 2u);
+    for (const TSignableDocument& document : handedOver)
+        EXPECT_EQ(document.pages, std::vector<QString>{QString::fromStdString(page)}) << document.name.toStdString();
+    ExpectAFreshRequestAnsweredAtOnce("documents and data bodies at once");
+}
+
 TEST_F(ReportServiceTest, DocumentsPastTheBoundForBodiesWaitOrAreRefused503AndNothingIsHalfStored)
 {
     // Two places: the bodies of all connections together may hold one document at its route's

@@ -31,6 +31,30 @@
 // 8, all answered 200; the service that let the HTTP library read each chunk's size line a byte
 // at a time, each byte a wait and a read of the socket, took 26 s for one (4.2 us a wire byte) and
 // 135 s for 8 at once, none answered 200 but 408 when their time ran out.
+//
+// FloodChunkSizeLine/<extension>/<clients>: chunked PUTs whose first size line never ends, a run of
+// "0" digits from 1 client for 5 s or an extension from 16 clients for 10 s; the service's CPU time
+// (the process's less the clients' threads'), when the last answer came and what the clients got
+// to send. Measured in the Release build on a loaded machine: 400 after 13 ms and 230 ms, 5.8 ms
+// and 0.19 s of the service's CPU, 4.3 MiB and 150 MiB sent (what the sockets' buffers took);
+// the service that took a size line for as long as it came answered 408 when the request's 30 s
+// ran out, after 1.3 GiB (3.4 s of its CPU) and 4.0 GiB (9.8 s).
+//
+// PostBesideStalledHeads/<cost line>/<heads>: chunked document heads that send nothing more, then
+// a document of 44 MiB beside 1 of them or a cost line of 31 bytes beside 2; when the answer came.
+// Measured in the same build: the document 200 after 3.8 s (the time to read and store it on a
+// loaded machine), the cost line 200 after 64 ms; the service that gave each head its route's
+// whole limit before a byte came answered the document 503 after the place wait (5.5 s) and the
+// cost line 200 only after 5.0 s, when the second head gave up its wait.
+//
+// PostDocumentsAndDataBodies/<documents>/<data bodies>: documents of 44 MiB sent whole, then
+// cost lines of 1 MiB while they are read, by 1 and 1 and by 4 and 28 clients at once; the
+// statuses and the answer times. Measured in the same build: every one 200, the cost lines after
+// 0.29 s and after 1.9 s (median, 2.1 s at most: they wait for the UI thread that stores the
+// documents, not for room), the documents by 14.5 s; the service that queued a cost line behind a
+// document waiting for room answered 2 of the 4 documents and 2 of the 28 cost lines 503, all by
+// 9.3 s. With 16 documents at once (PostPdfsAtOnce/16) the peak is 124 MiB, 7 stored and 9 answered
+// 503 after the place wait (before: 109 MiB, 2 stored and 14 answered 503).
 #include "NoWindow.h"
 #include "SignedInAnchor.h"
 #include "../tests/support/FreePort.h"
@@ -54,11 +78,16 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -351,7 +380,10 @@ void PostChunkedBody(benchmark::State& state)
     state.counters["status"] = std::atof(status.c_str());
 }
 
-void PutTinyChunks(benchmark::State& state)
+// A signed-in file open under a model with a proposal, so that cost lines are stored; runs the work
+// with the service started on a free port.
+template <class Work>
+void WithServedProposal(Work&& work)
 {
     WithApplication([&](TFOApplication& application) {
         auto anchor = SignedInAnchor(application);
@@ -369,11 +401,54 @@ void PutTinyChunks(benchmark::State& state)
         auto model = std::make_shared<TRESTServiceModel>();
         model->measureEngine = &engine;
         application.SetCurrentRESTData(model);
-
         TRouterOptions options;
         options.port = FreePort();
         TReportRESTServer server(options);
         server.StartServer();
+        work(options);
+        server.StopServer();
+        application.SetCurrentRESTData(nullptr);
+    });
+}
+
+// A cost line's PUT with its body padded with white space to `bytes`.
+std::string CostLinePut(int port, std::size_t bytes)
+{
+    std::string body = R"({"title":"Permit","cost":1})";
+    body.resize(std::max(bytes, body.size()), ' ');
+    return "PUT /report/additionalCostItems HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// A client's answer: its status ("none" when none came) and when it came, from `start`.
+struct TTimedAnswer {
+    std::string status;
+    double ms = 0;
+};
+
+TTimedAnswer Answer(TRawClient& client, std::chrono::steady_clock::time_point start)
+{
+    const std::string status = client.ReadAnswerHead(std::chrono::seconds(120)).substr(9, 3);
+    return {status.empty() ? std::string("none") : status,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()};
+}
+
+// Runs the event loop (the hand-overs to the UI thread) until every answer is in.
+std::vector<TTimedAnswer> AnswersWhileUIRuns(std::vector<std::future<TTimedAnswer>>& answers)
+{
+    std::vector<TTimedAnswer> out;
+    for (auto& answer : answers) {
+        while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        out.push_back(answer.get());
+    }
+    return out;
+}
+
+void PutTinyChunks(benchmark::State& state)
+{
+    WithServedProposal([&](const TRouterOptions& options) {
         // A small line padded with white space to exactly the route's limit.
         const std::string start = R"({"title":"Permit",)";
         const std::string end = R"("cost":1})";
@@ -412,12 +487,159 @@ void PutTinyChunks(benchmark::State& state)
             }
             cpuMs = ProcessCpuMs() - cpuBefore;
         }
-        server.StopServer();
-        application.SetCurrentRESTData(nullptr);
         state.counters["wire_MiB"] = double(wire.size()) * clients / (1024 * 1024);
         state.counters["cpu_ms"] = cpuMs;
         state.counters["cpu_ns_per_wire_byte"] = cpuMs * 1e6 / (double(wire.size()) * clients);
         state.counters["answered_200"] = answered200;
+    });
+}
+
+// The CPU time of the process less that of the calling thread since `threadStart`: what a client
+// thread measures of itself is taken off the service's figure.
+struct TClientCpu {
+    std::atomic<double> ms{0};
+    void Add(double threadStart) { ms = ms + (ThreadCpuMs() - threadStart); }
+};
+
+void FloodChunkSizeLine(benchmark::State& state)
+{
+    TRouterOptions options;
+    options.port = FreePort();
+    TReportRESTServer server(options);
+    server.StartServer();
+    const bool extension = state.range(0) != 0;
+    const int clients = int(state.range(1));
+    const std::string head = "PUT /report/additionalCostItems HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(options.port) +
+                             "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                             (extension ? "1;" : "");
+    const std::string piece(64 * 1024, extension ? 'x' : '0');
+    // Each client sends for at most this long, then waits for its answer.
+    const auto flood = std::chrono::seconds(extension ? 10 : 5);
+    double serviceCpuMs = 0;
+    double answerMs = 0;
+    double sentMiB = 0;
+    std::map<std::string, int> statuses;
+    for (auto _ : state) {
+        statuses.clear();
+        TClientCpu clientCpu;
+        std::atomic<std::uint64_t> sent{0};
+        const double cpuBefore = ProcessCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::future<std::pair<std::string, double>>> answers;
+        for (int i = 0; i < clients; ++i) {
+            answers.push_back(std::async(std::launch::async, [&] {
+                const double threadStart = ThreadCpuMs();
+                TRawClient client(options.port);
+                client.Send(head);
+                const auto until = std::chrono::steady_clock::now() + flood;
+                std::uint64_t mine = 0;
+                while (std::chrono::steady_clock::now() < until && client.Send(piece))
+                    mine += piece.size();
+                sent += mine;
+                const std::string status = client.ReadAnswerHead(std::chrono::seconds(60)).substr(9, 3);
+                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                clientCpu.Add(threadStart);
+                return std::pair(status, ms);
+            }));
+        }
+        answerMs = 0;
+        for (auto& answer : answers) {
+            const auto [status, ms] = answer.get();
+            ++statuses[status.empty() ? std::string("none") : status];
+            answerMs = std::max(answerMs, ms);
+        }
+        serviceCpuMs = ProcessCpuMs() - cpuBefore - clientCpu.ms;
+        sentMiB = double(sent) / (1024 * 1024);
+    }
+    server.StopServer();
+    state.counters["service_cpu_ms"] = serviceCpuMs;
+    state.counters["last_answer_ms"] = answerMs;
+    state.counters["sent_MiB"] = sentMiB;
+    for (const auto& [status, count] : statuses)
+        state.counters["answered_" + status] = count;
+}
+
+void PostBesideStalledHeads(benchmark::State& state)
+{
+    WithServedProposal([&](const TRouterOptions& options) {
+        const bool document = state.range(0) == 0;
+        const int stalledHeads = int(state.range(1));
+        const std::string host = "Host: 127.0.0.1:" + std::to_string(options.port) + "\r\n";
+        const std::string stalled = "POST /report/pdf HTTP/1.1\r\n" + host +
+                                    "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const std::string pdf = PdfBody(44 * 1024 * 1024);
+        const std::string request = document ? PostHead(options.port, "/report/pdf", pdf.size()) + pdf
+                                             : CostLinePut(options.port, 31);
+        double answerMs = 0;
+        std::string status;
+        for (auto _ : state) {
+            std::vector<std::unique_ptr<TRawClient>> heads;
+            for (int i = 0; i < stalledHeads; ++i) {
+                heads.push_back(std::make_unique<TRawClient>(options.port));
+                heads.back()->Send(stalled);
+            }
+            // The heads are read before the request comes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const auto start = std::chrono::steady_clock::now();
+            std::vector<std::future<TTimedAnswer>> answers;
+            answers.push_back(std::async(std::launch::async, [&] {
+                TRawClient client(options.port);
+                client.Send(request);
+                return Answer(client, start);
+            }));
+            const auto answered = AnswersWhileUIRuns(answers);
+            status = answered[0].status;
+            answerMs = answered[0].ms;
+        }
+        state.counters["stalled_heads"] = stalledHeads;
+        state.counters["answer_ms"] = answerMs;
+        state.counters["status"] = std::atof(status.c_str());
+    });
+}
+
+void PostDocumentsAndDataBodies(benchmark::State& state)
+{
+    WithServedProposal([&](const TRouterOptions& options) {
+        const int documents = int(state.range(0));
+        const int dataBodies = int(state.range(1));
+        const std::string pdf = PdfBody(44 * 1024 * 1024);
+        const std::string postDocument = PostHead(options.port, "/report/pdf", pdf.size());
+        const std::string putLine = CostLinePut(options.port, options.maxDataBody);
+        std::vector<double> dataMs;
+        std::vector<double> documentMs;
+        std::map<std::string, int> statuses;
+        for (auto _ : state) {
+            dataMs.clear();
+            documentMs.clear();
+            statuses.clear();
+            const auto start = std::chrono::steady_clock::now();
+            std::vector<std::future<TTimedAnswer>> answers;
+            // The documents first, each sent whole, then the data bodies while they are read.
+            for (int i = 0; i < documents + dataBodies; ++i) {
+                answers.push_back(std::async(std::launch::async, [&, i] {
+                    TRawClient client(options.port);
+                    if (i < documents) {
+                        client.Send(postDocument);
+                        client.Send(pdf);
+                    } else {
+                        client.Send(putLine);
+                    }
+                    return Answer(client, start);
+                }));
+                if (i + 1 == documents)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            const auto answered = AnswersWhileUIRuns(answers);
+            for (int i = 0; i < int(answered.size()); ++i) {
+                (i < documents ? documentMs : dataMs).push_back(answered[i].ms);
+                ++statuses[(i < documents ? "document_" : "data_") + answered[i].status];
+            }
+        }
+        state.counters["data_median_ms"] = Median(dataMs);
+        state.counters["data_max_ms"] = *std::max_element(dataMs.begin(), dataMs.end());
+        state.counters["documents_max_ms"] = *std::max_element(documentMs.begin(), documentMs.end());
+        for (const auto& [status, count] : statuses)
+            state.counters[status] = count;
     });
 }
 
@@ -429,6 +651,9 @@ BENCHMARK(ServeLargePhoto)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(PostInflatingBody)->Args({0, 1})->Args({1, 1})->Args({0, 16})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(PostChunkedBody)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(PutTinyChunks)->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(FloodChunkSizeLine)->Args({0, 1})->Args({1, 16})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(PostBesideStalledHeads)->Args({0, 1})->Args({1, 2})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(PostDocumentsAndDataBodies)->Args({1, 1})->Args({4, 28})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -36,10 +36,13 @@ bool IsRefusedForGood(const TRVXResponse& answer)
 }
 
 // The failure tells of the service or the session, not of the record: the records after it would
-// meet it too (the service not reached, the session refused, too many requests).
+// meet it too (the service not reached, the session refused, too many requests). A server error
+// answers the one request.
 bool HoldsBackTheRest(const TRVXResponse& answer)
 {
-    return !answer.answered || answer.status == 401 || answer.status == 429;
+    if (!answer.answered)
+        return answer.status < 500;
+    return answer.status == 401 || answer.status == 429;
 }
 
 }

@@ -863,8 +863,8 @@ TEST_F(SyncFilesTest, TwoRecordsOfOneFileEachReachTheServiceDatedAtTheirOwnUploa
     const std::string log = events.lines.join(u'\n').toStdString();
     ExpectNoFailure(events);
 
-    // The file's records as the service received them, with their dates: the run's first record
-    // (of this file or the other one) failed before the upload; after it the service took both.
+    // The file's records as the service received them, with their dates. The run's first record (of
+    // this file or the other one) failed; the service took the rest, so none stays owed.
     std::vector<QDateTime> before;
     std::vector<QDateTime> after;
     bool uploaded = false;
@@ -881,14 +881,19 @@ TEST_F(SyncFilesTest, TwoRecordsOfOneFileEachReachTheServiceDatedAtTheirOwnUploa
         }
     }
     ASSERT_TRUE(uploaded) << log;
-    ASSERT_EQ(after.size(), 2u) << log;
     const auto within = [](const QDateTime& date, const QDateTime& from, const QDateTime& to) {
         return date.isValid() && from.addMSecs(-1) <= date && date <= to.addMSecs(1);
     };
-    EXPECT_TRUE(within(after[0], firstStart, firstEnd)) << after[0].toString(Qt::ISODateWithMs).toStdString();
-    EXPECT_TRUE(within(after[1], secondStart, secondEnd)) << after[1].toString(Qt::ISODateWithMs).toStdString();
-    for (const QDateTime& date : before)
-        EXPECT_EQ(date, after[0]);
+    // The owed record, dated at the first upload, before the second upload or after it (when the
+    // failure fell on it); the new record, dated at the second upload, after it; each sent until taken.
+    std::vector<QDateTime> all = before;
+    all.insert(all.end(), after.begin(), after.end());
+    ASSERT_GE(all.size(), 2u) << log;
+    ASSERT_LE(all.size(), 3u) << log;
+    ASSERT_FALSE(after.empty()) << log;
+    EXPECT_TRUE(within(after.back(), secondStart, secondEnd)) << after.back().toString(Qt::ISODateWithMs).toStdString();
+    for (size_t i = 0; i + 1 < all.size(); ++i)
+        EXPECT_TRUE(within(all[i], firstStart, firstEnd)) << all[i].toString(Qt::ISODateWithMs).toStdString();
     EXPECT_TRUE(OwedRecords().empty());
     EXPECT_TRUE(lastNotices.empty()) << log;
 }

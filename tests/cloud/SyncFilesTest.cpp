@@ -1403,15 +1403,22 @@ TEST_P(SyncSignInFaultTest, IsNoWrongPasswordAndSendsNothingWithoutAToken)
     // The changed file stays with its changes, or, taken before, is named with its record owed.
     const auto open = FileOf(QStringLiteral("Elm Street Laundry"));
     EXPECT_EQ(IsFileModified(*open), !row.storedBefore);
-    const auto named = std::find_if(lastNotices.begin(), lastNotices.end(),
-                                    [&](const TSyncFileNotice& notice) { return notice.id == open->ID(); });
-    ASSERT_NE(named, lastNotices.end());
-    EXPECT_EQ(named->outcome, row.storedBefore ? TSyncFileOutcome::UploadNotRecorded
-                                               : row.route == "Files/PostOrPutFile" ? TSyncFileOutcome::NotSent
-                                                                                      : TSyncFileOutcome::NotReached);
-    // Not sent for want of a session: the failed sign-in is why, not the file's own answer.
-    if (named->outcome == TSyncFileOutcome::NotSent) {
-        EXPECT_EQ(named->cause, answered);
+    if (row.storedBefore) {
+        // Each record still owed is named with it; one the service took before the renewal is not.
+        const auto owed = OwedRecords();
+        ASSERT_FALSE(owed.empty());
+        for (const auto& record : owed)
+            EXPECT_TRUE(std::any_of(lastNotices.begin(), lastNotices.end(), [&](const TSyncFileNotice& notice) {
+                return notice.id == record.file.id && notice.outcome == record.file.outcome;
+            })) << FileNoticeLabel(record.file).toStdString();
+    } else {
+        const auto named = std::find_if(lastNotices.begin(), lastNotices.end(),
+                                        [&](const TSyncFileNotice& notice) { return notice.id == open->ID(); });
+        ASSERT_NE(named, lastNotices.end());
+        EXPECT_EQ(named->outcome, row.route == "Files/PostOrPutFile" ? TSyncFileOutcome::NotSent : TSyncFileOutcome::NotReached);
+        // Not sent for want of a session: the failed sign-in is why, not the file's own answer.
+        if (named->outcome == TSyncFileOutcome::NotSent)
+            EXPECT_EQ(named->cause, answered);
     }
 
     app.App().StartupForAccountChange();

@@ -157,8 +157,6 @@ std::shared_ptr<TFOFileState> FindOrAddFileState(TFOSettings& settings, const TI
     state->SetFileOid(FileIdentity(file));
     state->SetMarkedAsDone(false);
     state->SetIsNewAndLocal(false);
-    // Downloaded or made now, the file is the signed-in user's.
-    state->SetOwnerUserID(settings.UserID());
     settings.FileStates().Add(state);
     return state;
 }

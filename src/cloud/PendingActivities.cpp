@@ -1,5 +1,6 @@
 #include "cloud/PendingActivities.h"
 
+#include "app/UserIds.h"
 #include "model/Entities.h"
 #include "platform/core/Trace.h"
 
@@ -19,10 +20,14 @@ QJsonObject ToJson(const TPendingActivity& record)
             {QStringLiteral("type"), int(record.file.type)},
             {QStringLiteral("id"), record.file.id.toString(QUuid::WithBraces).toUpper()},
             {QStringLiteral("stored"), record.file.outcome == TSyncFileOutcome::UploadNotRecorded},
-            {QStringLiteral("userID"), record.userID}};
+            {QStringLiteral("userID"), record.userID},
+            {QStringLiteral("uploadedAt"), record.uploadedAt.toUTC().toString(Qt::ISODateWithMs)},
+            {QStringLiteral("key"), record.key.toString(QUuid::WithBraces)}};
 }
 
-TPendingActivity FromJson(const QJsonObject& json)
+// `position`: the record's place in the kept list, which names a record kept before records had
+// keys until the list is next stored with its keys.
+TPendingActivity FromJson(const QJsonObject& json, qsizetype position)
 {
     TPendingActivity record;
     record.fileID = json.value(QStringLiteral("fileID")).toString();
@@ -34,6 +39,12 @@ TPendingActivity FromJson(const QJsonObject& json)
     record.file.outcome = json.value(QStringLiteral("stored")).toBool() ? TSyncFileOutcome::UploadNotRecorded
                                                                           : TSyncFileOutcome::ActivityNotRecorded;
     record.userID = json.value(QStringLiteral("userID")).toString();
+    record.uploadedAt = QDateTime::fromString(json.value(QStringLiteral("uploadedAt")).toString(), Qt::ISODateWithMs);
+    record.key = QUuid::fromString(json.value(QStringLiteral("key")).toString());
+    if (record.key.isNull()) {
+        static const QUuid kKeptBeforeKeys = QUuid::fromString(u"{6F0A51D2-3C47-4E0B-9D7A-2B8E41C09F13}");
+        record.key = QUuid::createUuidV5(kKeptBeforeKeys, QStringLiteral("%1/%2/%3").arg(position).arg(record.fileID, record.userID));
+    }
     return record;
 }
 
@@ -51,9 +62,10 @@ std::vector<TPendingActivity> PendingUploadActivities(const TFOSyncState& state)
         trace::Write(QStringLiteral("The activity records owed cannot be read: ") + error.errorString());
         return records;
     }
-    for (const QJsonValue& value : document.array())
-        if (value.isObject())
-            records.push_back(FromJson(value.toObject()));
+    const QJsonArray array = document.array();
+    for (qsizetype i = 0; i < array.size(); ++i)
+        if (array[i].isObject())
+            records.push_back(FromJson(array[i].toObject(), i));
     return records;
 }
 
@@ -69,12 +81,14 @@ void SetPendingUploadActivities(TFOSyncState& state, const std::vector<TPendingA
     state.SetPendingUploadActivities(NString(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))));
 }
 
-void AddPendingUploadActivity(TFOSyncState& state, const TPendingActivity& record)
+void AddPendingUploadActivity(TFOSyncState& state, TPendingActivity record)
 {
+    if (record.key.isNull())
+        record.key = QUuid::createUuid();
     auto records = PendingUploadActivities(state);
     const auto stored = [](const TPendingActivity& owed) { return owed.file.outcome == TSyncFileOutcome::UploadNotRecorded; };
     const auto sameFile = [&](const TPendingActivity& other) {
-        return other.fileID == record.fileID && other.userID == record.userID;
+        return other.fileID == record.fileID && IsSameUser(other.userID, record.userID);
     };
     if (!stored(record)) {
         if (std::any_of(records.begin(), records.end(), sameFile))
@@ -90,14 +104,21 @@ void AddPendingUploadActivity(TFOSyncState& state, const TPendingActivity& recor
     SetPendingUploadActivities(state, records);
 }
 
-void ClaimUnownedActivities(TFOSyncState& state, const QString& userID)
+void SettleUnownedActivities(TFOSettings& settings)
 {
+    TFOSyncState& state = *settings.SyncState();
+    if (state.AreOwnersSettled().GetValueOrDefault())
+        return;
+    state.SetAreOwnersSettled(NBool(true));
+    // Kept before they knew their user, they were the user's whom the store names now: no sign-in
+    // has run since.
+    const QString user = settings.UserID().GetValueOrDefault();
     auto records = PendingUploadActivities(state);
     const auto unowned = [](const TPendingActivity& record) { return record.userID.isEmpty(); };
-    if (std::none_of(records.begin(), records.end(), unowned))
+    if (user.isEmpty() || std::none_of(records.begin(), records.end(), unowned))
         return;
     for (auto& record : records)
         if (unowned(record))
-            record.userID = userID;
+            record.userID = user;
     SetPendingUploadActivities(state, records);
 }

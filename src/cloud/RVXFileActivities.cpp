@@ -6,7 +6,7 @@
 #include <QDateTime>
 
 bool TRVXFileActivities::PutActivity(const QString& fileID, const QString& fileType, qint32 activity,
-                                     QString& errorString)
+                                     const QDateTime& at, QString& errorString)
 {
     errorString.clear();
     TRVXModel_ActivityDto record;
@@ -14,8 +14,8 @@ bool TRVXFileActivities::PutActivity(const QString& fileID, const QString& fileT
     record.fileID = fileID;
     record.activity = activity;
     record.fileType = fileType;
-    // The clock time in UTC, written with a "Z".
-    record.ActivityDateTime = TDateTime::FromQDateTime(QDateTime::currentDateTimeUtc());
+    // In UTC, written with a "Z".
+    record.ActivityDateTime = TDateTime::FromQDateTime(at.isValid() ? at.toUTC() : QDateTime::currentDateTimeUtc());
     const TRVXResponse answer = fSession.Send(TRVXMethod::Put, fSession.WithToken(QStringLiteral("FileActivities/Activity")),
                                               {}, rvx::Body(record));
     // A record without an answer was not recorded: the caller is told, and decides whether to go on.

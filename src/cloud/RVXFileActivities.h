@@ -1,6 +1,7 @@
 // The activity records of case files: a file was downloaded to or uploaded from this device.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 class TRVXToken;
@@ -14,8 +15,10 @@ public:
     explicit TRVXFileActivities(TRVXToken& session) : fSession(session) {}
 
     // True when the service recorded it (a 200 answer of its own); false with the reason otherwise,
-    // also when no answer came.
-    bool PutActivity(const QString& fileID, const QString& fileType, qint32 activity, QString& errorString);
+    // also when no answer came. `at`: when the download or upload happened; the time of sending when
+    // it is not known (invalid).
+    bool PutActivity(const QString& fileID, const QString& fileType, qint32 activity, const QDateTime& at,
+                     QString& errorString);
 
 private:
     TRVXToken& fSession;

@@ -2,10 +2,11 @@
 // events reported on the UI thread, and what a failed stage tells about the failure.
 #include "cloud/RVXSyncThread.h"
 
+#include "app/UserIds.h"
 #include "cloud/PendingActivities.h"
 #include "cloud/RVXFileActivities.h"
 #include "cloud/SyncJobStore.h"
-#include "cloud/WorkOwners.h"
+#include "cloud/UnsentWork.h"
 #include "model/FileTypeCaption.h"
 #include "model/WorkerThread.h"
 #include "platform/core/Trace.h"
@@ -433,11 +434,6 @@ QString TRVXSyncThread::RunUserID(const TFOSettings& settings) const
     return settings.IsUserAndPasswordCorrect() ? settings.UserID().GetValueOrDefault() : QString();
 }
 
-bool TRVXSyncThread::IsAnotherUsers(const TIBF_File& file) const
-{
-    return runUserID.isEmpty() || OwnerOf(file) != runUserID;
-}
-
 void TRVXSyncThread::NoteFilesLeftUnsent()
 {
     std::set<QUuid> told;
@@ -448,14 +444,12 @@ void TRVXSyncThread::NoteFilesLeftUnsent()
     const auto settings = ReloadedSettings();
     const QString user = RunUserID(*settings);
     for (const auto& record : PendingUploadActivities(*settings->SyncState()))
-        if (!user.isEmpty() && record.userID == user && told.insert(record.file.id).second) {
+        if (IsSameUser(record.userID, user) && told.insert(record.file.id).second) {
             TSyncFileNotice notice = record.file;
             notice.cause = TSyncFailure::Stopped;
             fileNotices.push_back(notice);
         }
     for (const auto& file : Anchor()->TransferFiles().ToVector())
-        if (HasUnsentWork(*file) && !told.count(file->ID())) {
-            const bool held = !user.isEmpty() && OwnerOf(*file) != user;
-            fileNotices.push_back(NoticeOf(*file, held ? TSyncFileOutcome::HeldForItsUser : TSyncFileOutcome::NotReached));
-        }
+        if (HasUnsentWork(*file) && !told.count(file->ID()))
+            fileNotices.push_back(NoticeOf(*file, TSyncFileOutcome::NotReached));
 }

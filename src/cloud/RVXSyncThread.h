@@ -156,7 +156,6 @@ enum class TSyncFileOutcome {
     ActivityNotRecorded,  // not sent (it had no change), and the service did not record its activity
     ActivityRefused,      // the service refused its upload record for good: it is not sent again
     NotReached,           // changed, and the run stopped before sending it: kept
-    HeldForItsUser,       // with work of another user, who was signed in when it was downloaded or made: kept as it is
 };
 
 struct TSyncFileNotice {
@@ -293,15 +292,12 @@ private:
     // The service's id of the user this run is for: of its sign-in, or, before one succeeded, of the
     // user the device holds an accepted sign-in for; empty when neither is known.
     QString RunUserID(const TFOSettings& settings) const;
-    // The file was downloaded or made for another user than the one signed in (or for a user not
-    // known): nothing of it is sent, recorded, replaced or taken off the device in this session.
-    bool IsAnotherUsers(const TIBF_File& file) const;
     void PostActivitiesStage(qint32 activity);
     // The upload records owed for the session's user (of earlier runs only, when asked), oldest
-    // first, each leaving the store once the service records it or refuses it for good; each tried
-    // and logged on its own line, a record of an earlier run once a stage (one tried already is only
-    // noted again). False when one it tried was not recorded other than for good: it and those after
-    // it stay owed and are noted with why. Another user's records wait for that user's session.
+    // first, each a try of its own, logged on its own line, dated at its upload, and leaving the store
+    // once the service records it or refuses it for good. False when one was not recorded other than
+    // for good: it and those after it stay owed, each noted with why, for the stage's repetition or the
+    // next run. Another user's records wait for that user's session.
     bool PostOwedUploadActivities(TRVXFileActivities& activities, bool ofEarlierRunsOnly = false);
     // The records of earlier runs, before the files: a step of its own, logged under the records'
     // stage texts, so that its lines do not read as the files' upload.
@@ -340,19 +336,17 @@ private:
     TSyncCause errorKind;
     // What the service took in the running stage's tries so far, so that its repetition sends only
     // the rest: the case files it stored or kept a copy of in its failed files, and how many of the
-    // download records it recorded; and the upload records of earlier runs tried in it, with why the
-    // service did not record them, so that none is tried twice in one stage. Emptied as each stage of
-    // the list starts.
+    // download records it recorded. (Upload records leave the store as the service takes them.)
+    // Emptied as each stage of the list starts.
     struct TTakenInStage {
         std::set<QUuid> files;
         qsizetype activityRecords = 0;
-        std::map<QString, TSyncCause> owedTried;
     };
     TTakenInStage takenInStage;
-    // The upload records owed for the session's user when the run's file upload first started:
-    // earlier runs' records, sent before the files so that an upload stopping for good does not hold
-    // them back run after run.
-    std::optional<std::set<QString>> owedOfEarlierRuns;
+    // The keys of the upload records owed for the session's user when the run's file upload first
+    // started: earlier runs' records, sent before the files so that an upload stopping for good does
+    // not hold them back run after run.
+    std::optional<std::set<QUuid>> owedOfEarlierRuns;
     // The service's id of the user this run signed in as; empty before a sign-in succeeded.
     QString runUserID;
     // The service's ids of the files whose upload record left the store in this run (recorded, or

@@ -7,7 +7,7 @@
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
 #include "cloud/SyncJobStore.h"
-#include "cloud/WorkOwners.h"
+#include "cloud/UnsentWork.h"
 #include "model/json/AreaItemNotes.h"
 #include "model/BOAttributes.h"
 #include "model/ObjectCloner.h"
@@ -210,10 +210,6 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
     QStringList mergedIDs;
     QStringList mergedTypes;
     std::vector<TSyncFileNotice> mergedNames;
-    // Another user's files stay as they are, neither replaced by a downloaded version nor taken off.
-    for (const auto& file : anchor->TransferFiles().ToVector())
-        if (IsAnotherUsers(*file))
-            DoStageProgress(currentStage, HeldForItsUserText(*file), true);
     bool finalStore = false;
     try {
         for (qsizetype i = 0; i < texts.size(); ++i) {
@@ -221,9 +217,6 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
             const QUuid identity = identities.value(i);
             listed.insert(identity);
             if (const auto local = identity.isNull() ? nullptr : store.Find<TIBF_File>(identity)) {
-                // Told above.
-                if (IsAnotherUsers(*local))
-                    continue;
                 if (HasUnsentWork(*local)) {
                     DoStageProgress(currentStage,
                                     LabelOf(*local) + QStringLiteral(": the changes on this device are not sent yet; "
@@ -290,7 +283,7 @@ void TRVXSyncThread::MergeDownloadedFiles(const QList<QByteArray>& texts, const 
     // leaves the device, unless it holds work the service has not received.
     std::vector<std::shared_ptr<TIBF_File>> leaving;
     for (const auto& file : anchor->TransferFiles().ToVector())
-        if (!listed.count(file->ID()) && !HasUnsentWork(*file) && !IsAnotherUsers(*file))
+        if (!listed.count(file->ID()) && !HasUnsentWork(*file))
             leaving.push_back(file);
     RemoveFromDevice(settings, anchor, leaving);
 }

@@ -80,14 +80,6 @@ std::shared_ptr<TIBF_UserExtension> Anchor()
     return anchor;
 }
 
-bool HasUnsentWork(const TIBF_File& file)
-{
-    const auto state = GetFileState(file);
-    return state
-           && (state->IsModified().GetValueOrDefault() || state->MarkedAsDone()
-               || state->IsNewAndLocal().GetValueOrDefault());
-}
-
 void RemoveFromDevice(const std::shared_ptr<TFOSettings>& settings, const std::shared_ptr<TIBF_UserExtension>& anchor,
                       const std::vector<std::shared_ptr<TIBF_File>>& leaving)
 {
@@ -138,12 +130,6 @@ TSyncFileNotice NoticeOf(const TIBF_File& file, TSyncFileOutcome outcome, const 
         parts << client->Company().trimmed() << client->StreetAddress1().trimmed();
     parts.removeAll(QString());
     return {parts.join(QStringLiteral(", ")), outcome, reason, file.FileID(), file.FileType(), cause, file.ID()};
-}
-
-QString HeldForItsUserText(const TIBF_File& file)
-{
-    return LabelOf(file) + QStringLiteral(": belongs to another user; it stays on this device as it is until that user "
-                                          "synchronises");
 }
 
 QString Counter(int n, int count)

@@ -33,9 +33,6 @@ void ForgetUnstoredChanges();
 bool WriteFile(const QString& path, const QByteArray& bytes, QString& errorText);
 
 std::shared_ptr<TIBF_UserExtension> Anchor();
-// Work on the device that the service has not received yet: the file's local copy must not be
-// replaced by a downloaded version, nor leave the device.
-bool HasUnsentWork(const TIBF_File& file);
 // Takes the files off the device with their file states, and every file state that no file on the
 // device holds any more: the states, the anchor's list and the files in one transaction. What a
 // leaving file shares with a file that stays (its client record) stays with that file.
@@ -48,8 +45,6 @@ QString LabelOf(const TIBF_File& file);
 // A notice of what became of the file, naming it as the user knows it.
 TSyncFileNotice NoticeOf(const TIBF_File& file, TSyncFileOutcome outcome, const QString& reason = QString(),
                          const TSyncCause& cause = {});
-// What a run says of a file it leaves as it is for the user it belongs to.
-QString HeldForItsUserText(const TIBF_File& file);
 // "(n of count)".
 QString Counter(int n, int count);
 

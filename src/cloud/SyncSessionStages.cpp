@@ -4,12 +4,13 @@
 
 #include "app/AreaItemLookup.h"
 #include "app/BuildInfo.h"
+#include "app/UserIds.h"
+#include "cloud/PendingActivities.h"
 #include "cloud/RVXAreaItems.h"
 #include "cloud/RVXDefinitions.h"
 #include "cloud/RVXPrograms.h"
 #include "cloud/SyncJobStore.h"
 #include "cloud/UnsentWork.h"
-#include "cloud/WorkOwners.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Organization.h"
 #include "platform/core/NumberFormat.h"
@@ -32,14 +33,6 @@ QString ValueLine(const TRVXModel_ValueListItem& item, const QString& columnName
     return item.StringValue;
 }
 
-// Two of the service's user ids name the same user (braces and letter case aside).
-bool IsSameUser(const QString& one, const QString& other)
-{
-    const QUuid a = QUuid::fromString(one);
-    const QUuid b = QUuid::fromString(other);
-    return !a.isNull() && !b.isNull() ? a == b : one.compare(other, Qt::CaseInsensitive) == 0;
-}
-
 }
 
 void TRVXSyncThread::ConnectStage()
@@ -48,9 +41,9 @@ void TRVXSyncThread::ConnectStage()
     if (!tokenObj)
         tokenObj = std::make_unique<TRVXToken>(url);
     const auto settings = ReloadedSettings();
-    // Before this sign-in can name another user: what was kept before files and records knew their
-    // user is the user's whom the store names now, whoever signs in.
-    SettleUnownedWork(*settings);
+    // Before this sign-in can name another user: the records kept before they knew their user are
+    // the user's whom the store names now, whoever signs in.
+    SettleUnownedActivities(*settings);
     int code = 0;
     isSuccess = tokenObj->GetToken(username, pwd, code, errorString);
     isConnected = isSuccess;

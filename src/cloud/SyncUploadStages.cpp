@@ -8,7 +8,7 @@
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
 #include "cloud/SyncJobStore.h"
-#include "cloud/WorkOwners.h"
+#include "cloud/UnsentWork.h"
 #include "model/json/AreaItemNotes.h"
 
 #include <QDir>
@@ -44,10 +44,8 @@ void TRVXSyncThread::PostPhotosStage()
     isSuccess = true;
     const QString folder = GetPhotosFolder();
     QStringList names;
-    // Another user's photos wait for that user's session.
     for (const auto& file : Store().FindAll<TIBF_File>())
-        if (!IsAnotherUsers(*file))
-            AddReferredPhotoNames(*file, names);
+        AddReferredPhotoNames(*file, names);
     TRVXPhotos photos(*tokenObj);
     const int count = int(names.size());
     for (int n = 1; n <= count; ++n) {
@@ -81,32 +79,17 @@ void TRVXSyncThread::PostPhotosStage()
 void TRVXSyncThread::PostFilesStage()
 {
     isSuccess = true;
-    if (takenInStage.files.empty() && takenInStage.owedTried.empty()) {
-        fileNotices.clear();
-    } else {
-        // A repetition keeps the notices of the copies the service took in its failed files, and of
-        // the records it refused for good. The other files are tried and noted again.
-        std::erase_if(fileNotices, [](const TSyncFileNotice& notice) {
-            return notice.outcome != TSyncFileOutcome::HandedToFailedFiles
-                   && notice.outcome != TSyncFileOutcome::ActivityRefused;
-        });
-    }
+    // A repetition keeps the notices of the copies the service took in its failed files, and of the
+    // records it refused for good. The other files and records are tried and noted again.
+    std::erase_if(fileNotices, [](const TSyncFileNotice& notice) {
+        return notice.outcome != TSyncFileOutcome::HandedToFailedFiles && notice.outcome != TSyncFileOutcome::ActivityRefused;
+    });
     // The records earlier runs still owe go out first. One that fails other than for good stays
     // owed for this run's activity stage: the files' upload does not wait on it.
     PostRecordsOfEarlierRuns();
     isSuccess = true;
     std::vector<std::shared_ptr<TIBF_File>> transfer = Anchor()->TransferFiles().ToVector();
     std::erase_if(transfer, [&](const auto& file) { return takenInStage.files.count(file->ID()) > 0; });
-    // Another user's file goes up, with its record, only in that user's session; one with work is
-    // named in the completion, so that nobody leaves believing it went up.
-    std::erase_if(transfer, [&](const auto& file) {
-        if (!IsAnotherUsers(*file))
-            return false;
-        DoStageProgress(currentStage, HeldForItsUserText(*file), true);
-        if (HasUnsentWork(*file))
-            fileNotices.push_back(NoticeOf(*file, TSyncFileOutcome::HeldForItsUser));
-        return true;
-    });
     const int count = int(transfer.size());
     for (int n = 1; n <= count; ++n) {
         const auto& file = transfer[size_t(n - 1)];
@@ -218,7 +201,7 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
     SettleSentFile(file, {fileID, typeName,
                           NoticeOf(file, toBeSent ? TSyncFileOutcome::UploadNotRecorded
                                                   : TSyncFileOutcome::ActivityNotRecorded),
-                          tokenObj->UserOID()});
+                          tokenObj->UserOID(), QDateTime::currentDateTimeUtc(), QUuid()});
     return TFileUpload::Sent;
 }
 

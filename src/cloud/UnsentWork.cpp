@@ -11,14 +11,15 @@
 
 #include <QFileInfo>
 
-namespace {
-
 bool HasUnsentWork(const TFOFileState* state)
 {
     return state
            && (state->IsModified().GetValueOrDefault() || state->MarkedAsDone() || state->IsNewAndLocal().GetValueOrDefault());
 }
 
+bool HasUnsentWork(const TIBF_File& file)
+{
+    return HasUnsentWork(GetFileState(file).get());
 }
 
 QStringList TUnsentWork::Lines() const

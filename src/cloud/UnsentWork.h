@@ -6,8 +6,16 @@
 #include <QStringList>
 #include <memory>
 
+class TFOFileState;
 class TFOSettings;
+class TIBF_File;
 class TIBF_UserExtension;
+
+// The file holds work the service has not received (changed, marked done or made here): its local
+// copy must not be replaced by a downloaded version, nor leave the device. A file without a state
+// holds none.
+bool HasUnsentWork(const TFOFileState* state);
+bool HasUnsentWork(const TIBF_File& file);
 
 // Files modified, marked done or created here, the photos those files refer to that are on the
 // device and that the service did not send, the activity records the service is still owed

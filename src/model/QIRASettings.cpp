@@ -112,7 +112,6 @@ const rtti::ClassInfo& TFOFileState::StaticClassInfo()
         .Property(u"IsNewAndLocal"_s, &C::FIsNewAndLocal, &C::SetIsNewAndLocal)
         .Property(u"IsModified"_s, &C::FIsModified, &C::SetIsModified)
         .Property(u"InstallationCheckListState"_s, &C::FInstallationCheckListState, &C::SetInstallationCheckListState)
-        .Property(u"OwnerUserID"_s, &C::FOwnerUserID, &C::SetOwnerUserID)
         .Build());
     return info;
 }

@@ -57,8 +57,8 @@ class TFOSyncState : public TBOBaseObject {
     QIRA_PLAIN_PROPERTY(QString, LastAreaItemClassIdentifier)
     // The upload activity records the service is still owed, as JSON text kept by the synchronisation.
     QIRA_PLAIN_PROPERTY(NString, PendingUploadActivities)
-    // The files and records kept before they knew their user have been given the user the store named
-    // then, once: whoever signs in later never takes them.
+    // The records kept before they knew their user have been given the user the store named then,
+    // once: whoever signs in later never takes them.
     QIRA_PLAIN_PROPERTY(NBool, AreOwnersSettled)
 };
 
@@ -91,7 +91,4 @@ class TFOFileState : public TBOBaseObject {
     QIRA_PLAIN_PROPERTY(NBool, IsNewAndLocal)
     QIRA_PLAIN_PROPERTY(NBool, IsModified)
     QIRA_PLAIN_PROPERTY(NString, InstallationCheckListState)
-    // The service's id of the user the file was downloaded or made for: its work goes out, and it is
-    // replaced or taken off the device, only in that user's session. Empty: not known.
-    QIRA_PLAIN_PROPERTY(NString, OwnerUserID)
 };

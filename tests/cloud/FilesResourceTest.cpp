@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTimeZone>
 #include <QUuid>
 
 namespace {
@@ -93,21 +94,26 @@ TEST_F(FilesResourceTest, APhotoGoesUpAndComesBackByteForByte)
 TEST_F(FilesResourceTest, ActivitiesReportWhatTheServiceSaysAndARecordWithoutAnAnswerIsNotRecorded)
 {
     TRVXFileActivities activities(session);
-    EXPECT_TRUE(activities.PutActivity(QStringLiteral("FILE-1"), QStringLiteral("SiteAssessmentData"), 1, error));
+    EXPECT_TRUE(activities.PutActivity(QStringLiteral("FILE-1"), QStringLiteral("SiteAssessmentData"), 1, QDateTime(), error));
     EXPECT_TRUE(error.isEmpty());
     const auto sent = nlohmann::json::parse(service.Received("PUT FileActivities/Activity")[0]["body"].get<std::string>());
     EXPECT_EQ(sent["ID"], "");
     EXPECT_EQ(sent["activity"], 1);
     const QDateTime when = QDateTime::fromString(QString::fromStdString(sent["ActivityDateTime"]), Qt::ISODateWithMs);
     EXPECT_LT(std::abs(when.secsTo(QDateTime::currentDateTimeUtc())), 60);
+    // A record of an upload that happened earlier carries that moment, in UTC.
+    const QDateTime uploaded(QDate(2026, 11, 2), QTime(14, 0, 5, 250), QTimeZone(-5 * 3600));
+    EXPECT_TRUE(activities.PutActivity(QStringLiteral("FILE-1"), QStringLiteral("SiteAssessmentData"), 1, uploaded, error));
+    const auto dated = nlohmann::json::parse(service.Received("PUT FileActivities/Activity")[1]["body"].get<std::string>());
+    EXPECT_EQ(dated["ActivityDateTime"], "2026-11-02T19:00:05.250Z");
 
-    EXPECT_FALSE(activities.PutActivity(QString(), QStringLiteral("SiteAssessmentData"), 0, error));
+    EXPECT_FALSE(activities.PutActivity(QString(), QStringLiteral("SiteAssessmentData"), 0, QDateTime(), error));
     EXPECT_EQ(error, "File not on core!");
 
     TRVXToken nowhere(QStringLiteral("http://127.0.0.1:1"));
     nowhere.SetTimeoutMs(500);
     TRVXFileActivities unreachable(nowhere);
-    EXPECT_FALSE(unreachable.PutActivity(QStringLiteral("FILE-1"), QString(), 1, error));
+    EXPECT_FALSE(unreachable.PutActivity(QStringLiteral("FILE-1"), QString(), 1, QDateTime(), error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Exception: REST request failed"))) << error.toStdString();
 }
 
@@ -123,7 +129,7 @@ TEST_F(FilesResourceTest, A200PageInPlaceOfTheServicesAnswerIsNoSuccess)
     EXPECT_TRUE(photos.PutPhoto(QStringLiteral("PAGE.jpg"), error, RealJpeg()));
     TRVXFileActivities activities(session);
     service.Fail("FileActivities/Activity", "notjson");
-    EXPECT_FALSE(activities.PutActivity(QStringLiteral("FILE-1"), QStringLiteral("SiteAssessmentData"), 1, error));
+    EXPECT_FALSE(activities.PutActivity(QStringLiteral("FILE-1"), QStringLiteral("SiteAssessmentData"), 1, QDateTime(), error));
     EXPECT_EQ(error, noJson);
     service.Fail("Tokens/Token", "notjson");
     EXPECT_FALSE(session.GetToken(StandIn::User(), StandIn::Password(), code, error));

@@ -572,11 +572,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RepeatedUpload{"TakenFirstMarkedDoneRefusedIntoTheNextRun", false, 2, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Activity records with one the service does not record: a repetition of the stage sends only the
-// records not recorded yet, and the files named as not recorded are exactly those whose record the
-// service did not take, whether the record it took came before the one that failed or after it; they
-// stay owed for the next run. A record the service refuses for good is named as refused, is no longer
-// owed and holds up none after it; a time-out, "too early" or "too many requests" is no such refusal.
+// Activity records with one the service does not record: a record that fails holds back the ones
+// after it only when the failure is not its own (too many requests), a repetition of the stage sends
+// only the records not recorded yet, and the files named as not recorded are exactly those whose
+// record the service did not take, whether the record it took came before the one that failed or
+// after it; they stay owed for the next run. A record the service refuses for good is named as
+// refused, is no longer owed and holds up none after it; a time-out, "too early" or "too many
+// requests" is no such refusal.
 struct RecordFault {
     const char* name;
     int passing;         // records answered before the failures
@@ -632,10 +634,10 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, SyncActivityRecordTest,
     ::testing::Values(RecordFault{"RecordedThenFailingInBothTries", 1, 2, {0, 1, 1}, {1}},
                       RecordFault{"RecordedThenFailingOnce", 1, 1, {0, 1, 1}, {}},
-                      RecordFault{"FailingOnceThenRecorded", 0, 1, {0, 0, 1}, {}},
-                      RecordFault{"FailingInBothTries", 0, 2, {0, 0}, {0, 1}},
+                      RecordFault{"FailingOnceThenRecorded", 0, 1, {0, 1, 0}, {}},
+                      RecordFault{"FailingInBothTries", 0, 4, {0, 1, 0, 1}, {0, 1}},
                       RecordFault{"TooManyRequestsInBothTries", 0, 2, {0, 0}, {0, 1}, "429"},
-                      RecordFault{"TimedOutOnce", 0, 1, {0, 0, 1}, {}, "408"},
+                      RecordFault{"TimedOutOnce", 0, 1, {0, 1, 0}, {}, "408"},
                       RecordFault{"TooEarlyAfterARecord", 1, 2, {0, 1, 1}, {1}, "425"},
                       RecordFault{"RefusedForGoodThenTheNextRecorded", 0, 1, {0, 1}, {0}, "400", {0}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -724,16 +726,17 @@ TEST_F(SyncFilesTest, AnOwedRecordGoesOutOnlyInTheSessionOfItsUser)
     EXPECT_TRUE(OwedRecords().empty());
 }
 
-// Work kept before it knew its user, on a store that named no user when it was first settled, is
-// nobody's: neither the user whose sign-in wrote the store's user after it nor any later one sends
-// it, and it stays on the device, named as another user's.
-TEST_F(SyncFilesTest, WorkKeptBeforeItKnewItsUserGoesToNoUserWhoSignsInAfterIt)
+// A record kept before it knew its user, on a store that named no user when it was first settled,
+// is nobody's: no user who signs in after it sends it, and it stays on the device. The store's files
+// are the work of the first user whose sign-in it accepts, and that run sends them; the next user's
+// run stops right after signing in, for the record still unsent.
+TEST_F(SyncFilesTest, ARecordKeptBeforeItKnewItsUserGoesToNoUserWhoSignsInAfterIt)
 {
     Run(kDownload);
     const auto edited = FileOf(QStringLiteral("Elm Street Laundry"));
     EditItem(edited, QStringLiteral("Kept edit"));
     {
-        // As an older store left it: a record and file states without a user, and no user named.
+        // As an older store left it: a record without a user, and no user named.
         const auto settings = Settings();
         TPendingActivity kept;
         kept.fileID = QStringLiteral("FILE-OLD");
@@ -741,48 +744,164 @@ TEST_F(SyncFilesTest, WorkKeptBeforeItKnewItsUserGoesToNoUserWhoSignsInAfterIt)
         kept.file = syncjob::NoticeOf(*edited, TSyncFileOutcome::ActivityNotRecorded);
         SetPendingUploadActivities(*settings->SyncState(), {kept});
         settings->SyncState()->SetAreOwnersSettled(NBool());
-        for (const auto& state : settings->FileStates().ToVector())
-            state->SetOwnerUserID(NString());
         settings->SetUserID(NString());
         app.Objects().SaveOrUpdate(settings);
         app.Objects().Flush();
     }
-    service.AddAccount("second-tech", "second-pass", "{B0000000-0000-4000-8000-00000000000B}");
-    for (const auto& [name, password] : {std::pair{QStringLiteral("second-tech"), QStringLiteral("second-pass")},
-                                         {StandIn::User(), StandIn::Password()}}) {
-        SCOPED_TRACE(name.toStdString());
+    const std::string userB = "{B0000000-0000-4000-8000-00000000000B}";
+    service.AddAccount("second-tech", "second-pass", userB);
+    struct Turn {
+        QString name;
+        QString password;
+        TSyncFailure outcome;
+        std::vector<std::string> uploads;  // the item names the service receives
+    };
+    for (const Turn& turn : {Turn{QStringLiteral("second-tech"), QStringLiteral("second-pass"), TSyncFailure::None, {"Kept edit"}},
+                             Turn{StandIn::User(), StandIn::Password(), TSyncFailure::AnotherUsersWork, {}}}) {
+        SCOPED_TRACE(turn.name.toStdString());
         const auto settings = Settings();
-        settings->SetUsername(name);
-        settings->SetPassword(password);
+        settings->SetUsername(turn.name);
+        settings->SetPassword(turn.password);
         app.Objects().SaveOrUpdate(settings);
         app.Objects().Flush();
         service.ClearRequests();
-        Run(kUpload);
-        EXPECT_TRUE(ActivityUsersAndFiles(service).empty());
-        EXPECT_TRUE(Uploads().empty());
-        EXPECT_TRUE(service.Received("PUT Photos/Photo").empty());
+        const RecordedEvents events = Run(kUpload);
+        EXPECT_EQ(lastFailure.kind, turn.outcome) << events.lines.join(u'\n').toStdString();
+        std::vector<std::string> uploads;
+        for (const auto& upload : Uploads())
+            uploads.push_back(ItemName(upload));
+        EXPECT_EQ(uploads, turn.uploads);
+        for (const auto& [user, file] : ActivityUsersAndFiles(service)) {
+            EXPECT_EQ(user, userB);
+            EXPECT_NE(file, "FILE-OLD");
+        }
+        EXPECT_TRUE(lastNotices.empty());
         const auto owed = OwedRecords();
         ASSERT_EQ(owed.size(), 1u);
         EXPECT_EQ(owed[0].fileID, "FILE-OLD");
         EXPECT_TRUE(owed[0].userID.isEmpty());
-        // The first run's sign-in made the device the second user's: the next user's run stops
-        // right after signing in; the first run keeps the file by its owner alone.
-        if (lastFailure.kind != TSyncFailure::AnotherUsersWork) {
-            ASSERT_EQ(lastNotices.size(), 1u);
-            EXPECT_EQ(lastNotices[0].outcome, TSyncFileOutcome::HeldForItsUser);
-            EXPECT_EQ(lastNotices[0].id, edited->ID());
-        }
-        const auto kept = FileOf(QStringLiteral("Elm Street Laundry"));
-        ASSERT_TRUE(kept);
-        EXPECT_EQ(kept->Areas().At(0)->AreaItems().At(0)->Name(), "Kept edit");
-        EXPECT_TRUE(IsFileModified(*kept));
+        EXPECT_EQ(Settings()->UserID().GetValueOrDefault().toStdString(), userB);
     }
 }
 
+// The store may hold its user's id in another form than the service's answer (lower case, without
+// braces): that user's sign-in finds the work its own, and the run sends the edited file and the
+// record owed.
+struct UserIdForm {
+    const char* name;
+    QString (*form)(const QString& serviceForm);
+};
+
+class SyncUserIdFormTest : public SyncFilesTest, public ::testing::WithParamInterface<UserIdForm> {};
+
+TEST_P(SyncUserIdFormTest, TheStoreUsersWorkGoesUpWhateverFormItsIdIsWrittenIn)
+{
+    Run(kDownload);
+    const QString serviceForm = Settings()->UserID().GetValueOrDefault();
+    const QString stored = GetParam().form(serviceForm);
+    ASSERT_NE(stored, serviceForm);
+    const auto file = FileOf(QStringLiteral("Elm Street Laundry"));
+    EditItem(file, QStringLiteral("Edit under another form"));
+    {
+        const auto settings = Settings();
+        settings->SetUserID(NString(stored));
+        TPendingActivity owed;
+        owed.fileID = QStringLiteral("FILE-OWED");
+        owed.fileType = QStringLiteral("SiteAssessmentData");
+        owed.file = syncjob::NoticeOf(*file, TSyncFileOutcome::UploadNotRecorded);
+        owed.userID = stored;
+        SetPendingUploadActivities(*settings->SyncState(), {owed});
+        app.Objects().SaveOrUpdate(settings);
+        app.Objects().Flush();
+    }
+    service.ClearRequests();
+    const RecordedEvents events = Run(kUpload);
+    ExpectNoFailure(events);
+    ASSERT_EQ(Uploads().size(), 1u) << events.lines.join(u'\n').toStdString();
+    EXPECT_EQ(ItemName(Uploads()[0]), "Edit under another form");
+    const QStringList records = ActivityFileIDs();
+    EXPECT_TRUE(records.contains(QStringLiteral("FILE-OWED"))) << records.join(u' ').toStdString();
+    EXPECT_TRUE(records.contains(TRVXFiles::LocalFileID(*file))) << records.join(u' ').toStdString();
+    EXPECT_TRUE(lastNotices.empty());
+    EXPECT_TRUE(OwedRecords().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SyncUserIdFormTest,
+    ::testing::Values(UserIdForm{"LowerCase", [](const QString& id) { return id.toLower(); }},
+                      UserIdForm{"WithoutBraces", [](const QString& id) { return id.mid(1, id.size() - 2); }},
+                      UserIdForm{"LowerCaseWithoutBraces",
+                                 [](const QString& id) { return id.mid(1, id.size() - 2).toLower(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An upload's record owed from an earlier run and the record of the file's next upload are each a
+// try of their own: the older one failing once before the files holds back neither, and each
+// reaches the service dated at its own upload, not at its sending.
+TEST_F(SyncFilesTest, TwoRecordsOfOneFileEachReachTheServiceDatedAtTheirOwnUpload)
+{
+    Run(kDownload);
+    const auto file = FileOf(QStringLiteral("Elm Street Laundry"));
+    const std::string fileID = TRVXFiles::LocalFileID(*file).toStdString();
+    EditItem(file, QStringLiteral("First edit"));
+    service.Fail("FileActivities/Activity", "500", 100);
+    const QDateTime firstStart = QDateTime::currentDateTimeUtc();
+    Run(kUpload);
+    const QDateTime firstEnd = QDateTime::currentDateTimeUtc();
+    const auto owed = OwedRecords();
+    ASSERT_EQ(std::count_if(owed.begin(), owed.end(),
+                            [&](const TPendingActivity& record) { return record.fileID.toStdString() == fileID; }),
+              1);
+    service.ClearFaults();
+    EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Second edit"));
+    // The second run starts on a later clock time than the first ended.
+    ASSERT_TRUE(WaitFor([&] { return QDateTime::currentDateTimeUtc() > firstEnd.addMSecs(5); }));
+    service.Fail("FileActivities/Activity", "500", 1);
+    service.ClearRequests();
+    const QDateTime secondStart = QDateTime::currentDateTimeUtc();
+    const RecordedEvents events = Run(kUpload);
+    const QDateTime secondEnd = QDateTime::currentDateTimeUtc();
+    const std::string log = events.lines.join(u'\n').toStdString();
+    ExpectNoFailure(events);
+
+    // The file's records as the service received them, with their dates. The run's first record (of
+    // this file or the other one) failed; the service took the rest, so none stays owed.
+    std::vector<QDateTime> before;
+    std::vector<QDateTime> after;
+    bool uploaded = false;
+    for (const auto& request : service.Requests()) {
+        const std::string route = request["method"].get<std::string>() + " " + request["route"].get<std::string>();
+        if (route == "POST Files/PostOrPutFile" && request["params"]["id"] == fileID) {
+            EXPECT_EQ(ItemName(request), "Second edit");
+            uploaded = true;
+        } else if (route == "PUT FileActivities/Activity") {
+            const auto body = nlohmann::json::parse(request["body"].get<std::string>());
+            if (body["fileID"] == fileID)
+                (uploaded ? after : before)
+                    .push_back(QDateTime::fromString(QString::fromStdString(body["ActivityDateTime"]), Qt::ISODateWithMs));
+        }
+    }
+    ASSERT_TRUE(uploaded) << log;
+    const auto within = [](const QDateTime& date, const QDateTime& from, const QDateTime& to) {
+        return date.isValid() && from.addMSecs(-1) <= date && date <= to.addMSecs(1);
+    };
+    // The owed record, dated at the first upload, before the second upload or after it (when the
+    // failure fell on it); the new record, dated at the second upload, after it; each sent until taken.
+    std::vector<QDateTime> all = before;
+    all.insert(all.end(), after.begin(), after.end());
+    ASSERT_GE(all.size(), 2u) << log;
+    ASSERT_LE(all.size(), 3u) << log;
+    ASSERT_FALSE(after.empty()) << log;
+    EXPECT_TRUE(within(after.back(), secondStart, secondEnd)) << after.back().toString(Qt::ISODateWithMs).toStdString();
+    for (size_t i = 0; i + 1 < all.size(); ++i)
+        EXPECT_TRUE(within(all[i], firstStart, firstEnd)) << all[i].toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_TRUE(OwedRecords().empty());
+    EXPECT_TRUE(lastNotices.empty()) << log;
+}
+
 // Records owed from an earlier run go out before the files under lines of their own, not as the
-// files' upload; each is tried at most once a stage (before the files, then in the records' stage,
-// whose repetition tries only the others), and each still owed is named with why it was not recorded.
-TEST_F(SyncFilesTest, RecordsOwedFromAnEarlierRunAreLoggedOnTheirOwnTriedOnceAStageAndToldWithTheirCause)
+// files' upload; each is a try of its own there, in the records' stage and in its repetition, and
+// each still owed is named with why it was not recorded; the records' stage tells that it failed.
+TEST_F(SyncFilesTest, RecordsOwedFromAnEarlierRunAreLoggedOnTheirOwnEachTriedAndToldWithTheirCause)
 {
     Run(kDownload);
     EditItem(FileOf(QStringLiteral("Elm Street Laundry")), QStringLiteral("Sent edit"));
@@ -808,9 +927,12 @@ TEST_F(SyncFilesTest, RecordsOwedFromAnEarlierRunAreLoggedOnTheirOwnTriedOnceASt
     EXPECT_LT(filesUpload, events.lines.size()) << log.toStdString();
     EXPECT_TRUE(events.Matching(QStringLiteral("progress PostFiles -")).isEmpty()) << log.toStdString();
     EXPECT_TRUE(events.Matching(QStringLiteral("end PostUploadActivities after PostFiles failed")).isEmpty());
-    // The first was tried before the files and in the records' stage; the second, held up behind it
-    // both times, in the stage's repetition.
-    EXPECT_EQ(ActivityFileIDs(), (QStringList{owed[0].fileID, owed[0].fileID, owed[1].fileID}));
+    EXPECT_EQ(events.Matching(QStringLiteral("end PostUploadActivities after PostUploadActivities")),
+              QStringList{QStringLiteral("end PostUploadActivities after PostUploadActivities failed")});
+    // Both before the files, in the records' stage and in its repetition: the first one failing
+    // holds back neither.
+    const QStringList both{owed[0].fileID, owed[1].fileID};
+    EXPECT_EQ(ActivityFileIDs(), both + both + both);
     ASSERT_EQ(lastNotices.size(), 2u);
     for (const auto& notice : lastNotices)
         EXPECT_EQ(notice.cause, TSyncCause(TSyncFailure::ServiceError, QStringLiteral("500 Internal Server Error")))
@@ -1281,15 +1403,22 @@ TEST_P(SyncSignInFaultTest, IsNoWrongPasswordAndSendsNothingWithoutAToken)
     // The changed file stays with its changes, or, taken before, is named with its record owed.
     const auto open = FileOf(QStringLiteral("Elm Street Laundry"));
     EXPECT_EQ(IsFileModified(*open), !row.storedBefore);
-    const auto named = std::find_if(lastNotices.begin(), lastNotices.end(),
-                                    [&](const TSyncFileNotice& notice) { return notice.id == open->ID(); });
-    ASSERT_NE(named, lastNotices.end());
-    EXPECT_EQ(named->outcome, row.storedBefore ? TSyncFileOutcome::UploadNotRecorded
-                                               : row.route == "Files/PostOrPutFile" ? TSyncFileOutcome::NotSent
-                                                                                      : TSyncFileOutcome::NotReached);
-    // Not sent for want of a session: the failed sign-in is why, not the file's own answer.
-    if (named->outcome == TSyncFileOutcome::NotSent) {
-        EXPECT_EQ(named->cause, answered);
+    if (row.storedBefore) {
+        // Each record still owed is named with it; one the service took before the renewal is not.
+        const auto owed = OwedRecords();
+        ASSERT_FALSE(owed.empty());
+        for (const auto& record : owed)
+            EXPECT_TRUE(std::any_of(lastNotices.begin(), lastNotices.end(), [&](const TSyncFileNotice& notice) {
+                return notice.id == record.file.id && notice.outcome == record.file.outcome;
+            })) << FileNoticeLabel(record.file).toStdString();
+    } else {
+        const auto named = std::find_if(lastNotices.begin(), lastNotices.end(),
+                                        [&](const TSyncFileNotice& notice) { return notice.id == open->ID(); });
+        ASSERT_NE(named, lastNotices.end());
+        EXPECT_EQ(named->outcome, row.route == "Files/PostOrPutFile" ? TSyncFileOutcome::NotSent : TSyncFileOutcome::NotReached);
+        // Not sent for want of a session: the failed sign-in is why, not the file's own answer.
+        if (named->outcome == TSyncFileOutcome::NotSent)
+            EXPECT_EQ(named->cause, answered);
     }
 
     app.App().StartupForAccountChange();

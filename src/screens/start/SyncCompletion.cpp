@@ -17,8 +17,7 @@ bool IsKeptUnsent(TSyncFileOutcome outcome)
     case TSyncFileOutcome::NotPrepared:
     case TSyncFileOutcome::HandedToFailedFiles:
     case TSyncFileOutcome::Refused:
-    case TSyncFileOutcome::NotReached:
-    case TSyncFileOutcome::HeldForItsUser: return true;
+    case TSyncFileOutcome::NotReached: return true;
     case TSyncFileOutcome::UploadNotRecorded:
     case TSyncFileOutcome::DownloadNotRecorded:
     case TSyncFileOutcome::ActivityNotRecorded:
@@ -72,9 +71,6 @@ QString FileNoticeText(const TSyncFileNotice& notice)
                + kChangesStay;
     case TSyncFileOutcome::NotReached:
         return file + QStringLiteral(": not sent, the synchronisation stopped before sending it; ") + kChangesStay;
-    case TSyncFileOutcome::HeldForItsUser:
-        return file + QStringLiteral(": not sent, it belongs to another user; it stays on this device as it is and goes "
-                                     "up when that user synchronises.");
     case TSyncFileOutcome::NotPrepared:
         return file + QStringLiteral(": not sent, its data could not be prepared for sending; your changes stay "
                                      "on this device. Please contact support.");

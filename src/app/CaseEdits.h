@@ -121,7 +121,9 @@ public:
     // The dialog's notes replace the stored ones, and the added text notes are appended.
     TEditAnswer StoreTextNotes(const std::shared_ptr<TIBF_File>& file, TNotesTargetType store,
                                const TAreaItemNoteHelper& notes, const std::vector<std::pair<QString, QString>>& addedHashAndText);
-    // The text of one text (or photo) note; a note not found changes nothing.
+    // The text of a text (or photo) note as the notes summary lists it: the note of the id and every
+    // copy of it still reading alike (its item parted), which go on reading alike, so the note stays
+    // one; a copy changed apart before keeps its text. A note not found changes nothing.
     TEditAnswer RecaptionNote(const std::shared_ptr<TIBF_File>& file, TNotesTargetType store, const QString& id,
                               const QString& text, bool photoNote);
     // A photos dialog's Done: the captions as the dialog holds them, photo notes removed (their

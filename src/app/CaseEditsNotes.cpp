@@ -5,6 +5,7 @@
 #include "app/FOApplication.h"
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
+#include "model/json/NoteCopies.h"
 #include "platform/core/Base64.h"
 #include "platform/core/Guid.h"
 
@@ -41,6 +42,21 @@ void WriteDocumentFile(const QString& path, const QByteArray& bytes, const QStri
                                      .toStdString());
 }
 
+// The note of the id and every copy of it still reading alike (the one note the user sees) take the
+// text together, so that they go on reading alike. False when no note has the id.
+template <class Note>
+bool RecaptionCopies(const std::vector<Note*>& notes, const QString& id, const QString& text)
+{
+    const auto found = std::find_if(notes.begin(), notes.end(), [&](const Note* note) { return note->id == id; });
+    if (found == notes.end())
+        return false;
+    const Note asItRead = **found;
+    for (Note* note : notes)
+        if (note == *found || AreCopiesOfOneNote(*note, asItRead))
+            note->text = text;
+    return true;
+}
+
 }
 
 TEditAnswer TCaseEdits::StoreTextNotes(const std::shared_ptr<TIBF_File>& file, TNotesTargetType store,
@@ -62,12 +78,8 @@ TEditAnswer TCaseEdits::RecaptionNote(const std::shared_ptr<TIBF_File>& file, TN
     return Edit(file, [&](TIBF_File& edited) {
         TAreaItemNoteHelper notes;
         notes.FromJson(NotesText(edited, store));
-        TAreaItemNote* note = photoNote ? static_cast<TAreaItemNote*>(notes.GetPhotoNoteByID(id))
-                                        : static_cast<TAreaItemNote*>(notes.GetTextNoteByID(id));
-        if (!note)
-            return;
-        note->text = text;
-        SetNotesText(edited, store, notes.ToJson());
+        if (photoNote ? RecaptionCopies(notes.GetPhotoNotes(), id, text) : RecaptionCopies(notes.GetTextNotes(), id, text))
+            SetNotesText(edited, store, notes.ToJson());
     });
 }
 

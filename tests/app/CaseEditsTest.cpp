@@ -7,6 +7,7 @@
 #include "model/MD5HashHelpers.h"
 #include "model/json/AreaItemNotes.h"
 #include "orm/CorvaneJsonSerializer.h"
+#include "platform/core/Guid.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -291,6 +292,52 @@ TEST_F(CaseEdits, PhotoNotesKeepTheirFilesUntilStoredWithoutThem)
     EXPECT_TRUE(PhotosFolderContents().count(QStringLiteral("TAKEN.jpg")));
     ASSERT_TRUE(Door().StorePhotoNotes(file, TNotesTargetType::nttAreaItem, itemNotes, {itemNotes.GetPhotoNotes().front()}, {}));
     EXPECT_FALSE(PhotosFolderContents().count(QStringLiteral("TAKEN.jpg")));
+}
+
+// A note recaptioned from the notes summary, which lists a note and its copies on parted items once,
+// is recaptioned whole: from whichever copy it is opened, the note and every copy still reading
+// alike take the text; a copy changed apart, an alike note written apart and the notes of the other
+// kind keep theirs.
+TEST_F(CaseEdits, ARecaptionedNoteTakesEveryCopyStillReadingAlikeWithIt)
+{
+    const QString origin = guid::NewText();
+    const QString copy = guid::NewKinText(origin);
+    const QString changedApart = guid::NewKinText(origin);
+    const QString writtenApart = guid::NewText();
+    const auto photo = [](const QString& id, const char* hash, const char* text) {
+        return QStringLiteral(R"({"id":"%1","hash":"%2","text":"%3","photoPath":"mobile://LENS.jpg","lastChangedDateTime":"2026-03-04T10:00:00.000Z"})")
+            .arg(id, QLatin1String(hash), QLatin1String(text));
+    };
+    const auto textNote = [](const QString& id, const char* hash, const char* text) {
+        return QStringLiteral(R"({"id":"%1","hash":"%2","text":"%3","lastChangedDateTime":"2026-03-04T10:00:00.000Z","userID":"U-7","userName":"Jo Doe"})")
+            .arg(id, QLatin1String(hash), QLatin1String(text));
+    };
+    const QString stored =
+        QStringLiteral(R"({"photoNotes":[%1,%2,%3,%4],"textNotes":[%5,%6,%7,%8]})")
+            .arg(photo(origin, "OFFICE", "Lens cracked"), photo(copy, "HALL", "Lens cracked"),
+                 photo(changedApart, "LOBBY", "Lens cracked, lobby"), photo(writtenApart, "STORE", "Lens cracked"),
+                 textNote(origin, "OFFICE", "Lens cracked"), textNote(copy, "HALL", "Lens cracked"),
+                 textNote(changedApart, "LOBBY", "Lens cracked, lobby"), textNote(writtenApart, "STORE", "Lens cracked"));
+    const QStringList asStored{"OFFICE: Lens cracked", "HALL: Lens cracked", "LOBBY: Lens cracked, lobby", "STORE: Lens cracked"};
+    const QStringList recaptioned{"OFFICE: Lens replaced", "HALL: Lens replaced", "LOBBY: Lens cracked, lobby", "STORE: Lens cracked"};
+    const auto captions = [&](const auto& notes) {
+        QStringList list;
+        for (const auto* note : notes)
+            list << note->hash + QStringLiteral(": ") + note->text;
+        return list;
+    };
+    for (const bool photoNote : {true, false})
+        for (const QString& opened : {origin, copy}) {
+            SCOPED_TRACE(testing::Message() << (photoNote ? "photo note" : "text note") << " opened on "
+                                            << (opened == origin ? "the note" : "its copy"));
+            file->SetAreaItemNotes(stored);
+            App().SaveAnchor();
+            ASSERT_TRUE(Door().RecaptionNote(file, TNotesTargetType::nttAreaItem, opened, QStringLiteral("Lens replaced"), photoNote));
+            TAreaItemNoteHelper notes;
+            notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
+            EXPECT_EQ(captions(notes.GetPhotoNotes()), photoNote ? recaptioned : asStored);
+            EXPECT_EQ(captions(notes.GetTextNotes()), photoNote ? asStored : recaptioned);
+        }
 }
 
 // Two files of one client may show one photo: this file letting go of it leaves it to the other.

@@ -53,12 +53,18 @@ inline PartedItem PartItemWithNotes(TFOApplication& app, const std::shared_ptr<T
     return parted;
 }
 
-// Changes the text of the note of that kind on the item, as its item info does.
+// Changes the text of the note of that kind on the item alone, as the item's own notes dialogs
+// store it: that copy then reads apart.
 inline void ChangeNoteOn(const std::shared_ptr<TIBF_File>& file, const TIBF_AreaItem& item, bool photoNote, const QString& text)
 {
     TAreaItemNoteHelper notes;
     notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
     const QString hash = item.AreaItemHashID();
-    const QString id = photoNote ? notes.GetPhotoNotesForHash(hash).at(0)->id : notes.GetTextNotesForHash(hash).at(0)->id;
-    EXPECT_TRUE(CaseEdits().RecaptionNote(file, TNotesTargetType::nttAreaItem, id, text, photoNote));
+    if (photoNote) {
+        notes.GetPhotoNotesForHash(hash).at(0)->text = text;
+        EXPECT_TRUE(CaseEdits().StorePhotoNotes(file, TNotesTargetType::nttAreaItem, notes, {}, {}));
+    } else {
+        notes.GetTextNotesForHash(hash).at(0)->text = text;
+        EXPECT_TRUE(CaseEdits().StoreTextNotes(file, TNotesTargetType::nttAreaItem, notes, {}));
+    }
 }

@@ -2,6 +2,7 @@
 // and hash, moving notes to a new hash, and where a photo reference's file lies.
 #include "model/json/AreaItemNotes.h"
 #include "model/json/StageEnvironment.h"
+#include "platform/core/Guid.h"
 
 #include "support/BracedGuid.h"
 
@@ -237,17 +238,25 @@ TEST_F(AreaItemNotes, SpreadNotesHashesMovesEachNoteOnceFromTheHashItHadAndCopie
         {"... then meet the first note again: its own copy shows once, the other's stays", {{"H1", {"H1", "N"}}, {"H2", {"H2", "N"}}},
          {"same@H1", "same@H2", "same@H1"}, {"Meter@H1", "Meter@H2", "Meter@H1"}, {{"N", {"H1"}}}, sequential},
     };
-    // Each photo note by its text and photo file.
-    const auto photoFiles = [](const auto& notes) {
-        QSet<QString> files;
-        for (const auto* note : notes)
-            files.insert(note->text + u'|' + note->photoPath);
-        return files;
+    // Note by note, each photo note shows the text and photo of the note it was before or was copied
+    // from (the one note before whose id is of its kin): alike notes that traded photos fail it.
+    const auto showTheirOrigins = [](const std::vector<TAreaItemPhotoNote>& before, const std::vector<TAreaItemPhotoNote*>& after) {
+        for (const TAreaItemPhotoNote* note : after) {
+            std::vector<const TAreaItemPhotoNote*> origins;
+            for (const TAreaItemPhotoNote& each : before)
+                if (guid::AreKin(each.id, note->id))
+                    origins.push_back(&each);
+            ASSERT_EQ(origins.size(), 1u) << note->id.toStdString() << " is of one note's kin";
+            EXPECT_EQ(note->text + u'|' + note->photoPath, origins[0]->text + u'|' + origins[0]->photoPath)
+                << "a copy shows the photo of its note: " << note->id.toStdString();
+        }
     };
     for (const auto& [name, moves, texts, photos, then, notes] : cases) {
         SCOPED_TRACE(name);
         helper.FromJson(notes);
-        const QSet<QString> filesBefore = photoFiles(helper.GetPhotoNotes());
+        std::vector<TAreaItemPhotoNote> photosBefore;
+        for (const auto* note : helper.GetPhotoNotes())
+            photosBefore.push_back(*note);
         EXPECT_TRUE(helper.SpreadNotesHashes(moves));
         const QString between = helper.ToJson();
         const bool changed = helper.SpreadNotesHashes(then);
@@ -258,7 +267,7 @@ TEST_F(AreaItemNotes, SpreadNotesHashesMovesEachNoteOnceFromTheHashItHadAndCopie
         for (const auto* note : helper.GetPhotoNotes())
             ids.insert(note->id);
         EXPECT_EQ(size_t(ids.size()), helper.GetPhotoNotes().size()) << "a copy has an id of its own";
-        EXPECT_EQ(photoFiles(helper.GetPhotoNotes()), filesBefore) << "a copy shows the photo of its note";
+        showTheirOrigins(photosBefore, helper.GetPhotoNotes());
     }
     const QString before = helper.ToJson();
     EXPECT_FALSE(helper.SpreadNotesHashes({{"NOPE", {"N2"}}}));

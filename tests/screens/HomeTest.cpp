@@ -356,6 +356,22 @@ TEST_F(HomeScreen, TheNoteCountHoldsANotePartedWithItsItemOnceUntilOneCopyIsChan
     EXPECT_EQ(notes(), QStringLiteral("4 Notes"));
 }
 
+// A parted note recaptioned as the notes summary's photo dialog stores it (the summary lists it
+// once) stays one note on Home, read again from the store.
+TEST_F(HomeScreen, ANotePartedWithItsItemRecaptionedFromTheSummaryStillCountsOnce)
+{
+    const auto file = AddFile(FileSpec(QStringLiteral("Harbor Bakery")));
+    const PartedItem parted = PartItemWithNotes(App(), file);
+    TAreaItemNoteHelper notes;
+    notes.FromJson(file->AreaItemNotes().GetValueOrDefault());
+    const QString listed = notes.GetPhotoNotesForHash(parted.kept->AreaItemHashID()).at(0)->id;
+    ASSERT_TRUE(CaseEdits().RecaptionNote(file, TNotesTargetType::nttAreaItem, listed, QStringLiteral("Lens replaced"), true));
+    Restart();
+    EnterHome();
+    ASSERT_EQ(Companies(), QStringList({"Harbor Bakery"}));
+    EXPECT_EQ(QRegularExpression(QStringLiteral("    (\\d+ Notes)    ")).match(Summary(0)).captured(1), QStringLiteral("2 Notes"));
+}
+
 // Home fills its list again as the filter is typed and when it is entered again; a row made before
 // a change of its file shows the file as it is after the change.
 TEST_F(HomeScreen, ARowShownBeforeItsFileChangedShowsTheChangeWhenTheListIsFilledAgain)

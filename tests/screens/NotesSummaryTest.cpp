@@ -8,6 +8,7 @@
 #include "components/CorvaneButton.h"
 #include "components/FOListView.h"
 #include "orm/AreaItemStrings.h"
+#include "orm/CorvaneJsonSerializer.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/SubControllerRecommendedInfo.h"
 #include "screens/notes/MeasuresAndNotes.h"
@@ -329,6 +330,76 @@ TEST_F(NotesSummary, ANotePartedWithItsItemIsListedOnceUntilOneCopyIsChanged)
     EXPECT_EQ(Rows(), (QStringList{kTrofferPhotoNote + office, "Lens cracked, hall" + hall, "Ballast hums loudly" + office,
                                    kTrofferTextNote + hall}));
     EXPECT_EQ(Count(), "4 notes");
+}
+
+// A photo note listed once for the two parts of its item is recaptioned from its row on both parts:
+// the summary lists it once with the new text and nothing of the old one stays, in the store read
+// afresh (as after a restart) and in the file as the upload writes it. A copy changed apart before
+// is a note of its own and keeps its text.
+TEST_F(NotesSummary, ANoteListedOnceForItsPartsIsRecaptionedOnEveryPart)
+{
+    const QString office = QStringLiteral(" | On item: T8 2x4 Troffer, 2 x 32W");
+    const QString hall = QStringLiteral(" | On item: T8 2x4 Troffer, 2 x 28W");
+    const QString replaced = QStringLiteral("Lens replaced");
+    // The photo note's caption on each item (by its name) in the file as the upload writes it.
+    const auto uploadedCaptions = [&] {
+        const auto json = nlohmann::json::parse(TCorvaneJsonSerializer().ToJson(file));
+        TAreaItemNoteHelper notes;
+        notes.FromJson(QString::fromStdString(json.at("AreaItemNotes").get<std::string>()));
+        QStringList captions;
+        for (const auto* note : notes.GetPhotoNotes())
+            for (const auto& item : GetFileAreaItemsByHash(file.get(), note->hash))
+                captions << item->Name() + QStringLiteral(": ") + note->text;
+        captions.sort();
+        return captions;
+    };
+    const auto recaptionRow = [&](int row, const QString& text) {
+        summary->Controller().DoOnButtonClick(row, kViewNoteButton);
+        auto* dialog = qobject_cast<TSubControllerPhotoNote*>(summary->Controller().OpenDialog());
+        ASSERT_TRUE(dialog);
+        dialog->Memo1->setPlainText(text);
+        dialog->Done();
+        ASSERT_TRUE(WaitFor([&] { return !summary->Controller().OpenDialog(); }));
+    };
+    const auto readAfresh = [&] {
+        ASSERT_TRUE(App().presentationController.PresentView(V::CaseData));
+        const QUuid id = file->ID();
+        file.reset();
+        Objects().Clear();
+        App().StartupObject().ClearForAccountChange();
+        App().StartupObject().ReloadSettings();
+        App().StartupObject().CheckAnchorObject();
+        for (const auto& each : Anchor()->TransferFiles().ToVector())
+            if (each->ID() == id)
+                file = each;
+        ASSERT_TRUE(file);
+        App().SetCurrentFile(file);
+        Enter();
+    };
+
+    PartItemWithNotes(App(), file);
+    ClearModified();
+    Enter();
+    ASSERT_EQ(Count(), "2 notes");
+    recaptionRow(0, replaced);
+    EXPECT_EQ(Rows(), (QStringList{replaced + office, kTrofferTextNote + office}));
+    EXPECT_EQ(Count(), "2 notes");
+    EXPECT_TRUE(Modified());
+    readAfresh();
+    EXPECT_EQ(Rows(), (QStringList{replaced + office, kTrofferTextNote + office}));
+    EXPECT_EQ(Count(), "2 notes");
+    EXPECT_EQ(uploadedCaptions(), (QStringList{"T8 2x4 Troffer, 2 x 28W: " + replaced, "T8 2x4 Troffer, 2 x 32W: " + replaced}));
+
+    // Changed on the hall's part alone first, the copies are two notes: the office's changes alone.
+    file = NewFile();
+    const PartedItem parted = PartItemWithNotes(App(), file);
+    ChangeNoteOn(file, *parted.changed, true, QStringLiteral("Lens cracked, hall"));
+    Enter();
+    ASSERT_EQ(Count(), "3 notes");
+    recaptionRow(0, replaced);
+    readAfresh();
+    EXPECT_EQ(Rows(), (QStringList{replaced + office, "Lens cracked, hall" + hall, kTrofferTextNote + office}));
+    EXPECT_EQ(uploadedCaptions(), (QStringList{"T8 2x4 Troffer, 2 x 28W: Lens cracked, hall", "T8 2x4 Troffer, 2 x 32W: " + replaced}));
 }
 
 // A note whose item or area is removed still lists and counts, saying so: the notes of the kitchen's

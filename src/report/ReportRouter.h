@@ -102,8 +102,9 @@ struct TRouterOptions {
     // The most the bodies of all connections hold at once: a document at its limit beside a data
     // body at its limit on every other connection. A body holds room only for the bytes it has
     // read, and a data body's never wait, so a page that posts one document at a time never waits
-    // for room, whatever heads or bodies other clients have begun; a second document waits only
-    // for the bytes the first has read, until the first is done.
+    // for room, whatever heads other clients have sent or data bodies they send; beside another
+    // document being read, from any client, it waits only while the bytes that one has read leave
+    // it too little room, until that one is done.
     std::uint64_t HeldBodiesBound() const
     {
         const std::uint64_t others = std::max<std::size_t>(connections.maxConnections, 1) - 1;

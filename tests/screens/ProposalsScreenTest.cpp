@@ -23,6 +23,8 @@
 #include <QTabBar>
 #include <QTcpServer>
 #include <functional>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -38,6 +40,17 @@ TransformationV1* ProposalTransformation(TMeasuresEngine& engine, const QString&
 {
     const auto measures = engine.GetMeasuresForProposal(proposalID);
     return measures.empty() ? nullptr : measures.front()->transformations[size_t(index)].get();
+}
+
+// What the report page reads from the screen's service: the file's totals of the proposal shown.
+nlohmann::json ServedFileProjection(int port)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(20);
+    const auto answer = client.Get("/report/resultProjections", {{"Accept", "*/*"}});
+    if (!answer || answer->status != 200)
+        return "no answer";
+    return nlohmann::json::parse(answer->body)["fileProjection"];
 }
 
 const QString kLampAndTube[] = {QStringLiteral("LED lamp"), QStringLiteral("(optional) LED tube"), QStringLiteral("Smart timer")};
@@ -787,4 +800,54 @@ TEST_F(ProposalsScreen, PagesThePageProducesAreSignedInTheSigningDialog)
         EXPECT_EQ(QImage(pageFile) != before, c.modified);
         ASSERT_NO_FATAL_FAILURE(Leave());
     }
+}
+
+// A library measure may carry transformations that change lamps without naming them by hash
+// (templates, for whoever applies the measure): an exchange, a removal and a re-count. Copied into
+// the file with the measure they change nothing: the screen opens with the measure's own exit signs
+// among its rows, and the page reads the same figures as from the file without the templates.
+TEST_F(ProposalsScreen, AMeasureWhoseTransformationsNameNoItemsOpensWithEveryOtherFigure)
+{
+    std::vector<nlohmann::json> served;
+    for (const bool templates : {false, true}) {
+        SCOPED_TRACE(templates ? "with templates" : "without");
+        const auto file = AddFile();
+        {
+            auto engine = StoredEngine(file);
+            Measure library;
+            library.id = QStringLiteral("{SIGNS}");
+            library.title = QStringLiteral("Exit signs");
+            for (const QString operation : {QStringLiteral("exchange"), QStringLiteral("remove"), QStringLiteral("changeCount")}) {
+                if (!templates)
+                    break;
+                auto t = std::make_unique<TransformationV1>();
+                t->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+                t->operation = operation;
+                t->filter = std::make_unique<Filter>();
+                t->filter->classIdentifier = QStringLiteral("Lamp");
+                t->actionV1 = std::make_unique<TransformationActionV1>();
+                if (operation == QLatin1String("exchange"))
+                    t->actionV1->jsonObject = SerializeAreaItemToBase64(NewItem(QStringLiteral("LED lamp"), QStringLiteral("Lamp"), QString()));
+                library.transformations.push_back(std::move(t));
+            }
+            const QString m = engine->AddMeasure(library, false);
+            const QString signs = engine->AppendAddItem(
+                SerializeAreaItemToBase64(NewItem(QStringLiteral("Exit sign"), QStringLiteral("Sign"), QString())), m);
+            engine->UpdateItemCosts(signs, 40, 20, 0, 0, 0, 80, 40, 0, 0, m, QString());
+            engine->AppendAreaTargetCount(signs, m, TMeasuresEngine::AreaIdOf(*file->Areas().ToVector().front()), 2);
+            engine->UpdateFile();
+            App().SaveAnchor();
+        }
+        messages.messages.clear();
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        EXPECT_EQ(messages.messages, QStringList());
+        EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 1");
+        EXPECT_EQ(Column(screen->sgProposedItems, 1),
+                  QStringList({kLampAndTube[0], kLampAndTube[1], kLampAndTube[2], QStringLiteral("Exit sign")}));
+        EXPECT_EQ(Column(screen->sgProposedItems, 6).last(), "$120.00");
+        served.push_back(ServedFileProjection(Controller().reportServicePort));
+        ASSERT_NO_FATAL_FAILURE(Leave());
+    }
+    EXPECT_NE(served[0], nlohmann::json("no answer"));
+    EXPECT_EQ(served[1], served[0]);
 }

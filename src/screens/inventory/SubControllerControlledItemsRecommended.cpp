@@ -47,7 +47,7 @@ double DefaultSavings(const TransformationV1& transformation)
         return 0;
     try {
         const auto item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(transformation.actionV1->jsonObject);
-        return item ? item->ControlEnergyConsumptionRateSavingsPercentage().GetValueOrDefault() : 0;
+        return item ? measuresengine::HeldControlPercentage(item->ControlEnergyConsumptionRateSavingsPercentage().GetValueOrDefault()) : 0;
     } catch (const std::exception&) {
         return 0;  // a measure item that cannot be read offers no default
     }
@@ -145,7 +145,7 @@ void TSubControllerControlledItemsRecommended::FillView()
             int index = -1;
             const ControlTarget* found = FindControlTarget(entry->areaID, entry->areaItemHash, entry->targetTransformationID, index);
             entry->isControlled = found != nullptr;
-            entry->savingsPercentage = found ? found->controlSavingsPercentage : defaultSavings;
+            entry->savingsPercentage = found ? measuresengine::HeldControlPercentage(found->controlSavingsPercentage) : defaultSavings;
             entries.push_back(std::move(entry));
         }
     }

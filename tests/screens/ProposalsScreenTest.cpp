@@ -9,6 +9,7 @@
 #include "components/ImagePaintBox.h"
 #include "components/StyleBook.h"
 #include "components/PartNavigationHeader.h"
+#include "model/ClassMappingHelpers.h"
 #include "model/QIRASettings.h"
 #include "model/json/USignableDocuments.h"
 #include "report/RESTServiceModel.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTcpServer>
+#include <cmath>
 #include <functional>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -51,6 +53,39 @@ nlohmann::json ServedFileProjection(int port)
     if (!answer || answer->status != 200)
         return "no answer";
     return nlohmann::json::parse(answer->body)["fileProjection"];
+}
+
+// The class "Sensor" is a control while one lives.
+struct SensorsAreControls final : IClassMappingDefinitions {
+    SensorsAreControls()
+    {
+        auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
+        module->SetMappingModule(QStringLiteral("Controls"));
+        auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
+        mapping->SetClassIdentifier(QStringLiteral("Sensor"));
+        mapping->SetIsControl(true);
+        module->ClassMappings().Add(mapping);
+        modules.push_back(module);
+        InstallClassMappingDefinitions(this);
+        AreaItemClassMappings().Initialize();
+    }
+    ~SensorsAreControls() override
+    {
+        InstallClassMappingDefinitions(nullptr);
+        AreaItemClassMappings().Initialize();
+    }
+    std::vector<std::shared_ptr<TIBF_ValueListMapping>> StoredValueListMappings() override { return {}; }
+    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> StoredClassMappingModules() override { return modules; }
+    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> modules;
+};
+
+// The electricity of one of the file's totals as the page reads it.
+double Electricity(const nlohmann::json& values)
+{
+    for (const auto& pair : values)
+        if (pair["energyType"] == "Electricity")
+            return pair["value"].get<double>();
+    return NAN;
 }
 
 const QString kLampAndTube[] = {QStringLiteral("LED lamp"), QStringLiteral("(optional) LED tube"), QStringLiteral("Smart timer")};
@@ -850,4 +885,73 @@ TEST_F(ProposalsScreen, AMeasureWhoseTransformationsNameNoItemsOpensWithEveryOth
     }
     EXPECT_NE(served[0], nlohmann::json("no answer"));
     EXPECT_EQ(served[1], served[0]);
+}
+
+// The kitchen's 10 halogen lamps of 60 W on 3,000 hours a year (1,000 in peak hours) are removed by
+// one measure; a 30 % occupancy sensor of another measure controls them. Removed lamps consume
+// nothing, so the page reads no control savings and no reduction of theirs from the screen's
+// proposal, whichever measure was made first: only the sensor's own 2 W on the file's hours
+// (4 kWh outside and 2 kWh in peak hours).
+TEST_F(ProposalsScreen, ASensorOnRemovedLampsSavesNothingWhicheverMeasureCameFirst)
+{
+    const SensorsAreControls sensors;
+    for (const bool sensorFirst : {false, true}) {
+        SCOPED_TRACE(sensorFirst ? "sensor measure first" : "removal measure first");
+        const auto file = AddFile();
+        file->SetDefault_Operating_Schedule(NDouble(3000));
+        file->SetDefault_Operating_ScheduleInPeak(NDouble(1000));
+        const auto kitchen = file->Areas().ToVector().front();
+        const QString kitchenID = TMeasuresEngine::AreaIdOf(*kitchen);
+        auto halogen = NewItem(QStringLiteral("Halogen"), QStringLiteral("Lamp"), QStringLiteral("H-HALO"));
+        halogen->SetItemCount(NInt(10));
+        halogen->SetEnergyConsumptionRateElectricity(NDouble(60));
+        halogen->SetOperating_Schedule(NDouble(3000));
+        halogen->SetOperating_ScheduleInPeak(NDouble(1000));
+        halogen->SetArea(kitchen);
+        kitchen->AreaItems().Add(halogen);
+        {
+            auto engine = StoredEngine(file);
+            Measure library;
+            library.id = QStringLiteral("{LIB2}");
+            const QString first = engine->AddMeasure(library, false);
+            const QString second = engine->AddMeasure(library, false);
+            const QString removing = sensorFirst ? second : first;
+            auto removal = std::make_unique<TransformationV1>();
+            removal->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+            removal->operation = QStringLiteral("remove");
+            removal->filter = std::make_unique<Filter>();
+            removal->filter->filterMode = QStringLiteral("hash");
+            removal->filter->filterHash = QStringLiteral("H-HALO");
+            removal->actionV1 = std::make_unique<TransformationActionV1>();
+            const QString removalID = removal->id;
+            engine->GetMeasure(removing)->transformations.push_back(std::move(removal));
+            engine->AppendAreaTargetCount(removalID, removing, kitchenID, 10);
+            const QString sensing = sensorFirst ? first : second;
+            auto sensorItem = NewItem(QStringLiteral("Occupancy Sensor"), QStringLiteral("Sensor"), QString());
+            sensorItem->SetEnergyConsumptionRateElectricity(NDouble(2));
+            const QString sensor = engine->AppendAddItem(SerializeAreaItemToBase64(sensorItem), sensing);
+            engine->AppendAreaTargetCount(sensor, sensing, kitchenID, 1);
+            auto control = std::make_unique<ControlTarget>();
+            control->controlSavingsPercentage = 30;
+            control->areaCompareID = kitchenID;
+            control->filter = std::make_unique<Filter>();
+            control->filter->filterMode = QStringLiteral("hash");
+            control->filter->filterHash = QStringLiteral("H-HALO");
+            engine->GetOccurence(sensor, sensing, kitchenID)->controlTargets.push_back(std::move(control));
+            for (const QString& m : {first, second})
+                for (const auto& t : engine->GetMeasure(m)->transformations)
+                    for (const auto& target : t->actionV1->targets)
+                        target->usedInProposal = true;
+            engine->UpdateFile();
+            App().SaveAnchor();
+        }
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        const nlohmann::json totals = ServedFileProjection(Controller().reportServicePort);
+        ASSERT_TRUE(totals.is_object()) << totals.dump();
+        EXPECT_EQ(Electricity(totals["energySavingsOfControlsPerYearNonPeak"]), 0);
+        EXPECT_EQ(Electricity(totals["energySavingsOfControlsPerYearInPeak"]), 0);
+        EXPECT_NEAR(Electricity(totals["energyReductionPerYearNonPeak"]), -4, 1e-9);
+        EXPECT_NEAR(Electricity(totals["energyReductionPerYearInPeak"]), -2, 1e-9);
+        ASSERT_NO_FATAL_FAILURE(Leave());
+    }
 }

@@ -11,7 +11,6 @@
 #include "screens/inventory/RowDialogParts.h"
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,7 +35,7 @@ struct TRecommendedEntry final : TControlledEntry {
         // NaN slips through any limit and would poison every saving computed from it.
         if (!value || !std::isfinite(*value))
             return false;
-        savingsPercentage = std::clamp(*value, 0.0, 100.0);
+        savingsPercentage = measuresengine::HeldControlPercentage(*value);
         return true;
     }
 };

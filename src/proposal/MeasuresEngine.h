@@ -170,8 +170,9 @@ public:
 
     // View-item data: the file's area and item groups before measures, then changed measure by
     // measure. The controls' savings are taken once every measure asked for is applied, on what the
-    // controlled records are then, whichever measure holds each control. Throws
-    // EMeasuresEngineError for a remove, exchange or re-count whose filter is not by hash.
+    // controlled records are then, whichever measure holds each control; removed records consume
+    // nothing, so a control on them saves nothing. A transformation that names no items changes
+    // nothing and is logged.
     void InitializeViewItemData();
     void CalculateViewItemDataForMeasure(const QString& measureID);
     void CalculateViewItemDataForMeasureRecursively(const QString& measureID);
@@ -299,6 +300,12 @@ private:
 };
 
 namespace measuresengine {
+// Whether the transformation changes existing items (a removal, an exchange or a re-count) without
+// naming them by hash: a library measure's template, which changes nothing in a file.
+bool NamesNoItems(const TransformationV1& transformation);
+// A control's savings percentage as it counts, whatever a stored or downloaded file holds: held to
+// 0-100, and 0 for a value that is not a number.
+double HeldControlPercentage(double stored);
 // The document texts of the file's two fields: the empty text or "null" give an empty list;
 // anything else must be a JSON object (jsonmodel::JsonModelError otherwise).
 // Members named in leftOut may be left unread (see jsonmodel::FromJson).

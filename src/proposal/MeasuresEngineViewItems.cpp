@@ -210,11 +210,14 @@ public:
     }
 
 private:
-    static void RequireHashFilter(const TransformationV1& t)
+    // A template of the library names no items: it must not stop the figures of everything else.
+    static bool NamesItems(const TransformationV1& t)
     {
-        if (!t.filter || t.filter->filterMode != kModeHash)
-            throw EMeasuresEngineError("Assertion failure: the transformation " + t.id.toStdString() + " (" +
-                                       t.operation.toStdString() + ") does not name the items it changes by hash.");
+        if (!measuresengine::NamesNoItems(t))
+            return true;
+        qWarning("The transformation %s (%s) does not name the items it changes by hash; it changes nothing.",
+                 qPrintable(t.id), qPrintable(t.operation));
+        return false;
     }
 
     // The untouched records of the hash in each area group that has a usable target of T, with it.
@@ -243,8 +246,7 @@ private:
 
     void Remove(TransformationV1& t)
     {
-        RequireHashFilter(t);
-        if (!t.actionV1)
+        if (!NamesItems(t) || !t.actionV1)
             return;
         ForEachExistingRecord(t, [&](TProposalViewItemData& r, AreaTarget&) {
             r.itemType = TProposalViewItemType::removed;
@@ -258,8 +260,7 @@ private:
 
     void Exchange(TransformationV1& t)
     {
-        RequireHashFilter(t);
-        if (!t.actionV1)
+        if (!NamesItems(t) || !t.actionV1)
             return;
         const auto n = engine.RecommendedItem(t.actionV1->jsonObject);
         if (!n)
@@ -297,8 +298,7 @@ private:
 
     void ChangeCount(TransformationV1& t)
     {
-        RequireHashFilter(t);
-        if (!t.actionV1)
+        if (!NamesItems(t) || !t.actionV1)
             return;
         ForEachExistingRecord(t, [&](TProposalViewItemData& r, AreaTarget& target) {
             const int c = target.count;
@@ -563,11 +563,12 @@ void TMeasuresEngine::TakeControlSavings()
     for (const TAppliedControls::Control& control : applied.controls)
         for (const ControlTarget* ct : control.controlTargets) {
             TProposalViewItemData* x = ct ? ControlledRecord(collections, *ct) : nullptr;
-            if (!x)
+            // Removed items consume nothing: a control on them has nothing to save.
+            if (!x || x->itemType == TProposalViewItemType::removed)
                 continue;
             TCostAndSavingsValueAfterMeasure& y = controlledEntry(*x, control);
-            // A control saves at most all of what it controls.
-            const double q = std::min(ct->controlSavingsPercentage / 100, 1.0);
+            // A control saves at most all of what it controls and never adds to it.
+            const double q = measuresengine::HeldControlPercentage(ct->controlSavingsPercentage) / 100;
             ReduceByControl(*control.entry->energySavingsTotalForControlNonPeak,
                             *y.energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak, q);
             ReduceByControl(*control.entry->energySavingsTotalForControlInPeak,
@@ -613,6 +614,17 @@ std::shared_ptr<const TIBF_AreaItem> TMeasuresEngine::RecommendedItem(const QStr
     if (known == recommendedItems.cend())
         known = recommendedItems.insert(jsonObject, measuresengine::ReadItem(jsonObject));
     return known.value();
+}
+
+bool measuresengine::NamesNoItems(const TransformationV1& t)
+{
+    const bool changesExisting = t.operation == kRemove || t.operation == kExchange || t.operation == kChangeCount;
+    return changesExisting && (!t.filter || t.filter->filterMode != kModeHash);
+}
+
+double measuresengine::HeldControlPercentage(double stored)
+{
+    return std::isnan(stored) ? 0.0 : std::clamp(stored, 0.0, 100.0);
 }
 
 std::shared_ptr<TIBF_AreaItem> measuresengine::ReadItem(const QString& jsonObject)

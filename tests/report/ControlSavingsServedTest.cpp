@@ -104,14 +104,29 @@ protected:
         Target(t, measure, 4);
         return t;
     }
-    // A sensor of 1 W added to the measure, saving 30 % of what it controls: the LEDs named by their
-    // transformation, or the items of the lamps' hash.
-    void Sensor(const QString& measure, const QString& ledTransformation, bool byHash)
+    // A removal of the lamps; the transformation's id.
+    QString Removal(const QString& measure)
+    {
+        auto removal = std::make_unique<TransformationV1>();
+        removal->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        removal->operation = QStringLiteral("remove");
+        removal->filter = std::make_unique<Filter>();
+        removal->filter->filterMode = QStringLiteral("hash");
+        removal->filter->filterHash = lampHash;
+        removal->actionV1 = std::make_unique<TransformationActionV1>();
+        const QString id = removal->id;
+        engine.GetMeasure(measure)->transformations.push_back(std::move(removal));
+        Target(id, measure, 4);
+        return id;
+    }
+    // A sensor of 1 W added to the measure, saving 30 % (or the given share) of what it controls: the
+    // LEDs named by their transformation, or the items of the lamps' hash.
+    void Sensor(const QString& measure, const QString& ledTransformation, bool byHash, double percentage = 30)
     {
         const QString t = engine.AppendAddItem(ItemText(QStringLiteral("Occupancy Sensor"), QStringLiteral("Sensor"), 1), measure);
         Target(t, measure, 1);
         auto control = std::make_unique<ControlTarget>();
-        control->controlSavingsPercentage = 30;
+        control->controlSavingsPercentage = percentage;
         control->areaCompareID = kArea;
         control->filter = std::make_unique<Filter>();
         control->filter->filterMode = byHash ? QStringLiteral("hash") : QStringLiteral("transformation");
@@ -255,6 +270,56 @@ TEST_F(ControlSavingsServedTest, ASensorWhoseControlledRecommendationIsNotPropos
         Sensor(sensorFirst ? a : b, leds, false);
         Propose(leds);
         EXPECT_EQ(Served(), "controls 0/0, reduction -2/-1, savings -0.4; Lamp 0; Occupancy Sensor 1 -2/-1");
+    }
+}
+
+// Removed lamps consume nothing, so a sensor on them saves nothing: by their hash or by the removal,
+// whether the removal's measure holds the sensor or another measure made before or after it does.
+// What is left is the sensor's own 2 kWh outside and 1 kWh in peak hours.
+TEST_F(ControlSavingsServedTest, ASensorOnRemovedLampsSavesNothingInEitherOrder)
+{
+    enum class Place { ownMeasure, removalMeasureFirst, sensorMeasureFirst };
+    for (const bool byHash : {true, false})
+        for (const Place place : {Place::ownMeasure, Place::removalMeasureFirst, Place::sensorMeasureFirst}) {
+            SCOPED_TRACE(testing::Message() << (byHash ? "by hash" : "by transformation") << ", place " << int(place));
+            NewLampFile();
+            QString sensorMeasure;
+            if (place == Place::sensorMeasureFirst)
+                sensorMeasure = NewMeasure();
+            const QString removalMeasure = NewMeasure();
+            if (place == Place::ownMeasure)
+                sensorMeasure = removalMeasure;
+            else if (place == Place::removalMeasureFirst)
+                sensorMeasure = NewMeasure();
+            Sensor(sensorMeasure, Removal(removalMeasure), byHash);
+            Propose();
+            EXPECT_EQ(Served(), "controls 0/0, reduction -2/-1, savings -0.4; Lamp 4 0/0; Occupancy Sensor 1 -2/-1");
+        }
+}
+
+// A control's percentage as stored in the file (or as a download brought it) counts held to 0-100:
+// below 0 it saves nothing and adds nothing, above 100 it saves all of the lamps' 800/400 kWh. The
+// lamps stay as they are, so only the sensor's own use is a reduction.
+TEST_F(ControlSavingsServedTest, AStoredControlPercentageCountsHeldToZeroToAHundred)
+{
+    const struct {
+        double stored;
+        const char* figures;
+    } cases[] = {
+        {-30, "controls 0/0, reduction -2/-1, savings -0.4"},
+        {0, "controls 0/0, reduction -2/-1, savings -0.4"},
+        {50, "controls -400/-200, reduction -2/-1, savings -0.4"},
+        {100, "controls -800/-400, reduction -2/-1, savings -0.4"},
+        {130, "controls -800/-400, reduction -2/-1, savings -0.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        NewLampFile();
+        Sensor(NewMeasure(), QString(), true, c.stored);
+        Propose();
+        engine.UpdateFile();
+        engine.SetFile(file);  // read back from the file's stored text
+        EXPECT_EQ(Figures(Served()), c.figures);
     }
 }
 

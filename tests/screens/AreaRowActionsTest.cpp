@@ -185,6 +185,32 @@ TEST_F(AreaRowActions, RemovingRowsAsksAndRemovesWhatTheRowStandsFor)
     EXPECT_TRUE(office->AreaItems().ToVector().empty() || IsAreaItemDeleted(*cfl));
 }
 
+// A measure copied from the library may carry a template that names no items (an exchange of
+// "Lamp" without a hash): it changes nothing, so removing the measure's one recommendation takes the
+// measure with it, out of the file.
+TEST_F(AreaRowActions, RemovingTheLastRecommendationTakesAMeasureThatHoldsOnlyTemplatesBeside)
+{
+    AddFile();
+    RecommendForTroffers();
+    auto lamps = std::make_unique<TransformationV1>();
+    lamps->id = QStringLiteral("{7E3D0000-0000-0000-0000-000000000001}");
+    lamps->operation = QStringLiteral("exchange");
+    lamps->filter = std::make_unique<Filter>();
+    lamps->filter->classIdentifier = QStringLiteral("Lamp");
+    lamps->actionV1 = std::make_unique<TransformationActionV1>();
+    lamps->actionV1->jsonObject = ItemText(QStringLiteral("LED Lamp"));
+    engine->GetMeasure(measure)->transformations.push_back(std::move(lamps));
+    engine->UpdateFile();
+    App().SaveAnchor();
+
+    messages.answers = {true};
+    RemoveAreaRow(*engine, file, RowNamed(1, QStringLiteral("LED Troffer")), TAreaRowRemoval::Recommendation, nullptr);
+    EXPECT_EQ(engine->GetMeasure(measure), nullptr);
+    TMeasuresEngine stored;
+    stored.SetFile(file);
+    EXPECT_TRUE(stored.GetMeasures().items.empty());
+}
+
 TEST_F(AreaRowActions, InstallationTimeIsReadAndWrittenWhereTheMarkingKeepsIt)
 {
     AddFile(FT::InstallationData);

@@ -9,6 +9,7 @@
 #include "components/ImagePaintBox.h"
 #include "components/StyleBook.h"
 #include "components/PartNavigationHeader.h"
+#include "model/ClassMappingHelpers.h"
 #include "model/QIRASettings.h"
 #include "model/json/USignableDocuments.h"
 #include "report/RESTServiceModel.h"
@@ -22,7 +23,10 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTcpServer>
+#include <cmath>
 #include <functional>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -38,6 +42,50 @@ TransformationV1* ProposalTransformation(TMeasuresEngine& engine, const QString&
 {
     const auto measures = engine.GetMeasuresForProposal(proposalID);
     return measures.empty() ? nullptr : measures.front()->transformations[size_t(index)].get();
+}
+
+// What the report page reads from the screen's service: the file's totals of the proposal shown.
+nlohmann::json ServedFileProjection(int port)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(20);
+    const auto answer = client.Get("/report/resultProjections", {{"Accept", "*/*"}});
+    if (!answer || answer->status != 200)
+        return "no answer";
+    return nlohmann::json::parse(answer->body)["fileProjection"];
+}
+
+// The class "Sensor" is a control while one lives.
+struct SensorsAreControls final : IClassMappingDefinitions {
+    SensorsAreControls()
+    {
+        auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
+        module->SetMappingModule(QStringLiteral("Controls"));
+        auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
+        mapping->SetClassIdentifier(QStringLiteral("Sensor"));
+        mapping->SetIsControl(true);
+        module->ClassMappings().Add(mapping);
+        modules.push_back(module);
+        InstallClassMappingDefinitions(this);
+        AreaItemClassMappings().Initialize();
+    }
+    ~SensorsAreControls() override
+    {
+        InstallClassMappingDefinitions(nullptr);
+        AreaItemClassMappings().Initialize();
+    }
+    std::vector<std::shared_ptr<TIBF_ValueListMapping>> StoredValueListMappings() override { return {}; }
+    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> StoredClassMappingModules() override { return modules; }
+    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> modules;
+};
+
+// The electricity of one of the file's totals as the page reads it.
+double Electricity(const nlohmann::json& values)
+{
+    for (const auto& pair : values)
+        if (pair["energyType"] == "Electricity")
+            return pair["value"].get<double>();
+    return NAN;
 }
 
 const QString kLampAndTube[] = {QStringLiteral("LED lamp"), QStringLiteral("(optional) LED tube"), QStringLiteral("Smart timer")};
@@ -785,6 +833,125 @@ TEST_F(ProposalsScreen, PagesThePageProducesAreSignedInTheSigningDialog)
         EXPECT_EQ(IsFileModified(*file), c.modified);
         // The strokes reach the page file only when the document is stored.
         EXPECT_EQ(QImage(pageFile) != before, c.modified);
+        ASSERT_NO_FATAL_FAILURE(Leave());
+    }
+}
+
+// A library measure may carry transformations that change lamps without naming them by hash
+// (templates, for whoever applies the measure): an exchange, a removal and a re-count. Copied into
+// the file with the measure they change nothing: the screen opens with the measure's own exit signs
+// among its rows, and the page reads the same figures as from the file without the templates.
+TEST_F(ProposalsScreen, AMeasureWhoseTransformationsNameNoItemsOpensWithEveryOtherFigure)
+{
+    std::vector<nlohmann::json> served;
+    for (const bool templates : {false, true}) {
+        SCOPED_TRACE(templates ? "with templates" : "without");
+        const auto file = AddFile();
+        {
+            auto engine = StoredEngine(file);
+            Measure library;
+            library.id = QStringLiteral("{SIGNS}");
+            library.title = QStringLiteral("Exit signs");
+            for (const QString operation : {QStringLiteral("exchange"), QStringLiteral("remove"), QStringLiteral("changeCount")}) {
+                if (!templates)
+                    break;
+                auto t = std::make_unique<TransformationV1>();
+                t->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+                t->operation = operation;
+                t->filter = std::make_unique<Filter>();
+                t->filter->classIdentifier = QStringLiteral("Lamp");
+                t->actionV1 = std::make_unique<TransformationActionV1>();
+                if (operation == QLatin1String("exchange"))
+                    t->actionV1->jsonObject = SerializeAreaItemToBase64(NewItem(QStringLiteral("LED lamp"), QStringLiteral("Lamp"), QString()));
+                library.transformations.push_back(std::move(t));
+            }
+            const QString m = engine->AddMeasure(library, false);
+            const QString signs = engine->AppendAddItem(
+                SerializeAreaItemToBase64(NewItem(QStringLiteral("Exit sign"), QStringLiteral("Sign"), QString())), m);
+            engine->UpdateItemCosts(signs, 40, 20, 0, 0, 0, 80, 40, 0, 0, m, QString());
+            engine->AppendAreaTargetCount(signs, m, TMeasuresEngine::AreaIdOf(*file->Areas().ToVector().front()), 2);
+            engine->UpdateFile();
+            App().SaveAnchor();
+        }
+        messages.messages.clear();
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        EXPECT_EQ(messages.messages, QStringList());
+        EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 1");
+        EXPECT_EQ(Column(screen->sgProposedItems, 1),
+                  QStringList({kLampAndTube[0], kLampAndTube[1], kLampAndTube[2], QStringLiteral("Exit sign")}));
+        EXPECT_EQ(Column(screen->sgProposedItems, 6).last(), "$120.00");
+        served.push_back(ServedFileProjection(Controller().reportServicePort));
+        ASSERT_NO_FATAL_FAILURE(Leave());
+    }
+    EXPECT_NE(served[0], nlohmann::json("no answer"));
+    EXPECT_EQ(served[1], served[0]);
+}
+
+// The kitchen's 10 halogen lamps of 60 W on 3,000 hours a year (1,000 in peak hours) are removed by
+// one measure; a 30 % occupancy sensor of another measure controls them. Removed lamps consume
+// nothing, so the page reads no control savings and no reduction of theirs from the screen's
+// proposal, whichever measure was made first: only the sensor's own 2 W on the file's hours
+// (4 kWh outside and 2 kWh in peak hours).
+TEST_F(ProposalsScreen, ASensorOnRemovedLampsSavesNothingWhicheverMeasureCameFirst)
+{
+    const SensorsAreControls sensors;
+    for (const bool sensorFirst : {false, true}) {
+        SCOPED_TRACE(sensorFirst ? "sensor measure first" : "removal measure first");
+        const auto file = AddFile();
+        file->SetDefault_Operating_Schedule(NDouble(3000));
+        file->SetDefault_Operating_ScheduleInPeak(NDouble(1000));
+        const auto kitchen = file->Areas().ToVector().front();
+        const QString kitchenID = TMeasuresEngine::AreaIdOf(*kitchen);
+        auto halogen = NewItem(QStringLiteral("Halogen"), QStringLiteral("Lamp"), QStringLiteral("H-HALO"));
+        halogen->SetItemCount(NInt(10));
+        halogen->SetEnergyConsumptionRateElectricity(NDouble(60));
+        halogen->SetOperating_Schedule(NDouble(3000));
+        halogen->SetOperating_ScheduleInPeak(NDouble(1000));
+        halogen->SetArea(kitchen);
+        kitchen->AreaItems().Add(halogen);
+        {
+            auto engine = StoredEngine(file);
+            Measure library;
+            library.id = QStringLiteral("{LIB2}");
+            const QString first = engine->AddMeasure(library, false);
+            const QString second = engine->AddMeasure(library, false);
+            const QString removing = sensorFirst ? second : first;
+            auto removal = std::make_unique<TransformationV1>();
+            removal->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+            removal->operation = QStringLiteral("remove");
+            removal->filter = std::make_unique<Filter>();
+            removal->filter->filterMode = QStringLiteral("hash");
+            removal->filter->filterHash = QStringLiteral("H-HALO");
+            removal->actionV1 = std::make_unique<TransformationActionV1>();
+            const QString removalID = removal->id;
+            engine->GetMeasure(removing)->transformations.push_back(std::move(removal));
+            engine->AppendAreaTargetCount(removalID, removing, kitchenID, 10);
+            const QString sensing = sensorFirst ? first : second;
+            auto sensorItem = NewItem(QStringLiteral("Occupancy Sensor"), QStringLiteral("Sensor"), QString());
+            sensorItem->SetEnergyConsumptionRateElectricity(NDouble(2));
+            const QString sensor = engine->AppendAddItem(SerializeAreaItemToBase64(sensorItem), sensing);
+            engine->AppendAreaTargetCount(sensor, sensing, kitchenID, 1);
+            auto control = std::make_unique<ControlTarget>();
+            control->controlSavingsPercentage = 30;
+            control->areaCompareID = kitchenID;
+            control->filter = std::make_unique<Filter>();
+            control->filter->filterMode = QStringLiteral("hash");
+            control->filter->filterHash = QStringLiteral("H-HALO");
+            engine->GetOccurence(sensor, sensing, kitchenID)->controlTargets.push_back(std::move(control));
+            for (const QString& m : {first, second})
+                for (const auto& t : engine->GetMeasure(m)->transformations)
+                    for (const auto& target : t->actionV1->targets)
+                        target->usedInProposal = true;
+            engine->UpdateFile();
+            App().SaveAnchor();
+        }
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        const nlohmann::json totals = ServedFileProjection(Controller().reportServicePort);
+        ASSERT_TRUE(totals.is_object()) << totals.dump();
+        EXPECT_EQ(Electricity(totals["energySavingsOfControlsPerYearNonPeak"]), 0);
+        EXPECT_EQ(Electricity(totals["energySavingsOfControlsPerYearInPeak"]), 0);
+        EXPECT_NEAR(Electricity(totals["energyReductionPerYearNonPeak"]), -4, 1e-9);
+        EXPECT_NEAR(Electricity(totals["energyReductionPerYearInPeak"]), -2, 1e-9);
         ASSERT_NO_FATAL_FAILURE(Leave());
     }
 }

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTest>
@@ -517,6 +518,45 @@ TEST_F(RowDialogs, ARecommendedControlRefusesPercentagesThatAreNotFinite)
     EXPECT_EQ(onCfl.controlSavingsPercentage, 25);
     EXPECT_TRUE(std::isfinite(onPanel.controlSavingsPercentage));
     EXPECT_TRUE(file->FileMeasures().GetValueOrDefault().contains(QStringLiteral("controlTargets")));
+}
+
+// Percentages stored in the file (or brought by a download) out of 0-100 show held to it: the
+// control's own default for what it does not control yet, and what it controls.
+TEST_F(RowDialogs, ARecommendedControlShowsStoredPercentagesHeldToZeroToAHundred)
+{
+    AddFile();
+    RecommendForTroffers();
+    const QString sensor = engine->AppendAddItem(ItemText(QStringLiteral("Occupancy Sensor"), 140), measure);
+    engine->AppendAreaTargetCount(sensor, measure, AreaID(1), 1);
+    AreaTarget& target = *engine->GetOccurence(sensor, measure, AreaID(1));
+    const auto controls = [&](const QString& mode, const QString& named, const QString& area, double percentage) {
+        auto control = std::make_unique<ControlTarget>();
+        control->controlSavingsPercentage = percentage;
+        control->areaCompareID = area;
+        control->filter = std::make_unique<Filter>();
+        control->filter->filterMode = mode;
+        (mode == QLatin1String("hash") ? control->filter->filterHash : control->filter->transformationID) = named;
+        target.controlTargets.push_back(std::move(control));
+    };
+    controls(QStringLiteral("transformation"), panel, AreaID(1), -30);
+    controls(QStringLiteral("hash"), QStringLiteral("HASH-CFL"), AreaID(2), 130);
+
+    TSubControllerControlledItemsRecommendedDTO dto;
+    dto.measureEngine = engine.get();
+    dto.currentFile = file;
+    dto.controlMeasureID = measure;
+    dto.controlTransformationID = sensor;
+    dto.controlAreaID = AreaID(1);
+    dto.controlClassIdentifier = QStringLiteral("Control");
+    auto* dialog = Open<TSubControllerControlledItemsRecommended>(parent, dto);
+    QTableWidget& grid = *dialog->sgControlledItems;
+    QMap<QString, QString> shown;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        shown[grid.item(row, 2)->text()] = grid.item(row, 1)->text();
+    EXPECT_EQ(shown.value(QStringLiteral("[Kitchen] - LED Panel")), QStringLiteral("0"));
+    EXPECT_EQ(shown.value(QStringLiteral("[Office] - CFL Fixture")), QStringLiteral("100"));
+    EXPECT_EQ(shown.value(QStringLiteral("[Kitchen] - Driver")), QStringLiteral("100"));
+    TapDone(*dialog);
 }
 
 // A done file's control dialogs open to be looked at: a tick or a value says why at its tap and

@@ -64,7 +64,9 @@ AreaTarget* LastTargetIn(TransformationV1* transformation, const QString& areaID
 
 void DeleteMeasureWhenEmpty(TMeasuresEngine& engine, const QString& measureID)
 {
-    if (const Measure* measure = engine.GetMeasure(measureID); measure && measure->transformations.empty())
+    // Templates that name no items change nothing: a measure holding only those is empty.
+    const Measure* measure = engine.GetMeasure(measureID);
+    if (measure && std::ranges::all_of(measure->transformations, [](const auto& t) { return !t || measuresengine::NamesNoItems(*t); }))
         engine.DeleteMeasure(measureID);
 }
 

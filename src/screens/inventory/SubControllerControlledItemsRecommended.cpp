@@ -11,7 +11,6 @@
 #include "screens/inventory/RowDialogParts.h"
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,7 +35,7 @@ struct TRecommendedEntry final : TControlledEntry {
         // NaN slips through any limit and would poison every saving computed from it.
         if (!value || !std::isfinite(*value))
             return false;
-        savingsPercentage = std::clamp(*value, 0.0, 100.0);
+        savingsPercentage = measuresengine::HeldControlPercentage(*value);
         return true;
     }
 };
@@ -47,7 +46,7 @@ double DefaultSavings(const TransformationV1& transformation)
         return 0;
     try {
         const auto item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(transformation.actionV1->jsonObject);
-        return item ? item->ControlEnergyConsumptionRateSavingsPercentage().GetValueOrDefault() : 0;
+        return item ? measuresengine::HeldControlPercentage(item->ControlEnergyConsumptionRateSavingsPercentage().GetValueOrDefault()) : 0;
     } catch (const std::exception&) {
         return 0;  // a measure item that cannot be read offers no default
     }
@@ -145,7 +144,7 @@ void TSubControllerControlledItemsRecommended::FillView()
             int index = -1;
             const ControlTarget* found = FindControlTarget(entry->areaID, entry->areaItemHash, entry->targetTransformationID, index);
             entry->isControlled = found != nullptr;
-            entry->savingsPercentage = found ? found->controlSavingsPercentage : defaultSavings;
+            entry->savingsPercentage = found ? measuresengine::HeldControlPercentage(found->controlSavingsPercentage) : defaultSavings;
             entries.push_back(std::move(entry));
         }
     }

@@ -438,6 +438,7 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString& proposalID)
         return;
     const std::vector<Measure*> collectors = GetCollectorMeasures();
     QHash<QString, Measure*> index = IndexById(*fileMeasures);
+    const QSet<measuresengine::TargetSite> held = measuresengine::ProposalTargetSites(*this, proposalID);
 
     // Missing clones. Searching from the last id to the first drops ids that name no measure on the
     // way; the search stops at the clone found last. One backwards pass over the ids tells, for
@@ -498,6 +499,7 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString& proposalID)
     for (const Measure* c : collectors)
         if (Measure* p = firstClone.value(c->id))
             EqualizeMeasureContents(*c, *p);
+    measuresengine::UseNewInstancesOfUsedRows(*this, proposalID, held);
 }
 
 void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure& clone)

@@ -6,11 +6,13 @@
 #include "proposal/ExpressionEngine.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <algorithm>
 #include <memory>
 
 class TIBF_AreaItem;
+class TMeasuresEngine;
 struct Measure;
 struct TMeasures;
 struct TransformationV1;
@@ -67,6 +69,25 @@ QHash<QString, Measure*> IndexById(const TMeasures& measures);
 
 // The item a recommendation carries; null for an empty text or one that does not decode.
 std::shared_ptr<TIBF_AreaItem> ReadItem(const QString& jsonObject);
+
+// One area target of a measure's transformation, by the ids that name it.
+struct TargetSite {
+    QString measureID;
+    QString transformationID;
+    QString areaID;
+    friend bool operator==(const TargetSite&, const TargetSite&) = default;
+    friend size_t qHash(const TargetSite& site, size_t seed = 0)
+    {
+        return qHashMulti(seed, site.measureID, site.transformationID, site.areaID);
+    }
+};
+
+// Where the measures of the proposal have targets now.
+QSet<TargetSite> ProposalTargetSites(const TMeasuresEngine& engine, const QString& proposalID);
+
+// A row of the proposal's items reads used when any of its instances is used: every instance the
+// proposal took in beyond `held` that joins a used row is used too, so that the row counts whole.
+void UseNewInstancesOfUsedRows(TMeasuresEngine& engine, const QString& proposalID, const QSet<TargetSite>& held);
 
 // Finds transformations by measure id and transformation id for operations that look up many, the
 // first measure and the first transformation in list order winning (as a scan would). A measure's

@@ -577,6 +577,49 @@ void TMeasuresEngine::UseAllFirstOptionsInProposal(const QString& proposalID)
         });
 }
 
+namespace measuresengine {
+
+QSet<TargetSite> ProposalTargetSites(const TMeasuresEngine& engine, const QString& proposalID)
+{
+    QSet<TargetSite> sites;
+    for (const Measure* m : engine.GetMeasuresForProposal(proposalID))
+        for (const auto& t : m->transformations)
+            if (t && t->actionV1)
+                for (const auto& target : t->actionV1->targets)
+                    if (target)
+                        sites.insert({m->id, t->id, target->areaCompareID});
+    return sites;
+}
+
+void UseNewInstancesOfUsedRows(TMeasuresEngine& engine, const QString& proposalID, const QSet<TargetSite>& held)
+{
+    const QSet<TargetSite> now = ProposalTargetSites(engine, proposalID);
+    if (std::all_of(now.begin(), now.end(), [&](const TargetSite& site) { return held.contains(site); }))
+        return;
+    const auto rows = engine.CollectItemsAndReplacementOptionsForFile(true, proposalID, true);
+    for (const auto& unique : rows->itemsAndOptions) {
+        const auto& instances = unique->similarityInstances;
+        for (size_t q = 0; q < unique->similarityGroup->items.size(); ++q) {
+            const auto optionOf = [&](const auto& instance) {
+                return instance && q < instance->items.size() ? instance->items[q].get() : nullptr;
+            };
+            const bool rowUsed = std::any_of(instances.begin(), instances.end(), [&](const auto& instance) {
+                const auto* option = optionOf(instance);
+                return option && option->usedInProposal;
+            });
+            if (!rowUsed)
+                continue;
+            for (const auto& instance : instances)
+                if (const auto* option = optionOf(instance);
+                    option && !held.contains({option->responsibleMeasureID, option->transformationID, option->areaID}))
+                    if (AreaTarget* target = engine.GetOccurence(option->transformationID, option->responsibleMeasureID, option->areaID))
+                        target->usedInProposal = true;
+        }
+    }
+}
+
+}
+
 std::vector<AutomaticAreaItemReplacement*> TMeasuresEngine::GetAutomaticReplacementItems(
     Measure* theMeasure, const TIBF_AreaItem* testItem, const TIBF_Area* testArea) const
 {

@@ -515,6 +515,77 @@ TEST_F(ProjectionTest, AControlSavesTheSameWhereverWhatItControlsStandsInItsMeas
     }
 }
 
+// A sensor saving 30 % of the lamps of its area is added in area 1 and used in the proposal, or
+// left unused. The same sensor then comes into area 2 as a new instance: on the same
+// transformation, as a second transformation of its measure, in a collector measure standing
+// before its own, or in a new one standing after. Once the proposal is brought in step with its
+// collectors, a used sensor is counted twice, with its price and its control savings; an unused
+// one not at all.
+TEST_F(ProjectionTest, ANewInstanceOfAUsedItemIsCountedByTheProposal)
+{
+    const SensorsAreControls sensors;
+    enum class Where { SameTransformation, SameMeasure, MeasureBefore, NewMeasureAfter };
+    for (const Where where : {Where::SameTransformation, Where::SameMeasure, Where::MeasureBefore, Where::NewMeasureAfter})
+        for (const bool used : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "case " << int(where) << (used ? ", used" : ", not used"));
+            file = TBOBaseObject::Create<TIBF_File>();
+            AddUtility(QStringLiteral("Electricity"), 0.10, 0.20);
+            const QString lamps = AddItems(AddArea(1, 1), QStringLiteral("Lamp"), 4, 100, 3000, 1000)->AreaItemHashID();
+            AddItems(AddArea(2, 1), QStringLiteral("Lamp"), 4, 100, 3000, 1000);
+            engine.SetFile(file);
+            Measure library;
+            library.id = QStringLiteral("{LIB}");
+            const QString before = engine.AddMeasure(library, false);
+            const QString own = engine.AddMeasure(library, false);
+            auto sensorItem = TBOBaseObject::Create<TIBF_AreaItem>();
+            sensorItem->SetName(QStringLiteral("Occupancy Sensor"));
+            sensorItem->SetClassIdentifier(QStringLiteral("Sensor"));
+            const QString sensorText = SerializeAreaItemToBase64(sensorItem);
+            // An instance of the sensor in the area, priced 100 + 25, controlling the lamps there.
+            const auto place = [&](const QString& measure, QString transformation, int area) {
+                if (transformation.isEmpty()) {
+                    transformation = engine.AppendAddItem(sensorText, measure);
+                    engine.UpdateItemCosts(transformation, 60, 15, 0, 0, 0, 100, 25, 0, 0, measure, QString());
+                }
+                engine.AppendAreaTargetCount(transformation, measure, AreaId(area), 1);
+                auto control = std::make_unique<ControlTarget>();
+                control->controlSavingsPercentage = 30;
+                control->areaCompareID = AreaId(area);
+                control->filter = std::make_unique<Filter>();
+                control->filter->filterMode = QStringLiteral("hash");
+                control->filter->filterHash = lamps;
+                engine.GetOccurence(transformation, measure, AreaId(area))->controlTargets.push_back(std::move(control));
+                return transformation;
+            };
+            const QString first = place(own, QString(), 1);
+            proposal = engine.AddProposal(QStringLiteral("P"), QString());
+            engine.GetOccurence(first, engine.GetProposal(proposal)->measureIDs.at(1), AreaId(1))->usedInProposal = used;
+
+            switch (where) {
+            case Where::SameTransformation: place(own, first, 2); break;
+            case Where::SameMeasure: place(own, QString(), 2); break;
+            case Where::MeasureBefore: place(before, QString(), 2); break;
+            case Where::NewMeasureAfter: place(engine.AddMeasure(library, false), QString(), 2); break;
+            }
+            engine.EqualizeProposalMeasures(proposal);
+            engine.CalculateViewItemDataForProposal(proposal);
+            engine.CalculateSavingsAndCost(proposal);
+            const ProposalResultProjections& r = engine.ResultProjection();
+            int count = 0;
+            for (const auto& line : r.uniqueItemProjections)
+                if (line->hasRecommendedItem)
+                    count += line->count;
+            const ProposalResultProjectionToFile& f = *r.fileProjection;
+            const double price = f.totalItemCost->totalCost + f.totalInstallationCost->totalCost;
+            const double kWh = Fuel(f.totalEnergySavingsOfControlsPerYearNonPeak, "Electricity")
+                + Fuel(f.totalEnergySavingsOfControlsPerYearInPeak, "Electricity");
+            // 30 % of 4 x 0.1 kW x (2000 + 1000) h per sensor, counted with an added item's sign.
+            EXPECT_EQ(QStringLiteral("%1 sensors, price %2, control savings %3 kWh").arg(count).arg(price).arg(kWh),
+                      used ? QStringLiteral("2 sensors, price 250, control savings -720 kWh")
+                           : QStringLiteral("0 sensors, price 0, control savings 0 kWh"));
+        }
+}
+
 TEST_F(ProjectionTest, ResultWithNonFiniteValuesIsValidJson)
 {
     auto area = AddArea(1, 1);

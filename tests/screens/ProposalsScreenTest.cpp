@@ -5,6 +5,7 @@
 
 #include "app/CaseEdits.h"
 #include "app/CaseHelpers.h"
+#include "app/CaseLookups.h"
 #include "components/FingerTickDelegate.h"
 #include "components/ImagePaintBox.h"
 #include "components/StyleBook.h"
@@ -14,6 +15,7 @@
 #include "model/json/USignableDocuments.h"
 #include "report/RESTServiceModel.h"
 #include "screens/documents/SubControllerDocument.h"
+#include "screens/inventory/ListViewDisplay.h"
 #include "screens/proposals/ProposalGridModels.h"
 #include "support/PenStroke.h"
 #include "support/WaitFor.h"
@@ -21,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTcpServer>
 #include <cmath>
@@ -622,6 +625,135 @@ TEST_F(ProposalsScreen, EachCompletedChangeIsStoredAtOnce)
     QTest::mouseClick(screen->btnDeleteProposal, Qt::LeftButton);
     EXPECT_EQ(stored().GetProposals().items.size(), 1u) << "a proposal deleted";
     EXPECT_TRUE(IsFileModified(*file));
+}
+
+// An occupancy sensor (priced 100 + 25) saves 30 % of the 4 fans of 100 W in its area. It stands
+// in the kitchen; the same sensor then comes into the sales floor as a second instance, in its own
+// measure, in the measure standing before it or in a new one after it, and the inventory is left,
+// as after adding it there. The user ticks the sensor's row before the second comes, or after. Read
+// afresh from the store, the grid's row and the projection the report page reads agree: ticked, the
+// two sensors are counted with their price and both sensors' control savings.
+TEST_F(ProposalsScreen, ASecondInstanceOfAUsedItemIsCountedAsTheTickedRowReads)
+{
+    auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
+    module->SetMappingModule(QStringLiteral("Controls"));
+    auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
+    mapping->SetClassIdentifier(QStringLiteral("Sensor"));
+    mapping->SetTargetType(QStringLiteral("IBF_AreaItem"));
+    mapping->SetIsControl(true);
+    module->ClassMappings().Add(mapping);
+    fixture.Objects().Save(module);
+    fixture.Objects().Flush();
+    AreaItemClassMappings().Initialize();
+    const auto mappings = qScopeGuard([] {
+        InstallClassMappingDefinitions(nullptr);
+        AreaItemClassMappings().Initialize();
+    });
+    TListViewDisplay inventory;
+
+    enum class Where { OwnMeasure, MeasureBefore, NewMeasure };
+    for (const Where where : {Where::OwnMeasure, Where::MeasureBefore, Where::NewMeasure})
+        for (const bool tickFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "measure case " << int(where) << (tickFirst ? ", ticked first" : ", ticked after"));
+            const auto file = AddFile();
+            auto utility = TBOBaseObject::Create<TIBF_Utility>();
+            utility->SetFuelType(QStringLiteral("Electricity"));
+            utility->SetUnitCost(NDouble(0.10));
+            utility->SetUnitCostPeak(NDouble(0.20));
+            file->Utilities().Add(utility);
+            for (const auto& area : file->Areas().ToVector()) {
+                auto fans = NewItem(QStringLiteral("Fan"), QStringLiteral("Fan"), QStringLiteral("H-FAN"));
+                fans->SetEnergyConsumptionRateElectricity(NDouble(100));
+                fans->SetOperating_Schedule(NDouble(3000));
+                fans->SetOperating_ScheduleInPeak(NDouble(1000));
+                fans->SetArea(area);
+                area->AreaItems().Add(fans);
+            }
+            const auto areaID = [&](int n) { return CompareIDText(*file->Areas().ToVector()[size_t(n)]); };
+            auto sensorItem = NewItem(QStringLiteral("Occupancy Sensor"), QStringLiteral("Sensor"), QString());
+            const QString sensorText = SerializeAreaItemToBase64(sensorItem);
+            // A sensor in the area, through a new transformation of the measure; the measure's id.
+            QString own;
+            const auto placeSensor = [&](Where where, int area) {
+                TMeasuresEngine engine;
+                engine.SetFile(file);
+                Measure library;
+                library.id = QStringLiteral("{CONTROLS}");
+                const QString measure = where == Where::OwnMeasure      ? own
+                                        : where == Where::MeasureBefore ? engine.GetCollectorMeasures().front()->id
+                                                                        : engine.AddMeasure(library, false);
+                const QString t = engine.AppendAddItem(sensorText, measure);
+                engine.UpdateItemCosts(t, 60, 15, 0, 0, 0, 100, 25, 0, 0, measure, QString());
+                engine.AppendAreaTargetCount(t, measure, areaID(area), 1);
+                auto control = std::make_unique<ControlTarget>();
+                control->controlSavingsPercentage = 30;
+                control->areaCompareID = areaID(area);
+                control->filter = std::make_unique<Filter>();
+                control->filter->filterMode = QStringLiteral("hash");
+                control->filter->filterHash = QStringLiteral("H-FAN");
+                engine.GetOccurence(t, measure, areaID(area))->controlTargets.push_back(std::move(control));
+                engine.UpdateFile();
+                App().SaveAnchor();
+                return measure;
+            };
+            own = placeSensor(Where::NewMeasure, 0);
+
+            const auto sensorRow = [&]() -> int {
+                const QStringList names = Column(screen->sgProposedItems, 1);
+                return int(names.indexOf(QStringLiteral("Occupancy Sensor")));
+            };
+            // The first visit makes Proposal 1 with the sensor used: a tap off and on stores it used,
+            // one tap stores it unused.
+            ASSERT_NO_FATAL_FAILURE(Enter(file));
+            screen->tcProposalView->setCurrentIndex(0);
+            ASSERT_GE(sensorRow(), 0);
+            Tap(screen->sgProposedItems, sensorRow(), 0);
+            if (tickFirst)
+                Tap(screen->sgProposedItems, sensorRow(), 0);
+            ASSERT_NO_FATAL_FAILURE(Leave());
+
+            placeSensor(where, 1);
+            App().SetCurrentFile(file);
+            ASSERT_TRUE(Navigation().PresentView(V::ListViewDisplay));
+            ASSERT_TRUE(Navigation().PresentView(V::Home));
+
+            fixture.Objects().Refresh(file);
+            ASSERT_NO_FATAL_FAILURE(Enter(file));
+            screen->tcProposalView->setCurrentIndex(0);
+            ASSERT_GE(sensorRow(), 0);
+            if (!tickFirst)
+                Tap(screen->sgProposedItems, sensorRow(), 0);
+            screen->tcProposalView->setCurrentIndex(1);
+            const ProposalResultProjections* projections = App().CurrentRESTData()->CurrentResultProjections();
+            ASSERT_NE(projections, nullptr);
+            // The report lists each instance's transformation on a line of its own.
+            int sensors = 0;
+            double price = 0;
+            for (const auto& line : projections->uniqueItemProjections)
+                if (line->name == QLatin1String("Occupancy Sensor")) {
+                    sensors += line->count;
+                    price += line->totalPrice;
+                }
+            double kWh = 0;
+            double money = 0;
+            const ProposalResultProjectionToFile& f = *projections->fileProjection;
+            for (size_t i = 0; i < f.totalEnergySavingsOfControlsPerYearNonPeak.size(); ++i) {
+                kWh += f.totalEnergySavingsOfControlsPerYearNonPeak[i]->value + f.totalEnergySavingsOfControlsPerYearInPeak[i]->value;
+                money += f.energyCostSavingsOfControlsPerYearNonPeak[i]->value + f.energyCostSavingsOfControlsPerYearInPeak[i]->value;
+            }
+            // 30 % of 4 x 0.1 kW x 2000 h outside peak (at 0.10) and x 1000 h in peak (at 0.20) per
+            // sensor, counted with an added item's sign.
+            EXPECT_EQ(QStringLiteral("%1, row %2 x %3; %4 sensors at %5, controls %6 kWh, $%7")
+                          .arg(Cell(screen->sgProposedItems, sensorRow(), 1), Cell(screen->sgProposedItems, sensorRow(), 0),
+                               Cell(screen->sgProposedItems, sensorRow(), 2))
+                          .arg(sensors)
+                          .arg(price)
+                          .arg(kWh)
+                          .arg(money)
+                          .toStdString(),
+                      "Occupancy Sensor, row \u2714 x 2; 2 sensors at 250, controls -720 kWh, $-96");
+            ASSERT_NO_FATAL_FAILURE(Leave());
+        }
 }
 
 TEST_F(ProposalsScreen, OtherFileTypesShowOnlyTheReport)

@@ -360,9 +360,12 @@ void TTypedDateTimeEdit::ShowCalendar()
     };
     connect(calendar, &QCalendarWidget::clicked, this, picked);
     connect(calendar, &QCalendarWidget::activated, this, picked);
+    // Placed for the size its style gives it, which it takes on when it is polished and shown.
+    calendar->ensurePolished();
     calendar->adjustSize();
     calendar->move(CalendarPlace(*this, calendar->size()));
     calendar->show();
+    calendar->move(CalendarPlace(*this, calendar->size()));
     auto* yearBox = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
     auto* days = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
     if (yearBox && days) {

@@ -1,6 +1,6 @@
 // Renders every built screen through the real main window to PNG files, offscreen, upright and lying
 // at tablet sizes (768 x 1024, 800 x 1280 and both turned) and at 480 x 854, so that a reviewer can
-// look at them: qira_screen_shots [folder] (default: screen-shots). The data is the cloud stand-in's:
+// look at them: qira_screen_shots [folder] [part of a name] (default: screen-shots, every screen). The data is the cloud stand-in's:
 // the tool starts it, signs in with the first-run configuration, synchronises into a fresh store in a
 // temporary documents folder and starts again.
 #include "app/CaseHelpers.h"
@@ -14,6 +14,7 @@
 #include "components/ImagePaintBox.h"
 #include "components/StyleBook.h"
 #include "components/Switch.h"
+#include "components/TypedDateTimeEdit.h"
 #include "components/VectorPaintBox.h"
 #include "model/AreaItem.h"
 #include "model/Entities.h"
@@ -32,6 +33,7 @@
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
+#include "screens/inventory/SubControllerInstallationDateTime.h"
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/notes/MeasuresAndNotes.h"
 #include "screens/notes/SubControllerFileNotes.h"
@@ -43,6 +45,7 @@
 #include "shell/ViewMain.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,6 +78,9 @@ struct ScreenShot {
     std::function<void(TFOApplication&)> setup;
     // What is done on the screen once it is shown (a dialog opened), when anything.
     std::function<void(QWidget& window)> shown = {};
+    // What is done again at each window size before the picture (a popup opened for that size, as
+    // it places itself when it opens), when anything.
+    std::function<void(QWidget& window)> atEachSize = {};
 };
 
 // The first of the synchronised files, as Home lists them (newest first).
@@ -368,6 +374,36 @@ void OpenUtilityDialog(QWidget& window)
     window.findChild<TBuildingInfo*>()->Controller().DoOnButtonClick(0, kEditUtilityButton);
 }
 
+// The calendar of a date editor, open afresh: it places itself within the window as it opens.
+void ReopenCalendar(TTypedDateTimeEdit* edit)
+{
+    if (!edit)
+        return;
+    for (QCalendarWidget* open : edit->findChildren<QCalendarWidget*>())
+        delete open;
+    edit->ShowCalendar();
+    QApplication::processEvents();
+}
+
+void ReopenUtilityCalendar(QWidget& window)
+{
+    ReopenCalendar(window.findChild<TTypedDateTimeEdit*>(QStringLiteral("edtDate")));
+}
+
+// The installation date and time of the first row of the inventory, never given a date.
+void OpenInstallationDateTime(QWidget& window)
+{
+    auto* inventory = window.findChild<TListViewDisplay*>();
+    auto* dialog = new TSubControllerInstallationDateTime(inventory);
+    dialog->dto = {TDateTime{}, QStringLiteral("CFL Fixture"), false};
+    dialog->Present(inventory);
+}
+
+void ReopenInstallationCalendar(QWidget& window)
+{
+    ReopenCalendar(window.findChild<TTypedDateTimeEdit*>(QStringLiteral("DEInstallationDate")));
+}
+
 // The first file, open and current, as the overview shows it.
 void OpenFirstFile(TFOApplication& application)
 {
@@ -582,6 +618,10 @@ const std::vector<ScreenShot> kScreenShots = {
     {"client-info", TViewEnum::ClientInfo, OpenFileWithUtility},
     {"building-info", TViewEnum::BuildingInfo, OpenFileWithUtility},
     {"utility-dialog", TViewEnum::BuildingInfo, OpenFileWithUtility, OpenUtilityDialog},
+    {"utility-dialog-calendar", TViewEnum::BuildingInfo, OpenFileWithUtility, OpenUtilityDialog, ReopenUtilityCalendar},
+    {"installation-date-time", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenInstallationDateTime},
+    {"installation-date-time-calendar", TViewEnum::ListViewDisplay, ShowOpenInventory, OpenInstallationDateTime,
+     ReopenInstallationCalendar},
     {"case-data", TViewEnum::CaseData,
      [](TFOApplication& app) {
          OpenFirstFile(app);
@@ -745,6 +785,12 @@ bool Synchronise(const TFOSettings& settings)
 QPixmap Grab(QWidget& window)
 {
     QPixmap shot = window.grab();
+    // A popup open over the window (a date's calendar) is a window of its own: drawn where it lies.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &window && top->isVisible() && top->windowType() == Qt::Popup) {
+            QPainter painter(&shot);
+            painter.drawPixmap(window.mapFromGlobal(top->mapToGlobal(QPoint())), top->grab());
+        }
     auto* screen = window.findChild<TProposalViewNew*>();
     TReportPage* page = screen ? screen->Browser(false) : nullptr;
     if (!page || !page->Widget().isVisible())
@@ -774,11 +820,16 @@ bool Save(QWidget& window, const QString& folder, const QString& name)
 }
 
 // The screen on show at each window size; answers the number of pictures that could not be written.
-int SaveAtEverySize(QWidget& window, const QString& folder, const char* screen)
+int SaveAtEverySize(QWidget& window, const QString& folder, const char* screen,
+                    const std::function<void(QWidget&)>& atEachSize = {})
 {
     int failures = 0;
     for (const QSize& size : kWindowSizes) {
         window.resize(size);
+        if (atEachSize) {
+            QApplication::processEvents();
+            atEachSize(window);
+        }
         const QString name = QStringLiteral("%1-%2x%3").arg(QLatin1String(screen)).arg(size.width()).arg(size.height());
         failures += Save(window, folder, name) ? 0 : 1;
     }
@@ -843,6 +894,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     StyleBook::InstallApplicationLook();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screen-shots");
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(folder);
     if (!IconFont::Available())
         std::fprintf(stderr, "the icon font is missing: glyph letters are drawn as letters\n");
@@ -893,6 +945,8 @@ int main(int argc, char** argv)
         if (!framebuffer.isEmpty())
             failures += SaveOverReportFromFramebuffer(application, window, folder, framebuffer);
         for (const ScreenShot& screen : framebuffer.isEmpty() ? kScreenShots : std::vector<ScreenShot>()) {
+            if (!QLatin1String(screen.name).contains(only))
+                continue;
             if (screen.setup)
                 screen.setup(application);
             application.presentationController.ClearStack();
@@ -903,7 +957,11 @@ int main(int argc, char** argv)
             }
             if (screen.shown)
                 screen.shown(window);
-            failures += SaveAtEverySize(window, folder, screen.name);
+            failures += SaveAtEverySize(window, folder, screen.name, screen.atEachSize);
+            // A popup left open would stand over the next screen's pictures.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != &window && top->isVisible() && top->windowType() == Qt::Popup)
+                    top->close();
         }
     }
     InstallMessageService(nullptr);

@@ -402,7 +402,7 @@ QWidget* TLayoutStrategyOneColumn::CreateDateEditor(const PropertyMappingAccesso
     SetupEditor(edit, accessor, editorLayout, editorHeight, true);
     const rtti::Value current = boEditorAdapter->GetBOProperty(boEditorAdapter->FindByEditor(edit));
     if (const auto* value = std::get_if<TDateTime>(&current))
-        edit->setDate(value->Date());
+        edit->SetDayOf(*value);
     edit->setEnabled(true);
     QObject::connect(edit, &TTypedDateTimeEdit::Edited, edit, [this, edit] { OnDateEditorChange(edit); });
     return edit;
@@ -420,7 +420,7 @@ void TLayoutStrategyOneColumn::OnDateEditorChange(QObject* editor)
             if (!edit->IsEmpty())
                 MessageService().ShowMessage(edit->UnreadableMessage());
             if (const auto* value = std::get_if<TDateTime>(&current))
-                edit->setDate(value->Date());
+                edit->SetDayOf(*value);
             return std::nullopt;
         }
         const double shown = TDateTime::FromQDateTime(QDateTime(edit->date(), QTime(0, 0))).days;
@@ -441,7 +441,7 @@ void TLayoutStrategyOneColumn::UpdateDateEditor(TBOEditorAdapterBinding* binding
     const auto* date = std::get_if<TDateTime>(&value);
     if (edit && date) {
         const QSignalBlocker blocker(edit);
-        edit->setDate(date->Date());
+        edit->SetDayOf(*date);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/MessageService.h"
 #include "components/StyleBook.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -48,10 +49,13 @@ QString FieldLettersOfFormat(const QString& format)
 
 // A tap on the calendar outside its year box ends the typing of the year and then acts as it
 // would otherwise (the month name opens the month list), rather than only ending the typing. It
-// watches the calendar's window, which gets each tap before any of its widgets does.
+// watches the calendar's window, which gets each tap before any of its widgets does. A year typed
+// on the keys turns the page only then: a tap on the days that did so picks none, as the day under
+// the finger is no longer the one it was aimed at.
 class TYearBoxEnder final : public QObject {
 public:
-    TYearBoxEnder(QCalendarWidget& calendar, QSpinBox& yearBox) : QObject(&calendar), yearBox(yearBox)
+    TYearBoxEnder(QCalendarWidget& calendar, QSpinBox& yearBox, QWidget& days)
+        : QObject(&calendar), calendar(calendar), yearBox(yearBox), days(days)
     {
         calendar.windowHandle()->installEventFilter(this);
     }
@@ -59,17 +63,46 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonPress && yearBox.isVisible() && yearBox.hasFocus()) {
-            const QPoint at = yearBox.mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-            if (!yearBox.rect().contains(at))
-                yearBox.clearFocus();
-        }
-        return false;
+        if (event->type() != QEvent::MouseButtonPress || !yearBox.isVisible() || !yearBox.hasFocus())
+            return false;
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (yearBox.rect().contains(yearBox.mapFromGlobal(at)))
+            return false;
+        const int yearShown = calendar.yearShown();
+        yearBox.clearFocus();
+        return calendar.yearShown() != yearShown && days.rect().contains(days.mapFromGlobal(at));
     }
 
 private:
+    QCalendarWidget& calendar;
     QSpinBox& yearBox;
+    QWidget& days;
 };
+
+// The days follow the year as its arrows step it; a year typed on the keys is taken when its
+// typing ends, so that the page does not run through the years its first digits spell.
+void TurnPageWithYearArrows(QCalendarWidget& calendar, QSpinBox& yearBox)
+{
+    yearBox.setKeyboardTracking(false);
+    QObject::connect(&yearBox, &QSpinBox::valueChanged, &calendar, [&calendar](int year) {
+        if (year != calendar.yearShown())
+            calendar.setCurrentPage(year, calendar.monthShown());
+    });
+}
+
+// Where the calendar opens: under the editor, or over it when only there it fits, and moved left
+// or up as far as it must to lie whole within the editor's window (the screen of a tablet or phone).
+QPoint CalendarPlace(const QWidget& edit, QSize size)
+{
+    const QWidget& window = *edit.window();
+    const QRect area(window.mapToGlobal(QPoint()), window.size());
+    const QPoint below = edit.mapToGlobal(QPoint(0, edit.height()));
+    const QPoint above = edit.mapToGlobal(QPoint(0, -size.height()));
+    QPoint at = below.y() + size.height() <= area.bottom() + 1 || above.y() < area.top() ? below : above;
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    return at;
+}
 
 // The year box is laid over the year button as wide as it asks to be, which in a large font runs
 // past the calendar's edge and cuts off part of its up arrow: shown, it is moved back within the
@@ -122,6 +155,12 @@ void TTypedDateTimeEdit::setDate(QDate date)
 {
     ShowText(date.isValid() ? QLocale::c().toString(date, format) : QString());
     cursorPlaced = false;
+}
+
+void TTypedDateTimeEdit::SetDayOf(TDateTime value)
+{
+    const QDate day = value.Date();
+    setDate(day == TDateTime{}.Date() ? QDate() : day);
 }
 
 void TTypedDateTimeEdit::setTime(QTime time)
@@ -321,10 +360,17 @@ void TTypedDateTimeEdit::ShowCalendar()
     };
     connect(calendar, &QCalendarWidget::clicked, this, picked);
     connect(calendar, &QCalendarWidget::activated, this, picked);
-    calendar->move(mapToGlobal(QPoint(0, height())));
+    // Placed for the size its style gives it, which it takes on when it is polished and shown.
+    calendar->ensurePolished();
+    calendar->adjustSize();
+    calendar->move(CalendarPlace(*this, calendar->size()));
     calendar->show();
-    if (auto* yearBox = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"))) {
-        new TYearBoxEnder(*calendar, *yearBox);
+    calendar->move(CalendarPlace(*this, calendar->size()));
+    auto* yearBox = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    auto* days = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+    if (yearBox && days) {
+        new TYearBoxEnder(*calendar, *yearBox, *days->viewport());
         new TYearBoxInside(*yearBox);
+        TurnPageWithYearArrows(*calendar, *yearBox);
     }
 }

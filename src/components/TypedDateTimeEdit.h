@@ -2,8 +2,11 @@
 // free while the user types and is read only when asked, so a half-typed value is never taken. The
 // arrows step the day or the hour, or the part the user has put the cursor in, and show today in an
 // empty date, and on text that cannot be read say how to type it; a long date shows the weekday
-// of the date read. A date editor also has a calendar to pick from, which starts at today too.
+// of the date read. A date editor also has a calendar to pick from, which starts at today too,
+// opens within the editor's window and draws the days of the month and year it names.
 #pragma once
+
+#include "platform/core/DateTime.h"
 
 #include <QAbstractSpinBox>
 #include <QDate>
@@ -19,6 +22,9 @@ public:
     const QString& displayFormat() const { return format; }
     // Shows the value in the display format; an invalid value shows empty text.
     void setDate(QDate date);
+    // Shows the day of a day-count value. The count's first day stands for no day (a value never
+    // set, or a time of day alone) and shows empty.
+    void SetDayOf(TDateTime value);
     void setTime(QTime time);
     // The value the text reads as; invalid when the text is empty or cannot be read.
     QDate date() const;
@@ -34,7 +40,8 @@ public:
     QSize minimumSizeHint() const override;
     QValidator::State validate(QString& input, int& pos) const override;
     void stepBy(int steps) override;
-    // Opens the calendar under the editor (dates only).
+    // Opens the calendar under the editor, or over it where only there it fits, within the editor's
+    // window (dates only).
     void ShowCalendar();
     // The calendar numbers its weeks in a column before the days (off unless asked for).
     void SetWeekNumbers(bool shown) { weekNumbers = shown; }

@@ -506,6 +506,7 @@ TEST_F(DetailEditor, PlainNumbersAndDatesKeepEveryDigit)
     auto* reading = qobject_cast<TCorvaneNumberBox*>(adapter.FindByPropertyName("Reading")->editor);
     auto* checked = qobject_cast<TTypedDateTimeEdit*>(adapter.FindByPropertyName("Checked")->editor);
     ASSERT_TRUE(count && reading && checked);
+    EXPECT_EQ(checked->text(), QString()) << "a day never set shows as a day";
     EXPECT_EQ(count->Value(), 5);
     EXPECT_EQ(count->ValueType(), TNumValueType::Integer);
     EXPECT_EQ(reading->ValueType(), TNumValueType::Float);

@@ -1,9 +1,11 @@
 // The typed date and time editor: a value typed in the display format reads as typed, anything else
 // reads as no value; the arrows step the day or the hour until the user puts the cursor in another
-// part, then that part; the calendar picks a day with finger-sized year arrows, and a tap after the
-// year arrows acts at once.
+// part, then that part; the calendar picks a day with finger-sized year arrows, its days follow the
+// month and year it names, a tap after the year arrows acts at once and the day tapped is the day
+// taken.
 #include "components/TypedDateTimeEdit.h"
 #include "components/StyleBook.h"
+#include "support/CalendarTaps.h"
 #include "support/SpinArrows.h"
 #include "support/TypeAsUser.h"
 #include "support/WaitFor.h"
@@ -297,6 +299,72 @@ TEST(TypedDateTimeEdit, AfterTheYearArrowsTheFirstTapOnTheMonthNameOpensTheMonth
     EXPECT_FALSE(year->isVisible());
     EXPECT_EQ(calendar->yearShown(), 2028);
     calendar->close();
+}
+
+// A calendar opened on the editor, shown and ready for taps; null when none opened.
+QCalendarWidget* OpenCalendar(TTypedDateTimeEdit& edit)
+{
+    edit.setStyleSheet(StyleBook::StyleSheet());
+    edit.show();
+    edit.activateWindow();
+    if (!QTest::qWaitForWindowActive(&edit))
+        return nullptr;
+    edit.ShowCalendar();
+    auto* calendar = edit.findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    return calendar && QTest::qWaitForWindowExposed(calendar) ? calendar : nullptr;
+}
+
+// The days drawn follow the month chosen from the list and the year the arrows step to, in either
+// order, and the day tapped is the day taken: March 2025 begins on a Saturday, March 2026 on a
+// Sunday, so a grid left on 2026 shows its 12th where 2025 has its 13th.
+TEST(TypedDateTimeEdit, TheCalendarsDaysFollowTheMonthListAndTheYearArrows)
+{
+    for (const bool monthFirst : {true, false}) {
+        SCOPED_TRACE(monthFirst ? "month list, then year arrows" : "year arrows, then month list");
+        TTypedDateTimeEdit edit(Kind::Date, QStringLiteral("M/d/yyyy"));
+        edit.SetWeekNumbers(true);
+        edit.setDate(QDate(2026, 4, 5));
+        QCalendarWidget* calendar = OpenCalendar(edit);
+        ASSERT_NE(calendar, nullptr);
+        const CalendarTaps taps(*calendar);
+        if (monthFirst) {
+            ASSERT_TRUE(taps.ChooseMonth(QStringLiteral("March")));
+        }
+        ASSERT_TRUE(taps.StepYear(+1));
+        ASSERT_TRUE(taps.StepYear(-2));
+        EXPECT_EQ(taps.YearBox()->value(), 2025);
+        if (!monthFirst) {
+            ASSERT_TRUE(taps.ChooseMonth(QStringLiteral("March")));
+        }
+        EXPECT_EQ(taps.WeekdayOfFirstDrawn(), Qt::Saturday) << "the days drawn are not those of March 2025";
+        ASSERT_TRUE(taps.TapDay(12));
+        ASSERT_TRUE(WaitFor([&] { return !edit.findChild<QCalendarWidget*>(); }));
+        EXPECT_EQ(edit.date(), QDate(2025, 3, 12)) << edit.text().toStdString();
+    }
+}
+
+// A year typed on the keyboard takes effect when its typing ends: a tap on the days that ends it
+// turns the page to that year and picks nothing, as the day under the finger changed; the next tap
+// picks the day drawn there.
+TEST(TypedDateTimeEdit, ATapThatEndsATypedYearTurnsThePageAndPicksNoDay)
+{
+    TTypedDateTimeEdit edit(Kind::Date, QStringLiteral("M/d/yyyy"));
+    edit.setDate(QDate(2026, 3, 5));
+    QCalendarWidget* calendar = OpenCalendar(edit);
+    ASSERT_NE(calendar, nullptr);
+    const CalendarTaps taps(*calendar);
+    taps.Tap(taps.YearButton(), taps.YearButton()->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return taps.YearBox()->hasFocus(); }));
+    QTest::keyClick(taps.YearBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(taps.YearBox(), QStringLiteral("2025"));
+    EXPECT_EQ(taps.WeekdayOfFirstDrawn(), Qt::Sunday) << "March 2026 is drawn while the year is typed";
+    ASSERT_TRUE(taps.TapDay(12));
+    EXPECT_EQ(edit.date(), QDate(2026, 3, 5));
+    ASSERT_EQ(edit.findChild<QCalendarWidget*>(), calendar) << "the tap that turned the page closed the calendar";
+    EXPECT_EQ(taps.WeekdayOfFirstDrawn(), Qt::Saturday);
+    ASSERT_TRUE(taps.TapDay(12));
+    ASSERT_TRUE(WaitFor([&] { return !edit.findChild<QCalendarWidget*>(); }));
+    EXPECT_EQ(edit.date(), QDate(2025, 3, 12));
 }
 
 }

@@ -17,7 +17,9 @@
 #include "model/Entities.h"
 #include "screens/clientbuilding/BuildingInfo.h"
 #include "screens/clientbuilding/ClientInfo.h"
+#include "support/CalendarTaps.h"
 #include "support/SpinArrows.h"
+#include "support/StoredColumn.h"
 #include "support/TypeAsUser.h"
 #include "support/WaitFor.h"
 
@@ -554,6 +556,51 @@ TEST_F(ClientBuildingScreens, TheUtilityDatePickerShowsWeekNumbers)
     EXPECT_TRUE(weeks.contains(QString::number(QDate(2027, 4, 5).weekNumber()))) << weeks.join(u',').toStdString();
     calendar->close();
     dialog.Cancel();
+}
+
+// On a phone held upright (480 x 854) the bill's calendar opens whole on the screen, beside the
+// date at the right; its days follow the month chosen from its list and the year its arrows step
+// to, and the day tapped is the date the store holds when Done has closed the dialog.
+TEST_F(ClientBuildingScreens, TheUtilityCalendarFitsANarrowScreenAndStoresTheDayTappedInTheMonthAndYearChosen)
+{
+    buildingInfo->setStyleSheet(StyleBook::StyleSheet());
+    buildingInfo->resize(480, 854);
+    buildingInfo->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(buildingInfo.get()));
+    const auto electricity = AddUtility({QStringLiteral("Electricity"), QStringLiteral("North Grid Power"), 0.14});
+    StoredUnmodified();
+    Present(V::BuildingInfo);
+    TSubControllerEditUtility& dialog = EditRow(0);
+    TypeAsUser(dialog.edtDate, QStringLiteral("4/5/2026"));
+    auto* dateText = dialog.edtDate->findChild<QLineEdit*>();
+    QAbstractButton* calendarButton = nullptr;
+    for (QAbstractButton* button : dateText->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(dateText))
+            calendarButton = button;
+    ASSERT_NE(calendarButton, nullptr);
+    QTest::mouseClick(calendarButton, Qt::LeftButton);
+    auto* calendar = dialog.edtDate->findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+    const QRect screen(buildingInfo->mapToGlobal(QPoint()), buildingInfo->size());
+    EXPECT_TRUE(screen.contains(calendar->frameGeometry()))
+        << "the calendar spans x " << calendar->frameGeometry().left() << ".." << calendar->frameGeometry().right()
+        << ", y " << calendar->frameGeometry().top() << ".." << calendar->frameGeometry().bottom() << " of a window at x "
+        << screen.left() << ".." << screen.right() << ", y " << screen.top() << ".." << screen.bottom();
+
+    const CalendarTaps taps(*calendar);
+    ASSERT_TRUE(taps.ChooseMonth(QStringLiteral("March")));
+    ASSERT_TRUE(taps.StepYear(+1));
+    ASSERT_TRUE(taps.StepYear(-2));
+    EXPECT_EQ(taps.WeekdayOfFirstDrawn(), Qt::Saturday) << "the days drawn are not those of March 2025";
+    ASSERT_TRUE(taps.TapDay(12));
+    ASSERT_TRUE(WaitFor([&] { return !dialog.edtDate->findChild<QCalendarWidget*>(); }));
+    EXPECT_EQ(dialog.edtDate->text().toStdString(), "3/12/2025");
+    QTest::mouseClick(dialog.view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(DialogClosed());
+    EXPECT_EQ(UtilityDataFromJson(StoredText(*electricity, QStringLiteral("JSONData"))).date,
+              TDateTime::FromQDateTime(QDateTime(QDate(2025, 3, 12), QTime(0, 0))));
+    EXPECT_TRUE(IsFileModified(*file));
 }
 
 // A class the program maps no field of shows a note instead of an empty page; a mapped one does not.

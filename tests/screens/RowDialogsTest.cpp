@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -198,7 +199,6 @@ TEST_F(RowDialogs, InstallationTimeReturnsThePickedValueOnlyOnDone)
     auto* dialog = Open<TSubControllerInstallationDateTime>(parent, {TDateTime{}, QStringLiteral("LED Panel"), false});
     dialog->OnClose = [&](TSubControllerBase&, TDialogResult) { result = dialog->dto; };
     EXPECT_EQ(dialog->view->lblTitle->text(), QStringLiteral("Installation Date/Time for LED Panel"));
-    EXPECT_EQ(dialog->DEInstallationDate->date(), QDate(1899, 12, 30));
     const TDateTime before = TDateTime::Now();
     QTest::mouseClick(dialog->btnNow, Qt::LeftButton);
     TapDone(*dialog);
@@ -210,6 +210,42 @@ TEST_F(RowDialogs, InstallationTimeReturnsThePickedValueOnlyOnDone)
     cancelled->DEInstallationDate->setDate(QDate(2001, 1, 1));
     QTest::mouseClick(cancelled->background(), Qt::LeftButton, {}, QPoint(2, 2));  // beside the frame
     EXPECT_FALSE(result.doChange);
+}
+
+// On a phone held upright (480 x 854) the dialog lies on the screen with each of its controls whole;
+// a row never given a date shows its date empty, not the day count's first day, and Done then asks
+// for a date instead of returning that day; a time of day without a date shows its time alone.
+TEST_F(RowDialogs, InstallationTimeFitsANarrowScreenAndShowsADateNeverSetEmpty)
+{
+    AddFile();
+    StyleBook::Install(parent.window());
+    parent.resize(480, 854);
+    int closed = 0;
+    auto* dialog = Open<TSubControllerInstallationDateTime>(parent, {TDateTime{}, QStringLiteral("LED Panel"), false});
+    dialog->OnClose = [&](TSubControllerBase&, TDialogResult) { ++closed; };
+    ASSERT_TRUE(WaitFor([&] { return dialog->view->isVisible(); }));
+    const QWidget* pickers[] = {dialog->DEInstallationDate, dialog->TEInstallationTime, dialog->btnNow};
+    const QWidget* controls[] = {pickers[0], pickers[1], pickers[2], dialog->view->btnDone, dialog->view->btnCancel};
+    for (const QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        const QRect onScreen(control->mapTo(&parent, QPoint()), control->size());
+        EXPECT_TRUE(parent.rect().contains(onScreen)) << "at x " << onScreen.left() << ".." << onScreen.right();
+        EXPECT_TRUE(QRect(dialog->view->mapTo(&parent, QPoint()), dialog->view->size()).contains(onScreen));
+        if (std::find(std::begin(pickers), std::end(pickers), control) != std::end(pickers))
+            EXPECT_GE(control->width(), control->minimumSizeHint().width()) << "cut short";
+    }
+    EXPECT_EQ(dialog->DEInstallationDate->text(), QString());
+    TapDone(*dialog);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("Please type a date"))) << messages.messages[0].toStdString();
+    EXPECT_EQ(closed, 0);
+    dialog->Cancel();
+
+    const TDateTime timeAlone = TDateTime::FromQDateTime(QDateTime(QDate(1899, 12, 30), QTime(14, 5)));
+    auto* timeOnly = Open<TSubControllerInstallationDateTime>(parent, {timeAlone, QStringLiteral("LED Panel"), false});
+    EXPECT_EQ(timeOnly->DEInstallationDate->text(), QString());
+    EXPECT_EQ(timeOnly->TEInstallationTime->text(), QStringLiteral("14:05:00"));
+    timeOnly->Cancel();
 }
 
 // Typed as the user types them, the date and time return exactly; what cannot be read is refused

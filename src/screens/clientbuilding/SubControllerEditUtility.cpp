@@ -228,7 +228,7 @@ void TSubControllerEditUtility::ShowRow()
     ceVendor->setCurrentText(row.providerName);
     cbVendor->setCurrentIndex(cbVendor->findText(row.providerName));
     EdtAccount->setText(row.accountNumber);
-    edtDate->setDate(row.jsonData.date.days == 0 ? QDate() : row.jsonData.date.Date());
+    edtDate->SetDayOf(row.jsonData.date);
     const std::vector<double*> amounts = AmountsOf(row);
     for (size_t i = 0; i < amounts.size(); ++i)
         amountEdits[i]->setText(numfmt::FormatGeneral(*amounts[i]));

@@ -4,16 +4,20 @@
 #include "components/CorvaneButton.h"
 #include "components/TypedDateTimeEdit.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/NarrowRow.h"
 #include "screens/inventory/RowDialogParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int kMargin = 10;
+}
+
 void TSubControllerInstallationDateTime::FillView()
 {
     view->lblTitle->setText(QStringLiteral("Installation Date/Time for ") + dto.caption);
-    // Day 0 of the day count shows as a date too: an item never marked opens on it.
     DEInstallationDate = new TTypedDateTimeEdit(TTypedDateTimeEdit::Kind::Date, QStringLiteral("dddd, MMMM d, yyyy"), view->content);
     DEInstallationDate->setObjectName(QStringLiteral("DEInstallationDate"));
     TEInstallationTime = new TTypedDateTimeEdit(TTypedDateTimeEdit::Kind::Time, QStringLiteral("HH:mm:ss"), view->content);
@@ -24,7 +28,7 @@ void TSubControllerInstallationDateTime::FillView()
         font.setPixelSize(RowDialogParts::kFontSize);
         edit->setFont(font);
     }
-    DEInstallationDate->setDate(dto.installationDateTime.Date());
+    DEInstallationDate->SetDayOf(dto.installationDateTime);
     TEInstallationTime->setTime(dto.installationDateTime.Time());
     btnNow = RowDialogParts::Button(QStringLiteral("btnNow"), QStringLiteral("Now"), view->content);
     connectGuarded(btnNow, &QPushButton::clicked, this, [this] {
@@ -32,15 +36,21 @@ void TSubControllerInstallationDateTime::FillView()
         DEInstallationDate->setDate(now.date());
         TEInstallationTime->setTime(now.time());
     });
-    // The pickers wrap below each other on a narrow screen.
     auto* column = new QVBoxLayout(view->content);
-    column->setContentsMargins(10, 10, 10, 10);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     auto* row = new QHBoxLayout;
+    row->setSpacing(kMargin);
     row->addWidget(DEInstallationDate, 3);
     row->addWidget(TEInstallationTime, 2);
     row->addWidget(btnNow);
     column->addLayout(row);
     column->addStretch();
+    // The pickers and Now stand below each other on a screen too narrow for them side by side (a
+    // phone held upright), each whole, rather than the row being cut off at the frame's edge.
+    const int sideBySide = DEInstallationDate->sizeHint().width() + TEInstallationTime->sizeHint().width() +
+                           btnNow->sizeHint().expandedTo(btnNow->minimumSize()).width() + 2 * kMargin +
+                           2 * kMargin + view->layout()->contentsMargins().left() + view->layout()->contentsMargins().right();
+    StackWhenNarrow(view, row, sideBySide);
 }
 
 bool TSubControllerInstallationDateTime::Accept()

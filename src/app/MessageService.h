@@ -27,6 +27,11 @@ public:
     {
         Confirm(question, std::move(answered), TDefaultAnswer::Yes);
     }
+    // A question before a step that deletes: no is its default, so Return never deletes.
+    void ConfirmDeletion(const QString& question, std::function<void(bool yes)> answered)
+    {
+        Confirm(question, std::move(answered), TDefaultAnswer::No);
+    }
 };
 
 // The installed service. Until the window installs its dialogs (and in programs without a window)

@@ -166,6 +166,7 @@ TEST_F(AreaRowActions, RemovingRowsAsksAndRemovesWhatTheRowStandsFor)
     RemoveAreaRow(*engine, file, RowNamed(1, QStringLiteral("LED Troffer")), TAreaRowRemoval::Recommendation,
                   [&](bool removed) { answers.push_back(removed); });
     EXPECT_EQ(messages.questions, QStringList{"Do you want to delete this Recommendation?"});
+    EXPECT_EQ(messages.defaultOf["Do you want to delete this Recommendation?"], TDefaultAnswer::No);
     EXPECT_NE(engine->GetTransformation(measure, panel), nullptr);
 
     // The accompanying item alone, then the recommendation with its measure.
@@ -182,6 +183,7 @@ TEST_F(AreaRowActions, RemovingRowsAsksAndRemovesWhatTheRowStandsFor)
     messages.answers = {true};
     RemoveAreaRow(*engine, file, RowNamed(2, QStringLiteral("CFL Fixture")), TAreaRowRemoval::Item, nullptr);
     EXPECT_EQ(messages.questions.last(), QStringLiteral("Do you want to delete this Item?"));
+    EXPECT_EQ(messages.defaultOf["Do you want to delete this Item?"], TDefaultAnswer::No);
     EXPECT_TRUE(office->AreaItems().ToVector().empty() || IsAreaItemDeleted(*cfl));
 }
 

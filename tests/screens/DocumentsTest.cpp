@@ -148,6 +148,7 @@ TEST_F(DocumentsScreen, RemoveDeletesThePageFilesThatAreThere)
     messages.answers = {false};
     Controller().DoOnButtonClick(0, kRemoveDocumentButton);
     EXPECT_EQ(messages.questions, QStringList{"Do you want to delete the document?"});
+    EXPECT_EQ(messages.defaultOf["Do you want to delete the document?"], TDefaultAnswer::No);
     EXPECT_EQ(StoredDocuments()->documents.size(), 3u);
     EXPECT_FALSE(Modified());
 

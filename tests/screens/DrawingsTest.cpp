@@ -135,6 +135,7 @@ TEST_F(DrawingsScreen, StrokesUndoTitlesAndStoring)
     Click(screen->pDeleteDrawing);
     Click(screen->pDeleteDrawing);
     EXPECT_EQ(TileTitles(), (QStringList{"Add new Drawing", "New Drawing"}));
+    EXPECT_EQ(messages.defaultOf["Do you want to delete the drawing?"], TDefaultAnswer::No);
     EXPECT_NE(Controller().CurrentDrawingID(), stored->drawings[1].id);
     Leave();
     EXPECT_EQ(Stored()->drawings.size(), 1u);

@@ -593,6 +593,7 @@ TEST_F(HomeScreen, ANewLocalFileIsDeletedOnlyAfterConfirmation)
     messages.answers = {false};
     Tap(0, kDeleteButton);
     EXPECT_EQ(messages.questions, QStringList({"Do you want to delete the file and all its content?"}));
+    EXPECT_EQ(messages.defaultOf["Do you want to delete the file and all its content?"], TDefaultAnswer::No);
     // A cancelled delete never comes, also not after the delete's delay.
     bool delayPassed = false;
     QTimer::singleShot(3 * TControllerHome::kDeleteDelayMs, [&] { delayPassed = true; });

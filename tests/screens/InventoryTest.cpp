@@ -724,6 +724,7 @@ TEST_F(InventoryScreen, MoreMenuRemovalAsksAndActsOnlyOnOk)
     messages.answers = {false};
     TapMenu(QStringLiteral("Remove"));
     EXPECT_EQ(messages.questions, QStringList{QStringLiteral("Do you want to delete this Item?")});
+    EXPECT_EQ(messages.defaultOf["Do you want to delete this Item?"], TDefaultAnswer::No);
     EXPECT_FALSE(screen->rectMoreMenu->isVisible());
     EXPECT_NE(RowOf(QStringLiteral("CFL Fixture")), -1);
 

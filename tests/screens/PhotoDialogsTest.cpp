@@ -6,8 +6,12 @@
 #include "components/CorvaneButton.h"
 #include "screens/notes/PhotoView.h"
 #include "screens/notes/SubControllerPhotos.h"
+#include "shell/MessageDialog.h"
+#include "support/WaitFor.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -193,6 +197,42 @@ TEST_F(PhotoDialogs, CancelRemovesThePhotosTakenAndKeepsAStoredPhotoDeletedMeanw
     QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
     EXPECT_EQ(PhotoFiles(), QStringList{QStringLiteral("kept.jpg")});
     EXPECT_EQ(NotesText(*file, TNotesTargetType::nttAreaItem), notes);
+    EXPECT_FALSE(Modified());
+}
+
+// The red X asks in the window's own question box; Return there keeps the photo, in both dialogs.
+TEST_F(PhotoDialogs, ReturnOnTheDeleteQuestionKeepsThePhoto)
+{
+    const QString kept = StorePhoto(QStringLiteral("kept.jpg"));
+    const QString notes = Notes({PhotoNote(QStringLiteral("P1"), QStringLiteral("HASH-LAMP"), QStringLiteral("portal://kept.jpg"), QStringLiteral("kept"))});
+    file->SetFileNotes(notes);
+    file->SetAreaItemNotes(notes);
+    App().SaveAnchor();
+    ClearModified();
+    TDialogMessageService dialogs;
+    InstallMessageService(&dialogs);
+    const auto openBox = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    const std::vector<std::pair<TSubControllerPhotosBase*, TNotesTargetType>> cases = {
+        {TSubControllerFilePhotos::Open(&parent, {QStringLiteral("Acme")}), TNotesTargetType::nttFile},
+        {OpenItemPhotos(), TNotesTargetType::nttAreaItem}};
+    for (auto [dialog, store] : cases) {
+        dialog->CellClick(TSubControllerPhotosBase::GlyphColumn, 0);
+        ASSERT_TRUE(WaitFor([&] { return openBox() != nullptr; }));
+        QMessageBox* box = openBox();
+        EXPECT_EQ(box->text(), "Do you want to delete the selected photo?");
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return openBox() == nullptr; }));
+        EXPECT_EQ(dialog->sgNotes->rowCount(), 1);
+        QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+        EXPECT_EQ(Stored(store)->GetPhotoNotes().size(), 1u);
+    }
+    InstallMessageService(&messages);
+    EXPECT_TRUE(QFile::exists(kept));
     EXPECT_FALSE(Modified());
 }
 

@@ -321,6 +321,7 @@ TEST_F(ProposalsScreen, AddingTakesTheFirstFreeNumberAndDeletingShowsTheFirstPro
     EXPECT_EQ(screen->lblProposalSubTitle->text(), "2 of 3 proposals");
     QTest::mouseClick(screen->btnDeleteProposal, Qt::LeftButton);
     EXPECT_EQ(messages.questions, QStringList(2, "Do you want to delete the current Proposal?"));
+    EXPECT_EQ(messages.defaultOf["Do you want to delete the current Proposal?"], TDefaultAnswer::No);
     EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 1");
     EXPECT_EQ(screen->lblProposalSubTitle->text(), "1 of 2 proposals");
 

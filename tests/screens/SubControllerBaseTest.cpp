@@ -122,6 +122,27 @@ TEST_F(DialogBase, GreyLayerCoversTheScreenAndHoldsTheFrameCentredWithTouchSized
     EXPECT_THROW(dialog->Present(screen), std::logic_error);
 }
 
+// Pixels of a caption drawn in strong red: what a user reads as a red Cancel.
+int RedPixels(QWidget* button)
+{
+    const QImage picture = button->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            red += pixel.red() > 180 && pixel.green() < 90 && pixel.blue() < 90;
+        }
+    return red;
+}
+
+// Every dialog shares its frame's buttons, so Cancel reads alike in all of them.
+TEST_F(DialogBase, CancelIsDrawnInRedAndDoneIsNot)
+{
+    SampleDialog* dialog = Open();
+    EXPECT_GT(RedPixels(dialog->view->btnCancel), 10);
+    EXPECT_EQ(RedPixels(dialog->view->btnDone), 0);
+}
+
 // The screen beneath shows through the grey beside the frame exactly as the half-transparent grey
 // drawn over it gives, also after it changes there while the dialog is open.
 TEST_F(DialogBase, TheScreenBesideTheFrameShowsGreyedAlsoAfterItChanges)

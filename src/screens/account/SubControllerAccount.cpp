@@ -36,7 +36,6 @@ void TSubControllerAccount::FillView()
 {
     view->lblTitle->setText(QStringLiteral("Enter Service Mode"));
     SetTextColor(view->lblTitle, kRed);
-    SetTextColor(view->btnCancel, kRed);
     tcFlow = new QStackedWidget(view->content);
     tcFlow->setObjectName(QStringLiteral("tcFlow"));
     tcFlow->addWidget(BuildPasswordPage());

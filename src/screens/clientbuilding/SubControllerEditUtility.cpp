@@ -122,7 +122,6 @@ void TSubControllerEditUtility::FillView()
 {
     view->lblTitle->setText(QStringLiteral("Edit %1 Vendor").arg(row.fuelType));
     view->lblTitle->setStyleSheet(QStringLiteral("color: red;"));
-    view->btnCancel->setStyleSheet(QStringLiteral("color: red;"));
     view->btnDone->setVisible(!readOnly);
 
     auto* layout = new QVBoxLayout(view->content);

@@ -1,6 +1,7 @@
 #include "screens/common/SubViewFrame.h"
 
 #include "components/CorvaneButton.h"
+#include "shell/PartColors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +47,8 @@ TSubViewFrame::TSubViewFrame(QWidget* parent) : QFrame(parent)
     buttonRow->setFixedHeight(kButtonRowHeight);
     btnCancel = NewButton("btnCancel", QStringLiteral("Cancel"), buttonRow);
     btnDone = NewButton("btnDone", QStringLiteral("Done"), buttonRow);
+    // Every dialog's Cancel reads alike: red on the grey of Done.
+    SetTextColor(btnCancel, kCancelTextColor);
     auto* buttons = new QHBoxLayout(buttonRow);
     buttons->addStretch();
     buttons->addWidget(btnCancel);

@@ -17,6 +17,7 @@ public:
     // Big enough for a fingertip.
     static constexpr int kButtonWidth = 64;
     static constexpr int kButtonHeight = 40;
+    static constexpr quint32 kCancelTextColor = 0xFFFF0000;
 
     QLabel* lblTitle;
     QWidget* content;  // the dialog's own controls

@@ -137,7 +137,7 @@ void TControllerAttachments::DoOnButtonClick(int index, const QString& buttonNam
                     DeferReload();
             });
     } else if (buttonName == kRemoveDocumentButton && !readOnly) {
-        MessageService().Confirm(QStringLiteral("Do you want to delete the document?"), [this, document](bool yes) {
+        MessageService().ConfirmDeletion(QStringLiteral("Do you want to delete the document?"), [this, document](bool yes) {
             if (yes)
                 RunGuarded([&] { RemoveDocument(document); });
         });

@@ -226,7 +226,7 @@ void TControllerDrawings::DeleteClicked()
 {
     if (readOnly)
         return;
-    MessageService().Confirm(QStringLiteral("Do you want to delete the drawing?"), [this](bool yes) {
+    MessageService().ConfirmDeletion(QStringLiteral("Do you want to delete the drawing?"), [this](bool yes) {
         if (!yes)
             return;
         RunGuarded([this] {

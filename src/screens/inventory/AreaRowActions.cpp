@@ -424,7 +424,7 @@ void RemoveAreaRow(TMeasuresEngine& engine, const std::shared_ptr<TIBF_File>& fi
         }
         return false;
     };
-    MessageService().Confirm(RemovalQuestion(removal), [&engine, file, remove, done = std::move(done)](bool yes) {
+    MessageService().ConfirmDeletion(RemovalQuestion(removal), [&engine, file, remove, done = std::move(done)](bool yes) {
         bool removed = false;
         if (yes)
             ShownEditAnswer(StoreRowChangeIfAny(engine, file, [&] { return removed = remove(); }));

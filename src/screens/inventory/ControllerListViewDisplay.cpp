@@ -771,7 +771,7 @@ void TControllerListViewDisplay::DoAllItemsRemoveItem()
     const auto entry = Selected<TExistingAndRecommendedDTO>();
     if (!entry)
         return;
-    MessageService().Confirm(QStringLiteral("Do you want to delete this Item?"), [this, entry](bool yes) {
+    MessageService().ConfirmDeletion(QStringLiteral("Do you want to delete this Item?"), [this, entry](bool yes) {
         if (yes && measureEngine
             && ShownEditAnswer(StoreRowChangeIfAny(*measureEngine, file, [&] { return RemoveItemObjects(*entry), true; })))
             RefreshAllItems();
@@ -802,7 +802,7 @@ void TControllerListViewDisplay::DoAllItemsRemoveRecommendedItem()
     const auto entry = Selected<TFileTransformationItem>();
     if (!entry)
         return;
-    MessageService().Confirm(QStringLiteral("Do you want to delete this Item?"), [this, entry](bool yes) {
+    MessageService().ConfirmDeletion(QStringLiteral("Do you want to delete this Item?"), [this, entry](bool yes) {
         if (yes && measureEngine && ShownEditAnswer(StoreRowChangeIfAny(*measureEngine, file, [&] {
                 return RemoveTransformationWithAssociates(entry->measureID, entry->transformationID), true;
             })))

@@ -213,7 +213,7 @@ void TSubControllerPhotosBase::CellClick(int column, int row)
         }
         QPointer<TSubControllerPhotosBase> self(this);
         const TAreaItemPhotoNote* asked = &NoteAt(row);
-        MessageService().Confirm(QStringLiteral("Do you want to delete the selected photo?"), [self, row, asked](bool yes) {
+        MessageService().ConfirmDeletion(QStringLiteral("Do you want to delete the selected photo?"), [self, row, asked](bool yes) {
             // The answer counts only for the row asked about, while the dialog is still open.
             if (yes && self && self->attached && row < self->RowCount() && &self->NoteAt(row) == asked)
                 self->DeleteConfirmed(row);

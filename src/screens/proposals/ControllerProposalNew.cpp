@@ -311,7 +311,7 @@ void TControllerProposalNew::DoDeleteProposal()
         MessageService().ShowMessage(QStringLiteral("Could not delete proposal. There must be at least one proposal"));
         return;
     }
-    MessageService().Confirm(QStringLiteral("Do you want to delete the current Proposal?"), [this](bool yes) {
+    MessageService().ConfirmDeletion(QStringLiteral("Do you want to delete the current Proposal?"), [this](bool yes) {
         if (!yes || !measureEngine)
             return;
         {

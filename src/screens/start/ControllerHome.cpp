@@ -359,7 +359,7 @@ void TControllerHome::DoOnButtonClick(int row, const QString& buttonName)
         OpenDirections(*file->ClientInfo());
     } else if (buttonName == kDeleteButton && IsNewAndLocal(GetFileState(*file).get())) {
         // The answer deletes the file asked about, whatever became current meanwhile.
-        MessageService().Confirm(QStringLiteral("Do you want to delete the file and all its content?"),
+        MessageService().ConfirmDeletion(QStringLiteral("Do you want to delete the file and all its content?"),
                                  [this, asked = file](bool yes) {
                                      if (!yes)
                                          return;

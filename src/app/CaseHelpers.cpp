@@ -113,9 +113,10 @@ QStringList ValueListFromFile(const QString& classIdentifier)
     QTextStream in(&file);  // UTF-8 unless a byte-order mark says otherwise
     QString line;
     while (in.readLineInto(&line)) {
+        // The synchronisation writes the value alone on its line; a line of more fields has it second.
         const auto fields = SplitCsvLine(line, 2);
-        if (fields.size() > 1)
-            values.append(fields[1].text);
+        if (!fields.empty())
+            values.append(fields[fields.size() > 1 ? 1 : 0].text);
     }
     if (in.status() != QTextStream::Ok)
         return {};

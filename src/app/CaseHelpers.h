@@ -55,5 +55,6 @@ void ClearFileStates();
 void HandOverSharedRecords(TIBF_File& leaving, const std::vector<std::shared_ptr<TIBF_File>>& staying);
 
 // The strings of a class's value list: from the program when given (which may also decide
-// whether free text is allowed), else from the class's value-list file in the CSV folder.
+// whether free text is allowed), else from the class's value-list file in the CSV folder: a line
+// of one field is a value, a line of more fields gives its second.
 QStringList LoadValueListStrings(const TIBF_Program* program, const QString& classIdentifier, bool& manualEntryAllowed);

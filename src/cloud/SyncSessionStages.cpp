@@ -11,9 +11,9 @@
 #include "cloud/RVXPrograms.h"
 #include "cloud/SyncJobStore.h"
 #include "cloud/UnsentWork.h"
+#include "cloud/ValueFiles.h"
 #include "model/ClassMappingHelpers.h"
 #include "model/Organization.h"
-#include "platform/core/NumberFormat.h"
 
 #include <QThread>
 
@@ -22,16 +22,6 @@ using namespace syncjob;
 namespace {
 
 constexpr int kIndexPollMs = 10;
-
-// The line of a value file for one item, by the mapping's column.
-QString ValueLine(const TRVXModel_ValueListItem& item, const QString& columnName)
-{
-    if (columnName == u"FloatValue")
-        return item.FloatValue.HasValue() ? numfmt::FormatGeneral(item.FloatValue.Value()) : QStringLiteral("0");
-    if (columnName == u"IntegerValue")
-        return QString::number(item.IntegerValue.GetValueOrDefault());
-    return item.StringValue;
-}
 
 }
 
@@ -245,10 +235,7 @@ void TRVXSyncThread::GetValueListItemsStage()
             ReportFailure();
             break;
         }
-        QByteArray content;
-        for (const auto& item : items.data)
-            content += ValueLine(*item, mapping->ColumnName()).toUtf8() + "\r\n";
-        files.emplace_back(mapping, content);
+        files.emplace_back(mapping, ValueFileContent(items.data, mapping->ColumnName()));
     }
     for (size_t i = 0; i < files.size() && isSuccess; ++i) {
         const QString path = ValueListCsvPath(files[i].first->ClassIdentifier());

@@ -407,8 +407,13 @@ void TLayoutStrategyOneColumn::OnEditorEnterPressed(QObject* sender)
         editor = sender->parent();
         adapter = TagAdapter(editor);
     }
-    if (auto* own = dynamic_cast<TDetailViewBOEditorAdapter*>(adapter))
-        own->MoveFocusToNextItem(own->FindByEditor(editor));
+    auto* own = dynamic_cast<TDetailViewBOEditorAdapter*>(adapter);
+    if (!own || own->MoveFocusToNextItem(own->FindByEditor(editor)))
+        return;
+    // No typed field follows: Return ends the typing here as leaving the field does, so that the
+    // last field is completed (and its host stores it) like every other.
+    if (auto* field = qobject_cast<QWidget*>(editor))
+        field->clearFocus();
 }
 
 void TLayoutStrategyOneColumn::WriteFromEditor(QObject* editor,

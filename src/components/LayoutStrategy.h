@@ -178,7 +178,7 @@ public:
     void MarkLine(QWidget* editor, const PropertyMappingAccessorPtr& accessor, bool valid);
     // Shows why the tapped highlight's property fails.
     void DoClickValidator(QObject* sender);
-    // The Enter key of a text or number editor: on to the next one.
+    // The Enter key of a text or number editor: on to the next one, or out of the last one.
     void OnEditorEnterPressed(QObject* sender);
 
 private:

@@ -137,10 +137,12 @@ TEST_F(CaseHelpersTest, CsvLinesSplitAtCommasWithQuotedFields)
 
 TEST_F(CaseHelpersTest, ValueListsComeFromTheProgramOrTheCatalogueFile)
 {
-    WriteCsv(QStringLiteral("Lamp.csv"), "\xEF\xBB\xBFid1,LED,extra\nonly\nid2,\nid3,\"Fluorescent, T8\"\nid4,Ünicode\n");
+    // A line of one field is the value itself; of more, its second field is.
+    WriteCsv(QStringLiteral("Lamp.csv"),
+             "\xEF\xBB\xBFid1,LED,extra\nonly\nid2,\nid3,\"Fluorescent, T8\"\n\"Acme, Inc.\"\nid4,Ünicode\n");
     bool manual = true;
     EXPECT_EQ(LoadValueListStrings(nullptr, QStringLiteral("Lamp"), manual),
-              (QStringList{"LED", "", "Fluorescent, T8", QStringLiteral("Ünicode")}));
+              (QStringList{"LED", "only", "", "Fluorescent, T8", "Acme, Inc.", QStringLiteral("Ünicode")}));
     EXPECT_TRUE(manual);
     EXPECT_TRUE(LoadValueListStrings(nullptr, QStringLiteral("Missing"), manual).isEmpty());
 

@@ -114,6 +114,26 @@ TEST_F(SyncJobTest, WrongPasswordStopsTheRunAtConnect)
     EXPECT_FALSE(Settings()->UserID().HasValue());
 }
 
+// The value files a run writes read back as the lists the service sent: texts (one with a comma,
+// one that starts with a quotation mark), decimals and whole numbers, without a program.
+TEST_F(SyncJobTest, TheValueFilesARunWritesReadBackAsTheServicesLists)
+{
+    service.SetAnswer("ValueListItems?classIdentifier=LampType",
+                      R"([{"StringValue":"LED"},{"StringValue":"Acme, Inc."},{"StringValue":"\"Premium\" grade"}])");
+    Run(kFirstSync);
+    ASSERT_TRUE(lastError.isEmpty()) << lastError.toStdString();
+    const struct {
+        const char* list;
+        QStringList values;
+    } cases[] = {{"LampType", {"LED", "Acme, Inc.", "\"Premium\" grade"}},
+                 {"Ballast Factor", {"0.875", "0"}},
+                 {"FixtureCount", {"12"}}};
+    for (const auto& c : cases) {
+        bool manualEntries = true;
+        EXPECT_EQ(LoadValueListStrings(nullptr, QString::fromUtf8(c.list), manualEntries), c.values) << c.list;
+    }
+}
+
 // A stage that fails twice stops the run; what it would have replaced stays as it was, although
 // the service now holds different data.
 TEST_F(SyncJobTest, AStageThatFailsTwiceStopsTheRunAndLeavesTheDeviceAsBefore)

@@ -5,8 +5,10 @@
 // changing nothing; a vendor missing from a choose-only list kept; a visit without edits leaving
 // the file unmodified; and a read-only file shown but never changed.
 #include "app/AppFixture.h"
+#include "app/BuildInfo.h"
 #include "app/CaseEdits.h"
 #include "app/ScriptedMessageService.h"
+#include "cloud/ValueFiles.h"
 #include "components/DefaultViewController.h"
 #include "components/DetailViewLayoutGenerator.h"
 #include "components/FOListView.h"
@@ -27,6 +29,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -95,27 +98,61 @@ protected:
         buildingInfo.reset();
         clientInfo.reset();
         InstallClassMappingDefinitions(nullptr);
+        ValueListClassMappings().Initialize();
         AreaItemClassMappings().Initialize();
     }
 
-    // The client's class: its company and cell phone.
+    struct MappedRow {
+        const char* name;
+        const char* column;
+        const char* valueList = "";
+    };
+    // The client's class: its company and cell phone; two building classes: a facility, its stories
+    // (a value list of whole numbers) and a note, and one with the note alone.
     void DefineClientMapping()
     {
         auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
         module->SetMappingModule(QStringLiteral("Site"));
-        auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
-        mapping->SetClassIdentifier(QStringLiteral("SiteClient"));
-        mapping->SetTargetType(QStringLiteral("IBF_ClientInfo"));
-        for (const auto& [name, column] : {std::pair{"Company", "Company"}, std::pair{"Cell Phone", "PhoneCell"}}) {
-            auto property = TBOBaseObject::Create<TIBF_MappingProperty>();
-            property->SetName(QString::fromUtf8(name));
-            property->SetColumnName(QString::fromUtf8(column));
-            mapping->Properties().Add(property);
-        }
-        module->ClassMappings().Add(mapping);
+        const auto addClass = [&](const char* identifier, const char* target, std::initializer_list<MappedRow> rows) {
+            auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
+            mapping->SetClassIdentifier(QString::fromUtf8(identifier));
+            mapping->SetTargetType(QString::fromUtf8(target));
+            for (const MappedRow& row : rows) {
+                auto property = TBOBaseObject::Create<TIBF_MappingProperty>();
+                property->SetName(QString::fromUtf8(row.name));
+                property->SetColumnName(QString::fromUtf8(row.column));
+                property->SetValueListClassType(QString::fromUtf8(row.valueList));
+                mapping->Properties().Add(property);
+            }
+            module->ClassMappings().Add(mapping);
+        };
+        addClass("SiteClient", "IBF_ClientInfo", {{"Company", "Company"}, {"Cell Phone", "PhoneCell"}});
+        addClass("SiteBuilding", "IBF_BuildingInfo",
+                 {{"Facility", "FacilityLabel"}, {"Stories", "I1", "IBF_VL_Stories"}, {"Site Note", "S100_1"}});
+        addClass("NoteBuilding", "IBF_BuildingInfo", {{"Site Note", "S100_1"}});
         fixture.Objects().Save(module);
+        auto stories = TBOBaseObject::Create<TIBF_ValueListMapping>();
+        stories->SetClassIdentifier(QStringLiteral("IBF_VL_Stories"));
+        stories->SetColumnName(QStringLiteral("IntegerValue"));
+        fixture.Objects().Save(stories);
         fixture.Objects().Flush();
+        ValueListClassMappings().Initialize();
         AreaItemClassMappings().Initialize();
+    }
+    // The file's building information, of the given class.
+    std::shared_ptr<TIBF_BuildingInfo> AddBuilding(const QString& classIdentifier)
+    {
+        auto building = TBOBaseObject::Create<TIBF_BuildingInfo>();
+        building->SetClassIdentifier(classIdentifier);
+        file->SetBuildingInfo(building);
+        App().SaveAnchor();
+        return building;
+    }
+    QWidget* BuildingField(const QString& name)
+    {
+        TBOEditorAdapterBinding* binding =
+            Building().Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(name);
+        return binding ? binding->editor : nullptr;
     }
 
     TFOApplication& App() { return fixture.App(); }
@@ -275,6 +312,80 @@ TEST_F(ClientBuildingScreens, ATypedClientFieldIsStoredWhenItIsCompleted)
         EXPECT_TRUE(IsFileModified(*file));
         Leave();
     }
+}
+
+// Return in a typed field stores it at once, in the first, the last and the only field of an
+// editor alike: the store file holds it before anything else happens.
+TEST_F(ClientBuildingScreens, ReturnInAnyTypedFieldStoresItAtOnce)
+{
+    const struct {
+        const char* name;
+        V view;
+        const char* buildingClass;  // none for the client
+        const char* field;
+        const char* column;
+    } cases[] = {
+        {"client, first field", V::ClientInfo, nullptr, "Company", "Company"},
+        {"client, last field", V::ClientInfo, nullptr, "Cell Phone", "PhoneCell"},
+        {"building, first field", V::BuildingInfo, "SiteBuilding", "Facility", "FacilityLabel"},
+        {"building, last field", V::BuildingInfo, "SiteBuilding", "Site Note", "S100_1"},
+        {"building, only field", V::BuildingInfo, "NoteBuilding", "Site Note", "S100_1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        file->ClientInfo()->SetCompany(QString());
+        const auto building = c.buildingClass ? AddBuilding(QString::fromUtf8(c.buildingClass)) : nullptr;
+        StoredUnmodified();
+        Present(c.view);
+        QWidget* frame = c.buildingClass ? static_cast<QWidget*>(buildingInfo.get()) : clientInfo.get();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        TDetailViewBOEditorAdapter* adapter = c.buildingClass
+                                                  ? Building().Editor()->LayoutGenerator().GetBOEditorAdapter()
+                                                  : clientInfo->Controller().Editor()->LayoutGenerator().GetBOEditorAdapter();
+        TBOEditorAdapterBinding* binding = adapter->FindByPropertyName(QString::fromUtf8(c.field));
+        ASSERT_TRUE(binding);
+        auto* field = qobject_cast<QLineEdit*>(binding->editor);
+        ASSERT_TRUE(field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return field->hasFocus(); }));
+        QTest::keyClicks(field, QStringLiteral("Mon 8-10 am"));
+        QTest::keyClick(field, Qt::Key_Return);
+        const QString column = QString::fromUtf8(c.column);
+        const QString stored = building ? StoredText(*building, column) : StoredText(*file->ClientInfo(), column);
+        EXPECT_EQ(stored, QStringLiteral("Mon 8-10 am"));
+        EXPECT_TRUE(IsFileModified(*file));
+        Leave();
+    }
+}
+
+// Without a program, Building Info's stories come from the value file the synchronisation wrote,
+// one whole number a line: all five are offered, and the one chosen is stored.
+TEST_F(ClientBuildingScreens, BuildingStoriesOfferEveryNumberOfTheSynchronisedValueFile)
+{
+    OwnedList<TRVXModel_ValueListItem> items;
+    for (int stories = 1; stories <= 5; ++stories) {
+        items.push_back(std::make_unique<TRVXModel_ValueListItem>());
+        items.back()->IntegerValue = stories;
+    }
+    QFile valueFile(ValueListCsvPath(QStringLiteral("IBF_VL_Stories")));
+    ASSERT_TRUE(valueFile.open(QIODevice::WriteOnly));
+    valueFile.write(ValueFileContent(items, QStringLiteral("IntegerValue")));
+    valueFile.close();
+    file->Set_Program(nullptr);
+    const auto building = AddBuilding(QStringLiteral("SiteBuilding"));
+    StoredUnmodified();
+    Present(V::BuildingInfo);
+    auto* stories = qobject_cast<QComboBox*>(BuildingField(QStringLiteral("Stories")));
+    ASSERT_TRUE(stories);
+    QStringList offered;
+    for (int i = 0; i < stories->count(); ++i)
+        offered << stories->itemText(i);
+    EXPECT_EQ(offered, QStringList({"1", "2", "3", "4", "5"}));
+    QTest::keyClick(stories, Qt::Key_3);
+    EXPECT_EQ(stories->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(StoredText(*building, QStringLiteral("I1")), QStringLiteral("3"));
+    Leave();
 }
 
 TEST_F(ClientBuildingScreens, AClientWithoutCompanyIsStoredAsUnnamedClientAndAVisitWithoutEditsChangesNothing)

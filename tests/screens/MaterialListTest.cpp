@@ -175,7 +175,7 @@ TEST_F(MaterialList, AVisitWithoutChangesAndAReadOnlyFileLeaveTheFileAsItWas)
     messages.messages.clear();
     Click(list->view->btnDone);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list; }));
-    EXPECT_EQ(messages.messages, QStringList{TCaseEdits::Refusal(file.get())}) << "Done says why nothing is kept";
+    EXPECT_TRUE(messages.messages.isEmpty()) << "a look closes quietly";
     EXPECT_TRUE(GetFileState(*file)->InstallationCheckListState().GetValueOrDefault().isEmpty());
 
     // A last stage without materials opens an empty list.
@@ -187,6 +187,41 @@ TEST_F(MaterialList, AVisitWithoutChangesAndAReadOnlyFileLeaveTheFileAsItWas)
     Click(list->view->btnDone);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list; }));
     EXPECT_FALSE(IsModified(*bare));
+}
+
+// On a done file a tap on a tick or on a lost entry says why it stays as it is, each time; Done
+// then closes without a word of its own, and nothing reaches the store.
+TEST_F(MaterialList, OnADoneFileATryToChangeIsRefusedAndDoneClosesQuietly)
+{
+    const auto file = AddInstallationFile();
+    MarkFileAsDone(*file);
+    App().SaveAnchor();
+    SetUnmodified(*file);
+    const QString history = file->History().GetValueOrDefault();
+    QPointer<M> list = OpenList(file);
+    ASSERT_TRUE(list);
+    QTableWidget& grid = *list->sgItems;
+    const QString refusal = TCaseEdits::Refusal(file.get());
+    messages.messages.clear();
+    QTest::mouseClick(list->CheckBoxAt(1), Qt::LeftButton, {}, list->CheckBoxAt(1)->rect().center());
+    EXPECT_EQ(messages.messages, QStringList{refusal}) << "the tick";
+    EXPECT_FALSE(list->CheckBoxAt(1)->isChecked());
+    for (const int column : {M::scLostQty, M::scLostReason}) {
+        SCOPED_TRACE(column);
+        messages.messages.clear();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(2, column)).center());
+        EXPECT_EQ(messages.messages, QStringList{refusal});
+    }
+    // Looking at a material's own cells is no try to change it.
+    messages.messages.clear();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(0, M::scName)).center());
+    EXPECT_TRUE(messages.messages.isEmpty());
+    Click(list->view->btnDone);
+    ASSERT_TRUE(WaitFor([&] { return !list; }));
+    EXPECT_TRUE(messages.messages.isEmpty()) << "Done said more";
+    EXPECT_EQ(file->History().GetValueOrDefault(), history);
+    EXPECT_TRUE(GetFileState(*file)->InstallationCheckListState().GetValueOrDefault().isEmpty());
+    EXPECT_FALSE(IsModified(*file));
 }
 
 // On a done file the lost entries look as read-only as the ticks beside them: grey, and neither a

@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -39,7 +41,8 @@ QTableWidgetItem* LockedCell(const QString& text)
     return cell;
 }
 
-// The grid, able to take what a cell being edited holds before Done reads the cells.
+// The grid, able to take what a cell being edited holds before Done reads the cells; a press on a
+// locked cell, which the grid itself passes over, is told to the dialog.
 class TMaterialGrid final : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
@@ -48,6 +51,16 @@ public:
         QWidget* editor = QApplication::focusWidget();
         if (state() == EditingState && editor && viewport()->isAncestorOf(editor))
             commitData(editor);
+    }
+    std::function<void()> onLockedCellPressed;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid() && index.flags() == Qt::NoItemFlags && onLockedCellPressed)
+            RunGuarded(onLockedCellPressed);
+        QTableWidget::mousePressEvent(event);
     }
 };
 
@@ -118,6 +131,7 @@ void TSubControllerMaterialList::FillView()
                 AddRow(*material, checkStates->GetOrAddState(material->name),
                        historyItem->lostMaterial->GetLostMaterial(material->name));
     connectGuarded(sgItems, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { MirrorRow(item->row(), item->column()); });
+    static_cast<TMaterialGrid*>(sgItems)->onLockedCellPressed = [] { RefuseChangeOfDoneFile(); };
 }
 
 void TSubControllerMaterialList::AddRow(const JSONModel_AdditionalMaterial& material, bool ticked, const JSONModel_LostMaterial* lost)
@@ -130,7 +144,7 @@ void TSubControllerMaterialList::AddRow(const JSONModel_AdditionalMaterial& mate
     check->setObjectName(QStringLiteral("chkMaterial"));
     check->setChecked(ticked);
     openedTicks.push_back(ticked);
-    check->setEnabled(!readOnly);
+    EnableWhileFileMayChange(check);
     check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 28px; height: 28px; }"));
     auto* centred = new QHBoxLayout(holder);
     centred->setContentsMargins(0, 0, 0, 0);
@@ -173,11 +187,10 @@ void TSubControllerMaterialList::MirrorRow(int row, int column)
 
 bool TSubControllerMaterialList::Accept()
 {
-    // A done file's list is only shown: Done says why nothing is kept.
-    if (readOnly) {
-        RefuseChangeOfDoneFile();
+    // A done file's list is only shown: its ticks and lost entries said why at a tap, and a look
+    // closes quietly.
+    if (readOnly)
         return true;
-    }
     // A cell still being edited counts with what it holds.
     static_cast<TMaterialGrid*>(sgItems)->CommitEditing();
     auto checkStates = ReadModel<TMaterialCheckStates>(checkStatesText);

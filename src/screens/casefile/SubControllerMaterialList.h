@@ -2,7 +2,8 @@
 // of the file's last stage, each with a tick the installer sets (kept on the device) and a lost
 // quantity with its reason (kept in the file's stage history). A material is known by its name:
 // rows of one name share their tick and their lost entry. Done stores what changed and marks the
-// file modified; a read-only file is shown without taking changes. There is no Cancel.
+// file modified; a read-only file is shown without taking changes, a tap on a tick or a lost entry
+// saying why. There is no Cancel.
 #pragma once
 
 #include "model/json/StageModels.h"

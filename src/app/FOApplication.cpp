@@ -1,6 +1,7 @@
 #include "app/FOApplication.h"
 
 #include "app/CaseHelpers.h"
+#include "app/DeviceClear.h"
 #include "app/CaseLookups.h"
 #include "app/LocalDatabase.h"
 #include "app/ModifiedFileMarks.h"
@@ -73,6 +74,7 @@ TFOApplication::TFOApplication(std::unique_ptr<IAreaItemLookup> searchIndex)
         if (extensions.RehashFiles)
             extensions.RehashFiles();
     };
+    environment.finishDeviceClear = [] { FinishDeviceClear(); };
     extensions.RehashFiles = [this] { RehashFiles(); };
     extensions.LoadProgramDefinitions = [this] { LoadProgramDefinitions(); };
     extensions.SetPermissionsForProgram = [this](const std::shared_ptr<TIBF_Program>& program) {

@@ -47,6 +47,13 @@ void TStartupObject::Decide()
         CreateFirstRunSettings();
         return;
     }
+    // A clear the program did not finish is finished before anything of the store is read: its
+    // settings say already that nothing is downloaded.
+    if (settings->SyncState()->IsDeviceClearBegun().GetValueOrDefault() && environment.finishDeviceClear) {
+        environment.finishDeviceClear();
+        settings.reset();
+        LoadSettings();
+    }
     TakePasswordKeptInConfigFile();
     if (settings->IsUserAndPasswordCorrect() && settings->SyncState()->IsFirstSyncDone() && CheckAnchorObject()) {
         ValueListClassMappings().Initialize();

@@ -28,6 +28,8 @@ struct TStartupEnvironment {
     std::function<db::ObjectManager&()> objectManager;  // the store's current object manager
     std::function<QString()> documentsFolder;
     std::function<void()> rehashFiles;  // stores the settings row and the anchor as well
+    // Finishes a clear of the device that a kill interrupted (see DeviceClear.h).
+    std::function<void()> finishDeviceClear;
     // Whether the secrets written so far (the password) are kept for the next start: a keyring
     // took them.
     std::function<bool()> secretsKeptBeyondTheRun;

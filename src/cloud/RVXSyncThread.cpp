@@ -64,10 +64,15 @@ QString KindPhrase(const TSyncCause& cause)
                               "this device is kept")
             .arg(cause.files.join(QStringLiteral("; ")));
     case TSyncFailure::AnotherUsersWork:
-        return QStringLiteral("the service signed in another user than %1, whose work on this device is not sent yet")
-            .arg(cause.deviceUser);
-    case TSyncFailure::AnotherUser:
-        return QStringLiteral("the service signed in another user than %1, whom this device belonged to").arg(cause.deviceUser);
+    case TSyncFailure::AnotherUser: {
+        const QString whose = cause.kind == TSyncFailure::AnotherUsersWork
+                                  ? QStringLiteral("whose work on this device is not sent yet")
+                                  : QStringLiteral("whom this device belonged to");
+        if (!cause.reusedName.isEmpty())
+            return QStringLiteral("the service now knows the user name %1 as another account than %2, %3")
+                .arg(cause.reusedName, cause.deviceUser, whose);
+        return QStringLiteral("the service signed in another user than %1, %2").arg(cause.deviceUser, whose);
+    }
     case TSyncFailure::Stopped: return QStringLiteral("the synchronisation stopped before it was finished");
     }
     return QString();

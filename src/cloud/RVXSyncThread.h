@@ -123,6 +123,9 @@ struct TSyncCause {
     // AnotherUsersWork the work of theirs not yet sent, one "- " line per piece.
     QString deviceUser;
     QStringList heldWork;
+    // AnotherUsersWork, AnotherUser: the user name that signed in when it is the device user's own,
+    // which the service now gives to another account; empty when another name signed in.
+    QString reusedName;
 };
 
 // The failure in one plain sentence, for the screens' stage line and completion.

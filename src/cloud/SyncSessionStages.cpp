@@ -60,9 +60,16 @@ void TRVXSyncThread::ConnectStage()
     }
     // Only the service's refusal of the user name and password marks the password wrong: a service
     // that fails or is not reached says nothing about it, and must not send the user back to sign in.
-    if (isSuccess || signInCause.kind == TSyncFailure::SignInRefused)
-        settings->SetIsUserAndPasswordCorrect(isSuccess);
+    // A refusal of another user name says nothing about the stored password.
+    if (signInCause.kind == TSyncFailure::SignInRefused && settings->Username() == username)
+        settings->SetIsUserAndPasswordCorrect(false);
+    // The store's user changes only here, once the service has accepted him, and as a whole: user
+    // name, password, address, id and full name in one write.
     if (isSuccess) {
+        settings->SetIsUserAndPasswordCorrect(true);
+        settings->SetUsername(username);
+        settings->SetPassword(pwd);
+        settings->SetPortalURL(url);
         settings->SetUserID(NString(tokenObj->UserOID()));
         settings->SetFullName(NString(tokenObj->FullName()));
     }
@@ -80,8 +87,10 @@ void TRVXSyncThread::StopForAnotherUser(const TFOSettings& settings)
     isSuccess = false;
     signInFailed = true;
     stageCause = TSyncCause(work.IsEmpty() ? TSyncFailure::AnotherUser : TSyncFailure::AnotherUsersWork);
-    // The sign-in may have replaced the store's user name already: then the full name alone is sure.
-    stageCause.deviceUser = settings.Username() == username ? settings.FullName().GetValueOrDefault() : work.user;
+    stageCause.deviceUser = work.user;
+    // The account was made again on the service: the device's user name now names another account.
+    if (settings.Username().trimmed().compare(username.trimmed(), Qt::CaseInsensitive) == 0)
+        stageCause.reusedName = username.trimmed();
     stageCause.heldWork = work.Lines();
     signInCause = stageCause;
     failureRead = true;

@@ -44,6 +44,8 @@ public:
 class TFOSyncState : public TBOBaseObject {
     QIRA_CLASS(TFOSyncState)
     QIRA_ID
+    // A clear of the device for another account was begun and is not finished yet.
+    QIRA_PLAIN_PROPERTY(NBool, IsDeviceClearBegun)
     QIRA_PLAIN_PROPERTY(NBool, IsUserLoaded)
     QIRA_PLAIN_PROPERTY(bool, IsClassMappingsLoaded)
     QIRA_PLAIN_PROPERTY(bool, IsValueListsDownloaded)

@@ -72,7 +72,7 @@ public:
         control->Put(("/_standin/answer?key=" + httplib::detail::encode_query_param(key)).c_str(), body, "application/json");
     }
     // Another user who may sign in, with the service's id for that user and the External User ID the
-    // service holds for them.
+    // service holds for them. Under the sample user's own name: that account made again, under a new id.
     void AddAccount(const std::string& name, const std::string& password, const std::string& id,
                     const std::string& fullName = "Second User", const std::string& externalID = "EXT-42")
     {

@@ -11,6 +11,8 @@
 #include "cloud/PendingActivities.h"
 #include "cloud/RVXFileActivities.h"
 
+#include "app/DeviceClear.h"
+
 #include "components/FOListView.h"
 #include "model/json/StageModels.h"
 #include "screens/account/Account.h"
@@ -21,6 +23,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -305,4 +308,209 @@ TEST_F(TwoUsersFieldDay, EachUsersExternalUserIdStaysHisAcrossTheOthersSignIn)
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
 }
 
+
+// The device's user across kills and a user name that the service gives to a new account.
+class DeviceUserFieldDay : public TwoUsersFieldDay {
+protected:
+    // The store file as it is now: what a kill at this moment leaves for the next start.
+    static QByteArray StoreNow()
+    {
+        QFile store(LocalDB->FileName());
+        return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
+    }
+    // The program killed when `store` was taken, and started again.
+    void RestartFrom(const QByteArray& store)
+    {
+        const QString path = LocalDB->FileName();
+        Close();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(store), store.size());
+        file.close();
+        Start();
+    }
+    // Once Welcome's run has led to Home: the file count Home shows, the catalogue files on the
+    // device, and whether the requests since they were last cleared were a whole first synchronisation.
+    struct Downloaded {
+        QString home;
+        int catalogueFiles = 0;
+        bool fullFirstSync = false;
+    };
+    Downloaded OnHome()
+    {
+        Downloaded seen;
+        if (!WaitForView(V::Home))
+            return seen;
+        const auto routes = service.Routes();
+        seen.fullFirstSync = Holds(routes, "GET ValueListTypes") && Holds(routes, "GET Programs/AssignedPrograms")
+                             && Holds(routes, "GET AreaItems/AreaItemsForUserAsZIP") && Holds(routes, "GET Files/AssignedFiles");
+        seen.home = TextOf(QStringLiteral("lblFileCount"));
+        seen.catalogueFiles = int(QDir(GetCSVFolder()).entryList(QDir::Files).size());
+        return seen;
+    }
+    // Home, then Synchronize, then Sync Now, until the run ends whatever its outcome.
+    bool SyncNow()
+    {
+        return Navigation().Home() && OpenSynchronize() && Click(QStringLiteral("btnOk")) && WaitForSyncEnd();
+    }
+
+    static constexpr const char* kRemadeUser = "{C0000000-0000-4000-8000-00000000000C}";
+    static constexpr const char* kRemadeAgain = "{D0000000-0000-4000-8000-00000000000D}";
+};
+
+// A clear killed half-way (service mode's, and the automatic one when another user with nothing of
+// the first user's unsent signs in on Welcome) is finished at the next start, which opens Welcome;
+// the next sign-in runs the whole first synchronisation and Home shows the files and catalogue.
+TEST_F(DeviceUserFieldDay, AClearKilledHalfWayIsFinishedAtTheNextStartAndTheNextSignInDownloadsEverything)
+{
+    for (const bool serviceMode : {true, false}) {
+        SCOPED_TRACE(serviceMode ? "service mode" : "another user on Welcome");
+        if (serviceMode) {
+            ASSERT_TRUE(SignInAs(StandIn::User(), StandIn::Password()));
+        } else {
+            RestartOnWelcome();
+            ASSERT_TRUE(SignInAs(StandIn::User(), StandIn::Password()));
+        }
+        ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
+        ASSERT_FALSE(QDir(GetCSVFolder()).entryList(QDir::Files).isEmpty());
+
+        // Killed once the case files have left the store, before the definitions.
+        int removed = 0;
+        SetDeviceClearStepHook([&] {
+            if (++removed == 3)
+                throw std::runtime_error("killed");
+        });
+        const auto noHook = qScopeGuard([] { SetDeviceClearStepHook({}); });
+        const QString user = serviceMode ? StandIn::User() : QStringLiteral("second-tech");
+        const QString password = serviceMode ? StandIn::Password() : QStringLiteral("second-pass");
+        messages.answers = {true};
+        if (serviceMode) {
+            ASSERT_TRUE(EnterServiceMode(user, password));
+        } else {
+            RestartOnWelcome();
+            ASSERT_TRUE(SignInAs(user, password));
+        }
+        ASSERT_TRUE(WaitFor([&] { return removed >= 3; }, 10000));
+        SetDeviceClearStepHook({});
+        NewRoutes();
+        Restart();
+
+        ASSERT_TRUE(WaitForView(V::Welcome, 10000));
+        if (Find<QAbstractButton>(QStringLiteral("btnFinalizeAccountSetup"))->isEnabled()) {
+            ASSERT_TRUE(SignInAs(user, password));
+        }
+        const Downloaded seen = OnHome();
+        EXPECT_TRUE(seen.fullFirstSync);
+        EXPECT_EQ(seen.home, "2 Files");
+        EXPECT_GT(seen.catalogueFiles, 0);
+        EXPECT_EQ(Settings()->Username(), user);
+        messages.messages.clear();
+    }
+}
+
+// A kill while the service has not yet answered another user's sign-in leaves the store the first
+// user's as a whole: after the restart Welcome names him and shows his unsent work; the other
+// user's next sign-in is told to sign in as the first user, and the service gets nothing but the
+// sign-in and its end.
+TEST_F(DeviceUserFieldDay, AKillBeforeTheServiceAnswersAnotherUsersSignInLeavesTheStoreTheFirstUsers)
+{
+    ASSERT_TRUE(SignInAs(StandIn::User(), StandIn::Password()));
+    ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    const QString firstUser = Settings()->UserID().GetValueOrDefault();
+    ASSERT_TRUE(TypeExternalUserID(QStringLiteral("EXT-FIRST")));
+    RestartOnWelcome();
+
+    service.Fail("Tokens/Token", "slow", 1, 1500);
+    ASSERT_TRUE(WaitForView(V::Welcome, 10000) && TypeInto(QStringLiteral("edtURL"), service.Address())
+                && TypeInto(QStringLiteral("edtUsername"), QStringLiteral("second-tech"))
+                && TypeInto(QStringLiteral("edtPassword"), QStringLiteral("second-pass"))
+                && Click(QStringLiteral("btnFinalizeAccountSetup")));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(QStringLiteral("memStatus")).contains(QStringLiteral("Processing step 1")); }));
+    const QByteArray atKill = StoreNow();
+    ASSERT_TRUE(WaitForWelcomeRunEnd());
+    RestartFrom(atKill);
+
+    ASSERT_TRUE(WaitForView(V::Welcome, 10000));
+    const auto kept = Settings();
+    EXPECT_EQ(kept->Username(), StandIn::User());
+    EXPECT_EQ(kept->UserID().GetValueOrDefault(), firstUser);
+    EXPECT_EQ(kept->FullName().GetValueOrDefault(), "Dana Field");
+    EXPECT_EQ(Find<QLineEdit>(QStringLiteral("edtUsername"))->text(), StandIn::User());
+    EXPECT_TRUE(Find(QStringLiteral("rectDeviceHeld"))->isVisible());
+    const QString held = TextOf(QStringLiteral("lblDeviceHeld"));
+    for (const QString& said : {QStringLiteral("This device holds work of Dana Field (fieldtech)"),
+                                QStringLiteral("the External User ID changed to \"EXT-FIRST\""),
+                                QStringLiteral("To send it, sign in as Dana Field (fieldtech).")})
+        EXPECT_TRUE(held.contains(said)) << said.toStdString() << "\n" << held.toStdString();
+
+    NewRoutes();
+    ASSERT_TRUE(SignInAs(QStringLiteral("second-tech"), QStringLiteral("second-pass")));
+    EXPECT_EQ(Navigation().CurrentView(), V::Welcome);
+    EXPECT_TRUE(TextOf(QStringLiteral("lblDeviceHeld")).contains(QStringLiteral("To send it, sign in as Dana Field (fieldtech).")))
+        << TextOf(QStringLiteral("lblDeviceHeld")).toStdString();
+    EXPECT_EQ(NewRoutes(), (std::vector<std::string>{"POST Tokens/Token", "DELETE Tokens/Token"}));
+    EXPECT_EQ(Settings()->UserID().GetValueOrDefault(), firstUser);
+}
+
+// The account is made again on the service under the same user name. With nothing of the user's
+// unsent, Sync clears the device and its completion says so and why; with his work unsent, it says
+// that the service now knows the name as another account and offers the clear with service mode's
+// question, where "No" keeps everything. Either way Close This Window leads to the new account's
+// first synchronisation, and nothing of the old account's work reaches the new one.
+TEST_F(DeviceUserFieldDay, TheSameUserNameUnderANewIdSaysWhatHappenedAndClearsOnlyWhatMayBeLost)
+{
+    const auto cleared = [&](const char* newID) {
+        EXPECT_EQ(TextOf(QStringLiteral("Label1")), "Device Cleared");
+        const QString detail = TextOf(QStringLiteral("lblSuccess"));
+        EXPECT_TRUE(detail.contains(QStringLiteral("This device is cleared for fieldtech: the service now knows this user "
+                                                   "name as another account than Dana Field (fieldtech)")))
+            << detail.toStdString();
+        EXPECT_FALSE(Find<QAbstractButton>(QStringLiteral("btnOk"))->isVisible());
+        NewRoutes();
+        ASSERT_TRUE(Click(QStringLiteral("btnCloseThisWindow")));
+        ASSERT_TRUE(WaitForView(V::Welcome, 10000));
+        const Downloaded seen = OnHome();
+        EXPECT_TRUE(seen.fullFirstSync);
+        EXPECT_EQ(seen.home, "2 Files");
+        EXPECT_EQ(Settings()->UserID().GetValueOrDefault(), newID);
+        EXPECT_TRUE(AllRequestsOf(newID));
+        EXPECT_TRUE(service.Received("POST Users/User").empty());
+        EXPECT_EQ(Settings()->UserData()->externalSystemUserID().GetValueOrDefault(), "EXT-NEW");
+    };
+
+    // Nothing unsent: cleared at once, and told.
+    ASSERT_TRUE(SignInAs(StandIn::User(), StandIn::Password()));
+    ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    service.AddAccount(StandIn::User().toStdString(), StandIn::Password().toStdString(), kRemadeUser, "Dana Field", "EXT-NEW");
+    ASSERT_TRUE(SyncNow());
+    cleared(kRemadeUser);
+
+    // Unsent work: told what happened, and the clear offered.
+    ASSERT_TRUE(TypeExternalUserID(QStringLiteral("EXT-FIRST")));
+    service.AddAccount(StandIn::User().toStdString(), StandIn::Password().toStdString(), kRemadeAgain, "Dana Field", "EXT-NEW");
+    ASSERT_TRUE(SyncNow());
+    const QString detail = TextOf(QStringLiteral("lblSuccess"));
+    for (const QString& said : {QStringLiteral("service now knows the user name fieldtech as another account than Dana "
+                                               "Field (fieldtech), whose work on this device is not sent yet"),
+                                QStringLiteral("the External User ID changed to \"EXT-FIRST\""),
+                                QStringLiteral("tap Clear This Device")})
+        EXPECT_TRUE(detail.contains(said)) << said.toStdString() << "\n" << detail.toStdString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("sign in as"))) << detail.toStdString();
+    ASSERT_TRUE(Find<QAbstractButton>(QStringLiteral("btnClearDevice"))->isVisible());
+
+    messages.answers = {false};
+    ASSERT_TRUE(Click(QStringLiteral("btnClearDevice")));
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(messages.questions[0].contains(QStringLiteral("the External User ID changed to \"EXT-FIRST\"")))
+        << messages.questions[0].toStdString();
+    EXPECT_EQ(messages.defaultOf[messages.questions[0]], TDefaultAnswer::No);
+    EXPECT_EQ(Settings()->UserID().GetValueOrDefault(), kRemadeUser);
+    EXPECT_EQ(Settings()->UserData()->externalSystemUserID().GetValueOrDefault(), "EXT-FIRST");
+    EXPECT_EQ(Navigation().CurrentView(), V::Synchronize);
+
+    messages.answers = {true};
+    ASSERT_TRUE(Click(QStringLiteral("btnClearDevice")));
+    cleared(kRemadeAgain);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
+}
 }

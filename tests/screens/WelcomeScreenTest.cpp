@@ -421,8 +421,9 @@ TEST_F(TwoUsers, AnotherUsersSignInWithNothingUnsentClearsTheDeviceForThatUser)
     EXPECT_EQ(settings->UserData()->externalSystemUserID().GetValueOrDefault(), "EXT-77");
 }
 
-// Clearing the device for the second user asks service mode's question, which names whose work and
-// each piece of it, with "No" as its default; "No" keeps everything and sends nothing; "Yes" clears
+// Clearing the device for the second user needs his password, which the panel and the button say
+// while the field is empty; it asks service mode's question, which names whose work and each piece
+// of it, with "No" as its default; "No" keeps everything and sends nothing; "Yes" clears
 // the device once the service has accepted the second user, whose first synchronisation follows.
 TEST_F(TwoUsers, ClearingTheDeviceForTheSecondUserAsksFirstAndNoKeepsEverything)
 {
@@ -430,7 +431,17 @@ TEST_F(TwoUsers, ClearingTheDeviceForTheSecondUserAsksFirstAndNoKeepsEverything)
     SignInOnWelcome(QStringLiteral("second-tech"), QStringLiteral("second-pass"));
     ASSERT_EQ(Navigation().CurrentView(), TViewEnum::Welcome);
 
+    // The stop emptied the password: the panel says the clear needs one, and so does the button.
     service.ClearRequests();
+    EXPECT_TRUE(welcome->lblDeviceHeld->text().contains(QStringLiteral("type that account's user name and password, then tap "
+                                                                       "Clear This Device")))
+        << welcome->lblDeviceHeld->text().toStdString();
+    ASSERT_TRUE(welcome->edtPassword->text().isEmpty());
+    messages.messages.clear();
+    QTest::mouseClick(welcome->btnClearDevice, Qt::LeftButton);
+    EXPECT_EQ(messages.messages, QStringList{"Type the user name and password of the account to clear this device for."});
+    EXPECT_TRUE(messages.questions.isEmpty());
+
     Retype(welcome->edtPassword, QStringLiteral("second-pass"));
     messages.answers = {false};
     QTest::mouseClick(welcome->btnClearDevice, Qt::LeftButton);

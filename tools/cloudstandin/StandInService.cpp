@@ -251,11 +251,12 @@ void StandInService::Serve(const httplib::Request& req, httplib::Response& res, 
     if (route == "Tokens/Token" && req.method == "POST") {
         const auto body = nlohmann::json::parse(req.body, nullptr, false);
         const std::string name = body.is_object() ? body.value("userName", "") : std::string();
+        // An account added under the sample user's own name stands for that account made again.
         Account account{data.password, data.userID, data.fullName};
-        if (name != data.userName) {
-            const auto other = data.accounts.find(name);
-            account = other != data.accounts.end() ? other->second : Account();
-        }
+        if (const auto other = data.accounts.find(name); other != data.accounts.end())
+            account = other->second;
+        else if (name != data.userName)
+            account = Account();
         if (!body.is_object() || account.password.empty() || body.value("passWord", "") != account.password) {
             res.status = 401;
             return;

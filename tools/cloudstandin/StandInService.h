@@ -36,7 +36,8 @@ struct SampleData {
     std::map<std::string, std::string> answers;
     std::string catalogueZip;
     std::map<std::string, std::string> photos;  // file name -> bytes (photos and logos)
-    std::map<std::string, Account> accounts;    // user name -> another user who may sign in
+    // user name -> another user who may sign in; under the sample user's name, that account made again
+    std::map<std::string, Account> accounts;
 };
 
 // The generated sample: a user, definitions, value lists, item classes and their catalogue, two

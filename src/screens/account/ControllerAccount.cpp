@@ -139,6 +139,6 @@ void TControllerAccount::Wipe(const TSubControllerAccountDTO& data)
     wiped = true;
     for (QLineEdit* edit : {view.edtPassword, view.edtExternalUserID, view.edtExternalUserPassword})
         edit->clear();
-    EnterServiceMode(data.url, data.user, data.password);
+    EnterServiceMode({data.url, data.user, data.password, false});
     timer.start();
 }

@@ -4,6 +4,7 @@
 // settings of an account that has not had its first synchronisation.
 #pragma once
 
+#include "app/DeviceClear.h"
 #include "cloud/UnsentWork.h"
 
 #include <QString>
@@ -17,8 +18,6 @@ QString ServiceAccessCode();
 // The work on the device the next synchronisation would send, and whose it is.
 TUnsentWork FindUnsentWork();
 
-// Wipes the device for the account at `url`: the search index load stopped first, the photos and
-// catalogue folders emptied of files (a file that cannot be deleted stays), the store's case data
-// and definitions removed, the previous user's identity, external credentials and pending changes
-// reset, and the new address, user and password stored with every download to be done again.
-void EnterServiceMode(const QString& url, const QString& user, const QString& password);
+// Wipes the device for the account (see DeviceClear.h), once the search index load has stopped and
+// no file is open.
+void EnterServiceMode(const TClearedAccount& account);

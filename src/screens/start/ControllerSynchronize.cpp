@@ -12,7 +12,7 @@
 #include "screens/start/SyncCompletion.h"
 #include "screens/start/SyncScreenSteps.h"
 
-#include <QTimer>
+#include <QPointer>
 #include <algorithm>
 #include <array>
 
@@ -92,6 +92,8 @@ void TControllerSynchronize::BeforeEnterView()
     FOApplication().isSynchronizing = true;
     markersRunning = false;
     completionShown = false;
+    deviceCleared = false;
+    clearOffered.reset();
     buttonsEnabled = true;
     lines.SetStageLine(QStringLiteral("Backing up in-progress files"));
     emit Entered();
@@ -170,6 +172,7 @@ void TControllerSynchronize::StartSync()
     buttonsEnabled = false;
     canLeave = false;
     completionShown = false;
+    clearOffered.reset();
     lines.AppendRunHeader(settings->Username(), settings->PortalURL());
     try {
         syncThread.reset();
@@ -232,12 +235,25 @@ void TControllerSynchronize::SyncDone(TRVXSyncThread& job)
     if (run.failure.kind == TSyncFailure::AnotherUsersWork || run.failure.kind == TSyncFailure::AnotherUser)
         AnotherUserSignedIn(run);
     passwordBefore.reset();
-    if (run.settings)
+    if (run.settings && !deviceCleared)
         AskForPasswordWhenNeeded(*run.settings);
     completionShown = true;
     runSucceeded = run.completed;
+    lastFailure = run.failure;
+    lastNotices = job.fileNotices;
+    ShowCompletion();
+}
+
+void TControllerSynchronize::ShowCompletion()
+{
+    if (deviceCleared) {
+        completionTitle = QStringLiteral("Device Cleared");
+        completionDetail = clearedText;
+        completionWarns = true;
+        return;
+    }
     // In plain words; the failure's technical text is in the log.
-    const TSyncCompletion completion = SyncCompletion(run.completed, run.failure, job.fileNotices);
+    const TSyncCompletion completion = SyncCompletion(runSucceeded, lastFailure, lastNotices);
     completionTitle = completion.title;
     completionDetail = completion.detail;
     completionWarns = completion.warns;
@@ -247,22 +263,49 @@ void TControllerSynchronize::AnotherUserSignedIn(const TRecordedRun& run)
 {
     if (!run.settings)
         return;
+    const auto& settings = run.settings;
+    // The service has just accepted these: the first synchronisation after a clear signs in with them.
+    const TClearedAccount account{settings->PortalURL(), settings->Username(), settings->Password(), true};
     if (run.failure.kind == TSyncFailure::AnotherUser) {
-        const auto& settings = run.settings;
-        EnterServiceMode(settings->PortalURL(), settings->Username(), settings->Password());
-        // The service has just accepted these: Welcome signs in with them at once.
-        const auto cleared = CurrentSettings();
-        cleared->SetIsUserAndPasswordCorrect(true);
-        SaveSettingsRow(cleared);
-        QTimer::singleShot(0, this, [] {
-            RunGuarded([] { FOApplication().presentationController.PresentViewWithRemoveCurrent(TViewEnum::Welcome, true); });
-        });
+        ClearForAccount(account, run.failure);
         return;
     }
+    clearOffered = account;
     if (passwordBefore) {
-        run.settings->SetPassword(*passwordBefore);
-        SaveSettingsRow(run.settings);
+        settings->SetPassword(*passwordBefore);
+        SaveSettingsRow(settings);
     }
+}
+
+void TControllerSynchronize::ClearForAccount(TClearedAccount account, const TSyncCause& cause)
+{
+    EnterServiceMode(account);
+    clearOffered.reset();
+    deviceCleared = true;
+    QString why = cause.reusedName.isEmpty()
+                      ? QStringLiteral("the service signed in another user than %1").arg(cause.deviceUser)
+                      : QStringLiteral("the service now knows this user name as another account than %1").arg(cause.deviceUser);
+    clearedText = ClearedForText(account.user) + QStringLiteral(": ") + why
+                  + QStringLiteral(". Nothing was sent. Close this window to download the files of this account.");
+}
+
+void TControllerSynchronize::ClearDevice()
+{
+    if (running || !clearOffered)
+        return;
+    QPointer<TControllerSynchronize> self(this);
+    MessageService().Confirm(
+        FindUnsentWork().Question(),
+        [self](bool yes) {
+            if (!yes || !self || !self->clearOffered)
+                return;
+            RunGuarded([&] {
+                self->ClearForAccount(*self->clearOffered, self->lastFailure);
+                self->ShowCompletion();
+                emit self->Changed();
+            });
+        },
+        TDefaultAnswer::No);
 }
 
 void TControllerSynchronize::CancelClick()
@@ -272,6 +315,11 @@ void TControllerSynchronize::CancelClick()
 
 void TControllerSynchronize::CloseWindowClick()
 {
+    // A cleared device has nothing to go back to: Welcome downloads the new account's files.
+    if (deviceCleared) {
+        FOApplication().presentationController.PresentViewWithRemoveCurrent(TViewEnum::Welcome, true);
+        return;
+    }
     FOApplication().RehashFiles();
     CancelClick();
 }

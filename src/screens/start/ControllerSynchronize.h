@@ -3,6 +3,7 @@
 // lines and log, and the completion that tells whether the run succeeded.
 #pragma once
 
+#include "app/DeviceClear.h"
 #include "app/ViewControllerBaseImpl.h"
 #include "cloud/RVXSyncThread.h"
 #include "screens/start/SyncProgressLines.h"
@@ -34,8 +35,13 @@ public:
     void StartSync();
     // "Cancel": back to the screen before, behind the wait message.
     void CancelClick();
-    // "Close This Window": the files are rehashed, then back as Cancel goes.
+    // "Close This Window": the files are rehashed, then back as Cancel goes; after a clear, Welcome.
     void CloseWindowClick();
+    // "Clear This Device", offered after the service signed in another account under the device's
+    // user name while that user's work is unsent: asks service mode's question with "No" as its
+    // default, and on "Yes" clears the device for the account the service accepted.
+    void ClearDevice();
+    bool ClearOffered() const { return completionShown && clearOffered.has_value(); }
     void CopyLogToClipboard();
     // The password the user typed where the stored one could not be read back (no lasting keyring)
     // or was refused; "Sync Now" uses it and stores it.
@@ -59,7 +65,7 @@ public:
     // After a run "Close This Window" leaves, so Cancel goes; Sync Now stays only to try a failed
     // run again.
     bool CancelShown() const { return !completionShown; }
-    bool SyncNowShown() const { return !completionShown || !runSucceeded; }
+    bool SyncNowShown() const { return !completionShown || (!runSucceeded && !deviceCleared); }
     // The stored password could not be read back or was refused: the screen asks for it, in an
     // empty field, so that only what the user types now is used.
     bool NeedsPassword() const { return needsPassword; }
@@ -86,9 +92,13 @@ private:
     void RecomputeAllProposalResults();
     void SyncDone(TRVXSyncThread& job);
     // The service signed in another user than the device's: with nothing of the device's user
-    // unsent, the device is cleared for the new user, whose first synchronisation Welcome runs;
-    // otherwise the password typed for the run goes and the store keeps the one it had.
+    // unsent, the device is cleared for the new user, whose first synchronisation Welcome runs once
+    // this window is closed; otherwise the password typed for the run goes, the store keeps the one
+    // it had, and the clear is offered.
     void AnotherUserSignedIn(const TRecordedRun& run);
+    // The device cleared for the account; the completion says so and why.
+    void ClearForAccount(TClearedAccount account, const TSyncCause& cause);
+    void ShowCompletion();
     void OnStageStart(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
                       bool isSuccess) override;
     void OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
@@ -105,6 +115,12 @@ private:
     QString typedPassword;
     // The password the store held before the one typed for the running attempt replaced it.
     std::optional<QString> passwordBefore;
+    // The account the service accepted in place of the device's user, for the clear offered.
+    std::optional<TClearedAccount> clearOffered;
+    bool deviceCleared = false;
+    QString clearedText;
+    TSyncCause lastFailure;
+    std::vector<TSyncFileNotice> lastNotices;
     bool markersVisible = false;
     bool markersRunning = false;
     bool buttonsEnabled = true;

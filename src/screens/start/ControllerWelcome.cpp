@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kContinueDelayMs = 1000;
 
+// How the held-work panel's button is used: it clears only for an account the service accepts.
+const QString kClearWay = QStringLiteral("To clear this device for another account, type that account's user name and "
+                                         "password, then tap Clear This Device: all of the work above will be lost.");
+
 bool IsTrue(const NBool& flag)
 {
     return flag.GetValueOrDefault();
@@ -112,7 +116,6 @@ void TControllerWelcome::BeforeEnterView()
     lines.ClearLog();
     deviceHeldText.clear();
     clearConfirmed = false;
-    storedBefore.reset();
     setupFailed = false;
     marksRunning = false;
     emit Entered();
@@ -126,10 +129,11 @@ void TControllerWelcome::AfterEnterView()
     // Credentials the service accepted before start the run at once, as long as the password
     // could be read back; without a lasting keyring the user types it again.
     if (StoredSignInCredentials(*CurrentSettings())) {
-        StartFirstSync();
+        StartFirstSync(StoredEntries());
         return;
     }
     progressVisible = false;
+    ShowHeldWork();
     emit Changed();
 }
 
@@ -148,15 +152,25 @@ void TControllerWelcome::FinalizeAccountSetup()
 {
     if (running || !EntriesComplete())
         return;
-    const auto settings = ReloadSettingsRow();
-    storedBefore = TEntries{settings->Username(), settings->Password(), settings->PortalURL()};
-    settings->SetPassword(entries.password);
-    settings->SetPortalURL(entries.serviceURL);
-    settings->SetUsername(entries.username);
-    SaveSettingsRow(settings);
-    // Typed now: not signed in until the service accepts them.
+    // Typed now: not signed in, and not stored, until the service accepts them.
     headerUserName.clear();
-    StartFirstSync();
+    StartFirstSync(entries);
+}
+
+TControllerWelcome::TEntries TControllerWelcome::StoredEntries()
+{
+    const auto settings = ReloadSettingsRow();
+    return {settings->Username(), settings->Password(), settings->PortalURL()};
+}
+
+void TControllerWelcome::ShowHeldWork()
+{
+    const TUnsentWork work = FindUnsentWork();
+    if (work.IsEmpty())
+        return;
+    const QString whose = work.user.isEmpty() ? QString() : QStringLiteral(" of ") + work.user;
+    deviceHeldText = QStringLiteral("This device holds work%1 that is not sent yet.").arg(whose) + u'\n'
+                     + HeldWorkText(work.user, work.Lines(), QString()) + u'\n' + kClearWay;
 }
 
 QString TControllerWelcome::ProgressTitle() const
@@ -166,7 +180,14 @@ QString TControllerWelcome::ProgressTitle() const
 
 void TControllerWelcome::ClearDevice()
 {
-    if (running || deviceHeldText.isEmpty() || !EntriesComplete())
+    if (running || deviceHeldText.isEmpty())
+        return;
+    // The panel asks for them: the device is cleared only for an account the service accepts.
+    if (!SignInRefusal(entries.username, entries.password).isEmpty()) {
+        MessageService().ShowMessage(QStringLiteral("Type the user name and password of the account to clear this device for."));
+        return;
+    }
+    if (!EntriesComplete())
         return;
     QPointer<TControllerWelcome> self(this);
     MessageService().Confirm(
@@ -185,7 +206,7 @@ void TControllerWelcome::ClearDevice()
         TDefaultAnswer::No);
 }
 
-void TControllerWelcome::StartFirstSync()
+void TControllerWelcome::StartFirstSync(const TEntries& credentials)
 {
     deviceHeldText.clear();
     entriesEnabled = false;
@@ -194,10 +215,10 @@ void TControllerWelcome::StartFirstSync()
     try {
         FOApplication().StartupObject().CheckAnchorObject();
         const auto settings = ReloadSettingsRow();
-        runUserName = settings->Username();
-        lines.AppendRunHeader(settings->Username(), settings->PortalURL());
+        runEntries = credentials;
+        lines.AppendRunHeader(credentials.username, credentials.serviceURL);
         syncThread.reset();
-        syncThread = std::make_unique<TRVXSyncThread>(settings->PortalURL(), settings->Username(), settings->Password());
+        syncThread = std::make_unique<TRVXSyncThread>(credentials.serviceURL, credentials.username, credentials.password);
         syncThread->SetEvents(this);
         syncThread->SetStages(FirstSyncStages(*settings->SyncState()));
         syncThread->Execute();
@@ -226,7 +247,7 @@ void TControllerWelcome::OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage, TRVXS
 {
     RunGuarded([&] {
         if (currentStage == TRVXSyncStage::rvxssConnect && isSuccess)
-            headerUserName = runUserName;
+            headerUserName = runEntries.username;
         lines.StageEnded(sender, currentStage, isSuccess);
         emit Changed();
     });
@@ -254,7 +275,7 @@ void TControllerWelcome::FirstSyncDone(TRVXSyncThread& job)
     const TRecordedRun run = RecordRunGuarded(lines, job);
     const TSyncFailure kind = job.failure.kind;
     if (run.settings && (kind == TSyncFailure::AnotherUser || (kind == TSyncFailure::AnotherUsersWork && clearConfirmed))) {
-        ClearForNewUser();
+        ClearForNewUser(job.failure);
         return;
     }
     clearConfirmed = false;
@@ -264,13 +285,9 @@ void TControllerWelcome::FirstSyncDone(TRVXSyncThread& job)
     }
     const auto& settings = run.settings;
     // A sign-in the service has not accepted proves nobody: a name other than that of the user the
-    // store belongs to reaches none of the store's files, and the store stays that user's.
-    const bool unprovenOtherName = !job.isConnected && storedBefore && settings
-                                   && !settings->UserID().GetValueOrDefault().isEmpty()
-                                   && storedBefore->username.trimmed().compare(runUserName.trimmed(), Qt::CaseInsensitive) != 0;
-    if (unprovenOtherName)
-        RestoreStoredEntries();
-    storedBefore.reset();
+    // store belongs to reaches none of the store's files.
+    const bool unprovenOtherName = !job.isConnected && settings && !settings->UserID().GetValueOrDefault().isEmpty()
+                                   && settings->Username().trimmed().compare(runEntries.username.trimmed(), Qt::CaseInsensitive) != 0;
     TFOSyncState* state = settings && !unprovenOtherName ? settings->SyncState().get() : nullptr;
     if (state && EssentialDownloadsDone(*state) && !state->IsFirstSyncDone()) {
         state->SetIsFirstSyncDone(true);
@@ -290,32 +307,21 @@ void TControllerWelcome::FirstSyncDone(TRVXSyncThread& job)
     lines.SetStageLine(GetFirstSyncFailureText(job, run.failure, state) + QStringLiteral("\r\nTry again or contact support."));
 }
 
-void TControllerWelcome::ClearForNewUser()
+void TControllerWelcome::ClearForNewUser(const TSyncCause& cause)
 {
     clearConfirmed = false;
-    storedBefore.reset();
-    const auto settings = CurrentSettings();
-    lines.AppendLog(QStringLiteral("This device is cleared for ") + settings->Username());
-    EnterServiceMode(settings->PortalURL(), settings->Username(), settings->Password());
+    QString cleared = ClearedForText(runEntries.username);
+    if (!cause.reusedName.isEmpty())
+        cleared += QStringLiteral(": the service now knows this user name as another account");
+    lines.AppendLog(cleared);
+    // The service has just accepted these: the first synchronisation signs in with them at once.
+    EnterServiceMode({runEntries.serviceURL, runEntries.username, runEntries.password, true});
     // The finished job is freed by the next start, outside its own end.
-    QTimer::singleShot(0, this, [this] { RunGuarded([this] { StartFirstSync(); }); });
-}
-
-void TControllerWelcome::RestoreStoredEntries()
-{
-    if (!storedBefore)
-        return;
-    const auto settings = CurrentSettings();
-    settings->SetUsername(storedBefore->username);
-    settings->SetPassword(storedBefore->password);
-    settings->SetPortalURL(storedBefore->serviceURL);
-    SaveSettingsRow(settings);
-    storedBefore.reset();
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { StartFirstSync(StoredEntries()); }); });
 }
 
 void TControllerWelcome::KeepForDeviceUser(const TSyncCause& cause)
 {
-    RestoreStoredEntries();
     entries.password.clear();
     emit EntriesReplaced();
     headerUserName.clear();
@@ -323,7 +329,7 @@ void TControllerWelcome::KeepForDeviceUser(const TSyncCause& cause)
     // Named as the store has them again.
     TSyncCause told = cause;
     told.deviceUser = StoreUserName(*CurrentSettings());
-    deviceHeldText = AnotherUserText(told);
+    deviceHeldText = AnotherUserText(told) + u'\n' + kClearWay;
     lines.SetStageLine(QStringLiteral("Failed: ") + SyncFailureSentence(cause));
 }
 
@@ -347,14 +353,6 @@ void TControllerWelcome::ContinueToHome()
 void TControllerWelcome::CopyLogToClipboard()
 {
     CopyToClipboard(lines.LogText());
-}
-
-void TControllerWelcome::BeforeLeaveView()
-{
-    const auto settings = CurrentSettings();
-    settings->SetPassword(entries.password);
-    settings->SetUsername(entries.username);
-    SaveSettingsRow(settings);
 }
 
 void TControllerWelcome::AfterLeaveView()

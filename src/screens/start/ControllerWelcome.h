@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class TFOSyncState;
@@ -25,7 +24,6 @@ public:
 
     void BeforeEnterView() override;
     void AfterEnterView() override;
-    void BeforeLeaveView() override;
     void AfterLeaveView() override;
     bool CanLeaveView() override { return canLeave; }
 
@@ -58,11 +56,12 @@ public:
 
     // "Finalize Account Setup".
     void FinalizeAccountSetup();
-    // "Clear This Device", offered while the device holds another user's unsent work: asks service
-    // mode's question with "No" as its default; on "Yes" the entries sign in, and once the service
-    // has accepted them for another user the device is cleared for that user.
+    // "Clear This Device", offered while the device holds unsent work: without a typed user name and
+    // password says that they are needed; else asks service mode's question with "No" as its
+    // default; on "Yes" the entries sign in, and once the service has accepted them for another user
+    // the device is cleared for that user.
     void ClearDevice();
-    // After a sign-in the device's user did not make, while that user's work is unsent: whose work
+    // While the device holds unsent work (on entering, or after another user's sign-in): whose work
     // the device holds, what of it, and how to go on; empty otherwise.
     const QString& DeviceHeldText() const { return deviceHeldText; }
     void CopyLogToClipboard();
@@ -86,7 +85,12 @@ signals:
     void Entered();
 
 private:
-    void StartFirstSync();
+    // The run signs in with these; the store takes them only once the service has accepted them.
+    void StartFirstSync(const TEntries& credentials);
+    // What the store holds, read again.
+    static TEntries StoredEntries();
+    // The held-work panel for unsent work on the device, whoever signs in next.
+    void ShowHeldWork();
     // User name, password and address are given; what is missing is said.
     bool EntriesComplete() const;
     void FirstSyncDone(TRVXSyncThread& job);
@@ -94,12 +98,10 @@ private:
     void SetupFailedNow();
     // The service signed in another user: the device is cleared the way service mode clears it, for
     // the credentials of this attempt, and that user's first synchronisation starts.
-    void ClearForNewUser();
+    void ClearForNewUser(const TSyncCause& cause);
     // The service signed in another user while the device's user has work unsent: the store keeps
     // its user and credentials as they were, the typed password goes, and the screen says why.
     void KeepForDeviceUser(const TSyncCause& cause);
-    // The store gets back the user name, password and address it held before this attempt.
-    void RestoreStoredEntries();
     void OnStageStart(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
                       bool isSuccess) override;
     void OnStageEnd(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
@@ -111,10 +113,8 @@ private:
     TEntries entries;
     QString company;
     QString headerUserName;
-    // The user name the running attempt signs in with.
-    QString runUserName;
-    // What the store held before the entries of this attempt replaced it.
-    std::optional<TEntries> storedBefore;
+    // The credentials the running (or last) attempt signs in with.
+    TEntries runEntries;
     // The user confirmed clearing the device for the user this attempt signs in.
     bool clearConfirmed = false;
     QString deviceHeldText;

@@ -92,16 +92,29 @@ QString FileNoticeText(const TSyncFileNotice& notice)
     return file;
 }
 
+QString HeldWorkText(const QString& deviceUser, const QStringList& heldWork, const QString& reusedName)
+{
+    QStringList lines{QStringLiteral("Not yet sent:")};
+    lines << heldWork;
+    if (reusedName.isEmpty())
+        lines << QStringLiteral("To send it, sign in as %1.").arg(deviceUser);
+    else
+        lines << QStringLiteral("It cannot be sent as %1 any more: the service gives that user name to another account now.")
+                     .arg(reusedName);
+    return lines.join(u'\n');
+}
+
 QString AnotherUserText(const TSyncCause& failure)
 {
-    QStringList lines{SyncFailureSentence(failure) + QStringLiteral(" Nothing was sent or downloaded, and you are signed out.")};
+    const QString happened = SyncFailureSentence(failure) + QStringLiteral(" Nothing was sent or downloaded, and you are signed out.");
     if (failure.kind != TSyncFailure::AnotherUsersWork)
-        return lines.first();
-    lines << QStringLiteral("Not yet sent:") << failure.heldWork;
-    lines << QStringLiteral("To send it, sign in as %1. To work on this device as another user, clear this device first: "
-                            "all of it will be lost.")
-                 .arg(failure.deviceUser);
-    return lines.join(u'\n');
+        return happened;
+    return happened + u'\n' + HeldWorkText(failure.deviceUser, failure.heldWork, failure.reusedName);
+}
+
+QString ClearedForText(const QString& user)
+{
+    return QStringLiteral("This device is cleared for ") + user;
 }
 
 QString FailureText(const TSyncCause& failure)
@@ -133,6 +146,9 @@ QString FailureText(const TSyncCause& failure)
     case TSyncFailure::Stopped:
         return happened + kWorkKept + QStringLiteral(" Sync again; if this keeps happening, contact support.");
     case TSyncFailure::AnotherUsersWork:
+        return AnotherUserText(failure) + u'\n'
+               + QStringLiteral("To work on this device as %1, tap Clear This Device: all of the work above will be lost.")
+                     .arg(failure.reusedName.isEmpty() ? QStringLiteral("another user") : failure.reusedName);
     case TSyncFailure::AnotherUser: return AnotherUserText(failure);
     }
     return QString();

@@ -24,6 +24,11 @@ TSyncCompletion SyncCompletion(bool completed, const TSyncCause& failure, const 
 QString FileNoticeText(const TSyncFileNotice& notice);
 // Why a run stopped and what the user does next.
 QString FailureText(const TSyncCause& failure);
-// Of a run that signed in another user than the one the device belongs to: whose work the device
-// holds and what of it is unsent, and how to go on (sign in as that user, or clear the device).
+// Of a run that signed in another user than the one the device belongs to: what happened, whose work
+// the device holds, what of it is unsent and who can still send it; each screen adds its way to clear.
 QString AnotherUserText(const TSyncCause& failure);
+// The unsent work, one "- " line each, and who can send it: the device's user, unless the service
+// now gives the user name `reusedName` (when given) to another account.
+QString HeldWorkText(const QString& deviceUser, const QStringList& heldWork, const QString& reusedName);
+// What the screens say after the device was cleared for the user name.
+QString ClearedForText(const QString& user);

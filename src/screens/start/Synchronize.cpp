@@ -39,6 +39,7 @@ TSynchronize::TSynchronize(QWidget* parent) : QWidget(parent)
     connectGuarded(btnOk, &QPushButton::clicked, this, [this] { controller.StartSync(); });
     connectGuarded(btnCancel, &QPushButton::clicked, this, [this] { controller.CancelClick(); });
     connectGuarded(btnCloseThisWindow, &QPushButton::clicked, this, [this] { controller.CloseWindowClick(); });
+    connectGuarded(btnClearDevice, &QPushButton::clicked, this, [this] { controller.ClearDevice(); });
     connectGuarded(btnCopyToClipboard, &QPushButton::clicked, this, [this] { controller.CopyLogToClipboard(); });
     connect(edtPassword, &QLineEdit::textEdited, this, [this](const QString& text) { controller.SetPassword(text); });
     connect(&controller, &TControllerSynchronize::Changed, this, [this] { Render(); });
@@ -69,9 +70,11 @@ QWidget* TSynchronize::BuildPages()
     lblSuccess = NewTextLabel(QString(), 16, Qt::AlignCenter);
     lblSuccess->setObjectName(QStringLiteral("lblSuccess"));
     btnCloseThisWindow = NewTouchButton(QStringLiteral("Close This Window"), QStringLiteral("btnCloseThisWindow"));
+    btnClearDevice = NewTouchButton(QStringLiteral("Clear This Device"), QStringLiteral("btnClearDevice"));
     auto* completion = new QVBoxLayout(taStep2);
     completion->addWidget(Label1);
     completion->addWidget(lblSuccess);
+    completion->addWidget(btnClearDevice, 0, Qt::AlignCenter);
     completion->addWidget(btnCloseThisWindow, 0, Qt::AlignCenter);
     tcStep->addWidget(taStep1);
     tcStep->addWidget(taStep2);
@@ -134,5 +137,7 @@ void TSynchronize::Render()
     btnCancel->setEnabled(controller.ButtonsEnabled());
     btnOk->setVisible(controller.SyncNowShown());
     btnCancel->setVisible(controller.CancelShown());
+    btnClearDevice->setVisible(controller.ClearOffered());
+    btnClearDevice->setEnabled(controller.ButtonsEnabled());
     memStatus->ShowLines(controller.Lines());
 }

@@ -32,6 +32,7 @@ public:
     QLabel* Label1;
     QLabel* lblSuccess;
     TCorvaneButton* btnCloseThisWindow;
+    TCorvaneButton* btnClearDevice;
     QWidget* rowPassword;
     QLineEdit* edtPassword;
     TCorvaneButton* btnOk;

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -213,8 +214,8 @@ TEST_F(RowDialogs, InstallationTimeReturnsThePickedValueOnlyOnDone)
 }
 
 // On a phone held upright (480 x 854) the dialog lies on the screen with each of its controls whole;
-// a row never given a date shows its date empty, not the day count's first day, and Done then asks
-// for a date instead of returning that day; a time of day without a date shows its time alone.
+// a row never given a date shows its date empty, not the day count's first day; a time of day
+// without a date shows its time alone.
 TEST_F(RowDialogs, InstallationTimeFitsANarrowScreenAndShowsADateNeverSetEmpty)
 {
     AddFile();
@@ -231,13 +232,11 @@ TEST_F(RowDialogs, InstallationTimeFitsANarrowScreenAndShowsADateNeverSetEmpty)
         const QRect onScreen(control->mapTo(&parent, QPoint()), control->size());
         EXPECT_TRUE(parent.rect().contains(onScreen)) << "at x " << onScreen.left() << ".." << onScreen.right();
         EXPECT_TRUE(QRect(dialog->view->mapTo(&parent, QPoint()), dialog->view->size()).contains(onScreen));
-        if (std::find(std::begin(pickers), std::end(pickers), control) != std::end(pickers))
+        if (std::find(std::begin(pickers), std::end(pickers), control) != std::end(pickers)) {
             EXPECT_GE(control->width(), control->minimumSizeHint().width()) << "cut short";
+        }
     }
     EXPECT_EQ(dialog->DEInstallationDate->text(), QString());
-    TapDone(*dialog);
-    ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("Please type a date"))) << messages.messages[0].toStdString();
     EXPECT_EQ(closed, 0);
     dialog->Cancel();
 
@@ -246,6 +245,51 @@ TEST_F(RowDialogs, InstallationTimeFitsANarrowScreenAndShowsADateNeverSetEmpty)
     EXPECT_EQ(timeOnly->DEInstallationDate->text(), QString());
     EXPECT_EQ(timeOnly->TEInstallationTime->text(), QStringLiteral("14:05:00"));
     timeOnly->Cancel();
+}
+
+// A row without a date, looked at and closed with Done, is left as it was: Done closes quietly and
+// returns no change, whether it had no value at all or a time of day alone. Once its time is changed,
+// or a date it had is erased, Done asks for a date and the dialog stays open.
+TEST_F(RowDialogs, InstallationTimeDoneOnADateLeftUnsetChangesNothingUnlessTheTimeWasChanged)
+{
+    AddFile();
+    const TDateTime timeAlone = TDateTime::FromQDateTime(QDateTime(QDate(1899, 12, 30), QTime(14, 5, 0, 400)));
+    const TDateTime dated = TDateTime::FromQDateTime(QDateTime(QDate(2026, 3, 4), QTime(10, 30)));
+    const struct {
+        const char* name;
+        TDateTime opened;
+        const char* typedDate;  // null: left as shown
+        const char* typedTime;
+        bool closesUnchanged;
+    } cases[] = {
+        {"never set, looked at", TDateTime{}, nullptr, nullptr, true},
+        {"a time alone, looked at", timeAlone, nullptr, nullptr, true},
+        {"never set, a time typed", TDateTime{}, nullptr, "09:15:00", false},
+        {"a time alone, changed", timeAlone, nullptr, "14:06:00", false},
+        {"a date erased", dated, "", nullptr, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        messages.messages.clear();
+        std::optional<TSubControllerInstallationDateTimeDTO> result;
+        auto* dialog = Open<TSubControllerInstallationDateTime>(parent, {row.opened, QStringLiteral("LED Panel"), false});
+        dialog->OnClose = [&](TSubControllerBase&, TDialogResult) { result = dialog->dto; };
+        if (row.typedDate)
+            TypeAsUser(dialog->DEInstallationDate, QString::fromLatin1(row.typedDate));
+        if (row.typedTime)
+            TypeAsUser(dialog->TEInstallationTime, QString::fromLatin1(row.typedTime));
+        TapDone(*dialog);
+        if (row.closesUnchanged) {
+            EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.value(0).toStdString();
+            ASSERT_TRUE(result.has_value());
+            EXPECT_FALSE(result->doChange);
+        } else {
+            ASSERT_EQ(messages.messages.size(), 1);
+            EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("Please type a date"))) << messages.messages[0].toStdString();
+            EXPECT_FALSE(result.has_value());
+            dialog->Cancel();
+        }
+    }
 }
 
 // Typed as the user types them, the date and time return exactly; what cannot be read is refused

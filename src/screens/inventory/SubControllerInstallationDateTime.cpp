@@ -55,6 +55,14 @@ void TSubControllerInstallationDateTime::FillView()
 
 bool TSubControllerInstallationDateTime::Accept()
 {
+    // A row without a date, its date left empty and its time as it opened, was only looked at:
+    // Done closes without a change rather than asking for a date the user may not have.
+    const QTime opened = dto.installationDateTime.Time();
+    if (DEInstallationDate->IsEmpty() && dto.installationDateTime.Date() == TDateTime{}.Date()
+        && TEInstallationTime->time() == QTime(opened.hour(), opened.minute(), opened.second())) {
+        dto.doChange = false;
+        return true;
+    }
     for (const TTypedDateTimeEdit* edit : {DEInstallationDate, TEInstallationTime})
         if (!edit->IsReadable()) {
             MessageService().ShowMessage(edit->UnreadableMessage());

@@ -1,5 +1,6 @@
 // The installation date and time of a row: a date picker, a time picker and "Now". The dialog
-// writes nothing itself; Done returns the value with doChange set, Cancel clears it.
+// writes nothing itself; Done returns the value with doChange set, Cancel clears it. A row without a
+// date that Done closes with its date still empty and its time untouched returns no change.
 #pragma once
 
 #include "platform/core/DateTime.h"

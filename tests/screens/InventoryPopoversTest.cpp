@@ -8,6 +8,7 @@
 #include "proposal/MeasureTemplates.h"
 #include "screens/inventory/PopMeasureInfo.h"
 #include "screens/inventory/PopOverrideControlEnergyReduction.h"
+#include "support/RedPixels.h"
 
 #include <QPlainTextEdit>
 
@@ -99,6 +100,16 @@ TEST_F(InventoryPopovers, TheEnergyReductionPopoverKeepsStoredValuesAndStoresEmp
     App().currentProposalIndex = -1;
     ASSERT_TRUE(Navigation().PresentView(V::PopOverrideControlEnergyReduction));
     EXPECT_FALSE(energyReduction.btnUpdateAndContinue->isEnabled());
+}
+
+// The energy-reduction popover's Cancel reads as every dialog's Cancel does: in red, its other
+// button not.
+TEST_F(InventoryPopovers, TheEnergyReductionPopoversCancelIsDrawnInRed)
+{
+    App().currentProposalIndex = -1;
+    ASSERT_TRUE(Navigation().PresentView(V::PopOverrideControlEnergyReduction));
+    EXPECT_GT(RedPixels(energyReduction.btnCancel), 10);
+    EXPECT_EQ(RedPixels(energyReduction.btnUpdateAndContinue), 0);
 }
 
 }

@@ -5,6 +5,7 @@
 #include "components/CorvaneButton.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/common/SubControllerBase.h"
+#include "support/RedPixels.h"
 #include "support/WaitFor.h"
 
 #include <QElapsedTimer>
@@ -120,19 +121,6 @@ TEST_F(DialogBase, GreyLayerCoversTheScreenAndHoldsTheFrameCentredWithTouchSized
     EXPECT_EQ(layer->geometry(), screen->rect());
     EXPECT_EQ(dialog->view->geometry(), QRect(20, 50, 360, 900));
     EXPECT_THROW(dialog->Present(screen), std::logic_error);
-}
-
-// Pixels of a caption drawn in strong red: what a user reads as a red Cancel.
-int RedPixels(QWidget* button)
-{
-    const QImage picture = button->grab().toImage();
-    int red = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QColor pixel = picture.pixelColor(x, y);
-            red += pixel.red() > 180 && pixel.green() < 90 && pixel.blue() < 90;
-        }
-    return red;
 }
 
 // Every dialog shares its frame's buttons, so Cancel reads alike in all of them.

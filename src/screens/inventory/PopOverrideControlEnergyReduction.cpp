@@ -9,8 +9,10 @@
 #include "model/json/ProposalDTOs.h"
 #include "platform/core/NumberFormat.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/SubViewFrame.h"
 #include "screens/inventory/InventoryDialogParts.h"
 #include "screens/inventory/PopMeasureInfo.h"
+#include "shell/PartColors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -163,6 +165,7 @@ TPopOverrideControlEnergyReduction::TPopOverrideControlEnergyReduction(QWidget* 
     auto* entries = new QVBoxLayout(layEnergyReductionEntries);
     entries->setContentsMargins(0, 0, 0, 0);
     btnCancel = NewDialogButton(QStringLiteral("btnCancel"), QStringLiteral("Cancel"), this);
+    SetTextColor(btnCancel, TSubViewFrame::kCancelTextColor);  // as every dialog's Cancel reads
     btnUpdateAndContinue = NewDialogButton(QStringLiteral("btnUpdateAndContinue"), QStringLiteral("Update && Continue"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -513,4 +513,44 @@ TEST_F(DeviceUserFieldDay, TheSameUserNameUnderANewIdSaysWhatHappenedAndClearsOn
     cleared(kRemadeAgain);
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
 }
+
+// A clear that stops after its first write (the store failed under it) has already let go of the
+// old account: the window offers no second run on the half-cleared store, the next run finishes
+// the clear first, and nothing of the old account's unsent work reaches the account that signs in.
+TEST_F(DeviceUserFieldDay, AClearThatStopsHalfWaySendsNoneOfTheOldAccountsWorkToTheNewOne)
+{
+    ASSERT_TRUE(SignInAs(StandIn::User(), StandIn::Password()));
+    ASSERT_TRUE(WaitForView(V::Home)) << TextOf(QStringLiteral("memStatus")).toStdString();
+    const auto file = Anchor()->TransferFiles().ToVector().front();
+    const QUuid fileID = file->ID();
+    GetFileState(*file)->SetIsModified(true);
+    application->SaveAnchor();
+    service.AddAccount(StandIn::User().toStdString(), StandIn::Password().toStdString(), kRemadeUser, "Dana Field", "EXT-NEW");
+    ASSERT_TRUE(SyncNow());
+    ASSERT_TRUE(Find<QAbstractButton>(QStringLiteral("btnClearDevice"))->isVisible());
+
+    // The clear stops before the case files leave the store.
+    int removed = 0;
+    SetDeviceClearStepHook([&] {
+        if (++removed == 1)
+            throw std::runtime_error("disk I/O error");
+    });
+    const auto noHook = qScopeGuard([] { SetDeviceClearStepHook({}); });
+    messages.answers = {true};
+    ASSERT_TRUE(Click(QStringLiteral("btnClearDevice")));
+    ASSERT_EQ(removed, 1);
+    SetDeviceClearStepHook({});
+
+    // Whatever the window offers next.
+    if (Find<QAbstractButton>(QStringLiteral("btnOk"))->isVisible()) {
+        ASSERT_TRUE(Click(QStringLiteral("btnOk")) && WaitForSyncEnd());
+    } else {
+        ASSERT_TRUE(Click(QStringLiteral("btnCloseThisWindow")));
+    }
+    const Downloaded seen = OnHome();
+    EXPECT_EQ(UploadedFile(fileID), nullptr);
+    EXPECT_TRUE(service.Received("POST Files/PostOrPutFile").empty());
+    EXPECT_EQ(seen.home, "2 Files");
+    EXPECT_EQ(Settings()->UserID().GetValueOrDefault(), kRemadeUser);
+}
 }

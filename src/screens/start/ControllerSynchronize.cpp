@@ -157,6 +157,12 @@ void TControllerSynchronize::StartSync()
     if (running)
         return;
     const auto settings = CurrentSettings();
+    // A clear that did not finish: the store is no longer the account's it was, and Welcome's run
+    // finishes the clear before it signs in.
+    if (IsDeviceClearBegun(*settings)) {
+        FOApplication().presentationController.PresentViewWithRemoveCurrent(TViewEnum::Welcome, true);
+        return;
+    }
     if (needsPassword) {
         const QString refusal = SignInRefusal(settings->Username(), typedPassword);
         if (!refusal.isEmpty()) {
@@ -233,7 +239,7 @@ void TControllerSynchronize::SyncDone(TRVXSyncThread& job)
 {
     const TRecordedRun run = RecordRunGuarded(lines, job);
     if (run.failure.kind == TSyncFailure::AnotherUsersWork || run.failure.kind == TSyncFailure::AnotherUser)
-        AnotherUserSignedIn(run);
+        RunGuarded([&] { AnotherUserSignedIn(run); });
     passwordBefore.reset();
     if (run.settings && !deviceCleared)
         AskForPasswordWhenNeeded(*run.settings);
@@ -279,7 +285,21 @@ void TControllerSynchronize::AnotherUserSignedIn(const TRecordedRun& run)
 
 void TControllerSynchronize::ClearForAccount(TClearedAccount account, const TSyncCause& cause)
 {
-    EnterServiceMode(account);
+    try {
+        EnterServiceMode(account);
+    } catch (...) {
+        // Once its first write is in, the clear is the device's state whatever stopped it: no run
+        // goes on the half-cleared store, and Welcome's run finishes the clear first.
+        if (!IsDeviceClearBegun(*ReloadSettingsRow()))
+            throw;
+        ClearedFor(account, cause);
+        throw;
+    }
+    ClearedFor(account, cause);
+}
+
+void TControllerSynchronize::ClearedFor(const TClearedAccount& account, const TSyncCause& cause)
+{
     clearOffered.reset();
     deviceCleared = true;
     QString why = cause.reusedName.isEmpty()
@@ -299,11 +319,9 @@ void TControllerSynchronize::ClearDevice()
         [self](bool yes) {
             if (!yes || !self || !self->clearOffered)
                 return;
-            RunGuarded([&] {
-                self->ClearForAccount(*self->clearOffered, self->lastFailure);
-                self->ShowCompletion();
-                emit self->Changed();
-            });
+            RunGuarded([&] { self->ClearForAccount(*self->clearOffered, self->lastFailure); });
+            self->ShowCompletion();
+            emit self->Changed();
         },
         TDefaultAnswer::No);
 }

@@ -98,6 +98,7 @@ private:
     void AnotherUserSignedIn(const TRecordedRun& run);
     // The device cleared for the account; the completion says so and why.
     void ClearForAccount(TClearedAccount account, const TSyncCause& cause);
+    void ClearedFor(const TClearedAccount& account, const TSyncCause& cause);
     void ShowCompletion();
     void OnStageStart(TRVXSyncThread& sender, TRVXSyncStage lastStage, TRVXSyncStage currentStage,
                       bool isSuccess) override;

@@ -213,6 +213,13 @@ void TControllerWelcome::StartFirstSync(const TEntries& credentials)
     canLeave = false;
     setupFailed = false;
     try {
+        // A clear that stopped half-way is finished before anyone signs in: the store names no user
+        // then, and the previous account's files must not pass to the one that signs in.
+        if (IsDeviceClearBegun(*ReloadSettingsRow())) {
+            StopSearchIndexLoad();
+            FOApplication().SetCurrentFile(nullptr);
+            FinishDeviceClear();
+        }
         FOApplication().StartupObject().CheckAnchorObject();
         const auto settings = ReloadSettingsRow();
         runEntries = credentials;

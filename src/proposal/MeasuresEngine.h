@@ -11,6 +11,7 @@
 #include "proposal/ViewItemData.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -294,6 +295,8 @@ private:
     std::unique_ptr<measuresengine::TStandingTargets> standingTargets;
     std::vector<Measure*> analyzedMeasures;
     TAppliedControls appliedControls;
+    // The transformations naming no items that were logged already.
+    QSet<QString> loggedTemplates;
     std::unique_ptr<ProposalResultProjections> resultProjections;
     // The texts are whole documents: equal texts decode to equal items.
     mutable QHash<QString, std::shared_ptr<const TIBF_AreaItem>> recommendedItems;

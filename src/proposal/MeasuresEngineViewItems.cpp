@@ -211,12 +211,16 @@ public:
 
 private:
     // A template of the library names no items: it must not stop the figures of everything else.
-    static bool NamesItems(const TransformationV1& t)
+    // It is told once per engine, not at every figure taken afresh.
+    bool NamesItems(const TransformationV1& t)
     {
         if (!measuresengine::NamesNoItems(t))
             return true;
-        qWarning("The transformation %s (%s) does not name the items it changes by hash; it changes nothing.",
-                 qPrintable(t.id), qPrintable(t.operation));
+        if (!engine.loggedTemplates.contains(t.id)) {
+            engine.loggedTemplates.insert(t.id);
+            qWarning("The transformation %s (%s) does not name the items it changes by hash; it changes nothing.",
+                     qPrintable(t.id), qPrintable(t.operation));
+        }
         return false;
     }
 

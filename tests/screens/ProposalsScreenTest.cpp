@@ -82,6 +82,14 @@ struct SensorsAreControls final : IClassMappingDefinitions {
     std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> modules;
 };
 
+// The warnings of transformations that name no items, counted while installed as the message handler.
+int loggedTemplates = 0;
+void CountTemplateWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("does not name the items")))
+        ++loggedTemplates;
+}
+
 // The electricity of one of the file's totals as the page reads it.
 double Electricity(const nlohmann::json& values)
 {
@@ -1007,6 +1015,9 @@ TEST_F(ProposalsScreen, AMeasureWhoseTransformationsNameNoItemsOpensWithEveryOth
             App().SaveAnchor();
         }
         messages.messages.clear();
+        loggedTemplates = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(CountTemplateWarnings);
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         ASSERT_NO_FATAL_FAILURE(Enter(file));
         EXPECT_EQ(messages.messages, QStringList());
         EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 1");
@@ -1014,6 +1025,12 @@ TEST_F(ProposalsScreen, AMeasureWhoseTransformationsNameNoItemsOpensWithEveryOth
                   QStringList({kLampAndTube[0], kLampAndTube[1], kLampAndTube[2], QStringLiteral("Exit sign")}));
         EXPECT_EQ(Column(screen->sgProposedItems, 6).last(), "$120.00");
         served.push_back(ServedFileProjection(Controller().reportServicePort));
+        // Each template is logged once for the visit, not again at every figure taken afresh.
+        for (const int tab : {1, 0, 1}) {
+            Tap(screen->sgProposedItems, 3, 0);
+            screen->tcProposalView->setCurrentIndex(tab);
+        }
+        EXPECT_EQ(loggedTemplates, templates ? 3 : 0);
         ASSERT_NO_FATAL_FAILURE(Leave());
     }
     EXPECT_NE(served[0], nlohmann::json("no answer"));

@@ -601,7 +601,8 @@ TEST_F(RowDialogs, ARecommendedControlRefusesPercentagesThatAreNotFinite)
 }
 
 // Percentages stored in the file (or brought by a download) out of 0-100 show held to it: the
-// control's own default for what it does not control yet, and what it controls.
+// control's own default for what it does not control yet, and what it controls. Done after only
+// looking leaves the stored file as it was.
 TEST_F(RowDialogs, ARecommendedControlShowsStoredPercentagesHeldToZeroToAHundred)
 {
     AddFile();
@@ -620,6 +621,9 @@ TEST_F(RowDialogs, ARecommendedControlShowsStoredPercentagesHeldToZeroToAHundred
     };
     controls(QStringLiteral("transformation"), panel, AreaID(1), -30);
     controls(QStringLiteral("hash"), QStringLiteral("HASH-CFL"), AreaID(2), 130);
+    engine->UpdateFile();
+    App().SaveAnchor();
+    const NString measuresBefore = file->FileMeasures();
 
     TSubControllerControlledItemsRecommendedDTO dto;
     dto.measureEngine = engine.get();
@@ -637,6 +641,8 @@ TEST_F(RowDialogs, ARecommendedControlShowsStoredPercentagesHeldToZeroToAHundred
     EXPECT_EQ(shown.value(QStringLiteral("[Office] - CFL Fixture")), QStringLiteral("100"));
     EXPECT_EQ(shown.value(QStringLiteral("[Kitchen] - Driver")), QStringLiteral("100"));
     TapDone(*dialog);
+    EXPECT_EQ(file->FileMeasures(), measuresBefore);
+    EXPECT_FALSE(fixture.Objects().IsObjectChanged(*file));
 }
 
 // A done file's control dialogs open to be looked at: a tick or a value says why at its tap and

@@ -186,7 +186,9 @@ void TSubControllerControlledItemsRecommended::WriteControlTargets()
             continue;
         int index = -1;
         if (ControlTarget* found = FindControlTarget(row.areaID, row.areaItemHash, row.targetTransformationID, index)) {
-            found->controlSavingsPercentage = row.savingsPercentage;
+            // A stored value out of range shows held; left as shown, it stays as stored.
+            if (row.savingsPercentage != measuresengine::HeldControlPercentage(found->controlSavingsPercentage))
+                found->controlSavingsPercentage = row.savingsPercentage;
             continue;
         }
         auto target = std::make_unique<ControlTarget>();

@@ -48,9 +48,10 @@ void TRVXSyncThread::ConnectStage()
     isSuccess = tokenObj->GetToken(username, pwd, code, errorString);
     isConnected = isSuccess;
     signInFailed = !isSuccess;
-    // The device belongs to one user at a time: another user's sign-in takes nothing of it.
+    // The device belongs to one user at a time: another user's sign-in takes nothing of it. A store
+    // that names no user cannot tell whose its unsent work is, so no sign-in takes that work.
     if (const QString storeUser = settings->UserID().GetValueOrDefault();
-        isSuccess && !storeUser.isEmpty() && !IsSameUser(storeUser, tokenObj->UserOID())) {
+        isSuccess && (storeUser.isEmpty() ? HoldsWorkOfNoKnownUser(*settings) : !IsSameUser(storeUser, tokenObj->UserOID()))) {
         StopForAnotherUser(*settings);
         SaveSettings(settings);
         return;
@@ -79,6 +80,15 @@ void TRVXSyncThread::ConnectStage()
     SaveSettings(settings);
 }
 
+bool TRVXSyncThread::HoldsWorkOfNoKnownUser(const TFOSettings& settings) const
+{
+    // Read only: a first sign-in on an empty store writes nothing here. A record that names no user
+    // is never sent, so it does not count.
+    const auto anchor = Store().FindFirst<TIBF_UserExtension>();
+    const TUnsentWork work = FindUnsentWork(settings, anchor);
+    return !work.files.isEmpty() || work.photos > 0 || !work.externalUserID.isEmpty();
+}
+
 void TRVXSyncThread::StopForAnotherUser(const TFOSettings& settings)
 {
     Startup().CheckAnchorObject();
@@ -91,7 +101,10 @@ void TRVXSyncThread::StopForAnotherUser(const TFOSettings& settings)
     signInFailed = true;
     stageCause = TSyncCause(work.IsEmpty() ? TSyncFailure::AnotherUser : TSyncFailure::AnotherUsersWork);
     // The sign-in may have replaced the store's user name already: then the full name alone is sure.
-    stageCause.deviceUser = settings.Username() == username ? settings.FullName().GetValueOrDefault() : work.user;
+    // A store that names no user knows nobody to name.
+    stageCause.deviceUser = settings.UserID().GetValueOrDefault().isEmpty() ? QStringLiteral("the user whose work it is")
+                            : settings.Username() == username              ? settings.FullName().GetValueOrDefault()
+                                                                            : work.user;
     stageCause.heldWork = work.Lines();
     signInCause = stageCause;
     failureRead = true;

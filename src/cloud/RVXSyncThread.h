@@ -263,6 +263,9 @@ private:
     void DisconnectStage();
     // Signs in again on the run's session, told as the connect stage's start and end.
     void RenewSession();
+    // The store names no user, yet holds work a run would send (a changed file, a photo, an External
+    // User ID): whose it is is not known.
+    bool HoldsWorkOfNoKnownUser(const TFOSettings& settings) const;
     // The service accepted the sign-in of another user than the one the store belongs to: the run
     // signs out and stops before anything goes up or comes down, leaving the store's user as it
     // was, and tells whether that user left work unsent.

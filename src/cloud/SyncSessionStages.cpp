@@ -38,9 +38,10 @@ void TRVXSyncThread::ConnectStage()
     isSuccess = tokenObj->GetToken(username, pwd, code, errorString);
     isConnected = isSuccess;
     signInFailed = !isSuccess;
-    // The device belongs to one user at a time: another user's sign-in takes nothing of it.
+    // The device belongs to one user at a time: another user's sign-in takes nothing of it. A store
+    // that names no user cannot tell whose its unsent work is, so no sign-in takes that work.
     if (const QString storeUser = settings->UserID().GetValueOrDefault();
-        isSuccess && !storeUser.isEmpty() && !IsSameUser(storeUser, tokenObj->UserOID())) {
+        isSuccess && (storeUser.isEmpty() ? HoldsWorkOfNoKnownUser(*settings) : !IsSameUser(storeUser, tokenObj->UserOID()))) {
         StopForAnotherUser(*settings);
         SaveSettings(settings);
         return;
@@ -76,6 +77,15 @@ void TRVXSyncThread::ConnectStage()
     SaveSettings(settings);
 }
 
+bool TRVXSyncThread::HoldsWorkOfNoKnownUser(const TFOSettings& settings) const
+{
+    // Read only: a first sign-in on an empty store writes nothing here. A record that names no user
+    // is never sent, so it does not count.
+    const auto anchor = Store().FindFirst<TIBF_UserExtension>();
+    const TUnsentWork work = FindUnsentWork(settings, anchor);
+    return !work.files.isEmpty() || work.photos > 0 || !work.externalUserID.isEmpty();
+}
+
 void TRVXSyncThread::StopForAnotherUser(const TFOSettings& settings)
 {
     Startup().CheckAnchorObject();
@@ -87,9 +97,11 @@ void TRVXSyncThread::StopForAnotherUser(const TFOSettings& settings)
     isSuccess = false;
     signInFailed = true;
     stageCause = TSyncCause(work.IsEmpty() ? TSyncFailure::AnotherUser : TSyncFailure::AnotherUsersWork);
-    stageCause.deviceUser = work.user;
+    // A store that names no user knows nobody to name.
+    const bool namesAUser = !settings.UserID().GetValueOrDefault().isEmpty();
+    stageCause.deviceUser = namesAUser ? work.user : QStringLiteral("the user whose work it is");
     // The account was made again on the service: the device's user name now names another account.
-    if (settings.Username().trimmed().compare(username.trimmed(), Qt::CaseInsensitive) == 0)
+    if (namesAUser && settings.Username().trimmed().compare(username.trimmed(), Qt::CaseInsensitive) == 0)
         stageCause.reusedName = username.trimmed();
     stageCause.heldWork = work.Lines();
     signInCause = stageCause;

@@ -726,17 +726,16 @@ TEST_F(SyncFilesTest, AnOwedRecordGoesOutOnlyInTheSessionOfItsUser)
     EXPECT_TRUE(OwedRecords().empty());
 }
 
-// A record kept before it knew its user, on a store that named no user when it was first settled,
-// is nobody's: no user who signs in after it sends it, and it stays on the device. The store's files
-// are the work of the first user whose sign-in it accepts, and that run sends them; the next user's
-// run stops right after signing in, for the record still unsent.
-TEST_F(SyncFilesTest, ARecordKeptBeforeItKnewItsUserGoesToNoUserWhoSignsInAfterIt)
+// A store that names no user (as an older store, or a clear of the device stopped half-way, leaves
+// it) cannot tell whose its unsent work is: no user's sign-in takes it, neither the first nor the
+// next, and nothing of it is sent under anybody's name. The work stays on the device as it is, and
+// a record kept before it knew its user stays without one.
+TEST_F(SyncFilesTest, UnsentWorkOnAStoreThatNamesNoUserGoesUpUnderNobodysName)
 {
     Run(kDownload);
     const auto edited = FileOf(QStringLiteral("Elm Street Laundry"));
     EditItem(edited, QStringLiteral("Kept edit"));
     {
-        // As an older store left it: a record without a user, and no user named.
         const auto settings = Settings();
         TPendingActivity kept;
         kept.fileID = QStringLiteral("FILE-OLD");
@@ -745,42 +744,37 @@ TEST_F(SyncFilesTest, ARecordKeptBeforeItKnewItsUserGoesToNoUserWhoSignsInAfterI
         SetPendingUploadActivities(*settings->SyncState(), {kept});
         settings->SyncState()->SetAreOwnersSettled(NBool());
         settings->SetUserID(NString());
+        settings->SetFullName(NString());
         app.Objects().SaveOrUpdate(settings);
         app.Objects().Flush();
     }
-    const std::string userB = "{B0000000-0000-4000-8000-00000000000B}";
-    service.AddAccount("second-tech", "second-pass", userB);
-    struct Turn {
-        QString name;
-        QString password;
-        TSyncFailure outcome;
-        std::vector<std::string> uploads;  // the item names the service receives
-    };
-    for (const Turn& turn : {Turn{QStringLiteral("second-tech"), QStringLiteral("second-pass"), TSyncFailure::None, {"Kept edit"}},
-                             Turn{StandIn::User(), StandIn::Password(), TSyncFailure::AnotherUsersWork, {}}}) {
-        SCOPED_TRACE(turn.name.toStdString());
+    service.AddAccount("second-tech", "second-pass", "{B0000000-0000-4000-8000-00000000000B}");
+    for (const auto& [name, password] : {std::pair{QStringLiteral("second-tech"), QStringLiteral("second-pass")},
+                                         {StandIn::User(), StandIn::Password()}}) {
+        SCOPED_TRACE(name.toStdString());
         const auto settings = Settings();
-        settings->SetUsername(turn.name);
-        settings->SetPassword(turn.password);
+        settings->SetUsername(name);
+        settings->SetPassword(password);
         app.Objects().SaveOrUpdate(settings);
         app.Objects().Flush();
         service.ClearRequests();
         const RecordedEvents events = Run(kUpload);
-        EXPECT_EQ(lastFailure.kind, turn.outcome) << events.lines.join(u'\n').toStdString();
-        std::vector<std::string> uploads;
-        for (const auto& upload : Uploads())
-            uploads.push_back(ItemName(upload));
-        EXPECT_EQ(uploads, turn.uploads);
-        for (const auto& [user, file] : ActivityUsersAndFiles(service)) {
-            EXPECT_EQ(user, userB);
-            EXPECT_NE(file, "FILE-OLD");
-        }
-        EXPECT_TRUE(lastNotices.empty());
+        ASSERT_EQ(lastFailure.kind, TSyncFailure::AnotherUsersWork) << events.lines.join(u'\n').toStdString();
+        // Told with someone to sign in as, not an empty name.
+        EXPECT_FALSE(lastFailure.deviceUser.trimmed().isEmpty());
+        EXPECT_NE(lastFailure.deviceUser, name);
+        EXPECT_TRUE(Uploads().empty());
+        EXPECT_TRUE(ActivityUsersAndFiles(service).empty());
+        EXPECT_TRUE(service.Received("PUT Photos/Photo").empty());
         const auto owed = OwedRecords();
         ASSERT_EQ(owed.size(), 1u);
         EXPECT_EQ(owed[0].fileID, "FILE-OLD");
         EXPECT_TRUE(owed[0].userID.isEmpty());
-        EXPECT_EQ(Settings()->UserID().GetValueOrDefault().toStdString(), userB);
+        EXPECT_TRUE(Settings()->UserID().GetValueOrDefault().isEmpty());
+        const auto kept = FileOf(QStringLiteral("Elm Street Laundry"));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->Areas().At(0)->AreaItems().At(0)->Name(), "Kept edit");
+        EXPECT_TRUE(IsFileModified(*kept));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "model/json/AreaItemNotes.h"
 #include "orm/AreaItemStrings.h"
 #include "proposal/MeasuresEngine.h"
+#include "support/SensorsAreControls.h"
 
 #include <QDir>
 #include <QHash>
@@ -396,30 +397,6 @@ TEST_F(ProjectionTest, ControlSavingsReduceTheControlledItems)
     EXPECT_EQ(lamps.GetEnergySavingsKWh().size(), 6u);
     EXPECT_DOUBLE_EQ(lamps.GetEnergySavingsKWh()[0], 1000.0 / 10 - 2000.0 / 10);
 }
-
-// The class "Sensor" is a control while one lives.
-struct SensorsAreControls final : IClassMappingDefinitions {
-    SensorsAreControls()
-    {
-        auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
-        module->SetMappingModule(QStringLiteral("Controls"));
-        auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
-        mapping->SetClassIdentifier(QStringLiteral("Sensor"));
-        mapping->SetIsControl(true);
-        module->ClassMappings().Add(mapping);
-        modules.push_back(module);
-        InstallClassMappingDefinitions(this);
-        AreaItemClassMappings().Initialize();
-    }
-    ~SensorsAreControls() override
-    {
-        InstallClassMappingDefinitions(nullptr);
-        AreaItemClassMappings().Initialize();
-    }
-    std::vector<std::shared_ptr<TIBF_ValueListMapping>> StoredValueListMappings() override { return {}; }
-    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> StoredClassMappingModules() override { return modules; }
-    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> modules;
-};
 
 // A measure exchanges the lamps of areas 1 and 2 and adds a sensor in area 2 that saves 30 % of
 // what it controls there: the new lamps, named by the exchange or by the lamps' hash. Area 2's

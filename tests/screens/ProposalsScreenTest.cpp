@@ -18,6 +18,7 @@
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/proposals/ProposalGridModels.h"
 #include "support/PenStroke.h"
+#include "support/SensorsAreControls.h"
 #include "support/WaitFor.h"
 
 #include <QAbstractItemView>
@@ -57,30 +58,6 @@ nlohmann::json ServedFileProjection(int port)
         return "no answer";
     return nlohmann::json::parse(answer->body)["fileProjection"];
 }
-
-// The class "Sensor" is a control while one lives.
-struct SensorsAreControls final : IClassMappingDefinitions {
-    SensorsAreControls()
-    {
-        auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
-        module->SetMappingModule(QStringLiteral("Controls"));
-        auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
-        mapping->SetClassIdentifier(QStringLiteral("Sensor"));
-        mapping->SetIsControl(true);
-        module->ClassMappings().Add(mapping);
-        modules.push_back(module);
-        InstallClassMappingDefinitions(this);
-        AreaItemClassMappings().Initialize();
-    }
-    ~SensorsAreControls() override
-    {
-        InstallClassMappingDefinitions(nullptr);
-        AreaItemClassMappings().Initialize();
-    }
-    std::vector<std::shared_ptr<TIBF_ValueListMapping>> StoredValueListMappings() override { return {}; }
-    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> StoredClassMappingModules() override { return modules; }
-    std::vector<std::shared_ptr<TIBF_AreaItemClassMappingModule>> modules;
-};
 
 // The warnings of transformations that name no items, counted while installed as the message handler.
 int loggedTemplates = 0;

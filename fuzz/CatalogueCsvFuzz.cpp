@@ -1,7 +1,9 @@
-// libFuzzer target: the line splitter of the catalogue and value-list files and the reading of a
-// catalogue line's id and item. Any line must split into fields whose ends lie in the line at a
-// separator or its end, a split of the first fields must agree with the full split, and a
-// catalogue line's item must be the text after field 4's separator and opening quote.
+// libFuzzer target: the line splitter of the catalogue and value-list files, the reading of a
+// catalogue line's id and item, and the cutting of a value-list file into lines. Any line must
+// split into fields whose ends lie in the line at a separator or its end, a split of the first
+// fields must agree with the full split, and a catalogue line's item must be the text after field
+// 4's separator and opening quote. A value-list file's lines must follow each other through the
+// text, each ended by LF, CR LF or the text's end, and only a quoted one may hold a line break.
 #include "app/CsvLine.h"
 
 #include <QList>
@@ -49,11 +51,31 @@ void CheckLine(const QString& line)
     }
 }
 
+void CheckValueFile(const QString& text)
+{
+    const qsizetype size = text.size();
+    qsizetype pos = 0;
+    for (const QString& line : SplitValueFileLines(text)) {
+        if (!QStringView(text).sliced(pos).startsWith(line))
+            Fail("a value-file line that does not start where the one before ended", text);
+        if (!line.startsWith(u'"') && line.contains(u'\n'))
+            Fail("an unquoted value-file line over a line break", text);
+        pos += line.size();
+        if (pos < size && text[pos] == u'\r')
+            ++pos;
+        if (pos < size && text[pos++] != u'\n')
+            Fail("a value-file line that ends at no line break", text);
+    }
+    if (pos != size)
+        Fail("value-file text after the last line", text);
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    CheckValueFile(text);
     CheckLine(text);
     for (QStringView line : QStringView(text).split(u'\n'))
         CheckLine(line.toString());

@@ -108,18 +108,19 @@ QStringList ValueListFromFile(const QString& classIdentifier)
 {
     QStringList values;
     QFile file(ValueListCsvPath(classIdentifier));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Read as bytes: a carriage return inside a quoted value belongs to the value.
+    if (!file.open(QIODevice::ReadOnly))
         return values;
     QTextStream in(&file);  // UTF-8 unless a byte-order mark says otherwise
-    QString line;
-    while (in.readLineInto(&line)) {
+    const QString text = in.readAll();
+    if (in.status() != QTextStream::Ok)
+        return {};
+    for (const QString& line : SplitValueFileLines(text)) {
         // The synchronisation writes the value alone on its line; a line of more fields has it second.
         const auto fields = SplitCsvLine(line, 2);
         if (!fields.empty())
             values.append(fields[fields.size() > 1 ? 1 : 0].text);
     }
-    if (in.status() != QTextStream::Ok)
-        return {};
     return values;
 }
 

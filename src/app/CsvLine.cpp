@@ -64,3 +64,31 @@ std::optional<CatalogLine> ReadCatalogLine(const QString& line)
     read.itemJson = json;
     return read;
 }
+
+QStringList SplitValueFileLines(const QString& text)
+{
+    QStringList lines;
+    const qsizetype size = text.size();
+    qsizetype pos = 0;
+    while (pos < size) {
+        qsizetype from = pos;  // where the line's end is looked for: past a quoted first field
+        if (text[pos] == u'"') {
+            qsizetype quote = pos + 1;
+            for (;;) {
+                quote = text.indexOf(u'"', quote);
+                if (quote < 0 || quote + 1 >= size || text[quote + 1] != u'"')
+                    break;
+                quote += 2;
+            }
+            if (quote >= 0)
+                from = quote + 1;
+        }
+        const qsizetype lineFeed = text.indexOf(u'\n', from);
+        qsizetype end = lineFeed < 0 ? size : lineFeed;
+        if (end > from && text[end - 1] == u'\r')
+            --end;
+        lines.append(text.mid(pos, end - pos));
+        pos = lineFeed < 0 ? size : lineFeed + 1;
+    }
+    return lines;
+}

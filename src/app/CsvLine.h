@@ -1,8 +1,10 @@
 // Splits one line of the catalogue and value-list files: comma separated, double-quoted fields,
-// strict delimiting (blanks never separate); and reads a catalogue line's id and item.
+// strict delimiting (blanks never separate); reads a catalogue line's id and item; and cuts a
+// value-list file into its lines.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -23,3 +25,8 @@ struct CatalogLine {
 
 // None for an empty line.
 std::optional<CatalogLine> ReadCatalogLine(const QString& line);
+
+// The lines of a value-list file's text. A line ends at LF or CR LF, except inside a quoted first
+// field, which holds line breaks and carriage returns as written; a quote that no later quotation
+// mark closes ends at its own line's end.
+QStringList SplitValueFileLines(const QString& text);

@@ -4,11 +4,14 @@
 
 namespace {
 
-// A text as one field of a line: quoted, its quotation marks doubled, when it holds a comma or
-// starts with a quotation mark, which the reader would otherwise split or take as a quote.
+// A text as one field of a line: quoted, its quotation marks doubled, when the reader would
+// otherwise split it (a comma, a line break), cut a carriage return off it, take it as a quote
+// (a leading quotation mark) or skip it (an empty line).
 QString TextField(const QString& text)
 {
-    if (!text.contains(u',') && !text.startsWith(u'"'))
+    const bool plain = !text.isEmpty() && !text.startsWith(u'"') && !text.contains(u',') && !text.contains(u'\n')
+                       && !text.contains(u'\r');
+    if (plain)
         return text;
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));

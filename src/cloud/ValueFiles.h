@@ -1,5 +1,6 @@
-// The value files the synchronisation writes into the CSV folder, one per value list: a line per
-// item that holds its value alone, as the value-list reader of the app takes it back.
+// The value files the synchronisation writes into the CSV folder, one per value list: each item's
+// value alone on its line (a quoted one may run over line breaks), as the app's value-list reader
+// takes it back.
 #pragma once
 
 #include "cloud/RVXModels.h"
@@ -9,6 +10,7 @@
 #include <QString>
 
 // The file's content for the items in their order, the value taken from the mapping's column
-// ("StringValue", "FloatValue" or "IntegerValue"; a text quoted where a comma or a leading
-// quotation mark would not read back whole); UTF-8, every line ending with CR LF.
+// ("StringValue", "FloatValue" or "IntegerValue"; a text quoted where it would not read back
+// whole: empty, or with a comma, a line break, a carriage return or a leading quotation mark; the
+// quotes then hold its line breaks as they are); UTF-8, every line ending with CR LF.
 QByteArray ValueFileContent(const OwnedList<TRVXModel_ValueListItem>& items, const QString& columnName);

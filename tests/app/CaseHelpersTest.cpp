@@ -145,6 +145,11 @@ TEST_F(CaseHelpersTest, ValueListsComeFromTheProgramOrTheCatalogueFile)
               (QStringList{"LED", "only", "", "Fluorescent, T8", "Acme, Inc.", QStringLiteral("Ünicode")}));
     EXPECT_TRUE(manual);
     EXPECT_TRUE(LoadValueListStrings(nullptr, QStringLiteral("Missing"), manual).isEmpty());
+    // A value file of an earlier version, with its CR LF lines, reads as it always did: an empty
+    // line is no value, a quoted text is one.
+    WriteCsv(QStringLiteral("Old.csv"), "LED\r\n\r\n\"Acme, Inc.\"\r\n\"\"\"Premium\"\" grade\"\r\nplain \"quote\"\r\n");
+    EXPECT_EQ(LoadValueListStrings(nullptr, QStringLiteral("Old"), manual),
+              (QStringList{"LED", "Acme, Inc.", "\"Premium\" grade", "plain \"quote\""}));
 
     TIBF_Program program;
     program.SetValueListValues(QStringLiteral(R"({"items":[{"ValueListTypeName":"Other","Values":["x"]},{"ValueListTypeName":"Lamp","Values":["A","B"]}]})"));

@@ -114,18 +114,24 @@ TEST_F(SyncJobTest, WrongPasswordStopsTheRunAtConnect)
     EXPECT_FALSE(Settings()->UserID().HasValue());
 }
 
-// The value files a run writes read back as the lists the service sent: texts (one with a comma,
-// one that starts with a quotation mark), decimals and whole numbers, without a program.
+// The value files a run writes read back as the lists the service sent, value for value: texts
+// (with a comma, starting with a quotation mark, holding line breaks or a carriage return, empty,
+// ending in a carriage return), decimals and whole numbers, without a program.
 TEST_F(SyncJobTest, TheValueFilesARunWritesReadBackAsTheServicesLists)
 {
     service.SetAnswer("ValueListItems?classIdentifier=LampType",
-                      R"([{"StringValue":"LED"},{"StringValue":"Acme, Inc."},{"StringValue":"\"Premium\" grade"}])");
+                      R"([{"StringValue":"LED"},{"StringValue":"Acme, Inc."},{"StringValue":"\"Premium\" grade"},)"
+                      R"({"StringValue":"Two\nlines"},{"StringValue":"Carriage\rreturn"},{"StringValue":""},)"
+                      R"({"StringValue":"\"Quoted\"\r\n, broken"},{"StringValue":"ends in a return\r"},)"
+                      R"({"StringValue":"5\" pipe, steel"}])");
     Run(kFirstSync);
     ASSERT_TRUE(lastError.isEmpty()) << lastError.toStdString();
     const struct {
         const char* list;
         QStringList values;
-    } cases[] = {{"LampType", {"LED", "Acme, Inc.", "\"Premium\" grade"}},
+    } cases[] = {{"LampType",
+                  {"LED", "Acme, Inc.", "\"Premium\" grade", "Two\nlines", "Carriage\rreturn", "",
+                   "\"Quoted\"\r\n, broken", "ends in a return\r", "5\" pipe, steel"}},
                  {"Ballast Factor", {"0.875", "0"}},
                  {"FixtureCount", {"12"}}};
     for (const auto& c : cases) {

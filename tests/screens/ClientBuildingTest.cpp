@@ -130,11 +130,14 @@ protected:
         addClass("SiteBuilding", "IBF_BuildingInfo",
                  {{"Facility", "FacilityLabel"}, {"Stories", "I1", "IBF_VL_Stories"}, {"Site Note", "S100_1"}});
         addClass("NoteBuilding", "IBF_BuildingInfo", {{"Site Note", "S100_1"}});
+        addClass("FuelBuilding", "IBF_BuildingInfo", {{"Heating Fuel", "S100_2", "IBF_VL_HeatingFuel"}});
         fixture.Objects().Save(module);
-        auto stories = TBOBaseObject::Create<TIBF_ValueListMapping>();
-        stories->SetClassIdentifier(QStringLiteral("IBF_VL_Stories"));
-        stories->SetColumnName(QStringLiteral("IntegerValue"));
-        fixture.Objects().Save(stories);
+        for (const auto& [list, column] : {std::pair{"IBF_VL_Stories", "IntegerValue"}, {"IBF_VL_HeatingFuel", "StringValue"}}) {
+            auto mapping = TBOBaseObject::Create<TIBF_ValueListMapping>();
+            mapping->SetClassIdentifier(QString::fromUtf8(list));
+            mapping->SetColumnName(QString::fromUtf8(column));
+            fixture.Objects().Save(mapping);
+        }
         fixture.Objects().Flush();
         ValueListClassMappings().Initialize();
         AreaItemClassMappings().Initialize();
@@ -385,6 +388,39 @@ TEST_F(ClientBuildingScreens, BuildingStoriesOfferEveryNumberOfTheSynchronisedVa
     QTest::keyClick(stories, Qt::Key_3);
     EXPECT_EQ(stories->currentText(), QStringLiteral("3"));
     EXPECT_EQ(StoredText(*building, QStringLiteral("I1")), QStringLiteral("3"));
+    Leave();
+}
+
+// A text list from the value file the synchronisation wrote offers each text the service sent as
+// it was sent, in the list's order: one with line breaks stays one entry, a carriage return stays,
+// an empty text is offered too, and the one chosen is stored as it was sent.
+TEST_F(ClientBuildingScreens, ATextValueListOffersEveryTextAsTheServiceSentIt)
+{
+    const QStringList sent{"Two\nlines", "LED", "Carriage\rreturn", "", "5\" pipe, steel", "\"Quoted\"\r\nbroken"};
+    OwnedList<TRVXModel_ValueListItem> items;
+    for (const QString& text : sent) {
+        items.push_back(std::make_unique<TRVXModel_ValueListItem>());
+        items.back()->StringValue = text;
+    }
+    QFile valueFile(ValueListCsvPath(QStringLiteral("IBF_VL_HeatingFuel")));
+    ASSERT_TRUE(valueFile.open(QIODevice::WriteOnly));
+    valueFile.write(ValueFileContent(items, QStringLiteral("StringValue")));
+    valueFile.close();
+    file->Set_Program(nullptr);
+    const auto building = AddBuilding(QStringLiteral("FuelBuilding"));
+    StoredUnmodified();
+    Present(V::BuildingInfo);
+    auto* fuel = qobject_cast<QComboBox*>(BuildingField(QStringLiteral("Heating Fuel")));
+    ASSERT_TRUE(fuel);
+    QStringList offered;
+    for (int i = 0; i < fuel->count(); ++i)
+        offered << fuel->itemText(i);
+    QStringList inListOrder = sent;
+    inListOrder.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(offered, inListOrder);
+    QTest::keyClick(fuel, Qt::Key_C);
+    EXPECT_EQ(fuel->currentText(), QStringLiteral("Carriage\rreturn"));
+    EXPECT_EQ(StoredText(*building, QStringLiteral("S100_2")), QStringLiteral("Carriage\rreturn"));
     Leave();
 }
 

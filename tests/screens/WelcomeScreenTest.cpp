@@ -373,10 +373,12 @@ TEST_F(TwoUsers, AnotherUsersSignInWithTheFirstUsersWorkUnsentTakesNothingAndThe
 
 // Another name whose sign-in the service does not accept (a wrong password, or no answer at all)
 // proves nobody: the attempt fails on Welcome instead of opening Home on the first user's files, and
-// the store keeps the first user's name and password.
+// the store keeps the first user's name and password. The held-work panel with its Clear This
+// Device stays beside the failure, naming the first user and his unsent file.
 TEST_F(TwoUsers, AnotherNameTheServiceDoesNotAcceptReachesNoneOfTheFirstUsersFiles)
 {
     LeaveTheFirstUsersWorkUnsent();
+    const QString changedLabel = FileNoticeLabel(syncjob::NoticeOf(*changed, TSyncFileOutcome::NotSent));
     for (const bool answered : {true, false}) {
         SCOPED_TRACE(answered ? "password refused" : "no answer");
         if (!answered)
@@ -385,6 +387,16 @@ TEST_F(TwoUsers, AnotherNameTheServiceDoesNotAcceptReachesNoneOfTheFirstUsersFil
         service.ClearFaults();
         EXPECT_EQ(Navigation().CurrentView(), TViewEnum::Welcome);
         EXPECT_EQ(welcome->textFinalizeAccountTitle->text(), "Account setup failed");
+        if (answered)
+            EXPECT_EQ(welcome->stageLines->stageText->text(),
+                      "Failed: The service did not accept the user name and password.\r\nTry again or contact support.");
+        const QString held = welcome->lblDeviceHeld->text();
+        EXPECT_FALSE(welcome->lblDeviceHeld->parentWidget()->isHidden());
+        EXPECT_TRUE(held.startsWith(QStringLiteral("This device holds work of Dana Field (fieldtech) that is not sent yet.")))
+            << held.toStdString();
+        EXPECT_TRUE(held.contains(QStringLiteral("- ") + changedLabel)) << held.toStdString();
+        EXPECT_FALSE(welcome->btnClearDevice->isHidden());
+        EXPECT_TRUE(welcome->btnClearDevice->isEnabled());
         const auto kept = Settings();
         EXPECT_EQ(kept->Username(), StandIn::User());
         EXPECT_EQ(kept->Password(), "changed-on-the-service");

@@ -332,11 +332,11 @@ void TControllerWelcome::KeepForDeviceUser(const TSyncCause& cause)
     entries.password.clear();
     emit EntriesReplaced();
     headerUserName.clear();
-    SetupFailedNow();
     // Named as the store has them again.
     TSyncCause told = cause;
     told.deviceUser = StoreUserName(*CurrentSettings());
     deviceHeldText = AnotherUserText(told) + u'\n' + kClearWay;
+    SetupFailedNow();
     lines.SetStageLine(QStringLiteral("Failed: ") + SyncFailureSentence(cause));
 }
 
@@ -344,6 +344,11 @@ void TControllerWelcome::SetupFailedNow()
 {
     entriesEnabled = true;
     setupFailed = true;
+    // Whatever failed, the work still held on the device stays in view, with the way to clear it.
+    RunGuarded([this] {
+        if (deviceHeldText.isEmpty())
+            ShowHeldWork();
+    });
 }
 
 void TControllerWelcome::ContinueToHome()

@@ -61,8 +61,9 @@ public:
     // default; on "Yes" the entries sign in, and once the service has accepted them for another user
     // the device is cleared for that user.
     void ClearDevice();
-    // While the device holds unsent work (on entering, or after another user's sign-in): whose work
-    // the device holds, what of it, and how to go on; empty otherwise.
+    // While the device holds unsent work (on entering, and after any attempt that failed, another
+    // user's sign-in included): whose work the device holds, what of it, and how to go on; empty
+    // otherwise and while an attempt runs.
     const QString& DeviceHeldText() const { return deviceHeldText; }
     void CopyLogToClipboard();
     // Allows leaving and presents Home (one second after a successful run).
@@ -94,7 +95,8 @@ private:
     // User name, password and address are given; what is missing is said.
     bool EntriesComplete() const;
     void FirstSyncDone(TRVXSyncThread& job);
-    // The run ended without the first synchronisation done: the entries open for another try.
+    // The run ended without the first synchronisation done: the entries open for another try, and
+    // the work the device still holds is shown again.
     void SetupFailedNow();
     // The service signed in another user: the device is cleared the way service mode clears it, for
     // the credentials of this attempt, and that user's first synchronisation starts.

@@ -73,6 +73,16 @@ void ResetToNew(Entity& object)
             member->store(object, member->read(*fresh));
 }
 
+// The secret members of the object back to what a new object holds.
+template <class Entity>
+void ResetSecrets(Entity& object)
+{
+    const auto fresh = TBOBaseObject::Create<Entity>();
+    for (const rtti::MemberInfo* member : Entity::StaticClassInfo().AllMembers())
+        if (member->secret)
+            member->store(object, member->read(*fresh));
+}
+
 std::shared_ptr<TFOSettings> ReloadedSettings()
 {
     TStartupObject& startup = FOApplication().StartupObject();
@@ -91,7 +101,7 @@ void Save(const std::shared_ptr<TFOSettings>& settings)
 void ClearDevice(const TClearedAccount& account)
 {
     BeginDeviceClear(account);
-    FinishDeviceClear();
+    FinishDeviceClear(account.password);
 }
 
 void BeginDeviceClear(const TClearedAccount& account)
@@ -132,8 +142,18 @@ void BeginDeviceClear(const TClearedAccount& account)
     Save(settings);
 }
 
-void FinishDeviceClear()
+void FinishDeviceClear(const QString& password)
 {
+    // The keychain is written only after the first write has committed: a kill in between left the
+    // previous user's secrets there, and loading the row put them back. They go first, while the
+    // mark still says the clear is unfinished.
+    {
+        const auto settings = ReloadedSettings();
+        ResetSecrets(*settings);
+        ResetSecrets(*settings->UserData());
+        settings->SetPassword(password);
+        Save(settings);
+    }
     DeleteFilesIn(GetPhotosFolder());
     DeleteFilesIn(GetCSVFolder());
     FOApplication().StartupObject().CheckAnchorObject();

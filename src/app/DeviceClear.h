@@ -22,9 +22,12 @@ void ClearDevice(const TClearedAccount& account);
 // (identity, log, external credentials, records owed), every download flag and "first synchronisation
 // done" reset, and the clear marked as begun. From here on the device never claims data it lacks.
 void BeginDeviceClear(const TClearedAccount& account);
-// Empties the photos and catalogue folders of files (a file that cannot be deleted stays), removes
-// the store's case data and definitions, then takes the mark away. Runs again safely.
-void FinishDeviceClear();
+// Removes every secret the keychain holds for the settings row and keeps only `password`, the
+// password of the account the device is cleared for when this run knows it (empty at a start,
+// which cannot tell whose password the keychain holds: the user types it again); empties the
+// photos and catalogue folders of files (a file that cannot be deleted stays), removes the store's
+// case data and definitions, then takes the mark away. Runs again safely.
+void FinishDeviceClear(const QString& password = QString());
 // A clear was begun and not finished (the program was killed during it).
 bool IsDeviceClearBegun(const TFOSettings& settings);
 

@@ -43,7 +43,7 @@ public:
     // lets `beforeOpen` prepare the documents folder. Secrets go to `secrets`: by default a store
     // of this run only, as where no keyring is.
     explicit AppFixture(const QByteArray* configXml = nullptr, const std::function<void(const QString& documents)>& beforeOpen = {},
-                        std::shared_ptr<InMemoryCredentialStore> secrets = std::make_shared<InMemoryCredentialStore>())
+                        std::shared_ptr<ICredentialStore> secrets = std::make_shared<InMemoryCredentialStore>())
         : credentials(std::move(secrets))
     {
         SetDocumentsFolder(documents.path());
@@ -77,7 +77,7 @@ public:
     TFOApplication& App() const { return *application; }
 
     QTemporaryDir documents;
-    std::shared_ptr<InMemoryCredentialStore> credentials;
+    std::shared_ptr<ICredentialStore> credentials;
     ShownViews shown;
     std::map<TViewEnum, CountingController> screens;
     std::unique_ptr<TFOApplication> application;

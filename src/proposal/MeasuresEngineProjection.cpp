@@ -503,9 +503,10 @@ void TMeasuresEngine::FillFileProjection(ProposalResultProjectionToFile& f, cons
             }
 
     for (const Measure* m : analyzedMeasures)
-        for (const auto& incentive : m->manualIncentives)
-            if (incentive)
-                AddCost(*f.incentiveAmount, incentive->amount, 0);
+        if (!measuresengine::ProposesNothing(*m))  // templates alone earn nothing
+            for (const auto& incentive : m->manualIncentives)
+                if (incentive)
+                    AddCost(*f.incentiveAmount, incentive->amount, 0);
     if (proposal) {
         for (const auto& incentive : proposal->additionalProposalIncentives)
             if (incentive)

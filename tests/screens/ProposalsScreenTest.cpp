@@ -1082,3 +1082,41 @@ TEST_F(ProposalsScreen, ASensorOnRemovedLampsSavesNothingWhicheverMeasureCameFir
         ASSERT_NO_FATAL_FAILURE(Leave());
     }
 }
+
+// A library measure whose one recommendation went leaves only its template (an exchange of lamps
+// that names none by hash), which proposes nothing: its measure-level incentive of $50 counts
+// nowhere, and the payback is the other measures' own.
+TEST_F(ProposalsScreen, AMeasureHoldingOnlyATemplateAddsNoIncentive)
+{
+    const auto file = AddFile();
+    {
+        auto engine = StoredEngine(file);
+        Measure library;
+        library.id = QStringLiteral("{CFL}");
+        library.title = QStringLiteral("LED retrofit of CFL fixtures");
+        auto lamps = std::make_unique<TransformationV1>();
+        lamps->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        lamps->operation = QStringLiteral("exchange");
+        lamps->filter = std::make_unique<Filter>();
+        lamps->filter->classIdentifier = QStringLiteral("Lamp");
+        lamps->actionV1 = std::make_unique<TransformationActionV1>();
+        lamps->actionV1->jsonObject = SerializeAreaItemToBase64(NewItem(QStringLiteral("LED lamp"), QStringLiteral("Lamp"), QString()));
+        library.transformations.push_back(std::move(lamps));
+        auto incentive = std::make_unique<ManualIncentive>();
+        incentive->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        incentive->amount = 50;
+        library.manualIncentives.push_back(std::move(incentive));
+        engine->AddMeasure(library, false);
+        engine->UpdateFile();
+        App().SaveAnchor();
+    }
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    ASSERT_NO_FATAL_FAILURE(Leave());
+
+    fixture.Objects().Refresh(file);
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    const nlohmann::json totals = ServedFileProjection(Controller().reportServicePort);
+    ASSERT_TRUE(totals.is_object()) << totals.dump();
+    EXPECT_EQ(totals["incentiveAmount"]["totalCost"], 0);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+}

@@ -596,24 +596,39 @@ void UseNewInstancesOfUsedRows(TMeasuresEngine& engine, const QString& proposalI
     const QSet<TargetSite> now = ProposalTargetSites(engine, proposalID);
     if (std::all_of(now.begin(), now.end(), [&](const TargetSite& site) { return held.contains(site); }))
         return;
+    using Option = TOptionalFileReplacementSimilarityInstanceItem;
+    const auto transformationOf = [](const Option& option) {
+        return QPair(option.responsibleMeasureID, option.transformationID);
+    };
     const auto rows = engine.CollectItemsAndReplacementOptionsForFile(true, proposalID, true);
     for (const auto& unique : rows->itemsAndOptions) {
         const auto& instances = unique->similarityInstances;
-        for (size_t q = 0; q < unique->similarityGroup->items.size(); ++q) {
-            const auto optionOf = [&](const auto& instance) {
-                return instance && q < instance->items.size() ? instance->items[q].get() : nullptr;
-            };
-            const bool rowUsed = std::any_of(instances.begin(), instances.end(), [&](const auto& instance) {
-                const auto* option = optionOf(instance);
-                return option && option->usedInProposal;
-            });
-            if (!rowUsed)
+        for (const auto& instance : instances) {
+            // An instance that uses one of its options keeps its own choice.
+            if (!instance || std::any_of(instance->items.begin(), instance->items.end(),
+                                         [](const auto& option) { return option && option->usedInProposal; }))
                 continue;
-            for (const auto& instance : instances)
-                if (const auto* option = optionOf(instance);
-                    option && !held.contains({option->responsibleMeasureID, option->transformationID, option->areaID}))
-                    if (AreaTarget* target = engine.GetOccurence(option->transformationID, option->responsibleMeasureID, option->areaID))
-                        target->usedInProposal = true;
+            QSet<QPair<QString, QString>> own;
+            for (const auto& option : instance->items)
+                if (option)
+                    own.insert(transformationOf(*option));
+            // A used mark belongs to the transformation that carries it: where this instance holds
+            // that transformation too, the mark follows it there, never to what stands at its place.
+            const auto markedElsewhere = [&](size_t q) {
+                return std::any_of(instances.begin(), instances.end(), [&](const auto& other) {
+                    const Option* option = other && other != instance && q < other->items.size() ? other->items[q].get() : nullptr;
+                    return option && option->usedInProposal && !own.contains(transformationOf(*option));
+                });
+            };
+            for (size_t q = 0; q < instance->items.size(); ++q) {
+                const Option* option = instance->items[q].get();
+                if (!option || held.contains({option->responsibleMeasureID, option->transformationID, option->areaID})
+                    || !markedElsewhere(q))
+                    continue;
+                if (AreaTarget* target = engine.GetOccurence(option->transformationID, option->responsibleMeasureID, option->areaID))
+                    target->usedInProposal = true;
+                break;
+            }
         }
     }
 }

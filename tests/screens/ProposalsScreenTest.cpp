@@ -1120,3 +1120,94 @@ TEST_F(ProposalsScreen, AMeasureHoldingOnlyATemplateAddsNoIncentive)
     EXPECT_EQ(totals["incentiveAmount"]["totalCost"], 0);
     ASSERT_NO_FATAL_FAILURE(Leave());
 }
+
+namespace {
+
+// What the report page reads from the screen's service: the whole result of the proposal shown.
+nlohmann::json ServedResult(int port)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(20);
+    const auto answer = client.Get("/report/resultProjections", {{"Accept", "*/*"}});
+    if (!answer || answer->status != 200)
+        return "no answer";
+    return nlohmann::json::parse(answer->body);
+}
+
+// The served lines of that name as the page reads them: "<count> <name> at <total price>".
+std::string ServedLines(const nlohmann::json& result, const std::string& name)
+{
+    int count = 0;
+    double price = 0;
+    for (const auto& line : result["uniqueItemProjections"])
+        if (line["name"] == name) {
+            count += line["count"].get<int>();
+            price += line["totalPrice"].get<double>();
+        }
+    return QStringLiteral("%1 %2 at %3").arg(count).arg(QString::fromStdString(name)).arg(price).toStdString();
+}
+
+}
+
+// Both areas hold 4 CFL lamps. One measure offers the same LED at 20 in the kitchen only and at 30
+// in both areas, and the proposal takes the one at 30. The LED at 40 then comes into the sales
+// floor, and the proposal is brought in step: nobody chose it, so it stays unused, though it stands
+// in the sales floor's list where the chosen one stands in the kitchen's. Unticking the grid's first
+// option then leaves the kitchen's LED at 30. Each look is a fresh load of the store.
+TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSamePlace)
+{
+    const auto file = AddFile();
+    const QString kitchen = TMeasuresEngine::AreaIdOf(*file->Areas().ToVector()[0]);
+    const QString salesFloor = TMeasuresEngine::AreaIdOf(*file->Areas().ToVector()[1]);
+    const QString led = SerializeAreaItemToBase64(NewItem(QStringLiteral("LED"), QStringLiteral("Lamp"), QString()));
+    QString measure;
+    const auto offer = [&](TMeasuresEngine& engine, double price, const QStringList& areas) {
+        const QString t = engine.AppendExchangeItem(QStringLiteral("H-LAMP"), led, measure);
+        engine.UpdateItemCosts(t, price / 2, 0, 0, 0, 0, price, 0, 0, 0, measure, QString());
+        for (const QString& area : areas)
+            engine.AppendAreaTargetCount(t, measure, area, 4);
+        return t;
+    };
+    {
+        auto engine = StoredEngine(file);
+        engine->DeleteMeasure(engine->GetCollectorMeasures().front()->id);
+        Measure library;
+        library.id = QStringLiteral("{LIB}");
+        measure = engine->AddMeasure(library, false);
+        offer(*engine, 20, {kitchen});
+        offer(*engine, 30, {kitchen, salesFloor});
+        engine->UpdateFile();
+        App().SaveAnchor();
+    }
+    // Proposal 1 uses every first option: the LED at 20 in the kitchen and the one at 30. The user
+    // unticks the one at 20.
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    screen->tcProposalView->setCurrentIndex(0);
+    ASSERT_EQ(Column(screen->sgProposedItems, 1), QStringList({"LED", "(optional) LED", "LED"}));
+    Tap(screen->sgProposedItems, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+
+    {
+        fixture.Objects().Refresh(file);
+        auto engine = StoredEngine(file);
+        offer(*engine, 40, {salesFloor});
+        for (const auto& proposal : engine->GetProposals().items)
+            engine->EqualizeProposalMeasures(proposal->id);
+        engine->UpdateFile();
+        App().SaveAnchor();
+    }
+    fixture.Objects().Refresh(file);
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    screen->tcProposalView->setCurrentIndex(0);
+    ASSERT_EQ(Column(screen->sgProposedItems, 1), QStringList({"LED", "(optional) LED"}));
+    EXPECT_EQ(ServedLines(ServedResult(Controller().reportServicePort), "LED"), "8 LED at 240");
+    Tap(screen->sgProposedItems, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+
+    fixture.Objects().Refresh(file);
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    screen->tcProposalView->setCurrentIndex(0);
+    EXPECT_EQ(Column(screen->sgProposedItems, 0), QStringList({"", "\u2714"}));
+    EXPECT_EQ(ServedLines(ServedResult(Controller().reportServicePort), "LED"), "4 LED at 120");
+    ASSERT_NO_FATAL_FAILURE(Leave());
+}

@@ -1211,3 +1211,65 @@ TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSame
     EXPECT_EQ(ServedLines(ServedResult(Controller().reportServicePort), "LED"), "4 LED at 120");
     ASSERT_NO_FATAL_FAILURE(Leave());
 }
+
+// The kitchen's 10 T8 troffers are removed by the first measure; the second exchanges them for LED
+// troffers. The exchange has nothing left to act on: the grid offers no LED troffer, and the page
+// prices none. The removal's own line counts the ten troffers, with no saving and no cost, as a
+// removal records neither.
+TEST_F(ProposalsScreen, AnExchangeOfItemsAnEarlierMeasureRemovedIsNeitherOfferedNorPriced)
+{
+    const auto file = AddFile();
+    const auto kitchen = file->Areas().ToVector().front();
+    const QString kitchenID = TMeasuresEngine::AreaIdOf(*kitchen);
+    auto troffers = NewItem(QStringLiteral("T8 2x4 Troffer"), QStringLiteral("Lamp"), QStringLiteral("H-T8"));
+    troffers->SetItemCount(NInt(10));
+    troffers->SetEnergyConsumptionRateElectricity(NDouble(64));
+    troffers->SetOperating_Schedule(NDouble(3000));
+    troffers->SetArea(kitchen);
+    kitchen->AreaItems().Add(troffers);
+    auto utility = TBOBaseObject::Create<TIBF_Utility>();
+    utility->SetFuelType(QStringLiteral("Electricity"));
+    utility->SetUnitCost(NDouble(0.10));
+    file->Utilities().Add(utility);
+    {
+        auto engine = StoredEngine(file);
+        engine->DeleteMeasure(engine->GetCollectorMeasures().front()->id);
+        Measure library;
+        library.id = QStringLiteral("{LIB}");
+        const QString removing = engine->AddMeasure(library, false);
+        const QString exchanging = engine->AddMeasure(library, false);
+        auto removal = std::make_unique<TransformationV1>();
+        removal->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        removal->operation = QStringLiteral("remove");
+        removal->filter = std::make_unique<Filter>();
+        removal->filter->filterMode = QStringLiteral("hash");
+        removal->filter->filterHash = QStringLiteral("H-T8");
+        removal->actionV1 = std::make_unique<TransformationActionV1>();
+        const QString removalID = removal->id;
+        engine->GetMeasure(removing)->transformations.push_back(std::move(removal));
+        engine->AppendAreaTargetCount(removalID, removing, kitchenID, 10);
+        engine->GetOccurence(removalID, removing, kitchenID)->usedInProposal = true;
+        const QString t = engine->AppendExchangeItem(
+            QStringLiteral("H-T8"), SerializeAreaItemToBase64(NewItem(QStringLiteral("LED troffer"), QStringLiteral("Lamp"), QString())),
+            exchanging);
+        engine->UpdateItemCosts(t, 100, 20, 0, 0, 0, 122.96, 30, 0, 0, exchanging, QString());
+        engine->AppendAreaTargetCount(t, exchanging, kitchenID, 10);
+        engine->UpdateFile();
+        App().SaveAnchor();
+    }
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    ASSERT_NO_FATAL_FAILURE(Leave());
+
+    fixture.Objects().Refresh(file);
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    screen->tcProposalView->setCurrentIndex(0);
+    EXPECT_FALSE(Column(screen->sgProposedItems, 1).contains(QStringLiteral("LED troffer")))
+        << Column(screen->sgProposedItems, 1).join(", ").toStdString();
+    const nlohmann::json served = ServedResult(Controller().reportServicePort);
+    ASSERT_TRUE(served.is_object()) << served.dump();
+    EXPECT_EQ(ServedLines(served, "LED troffer"), "0 LED troffer at 0");
+    EXPECT_EQ(served["fileProjection"]["totalItemCost"]["totalCost"], 0);
+    EXPECT_EQ(ServedLines(served, "T8 2x4 Troffer"), "10 T8 2x4 Troffer at 0");
+    EXPECT_EQ(served["fileProjection"]["savingsPerYear"], 0);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+}

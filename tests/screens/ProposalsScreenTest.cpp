@@ -1085,7 +1085,7 @@ TEST_F(ProposalsScreen, ASensorOnRemovedLampsSavesNothingWhicheverMeasureCameFir
 
 // A library measure whose one recommendation went leaves only its template (an exchange of lamps
 // that names none by hash), which proposes nothing: its measure-level incentive of $50 counts
-// nowhere, and the payback is the other measures' own.
+// nowhere.
 TEST_F(ProposalsScreen, AMeasureHoldingOnlyATemplateAddsNoIncentive)
 {
     const auto file = AddFile();
@@ -1212,64 +1212,80 @@ TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSame
     ASSERT_NO_FATAL_FAILURE(Leave());
 }
 
-// The kitchen's 10 T8 troffers are removed by the first measure; the second exchanges them for LED
-// troffers. The exchange has nothing left to act on: the grid offers no LED troffer, and the page
-// prices none. The removal's own line counts the ten troffers, with no saving and no cost, as a
-// removal records neither.
+// The kitchen's 10 T8 troffers are removed by one measure; another exchanges them for LED troffers
+// (122.96 + 30 each). When the removal comes first, the exchange has nothing left to act on: the
+// grid offers no LED troffer, and the page prices none; the removal's own line counts the ten
+// troffers, with no saving and no cost, as a removal records neither. When the exchange comes
+// first, the grid and the page count and price the ten LED troffers alike.
 TEST_F(ProposalsScreen, AnExchangeOfItemsAnEarlierMeasureRemovedIsNeitherOfferedNorPriced)
 {
-    const auto file = AddFile();
-    const auto kitchen = file->Areas().ToVector().front();
-    const QString kitchenID = TMeasuresEngine::AreaIdOf(*kitchen);
-    auto troffers = NewItem(QStringLiteral("T8 2x4 Troffer"), QStringLiteral("Lamp"), QStringLiteral("H-T8"));
-    troffers->SetItemCount(NInt(10));
-    troffers->SetEnergyConsumptionRateElectricity(NDouble(64));
-    troffers->SetOperating_Schedule(NDouble(3000));
-    troffers->SetArea(kitchen);
-    kitchen->AreaItems().Add(troffers);
-    auto utility = TBOBaseObject::Create<TIBF_Utility>();
-    utility->SetFuelType(QStringLiteral("Electricity"));
-    utility->SetUnitCost(NDouble(0.10));
-    file->Utilities().Add(utility);
-    {
-        auto engine = StoredEngine(file);
-        engine->DeleteMeasure(engine->GetCollectorMeasures().front()->id);
-        Measure library;
-        library.id = QStringLiteral("{LIB}");
-        const QString removing = engine->AddMeasure(library, false);
-        const QString exchanging = engine->AddMeasure(library, false);
-        auto removal = std::make_unique<TransformationV1>();
-        removal->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-        removal->operation = QStringLiteral("remove");
-        removal->filter = std::make_unique<Filter>();
-        removal->filter->filterMode = QStringLiteral("hash");
-        removal->filter->filterHash = QStringLiteral("H-T8");
-        removal->actionV1 = std::make_unique<TransformationActionV1>();
-        const QString removalID = removal->id;
-        engine->GetMeasure(removing)->transformations.push_back(std::move(removal));
-        engine->AppendAreaTargetCount(removalID, removing, kitchenID, 10);
-        engine->GetOccurence(removalID, removing, kitchenID)->usedInProposal = true;
-        const QString t = engine->AppendExchangeItem(
-            QStringLiteral("H-T8"), SerializeAreaItemToBase64(NewItem(QStringLiteral("LED troffer"), QStringLiteral("Lamp"), QString())),
-            exchanging);
-        engine->UpdateItemCosts(t, 100, 20, 0, 0, 0, 122.96, 30, 0, 0, exchanging, QString());
-        engine->AppendAreaTargetCount(t, exchanging, kitchenID, 10);
-        engine->UpdateFile();
-        App().SaveAnchor();
-    }
-    ASSERT_NO_FATAL_FAILURE(Enter(file));
-    ASSERT_NO_FATAL_FAILURE(Leave());
+    for (const bool removalFirst : {true, false}) {
+        SCOPED_TRACE(removalFirst ? "removal first" : "exchange first");
+        const auto file = AddFile();
+        const auto kitchen = file->Areas().ToVector().front();
+        const QString kitchenID = TMeasuresEngine::AreaIdOf(*kitchen);
+        auto troffers = NewItem(QStringLiteral("T8 2x4 Troffer"), QStringLiteral("Lamp"), QStringLiteral("H-T8"));
+        troffers->SetItemCount(NInt(10));
+        troffers->SetEnergyConsumptionRateElectricity(NDouble(64));
+        troffers->SetOperating_Schedule(NDouble(3000));
+        troffers->SetArea(kitchen);
+        kitchen->AreaItems().Add(troffers);
+        auto utility = TBOBaseObject::Create<TIBF_Utility>();
+        utility->SetFuelType(QStringLiteral("Electricity"));
+        utility->SetUnitCost(NDouble(0.10));
+        file->Utilities().Add(utility);
+        {
+            auto engine = StoredEngine(file);
+            engine->DeleteMeasure(engine->GetCollectorMeasures().front()->id);
+            Measure library;
+            library.id = QStringLiteral("{LIB}");
+            const QString first = engine->AddMeasure(library, false);
+            const QString second = engine->AddMeasure(library, false);
+            const QString removing = removalFirst ? first : second;
+            const QString exchanging = removalFirst ? second : first;
+            auto removal = std::make_unique<TransformationV1>();
+            removal->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+            removal->operation = QStringLiteral("remove");
+            removal->filter = std::make_unique<Filter>();
+            removal->filter->filterMode = QStringLiteral("hash");
+            removal->filter->filterHash = QStringLiteral("H-T8");
+            removal->actionV1 = std::make_unique<TransformationActionV1>();
+            const QString removalID = removal->id;
+            engine->GetMeasure(removing)->transformations.push_back(std::move(removal));
+            engine->AppendAreaTargetCount(removalID, removing, kitchenID, 10);
+            engine->GetOccurence(removalID, removing, kitchenID)->usedInProposal = true;
+            const QString t = engine->AppendExchangeItem(
+                QStringLiteral("H-T8"),
+                SerializeAreaItemToBase64(NewItem(QStringLiteral("LED troffer"), QStringLiteral("Lamp"), QString())), exchanging);
+            engine->UpdateItemCosts(t, 100, 20, 0, 0, 0, 122.96, 30, 0, 0, exchanging, QString());
+            engine->AppendAreaTargetCount(t, exchanging, kitchenID, 10);
+            engine->UpdateFile();
+            App().SaveAnchor();
+        }
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        ASSERT_NO_FATAL_FAILURE(Leave());
 
-    fixture.Objects().Refresh(file);
-    ASSERT_NO_FATAL_FAILURE(Enter(file));
-    screen->tcProposalView->setCurrentIndex(0);
-    EXPECT_FALSE(Column(screen->sgProposedItems, 1).contains(QStringLiteral("LED troffer")))
-        << Column(screen->sgProposedItems, 1).join(", ").toStdString();
-    const nlohmann::json served = ServedResult(Controller().reportServicePort);
-    ASSERT_TRUE(served.is_object()) << served.dump();
-    EXPECT_EQ(ServedLines(served, "LED troffer"), "0 LED troffer at 0");
-    EXPECT_EQ(served["fileProjection"]["totalItemCost"]["totalCost"], 0);
-    EXPECT_EQ(ServedLines(served, "T8 2x4 Troffer"), "10 T8 2x4 Troffer at 0");
-    EXPECT_EQ(served["fileProjection"]["savingsPerYear"], 0);
-    ASSERT_NO_FATAL_FAILURE(Leave());
+        fixture.Objects().Refresh(file);
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        screen->tcProposalView->setCurrentIndex(0);
+        QStringList rows;
+        for (int row = 0; row < screen->sgProposedItems->model()->rowCount(); ++row)
+            rows << QStringLiteral("%1 %2 x %3 at %4")
+                        .arg(Cell(screen->sgProposedItems, row, 0), Cell(screen->sgProposedItems, row, 1),
+                             Cell(screen->sgProposedItems, row, 2), Cell(screen->sgProposedItems, row, 6));
+        const nlohmann::json served = ServedResult(Controller().reportServicePort);
+        ASSERT_TRUE(served.is_object()) << served.dump();
+        if (removalFirst) {
+            EXPECT_EQ(rows, QStringList());
+            EXPECT_EQ(ServedLines(served, "LED troffer"), "0 LED troffer at 0");
+            EXPECT_EQ(served["fileProjection"]["totalItemCost"]["totalCost"], 0);
+            EXPECT_EQ(ServedLines(served, "T8 2x4 Troffer"), "10 T8 2x4 Troffer at 0");
+            EXPECT_EQ(served["fileProjection"]["savingsPerYear"], 0);
+        } else {
+            EXPECT_EQ(rows, QStringList({"\u2714 LED troffer x 10 at $152.96"}));
+            EXPECT_EQ(ServedLines(served, "LED troffer"), "10 LED troffer at 1529.6");
+            EXPECT_EQ(served["fileProjection"]["totalItemCost"]["totalCost"], 1229.6);
+        }
+        ASSERT_NO_FATAL_FAILURE(Leave());
+    }
 }

@@ -502,8 +502,10 @@ void TMeasuresEngine::FillFileProjection(ProposalResultProjectionToFile& f, cons
             }
             }
 
+    // Templates alone propose nothing and earn nothing; a measure without transformations keeps
+    // the incentives it carries.
     for (const Measure* m : analyzedMeasures)
-        if (!measuresengine::ProposesNothing(*m))  // templates alone earn nothing
+        if (m->transformations.empty() || !measuresengine::ProposesNothing(*m))
             for (const auto& incentive : m->manualIncentives)
                 if (incentive)
                     AddCost(*f.incentiveAmount, incentive->amount, 0);

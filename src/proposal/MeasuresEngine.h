@@ -118,6 +118,8 @@ public:
     QString ExchangeJSONItemInTransformation(const QString& itemJSON, const QString& measureID,
                                              const QString& transformationID);
     TransformationV1* GetTransformation(const QString& measureID, const QString& transformationID) const;
+    // Removes the transformation; a measure that then proposes nothing (its last recommendation
+    // gone, templates at most left) is deleted with it.
     void DeleteTransformation(const QString& itemID, const QString& measureID);
     QString FindChangeCountTransformation(const QString& itemHash, const QString& measureID) const;
     std::vector<TransformationV1*> FindAssociatedItems(const QString& searchMeasureID,
@@ -306,6 +308,9 @@ namespace measuresengine {
 // Whether the transformation changes existing items (a removal, an exchange or a re-count) without
 // naming them by hash: a library measure's template, which changes nothing in a file.
 bool NamesNoItems(const TransformationV1& transformation);
+// Whether the measure proposes nothing: none of its transformations names items (it holds only
+// templates, or nothing at all). Such a measure changes, costs and earns nothing in a proposal.
+bool ProposesNothing(const Measure& measure);
 // A control's savings percentage as it counts, whatever a stored or downloaded file holds: held to
 // 0-100, and 0 for a value that is not a number.
 double HeldControlPercentage(double stored);

@@ -85,8 +85,10 @@ struct TargetSite {
 // Where the measures of the proposal have targets now.
 QSet<TargetSite> ProposalTargetSites(const TMeasuresEngine& engine, const QString& proposalID);
 
-// A row of the proposal's items reads used when any of its instances is used: every instance the
-// proposal took in beyond `held` that joins a used row is used too, so that the row counts whole.
+// A row of the proposal's items reads used when any of its instances is used: an instance that uses
+// none of its options takes, at the first option the proposal took in beyond `held`, the mark of
+// that row, so that the row counts whole. A mark stays with the transformation that carries it:
+// an instance holding that transformation itself, or already using an option, takes nothing.
 void UseNewInstancesOfUsedRows(TMeasuresEngine& engine, const QString& proposalID, const QSet<TargetSite>& held);
 
 // Finds transformations by measure id and transformation id for operations that look up many, the

@@ -32,6 +32,7 @@ int Saturated(qint64 value)
 struct Source {
     const Measure* measure;
     const TransformationV1* transformation;
+    int order;  // where the transformation comes as the measures in scope are applied
 };
 
 // What the item of a recommendation tells about it.
@@ -46,21 +47,29 @@ struct ItemFacts {
 
 // The transformations of the measures in scope, indexed once per collection: exchanges by the hash
 // they filter on, adds in order, associated transformations by the transformation they accompany,
-// and every target by its area; each recommended item is decoded once.
+// and every target by its area; each recommended item is decoded once. For a proposal it also knows
+// where the removals the proposal uses take items away, and which transformation comes first.
 class OptionCatalog {
 public:
-    OptionCatalog(const TMeasuresEngine& engine, const std::vector<Measure*>& scope) : engine(engine)
+    OptionCatalog(const TMeasuresEngine& engine, const std::vector<Measure*>& scope, bool forProposal) : engine(engine)
     {
+        int order = 0;
         for (const Measure* m : scope) {
             if (!m)
                 continue;
             for (const auto& t : m->transformations) {
+                ++order;
                 if (!t || !t->actionV1)
                     continue;
+                if (forProposal && t->operation == kRemove && t->filter && t->filter->filterMode == kModeHash)
+                    for (const auto& target : t->actionV1->targets)
+                        if (const QPair key(t->filter->filterHash, target ? target->areaCompareID : QString());
+                            target && target->usedInProposal && !removals.contains(key))
+                            removals.insert(key, order);
                 if (t->operation == kExchange && t->filter && t->filter->filterMode == kModeHash)
-                    exchanges[t->filter->filterHash].push_back({m, t.get()});
+                    exchanges[t->filter->filterHash].push_back({m, t.get(), order});
                 else if (t->operation == kAdd)
-                    adds.push_back({m, t.get()});
+                    adds.push_back({m, t.get(), order});
                 else if (t->operation == kAssociated && t->filter && t->filter->filterMode == kModeTransformation)
                     associated[{m, t->filter->transformationID}].push_back(t.get());
                 else
@@ -78,6 +87,13 @@ public:
         return found == exchanges.cend() ? none : found.value();
     }
     const std::vector<Source>& Adds() const { return adds; }
+    // Whether a removal the proposal uses took the items of that hash out of the area before the
+    // transformation comes: it finds nothing left to change there.
+    bool RemovedBefore(const QString& hash, const QString& areaID, const Source& s) const
+    {
+        const auto found = removals.constFind({hash, areaID});
+        return found != removals.cend() && found.value() < s.order;
+    }
     const std::vector<const TransformationV1*>& AssociatedWith(const Measure* m, const QString& transformationID) const
     {
         static const std::vector<const TransformationV1*> noTransformations;
@@ -111,6 +127,7 @@ private:
     std::vector<Source> adds;
     QHash<QPair<const Measure*, QString>, std::vector<const TransformationV1*>> associated;
     QHash<QPair<const TransformationV1*, QString>, std::vector<const AreaTarget*>> targets;
+    QHash<QPair<QString, QString>, int> removals;  // (hash, area id) -> order of the first removal
     mutable QHash<const TransformationV1*, ItemFacts> facts;
     const std::vector<Source> none;
 };
@@ -155,6 +172,8 @@ std::unique_ptr<TAreaItemsAndOptions> CollectForArea(const TIBF_File& file, int 
         entry->areaID = areaID;
         entry->areaMultiplicity = multiplicity;
         for (const Source& s : catalog.ExchangesFor(entry->itemHash)) {
+            if (catalog.RemovedBefore(entry->itemHash, areaID, s))
+                continue;
             for (const AreaTarget* target : catalog.TargetsIn(s.transformation, areaID)) {
                 auto option = std::make_unique<TOptionalReplacement>();
                 FillValues(*option, *s.measure, *s.transformation, *target, catalog.Facts(*s.transformation));
@@ -417,7 +436,7 @@ std::vector<Measure*> MeasuresInScope(const TMeasuresEngine& engine, bool usePro
 std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectItemsAndReplacementOptionsForArea(
     const QString& areaID, bool useProposalMeasures, const QString& proposalID) const
 {
-    const OptionCatalog catalog(*this, MeasuresInScope(*this, useProposalMeasures, proposalID));
+    const OptionCatalog catalog(*this, MeasuresInScope(*this, useProposalMeasures, proposalID), useProposalMeasures);
     const auto area = GetAreaForID(areaID);
     return CollectForArea(*fileRef, lastFileStageID, area.get(), areaID, catalog);
 }
@@ -493,7 +512,7 @@ std::unique_ptr<TFileItemsAndOptionsForProposal> TMeasuresEngine::CollectItemsAn
     result->proposalID = proposalID;
     if (!fileRef)
         return result;
-    const OptionCatalog catalog(*this, MeasuresInScope(*this, useProposalMeasures, proposalID));
+    const OptionCatalog catalog(*this, MeasuresInScope(*this, useProposalMeasures, proposalID), useProposalMeasures);
     std::vector<std::unique_ptr<TAreaItemsAndOptions>> areas;
     for (const auto& area : fileRef->Areas().ToVector()) {
         if (!area || !IsAreaNotDeleted(*area))
@@ -596,24 +615,39 @@ void UseNewInstancesOfUsedRows(TMeasuresEngine& engine, const QString& proposalI
     const QSet<TargetSite> now = ProposalTargetSites(engine, proposalID);
     if (std::all_of(now.begin(), now.end(), [&](const TargetSite& site) { return held.contains(site); }))
         return;
+    using Option = TOptionalFileReplacementSimilarityInstanceItem;
+    const auto transformationOf = [](const Option& option) {
+        return QPair(option.responsibleMeasureID, option.transformationID);
+    };
     const auto rows = engine.CollectItemsAndReplacementOptionsForFile(true, proposalID, true);
     for (const auto& unique : rows->itemsAndOptions) {
         const auto& instances = unique->similarityInstances;
-        for (size_t q = 0; q < unique->similarityGroup->items.size(); ++q) {
-            const auto optionOf = [&](const auto& instance) {
-                return instance && q < instance->items.size() ? instance->items[q].get() : nullptr;
-            };
-            const bool rowUsed = std::any_of(instances.begin(), instances.end(), [&](const auto& instance) {
-                const auto* option = optionOf(instance);
-                return option && option->usedInProposal;
-            });
-            if (!rowUsed)
+        for (const auto& instance : instances) {
+            // An instance that uses one of its options keeps its own choice.
+            if (!instance || std::any_of(instance->items.begin(), instance->items.end(),
+                                         [](const auto& option) { return option && option->usedInProposal; }))
                 continue;
-            for (const auto& instance : instances)
-                if (const auto* option = optionOf(instance);
-                    option && !held.contains({option->responsibleMeasureID, option->transformationID, option->areaID}))
-                    if (AreaTarget* target = engine.GetOccurence(option->transformationID, option->responsibleMeasureID, option->areaID))
-                        target->usedInProposal = true;
+            QSet<QPair<QString, QString>> own;
+            for (const auto& option : instance->items)
+                if (option)
+                    own.insert(transformationOf(*option));
+            // A used mark belongs to the transformation that carries it: where this instance holds
+            // that transformation too, the mark follows it there, never to what stands at its place.
+            const auto markedElsewhere = [&](size_t q) {
+                return std::any_of(instances.begin(), instances.end(), [&](const auto& other) {
+                    const Option* option = other && other != instance && q < other->items.size() ? other->items[q].get() : nullptr;
+                    return option && option->usedInProposal && !own.contains(transformationOf(*option));
+                });
+            };
+            for (size_t q = 0; q < instance->items.size(); ++q) {
+                const Option* option = instance->items[q].get();
+                if (!option || held.contains({option->responsibleMeasureID, option->transformationID, option->areaID})
+                    || !markedElsewhere(q))
+                    continue;
+                if (AreaTarget* target = engine.GetOccurence(option->transformationID, option->responsibleMeasureID, option->areaID))
+                    target->usedInProposal = true;
+                break;
+            }
         }
     }
 }

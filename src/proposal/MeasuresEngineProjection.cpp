@@ -502,10 +502,13 @@ void TMeasuresEngine::FillFileProjection(ProposalResultProjectionToFile& f, cons
             }
             }
 
+    // Templates alone propose nothing and earn nothing; a measure without transformations keeps
+    // the incentives it carries.
     for (const Measure* m : analyzedMeasures)
-        for (const auto& incentive : m->manualIncentives)
-            if (incentive)
-                AddCost(*f.incentiveAmount, incentive->amount, 0);
+        if (m->transformations.empty() || !measuresengine::ProposesNothing(*m))
+            for (const auto& incentive : m->manualIncentives)
+                if (incentive)
+                    AddCost(*f.incentiveAmount, incentive->amount, 0);
     if (proposal) {
         for (const auto& incentive : proposal->additionalProposalIncentives)
             if (incentive)

@@ -24,7 +24,7 @@ TransformationV1* FindTransformation(const Measure* m, const QString& id)
     return m ? FindFirst(m->transformations, &TransformationV1::id, id) : nullptr;
 }
 
-void EraseTransformation(Measure& m, const QString& id) { EraseFirst(m.transformations, &TransformationV1::id, id); }
+bool EraseTransformation(Measure& m, const QString& id) { return EraseFirst(m.transformations, &TransformationV1::id, id); }
 
 AreaTarget* FindTarget(const TransformationActionV1& action, const QString& areaID)
 {
@@ -152,8 +152,9 @@ TransformationV1* TMeasuresEngine::GetTransformation(const QString& measureID, c
 
 void TMeasuresEngine::DeleteTransformation(const QString& itemID, const QString& measureID)
 {
-    if (Measure* m = GetMeasure(measureID))
-        EraseTransformation(*m, itemID);
+    Measure* m = GetMeasure(measureID);
+    if (m && EraseTransformation(*m, itemID) && measuresengine::ProposesNothing(*m))
+        DeleteMeasure(measureID);
 }
 
 QString TMeasuresEngine::FindChangeCountTransformation(const QString& itemHash, const QString& measureID) const
@@ -418,6 +419,7 @@ void TMeasuresEngine::RemoveOccurenceInAllTransformations(const QString& areaID)
         if (!*mit)
             continue;
         Measure& m = **mit;
+        const size_t held = m.transformations.size();
         std::vector<QString> collected;
         for (size_t i = m.transformations.size(); i-- > 0;) {
             if (i >= m.transformations.size() || !m.transformations[i])
@@ -429,7 +431,7 @@ void TMeasuresEngine::RemoveOccurenceInAllTransformations(const QString& areaID)
         }
         if (!m.transformations.empty())
             EraseTransformations(m, collected);
-        if (m.transformations.empty())
+        if (m.transformations.empty() || (m.transformations.size() < held && measuresengine::ProposesNothing(m)))
             emptyMeasures.push_back(m.id);
     }
     for (const QString& id : emptyMeasures)
@@ -444,6 +446,7 @@ void TMeasuresEngine::RemoveOccurencesForHashInAllTransformations(const QString&
         if (!*mit)
             continue;
         Measure& m = **mit;
+        const size_t held = m.transformations.size();
         std::vector<QString> collected;
         for (size_t i = m.transformations.size(); i-- > 0;) {
             if (i >= m.transformations.size() || !m.transformations[i] || !HasHashFilter(*m.transformations[i], areaItemHash))
@@ -460,7 +463,7 @@ void TMeasuresEngine::RemoveOccurencesForHashInAllTransformations(const QString&
         }
         if (!m.transformations.empty())
             EraseTransformations(m, collected);
-        if (m.transformations.empty())
+        if (m.transformations.empty() || (m.transformations.size() < held && measuresengine::ProposesNothing(m)))
             emptyMeasures.push_back(m.id);
     }
     for (const QString& id : emptyMeasures)

@@ -626,6 +626,11 @@ bool measuresengine::NamesNoItems(const TransformationV1& t)
     return changesExisting && (!t.filter || t.filter->filterMode != kModeHash);
 }
 
+bool measuresengine::ProposesNothing(const Measure& measure)
+{
+    return std::ranges::all_of(measure.transformations, [](const auto& t) { return !t || NamesNoItems(*t); });
+}
+
 double measuresengine::HeldControlPercentage(double stored)
 {
     return std::isnan(stored) ? 0.0 : std::clamp(stored, 0.0, 100.0);

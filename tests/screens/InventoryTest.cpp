@@ -900,6 +900,46 @@ TEST_F(InventoryScreen, RemovingARecommendedItemTakesItsAssociatesAndIsStoredAtO
     EXPECT_TRUE(stored.contains(tube));
 }
 
+// A library measure may carry a template beside its recommendation (an exchange of lamps that names
+// none by hash), which changes nothing. Removing the measure's one recommendation from All-Items,
+// as a recommendation or with the item it replaces, takes the measure out of the file.
+TEST_F(InventoryScreen, RemovingTheLastRecommendationFromAllItemsTakesAMeasureHoldingOnlyATemplate)
+{
+    for (const bool asItem : {false, true}) {
+        SCOPED_TRACE(asItem ? "the item removed" : "the recommendation removed");
+        AddFile(FT::SiteAssessmentData, true);
+        {
+            TMeasuresEngine engine;
+            engine.SetFile(file);
+            Measure lighting;
+            lighting.title = QStringLiteral("Lighting");
+            auto lamps = std::make_unique<TransformationV1>();
+            lamps->id = QStringLiteral("{7E3D0000-0000-0000-0000-000000000001}");
+            lamps->operation = QStringLiteral("exchange");
+            lamps->filter = std::make_unique<::Filter>();
+            lamps->filter->classIdentifier = QStringLiteral("Lamp");
+            lamps->actionV1 = std::make_unique<TransformationActionV1>();
+            lamps->actionV1->jsonObject = ItemText(QStringLiteral("LED Lamp"));
+            lighting.transformations.push_back(std::move(lamps));
+            measure = engine.AddMeasure(lighting, false);
+            panel = engine.AppendExchangeItem(QStringLiteral("HASH-CFL"), ItemText(QStringLiteral("LED Panel")), measure);
+            engine.AppendAreaTargetCount(panel, measure, QStringLiteral("{C0A2E000-0000-4000-8000-000000000002}"), 12);
+            engine.UpdateFile();
+            App().SaveAnchor();
+        }
+        Enter();
+        Switch(screen->swAllShowExisting, asItem);
+        Switch(screen->swAllShowRecommended, !asItem);
+        Tap(RowOf(asItem ? QStringLiteral("CFL Fixture") : QStringLiteral("LED Panel")), QStringLiteral("ButtonMiddleRight"));
+        messages.answers = {true};
+        TapMenu(QStringLiteral("Remove"));
+
+        fixture.Objects().Refresh(file);
+        EXPECT_TRUE(measuresengine::MeasuresFromJSON(StoredText(*file, QStringLiteral("FileMeasures")))->items.empty());
+        Leave();
+    }
+}
+
 TEST_F(InventoryScreen, ALongTitleStaysAboveTheDetailLinesAtAnyWidth)
 {
     AddFile(FT::InstallationDataNoTransformations, false);

@@ -1082,3 +1082,210 @@ TEST_F(ProposalsScreen, ASensorOnRemovedLampsSavesNothingWhicheverMeasureCameFir
         ASSERT_NO_FATAL_FAILURE(Leave());
     }
 }
+
+// A library measure whose one recommendation went leaves only its template (an exchange of lamps
+// that names none by hash), which proposes nothing: its measure-level incentive of $50 counts
+// nowhere.
+TEST_F(ProposalsScreen, AMeasureHoldingOnlyATemplateAddsNoIncentive)
+{
+    const auto file = AddFile();
+    {
+        auto engine = StoredEngine(file);
+        Measure library;
+        library.id = QStringLiteral("{CFL}");
+        library.title = QStringLiteral("LED retrofit of CFL fixtures");
+        auto lamps = std::make_unique<TransformationV1>();
+        lamps->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        lamps->operation = QStringLiteral("exchange");
+        lamps->filter = std::make_unique<Filter>();
+        lamps->filter->classIdentifier = QStringLiteral("Lamp");
+        lamps->actionV1 = std::make_unique<TransformationActionV1>();
+        lamps->actionV1->jsonObject = SerializeAreaItemToBase64(NewItem(QStringLiteral("LED lamp"), QStringLiteral("Lamp"), QString()));
+        library.transformations.push_back(std::move(lamps));
+        auto incentive = std::make_unique<ManualIncentive>();
+        incentive->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        incentive->amount = 50;
+        library.manualIncentives.push_back(std::move(incentive));
+        engine->AddMeasure(library, false);
+        engine->UpdateFile();
+        App().SaveAnchor();
+    }
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    ASSERT_NO_FATAL_FAILURE(Leave());
+
+    fixture.Objects().Refresh(file);
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    const nlohmann::json totals = ServedFileProjection(Controller().reportServicePort);
+    ASSERT_TRUE(totals.is_object()) << totals.dump();
+    EXPECT_EQ(totals["incentiveAmount"]["totalCost"], 0);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+}
+
+namespace {
+
+// What the report page reads from the screen's service: the whole result of the proposal shown.
+nlohmann::json ServedResult(int port)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(20);
+    const auto answer = client.Get("/report/resultProjections", {{"Accept", "*/*"}});
+    if (!answer || answer->status != 200)
+        return "no answer";
+    return nlohmann::json::parse(answer->body);
+}
+
+// The served lines of that name as the page reads them: "<count> <name> at <total price>".
+std::string ServedLines(const nlohmann::json& result, const std::string& name)
+{
+    int count = 0;
+    double price = 0;
+    for (const auto& line : result["uniqueItemProjections"])
+        if (line["name"] == name) {
+            count += line["count"].get<int>();
+            price += line["totalPrice"].get<double>();
+        }
+    return QStringLiteral("%1 %2 at %3").arg(count).arg(QString::fromStdString(name)).arg(price).toStdString();
+}
+
+}
+
+// Both areas hold 4 CFL lamps. One measure offers the same LED at 20 in the kitchen only and at 30
+// in both areas, and the proposal takes the one at 30. The LED at 40 then comes into the sales
+// floor, and the proposal is brought in step: nobody chose it, so it stays unused, though it stands
+// in the sales floor's list where the chosen one stands in the kitchen's. Unticking the grid's first
+// option then leaves the kitchen's LED at 30. Each look is a fresh load of the store.
+TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSamePlace)
+{
+    const auto file = AddFile();
+    const QString kitchen = TMeasuresEngine::AreaIdOf(*file->Areas().ToVector()[0]);
+    const QString salesFloor = TMeasuresEngine::AreaIdOf(*file->Areas().ToVector()[1]);
+    const QString led = SerializeAreaItemToBase64(NewItem(QStringLiteral("LED"), QStringLiteral("Lamp"), QString()));
+    QString measure;
+    const auto offer = [&](TMeasuresEngine& engine, double price, const QStringList& areas) {
+        const QString t = engine.AppendExchangeItem(QStringLiteral("H-LAMP"), led, measure);
+        engine.UpdateItemCosts(t, price / 2, 0, 0, 0, 0, price, 0, 0, 0, measure, QString());
+        for (const QString& area : areas)
+            engine.AppendAreaTargetCount(t, measure, area, 4);
+        return t;
+    };
+    {
+        auto engine = StoredEngine(file);
+        engine->DeleteMeasure(engine->GetCollectorMeasures().front()->id);
+        Measure library;
+        library.id = QStringLiteral("{LIB}");
+        measure = engine->AddMeasure(library, false);
+        offer(*engine, 20, {kitchen});
+        offer(*engine, 30, {kitchen, salesFloor});
+        engine->UpdateFile();
+        App().SaveAnchor();
+    }
+    // Proposal 1 uses every first option: the LED at 20 in the kitchen and the one at 30. The user
+    // unticks the one at 20.
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    screen->tcProposalView->setCurrentIndex(0);
+    ASSERT_EQ(Column(screen->sgProposedItems, 1), QStringList({"LED", "(optional) LED", "LED"}));
+    Tap(screen->sgProposedItems, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+
+    {
+        fixture.Objects().Refresh(file);
+        auto engine = StoredEngine(file);
+        offer(*engine, 40, {salesFloor});
+        for (const auto& proposal : engine->GetProposals().items)
+            engine->EqualizeProposalMeasures(proposal->id);
+        engine->UpdateFile();
+        App().SaveAnchor();
+    }
+    fixture.Objects().Refresh(file);
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    screen->tcProposalView->setCurrentIndex(0);
+    ASSERT_EQ(Column(screen->sgProposedItems, 1), QStringList({"LED", "(optional) LED"}));
+    EXPECT_EQ(ServedLines(ServedResult(Controller().reportServicePort), "LED"), "8 LED at 240");
+    Tap(screen->sgProposedItems, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+
+    fixture.Objects().Refresh(file);
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    screen->tcProposalView->setCurrentIndex(0);
+    EXPECT_EQ(Column(screen->sgProposedItems, 0), QStringList({"", "\u2714"}));
+    EXPECT_EQ(ServedLines(ServedResult(Controller().reportServicePort), "LED"), "4 LED at 120");
+    ASSERT_NO_FATAL_FAILURE(Leave());
+}
+
+// The kitchen's 10 T8 troffers are removed by one measure; another exchanges them for LED troffers
+// (122.96 + 30 each). When the removal comes first, the exchange has nothing left to act on: the
+// grid offers no LED troffer, and the page prices none; the removal's own line counts the ten
+// troffers, with no saving and no cost, as a removal records neither. When the exchange comes
+// first, the grid and the page count and price the ten LED troffers alike.
+TEST_F(ProposalsScreen, AnExchangeOfItemsAnEarlierMeasureRemovedIsNeitherOfferedNorPriced)
+{
+    for (const bool removalFirst : {true, false}) {
+        SCOPED_TRACE(removalFirst ? "removal first" : "exchange first");
+        const auto file = AddFile();
+        const auto kitchen = file->Areas().ToVector().front();
+        const QString kitchenID = TMeasuresEngine::AreaIdOf(*kitchen);
+        auto troffers = NewItem(QStringLiteral("T8 2x4 Troffer"), QStringLiteral("Lamp"), QStringLiteral("H-T8"));
+        troffers->SetItemCount(NInt(10));
+        troffers->SetEnergyConsumptionRateElectricity(NDouble(64));
+        troffers->SetOperating_Schedule(NDouble(3000));
+        troffers->SetArea(kitchen);
+        kitchen->AreaItems().Add(troffers);
+        auto utility = TBOBaseObject::Create<TIBF_Utility>();
+        utility->SetFuelType(QStringLiteral("Electricity"));
+        utility->SetUnitCost(NDouble(0.10));
+        file->Utilities().Add(utility);
+        {
+            auto engine = StoredEngine(file);
+            engine->DeleteMeasure(engine->GetCollectorMeasures().front()->id);
+            Measure library;
+            library.id = QStringLiteral("{LIB}");
+            const QString first = engine->AddMeasure(library, false);
+            const QString second = engine->AddMeasure(library, false);
+            const QString removing = removalFirst ? first : second;
+            const QString exchanging = removalFirst ? second : first;
+            auto removal = std::make_unique<TransformationV1>();
+            removal->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+            removal->operation = QStringLiteral("remove");
+            removal->filter = std::make_unique<Filter>();
+            removal->filter->filterMode = QStringLiteral("hash");
+            removal->filter->filterHash = QStringLiteral("H-T8");
+            removal->actionV1 = std::make_unique<TransformationActionV1>();
+            const QString removalID = removal->id;
+            engine->GetMeasure(removing)->transformations.push_back(std::move(removal));
+            engine->AppendAreaTargetCount(removalID, removing, kitchenID, 10);
+            engine->GetOccurence(removalID, removing, kitchenID)->usedInProposal = true;
+            const QString t = engine->AppendExchangeItem(
+                QStringLiteral("H-T8"),
+                SerializeAreaItemToBase64(NewItem(QStringLiteral("LED troffer"), QStringLiteral("Lamp"), QString())), exchanging);
+            engine->UpdateItemCosts(t, 100, 20, 0, 0, 0, 122.96, 30, 0, 0, exchanging, QString());
+            engine->AppendAreaTargetCount(t, exchanging, kitchenID, 10);
+            engine->UpdateFile();
+            App().SaveAnchor();
+        }
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        ASSERT_NO_FATAL_FAILURE(Leave());
+
+        fixture.Objects().Refresh(file);
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        screen->tcProposalView->setCurrentIndex(0);
+        QStringList rows;
+        for (int row = 0; row < screen->sgProposedItems->model()->rowCount(); ++row)
+            rows << QStringLiteral("%1 %2 x %3 at %4")
+                        .arg(Cell(screen->sgProposedItems, row, 0), Cell(screen->sgProposedItems, row, 1),
+                             Cell(screen->sgProposedItems, row, 2), Cell(screen->sgProposedItems, row, 6));
+        const nlohmann::json served = ServedResult(Controller().reportServicePort);
+        ASSERT_TRUE(served.is_object()) << served.dump();
+        if (removalFirst) {
+            EXPECT_EQ(rows, QStringList());
+            EXPECT_EQ(ServedLines(served, "LED troffer"), "0 LED troffer at 0");
+            EXPECT_EQ(served["fileProjection"]["totalItemCost"]["totalCost"], 0);
+            EXPECT_EQ(ServedLines(served, "T8 2x4 Troffer"), "10 T8 2x4 Troffer at 0");
+            EXPECT_EQ(served["fileProjection"]["savingsPerYear"], 0);
+        } else {
+            EXPECT_EQ(rows, QStringList({"\u2714 LED troffer x 10 at $152.96"}));
+            EXPECT_EQ(ServedLines(served, "LED troffer"), "10 LED troffer at 1529.6");
+            EXPECT_EQ(served["fileProjection"]["totalItemCost"]["totalCost"], 1229.6);
+        }
+        ASSERT_NO_FATAL_FAILURE(Leave());
+    }
+}

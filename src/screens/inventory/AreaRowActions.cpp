@@ -62,14 +62,6 @@ AreaTarget* LastTargetIn(TransformationV1* transformation, const QString& areaID
     return found;
 }
 
-void DeleteMeasureWhenEmpty(TMeasuresEngine& engine, const QString& measureID)
-{
-    // Templates that name no items change nothing: a measure holding only those is empty.
-    const Measure* measure = engine.GetMeasure(measureID);
-    if (measure && std::ranges::all_of(measure->transformations, [](const auto& t) { return !t || measuresengine::NamesNoItems(*t); }))
-        engine.DeleteMeasure(measureID);
-}
-
 std::optional<std::array<State, 3>> InstallStates(TEnumFileType fileType)
 {
     using T = TEnumFileType;
@@ -404,21 +396,16 @@ void RemoveAreaRow(TMeasuresEngine& engine, const std::shared_ptr<TIBF_File>& fi
         case TAreaRowRemoval::Recommendation:
         case TAreaRowRemoval::AddedRecommendation: {
             std::vector<QString> removable;
-            if (engine.RemoveOccurence(transformationID, measureID, areaID, removable)) {
+            if (engine.RemoveOccurence(transformationID, measureID, areaID, removable))
                 engine.DeleteTransformation(transformationID, measureID);
-                DeleteMeasureWhenEmpty(engine, measureID);
-            }
             for (const QString& id : removable)
                 engine.DeleteTransformation(id, measureID);
-            DeleteMeasureWhenEmpty(engine, measureID);
             return true;
         }
         case TAreaRowRemoval::AssociatedRecommendation: {
             std::vector<QString> unused;
-            if (engine.RemoveOccurence(transformationID, measureID, areaID, unused)) {
+            if (engine.RemoveOccurence(transformationID, measureID, areaID, unused))
                 engine.DeleteTransformation(transformationID, measureID);
-                DeleteMeasureWhenEmpty(engine, measureID);
-            }
             return true;
         }
         }

@@ -199,15 +199,10 @@ void TSubControllerAllItemsExistingRecommend::RemoveReplacement(int similarityIn
             continue;
         const TOptionalFileReplacementSimilarityInstanceItem& occurrence = *instance->items[size_t(similarityIndex)];
         std::vector<QString> removable;
-        if (engine.RemoveOccurence(occurrence.transformationID, occurrence.responsibleMeasureID, occurrence.areaID, removable)) {
+        if (engine.RemoveOccurence(occurrence.transformationID, occurrence.responsibleMeasureID, occurrence.areaID, removable))
             engine.DeleteTransformation(occurrence.transformationID, occurrence.responsibleMeasureID);
-            if (const Measure* measure = engine.GetMeasure(occurrence.responsibleMeasureID); measure && measure->transformations.empty())
-                engine.DeleteMeasure(occurrence.responsibleMeasureID);
-        }
         for (const QString& id : removable)
             engine.DeleteTransformation(id, occurrence.responsibleMeasureID);
-        if (const Measure* measure = engine.GetMeasure(occurrence.responsibleMeasureID); measure && measure->transformations.empty())
-            engine.DeleteMeasure(occurrence.responsibleMeasureID);
     }
 }
 

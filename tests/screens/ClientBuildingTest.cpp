@@ -359,6 +359,49 @@ TEST_F(ClientBuildingScreens, ReturnInAnyTypedFieldStoresItAtOnce)
     }
 }
 
+// Typing that pauses stores the field without Return or leaving it, so that a program killed then
+// keeps what was typed; a completion after the pause, with nothing typed since, writes nothing.
+TEST_F(ClientBuildingScreens, ATypedFieldIsStoredWhenTypingPauses)
+{
+    const struct {
+        const char* name;
+        V view;
+        const char* field;
+        const char* column;
+    } cases[] = {
+        {"client", V::ClientInfo, "Cell Phone", "PhoneCell"},
+        {"building", V::BuildingInfo, "Site Note", "S100_1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = c.view == V::BuildingInfo ? AddBuilding(QStringLiteral("SiteBuilding")) : nullptr;
+        StoredUnmodified();
+        Present(c.view);
+        QWidget* frame = building ? static_cast<QWidget*>(buildingInfo.get()) : clientInfo.get();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        TDetailViewBOEditorAdapter* adapter = building ? Building().Editor()->LayoutGenerator().GetBOEditorAdapter()
+                                                       : clientInfo->Controller().Editor()->LayoutGenerator().GetBOEditorAdapter();
+        auto* field = qobject_cast<QLineEdit*>(adapter->FindByPropertyName(QString::fromUtf8(c.field))->editor);
+        ASSERT_TRUE(field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return field->hasFocus(); }));
+        QTest::keyClicks(field, QStringLiteral("Evenings only"));
+        // The store file as a program started again after a kill reads it.
+        const QString column = QString::fromUtf8(c.column);
+        const auto stored = [&] { return building ? StoredText(*building, column) : StoredText(*file->ClientInfo(), column); };
+        ASSERT_TRUE(WaitFor([&] { return stored() == QStringLiteral("Evenings only"); }));
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_TRUE(IsFileModified(*file));
+
+        StoredUnmodified();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(IsFileModified(*file));
+        Leave();
+        file->ClientInfo()->SetPhoneCell(QString());
+    }
+}
+
 // Without a program, Building Info's stories come from the value file the synchronisation wrote,
 // one whole number a line: all five are offered, and the one chosen is stored.
 TEST_F(ClientBuildingScreens, BuildingStoriesOfferEveryNumberOfTheSynchronisedValueFile)

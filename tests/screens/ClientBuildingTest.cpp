@@ -632,17 +632,33 @@ TEST_F(ClientBuildingScreens, AnAddedUtilityShowsWhatIsMissingUntilTheDialogSets
     EXPECT_TRUE(IsFileModified(*file));
 }
 
-TEST_F(ClientBuildingScreens, ARowAddedAndCancelledLeavesNothingBehind)
+// A new bill closed without a vendor, by Cancel or by Done alike, stays in the list, marked, with its
+// fuel no longer offered; it is never made, and leaving the screen leaves nothing behind.
+TEST_F(ClientBuildingScreens, ARowAddedAndClosedWithoutVendorStaysMarkedUntilTheScreenIsLeft)
 {
-    StoredUnmodified();
-    Present(V::BuildingInfo);
-    ChooseFuel(QStringLiteral("Oil"));
-    QTest::keyClick(Building().OpenDialog()->background(), Qt::Key_Escape);
-    ASSERT_TRUE(DialogClosed());
-    EXPECT_EQ(Missing(0), QStringLiteral("UNIT COST NOT SET! VENDOR NOT SET!"));
-    Leave();
-    EXPECT_EQ(file->Utilities().Count(), 0);
-    EXPECT_EQ(fixture.Objects().Count(TIBF_Utility::StaticClassInfo()), 0);
+    const struct {
+        const char* name;
+        std::function<void(TSubControllerEditUtility&)> close;
+    } cases[] = {
+        {"Cancel", [](TSubControllerEditUtility& dialog) { QTest::keyClick(dialog.background(), Qt::Key_Escape); }},
+        {"Done", [](TSubControllerEditUtility& dialog) { QTest::mouseClick(dialog.view->btnDone, Qt::LeftButton); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredUnmodified();
+        Present(V::BuildingInfo);
+        ChooseFuel(QStringLiteral("Oil"));
+        c.close(*Building().OpenDialog());
+        ASSERT_TRUE(DialogClosed());
+        ASSERT_EQ(Rows().Items().Count(), 1);
+        EXPECT_EQ(RowText(0), QStringLiteral("Oil Vendor: "));
+        EXPECT_EQ(Missing(0), QStringLiteral("UNIT COST NOT SET! VENDOR NOT SET!"));
+        EXPECT_FALSE(Offered().contains(QStringLiteral("Oil")));
+        Leave();
+        EXPECT_EQ(file->Utilities().Count(), 0);
+        EXPECT_EQ(fixture.Objects().Count(TIBF_Utility::StaticClassInfo()), 0);
+        EXPECT_FALSE(IsFileModified(*file));
+    }
 }
 
 // The bill's date typed as the user types it is stored as typed; one that cannot be read is refused

@@ -362,6 +362,49 @@ TEST_F(ClientBuildingScreens, ReturnInAnyTypedFieldStoresItAtOnce)
     }
 }
 
+// Typing that pauses stores the field without Return or leaving it, so that a program killed then
+// keeps what was typed; a completion after the pause, with nothing typed since, writes nothing.
+TEST_F(ClientBuildingScreens, ATypedFieldIsStoredWhenTypingPauses)
+{
+    const struct {
+        const char* name;
+        V view;
+        const char* field;
+        const char* column;
+    } cases[] = {
+        {"client", V::ClientInfo, "Cell Phone", "PhoneCell"},
+        {"building", V::BuildingInfo, "Site Note", "S100_1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = c.view == V::BuildingInfo ? AddBuilding(QStringLiteral("SiteBuilding")) : nullptr;
+        StoredUnmodified();
+        Present(c.view);
+        QWidget* frame = building ? static_cast<QWidget*>(buildingInfo.get()) : clientInfo.get();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        TDetailViewBOEditorAdapter* adapter = building ? Building().Editor()->LayoutGenerator().GetBOEditorAdapter()
+                                                       : clientInfo->Controller().Editor()->LayoutGenerator().GetBOEditorAdapter();
+        auto* field = qobject_cast<QLineEdit*>(adapter->FindByPropertyName(QString::fromUtf8(c.field))->editor);
+        ASSERT_TRUE(field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return field->hasFocus(); }));
+        QTest::keyClicks(field, QStringLiteral("Evenings only"));
+        // The store file as a program started again after a kill reads it.
+        const QString column = QString::fromUtf8(c.column);
+        const auto stored = [&] { return building ? StoredText(*building, column) : StoredText(*file->ClientInfo(), column); };
+        ASSERT_TRUE(WaitFor([&] { return stored() == QStringLiteral("Evenings only"); }));
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_TRUE(IsFileModified(*file));
+
+        StoredUnmodified();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(IsFileModified(*file));
+        Leave();
+        file->ClientInfo()->SetPhoneCell(QString());
+    }
+}
+
 // Without a program, Building Info's stories come from the value file the synchronisation wrote,
 // one whole number a line: all five are offered, and the one chosen is stored.
 TEST_F(ClientBuildingScreens, BuildingStoriesOfferEveryNumberOfTheSynchronisedValueFile)
@@ -625,17 +668,33 @@ TEST_F(ClientBuildingScreens, AnAddedUtilityShowsWhatIsMissingUntilTheDialogSets
     EXPECT_TRUE(IsFileModified(*file));
 }
 
-TEST_F(ClientBuildingScreens, ARowAddedAndCancelledLeavesNothingBehind)
+// A new bill closed without a vendor, by Cancel or by Done alike, stays in the list, marked, with its
+// fuel no longer offered; it is never made, and leaving the screen leaves nothing behind.
+TEST_F(ClientBuildingScreens, ARowAddedAndClosedWithoutVendorStaysMarkedUntilTheScreenIsLeft)
 {
-    StoredUnmodified();
-    Present(V::BuildingInfo);
-    ChooseFuel(QStringLiteral("Oil"));
-    QTest::keyClick(Building().OpenDialog()->background(), Qt::Key_Escape);
-    ASSERT_TRUE(DialogClosed());
-    EXPECT_EQ(Missing(0), QStringLiteral("UNIT COST NOT SET! VENDOR NOT SET!"));
-    Leave();
-    EXPECT_EQ(file->Utilities().Count(), 0);
-    EXPECT_EQ(fixture.Objects().Count(TIBF_Utility::StaticClassInfo()), 0);
+    const struct {
+        const char* name;
+        std::function<void(TSubControllerEditUtility&)> close;
+    } cases[] = {
+        {"Cancel", [](TSubControllerEditUtility& dialog) { QTest::keyClick(dialog.background(), Qt::Key_Escape); }},
+        {"Done", [](TSubControllerEditUtility& dialog) { QTest::mouseClick(dialog.view->btnDone, Qt::LeftButton); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredUnmodified();
+        Present(V::BuildingInfo);
+        ChooseFuel(QStringLiteral("Oil"));
+        c.close(*Building().OpenDialog());
+        ASSERT_TRUE(DialogClosed());
+        ASSERT_EQ(Rows().Items().Count(), 1);
+        EXPECT_EQ(RowText(0), QStringLiteral("Oil Vendor: "));
+        EXPECT_EQ(Missing(0), QStringLiteral("UNIT COST NOT SET! VENDOR NOT SET!"));
+        EXPECT_FALSE(Offered().contains(QStringLiteral("Oil")));
+        Leave();
+        EXPECT_EQ(file->Utilities().Count(), 0);
+        EXPECT_EQ(fixture.Objects().Count(TIBF_Utility::StaticClassInfo()), 0);
+        EXPECT_FALSE(IsFileModified(*file));
+    }
 }
 
 // The bill's date typed as the user types it is stored as typed; one that cannot be read is refused

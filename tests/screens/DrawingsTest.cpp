@@ -269,8 +269,9 @@ TEST_F(DrawingsScreen, EachCompletedChangeIsStoredAtOnce)
     EXPECT_EQ(storedNow()->drawings[0].data.size(), 1u);
     EXPECT_TRUE(Modified());
 
+    // A title typed without Return is stored once typing pauses.
     Retype(screen->edtTitle, QStringLiteral("Ground floor"));
-    EXPECT_EQ(storedNow()->drawings[0].title, "Ground floor");
+    ASSERT_TRUE(WaitFor([&] { return storedNow()->drawings[0].title == "Ground floor"; }));
     Click(screen->pRect);
     Stroke({40, 90}, {140, 150});
     EXPECT_EQ(storedNow()->drawings[0].data.size(), 2u);

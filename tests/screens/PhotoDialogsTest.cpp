@@ -291,50 +291,60 @@ TEST_F(PhotoDialogs, TheFileDialogProtectsReadOnlyNotesTheItemDialogDoesNot)
 
 // The first tap on a row shows its photo, whichever column it lands on, in both dialogs and on an
 // open or a done file; on an open file a second tap on the caption edits it.
-TEST_F(PhotoDialogs, TheFirstTapOnARowShowsItsPhotoAndASecondTapEditsTheCaption)
+// Any tap on a row shows its photo; the first tap on a note opens it for retyping as well, where
+// the note may be changed, and the retyped note is stored at Done.
+TEST_F(PhotoDialogs, ATapOnARowShowsItsPhotoAndTheFirstTapOnItsNoteOpensItForRetyping)
 {
     using C = TSubControllerPhotosBase::Column;
     StorePhoto(QStringLiteral("red.jpg"), Qt::red);
     StorePhoto(QStringLiteral("green.jpg"), Qt::green);
     const QString notes = Notes({PhotoNote(QStringLiteral("P1"), QStringLiteral("HASH-LAMP"), QStringLiteral("portal://red.jpg"), QStringLiteral("label")),
                                  PhotoNote(QStringLiteral("P2"), QStringLiteral("HASH-LAMP"), QStringLiteral("mobile://green.jpg"), QStringLiteral("socket"))});
-    file->SetFileNotes(notes);
-    file->SetAreaItemNotes(notes);
     const struct {
         const char* name;
         bool done;
         bool itemDialog;
         C column;
+        bool edits;
     } cases[] = {
-        {"item dialog, open file, the caption", false, true, C::NoteColumn},
-        {"item dialog, open file, the date", false, true, C::DateColumn},
-        {"file dialog, open file, the caption", false, false, C::NoteColumn},
-        {"file dialog, open file, the read-only mark", false, false, C::ReadOnlyColumn},
-        {"item dialog, done file", true, true, C::NoteColumn},
-        {"file dialog, done file", true, false, C::NoteColumn},
+        {"item dialog, open file, the note", false, true, C::NoteColumn, true},
+        {"item dialog, open file, the date", false, true, C::DateColumn, false},
+        {"file dialog, open file, the note", false, false, C::NoteColumn, true},
+        {"file dialog, open file, the read-only mark", false, false, C::ReadOnlyColumn, false},
+        {"item dialog, done file", true, true, C::NoteColumn, false},
+        {"file dialog, done file", true, false, C::NoteColumn, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        file->SetFileNotes(notes);
+        file->SetAreaItemNotes(notes);
         if (c.done)
             MarkFileAsDone(*file);
+        App().SaveAnchor();
         TSubControllerPhotosBase* dialog = c.itemDialog ? static_cast<TSubControllerPhotosBase*>(OpenItemPhotos())
                                                         : TSubControllerFilePhotos::Open(&parent, {QStringLiteral("Acme")});
         QTableWidget& grid = *dialog->sgNotes;
         ASSERT_EQ(grid.rowCount(), 2);
         TapCell(grid, 1, c.column);
         EXPECT_GT(dialog->imgPhoto->Image().pixelColor(5, 5).green(), 200) << "the second row's photo";
-        EXPECT_EQ(CaptionEditor(grid), nullptr) << "the first tap edits nothing";
-        TapCell(grid, 0, c.column);
-        EXPECT_GT(dialog->imgPhoto->Image().pixelColor(5, 5).red(), 200) << "the first row's photo";
-        if (!c.done) {
-            TapCell(grid, 0, C::NoteColumn);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return CaptionEditor(grid) != nullptr; }));
-            CaptionEditor(grid)->selectAll();
-            QTest::keyClicks(CaptionEditor(grid), QStringLiteral("north wall"));
-            QTest::keyClick(CaptionEditor(grid), Qt::Key_Return);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return grid.item(0, C::NoteColumn)->text() == "north wall"; }));
+        if (!c.edits) {
+            EXPECT_EQ(CaptionEditor(grid), nullptr);
+            dialog->Cancel();
+            continue;
         }
-        dialog->Cancel();
+        ASSERT_TRUE(WaitFor([&] { return CaptionEditor(grid) != nullptr; })) << "the first tap opens the note";
+        CaptionEditor(grid)->selectAll();
+        QTest::keyClicks(CaptionEditor(grid), QStringLiteral("north wall"));
+        QTest::keyClick(CaptionEditor(grid), Qt::Key_Return);
+        TapCell(grid, 0, C::DateColumn);
+        EXPECT_GT(dialog->imgPhoto->Image().pixelColor(5, 5).red(), 200) << "the first row's photo";
+        QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+        Objects().Refresh(file);  // the store's own copy, read afresh
+        const auto stored = Stored(c.itemDialog ? TNotesTargetType::nttAreaItem : TNotesTargetType::nttFile);
+        const auto photos = stored->GetPhotoNotes();
+        ASSERT_EQ(photos.size(), 2u);
+        EXPECT_EQ(photos[0]->text, "label");
+        EXPECT_EQ(photos[1]->text, "north wall");
     }
 }
 

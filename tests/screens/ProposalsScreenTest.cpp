@@ -364,6 +364,42 @@ TEST_F(ProposalsScreen, MarginAndTaxChangeTheRowsShownAfterTheQuestion)
     EXPECT_EQ(messages.questions.size(), questions);
 }
 
+// A proposal keeps no margin or tax rate of its own, only the prices and taxes they made: a rate
+// applied to one proposal is not shown beside another. The margin box stands empty and the tax box
+// shows the program's rate whenever a proposal is shown.
+TEST_F(ProposalsScreen, ARateAppliedToOneProposalIsNotShownBesideAnother)
+{
+    const auto file = AddFile();
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    EXPECT_EQ(screen->edtMargin->text(), "");
+    screen->cbMarginSelector->setCurrentIndex(1);  // material
+    screen->cbTaxSelector->setCurrentIndex(1);
+    const auto apply = [&](QLineEdit* box, QPushButton* button, const QString& rate) {
+        box->setText(rate);
+        messages.answers = {true};
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    apply(screen->edtMargin, screen->btnApplyMargin, QStringLiteral("20"));
+    apply(screen->edtTax, screen->btnApplyTax, QStringLiteral("8"));
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$12.00");
+
+    QTest::mouseClick(screen->btnAddProposal, Qt::LeftButton);
+    EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 2");
+    EXPECT_EQ(screen->edtMargin->text(), "");
+    EXPECT_EQ(screen->edtTax->text(), "6.25");
+    apply(screen->edtMargin, screen->btnApplyMargin, QStringLiteral("10"));
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$11.00");
+
+    QTest::mouseClick(screen->btnPreviousProposal, Qt::LeftButton);
+    EXPECT_EQ(screen->lblProposalTitle->text(), "Proposal 1");
+    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 3), "$12.00");
+    EXPECT_EQ(screen->edtMargin->text(), "");
+    EXPECT_EQ(screen->edtTax->text(), "6.25");
+    ASSERT_NO_FATAL_FAILURE(Leave());
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    EXPECT_EQ(screen->edtMargin->text(), "");
+}
+
 TEST_F(ProposalsScreen, ATaxExpressionThatCannotBeUsedFallsBackToTheProgramsRate)
 {
     struct Case {

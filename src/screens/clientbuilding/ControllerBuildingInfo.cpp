@@ -12,6 +12,7 @@
 #include "screens/clientbuilding/EditorHost.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -177,9 +178,19 @@ void TControllerBuildinginfo::PresentDialog(TControllerUtilityDTO& row)
             return;
         }
         // Stored at once; the rows are read back, so a new utility is made once and a cleared one
-        // leaves the list.
+        // leaves the list. A new row still without vendor is not made: it stays, marked, until the
+        // screen is left.
         StoreBuilding();
+        std::vector<std::unique_ptr<TControllerUtilityDTO>> unmade;
+        for (auto& shown : utilityDTOs)
+            if (!shown->utility && shown->providerName.isEmpty())
+                unmade.push_back(std::move(shown));
         LoadUtilities();
+        if (!unmade.empty()) {
+            std::move(unmade.begin(), unmade.end(), std::back_inserter(utilityDTOs));
+            FillList();
+            FillPicker();
+        }
     };
     tempSubController->Present(&view);
 }

@@ -6,6 +6,7 @@
 #include "components/KeyboardRoom.h"
 #include "components/PartNavigationHeader.h"
 #include "screens/common/DoneFileAnswer.h"
+#include "screens/common/FieldCompletion.h"
 #include "screens/common/GuardedConnect.h"
 
 #include "components/DetailViewLayoutGenerator.h"
@@ -81,12 +82,17 @@ void StoreCompletedEdits(TViewControllerBase& editor, QWidget* container, const 
         if (!*typed)
             store();
     };
-    for (QLineEdit* field : container->findChildren<QLineEdit*>())
+    const QList<QLineEdit*> fields = container->findChildren<QLineEdit*>();
+    for (QLineEdit* field : fields)
         connectGuarded(field, &QLineEdit::editingFinished, container, [field, typed, store] {
             field->setModified(false);
             if (std::exchange(*typed, false))
                 store();
         });
+    OnTypingPause(fields, container, [typed, store] {
+        if (std::exchange(*typed, false))
+            store();
+    });
 }
 
 QLabel* NewNoDetailsNote(const QString& text, QWidget* parent)

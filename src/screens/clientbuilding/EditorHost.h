@@ -34,7 +34,8 @@ void HostEditor(TViewControllerBase& editor, QWidget* container, bool readOnly);
 void HostEditor(TViewControllerBase& editor, QWidget* container, QComboBox* inventoryComboBox, bool viewMode, bool enabled);
 
 // Runs `store` each time a change in the hosted editor completes: a typed field when it is left
-// (Return moves on, or out of the last field), any other editor (a choice, a switch) at once.
+// (Return moves on, or out of the last field) or when typing into it pauses, any other editor (a
+// choice, a switch) at once.
 void StoreCompletedEdits(TViewControllerBase& editor, QWidget* container, const std::function<void()>& store);
 
 // The note in place of an editor to which the program's class mapping allows no field, hidden

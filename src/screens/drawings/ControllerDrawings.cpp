@@ -126,6 +126,8 @@ void TControllerDrawings::BeforeLeaveView()
     view.cpPen->hide();
     if (readOnly)
         return;
+    if (TitleTyped())
+        changed = true;
     KeepShownDrawing();
     // Links stored without their area (by an earlier version) get it now.
     if (CreateLinkedAreas())
@@ -209,6 +211,7 @@ void TControllerDrawings::ShowDrawing(const QString& id)
 
 void TControllerDrawings::TileClicked(const QString& tag)
 {
+    TitleCompleted();
     if (tag == kNewDrawingTag) {
         if (readOnly)
             return;
@@ -241,9 +244,18 @@ void TControllerDrawings::DeleteClicked()
     });
 }
 
-void TControllerDrawings::TitleEdited()
+void TControllerDrawings::TitleCompleted()
 {
-    StoreChange();
+    if (TitleTyped())
+        StoreChange();
+}
+
+bool TControllerDrawings::TitleTyped() const
+{
+    for (const TDrawingDTO& drawing : allDrawings.drawings)
+        if (drawing.id == currentDrawingID)
+            return drawing.title != view.edtTitle->text();
+    return false;
 }
 
 void TControllerDrawings::ToolClicked(Tool tool)

@@ -54,7 +54,8 @@ public:
     void FillColorChosen(TAlphaColor color);
     void SmoothingChosen(double smoothing);
     void Undo();
-    void TitleEdited();
+    // The title typed is stored when it is completed (Return, or left) or typing pauses.
+    void TitleCompleted();
     void BackClicked();
     // The area chooser.
     void AreaLinkPlaced(float x, float y);
@@ -78,6 +79,8 @@ private:
     void RebuildDrawingTiles();
     // Puts the pad's strokes, shapes and links and the title into the shown drawing's entry.
     void KeepShownDrawing();
+    // Whether the title box holds another text than the shown drawing's stored title.
+    bool TitleTyped() const;
     void ShowDrawing(const QString& id);
     // After each completed change: the drawings are stored at once, so a program that dies on the
     // screen loses none of them.

@@ -5,6 +5,7 @@
 #include "components/IconFont.h"
 #include "components/PartNavigationHeader.h"
 #include "components/VectorPaintBox.h"
+#include "screens/common/FieldCompletion.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/common/ResizeWatch.h"
 #include "screens/common/ToolTile.h"
@@ -280,7 +281,8 @@ TDrawings::TDrawings(QWidget* parent) : QWidget(parent)
         connectGuarded(tile, &QPushButton::clicked, this, [drawings, tool = tool] { drawings->ToolClicked(tool); });
     connectGuarded(pUndo, &QPushButton::clicked, this, [drawings] { drawings->Undo(); });
     connectGuarded(pDeleteDrawing, &QPushButton::clicked, this, [drawings] { drawings->DeleteClicked(); });
-    connectGuarded(edtTitle, &QLineEdit::textEdited, this, [drawings] { drawings->TitleEdited(); });
+    connectGuarded(edtTitle, &QLineEdit::editingFinished, this, [drawings] { drawings->TitleCompleted(); });
+    OnTypingPause({edtTitle}, this, [drawings] { drawings->TitleCompleted(); });
     for (TChoiceButton* choice : choices)
         connectGuarded(choice, &QPushButton::clicked, this, [drawings, choice] {
             switch (choice->kind) {
@@ -298,7 +300,10 @@ TDrawings::TDrawings(QWidget* parent) : QWidget(parent)
     connectGuarded(btnCancelArea, &QPushButton::clicked, this, [drawings] { drawings->HideAreaChooser(); });
 }
 
-TDrawings::~TDrawings() = default;
+TDrawings::~TDrawings()
+{
+    ForgetFieldCompletions(this, this);
+}
 
 void TDrawings::ShowTiles(const std::vector<TTileEntry>& entries, const QString& shownTag)
 {

@@ -75,8 +75,7 @@ void TSubControllerPhotosBase::FillView()
     sgNotes->setHorizontalHeaderLabels({QString(), QStringLiteral("Note"), QStringLiteral("Updated"), QStringLiteral("Read Only")});
     sgNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgNotes->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The first tap on a row shows its photo; a caption is edited from a second tap, or by typing.
-    // Editing at the first tap would take the click that loads the picture.
+    // A tap on a row shows its photo; a tap on its note also opens the note for retyping (CellClick).
     sgNotes->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked
                              | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     sgNotes->verticalHeader()->hide();
@@ -220,6 +219,10 @@ void TSubControllerPhotosBase::CellClick(int column, int row)
         });
     } else {
         ShowPhotoOf(row);
+        // Opened after the click that loaded the picture, so that the photo shows as well.
+        QTableWidgetItem* note = column == NoteColumn && editRefusal.isEmpty() ? sgNotes->item(row, NoteColumn) : nullptr;
+        if (note && note->flags().testFlag(Qt::ItemIsEditable))
+            sgNotes->editItem(note);
     }
 }
 

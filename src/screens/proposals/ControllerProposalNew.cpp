@@ -60,7 +60,6 @@ void TControllerProposalNew::PrepareView()
     deferTimer->setSingleShot(true);
     deferTimer->setInterval(1);
     QObject::connect(deferTimer, &QTimer::timeout, &view, [this] { RunGuarded([this] { RefreshExtraLines(); }); });
-    view.edtMargin->setText(QStringLiteral("15"));
     filterItems.clear();
 }
 
@@ -270,6 +269,7 @@ void TControllerProposalNew::SwitchToProposal(const QString& id)
     // Each proposal keeps its own allocation.
     proposalDTOs->fundingSourceName = currentProposal ? currentProposal->selectedFundingSourceName : QString();
     ShowAllocation();
+    ShowRateBoxes();
     RefreshAll();
 }
 
@@ -299,6 +299,7 @@ void TControllerProposalNew::AddProposal()
     FOApplication().currentProposalID = id;
     currentProposal = measureEngine->GetProposal(id);
     ShowProposalFilter();
+    ShowRateBoxes();
     SaveFile();
     RefreshAll();
 }

@@ -109,6 +109,8 @@ private:
     // Loads the due report when its tab is shown during a visit.
     void ShowDueReport();
     void FillTools();
+    // The margin box empty and the tax box at the program's rate, for the proposal now shown.
+    void ShowRateBoxes();
     void ShowAllocation();
     void ShowAllocationIncentive();
     void UpdateProposalTitles();

@@ -59,6 +59,21 @@ bool ParseNumber(const QString& text, double& value) { return numfmt::ParseDoubl
 void TControllerProposalNew::FillTools()
 {
     view.cbMarginSelector->setCurrentIndex(ProposalSettings() ? ProposalSettings()->ApplyPriceMethod().GetValueOrDefault() : 0);
+    ShowRateBoxes();
+    // What is typed or chosen here changes the rows at Apply: on a done file the boxes and the
+    // lists of what they apply to show their values only, and a tap on one says why.
+    for (QWidget* box : std::initializer_list<QWidget*>{view.edtMargin, view.cbMarginSelector, view.edtTax, view.cbTaxSelector,
+                                                        view.edtFundingSourceIncentivePercentage})
+        EnableWhileFileMayChange(box);
+    proposalDTOs->fundingSourceName = currentProposal->selectedFundingSourceName;
+    ShowAllocation();
+}
+
+void TControllerProposalNew::ShowRateBoxes()
+{
+    // A proposal keeps only the prices and taxes a rate made, not the rate: a margin typed for one
+    // proposal is not shown beside another, and the tax box starts from the program's rate.
+    view.edtMargin->clear();
     // The tax rate the program gives, by its expression when that yields a number, else its plain
     // rate; an expression that cannot be read counts as none.
     double tax = 0;
@@ -82,13 +97,6 @@ void TControllerProposalNew::FillTools()
             tax = program->TaxMaterial().GetValueOrDefault();
     }
     view.edtTax->setText(numfmt::FormatGeneral(tax));
-    // What is typed or chosen here changes the rows at Apply: on a done file the boxes and the
-    // lists of what they apply to show their values only, and a tap on one says why.
-    for (QWidget* box : std::initializer_list<QWidget*>{view.edtMargin, view.cbMarginSelector, view.edtTax, view.cbTaxSelector,
-                                                        view.edtFundingSourceIncentivePercentage})
-        EnableWhileFileMayChange(box);
-    proposalDTOs->fundingSourceName = currentProposal->selectedFundingSourceName;
-    ShowAllocation();
 }
 
 void TControllerProposalNew::ShowAllocation()

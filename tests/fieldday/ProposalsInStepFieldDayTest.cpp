@@ -1,10 +1,12 @@
 // A technician changes a recommendation the file's proposal uses (its count, then its operating
 // schedule) and the program is killed right after Done, still on the inventory: started again, the
 // next synchronisation uploads the proposal's copy with both changes, though Items was never left.
+// A file an earlier version stored with its proposal behind its measures goes up in step too.
 #include "RoadSteps.h"
 
 #include "app/CaseLookups.h"
 #include "components/FOListView.h"
+#include "orm/AreaItemStrings.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/SubControllerOperatingSchedule.h"
@@ -89,6 +91,48 @@ TEST_F(ProposalsInStepFieldDay, AChangeRightBeforeAKillGoesUpWithTheProposalInSt
     ASSERT_TRUE(uploaded) << "the changed file was not uploaded";
     EXPECT_EQ(KitchenTargets(*uploaded, false).join(u'|').toStdString(), "4 at 5000");
     EXPECT_EQ(KitchenTargets(*uploaded, true).join(u'|').toStdString(), "4 at 5000");
+}
+
+TEST_F(ProposalsInStepFieldDay, AFileStoredOutOfStepGoesUpInStep)
+{
+    ASSERT_TRUE(road::SignInFirstTime(*this));
+    ASSERT_TRUE(road::OpenFile(*this, QStringLiteral("Harbor Bakery")));
+    const auto file = application->CurrentFile();
+    const QUuid fileID = file->ID();
+    QString kitchen;
+    for (const auto& area : file->Areas().ToVector())
+        if (area->Name() == QLatin1String("Kitchen"))
+            kitchen = CompareIDText(*area);
+    ASSERT_FALSE(kitchen.isEmpty());
+    // The kitchen's troffers as LED panels, with a proposal in step; then the measure alone moved to
+    // three panels, as an earlier version stored it.
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        Measure collector;
+        collector.title = QStringLiteral("Lighting");
+        const QString measure = engine.AddMeasure(collector, false);
+        auto panel = TBOBaseObject::Create<TIBF_AreaItem>();
+        panel->SetName(QStringLiteral("LED Panel"));
+        panel->SetClassIdentifier(QStringLiteral("TIBF_Lighting"));
+        const QString t = engine.AppendExchangeItem(QStringLiteral("HASH-NONE"), SerializeAreaItemToBase64(panel), measure);
+        engine.AppendAreaTargetCount(t, measure, kitchen, 1);
+        engine.UseAllFirstOptionsInProposal(engine.AddProposal(QStringLiteral("Proposal 1"), QString()));
+        engine.UpdateFile();
+    }
+    auto measures = measuresengine::MeasuresFromJSON(file->FileMeasures().GetValueOrDefault());
+    for (const auto& measure : measures->items)
+        if (measure->collectorMeasureID.isEmpty())
+            measure->transformations[0]->actionV1->targets[0]->count = 3;
+    file->SetFileMeasures(NString(measuresengine::MeasuresToJSON(measures.get())));
+    application->SaveAnchor();
+    ASSERT_EQ(KitchenTargets(*file, true), QStringList{QStringLiteral("1 at the item's hours")});
+
+    ASSERT_TRUE(SynchroniseFromHome()) << TextOf(QStringLiteral("memStatus")).toStdString();
+    const auto uploaded = UploadedFile(fileID);
+    ASSERT_TRUE(uploaded) << "the changed file was not uploaded";
+    EXPECT_EQ(KitchenTargets(*uploaded, false).join(u'|').toStdString(), "3 at the item's hours");
+    EXPECT_EQ(KitchenTargets(*uploaded, true).join(u'|').toStdString(), "3 at the item's hours");
 }
 
 }

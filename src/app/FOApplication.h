@@ -66,6 +66,9 @@ struct TApplicationExtensions {
     std::function<void()> InitializeCustomMeasures;
     // The measures engine's part of a rehash; without it the measures keep their hashes.
     std::function<std::unique_ptr<IRehashMeasures>()> CreateRehashMeasures;
+    // Writes a file's proposals in step with its measures before it is sent (a file stored out of
+    // step by an earlier version); without it the file goes as it is stored.
+    std::function<void(const std::shared_ptr<TIBF_File>& file)> BringProposalsInStep;
 };
 
 class TFOApplication final : public IApplicationState {

@@ -4,6 +4,7 @@
 
 #include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
+#include "app/FOApplication.h"
 #include "cloud/PendingActivities.h"
 #include "cloud/RVXFiles.h"
 #include "cloud/RVXPhotos.h"
@@ -125,6 +126,10 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
     TRVXFiles files(*tokenObj);
     const QString typeName = FileTypeName(file);
     const bool toBeSent = TRVXFiles::IsToBeSent(file);
+    // A done file goes as it was marked done: nothing is written into it.
+    if (TRVXFiles::IsChanged(file) && !IsFileReadOnly(file))
+        if (const auto& inStep = FOApplication().extensions.BringProposalsInStep)
+            inStep(std::static_pointer_cast<TIBF_File>(file.shared_from_this()));
     QString fileID;
     int code = 0;
     errorString.clear();

@@ -132,6 +132,20 @@ std::optional<QString> ChangedJson(const M& model, const NString& stored)
     return text.toString();
 }
 
+// Whether two lists of control targets say the same, member for member.
+bool SameControlTargets(const OwnedList<ControlTarget>& left, const OwnedList<ControlTarget>& right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (size_t k = 0; k < left.size(); ++k) {
+        if (bool(left[k]) != bool(right[k]))
+            return false;
+        if (left[k] && jsonmodel::ToJsonUtf8(*left[k], 0) != jsonmodel::ToJsonUtf8(*right[k], 0))
+            return false;
+    }
+    return true;
+}
+
 // What the counting reading leaves unread: every member of an area target but its area, the bulk
 // of a file's measures text. Members of these names elsewhere in the measures go unread with them;
 // no count reads any.
@@ -206,6 +220,8 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasur
     }
     fileMeasures = std::move(measures);
     fileProposals = std::move(proposals);
+    if (reading == TMeasuresReading::Whole)
+        BringProposalsInStep();
 }
 
 void TMeasuresEngine::UpdateFile()
@@ -216,6 +232,7 @@ void TMeasuresEngine::UpdateFile()
     // Written back without the areas it left unread, the file would lose them.
     if (boundReading == TMeasuresReading::ForCounting)
         throw EMeasuresEngineError("The measures engine was bound for counting only.");
+    BringProposalsInStep();
     // Through the notifying setters either way; an unchanged text is set as the one held.
     const auto measures = ChangedJson(*fileMeasures, fileRef->FileMeasures());
     fileRef->SetFileMeasures(measures ? NString(*measures) : fileRef->FileMeasures());
@@ -410,9 +427,12 @@ void TMeasuresEngine::DeleteProposal(const QString& id)
     const Proposal* proposal = GetProposal(id);
     if (!proposal)
         return;
+    // Only the proposal's own copies go: a measure of the file's collection that a damaged proposal
+    // names holds the inventory's recommendations and stays.
     const std::vector<QString> measureIDs = proposal->measureIDs;
     for (const QString& measureID : measureIDs)
-        DeleteMeasure(measureID);
+        if (const Measure* m = GetMeasure(measureID); m && m->usage == kProposalUsage)
+            DeleteMeasure(measureID);
     RemoveFirstById(fileProposals->items, id);
 }
 
@@ -502,6 +522,13 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString& proposalID)
     measuresengine::UseNewInstancesOfUsedRows(*this, proposalID, held);
 }
 
+void TMeasuresEngine::BringProposalsInStep()
+{
+    for (const auto& proposal : BoundProposals().items)
+        if (proposal && CheckProposalOnlyContainsProposalMeasures(proposal->id))
+            EqualizeProposalMeasures(proposal->id);
+}
+
 void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure& clone)
 {
     QHash<QString, TransformationV1*> cloneTransformations;
@@ -572,9 +599,13 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
             target->isOperatingScheduleChanged = source->isOperatingScheduleChanged;
             target->newOperatingSchedule = source->newOperatingSchedule;
             target->newOperatingScheduleInPeak = source->newOperatingScheduleInPeak;
-            target->controlTargets.clear();
-            for (const auto& control : source->controlTargets)
-                target->controlTargets.push_back(control ? measuresengine::DeepCopy(*control) : nullptr);
+            // Copied only when they differ: a proposal already in step keeps its objects, which
+            // the view-item data computed for it point to.
+            if (!SameControlTargets(target->controlTargets, source->controlTargets)) {
+                target->controlTargets.clear();
+                for (const auto& control : source->controlTargets)
+                    target->controlTargets.push_back(control ? measuresengine::DeepCopy(*control) : nullptr);
+            }
         }
         if (pa.targets.size() != ca.targets.size())
             measuresengine::KeepListed(pa.targets, &AreaTarget::areaCompareID, collectorAreas);

@@ -58,7 +58,9 @@ public:
     TMeasuresEngine(const TMeasuresEngine&) = delete;
     TMeasuresEngine& operator=(const TMeasuresEngine&) = delete;
 
-    // Binding and storage.
+    // Binding and storage. Bound for the whole file, the engine holds every proposal in step with
+    // the collector measures (a file stored out of step is brought in step as it is read), and
+    // UpdateFile writes them in step with whatever changed the measures since.
     void SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasuresReading reading = TMeasuresReading::Whole);
     void UpdateFile();
     TMeasures& GetMeasures() { return BoundMeasures(); }
@@ -270,6 +272,9 @@ private:
                                      const QString& filterMode, const QString& filterHash,
                                      const QString& filterTransformationID);
     void EqualizeMeasureContents(const Measure& collector, Measure& clone);
+    // Every proposal made of proposal measures brought in step with the collector measures; a
+    // proposal naming another kind of measure is left for the proposals screen to remove.
+    void BringProposalsInStep();
     // The bound lists; throw EMeasuresEngineError before a successful SetFile.
     TMeasures& BoundMeasures() const;
     Proposals& BoundProposals() const;

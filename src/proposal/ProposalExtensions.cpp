@@ -38,6 +38,17 @@ void InstallMeasuresEngineExtensions(TFOApplication& application)
 {
     application.extensions.InitializeCustomMeasures = &InitializeCustomMeasures;
     application.extensions.CreateRehashMeasures = [] { return std::make_unique<TRehashMeasures>(); };
+    // Bound, the engine holds the proposals in step; written back, the file carries them so. A file
+    // whose measures cannot be read goes as it is.
+    application.extensions.BringProposalsInStep = [](const std::shared_ptr<TIBF_File>& file) {
+        try {
+            TMeasuresEngine engine;
+            engine.SetFile(file);
+            engine.UpdateFile();
+        } catch (const std::exception& e) {
+            trace::Write(QStringLiteral("Upload - the measures of a file cannot be read: %1").arg(QString::fromUtf8(e.what())));
+        }
+    };
     // A file's note count includes the recommendation notes of its measures.
     // A file whose measures cannot be read counts no recommendation notes.
     SetRecommendedNoteCounter([](const TIBF_File& file) {

@@ -1855,6 +1855,50 @@ TEST_F(ExitChecklist, ARecommendationFixedFromTheChecklistIsWrittenBackIntoItsMe
     EXPECT_EQ(TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(stored->actionV1->jsonObject)->F(1), NDouble(30.0));
 }
 
+// Opened from the overview (with an engine of its own), the checklist's fix of a recommendation a
+// proposal uses reaches the proposal's copy in the same write: the store, read by a reader of its
+// own, holds the copy with the new note and wattage, without any screen left.
+TEST_F(ExitChecklist, AFixFromTheChecklistReachesTheProposalsCopyInItsWrite)
+{
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    Measure collector;
+    const QString measure = engine.AddMeasure(collector, false);
+    auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+    led->SetName(QStringLiteral("LED Panel"));
+    led->SetClassIdentifier(QStringLiteral("Lighting"));  // no wattage yet: fails the validator
+    const QString exchange = engine.AppendExchangeItem(copies[0]->AreaItemHashID(), SerializeAreaItemToBase64(led), measure);
+    engine.AppendAreaTargetCount(exchange, measure, AreaIDs({0})[0], 12);
+    engine.UseAllFirstOptionsInProposal(engine.AddProposal(QStringLiteral("Proposal 1"), QString()));
+    engine.UpdateFile();
+    App().SaveAnchor();
+
+    TSubControllerExitCheckList& checklist = *Open();
+    ASSERT_EQ(checklist.MissingDetailRows().size(), 1u);
+    checklist.tcExitChecklist->setCurrentWidget(checklist.TIMissingDetailData);
+    Tap(*checklist.lvMissingDetailData, 0, QStringLiteral("ButtonMiddleRight"));
+    auto* info = qobject_cast<TSubControllerRecommendedInfo*>(checklist.OpenSubDialog());
+    ASSERT_NE(info, nullptr);
+    Retype(info->Editor(), QStringLiteral("Wattage"), QStringLiteral("30"));
+    info->memNote->setPlainText(QStringLiteral("4000K"));
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(checklist.MissingDetailRows().empty());
+
+    db::ObjectManager stored(LocalDB->ObjectManager().GetConnection(), LocalDB->ObjectManager().GetMapping());
+    const auto storedFile = stored.Find<TIBF_File>(file->ID());
+    ASSERT_TRUE(storedFile);
+    const auto measures = measuresengine::MeasuresFromJSON(storedFile->FileMeasures().GetValueOrDefault());
+    QStringList carried;
+    for (const auto& m : measures->items)
+        for (const auto& t : m->transformations)
+            if (t->id == exchange && t->actionV1)
+                carried << QStringLiteral("%1: %2, %3 W")
+                               .arg(m->collectorMeasureID.isEmpty() ? "measure" : "proposal", t->actionV1->note)
+                               .arg(TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(t->actionV1->jsonObject)->F(1).GetValueOrDefault());
+    carried.sort();
+    EXPECT_EQ(carried.join(u'|').toStdString(), "measure: 4000K, 30 W|proposal: 4000K, 30 W");
+}
+
 TEST_F(ExitChecklist, AnEngineHandedOverIsUsedAndKept)
 {
     TMeasuresEngine engine;

@@ -549,6 +549,71 @@ TEST_F(NotesSummary, AFileNoteChangedInItsDialogStaysOneNoteWhateverIsTappedBefo
     }
 }
 
+// A recommendation's note changed from the summary reaches the proposal's copy in the same write:
+// read afresh (as after a kill), the page's projection of the proposal gives the new note, and the
+// file as the upload writes it carries it in the copy too.
+TEST_F(NotesSummary, ARecommendationNoteChangedHereReachesTheProposalAtOnce)
+{
+    const QString room = QStringLiteral("{A0000000-0000-0000-0000-000000000001}");
+    file->Areas().At(0)->SetCompareID(QUuid(room));
+    auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+    led->SetName(QStringLiteral("LED Panel"));
+    led->SetClassIdentifier(QStringLiteral("Lighting"));
+    QString proposal;
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        Measure library;
+        library.title = QStringLiteral("Relamp");
+        const QString measure = engine.AddMeasure(library, false);
+        const QString t = engine.AppendExchangeItem(QStringLiteral("HASH-LAMP"), SerializeAreaItemToBase64(led), measure);
+        engine.GetTransformation(measure, t)->actionV1->note = QStringLiteral("Use 4000K");
+        engine.AppendAreaTargetCount(t, measure, room, 2);
+        proposal = engine.AddProposal(QStringLiteral("Proposal 1"), QString());
+        engine.UseAllFirstOptionsInProposal(proposal);
+        engine.UpdateFile();
+        App().SaveAnchor();
+    }
+    Enter();
+    ASSERT_EQ(Rows(), QStringList{QStringLiteral("Use 4000K | On recommended item: LED Panel")});
+    summary->Controller().DoOnButtonClick(0, kViewNoteButton);
+    auto* dialog = qobject_cast<TSubControllerTextNote*>(summary->Controller().OpenDialog());
+    ASSERT_TRUE(dialog);
+    dialog->Memo1->setPlainText(QStringLiteral("Use 3000K"));
+    dialog->Done();
+
+    ASSERT_TRUE(App().presentationController.PresentView(V::CaseData));
+    const QUuid id = file->ID();
+    file.reset();
+    Objects().Clear();
+    App().StartupObject().ClearForAccountChange();
+    App().StartupObject().ReloadSettings();
+    App().StartupObject().CheckAnchorObject();
+    for (const auto& each : Anchor()->TransferFiles().ToVector())
+        if (each->ID() == id)
+            file = each;
+    ASSERT_TRUE(file);
+
+    const auto json = nlohmann::json::parse(TCorvaneJsonSerializer().ToJson(file));
+    const auto uploaded = measuresengine::MeasuresFromJSON(
+        QString::fromUtf8(QByteArray::fromBase64(QByteArray::fromStdString(json.at("FileMeasures").get<std::string>()))));
+    QStringList carried;
+    for (const auto& m : uploaded->items)
+        carried << (m->collectorMeasureID.isEmpty() ? "measure: " : "proposal: ") + m->transformations[0]->actionV1->note;
+    carried.sort();
+    EXPECT_EQ(carried.join(u'|').toStdString(), "measure: Use 3000K|proposal: Use 3000K");
+
+    TMeasuresEngine projected;
+    projected.SetFile(file);
+    projected.CalculateViewItemDataForProposal(proposal);
+    projected.CalculateSavingsAndCost(proposal);
+    QStringList served;
+    for (const auto& line : projected.ResultProjection().uniqueItemProjections)
+        if (line->hasRecommendedItem)
+            served << line->recommendedNote;
+    EXPECT_EQ(served.join(u'|').toStdString(), "Use 3000K");
+}
+
 class PhotoDeviceScreen : public NotesFixture {
 protected:
     void SetUp() override

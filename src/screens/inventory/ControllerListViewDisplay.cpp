@@ -242,14 +242,10 @@ void TControllerListViewDisplay::BeforeLeaveView()
     DeferCloseItemCountDialog();
     if (!measureEngine)
         return;
-    // Every change was stored as it was made; leaving stores only what is still pending (the
-    // proposals' copies brought in step with their collectors), and nothing when nothing is. A file
-    // that may not be changed refused every edit made on it, so it is left as it is, without a word.
-    CaseEdits().StoreEngineMeasures(file, [this] {
-        for (const auto& proposal : measureEngine->GetProposals().items)
-            measureEngine->EqualizeProposalMeasures(proposal->id);
-        measureEngine->UpdateFile();
-    });
+    // Every change was stored as it was made, the proposals in step with it; leaving stores only
+    // what is still pending, and nothing when nothing is. A file that may not be changed refused
+    // every edit made on it, so it is left as it is, without a word.
+    CaseEdits().StoreEngineMeasures(file, [this] { measureEngine->UpdateFile(); });
 }
 
 void TControllerListViewDisplay::AfterLeaveView()

@@ -110,6 +110,10 @@ void TControllerProposalNew::BeforeEnterView()
     view.NavigationHeader1->lblTitle->setText(isSimplifiedProposal ? QStringLiteral("Report") : QStringLiteral("Proposals"));
     view.ShowMode(isSimplifiedProposal);
     entered = true;
+    // What the entry itself changed (a proposal dropped, rows priced to the proposal's allocation)
+    // is stored now, not when the screen is left.
+    if (changePending && !readOnly)
+        StoreChange();
     StartReportService();
 }
 

@@ -52,6 +52,8 @@ public:
     // The proposed items grid and its tools.
     void ProposedItemCellClick(int column, int row);
     void DoApplyMargin();
+    // The margin selector's choice, kept in the settings row as the user makes it.
+    void MarginMethodChosen();
     void DoApplyTax();
     void FundingSourceChanged();
     void ApplyAllocationIncentive();

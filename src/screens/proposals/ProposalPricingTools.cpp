@@ -7,6 +7,7 @@
 #include "app/CaseHelpers.h"
 #include "app/CaseEdits.h"
 #include "app/FOApplication.h"
+#include "app/LocalDatabase.h"
 #include "app/MessageService.h"
 #include "components/CaseHelpersLooks.h"
 #include "components/PartNavigationHeader.h"
@@ -58,7 +59,10 @@ bool ParseNumber(const QString& text, double& value) { return numfmt::ParseDoubl
 
 void TControllerProposalNew::FillTools()
 {
-    view.cbMarginSelector->setCurrentIndex(ProposalSettings() ? ProposalSettings()->ApplyPriceMethod().GetValueOrDefault() : 0);
+    {
+        const QSignalBlocker shownNotChosen(view.cbMarginSelector);
+        view.cbMarginSelector->setCurrentIndex(ProposalSettings() ? ProposalSettings()->ApplyPriceMethod().GetValueOrDefault() : 0);
+    }
     ShowRateBoxes();
     // What is typed or chosen here changes the rows at Apply: on a done file the boxes and the
     // lists of what they apply to show their values only, and a tap on one says why.
@@ -206,6 +210,17 @@ void TControllerProposalNew::DoApplyMargin()
                 row.priceLabor = row.costLabor * (m / 100 + 1);
         });
     });
+}
+
+void TControllerProposalNew::MarginMethodChosen()
+{
+    const auto& settings = FOApplication().StartupObject().Settings();
+    const int chosen = view.cbMarginSelector->currentIndex();
+    if (readOnly || !settings || chosen < 0 || settings->ApplyPriceMethod() == NInt(chosen))
+        return;
+    settings->SetApplyPriceMethod(NInt(chosen));
+    LocalDB->ObjectManager().SaveOrUpdate(settings);
+    LocalDB->ObjectManager().Flush();
 }
 
 void TControllerProposalNew::DoApplyTax()

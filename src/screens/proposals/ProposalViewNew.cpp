@@ -334,6 +334,7 @@ void TProposalViewNew::Connect()
     connectGuarded(btnPreviousProposal, &QPushButton::clicked, this, [c] { c->ShowPreviousProposal(); });
     connectGuarded(tcProposalView, &QTabWidget::currentChanged, this, [c] { c->StoreAndRefreshOnTabChange(); });
     connectGuarded(btnApplyMargin, &QPushButton::clicked, this, [c] { c->DoApplyMargin(); });
+    connectGuarded(cbMarginSelector, &QComboBox::currentIndexChanged, this, [c] { c->MarginMethodChosen(); });
     connectGuarded(btnApplyTax, &QPushButton::clicked, this, [c] { c->DoApplyTax(); });
     connectGuarded(btnApplyFundingSourceIncentivePercentage, &QPushButton::clicked, this, [c] { c->ApplyAllocationIncentive(); });
     connectGuarded(btnChangeClassTypeFilter, &QPushButton::clicked, this, [c] { c->OpenClassTypeFilter(); });

@@ -14,6 +14,7 @@
 #include "model/QIRASettings.h"
 #include "model/json/USignableDocuments.h"
 #include "report/RESTServiceModel.h"
+#include "report/ServiceKey.h"
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/proposals/ProposalGridModels.h"
@@ -49,11 +50,12 @@ TransformationV1* ProposalTransformation(TMeasuresEngine& engine, const QString&
 }
 
 // What the report page reads from the screen's service: the file's totals of the proposal shown.
-nlohmann::json ServedFileProjection(int port)
+nlohmann::json ServedFileProjection(const TControllerProposalNew& screen)
 {
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client("127.0.0.1", screen.reportServicePort);
     client.set_read_timeout(20);
-    const auto answer = client.Get("/report/resultProjections", {{"Accept", "*/*"}});
+    const auto answer = client.Get("/report/resultProjections",
+                                   {{"Accept", "*/*"}, {"Cookie", std::string(kServiceKeyCookie) + "=" + screen.ServiceKey()}});
     if (!answer || answer->status != 200)
         return "no answer";
     return nlohmann::json::parse(answer->body)["fileProjection"];
@@ -1001,7 +1003,7 @@ TEST_F(ProposalsScreen, AMeasureWhoseTransformationsNameNoItemsOpensWithEveryOth
         EXPECT_EQ(Column(screen->sgProposedItems, 1),
                   QStringList({kLampAndTube[0], kLampAndTube[1], kLampAndTube[2], QStringLiteral("Exit sign")}));
         EXPECT_EQ(Column(screen->sgProposedItems, 6).last(), "$120.00");
-        served.push_back(ServedFileProjection(Controller().reportServicePort));
+        served.push_back(ServedFileProjection(Controller()));
         // Each template is logged once for the visit, not again at every figure taken afresh.
         for (const int tab : {1, 0, 1}) {
             Tap(screen->sgProposedItems, 3, 0);
@@ -1073,7 +1075,7 @@ TEST_F(ProposalsScreen, ASensorOnRemovedLampsSavesNothingWhicheverMeasureCameFir
             App().SaveAnchor();
         }
         ASSERT_NO_FATAL_FAILURE(Enter(file));
-        const nlohmann::json totals = ServedFileProjection(Controller().reportServicePort);
+        const nlohmann::json totals = ServedFileProjection(Controller());
         ASSERT_TRUE(totals.is_object()) << totals.dump();
         EXPECT_EQ(Electricity(totals["energySavingsOfControlsPerYearNonPeak"]), 0);
         EXPECT_EQ(Electricity(totals["energySavingsOfControlsPerYearInPeak"]), 0);

@@ -168,6 +168,11 @@ bool TControllerProposalNew::IsServiceRunning() const
     return embeddedReportRESTServer && embeddedReportRESTServer->IsRunning();
 }
 
+std::string TControllerProposalNew::ServiceKey() const
+{
+    return embeddedReportRESTServer ? embeddedReportRESTServer->Router().Options().serviceKey : std::string();
+}
+
 TSubControllerBase* TControllerProposalNew::OpenDialog() const
 {
     return tempSubController && !tempSubController->IsClosed() ? tempSubController.data() : nullptr;

@@ -17,9 +17,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -252,9 +255,19 @@ void HandleGetPhoto(const TRouteRequest& request, TRouteResponse& response)
     const QString name = request.Param("fileName");
     if (name.isEmpty() || TPhotosEncodeDecode::PhotoFileName(name) != name)
         return;
-    auto file = std::make_unique<QFile>(QDir(GetPhotosFolder()).filePath(name));
-    if (!QFileInfo(*file).isFile() || !file->open(QIODevice::ReadOnly))
+    // Only a regular file of the folder itself, decided on what is opened: a link is not followed
+    // out of the folder (nor in it), and a pipe is not waited on.
+    const QByteArray path = QFile::encodeName(QDir(GetPhotosFolder()).filePath(name));
+    const int handle = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
         return;
+    struct stat opened {};
+    auto file = std::make_unique<QFile>();
+    if (::fstat(handle, &opened) != 0 || !S_ISREG(opened.st_mode)
+        || !file->open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return;
+    }
     AnswerPicture(response, std::move(file));
 }
 

@@ -30,6 +30,8 @@
 #include <set>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Holds back the calls queued to the application object (a hand-over's) while it lives, as if
@@ -1578,6 +1580,18 @@ TEST_F(ReportServiceTest, ServesPhotosAndLogosByBareNameOnly)
                              "/photos/photo/..%5Csecret.txt", "/photos/photo/%2E%2E", "/photos/photo/ABC.jpg%00",
                              "/photos/photo/../secret.txt", "/photos/photo/%2Fetc%2Fpasswd", "/photos/photo/missing.jpg"})
         EXPECT_EQ(Send({"GET", path})->status, 404) << path;
+
+    // Only regular files of the folder: a link answers 404, wherever it points, and so does a pipe,
+    // without waiting for a writer.
+    ASSERT_TRUE(QFile::link(secret.fileName(), photos.filePath(QStringLiteral("link.jpg"))));
+    ASSERT_TRUE(QFile::link(photo.fileName(), photos.filePath(QStringLiteral("inside.jpg"))));
+    ASSERT_EQ(mkfifo(QFile::encodeName(photos.filePath(QStringLiteral("pipe.jpg"))).constData(), 0600), 0);
+    for (const char* path : {"/photos/photo/link.jpg", "/photos/photo/inside.jpg", "/photos/photo/pipe.jpg"}) {
+        const auto answer = Send({"GET", path});
+        ASSERT_TRUE(answer) << path;
+        EXPECT_EQ(answer->status, 404) << path;
+        EXPECT_EQ(answer->body.find("U0VDUkVU"), std::string::npos) << path;
+    }
 
     auto logo = Send({"GET", "/photos/logo/City%20Power"});
     ASSERT_EQ(logo->status, 200);

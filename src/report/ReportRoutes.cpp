@@ -279,6 +279,18 @@ void RaiseDocumentReceived(const TSignableDocument& document)
     app.DoOnSignableDocumentReceived();
 }
 
+// The screen shows one document at a time: one posted while another is open is refused before
+// anything of it is written; the page may post it again once that one is closed.
+QString DocumentRefusal()
+{
+    const auto& canReceive = FOApplication().CanReceiveSignableDocument;
+    if (!canReceive)
+        return QStringLiteral("No screen takes a document for signing now.");
+    if (!canReceive())
+        return QStringLiteral("Another document is open for signing: finish or cancel it first.");
+    return QString();
+}
+
 // Runs the door's work on the UI thread, which owns the file and the store: 200 when it was done,
 // 409 with the reason when the door refused, 503 when the screen stopped the service first.
 void RunOnUIThread(const TReportServices& services, TRouteResponse& response, std::function<TEditAnswer()> work)
@@ -325,11 +337,20 @@ void HandlePostPhotoPages(const TReportServices& services, TRouteRequest& reques
             pages.push_back(Base64ToBytes(page));
         const QString identifier = dto.identifier;
         RunOnUIThread(services, response, [identifier, pages = std::move(pages)] {
+            if (QString refusal = DocumentRefusal(); !refusal.isEmpty())
+                return TEditAnswer::Refused(std::move(refusal));
+            const TIBF_File* file = FOApplication().CurrentFile().get();
             TSignableDocument document;
-            const TEditAnswer answer =
-                CaseEdits().ReceivePostedPhotoPages(FOApplication().CurrentFile().get(), identifier, pages, document);
-            if (answer)
+            const TEditAnswer answer = CaseEdits().ReceivePostedPhotoPages(file, identifier, pages, document);
+            if (!answer)
+                return answer;
+            try {
                 RaiseDocumentReceived(document);
+            } catch (...) {
+                // No dialog holds the pages: nothing would ever remove them.
+                CaseEdits().DiscardPostedPhotoPages(file, document);
+                throw;
+            }
             return answer;
         });
     });
@@ -347,6 +368,8 @@ void HandlePostPDFPages(const TReportServices& services, TRouteRequest& request,
         RunOnUIThread(services, response, [document] {
             // Nothing is written here, but a file that may not be changed is offered nothing to sign.
             if (QString refusal = TCaseEdits::Refusal(FOApplication().CurrentFile().get()); !refusal.isEmpty())
+                return TEditAnswer::Refused(std::move(refusal));
+            if (QString refusal = DocumentRefusal(); !refusal.isEmpty())
                 return TEditAnswer::Refused(std::move(refusal));
             RaiseDocumentReceived(*document);
             return TEditAnswer();

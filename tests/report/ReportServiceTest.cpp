@@ -78,6 +78,8 @@ protected:
             return utility == QLatin1String("City Power") ? QByteArray("LOGO") : QByteArray();
         });
         server->StartServer();
+        // As the proposals screen does while it shows no document.
+        App().CanReceiveSignableDocument = [] { return true; };
     }
     void TearDown() override
     {

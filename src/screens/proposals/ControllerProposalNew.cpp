@@ -106,6 +106,7 @@ void TControllerProposalNew::BeforeEnterView()
     Recalculate();
     ShowAllocationIncentive();
     application.OnSignableDocumentReceived = [this](TFOApplication&) { HandleSignableDocumentReceived(); };
+    application.CanReceiveSignableDocument = [this] { return entered && FOApplication().CurrentFile() && !OpenDialog(); };
 
     isSimplifiedProposal = file.FileType() != TEnumFileType::SiteAssessmentData;
     view.NavigationHeader1->lblTitle->setText(isSimplifiedProposal ? QStringLiteral("Report") : QStringLiteral("Proposals"));

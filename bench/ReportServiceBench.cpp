@@ -92,6 +92,13 @@
 
 namespace {
 
+// The report page's key, which every request of the benches presents as the page's browser does.
+const std::string kBenchKey = "b3c4d5e6f708192a3b4c5d6e7f809102";
+std::string KeyLine()
+{
+    return "Cookie: " + std::string(kServiceKeyCookie) + "=" + kBenchKey + "\r\n";
+}
+
 // A value of /proc/self/status in bytes ("VmRSS", "VmHWM").
 double StatusBytes(const std::string& name)
 {
@@ -139,7 +146,7 @@ void WithApplication(Work&& work)
 // The head of a POST of the body to the route, its connection closing after the answer.
 std::string PostHead(int port, const std::string& path, std::size_t bodyBytes)
 {
-    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+    return "POST " + path + " HTTP/1.1\r\n" + KeyLine() + "Host: 127.0.0.1:" + std::to_string(port) +
            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(bodyBytes) + "\r\nConnection: close\r\n\r\n";
 }
 
@@ -152,6 +159,8 @@ void PostLargePdf(benchmark::State& state)
         application.SetCurrentFile(file);
 
         TRouterOptions options;
+
+        options.serviceKey = kBenchKey;
         options.port = FreePort();
         TReportRESTServer server(options);
         server.StartServer();
@@ -190,6 +199,8 @@ void PostPdfsAtOnce(benchmark::State& state)
         application.SetCurrentFile(file);
 
         TRouterOptions options;
+
+        options.serviceKey = kBenchKey;
         options.port = FreePort();
         TReportRESTServer server(options);
         server.StartServer();
@@ -242,10 +253,12 @@ void ServeLargePhoto(benchmark::State& state)
         bytes.squeeze();
 
         TRouterOptions options;
+
+        options.serviceKey = kBenchKey;
         options.port = FreePort();
         TReportRESTServer server(options);
         server.StartServer();
-        const std::string request = "GET /photos/photo/LARGE.jpg HTTP/1.1\r\nHost: 127.0.0.1:" +
+        const std::string request = "GET /photos/photo/LARGE.jpg HTTP/1.1\r\n" + KeyLine() + "Host: 127.0.0.1:" +
                                     std::to_string(options.port) + "\r\nConnection: close\r\n\r\n";
         const int readers = int(state.range(0));
         double peak = 0;
@@ -307,12 +320,13 @@ std::string GzipOfZeros(std::size_t inflated)
 void PostInflatingBody(benchmark::State& state)
 {
     TRouterOptions options;
+    options.serviceKey = kBenchKey;
     options.port = FreePort();
     TReportRESTServer server(options);
     server.StartServer();
     const std::size_t inflated = 64u * 1024 * 1024;
     const std::string body = GzipOfZeros(inflated);
-    const std::string head = "PUT /report/additionalCostItems HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(options.port) +
+    const std::string head = "PUT /report/additionalCostItems HTTP/1.1\r\n" + KeyLine() + "Host: 127.0.0.1:" + std::to_string(options.port) +
                              (state.range(0) ? "\r\nOrigin: http://elsewhere.example" : "") +
                              "\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\nContent-Length: " +
                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
@@ -345,12 +359,13 @@ void PostInflatingBody(benchmark::State& state)
 void PostChunkedBody(benchmark::State& state)
 {
     TRouterOptions options;
+    options.serviceKey = kBenchKey;
     options.port = FreePort();
     TReportRESTServer server(options);
     server.StartServer();
     const std::size_t chunks = 60;
     const std::string chunk = "100000\r\n" + std::string(1024 * 1024, ' ') + "\r\n";
-    const std::string head = "PUT /report/additionalCostItems HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(options.port) +
+    const std::string head = "PUT /report/additionalCostItems HTTP/1.1\r\n" + KeyLine() + "Host: 127.0.0.1:" + std::to_string(options.port) +
                              "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
     const int clients = int(state.range(0));
     double peak = 0;
@@ -402,6 +417,7 @@ void WithServedProposal(Work&& work)
         model->measureEngine = &engine;
         application.SetCurrentRESTData(model);
         TRouterOptions options;
+        options.serviceKey = kBenchKey;
         options.port = FreePort();
         TReportRESTServer server(options);
         server.StartServer();
@@ -416,7 +432,7 @@ std::string CostLinePut(int port, std::size_t bytes)
 {
     std::string body = R"({"title":"Permit","cost":1})";
     body.resize(std::max(bytes, body.size()), ' ');
-    return "PUT /report/additionalCostItems HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+    return "PUT /report/additionalCostItems HTTP/1.1\r\n" + KeyLine() + "Host: 127.0.0.1:" + std::to_string(port) +
            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\nConnection: close\r\n\r\n" + body;
 }
@@ -454,7 +470,7 @@ void PutTinyChunks(benchmark::State& state)
         const std::string end = R"("cost":1})";
         const std::string body = start + std::string(options.maxDataBody - start.size() - end.size(), ' ') + end;
         const bool chunked = state.range(0) != 0;
-        std::string wire = "PUT /report/additionalCostItems HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(options.port) +
+        std::string wire = "PUT /report/additionalCostItems HTTP/1.1\r\n" + KeyLine() + "Host: 127.0.0.1:" + std::to_string(options.port) +
                            "\r\nContent-Type: application/json\r\nConnection: close\r\n";
         if (chunked) {
             wire += "Transfer-Encoding: chunked\r\n\r\n";
@@ -504,12 +520,13 @@ struct TClientCpu {
 void FloodChunkSizeLine(benchmark::State& state)
 {
     TRouterOptions options;
+    options.serviceKey = kBenchKey;
     options.port = FreePort();
     TReportRESTServer server(options);
     server.StartServer();
     const bool extension = state.range(0) != 0;
     const int clients = int(state.range(1));
-    const std::string head = "PUT /report/additionalCostItems HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(options.port) +
+    const std::string head = "PUT /report/additionalCostItems HTTP/1.1\r\n" + KeyLine() + "Host: 127.0.0.1:" + std::to_string(options.port) +
                              "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
                              (extension ? "1;" : "");
     const std::string piece(64 * 1024, extension ? 'x' : '0');
@@ -564,7 +581,7 @@ void PostBesideStalledHeads(benchmark::State& state)
     WithServedProposal([&](const TRouterOptions& options) {
         const bool document = state.range(0) == 0;
         const int stalledHeads = int(state.range(1));
-        const std::string host = "Host: 127.0.0.1:" + std::to_string(options.port) + "\r\n";
+        const std::string host = KeyLine() + "Host: 127.0.0.1:" + std::to_string(options.port) + "\r\n";
         const std::string stalled = "POST /report/pdf HTTP/1.1\r\n" + host +
                                     "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
         const std::string pdf = PdfBody(44 * 1024 * 1024);

@@ -65,7 +65,7 @@ qira_fuzz_target(search_index_reader_fuzz NAME search HARNESS SearchIndexReaderF
   SOURCES proposal/SearchIndexFile.cpp proposal/SearchItem.cpp platform/core/LargeBlocks.cpp)
 # The report service's request matching, apart from any socket.
 qira_fuzz_target(report_router_fuzz NAME router HARNESS ReportRouterFuzz.cpp CORPUS corpus-router
-  DICT report_router.dict SOURCES report/ReportRouter.cpp)
+  DICT report_router.dict SOURCES report/ReportRouter.cpp report/ServiceKey.cpp)
 # The report service's strict reading of a request's head and of a chunked body's framing.
 qira_fuzz_target(request_head_fuzz NAME head HARNESS RequestHeadFuzz.cpp CORPUS corpus-head
   DICT request_head.dict SOURCES report/RequestHead.cpp)

@@ -1,6 +1,7 @@
 // libFuzzer target: the report service's request matching must answer any request (method, path,
-// headers, body) without a crash, an exception or a sanitizer report, and keep its rules: only its
-// own Host and the page's origin get past the door, a request naming two hosts or two origins
+// headers, body) without a crash, an exception or a sanitizer report, and keep its rules: a request
+// that does not present the page's key exactly once is refused 403 (a preflight without a body
+// aside), only its own Host and the page's origin get past the door, a request naming two hosts or two origins
 // never does, a handler runs only for a route of the request's
 // method within that route's body limit, the origin header is named back as the rules say, an
 // error page shows no markup it was given, a request refused from its head alone gets the
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int kPort = 31500;
+constexpr char kKey[] = "fuzzkey";
 
 struct TRouted {
     const TRoute* route = nullptr;
@@ -52,6 +54,7 @@ const TReportRouter& Router()
     static const TReportRouter router = [] {
         TRouterOptions options;
         options.port = kPort;
+        options.serviceKey = kKey;
         options.maxDataBody = 64;
         options.maxDocumentBody = 256;
         TReportRouter r(options);
@@ -72,6 +75,36 @@ const TReportRouter& Router()
         return r;
     }();
     return router;
+}
+
+// Whether the cookie headers hold exactly one pair "qira-report-key=<value>", and that value is the key.
+bool PresentsKey(const TRouteRequest& request)
+{
+    int named = 0;
+    bool same = false;
+    for (auto [it, end] = request.headers.equal_range("cookie"); it != end; ++it) {
+        std::string rest = it->second;
+        while (!rest.empty()) {
+            const std::size_t semicolon = rest.find(';');
+            std::string pair = rest.substr(0, semicolon);
+            rest = semicolon == std::string::npos ? std::string() : rest.substr(semicolon + 1);
+            const auto first = pair.find_first_not_of(" \t");
+            const auto last = pair.find_last_not_of(" \t");
+            pair = first == std::string::npos ? std::string() : pair.substr(first, last - first + 1);
+            const std::size_t equals = pair.find('=');
+            if (equals == std::string::npos)
+                continue;
+            std::string name = pair.substr(0, equals);
+            std::string value = pair.substr(equals + 1);
+            name.erase(name.find_last_not_of(" \t") + 1);
+            value.erase(0, std::min(value.find_first_not_of(" \t"), value.size()));
+            if (name != "qira-report-key")
+                continue;
+            ++named;
+            same = value == kKey;
+        }
+    }
+    return named == 1 && same;
 }
 
 std::string Lower(std::string text)
@@ -123,7 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool ownHost = host && (*host == "127.0.0.1" + own || *host == "localhost" + own);
     const bool pageOrigin = !origin || *origin == "file://";
     const bool repeated = sent.headers.count("host") > 1 || sent.headers.count("origin") > 1;
-    if (sent.path.find('\0') != std::string::npos)
+    const bool keyed = PresentsKey(sent) || (sent.method == "OPTIONS" && sent.body.empty());
+    if (!keyed)
+        CHECK(s == 403 && !routed.ran);
+    else if (sent.path.find('\0') != std::string::npos)
         CHECK(s == 404 && !routed.ran);
     else if (repeated)
         CHECK(s == 400 && !routed.ran);
@@ -132,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (const auto& [name, value] : response.headers) {
         if (name == "Access-Control-Allow-Origin")
-            CHECK(pageOrigin && !repeated && value == (origin ? *origin : "*"));
+            CHECK(keyed && pageOrigin && !repeated && value == (origin ? *origin : "*"));
     }
     const bool write = sent.method == "PUT" || sent.method == "POST" || sent.method == "DELETE";
     if (write && s != 403 && !repeated && sent.path.find('\0') == std::string::npos)

@@ -146,6 +146,10 @@ public:
     // photos (`document` receives it), written only for a file that may be changed.
     TEditAnswer ReceivePostedPhotoPages(const TIBF_File* file, const QString& identifier, const std::vector<QByteArray>& pages,
                                         TSignableDocument& document);
+    // Removes the page files of a posted document that was never stored (its dialog cancelled,
+    // refused or gone), so that a post leaves nothing behind; a page a stored document of the file
+    // lists stays.
+    void DiscardPostedPhotoPages(const TIBF_File* file, const TSignableDocument& document);
     // A signed PDF the report page posts: a document of that name and type keeps its file, which
     // is overwritten; else a new PDF document is entered.
     TEditAnswer StorePostedPDF(const std::shared_ptr<TIBF_File>& file, const QString& identifier, const QString& documentType,

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -196,6 +197,27 @@ TEditAnswer TCaseEdits::ReceivePostedPhotoPages(const TIBF_File* file, const QSt
         throw;
     }
     return {};
+}
+
+void TCaseEdits::DiscardPostedPhotoPages(const TIBF_File* file, const TSignableDocument& document)
+{
+    if (!document.isStoredAsPhotos)
+        return;
+    std::set<QString> stored;
+    try {
+        if (file) {
+            const auto documents = StoredDocumentsOf(*file);
+            for (const auto& kept : documents->documents)
+                stored.insert(kept->pages.begin(), kept->pages.end());
+        }
+    } catch (const std::exception& error) {
+        // The pages were named afresh for this post: no stored document can list them.
+        qWarning("The file's documents could not be read: %s", error.what());
+    }
+    const QDir folder(GetPhotosFolder());
+    for (const QString& page : document.pages)
+        if (!page.isEmpty() && QFileInfo(page).fileName() == page && !page.startsWith(QLatin1Char('.')) && !stored.count(page))
+            QFile::remove(folder.filePath(page));
 }
 
 TEditAnswer TCaseEdits::StorePostedPDF(const std::shared_ptr<TIBF_File>& file, const QString& identifier,

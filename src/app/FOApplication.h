@@ -135,6 +135,10 @@ public:
     void SendSignableDocumentReceived();
     void DoOnSignableDocumentReceived();
     std::function<void(TFOApplication& sender)> OnSignableDocumentReceived;
+    // Whether the screen that takes handed-over documents would show one now: it shows one at a
+    // time. Asked on the UI thread before anything of a posted document is written; unset, no
+    // screen takes one.
+    std::function<bool()> CanReceiveSignableDocument;
 
     // Runs store-writing work while a search-index load that has not finished is paused.
     void WithSearchIndexPaused(const std::function<void()>& storeWork);

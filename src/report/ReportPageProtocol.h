@@ -7,7 +7,8 @@ namespace reportpage {
 
 // Commands: {"do": <command>, ...}.
 inline constexpr char kDo[] = "do";
-// Loads the page: "request", "file", "port".
+// Loads the page: "request", "file", "port", "key" (the service's key of the run, which only the
+// page's requests to the service present).
 inline constexpr char kLoad[] = "load";
 // Shows nothing: "request".
 inline constexpr char kClear[] = "clear";

@@ -1,10 +1,12 @@
 #include "report/ReportPageReach.h"
 
+#include "report/ServiceKey.h"
+
 #include <QUrlQuery>
 
-TReportPageReach TReportPageReach::Of(const QString& pageFile, int servicePort)
+TReportPageReach TReportPageReach::Of(const QString& pageFile, int servicePort, const QByteArray& serviceKey)
 {
-    return {QUrl::fromLocalFile(pageFile), servicePort};
+    return {QUrl::fromLocalFile(pageFile), servicePort, serviceKey};
 }
 
 QUrl TReportPageReach::PageAddress() const
@@ -25,6 +27,16 @@ bool TReportPageReach::Allows(const QUrl& url) const
         return !pageFile.isEmpty() && url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == pageFile;
     if (scheme == QLatin1String("about"))
         return url.toString() == QLatin1String("about:blank");
-    return scheme == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1") && servicePort > 0
+    return IsService(url);
+}
+
+bool TReportPageReach::IsService(const QUrl& url) const
+{
+    return url.scheme().toLower() == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1") && servicePort > 0
            && url.port() == servicePort;
+}
+
+QByteArray TReportPageReach::KeyCookie() const
+{
+    return QByteArray(kServiceKeyCookie) + '=' + serviceKey;
 }

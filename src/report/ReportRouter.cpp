@@ -189,8 +189,23 @@ bool TReportRouter::Matches(const TRoute& route, const std::vector<std::string>&
     return true;
 }
 
-bool TReportRouter::PassesDoor(const TRouteRequest& request, TRouteResponse& response) const
+bool TReportRouter::PresentsKey(const TRouteRequest& request) const
 {
+    std::vector<std::string_view> cookies;
+    for (auto [it, end] = request.headers.equal_range("cookie"); it != end; ++it)
+        cookies.emplace_back(it->second);
+    return PresentsServiceKey(options.serviceKey, cookies);
+}
+
+bool TReportRouter::PassesDoor(const TRouteRequest& request, bool hasBody, TRouteResponse& response) const
+{
+    // Only the report page's browser knows the key of the run: any other program on the device is
+    // refused before its body is read. The browser's preflights never carry the key; one without
+    // a body reads and changes nothing, and is answered by the route table as before.
+    if (!PresentsKey(request) && !(request.method == "OPTIONS" && !hasBody)) {
+        SetErrorPage(response, 403);
+        return false;
+    }
     if (request.path.find('\0') != std::string::npos) {
         SetErrorPage(response, 404);
         return false;
@@ -258,7 +273,7 @@ void TReportRouter::NameOrigin(const TRouteRequest& request, TRouteResponse& res
 TRouteResponse TReportRouter::Handle(TRouteRequest& request) const
 {
     TRouteResponse response;
-    if (!PassesDoor(request, response))
+    if (!PassesDoor(request, !request.body.empty(), response))
         return response;
     if (const TRoute* route = Find(request, response)) {
         if (request.body.size() > route->maxBody)
@@ -275,7 +290,7 @@ TReportRouter::TBodyVerdict TReportRouter::JudgeBeforeBody(TRouteRequest& head, 
     if (length == 0 && !chunked)
         return {};
     TRouteResponse response;
-    const bool passes = PassesDoor(head, response);
+    const bool passes = PassesDoor(head, true, response);
     const TRoute* route = passes ? Find(head, response) : nullptr;
     if (route && length <= route->maxBody)
         return {std::nullopt, route->maxBody};

@@ -1,9 +1,10 @@
 // The request matching of the report service, apart from any socket so that it can be driven
-// directly: which requests the service answers at all (its own Host, the report page's origin,
-// body sizes), the route table with first-match dispatch, 404 against 405, and the header sets.
+// directly: which requests the service answers at all (the key of the run, its own Host, the
+// report page's origin, body sizes), the route table with first-match dispatch, 404 against 405, and the header sets.
 #pragma once
 
 #include "report/ConnectionLimits.h"
+#include "report/ServiceKey.h"
 
 #include <QString>
 #include <algorithm>
@@ -94,6 +95,9 @@ struct TRoute {
 
 struct TRouterOptions {
     int port = 31500;
+    // The secret that only the report page presents: a new one for each service, unless a test
+    // or a fuzz target sets its own.
+    std::string serviceKey = NewServiceKey();
     // Pictures and PDFs of documents posted by the page; everything else is small JSON.
     std::size_t maxDocumentBody = 64u * 1024 * 1024;
     std::size_t maxDataBody = 1024u * 1024;
@@ -146,7 +150,9 @@ private:
     bool Matches(const TRoute& route, const std::vector<std::string>& segments, const TRouteRequest& request,
                  std::map<std::string, std::string>* params) const;
     // Whether the request gets past the door: its refusal (400, 403, 404) in the answer when not.
-    bool PassesDoor(const TRouteRequest& request, TRouteResponse& response) const;
+    // `hasBody`: the request carries a body, read or still to be read.
+    bool PassesDoor(const TRouteRequest& request, bool hasBody, TRouteResponse& response) const;
+    bool PresentsKey(const TRouteRequest& request) const;
     // The route that takes the request, or none with its refusal (404, 405) in the answer.
     const TRoute* Find(TRouteRequest& request, TRouteResponse& response) const;
     void Run(const TRoute& route, TRouteRequest& request, TRouteResponse& response) const;

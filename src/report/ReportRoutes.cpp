@@ -17,9 +17,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -252,9 +255,19 @@ void HandleGetPhoto(const TRouteRequest& request, TRouteResponse& response)
     const QString name = request.Param("fileName");
     if (name.isEmpty() || TPhotosEncodeDecode::PhotoFileName(name) != name)
         return;
-    auto file = std::make_unique<QFile>(QDir(GetPhotosFolder()).filePath(name));
-    if (!QFileInfo(*file).isFile() || !file->open(QIODevice::ReadOnly))
+    // Only a regular file of the folder itself, decided on what is opened: a link is not followed
+    // out of the folder (nor in it), and a pipe is not waited on.
+    const QByteArray path = QFile::encodeName(QDir(GetPhotosFolder()).filePath(name));
+    const int handle = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
         return;
+    struct stat opened {};
+    auto file = std::make_unique<QFile>();
+    if (::fstat(handle, &opened) != 0 || !S_ISREG(opened.st_mode)
+        || !file->open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return;
+    }
     AnswerPicture(response, std::move(file));
 }
 
@@ -264,6 +277,18 @@ void RaiseDocumentReceived(const TSignableDocument& document)
     TFOApplication& app = FOApplication();
     app.currentSignableDocument = jsonmodel::ToJson(document);
     app.DoOnSignableDocumentReceived();
+}
+
+// The screen shows one document at a time: one posted while another is open is refused before
+// anything of it is written; the page may post it again once that one is closed.
+QString DocumentRefusal()
+{
+    const auto& canReceive = FOApplication().CanReceiveSignableDocument;
+    if (!canReceive)
+        return QStringLiteral("No screen takes a document for signing now.");
+    if (!canReceive())
+        return QStringLiteral("Another document is open for signing: finish or cancel it first.");
+    return QString();
 }
 
 // Runs the door's work on the UI thread, which owns the file and the store: 200 when it was done,
@@ -312,11 +337,20 @@ void HandlePostPhotoPages(const TReportServices& services, TRouteRequest& reques
             pages.push_back(Base64ToBytes(page));
         const QString identifier = dto.identifier;
         RunOnUIThread(services, response, [identifier, pages = std::move(pages)] {
+            if (QString refusal = DocumentRefusal(); !refusal.isEmpty())
+                return TEditAnswer::Refused(std::move(refusal));
+            const TIBF_File* file = FOApplication().CurrentFile().get();
             TSignableDocument document;
-            const TEditAnswer answer =
-                CaseEdits().ReceivePostedPhotoPages(FOApplication().CurrentFile().get(), identifier, pages, document);
-            if (answer)
+            const TEditAnswer answer = CaseEdits().ReceivePostedPhotoPages(file, identifier, pages, document);
+            if (!answer)
+                return answer;
+            try {
                 RaiseDocumentReceived(document);
+            } catch (...) {
+                // No dialog holds the pages: nothing would ever remove them.
+                CaseEdits().DiscardPostedPhotoPages(file, document);
+                throw;
+            }
             return answer;
         });
     });
@@ -334,6 +368,8 @@ void HandlePostPDFPages(const TReportServices& services, TRouteRequest& request,
         RunOnUIThread(services, response, [document] {
             // Nothing is written here, but a file that may not be changed is offered nothing to sign.
             if (QString refusal = TCaseEdits::Refusal(FOApplication().CurrentFile().get()); !refusal.isEmpty())
+                return TEditAnswer::Refused(std::move(refusal));
+            if (QString refusal = DocumentRefusal(); !refusal.isEmpty())
                 return TEditAnswer::Refused(std::move(refusal));
             RaiseDocumentReceived(*document);
             return TEditAnswer();

@@ -1,35 +1,12 @@
 #include "reportpage/ReportPageView.h"
 
 #include "report/ReportPageReach.h"
+#include "reportpage/ReportRequestFilter.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <mutex>
 #include <unistd.h>
-
-// Runs on the browser's IO thread: what it reads is guarded.
-class TReportRequestFilter final : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-
-    void Allow(const TReportPageReach& allowed)
-    {
-        std::lock_guard guard(lock);
-        reach = allowed;
-    }
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        std::lock_guard guard(lock);
-        if (!reach.Allows(info.requestUrl()))
-            info.block(true);
-    }
-
-private:
-    std::mutex lock;
-    TReportPageReach reach;
-};
 
 namespace {
 // The browser engine refuses to start as root with its sandbox (the program runs as root in CI
@@ -76,9 +53,9 @@ TReportPageView::~TReportPageView()
     delete page();
 }
 
-void TReportPageView::LoadReport(const QString& pageFile, int servicePort)
+void TReportPageView::LoadReport(const QString& pageFile, int servicePort, const QByteArray& serviceKey)
 {
-    const TReportPageReach reach = TReportPageReach::Of(pageFile, servicePort);
+    const TReportPageReach reach = TReportPageReach::Of(pageFile, servicePort, serviceKey);
     filter->Allow(reach);
     load(reach.PageAddress());
 }

@@ -93,7 +93,8 @@ private:
         const QString what = command.value(QLatin1String(reportpage::kDo)).toString();
         if (what == QLatin1String(reportpage::kLoad)) {
             request = command.value(QLatin1String("request")).toInt();
-            view.LoadReport(command.value(QLatin1String("file")).toString(), command.value(QLatin1String("port")).toInt());
+            view.LoadReport(command.value(QLatin1String("file")).toString(), command.value(QLatin1String("port")).toInt(),
+                            command.value(QLatin1String("key")).toString().toLatin1());
         } else if (what == QLatin1String(reportpage::kClear)) {
             request = command.value(QLatin1String("request")).toInt();
             view.Clear();

@@ -104,7 +104,8 @@ protected:
         engine.CalculateSavingsAndCost(proposal);
         httplib::Client client("127.0.0.1", server->Router().Options().port);
         client.set_read_timeout(20);
-        const auto answer = client.Get("/report/resultProjections", {{"Accept", "*/*"}});
+        const std::string key = std::string(kServiceKeyCookie) + "=" + server->Router().Options().serviceKey;
+        const auto answer = client.Get("/report/resultProjections", {{"Accept", "*/*"}, {"Cookie", key}});
         return answer && answer->status == 200 ? answer->body : std::string();
     }
     // Each line as "name (original name) count/original count: area existing/recommended, ...",

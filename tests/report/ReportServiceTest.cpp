@@ -30,6 +30,8 @@
 #include <set>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Holds back the calls queued to the application object (a hand-over's) while it lives, as if
@@ -76,6 +78,8 @@ protected:
             return utility == QLatin1String("City Power") ? QByteArray("LOGO") : QByteArray();
         });
         server->StartServer();
+        // As the proposals screen does while it shows no document.
+        App().CanReceiveSignableDocument = [] { return true; };
     }
     void TearDown() override
     {
@@ -99,6 +103,8 @@ protected:
         httplib::Headers headers = call.headers;
         if (!headers.count("Accept"))
             headers.emplace("Accept", "*/*");
+        if (!headers.count("Cookie"))
+            headers.emplace("Cookie", KeyCookie());
         const std::string& m = call.method;
         if (m == "GET")
             return client.Get(call.path, headers);
@@ -131,7 +137,7 @@ protected:
     // sending it a byte at a time, each byte well within any wait for a single read.
     std::vector<std::unique_ptr<TRawClient>> SlowClients(int count) const
     {
-        const std::string host = "Host: 127.0.0.1:" + std::to_string(Port()) + "\r\n";
+        const std::string host = HostLine();
         std::vector<std::unique_ptr<TRawClient>> clients;
         for (int i = 0; i < count; ++i) {
             clients.push_back(std::make_unique<TRawClient>(Port()));
@@ -155,7 +161,10 @@ protected:
             }
         });
     }
-    std::string HostLine() const { return "Host: 127.0.0.1:" + std::to_string(Port()) + "\r\n"; }
+    // The Host line of the service and the report page's key, as the page's requests carry them.
+    std::string HostLine() const { return "Host: 127.0.0.1:" + std::to_string(Port()) + "\r\n" + KeyLine(); }
+    std::string KeyLine() const { return "Cookie: " + KeyCookie() + "\r\n"; }
+    std::string KeyCookie() const { return std::string(kServiceKeyCookie) + "=" + server->Router().Options().serviceKey; }
     // The heads of every answer on a connection, in order, once the server has closed it; {"open"}
     // when it did not close in time.
     static std::vector<std::string> HeadsUntilClosed(TRawClient& client)
@@ -258,6 +267,45 @@ TEST_F(ReportServiceTest, MatchesRoutesByPathMethodAndMediaTypes)
     EXPECT_EQ(read->get_header_value("Content-Type"), "application/json; charset=UTF-8");
     EXPECT_EQ(read->get_header_value("Cache-Control"), "no-store");
     EXPECT_EQ(read->get_header_value("Access-Control-Allow-Methods"), "GET");
+}
+
+// Another program on the device reads and changes nothing on any route: only a request that
+// presents the page's key once and exactly gets past the door, and a refused one's body is never
+// read. The browser's preflights carry no key and read nothing: they are answered as before.
+TEST_F(ReportServiceTest, AnswersOnlyTheRequestsThatPresentThePagesKey)
+{
+    PublishModel();
+    bool handedOver = false;
+    App().OnSignableDocumentReceived = [&](TFOApplication&) { handedOver = true; };
+    const std::string key = server->Router().Options().serviceKey;
+    const std::string wrong = key.substr(0, key.size() - 1) + (key.back() == '0' ? "1" : "0");
+    const std::string name = kServiceKeyCookie;
+    const std::vector<std::string> refused = {"", name + "=" + wrong, name + "=" + key + "0", name + "=",
+                                              name + "=" + key + "; " + name + "=" + key, "other=" + key,
+                                              name + "=" + wrong + "; " + name + "=" + key};
+    for (const TRoute& route : server->Router().Routes()) {
+        std::string path;
+        for (const std::string& segment : route.segments)
+            path += "/" + (segment.front() == '{' ? std::string("x") : segment);
+        const std::string body = route.method == "GET" || route.method == "OPTIONS" || route.method == "DELETE" ? "" : "{}";
+        for (const std::string& cookie : refused) {
+            const auto answer = SendWhileUIRuns({route.method, path, body, "application/json", {{"Cookie", cookie}}});
+            ASSERT_TRUE(answer) << route.method << " " << path;
+            EXPECT_EQ(answer->status, route.method == "OPTIONS" ? 200 : 403) << route.method << " " << path << " with " << cookie;
+        }
+        // Whatever else the page's browser keeps in the header.
+        const auto answer = SendWhileUIRuns({route.method, path, "", "application/json", {{"Cookie", "a=1; " + name + "=" + key + "; b=2"}}});
+        EXPECT_NE(answer->status, 403) << route.method << " " << path;
+    }
+    // Refused from the head: the body is never waited for.
+    TRawClient client(Port());
+    ASSERT_TRUE(client.Send("PUT /report/additionalCostItems HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port()) +
+                            "\r\nContent-Type: application/json\r\nAccept: */*\r\nContent-Length: 3000\r\n\r\n{"));
+    EXPECT_EQ(client.ReadAnswerHead(std::chrono::seconds(10)).substr(0, 12), "HTTP/1.1 403");
+
+    EXPECT_TRUE(engine.GetProposal(proposal)->additionalCosts.empty());
+    EXPECT_FALSE(handedOver);
+    EXPECT_TRUE(QDir(GetPhotosFolder()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ReportServiceTest, AnswersOnlyItsOwnHostAndThePagesOrigin)
@@ -542,8 +590,8 @@ TEST_F(ReportServiceTest, AnUploadArrivingSteadilyCompletesWhileClientsConnectAn
     const std::string page(4 * 1024 * 1024, 'A');
     const std::string body = R"({"identifier":"Big","pages":[")" + page + "\"]}";
     TRawClient upload(Port());
-    ASSERT_TRUE(upload.Send("POST /photos/pdf HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port()) +
-                            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+    ASSERT_TRUE(upload.Send("POST /photos/pdf HTTP/1.1\r\n" + HostLine() +
+                            "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
                             "\r\n\r\n"));
 
     // A few hundred clients connect, stay a moment and close, over and over, while the body
@@ -583,7 +631,7 @@ TEST_F(ReportServiceTest, AnUploadArrivingSteadilyCompletesWhileClientsConnectAn
 
 TEST_F(ReportServiceTest, ABurstOfRequestsIsAnsweredOrRefusedWithAStatus)
 {
-    const std::string request = "GET /report/configXML HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port()) + "\r\n\r\n";
+    const std::string request = "GET /report/configXML HTTP/1.1\r\n" + HostLine() + "\r\n";
     std::vector<std::unique_ptr<TRawClient>> clients;
     for (int i = 0; i < 200; ++i) {
         clients.push_back(std::make_unique<TRawClient>(Port()));
@@ -695,7 +743,7 @@ TEST_F(ReportServiceTest, ConnectionsThatSendNothingDoNotHoldUpThePage)
 
 TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
 {
-    const std::string host = "Host: 127.0.0.1:" + std::to_string(Port()) + "\r\n";
+    const std::string host = HostLine();
     const std::string json = "Content-Type: application/json\r\n";
     // The first bytes of a compressed body within the route's limit, the rest never sent.
     const std::string gzipStart = "Content-Length: 2000\r\n\r\n" + std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03", 10);
@@ -713,9 +761,9 @@ TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
         {"POST /photos/pdf HTTP/1.1\r\n" + host + json + "Content-Length: 94371840\r\nExpect: 100-continue\r\n\r\n",
          "HTTP/1.1 413", true},
         // A foreign host's or origin's body is not read either, however short.
-        {"POST /photos/pdf HTTP/1.1\r\nHost: elsewhere.example\r\n" + json + "Content-Length: 94371840\r\n\r\n",
+        {"POST /photos/pdf HTTP/1.1\r\nHost: elsewhere.example\r\n" + KeyLine() + json + "Content-Length: 94371840\r\n\r\n",
          "HTTP/1.1 403", true},
-        {"PUT /report/additionalCostItems HTTP/1.1\r\nHost: elsewhere.example\r\n" + json + "Content-Length: 100\r\n\r\n{",
+        {"PUT /report/additionalCostItems HTTP/1.1\r\nHost: elsewhere.example\r\n" + KeyLine() + json + "Content-Length: 100\r\n\r\n{",
          "HTTP/1.1 403", true},
         {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + "Origin: http://elsewhere.example\r\n" + json +
              "Transfer-Encoding: chunked\r\n\r\n64\r\n{",
@@ -733,7 +781,7 @@ TEST_F(ReportServiceTest, RefusesFromTheHeadAndClosesWhatItCannotRead)
          "HTTP/1.1 415", true},
         {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + json + "Content-Encoding: deflate\r\n" + deflateStart,
          "HTTP/1.1 415", true},
-        {"PUT /report/additionalCostItems HTTP/1.1\r\nHost: elsewhere.example\r\n" + json + "Content-Encoding: gzip\r\n" +
+        {"PUT /report/additionalCostItems HTTP/1.1\r\nHost: elsewhere.example\r\n" + KeyLine() + json + "Content-Encoding: gzip\r\n" +
              gzipStart,
          "HTTP/1.1 415", true},
         {"PUT /report/additionalCostItems HTTP/1.1\r\n" + host + "Origin: http://elsewhere.example\r\n" + json +
@@ -866,7 +914,7 @@ TEST_F(ReportServiceTest, ReadsEachRequestToItsEndAndNeverABodyAsARequest)
         {get + host + "X-Any: a\nb: c\r\n\r\n", {bad}, false},
         // A target in absolute form: its authority stands for the host.
         {"GET http://127.0.0.1:" + port + "/report/configXML HTTP/1.1\r\n" + host + "\r\n", {ok}, true},
-        {"GET http://127.0.0.1:" + port + "/report/configXML HTTP/1.1\r\nHost: elsewhere.example\r\n\r\n", {ok}, true},
+        {"GET http://127.0.0.1:" + port + "/report/configXML HTTP/1.1\r\nHost: elsewhere.example\r\n" + KeyLine() + "\r\n", {ok}, true},
         {"GET http://elsewhere.example/report/configXML HTTP/1.1\r\n" + host + "\r\n", {"HTTP/1.1 403"}, true},
         {"GET http://me@127.0.0.1:" + port + "/report/configXML HTTP/1.1\r\n" + host + "\r\n", {bad}, false},
         // Empty lines before a request line are passed over, on a fresh connection and after a body.
@@ -1485,7 +1533,7 @@ TEST_F(ReportServiceTest, StopEndsSoonWhileReadersTakeABigPhoto)
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
     ASSERT_TRUE(photo.resize(16 * 1024 * 1024));
     photo.close();
-    const std::string request = "GET /photos/photo/BIG.jpg HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port()) + "\r\n\r\n";
+    const std::string request = "GET /photos/photo/BIG.jpg HTTP/1.1\r\n" + HostLine() + "\r\n";
     // Readers that ask and then take nothing more than the answer's head.
     std::vector<std::unique_ptr<TRawClient>> readers;
     for (int i = 0; i < 32; ++i) {
@@ -1534,6 +1582,18 @@ TEST_F(ReportServiceTest, ServesPhotosAndLogosByBareNameOnly)
                              "/photos/photo/..%5Csecret.txt", "/photos/photo/%2E%2E", "/photos/photo/ABC.jpg%00",
                              "/photos/photo/../secret.txt", "/photos/photo/%2Fetc%2Fpasswd", "/photos/photo/missing.jpg"})
         EXPECT_EQ(Send({"GET", path})->status, 404) << path;
+
+    // Only regular files of the folder: a link answers 404, wherever it points, and so does a pipe,
+    // without waiting for a writer.
+    ASSERT_TRUE(QFile::link(secret.fileName(), photos.filePath(QStringLiteral("link.jpg"))));
+    ASSERT_TRUE(QFile::link(photo.fileName(), photos.filePath(QStringLiteral("inside.jpg"))));
+    ASSERT_EQ(mkfifo(QFile::encodeName(photos.filePath(QStringLiteral("pipe.jpg"))).constData(), 0600), 0);
+    for (const char* path : {"/photos/photo/link.jpg", "/photos/photo/inside.jpg", "/photos/photo/pipe.jpg"}) {
+        const auto answer = Send({"GET", path});
+        ASSERT_TRUE(answer) << path;
+        EXPECT_EQ(answer->status, 404) << path;
+        EXPECT_EQ(answer->body.find("U0VDUkVU"), std::string::npos) << path;
+    }
 
     auto logo = Send({"GET", "/photos/logo/City%20Power"});
     ASSERT_EQ(logo->status, 200);

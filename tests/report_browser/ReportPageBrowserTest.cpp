@@ -1,19 +1,21 @@
-// The report service as a real browser engine meets it: a page loaded from a local file (origin
-// "file://") reads the result projections and adds, changes and removes an extra cost line with
+// The report service as a real browser engine meets it, through the report page's own request
+// filter, which presents the service's key: a page loaded from a local file (origin "file://") reads the result projections and adds, changes and removes an extra cost line with
 // fetch(), and must see every answer the service gives; the cloud stand-in's sample report shows
 // the proposal's figures, extra lines and logo it reads through the service.
 #include "app/CaseFileFixture.h"
 #include "proposal/MeasuresEngine.h"
 #include "report/RESTServiceModel.h"
+#include "report/ReportPageReach.h"
 #include "report/ReportRESTServer.h"
+#include "reportpage/ReportRequestFilter.h"
 #include "support/AwaitedAnswer.h"
 #include "support/FreePort.h"
 #include "support/WaitFor.h"
 
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVariant>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <nlohmann/json.hpp>
 
@@ -22,6 +24,7 @@ namespace {
 // A page that keeps what its scripts print, so that a failure shows why the browser refused a request.
 class TRecordingPage : public QWebEnginePage {
 public:
+    explicit TRecordingPage(QWebEngineProfile* profile) : QWebEnginePage(profile) {}
     std::string console;
 
 protected:
@@ -56,6 +59,7 @@ protected:
             return utility == QStringLiteral("Metro Power") ? QByteArray("\x89PNG\r\n\x1a\nlogo") : QByteArray();
         });
         server->StartServer();
+        profile.setUrlRequestInterceptor(&filter);
     }
     void TearDown() override
     {
@@ -69,16 +73,17 @@ protected:
         // As the proposals screen's browser must: without it a local page reaches no http address at
         // all; the cross-origin rules still hold with it.
         page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-        QUrl url = QUrl::fromLocalFile(path);
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("port"), QString::number(server->Router().Options().port));
-        url.setQuery(query);
+        const TRouterOptions& options = server->Router().Options();
+        const TReportPageReach reach = TReportPageReach::Of(path, options.port, QByteArray::fromStdString(options.serviceKey));
+        filter.Allow(reach);
         bool loaded = false;
         QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
-        page.load(url);
+        page.load(reach.PageAddress());
         ASSERT_TRUE(WaitFor([&] { return loaded; }, 60000));
     }
 
+    TReportRequestFilter filter;
+    QWebEngineProfile profile;
     TMeasuresEngine engine;
     QString proposal;
     std::shared_ptr<TRESTServiceModel> model;
@@ -87,7 +92,7 @@ protected:
 
 TEST_F(ReportPageBrowserTest, APageFromALocalFileReadsAndWritesThroughTheService)
 {
-    TRecordingPage page;
+    TRecordingPage page(&profile);
     ASSERT_NO_FATAL_FAILURE(Load(page, QStringLiteral(QIRA_REPORT_PAGE)));
     ASSERT_TRUE(WaitFor([&] { return Evaluate(page, QStringLiteral("window.done")).toBool(); }, 60000));
 
@@ -120,7 +125,7 @@ TEST_F(ReportPageBrowserTest, TheSampleReportShowsTheProposalsFiguresReadThrough
     permit->marginPercent = 10;
     engine.CalculateSavingsAndCost(proposal);
 
-    TRecordingPage page;
+    TRecordingPage page(&profile);
     ASSERT_NO_FATAL_FAILURE(Load(page, QStringLiteral(QIRA_SAMPLE_REPORT)));
     ASSERT_TRUE(WaitFor([&] { return Evaluate(page, QStringLiteral("document.body.dataset.ready === 'true'")).toBool(); },
                         60000))

@@ -388,9 +388,11 @@ TEST_F(SigningDialog, UnreadableInlineAndUnstorablePages)
     Sign();
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
     EXPECT_EQ(messages.messages.last(), TSubControllerDocument::NothingSignedMessage());
+    EXPECT_EQ(Bytes(broken.fileName()), "not a picture");
+    // A new document never stored takes its page with it.
     QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !dialog; })) << "the dialog stays open";
-    EXPECT_EQ(Bytes(broken.fileName()), "not a picture");
+    EXPECT_FALSE(broken.exists());
 
     QImage white(120, 80, QImage::Format_RGB32);
     white.fill(Qt::white);

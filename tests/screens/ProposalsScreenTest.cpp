@@ -14,14 +14,17 @@
 #include "model/QIRASettings.h"
 #include "model/json/USignableDocuments.h"
 #include "report/RESTServiceModel.h"
+#include "report/ServiceKey.h"
 #include "screens/documents/SubControllerDocument.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/proposals/ProposalGridModels.h"
 #include "support/PenStroke.h"
 #include "support/SensorsAreControls.h"
+#include "support/StoredColumn.h"
 #include "support/WaitFor.h"
 
 #include <QAbstractItemView>
+#include <QBuffer>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -29,6 +32,7 @@
 #include <QTcpServer>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -49,11 +53,12 @@ TransformationV1* ProposalTransformation(TMeasuresEngine& engine, const QString&
 }
 
 // What the report page reads from the screen's service: the file's totals of the proposal shown.
-nlohmann::json ServedFileProjection(int port)
+nlohmann::json ServedFileProjection(const TControllerProposalNew& screen)
 {
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client("127.0.0.1", screen.reportServicePort);
     client.set_read_timeout(20);
-    const auto answer = client.Get("/report/resultProjections", {{"Accept", "*/*"}});
+    const auto answer = client.Get("/report/resultProjections",
+                                   {{"Accept", "*/*"}, {"Cookie", std::string(kServiceKeyCookie) + "=" + screen.ServiceKey()}});
     if (!answer || answer->status != 200)
         return "no answer";
     return nlohmann::json::parse(answer->body)["fileProjection"];
@@ -985,10 +990,79 @@ TEST_F(ProposalsScreen, PagesThePageProducesAreSignedInTheSigningDialog)
             stored << document->name + u'=' + document->pages.front() + (document->isSigned ? "*" : "");
         EXPECT_EQ(stored, c.stored);
         EXPECT_EQ(IsFileModified(*file), c.modified);
-        // The strokes reach the page file only when the document is stored.
-        EXPECT_EQ(QImage(pageFile) != before, c.modified);
+        // The strokes reach the page file only when the document is stored; the pages of one
+        // cancelled go with its dialog.
+        if (c.tap == Tap::Cancel)
+            EXPECT_FALSE(QFile::exists(pageFile));
+        else
+            EXPECT_EQ(QImage(pageFile) != before, c.modified);
         ASSERT_NO_FATAL_FAILURE(Leave());
     }
+}
+
+// A report page posts pages for signing through the service. The screen shows one document at a
+// time: a post while its dialog is open is refused and writes nothing; the pages of a dialog that
+// is cancelled, or let go of with the screen, go with it, so that a page leaves nothing behind.
+TEST_F(ProposalsScreen, PostedPagesOpenOneDialogAtATimeAndGoWithIt)
+{
+    const auto file = AddFile();
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    const QDir photos(GetPhotosFolder());
+    auto folderBytes = [&] {
+        qint64 total = 0;
+        for (const QFileInfo& entry : photos.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            total += entry.size();
+        return total;
+    };
+    QByteArray jpeg;
+    {
+        QImage page(200, 100, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && page.save(&buffer, "JPG"));
+    }
+    const std::string page = jpeg.toBase64().toStdString();
+    const std::string pages = R"({"identifier":"Offer","pages":[")" + page + "\",\"" + page + "\"]}";
+    // The page's post, answered while the screen goes on.
+    auto post = [&](const std::string& path, const std::string& body) {
+        auto answer = std::async(std::launch::async, [&, port = Controller().reportServicePort, key = Controller().ServiceKey()] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(20);
+            const auto result = client.Post(path, {{"Cookie", std::string(kServiceKeyCookie) + "=" + key}}, body, "application/json");
+            return result ? result->status : 0;
+        });
+        EXPECT_TRUE(WaitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000)) << path;
+        return answer.get();
+    };
+
+    ASSERT_EQ(post("/photos/photo", pages), 200);
+    QPointer<TSubControllerDocument> dialog = OpenDialog<TSubControllerDocument>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->PageCount(), 2);
+    const QStringList written = photos.entryList(QDir::Files);
+    EXPECT_EQ(written.size(), 2);
+    const qint64 withDialog = folderBytes();
+    EXPECT_EQ(withDialog, 2 * jpeg.size());
+
+    for (int again = 0; again < 2; ++again)
+        EXPECT_EQ(post("/photos/photo", pages), 409);
+    EXPECT_EQ(post("/photos/pdf", R"({"identifier":"Text","pages":["AAAA"]})"), 409);
+    EXPECT_EQ(Controller().OpenDialog(), dialog.data());
+    EXPECT_EQ(photos.entryList(QDir::Files), written);
+    EXPECT_EQ(folderBytes(), withDialog);
+
+    QTest::mouseClick(dialog->view->btnCancel, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !dialog; }));
+    EXPECT_EQ(photos.entryList(QDir::Files), QStringList());
+    EXPECT_EQ(folderBytes(), 0);
+
+    // Closed, the next post opens its dialog; the screen left with it open takes its pages too.
+    ASSERT_EQ(post("/photos/photo", pages), 200);
+    ASSERT_TRUE(OpenDialog<TSubControllerDocument>());
+    EXPECT_EQ(photos.entryList(QDir::Files).size(), 2);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+    EXPECT_EQ(photos.entryList(QDir::Files), QStringList());
+    EXPECT_EQ(StoredText(*file, QStringLiteral("SignableDocuments")), QString());
 }
 
 // A library measure may carry transformations that change lamps without naming them by hash
@@ -1037,7 +1111,7 @@ TEST_F(ProposalsScreen, AMeasureWhoseTransformationsNameNoItemsOpensWithEveryOth
         EXPECT_EQ(Column(screen->sgProposedItems, 1),
                   QStringList({kLampAndTube[0], kLampAndTube[1], kLampAndTube[2], QStringLiteral("Exit sign")}));
         EXPECT_EQ(Column(screen->sgProposedItems, 6).last(), "$120.00");
-        served.push_back(ServedFileProjection(Controller().reportServicePort));
+        served.push_back(ServedFileProjection(Controller()));
         // Each template is logged once for the visit, not again at every figure taken afresh.
         for (const int tab : {1, 0, 1}) {
             Tap(screen->sgProposedItems, 3, 0);
@@ -1109,7 +1183,7 @@ TEST_F(ProposalsScreen, ASensorOnRemovedLampsSavesNothingWhicheverMeasureCameFir
             App().SaveAnchor();
         }
         ASSERT_NO_FATAL_FAILURE(Enter(file));
-        const nlohmann::json totals = ServedFileProjection(Controller().reportServicePort);
+        const nlohmann::json totals = ServedFileProjection(Controller());
         ASSERT_TRUE(totals.is_object()) << totals.dump();
         EXPECT_EQ(Electricity(totals["energySavingsOfControlsPerYearNonPeak"]), 0);
         EXPECT_EQ(Electricity(totals["energySavingsOfControlsPerYearInPeak"]), 0);

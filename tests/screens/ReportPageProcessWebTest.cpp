@@ -69,7 +69,8 @@ TEST_F(ReportPageProcessWeb, ThePageLoadsAnswersClearsAndEndsItsProcessWhenFreed
     EXPECT_FALSE(EvaluateOnPage(*page, QStringLiteral("1")).isValid());
     EXPECT_TRUE(PageProcesses().isEmpty());
 
-    page->LoadReport(pageFile, 8431);
+    const std::string key = "6b1d0c8a9e2f47d3a5c4b8e1f0d2a7c9";
+    page->LoadReport(pageFile, 8431, key);
     EXPECT_TRUE(page->Allows(QUrl::fromLocalFile(pageFile)));
     EXPECT_TRUE(page->Allows(QUrl(QStringLiteral("http://127.0.0.1:8431/report/x"))));
     ASSERT_TRUE(WaitFor([&] { return page->HasLoaded(); }, 60000));
@@ -77,6 +78,16 @@ TEST_F(ReportPageProcessWeb, ThePageLoadsAnswersClearsAndEndsItsProcessWhenFreed
     ASSERT_EQ(processes.size(), 1);
     EXPECT_EQ(EvaluateOnPage(*page, QStringLiteral("document.getElementById('figure').textContent")).toString(), "Shown");
     EXPECT_EQ(EvaluateOnPage(*page, QStringLiteral("new URLSearchParams(location.search).get('port')")).toString(), "8431");
+    // The service's key reaches the process over its input, never where other local users can
+    // read it, nor the page itself.
+    for (const char* shown : {"cmdline", "environ"}) {
+        QFile readable(QStringLiteral("/proc/%1/%2").arg(processes.front()).arg(QLatin1String(shown)));
+        ASSERT_TRUE(readable.open(QIODevice::ReadOnly)) << shown;
+        EXPECT_FALSE(readable.readAll().contains(key.c_str())) << shown;
+    }
+    EXPECT_FALSE(EvaluateOnPage(*page, QStringLiteral("document.documentElement.outerHTML + location.href + document.cookie"))
+                     .toString()
+                     .contains(QString::fromStdString(key)));
 
     // Offscreen the page's window stays out of the program's, and the tools take its picture,
     // drawn at the control's size.
@@ -101,7 +112,7 @@ TEST_F(ReportPageProcessWeb, APageWhoseProcessDiedIsBlankUntilTheNextLoad)
 {
     auto* page = NewReportPage(nullptr);
     std::unique_ptr<QWidget> widget(&page->Widget());
-    page->LoadReport(pageFile, 8431);
+    page->LoadReport(pageFile, 8431, "key");
     ASSERT_TRUE(WaitFor([&] { return page->HasLoaded(); }, 60000));
     const QList<qint64> processes = PageProcesses();
     ASSERT_EQ(processes.size(), 1);
@@ -111,7 +122,7 @@ TEST_F(ReportPageProcessWeb, APageWhoseProcessDiedIsBlankUntilTheNextLoad)
     EXPECT_FALSE(EvaluateOnPage(*page, QStringLiteral("1")).isValid());
     EXPECT_TRUE(PageProcesses().isEmpty());
 
-    page->LoadReport(pageFile, 8431);
+    page->LoadReport(pageFile, 8431, "key");
     ASSERT_TRUE(WaitFor([&] { return page->HasLoaded(); }, 60000));
     EXPECT_EQ(EvaluateOnPage(*page, QStringLiteral("document.getElementById('figure').textContent")).toString(), "Shown");
 }

@@ -4,12 +4,16 @@
 #include "ProposalsFixture.h"
 
 #include "screens/proposals/ReportPage.h"
+#include "support/RawClient.h"
 #include "support/ReportPageAnswer.h"
+#include "support/StoredColumn.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryFile>
+
+#include <chrono>
 
 namespace {
 
@@ -122,6 +126,60 @@ async function attempt(url) {
     // Leaving stops the service.
     ASSERT_NO_FATAL_FAILURE(Leave());
     EXPECT_FALSE(Controller().IsServiceRunning());
+}
+
+// Only the page the program shows reaches the report data. Another program on the device does not
+// know the key of the run: whatever Host, Origin or cookie it sends, it reads nothing and changes
+// nothing, while the page's own reads and writes are answered.
+TEST_F(ReportPageWeb, OnlyThePageShownReadsAndChangesTheReportData)
+{
+    const QString html = QStringLiteral(R"(<html><body><script>
+const base = "http://127.0.0.1:" + new URLSearchParams(location.search).get("port") + "/report";
+async function call(path, options) {
+  try { const r = await fetch(base + path, options); return r.status + " " + (await r.text()); }
+  catch (e) { return "failed: " + e; }
+}
+(async () => {
+  window.results = [await call("/file", { headers: { "Accept": "application/json" } }),
+                    await call("/additionalCostItems", { method: "PUT",
+                      headers: { "Content-Type": "application/json", "Accept": "application/json" },
+                      body: JSON.stringify({ title: "Added on the page", cost: 5 }) })];
+})();
+</script></body></html>)");
+    const auto file = AddFile(TEnumFileType::SiteAssessmentData, ReportsWith(html));
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    ShowReportTab();
+    ASSERT_TRUE(WaitForPage());
+    TReportPage& page = *Browser();
+    ASSERT_TRUE(WaitFor([&] { return EvaluateOnPage(page, QStringLiteral("Array.isArray(window.results)")).toBool(); }, 60000));
+    const QStringList results = EvaluateOnPage(page, QStringLiteral("window.results")).toStringList();
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_TRUE(results[0].startsWith("200 ") && results[0].contains("Harbor Bakery")) << results[0].left(80).toStdString();
+    EXPECT_TRUE(results[1].startsWith("200 ")) << results[1].toStdString();
+
+    const int port = Controller().reportServicePort;
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    const std::string body = R"({"title":"Injected by another program","cost":99999,"marginPercent":0})";
+    const std::string put = "PUT /report/additionalCostItems HTTP/1.1\r\n" + host +
+                            "Content-Type: application/json\r\nAccept: application/json\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\n";
+    const std::string get = "GET /report/file HTTP/1.1\r\n" + host + "Accept: application/json\r\n";
+    const std::string wrongKey = "Cookie: qira-report-key=" + std::string(64, '0') + "\r\n";
+    for (const std::string& extra : {std::string(), std::string("Origin: file://\r\n"), wrongKey}) {
+        for (const std::string& request : {get + extra + "\r\n", put + extra + "\r\n" + body}) {
+            TRawClient client(port);
+            ASSERT_TRUE(client.IsConnected());
+            ASSERT_TRUE(client.Send(request));
+            const std::string answer = client.ReadAnswerHead(std::chrono::seconds(10));
+            EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 403") << request.substr(0, request.find("\r\n")) << " with " << extra;
+        }
+    }
+    EXPECT_EQ(Column(screen->sgAdditionalCosts, 0).filter(QStringLiteral("Injected")), QStringList());
+
+    ASSERT_NO_FATAL_FAILURE(Leave());
+    const QString stored = StoredText(*file, QStringLiteral("FileProposals"));
+    EXPECT_TRUE(stored.contains(QStringLiteral("Added on the page")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Injected")));
 }
 
 // The page may read local files (the report service answers only a local file's origin), so the

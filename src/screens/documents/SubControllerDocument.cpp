@@ -24,7 +24,18 @@ using PageTool = ImagePaintBox::TFunctionDraw;
 
 TSubControllerDocument::TSubControllerDocument(QObject* owner) : TSubControllerBase(owner) {}
 
-TSubControllerDocument::~TSubControllerDocument() = default;
+TSubControllerDocument::~TSubControllerDocument()
+{
+    // The pages of a document a report page posted are the dialog's until it stores them: they
+    // go with it when it was cancelled, its storing was refused, or the screen let go of it open.
+    if (!dto.isNewDocument || dto.isStored)
+        return;
+    try {
+        CaseEdits().DiscardPostedPhotoPages(FOApplication().CurrentFile().get(), dto.document);
+    } catch (const std::exception& error) {
+        qWarning("The pages of a document never stored stay: %s", error.what());
+    }
+}
 
 TSubControllerDocument* TSubControllerDocument::Open(QWidget* parent, const TSignableDocument& document, bool isNewDocument,
                                                      TDialogClosed<TSubControllerDocument> closed)

@@ -1,7 +1,8 @@
 // The signing dialog: a document's pages one at a time on the pen canvas, signed with the pen and
 // stored in the current file's documents with Done, as a copy, or over the stored one. Strokes of
 // pages the user turned away from are kept in memory until the document is stored, so Cancel leaves
-// the stored pages as they were.
+// the stored pages as they were; the page files of a new document that is never stored go with the
+// dialog.
 #pragma once
 
 #include "model/json/USignableDocuments.h"

@@ -105,6 +105,7 @@ void TControllerProposalNew::BeforeEnterView()
     Recalculate();
     ShowAllocationIncentive();
     application.OnSignableDocumentReceived = [this](TFOApplication&) { HandleSignableDocumentReceived(); };
+    application.CanReceiveSignableDocument = [this] { return entered && FOApplication().CurrentFile() && !OpenDialog(); };
 
     isSimplifiedProposal = file.FileType() != TEnumFileType::SiteAssessmentData;
     view.NavigationHeader1->lblTitle->setText(isSimplifiedProposal ? QStringLiteral("Report") : QStringLiteral("Proposals"));
@@ -169,6 +170,11 @@ void TControllerProposalNew::AfterLeaveView()
 bool TControllerProposalNew::IsServiceRunning() const
 {
     return embeddedReportRESTServer && embeddedReportRESTServer->IsRunning();
+}
+
+std::string TControllerProposalNew::ServiceKey() const
+{
+    return embeddedReportRESTServer ? embeddedReportRESTServer->Router().Options().serviceKey : std::string();
 }
 
 TSubControllerBase* TControllerProposalNew::OpenDialog() const

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QTimer;
 class TFundingSourceHelper;
@@ -76,6 +77,9 @@ public:
     bool IsReadOnly() const { return readOnly; }
     bool IsSimplifiedProposal() const { return isSimplifiedProposal; }
     bool IsServiceRunning() const;
+    // The key of the run that the report service answers and the report page presents; empty
+    // before the service is made.
+    std::string ServiceKey() const;
     // The open dialog; null when none is open.
     TSubControllerBase* OpenDialog() const;
     // The page file of the report page.

@@ -144,7 +144,7 @@ void TControllerProposalNew::ShowDueReport()
         MessageService().ShowMessage(QString::fromStdString(error.what()));
         return;
     }
-    browser->LoadReport(page.fileName(), reportServicePort);
+    browser->LoadReport(page.fileName(), reportServicePort, ServiceKey());
 }
 
 void TControllerProposalNew::HandleSignableDocumentReceived()

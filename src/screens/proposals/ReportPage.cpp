@@ -50,11 +50,15 @@ public:
     ~TReportPageHost() override { End(); }
 
     QWidget& Widget() override { return *this; }
-    void LoadReport(const QString& pageFile, int servicePort) override
+    void LoadReport(const QString& pageFile, int servicePort, const std::string& serviceKey) override
     {
         reach = TReportPageReach::Of(pageFile, servicePort);
         loaded = false;
-        Send(reportpage::kLoad, {{QStringLiteral("request"), ++request}, {QStringLiteral("file"), pageFile}, {QStringLiteral("port"), servicePort}});
+        // Over the process's input, which no other program reads.
+        Send(reportpage::kLoad, {{QStringLiteral("request"), ++request},
+                                 {QStringLiteral("file"), pageFile},
+                                 {QStringLiteral("port"), servicePort},
+                                 {QStringLiteral("key"), QString::fromStdString(serviceKey)}});
     }
     void Clear() override
     {

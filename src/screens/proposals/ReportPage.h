@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <string>
 
 class QImage;
 class QVariant;
@@ -20,8 +21,9 @@ public:
     // The page as a control of the screen; freeing the control ends the page's process.
     virtual QWidget& Widget() = 0;
     // Loads the local page file, telling its scripts the service's port ("?port="); from now on
-    // the page may reach that file and that port only. Starts the page's process when none runs.
-    virtual void LoadReport(const QString& pageFile, int servicePort) = 0;
+    // the page may reach that file and that port only, and its requests to the service present
+    // the service's key. Starts the page's process when none runs.
+    virtual void LoadReport(const QString& pageFile, int servicePort, const std::string& serviceKey) = 0;
     // Shows nothing: the page of another file or proposal must not stay live.
     virtual void Clear() = 0;
     // Whether the page's request filter lets the address through.

@@ -213,14 +213,13 @@ void TSubControllerExitCheckList::QualifyMeasures()
         for (const auto& measure : library->items)
             testMeasures.push_back(const_cast<Measure*>(measure.get()));  // qualification only reads them
     measureEngine->GetListOfPrequalifiedMeasures(testMeasures, qualifiedMeasures, preQualificationResults);
-    measureEngine->InitializeViewItemData();
+    TPostQualification postQualification(measureEngine->File());
     for (Measure* measure : testMeasures) {
         auto result = std::make_unique<TMeasureQualificationResult>();
         result->measureID = measure->id;
         // A measure the engine cannot apply counts as not qualified; the others are still listed.
         try {
-            measureEngine->CalculateViewItemDataForMeasureRecursively(measure->id);
-            measureEngine->IsMeasurePostQualified(*measure, result->level1Qualified, result->level2Qualified, nullptr, nullptr);
+            postQualification.Qualify(*measure, result->level1Qualified, result->level2Qualified);
         } catch (const EMeasuresEngineError&) {
             result->level1Qualified = result->level2Qualified = false;
         }

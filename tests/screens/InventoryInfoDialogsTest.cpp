@@ -1903,6 +1903,8 @@ TEST_F(ExitChecklist, ALibraryMeasureIsPostQualifiedByWhatItsCopiesInTheFileReco
         }
         App().SaveAnchor();
         fixture.Objects().Refresh(file);
+        GetOrCreateFileState(*file)->SetIsModified(false);
+        const QString stored = file->FileMeasures().GetValueOrDefault();
 
         QPointer<TSubControllerExitCheckList> checklist = Open();
         TFOListView& measures = *checklist->lvQualificationDetails;
@@ -1916,6 +1918,10 @@ TEST_F(ExitChecklist, ALibraryMeasureIsPostQualifiedByWhatItsCopiesInTheFileReco
         ASSERT_TRUE(WaitFor([&] { return info.isNull(); }));
         ClickBeside(*checklist);
         ASSERT_TRUE(WaitFor([&] { return checklist.isNull(); }));
+        // Looking at a measure's details writes, stamps and marks nothing.
+        fixture.Objects().Refresh(file);
+        EXPECT_EQ(file->FileMeasures().GetValueOrDefault(), stored);
+        EXPECT_FALSE(FileModified());
     }
 }
 

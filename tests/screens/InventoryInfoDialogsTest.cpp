@@ -1899,6 +1899,76 @@ TEST_F(ExitChecklist, AFixFromTheChecklistReachesTheProposalsCopyInItsWrite)
     EXPECT_EQ(carried.join(u'|').toStdString(), "measure: 4000K, 30 W|proposal: 4000K, 30 W");
 }
 
+// The file holds a library measure under an id of its own (its copy names the library measure):
+// the checklist and the measure's details judge the library measure's post-condition by what its
+// copies in the file recommend, and by nothing another measure recommends.
+TEST_F(ExitChecklist, ALibraryMeasureIsPostQualifiedByWhatItsCopiesInTheFileRecommend)
+{
+    const QString atMost40 = QStringLiteral(R"({"_operator":"<=","_operand1":{"_type":"variable","_variable":"Wattage"},)"
+                                            R"("_operand2":{"_type":"literal","_literal":"40"}})");
+    program->SetMeasureLibrary(NString(
+        QStringLiteral(R"({"items":[{"id":"{M-LED}","title":"LED retrofit","measureType":"Lighting","preConditionScope":"Lighting",)"
+                       R"("postConditionScope":"Lighting","postConditionParseTree":%1},)"
+                       R"({"id":"{M-OTHER}","title":"Other retrofit","measureType":"Lighting","preConditionScope":"Lighting"}]})")
+            .arg(atMost40)));
+    App().programCaches.Load({program});
+    const struct Case {
+        const char* name;
+        const char* copyOf;
+        double watts;
+        const char* listed;
+        const char* details;
+    } cases[] = {
+        {"its copy recommends a 12 W LED", "{M-LED}", 12, "Lighting / Measure is post qualified.", "Measure is post qualified."},
+        {"its copy recommends a 60 W lamp", "{M-LED}", 60,
+         "Lighting / applicable recommended items are present in File but postcondition does not match.",
+         "Recommended Items are present in File but postcondition does not match."},
+        {"only another measure's copy recommends the LED", "{M-OTHER}", 12,
+         "Lighting / there are no matching (Lighting) recommended items in the File.",
+         "There are no matching (Lighting) recommended items in the File."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartFileWithCopies();
+        {
+            TMeasuresEngine engine;
+            engine.SetFile(file);
+            Measure library;
+            library.id = QString::fromLatin1(c.copyOf);
+            library.title = QStringLiteral("Retrofit");
+            const QString measure = engine.AddMeasure(library, false);
+            auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+            led->SetName(QStringLiteral("LED Downlight"));
+            led->SetClassIdentifier(QStringLiteral("Lighting"));
+            led->SetF(1, c.watts);
+            const QString exchange = engine.AppendExchangeItem(copies[0]->AreaItemHashID(), SerializeAreaItemToBase64(led), measure);
+            engine.AppendAreaTargetCount(exchange, measure, AreaIDs({0})[0], 12);
+            engine.UpdateFile();
+        }
+        App().SaveAnchor();
+        fixture.Objects().Refresh(file);
+        GetOrCreateFileState(*file)->SetIsModified(false);
+        const QString stored = file->FileMeasures().GetValueOrDefault();
+
+        QPointer<TSubControllerExitCheckList> checklist = Open();
+        TFOListView& measures = *checklist->lvQualificationDetails;
+        ASSERT_EQ(Texts(measures), QStringList({"LED retrofit", "Other retrofit"}));
+        EXPECT_EQ(Texts(measures, QStringLiteral("det2"))[0], c.listed);
+        Tap(measures, 0, QStringLiteral("ButtonRight"));
+        QPointer<TSubControllerMeasureInfo> info = qobject_cast<TSubControllerMeasureInfo*>(checklist->OpenSubDialog());
+        ASSERT_FALSE(info.isNull());
+        EXPECT_EQ(info->fields.lblPostConditionResult->toPlainText(), c.details);
+        ClickBeside(*info);
+        ASSERT_TRUE(WaitFor([&] { return info.isNull(); }));
+        ClickBeside(*checklist);
+        ASSERT_TRUE(WaitFor([&] { return checklist.isNull(); }));
+        // Looking at a measure's details writes, stamps and marks nothing.
+        fixture.Objects().Refresh(file);
+        EXPECT_EQ(file->FileMeasures().GetValueOrDefault(), stored);
+        EXPECT_FALSE(FileModified());
+    }
+}
+
 TEST_F(ExitChecklist, AnEngineHandedOverIsUsedAndKept)
 {
     TMeasuresEngine engine;

@@ -27,6 +27,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "shell/SearchHeaders.h"
 #include "support/StoredColumn.h"
+#include "support/WaitFor.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -689,6 +691,29 @@ TEST_F(InventoryScreen, TheAreaCountPopupStepsCapsAndStoresTheCount)
     ASSERT_NE(Controller().ItemCountDialog(), nullptr);
     Leave();
     EXPECT_EQ(Controller().ItemCountDialog(), nullptr);
+}
+
+// Done in the count popup hands the keys back to the list the popup lay on: the header's back
+// arrow never takes them, so a Space typed next leaves nobody's screen.
+TEST_F(InventoryScreen, AfterTheCountPopupsDoneTheKeysStayWithTheList)
+{
+    AddFile(FT::SiteAssessmentData, false);
+    Enter();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    Switch(screen->swAllShowArea, true);
+    List().setFocus();
+    Tap(2, QStringLiteral("ButtonLeft"));
+    QPointer<TfrmItemCount> popup = Controller().ItemCountDialog();
+    ASSERT_TRUE(popup);
+    popup->edtCount->setFocus();
+    popup->edtCount->setText(QStringLiteral("2"));
+    QTest::mouseClick(popup->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return popup.isNull(); }));
+    EXPECT_EQ(cooler->AreaCount().GetValueOrDefault(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), &List());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : screen.get(), Qt::Key_Space);
+    EXPECT_EQ(App().presentationController.CurrentView(), V::ListViewDisplay);
 }
 
 // The switches change the kind of rows under an open area count popup: its Done, tapped before the

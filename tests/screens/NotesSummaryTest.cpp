@@ -140,9 +140,10 @@ TEST_F(NotesSummary, AChangedCaptionShowsAtOnceACancelledOneChangesNothing)
 }
 
 // A recommendation whose items parted holds its note in each part: the note, written once, is
-// listed once and changed in every part at once; a like note written on another recommendation of
-// the measure stays a row of its own and keeps its text.
-TEST_F(NotesSummary, ARecommendationNoteItsPartsCarryIsListedOnceAndChangedInEveryPart)
+// listed once and changed in every part at once from the summary; a like note written on another
+// recommendation of the measure stays a row of its own and keeps its text. One part's Recommended
+// Info gives that part a note of its own.
+TEST_F(NotesSummary, ARecommendationNoteItsPartsCarryIsChangedEverywhereFromTheSummaryButInOnePartFromItsRecommendedInfo)
 {
     const QString note = QStringLiteral("Use 4000K, ceiling is low");
     const QString office = QStringLiteral("{A0000000-0000-0000-0000-000000000001}");
@@ -201,7 +202,8 @@ TEST_F(NotesSummary, ARecommendationNoteItsPartsCarryIsListedOnceAndChangedInEve
     EXPECT_EQ(notes, (QStringList{"apart: " + note, "parted: Use 3000K", "parted: Use 3000K"}));
     EXPECT_TRUE(Modified());
 
-    // Changed in one part's Recommended Info, the note changes in every part and is still listed once.
+    // Changed in one part's Recommended Info, the note changes in that part alone: the two areas
+    // now keep two notes, and the summary lists each.
     {
         TMeasuresEngine engine;
         engine.SetFile(file);
@@ -209,13 +211,22 @@ TEST_F(NotesSummary, ARecommendationNoteItsPartsCarryIsListedOnceAndChangedInEve
         info.note = QStringLiteral("Use 2700K");
         ASSERT_TRUE(StoreRecommendedInfo(engine, info));
     }
+    Objects().Refresh(file);
     ASSERT_TRUE(App().presentationController.PresentView(V::CaseData));
     Enter();
-    EXPECT_EQ(Count(), "2 notes");
+    EXPECT_EQ(Count(), "3 notes");
+    QStringList shown;
+    for (int n = 0; n < summary->FOListView1->Items().Count(); ++n)
+        shown << summary->FOListView1->Items()[n]->Text;
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Use 2700K", "Use 3000K", note}));
     TMeasuresEngine reread;
     reread.SetFile(file);
+    notes.clear();
     for (const auto& t : reread.GetMeasure(measure)->transformations)
-        EXPECT_EQ(t->actionV1->note, t->id == apart ? note : QStringLiteral("Use 2700K"));
+        notes << (t->id == apart ? "apart: " : t->id == parted ? "opened: " : "other part: ") + t->actionV1->note;
+    notes.sort();
+    EXPECT_EQ(notes, (QStringList{"apart: " + note, "opened: Use 2700K", "other part: Use 3000K"}));
 }
 
 // Two recommendations of a measure whose ids the service drew in sequence (they end alike) are two

@@ -9,7 +9,10 @@
 #include "support/WaitFor.h"
 
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
@@ -316,6 +319,35 @@ TEST_F(DialogBase, DoneWithInvalidInputKeepsTheDialogOpenAndUsable)
     QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
     EXPECT_EQ(results, std::vector<TDialogResult>{TDialogResult::Done});
     EXPECT_TRUE(TurnsUntil([&] { return dialog.isNull(); }));
+}
+
+// A closing dialog hands the keys back to the control that held them when it opened, never to the
+// first control of the window (a back arrow that a Space would press); refused input keeps them in
+// the dialog.
+TEST_F(DialogBase, TheKeysGoBackToWhereTheUserWorkedWhenTheDialogCloses)
+{
+    auto* back = new QPushButton(QStringLiteral("Back"), screen);
+    auto* field = new QLineEdit(screen);
+    field->move(0, 100);
+    back->show();
+    field->show();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    for (const bool done : {true, false}) {
+        SCOPED_TRACE(done ? "Done" : "Cancel");
+        field->setFocus();
+        QPointer<SampleDialog> dialog = Open();
+        EXPECT_TRUE(dialog->background()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dialog->background());
+        dialog->valid = false;
+        QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+        ASSERT_FALSE(dialog->IsClosed());
+        EXPECT_TRUE(dialog->background()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dialog->background());
+        dialog->valid = true;
+        QTest::mouseClick(done ? dialog->view->btnDone : dialog->view->btnCancel, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        ASSERT_TRUE(TurnsUntil([&] { return dialog.isNull(); }));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    }
 }
 
 TEST_F(DialogBase, RaisingSlotsBecomeMessagesAndTheProgramGoesOn)

@@ -2,6 +2,7 @@
 
 #include "components/CorvaneButton.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/KeysHandedBack.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -276,8 +277,10 @@ void TSubControllerBase::Present(QWidget* parent)
     FillAndPlaceFrame();
     // Focus leaves the screen beneath before the layer greys it, which would otherwise keep the
     // screen's focused look.
-    if (QWidget* focused = QApplication::focusWidget(); focused && covered->isAncestorOf(focused) && !layer->isAncestorOf(focused))
+    if (QWidget* focused = QApplication::focusWidget(); focused && covered->isAncestorOf(focused) && !layer->isAncestorOf(focused)) {
+        keysBefore = focused;
         focused->clearFocus();
+    }
     layer->GreyInPlaceOnFirstPaint();
     layer->raise();
     layer->show();
@@ -344,6 +347,11 @@ void TSubControllerBase::Close(TDialogResult result)
         return;
     // Disabled first, so that nothing reaches the dialog twice while it stores or closes.
     closed = true;
+    // The keys go back to where the user was working before the dialog opened, not on along the
+    // window's tab order as they would from a disabled control.
+    const QPointer<QWidget> keysInDialog = QApplication::focusWidget();
+    if (layer)
+        HandKeysBack(*layer, keysBefore);
     if (view)
         view->btnDone->setEnabled(false);
     if (layer)
@@ -357,6 +365,10 @@ void TSubControllerBase::Close(TDialogResult result)
                 layer->setEnabled(true);
             if (view)
                 view->btnDone->setEnabled(true);
+            if (keysInDialog && layer && layer->isAncestorOf(keysInDialog))
+                keysInDialog->setFocus(Qt::OtherFocusReason);
+            else if (layer)
+                layer->setFocus(Qt::OtherFocusReason);
             return;
         }
     }

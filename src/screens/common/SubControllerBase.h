@@ -88,6 +88,8 @@ private:
     void LayerClicked(TLayerClick action);
 
     QPointer<TGreyLayer> layer;
+    // What held the keys on the screen beneath when the dialog opened: they go back there at its close.
+    QPointer<QWidget> keysBefore;
     bool closed = false;
     bool refill = false;
 };

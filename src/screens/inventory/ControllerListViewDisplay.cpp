@@ -15,6 +15,7 @@
 #include "proposal/StandingTargets.h"
 #include "screens/common/DoneFileAnswer.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/KeysHandedBack.h"
 #include "screens/common/IdleAfterPaint.h"
 #include "screens/inventory/AddItemsTab.h"
 #include "screens/inventory/AreaRowActions.h"
@@ -525,7 +526,8 @@ void TControllerListViewDisplay::ShowItemCountDialog(TFOListView& list, TFOListV
     const int height = TfrmItemCount::kDesignHeight;
     const int top = list.viewport()->height() >= height + rowRect.bottom() ? rowRect.bottom() + 1 : rowRect.top() - height;
     popup->move(rowRect.left(), top);
-    connectGuarded(popup->btnDone, &QPushButton::clicked, popup, [popup, onDone] {
+    connectGuarded(popup->btnDone, &QPushButton::clicked, popup, [popup, onDone, list = QPointer<TFOListView>(&list)] {
+        HandKeysBack(*popup, list);
         // One add per popup, however quickly Done is tapped again.
         popup->btnDone->setEnabled(false);
         popup->btnEdit->setEnabled(false);
@@ -546,6 +548,9 @@ void TControllerListViewDisplay::DeferCloseItemCountDialog(std::function<void()>
         if (itemCountDialog) {
             // The back button returns with the add mode; the other modes keep it hidden.
             view.btnAddItemsBack->setVisible(addItems->ModeData().mode == TAddItemMode::aiModeAddExisting);
+            // The popup lies on a list's viewport: the keys go back to that list.
+            QWidget* viewport = itemCountDialog->parentWidget();
+            HandKeysBack(*itemCountDialog, viewport ? viewport->parentWidget() : nullptr);
             delete itemCountDialog.data();
         }
         FOApplication().presentationController.ResetControlMover();

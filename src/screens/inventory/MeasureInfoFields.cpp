@@ -62,13 +62,55 @@ TMeasureQualificationTexts QualifyMeasureForFile(const Measure& measure, const s
     const TMeasureQualificationResult* r = results.empty() ? nullptr : results.front().get();
     TMeasureQualificationTexts texts{PreText(r, measure), QStringLiteral("Measure is not pre qualified.")};
     if (r && r->level1Qualified && r->level2Qualified) {
-        engine.InitializeViewItemData();
-        engine.CalculateViewItemDataForMeasureRecursively(measure.id);
         bool level1 = false, level2 = false;
-        engine.IsMeasurePostQualified(measure, level1, level2, nullptr, nullptr);
+        TPostQualification(file).Qualify(measure, level1, level2);
         texts.post = PostText(level1, level2, measure);
     }
     return texts;
+}
+
+TPostQualification::TPostQualification(const std::shared_ptr<TIBF_File>& file) : engine(std::make_unique<TMeasuresEngine>())
+{
+    engine->SetFile(file);
+    for (const Measure* measure : engine->GetCollectorMeasures())
+        for (const auto& t : measure->transformations)
+            if (t && t->actionV1)
+                for (const auto& target : t->actionV1->targets)
+                    if (target)
+                        target->usedInProposal = true;
+}
+
+TPostQualification::~TPostQualification() = default;
+
+void TPostQualification::Qualify(const Measure& measure, bool& level1, bool& level2)
+{
+    level1 = level2 = false;
+    std::vector<QString> made;
+    if (engine->GetMeasure(measure.id))
+        made.push_back(measure.id);
+    else if (!measure.id.isEmpty())
+        for (const Measure* copy : engine->GetCollectorMeasures())
+            if (copy->templateMeasureID == measure.id)
+                made.push_back(copy->id);
+    if (made.empty()) {
+        if (!bare)
+            engine->InitializeViewItemData();
+        bare = true;
+        engine->IsMeasurePostQualified(measure, level1, level2, nullptr, nullptr);
+        return;
+    }
+    // Each copy on its own: what another measure recommends never qualifies this one.
+    for (const QString& id : made) {
+        bare = false;
+        engine->InitializeViewItemData();
+        engine->CalculateViewItemDataForMeasureRecursively(id);
+        bool copyLevel1 = false, copyLevel2 = false;
+        engine->IsMeasurePostQualified(measure, copyLevel1, copyLevel2, nullptr, nullptr);
+        level1 = level1 || copyLevel1;
+        level2 = level2 || copyLevel2;
+        if (level1 && level2)
+            return;
+    }
 }
 
 std::unique_ptr<Measure> MeasureFromText(const QString& json)

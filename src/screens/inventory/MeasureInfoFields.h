@@ -11,6 +11,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QWidget;
 class TIBF_File;
+class TMeasuresEngine;
 struct Measure;
 
 // Whether the file holds items that meet the measure's pre-condition and, when it fully does,
@@ -20,6 +21,25 @@ struct TMeasureQualificationTexts {
     QString post;
 };
 TMeasureQualificationTexts QualifyMeasureForFile(const Measure& measure, const std::shared_ptr<TIBF_File>& file);
+
+// Post-qualifies measures against a file by what the file recommends from each: the file's own
+// measure of that id, else the file's measures made from it (a library measure is held under new
+// ids, its copies naming it as their template), each applied after the measures it depends on and
+// the best of them counting. A measure the file holds nothing of is judged on the file's items as
+// they stand. Throws EMeasuresEngineError when a copy's dependencies cannot be applied.
+class TPostQualification {
+public:
+    explicit TPostQualification(const std::shared_ptr<TIBF_File>& file);
+    ~TPostQualification();
+    void Qualify(const Measure& measure, bool& level1, bool& level2);
+
+private:
+    // An engine of its own, never written back: in it every recommendation of the file's measures
+    // counts, where the figures of a proposal count only the options the proposal uses.
+    std::unique_ptr<TMeasuresEngine> engine;
+    // Its view item data hold the file's items with no measure applied.
+    bool bare = false;
+};
 
 // The measure read from its JSON text; null for the empty text or "null".
 std::unique_ptr<Measure> MeasureFromText(const QString& json);

@@ -213,14 +213,13 @@ void TSubControllerExitCheckList::QualifyMeasures()
         for (const auto& measure : library->items)
             testMeasures.push_back(const_cast<Measure*>(measure.get()));  // qualification only reads them
     measureEngine->GetListOfPrequalifiedMeasures(testMeasures, qualifiedMeasures, preQualificationResults);
-    measureEngine->InitializeViewItemData();
+    TPostQualification postQualification(measureEngine->File());
     for (Measure* measure : testMeasures) {
         auto result = std::make_unique<TMeasureQualificationResult>();
         result->measureID = measure->id;
         // A measure the engine cannot apply counts as not qualified; the others are still listed.
         try {
-            measureEngine->CalculateViewItemDataForMeasureRecursively(measure->id);
-            measureEngine->IsMeasurePostQualified(*measure, result->level1Qualified, result->level2Qualified, nullptr, nullptr);
+            postQualification.Qualify(*measure, result->level1Qualified, result->level2Qualified);
         } catch (const EMeasuresEngineError&) {
             result->level1Qualified = result->level2Qualified = false;
         }
@@ -436,7 +435,7 @@ void TSubControllerExitCheckList::DoQualificationButtonClick(TFOListViewItem& ro
         return;
     auto* info = new TSubControllerMeasureInfo(this);
     info->dto.currentMeasureJSON = jsonmodel::ToJson(*static_cast<const Measure*>(entries[size_t(row.Tag)].object.get()));
-    PresentSubDialog(info, nullptr);
+    PresentSubDialog(info, nullptr, TSubDialogKind::OnlyShows);
 }
 
 void TSubControllerExitCheckList::DoMissingDetailButtonClick(TFOListViewItem& row, const QString& buttonName)
@@ -467,23 +466,24 @@ void TSubControllerExitCheckList::DoMissingDetailButtonClick(TFOListViewItem& ro
     }
 }
 
-void TSubControllerExitCheckList::PresentSubDialog(TSubControllerBase* dialog, std::function<void()> afterClose)
+void TSubControllerExitCheckList::PresentSubDialog(TSubControllerBase* dialog, std::function<void()> afterClose,
+                                                   TSubDialogKind kind)
 {
     tempSubController = dialog;
-    dialog->OnClose = [this, afterClose = std::move(afterClose)](TSubControllerBase&, TDialogResult) {
+    dialog->OnClose = [this, afterClose = std::move(afterClose), kind](TSubControllerBase&, TDialogResult) {
         if (afterClose)
             afterClose();
-        Refresh();
+        Refresh(kind);
     };
     dialog->Present(view);
 }
 
-void TSubControllerExitCheckList::Refresh()
+void TSubControllerExitCheckList::Refresh(TSubDialogKind closed)
 {
     // A checklist opened without the inventory's engine is the only holder of what the dialogs
     // changed in the measures: they are written into the file and stored now. A file that may not
-    // be changed is left as it is; its dialogs showed it read-only.
-    if (ownEngine)
+    // be changed is left as it is; its dialogs showed it read-only. A look stores nothing.
+    if (ownEngine && closed == TSubDialogKind::MayChange)
         CaseEdits().StoreEngineMeasures(FOApplication().CurrentFile(), [this] { ownEngine->UpdateFile(); });
     CheckDetailData();
     FillMissingDetailData();

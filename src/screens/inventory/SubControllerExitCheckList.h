@@ -94,8 +94,11 @@ private:
     void FillMissingDetailData();
     void DoSearchChange();
     void DoApplicableMeasuresOnlyChange();
-    void PresentSubDialog(TSubControllerBase* dialog, std::function<void()> afterClose);
-    void Refresh();
+    // A dialog that only shows (the measure's details) leaves the measures as they are stored.
+    enum class TSubDialogKind { MayChange, OnlyShows };
+    void PresentSubDialog(TSubControllerBase* dialog, std::function<void()> afterClose,
+                          TSubDialogKind kind = TSubDialogKind::MayChange);
+    void Refresh(TSubDialogKind closed);
     const TMeasureQualificationResult* ResultOf(const std::vector<std::unique_ptr<TMeasureQualificationResult>>& results,
                                                 const QString& measureID) const;
 

@@ -98,9 +98,11 @@ bool StoreRecommendedInfo(TMeasuresEngine& engine, const TSubControllerRecommend
     if (!transformation || !transformation->actionV1)
         return false;
     return ShownEditAnswer(CaseEdits().StoreEngineMeasures(FOApplication().CurrentFile(), [&] {
+        // The note goes into the one transformation the dialog was opened for, so the parts of a
+        // recommendation parted by area can keep notes of their own (the notes summary changes a
+        // note that every part carries).
         transformation->actionV1->jsonObject = dto.jsonString;
-        // Every part of a parted recommendation carries its one note.
-        engine.SetRecommendationNote(dto.measureID, dto.tranformationID, dto.note);
+        transformation->actionV1->note = dto.note;
         engine.UpdateFile();
     }));
 }

@@ -55,6 +55,8 @@ public:
     void SmoothingChosen(double smoothing);
     void Undo();
     void TitleEdited();
+    // The typing of the name ended (Return, or the box left): the tile shows the name.
+    void TitleFinished();
     void BackClicked();
     // The area chooser.
     void AreaLinkPlaced(float x, float y);

@@ -281,6 +281,7 @@ TDrawings::TDrawings(QWidget* parent) : QWidget(parent)
     connectGuarded(pUndo, &QPushButton::clicked, this, [drawings] { drawings->Undo(); });
     connectGuarded(pDeleteDrawing, &QPushButton::clicked, this, [drawings] { drawings->DeleteClicked(); });
     connectGuarded(edtTitle, &QLineEdit::textEdited, this, [drawings] { drawings->TitleEdited(); });
+    connectGuarded(edtTitle, &QLineEdit::editingFinished, this, [drawings] { drawings->TitleFinished(); });
     for (TChoiceButton* choice : choices)
         connectGuarded(choice, &QPushButton::clicked, this, [drawings, choice] {
             switch (choice->kind) {

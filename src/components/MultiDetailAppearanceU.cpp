@@ -189,23 +189,43 @@ TFOHomeListItemAppearance::TFOHomeListItemAppearance()
     AddToRow(GlyphButton);
 }
 
+qreal TFOHomeListItemAppearance::TextWidth(qreal contentWidth)
+{
+    // Three buttons of 65 with their gaps; the middle-right one is not subtracted: a long title runs
+    // under it.
+    return std::max<qreal>(contentWidth - 20 - 65 - 65 - 8, 1);
+}
+
 void TFOHomeListItemAppearance::UpdateObjectLayout(qreal W, qreal)
 {
-    ActionButtonRight->SetPlace(W - Width(ActionButtonRight), -12);
-    ActionButtonMiddleRight->SetPlace(ActionButtonRight->LayoutOffset.x() - Width(ActionButtonRight) - 5, -12);
-    ActionButtonMiddleLeft->SetPlace(ActionButtonMiddleRight->LayoutOffset.x() - Width(ActionButtonMiddleRight) - 5, -12);
-    for (TFOObjectAppearance* text : {Text, MultiDetail1, MultiDetail2, TextBottom})
-        text->SetPlace(20, text->LayoutOffset.y());
-    // The middle-right button is not subtracted: a long title runs under it.
-    qreal width = W - Text->EffectiveOffset().x();
+    qreal width = W - 20;
     if (Width(ActionButtonRight) > 0)
         width -= Width(ActionButtonRight) + Width(ActionButtonMiddleLeft) + 8;
     width = std::max<qreal>(width, 1);
-    for (TFOObjectAppearance* text : {Text, MultiDetail1, MultiDetail2, TextBottom})
+    // On a narrow row the buttons stand beside the name and address only, and the tags and the
+    // counts below them take the whole row, on two lines each where one is too short: the visit
+    // date and the counts are shown nowhere else on Home. The row is taller by `extra` then, and
+    // everything but the counts keeps its distance from the row's top.
+    const bool narrow = IsNarrow(W);
+    const qreal extra = narrow ? kNarrowHeight - kHeight : 0;
+    // The buttons are centred in the row: half the extra height keeps them at the same distance from the top.
+    const qreal buttonsY = narrow ? -27 - extra / 2 : -12;
+    ActionButtonRight->SetPlace(W - Width(ActionButtonRight), buttonsY);
+    ActionButtonMiddleRight->SetPlace(ActionButtonRight->LayoutOffset.x() - Width(ActionButtonRight) - 5, buttonsY);
+    ActionButtonMiddleLeft->SetPlace(ActionButtonMiddleRight->LayoutOffset.x() - Width(ActionButtonMiddleRight) - 5, buttonsY);
+    for (TFOObjectAppearance* text : {Text, MultiDetail1, MultiDetail2})
+        text->SetPlace(20, -extra);
+    TextBottom->SetPlace(20, 0);
+    const qreal wholeRow = std::max<qreal>(W - 20 - 10, 1);
+    for (TFOObjectAppearance* text : {Text, MultiDetail1, MultiDetail2})
         text->LayoutWidth = width;
-    Tag->SetPlace(Text->LayoutOffset.x(), Tag->LayoutOffset.y());
-    // The tags end where the texts do: the buttons' captions share their line.
-    Tag->LayoutWidth = width;
+    TextBottom->LayoutWidth = narrow ? wholeRow : width;
+    TextBottom->WordWrap = narrow;
+    Tag->SetPlace(Text->LayoutOffset.x(), -extra);
+    // The tags end where the texts do unless the buttons have moved up: their captions share the
+    // tags' line.
+    Tag->LayoutWidth = narrow ? wholeRow : width;
+    Tag->AppearanceData.WordWrap = narrow;
 }
 
 // ---- Item-count row ----

@@ -58,9 +58,19 @@ public:
 class TFOHomeListItemAppearance : public TFOPresetItemObjects {
 public:
     TFOHomeListItemAppearance();
+    // A row's height: taller on a narrow list (a phone held upright), where the tags and the counts
+    // take the whole width under the buttons and the counts a second line.
+    static int RowHeight(qreal contentWidth) { return IsNarrow(contentWidth) ? kNarrowHeight : kHeight; }
+    static constexpr int kHeight = 120;
+    static constexpr int kNarrowHeight = 140;
 
 protected:
     void UpdateObjectLayout(qreal W, qreal Hs) override;
+
+private:
+    // Whether the texts beside the buttons of a row this wide would be too narrow to read.
+    static bool IsNarrow(qreal contentWidth) { return TextWidth(contentWidth) < 300; }
+    static qreal TextWidth(qreal contentWidth);
 };
 
 class TFOUpdateItemCountAppearance : public TFOPresetItemObjects {

@@ -12,6 +12,7 @@
 #include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -79,8 +80,12 @@ private:
     QWidget& days;
 };
 
+// How long the typing of a year rests before the page turns to it.
+constexpr int kYearTypingPauseMs = 600;
+
 // The days follow the year as its arrows step it; a year typed on the keys is taken when its
-// typing ends, so that the page does not run through the years its first digits spell.
+// typing ends or rests with a whole year typed, so that the page does not run through the years
+// its first digits spell.
 void TurnPageWithYearArrows(QCalendarWidget& calendar, QSpinBox& yearBox)
 {
     yearBox.setKeyboardTracking(false);
@@ -88,6 +93,14 @@ void TurnPageWithYearArrows(QCalendarWidget& calendar, QSpinBox& yearBox)
         if (year != calendar.yearShown())
             calendar.setCurrentPage(year, calendar.monthShown());
     });
+    auto* pause = new QTimer(&yearBox);
+    pause->setSingleShot(true);
+    pause->setInterval(kYearTypingPauseMs);
+    QObject::connect(pause, &QTimer::timeout, &yearBox, [&yearBox] {
+        if (yearBox.hasAcceptableInput() && yearBox.cleanText().trimmed().size() >= 4)
+            yearBox.interpretText();
+    });
+    QObject::connect(yearBox.findChild<QLineEdit*>(), &QLineEdit::textEdited, pause, qOverload<>(&QTimer::start));
 }
 
 // Where the calendar opens: under the editor, or over it when only there it fits, and moved left

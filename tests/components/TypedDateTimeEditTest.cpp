@@ -367,4 +367,27 @@ TEST(TypedDateTimeEdit, ATapThatEndsATypedYearTurnsThePageAndPicksNoDay)
     EXPECT_EQ(edit.date(), QDate(2025, 3, 12));
 }
 
+
+// A whole year typed turns the page once the typing rests, as the arrows turn it, with no Return
+// and no tap; its first digits alone turn nothing.
+TEST(TypedDateTimeEdit, AYearTypedTurnsThePageWhenTheTypingRests)
+{
+    TTypedDateTimeEdit edit(Kind::Date, QStringLiteral("M/d/yyyy"));
+    edit.setDate(QDate(2026, 3, 5));
+    QCalendarWidget* calendar = OpenCalendar(edit);
+    ASSERT_NE(calendar, nullptr);
+    const CalendarTaps taps(*calendar);
+    taps.Tap(taps.YearButton(), taps.YearButton()->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return taps.YearBox()->hasFocus(); }));
+    QTest::keyClick(taps.YearBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(taps.YearBox(), QStringLiteral("20"));
+    EXPECT_FALSE(WaitFor([&] { return calendar->yearShown() != 2026; }, 1500)) << "the page ran to year " << calendar->yearShown();
+    QTest::keyClicks(taps.YearBox(), QStringLiteral("31"));
+    ASSERT_TRUE(WaitFor([&] { return calendar->yearShown() == 2031; }, 5000)) << "the page stays on " << calendar->yearShown();
+    EXPECT_EQ(calendar->monthShown(), 3);
+    EXPECT_TRUE(taps.YearBox()->hasFocus()) << "the year can still be typed on";
+    EXPECT_EQ(edit.date(), QDate(2026, 3, 5)) << "turning the page picks no day";
+    calendar->close();
+}
+
 }

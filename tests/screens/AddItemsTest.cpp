@@ -193,6 +193,37 @@ TEST_F(AddItems, ItemsAddedUnderADeletedAreasNameGoToANewLiveArea)
     EXPECT_EQ(Titles(AreaList()), QStringList{kT12});
 }
 
+// The note that a repeated item was renamed comes first and alone: the item's info opens only once
+// the user has closed the note, never under it.
+TEST_F(AddItems, TheRenamedNoteIsClosedBeforeTheRenamedItemsInfoOpens)
+{
+    AddFile();
+    WriteSampleCatalogue();
+    Enter();
+    OpenArea(QStringLiteral("Kitchen"));
+    AddFromSearch(kT12, 1);
+    ASSERT_TRUE(messages.messages.isEmpty());
+
+    messages.holdAcknowledgements = true;
+    const int row = int(Titles(SearchList()).indexOf(kT12));
+    ASSERT_GE(row, 0);
+    Tap(SearchList(), row, QStringLiteral("ButtonMiddleRight"));
+    ASSERT_TRUE(Controller().ItemCountDialog());
+    QTest::mouseClick(Controller().ItemCountDialog()->btnDone, Qt::LeftButton);
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("The same item already exists in this Area.\r\nThe new item was renamed.")});
+    QApplication::processEvents();
+    EXPECT_EQ(Controller().OpenDialog(), nullptr) << "the item info opened under the note";
+
+    messages.AcknowledgeAll();
+    ASSERT_TRUE(WaitFor([this] { return !Controller().ItemCountDialog() && Controller().OpenDialog(); }));
+    const auto* info = qobject_cast<TSubControllerItemInfo*>(Controller().OpenDialog());
+    ASSERT_TRUE(info);
+    ASSERT_EQ(ItemsOf(kitchen).size(), 3u);
+    EXPECT_EQ(ItemsOf(kitchen)[2]->Name(), kT12 + QStringLiteral(" - 1"));
+    EXPECT_EQ(info->dto.areaItemHash, ItemsOf(kitchen)[2]->AreaItemHashID());
+    CloseOpenDialog();
+}
+
 TEST_F(AddItems, CatalogueAndFileItemsAreAddedWithTheirCountRenamedWhenTheyRepeat)
 {
     AddFile();

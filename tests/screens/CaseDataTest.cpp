@@ -15,6 +15,7 @@
 #include "screens/notes/SubControllerPhotos.h"
 #include "screens/FakeCamera.h"
 #include "app/AppFolders.h"
+#include "support/ReadableTexts.h"
 #include "support/TypeAsUser.h"
 
 #include <QDir>
@@ -194,6 +195,25 @@ TEST_F(OverviewScreen, TheDefaultScheduleLineNamesTheLastScheduleWithTheDefaultH
     file->SetDefault_Operating_Schedule(NDouble());
     Revisit();
     EXPECT_EQ(overview->lblOperatingScheduleDefault->text(), "Default not set.");
+}
+
+// On a phone held upright every text of the overview reads whole, the default schedule's name too.
+TEST_F(OverviewScreen, OnAPhoneHeldUprightEveryTextReadsWhole)
+{
+    const auto file = AddFile();
+    auto schedule = TBOBaseObject::Create<TIBF_OperatingSchedule>();
+    schedule->SetName(QStringLiteral("Business hours, weekdays and Saturday mornings"));
+    schedule->SetHoursPerYear(3000.0);
+    schedule->Set_File(file);
+    file->Operating_Schedules().Add(schedule);
+    file->SetDefault_Operating_Schedule(3000.0);
+    overview->resize(480, 854);
+    Open(file);
+    ASSERT_EQ(overview->lblOperatingScheduleDefault->text(), "Default: Business hours, weekdays and Saturday mornings");
+    // The layout settles in the event loop; a text cut for longer than that stays cut.
+    (void)WaitFor([&] { return readabletexts::CutTexts(*overview).isEmpty(); }, 3000);
+    const QStringList cut = readabletexts::CutTexts(*overview);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 TEST_F(OverviewScreen, BuildingInfoIsOkWhenAnyOfItsFactsIsFilledIn)

@@ -162,6 +162,31 @@ TEST_F(DrawingsScreen, EachToolKeepsItsOwnColours)
     EXPECT_EQ(Pad().ForegroundColor(), 0xFF000000u);
 }
 
+// A name finished in the title box, with Return or by leaving the box, stands on the drawing's
+// tile at once, not only once another drawing is chosen.
+TEST_F(DrawingsScreen, ANameFinishedInTheTitleBoxStandsOnItsTileAtOnce)
+{
+    Enter();
+    screen->activateWindow();
+    QTest::mouseClick(screen->edtTitle, Qt::LeftButton);
+    QTest::keyClick(screen->edtTitle, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(screen->edtTitle, QStringLiteral("Basement"));
+    QTest::keyClick(screen->edtTitle, Qt::Key_Return);
+    EXPECT_EQ(TileTitles(), (QStringList{"Add new Drawing", "Basement"}));
+
+    screen->edtTitle->setFocus();
+    QTest::keyClicks(screen->edtTitle, QStringLiteral(" east"));
+    screen->edtTitle->clearFocus();  // the user leaves the box
+    ASSERT_TRUE(WaitFor([&] { return TileTitles() == QStringList{"Add new Drawing", "Basement east"}; }))
+        << TileTitles().join(u'|').toStdString();
+    EXPECT_EQ(screen->edtTitle->text(), "Basement east");
+    Leave();
+    auto stored = Stored();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->drawings.size(), 1u);
+    EXPECT_EQ(stored->drawings[0].title, "Basement east");
+}
+
 // Rectangles and circles can be taken back like strokes, with Undo drawn as usable; the chooser's Done never lies over Undo,
 // so a tap on Done after a row has already placed the link cannot take that link back.
 TEST_F(DrawingsScreen, ShapesCanBeUndoneAndTheChoosersDoneIsClearOfUndo)
@@ -173,7 +198,7 @@ TEST_F(DrawingsScreen, ShapesCanBeUndoneAndTheChoosersDoneIsClearOfUndo)
         ASSERT_EQ(Pad().FPathDataEntries.size(), 1u);
         EXPECT_TRUE(screen->pUndo->isEnabled());
         EXPECT_EQ(screen->pUndo->GlyphColor(), 0xFF000000u) << "an Undo that can be used is not drawn grey";
-        EXPECT_EQ(screen->pPen->GlyphColor(), 0xFF808080u);
+        EXPECT_EQ(screen->pPen->GlyphColor(), 0xFF000000u) << "a pen not chosen is not drawn as disabled";
         Click(screen->pUndo);
         EXPECT_TRUE(Pad().FPathDataEntries.empty());
     }

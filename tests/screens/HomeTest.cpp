@@ -6,6 +6,7 @@
 #include "app/PartedItemNotes.h"
 #include "app/ScriptedMessageService.h"
 #include "components/FOListView.h"
+#include "components/MultiDetailAppearanceU.h"
 #include "model/Entities.h"
 #include "model/json/StageModels.h"
 #include "orm/AreaItemStrings.h"
@@ -204,6 +205,43 @@ TEST_F(HomeScreen, ListsTheFilesNewestFirstWithTheirStateAndAssessmentDate)
     EXPECT_FALSE(home->SearchInfoHeader1->isVisible());
 }
 
+
+// On a phone held upright a row's visit date and counts read whole: the tags and the counts take
+// the row's width, the counts on as many lines as their room holds, none cut off.
+TEST_F(HomeScreen, OnAPhoneHeldUprightTheVisitDateAndTheCountsReadWhole)
+{
+    const TDateTime assessed = TDateTime::FromQDateTime(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
+    const auto file = AddFile(FileSpec(QStringLiteral("Elm Street Laundry")).AssessedOn(assessed));
+    AddToDo(file, false);
+    App().SaveAnchor();
+    home->resize(480, 854);
+    EnterHome();
+    ASSERT_EQ(List().Items().Count(), 1);
+    List().EnsureObjectLayout();
+    const auto& rows = static_cast<const TFOPresetItemObjects&>(*List().ItemAppearance());
+
+    const QRectF counts = List().ObjectRect(0, QStringLiteral("TextBottom"));
+    const QRect wrapped = QFontMetrics(rows.TextBottom->Font)
+                              .boundingRect(QRect(0, 0, int(counts.width()), 10000), rows.TextBottom->WordWrap ? Qt::TextWordWrap : 0, Summary(0));
+    EXPECT_LE(wrapped.width(), counts.width()) << Summary(0).toStdString();
+    EXPECT_LE(wrapped.height(), counts.height()) << Summary(0).toStdString();
+
+    // The state pill, then the visit's pill in the room left beside it, wrapped where it wraps,
+    // above the counts.
+    const auto& pills = rows.Tag->AppearanceData;
+    QFont pillFont = *pills.Font;
+    pillFont.setPixelSize(10);
+    const QFontMetricsF pillMetrics(pillFont);
+    const QRectF tags = List().ObjectRect(0, QStringLiteral("TagObject"));
+    const QStringList tagTexts = TagTexts(0);
+    ASSERT_EQ(tagTexts.size(), 2);
+    ASSERT_TRUE(tagTexts[1].contains(QStringLiteral("11/20/2026")));
+    const qreal stateWidth = pillMetrics.horizontalAdvance(tagTexts[0]) + 2 * pills.EdgeRadius + pills.Gap;
+    const qreal room = tags.width() - stateWidth - 2 * pills.EdgeRadius;
+    const QRectF visit = pillMetrics.boundingRect(QRectF(0, 0, room, 1000), pills.WordWrap ? Qt::TextWordWrap : 0, tagTexts[1]);
+    EXPECT_LE(visit.width(), room) << tagTexts[1].toStdString();
+    EXPECT_LE(tags.top() + visit.height(), counts.top()) << tagTexts[1].toStdString();
+}
 
 TEST_F(HomeScreen, FilesChangedAtOneMomentComeInOneOrderWhateverOrderTheyAreListedIn)
 {

@@ -26,6 +26,7 @@
 #include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "shell/SearchHeaders.h"
+#include "support/ReadableTexts.h"
 #include "support/StoredColumn.h"
 #include "support/WaitFor.h"
 
@@ -264,6 +265,26 @@ TEST_F(InventoryScreen, EachFileTypeAndStageGetsItsLayoutAndCaptions)
         EXPECT_EQ(screen->lblInstallationProgress->isVisible(), installer);
         if (c.layout != L::AssessmentWithRecommendations)
             EXPECT_EQ(screen->swAllShowRecommended->IsChecked(), c.layout == L::Installer);
+        Leave();
+    }
+}
+
+// On a phone held upright the item switches, their hint and the filter's prompt read whole, in an
+// assessment with recommendations (grouped by area, with the hint) and in an installation file.
+TEST_F(InventoryScreen, OnAPhoneHeldUprightTheSwitchesTheHintAndTheFilterReadWhole)
+{
+    screen->resize(480, 854);
+    for (const auto& [type, force] : {std::pair{FT::SiteAssessmentData, false}, {FT::SiteAssessmentData, true},
+                                      {FT::CallbackNoTransformations, false}}) {
+        SCOPED_TRACE(int(type) * 10 + int(force));
+        AddFile(type, true, force);
+        Enter();
+        if (!screen->swAllShowArea->IsChecked())
+            Switch(screen->swAllShowArea, true);
+        // The layout settles in the event loop; a text cut for longer than that stays cut.
+        (void)WaitFor([&] { return readabletexts::CutTexts(*screen->taAllItems).isEmpty(); }, 3000);
+        const QStringList cut = readabletexts::CutTexts(*screen->taAllItems);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
         Leave();
     }
 }

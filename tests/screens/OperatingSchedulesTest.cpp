@@ -13,6 +13,7 @@
 #include "screens/schedules/OperatingSchedulesScreen.h"
 #include "screens/schedules/ViewEditOperatingSchedule.h"
 #include "shell/MessageDialog.h"
+#include "support/RedPixels.h"
 #include "shell/SearchHeaders.h"
 #include "shell/ToolHeaders.h"
 
@@ -214,6 +215,16 @@ TEST_F(OperatingSchedulesScreen, AnEmptyNameBesideAnEmptyNamedScheduleIsADuplica
     EnterList();
     AddWith(QString(), QStringLiteral("100"));
     EXPECT_EQ(newSchedule->lblError->text(), "An operating schedule with the same name already exists. Please choose another name.");
+}
+
+// Cancel of a new schedule reads as every dialog's Cancel does: its caption red, not only its outline.
+TEST_F(OperatingSchedulesScreen, NewSchedulesCancelIsCaptionedInRed)
+{
+    EnterList();
+    QTest::mouseClick(list->SideBarAddRemove1->btnAdd, Qt::LeftButton);
+    ASSERT_TRUE(WaitForView(V::NewOperatingSchedule));
+    EXPECT_GT(RedPixels(newSchedule->btnCancel, 4), 10);
+    EXPECT_EQ(RedPixels(newSchedule->btnContinue, 4), 0);
 }
 
 TEST_F(OperatingSchedulesScreen, LeavingNewWithoutHoursStaysUntilCancelWasPressed)

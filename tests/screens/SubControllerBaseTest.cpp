@@ -5,6 +5,7 @@
 #include "components/CorvaneButton.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/common/SubControllerBase.h"
+#include "support/ReadableTexts.h"
 #include "support/RedPixels.h"
 #include "support/WaitFor.h"
 
@@ -132,6 +133,21 @@ TEST_F(DialogBase, CancelIsDrawnInRedAndDoneIsNot)
     SampleDialog* dialog = Open();
     EXPECT_GT(RedPixels(dialog->view->btnCancel), 10);
     EXPECT_EQ(RedPixels(dialog->view->btnDone), 0);
+}
+
+// A title longer than the frame is wide, an item's long name on a phone held upright, reads whole
+// on more lines instead of running past the frame's edge.
+TEST_F(DialogBase, ALongTitleReadsWholeOnAPhoneHeldUpright)
+{
+    screen->resize(480, 854);
+    SampleDialog* dialog = Open();
+    dialog->view->lblTitle->setText(
+        QStringLiteral("Operating Schedule for Occupancy Sensor, ceiling, 2 zones, low voltage with daylight harvesting"));
+    ASSERT_TRUE(WaitFor([&] { return dialog->view->lblTitle->height() > TSubViewFrame::kTitleHeight; }))
+        << dialog->view->lblTitle->height();
+    const QStringList cut = readabletexts::CutTexts(*dialog->view);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    EXPECT_TRUE(dialog->view->btnDone->isVisible());
 }
 
 // The screen beneath shows through the grey beside the frame exactly as the half-transparent grey

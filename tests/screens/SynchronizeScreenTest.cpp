@@ -15,6 +15,8 @@
 #include "screens/account/ServiceMode.h"
 #include "screens/start/SyncCompletion.h"
 #include "shell/MessageDialog.h"
+#include "support/RedPixels.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +55,16 @@ protected:
     }
     void Enter() { ASSERT_TRUE(Navigation().PresentView(TViewEnum::Synchronize)); }
 };
+
+// Cancel reads as every dialog's Cancel does: its caption red, Sync Now's not.
+TEST_F(SynchronizeScreen, CancelIsCaptionedInRedAndSyncNowIsNot)
+{
+    synchronize->resize(768, 1024);
+    synchronize->show();
+    ASSERT_TRUE(WaitFor([&] { return synchronize->btnCancel->isVisible(); }));
+    EXPECT_GT(RedPixels(synchronize->btnCancel, 4), 10);
+    EXPECT_EQ(RedPixels(synchronize->btnOk, 4), 0);
+}
 
 TEST_F(SynchronizeScreen, TheIntroductionCountsTheFilesMarkedDoneAndListsThemFirst)
 {

@@ -66,6 +66,26 @@ TEST_F(StartScreens, WelcomeNamesWhatIsMissingAndStartsNothing)
 // failed, the marks stop in the warning colour, and the header says signed in only once the service
 // has accepted the user. With QIRA_SHOT_DIR set, the service's failures are saved there as pictures,
 // lying down and upright.
+// The caption "Your account is provided by" names a provider or is left out: a fresh device knows
+// none until one is set.
+TEST_F(StartScreens, TheProviderCaptionStandsOnlyAboveAProvider)
+{
+    ASSERT_EQ(Navigation().CurrentView(), TViewEnum::Welcome);
+    QLabel* caption = nullptr;
+    for (QLabel* label : welcome->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Your account is provided by"))
+            caption = label;
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(caption->isHidden()) << "a caption that names nobody";
+    EXPECT_TRUE(welcome->lblCompany->isHidden());
+
+    Settings()->SetCompany(QStringLiteral("Brightline Energy"));
+    welcome->Controller().BeforeEnterView();
+    EXPECT_FALSE(caption->isHidden());
+    EXPECT_FALSE(welcome->lblCompany->isHidden());
+    EXPECT_EQ(welcome->lblCompany->text(), "Brightline Energy");
+}
+
 TEST_F(StartScreens, AFailedAttemptTellsItsTrueReasonAndLooksFailed)
 {
     welcome->resize(1024, 768);

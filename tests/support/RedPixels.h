@@ -5,9 +5,10 @@
 #include <QImage>
 #include <QWidget>
 
-inline int RedPixels(QWidget* widget)
+// Only the pixels `inset` or more from the widget's edges count: a red caption, not a red outline.
+inline int RedPixels(QWidget* widget, int inset = 0)
 {
-    const QImage picture = widget->grab().toImage();
+    const QImage picture = widget->grab(widget->rect().adjusted(inset, inset, -inset, -inset)).toImage();
     int red = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {

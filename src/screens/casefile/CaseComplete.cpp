@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr quint32 kOpenIssueText = 0xFF9B1C1C;
+
 QLabel* NewLabel(const QString& name, const QString& text, int pixelSize, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -124,6 +126,11 @@ void TCaseComplete::Show(const TCaseCompleteShown& shown)
     lblTitle->setText(shown.company);
     memDetails->setPlainText(shown.details);
     lblIssues->setText(shown.issues);
-    // What is open stands out on the grey; nothing open reads white.
-    SetTextColor(lblIssues, shown.openIssues.isEmpty() ? 0xFFFFFFFF : 0xFFFFE082);
+    // Nothing open reads white on the grey; what is open stands out in dark red on a white card,
+    // which reads where a pale colour on the grey would not.
+    if (shown.openIssues.isEmpty())
+        SetTextColor(lblIssues, 0xFFFFFFFF);
+    else
+        lblIssues->setStyleSheet(QStringLiteral("#lblIssues { color: %1; background-color: white; padding: 8px; }")
+                                     .arg(CssColor(kOpenIssueText)));
 }

@@ -189,6 +189,7 @@ TCaseData::TCaseData(QWidget* parent) : QWidget(parent), controller(std::make_un
                                  QStringLiteral("lblOperatingSchedules"), btnOperatingSchedules, lblOperatingSchedules, false);
     lblOperatingScheduleDefault = NewLabel(QStringLiteral("lblOperatingScheduleDefault"), 13, 0xFF808080, layOperatingSchedules);
     lblOperatingScheduleDefault->setContentsMargins(kTileButtonSize + 10, 0, 0, 2);
+    lblOperatingScheduleDefault->setWordWrap(true);  // a long schedule name takes a second line
     static_cast<QVBoxLayout*>(layOperatingSchedules->layout())->addWidget(lblOperatingScheduleDefault);
     Rectangle5 = tile(0, 1, QStringLiteral("btnProposals"), QStringLiteral("W"), QStringLiteral("lblProposals"), btnProposals,
                       lblProposals, true);

@@ -34,7 +34,9 @@ TSubViewFrame::TSubViewFrame(QWidget* parent) : QFrame(parent)
 
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setFixedHeight(kTitleHeight);
+    // A title longer than the frame is wide (an item's long name on a phone) takes more lines.
+    lblTitle->setMinimumHeight(kTitleHeight);
+    lblTitle->setWordWrap(true);
     QFont titleFont = lblTitle->font();
     titleFont.setPixelSize(18);
     lblTitle->setFont(titleFont);

@@ -258,6 +258,12 @@ bool TControllerDrawings::TitleTyped() const
     return false;
 }
 
+void TControllerDrawings::TitleFinished()
+{
+    if (TDrawingTile* tile = view.Tile(currentDrawingID))
+        tile->setText(view.edtTitle->text());
+}
+
 void TControllerDrawings::ToolClicked(Tool tool)
 {
     if (readOnly && tool != Tool::fdNone)
@@ -289,9 +295,8 @@ void TControllerDrawings::ResetToolButtons()
 {
     for (TToolTile* tool : {view.imgSelect, view.pLinkArea, view.pPen, view.pCircle, view.pRect, view.pMove, view.pUndo})
         tool->Reset();
-    // Only the pen's glyph greys (it shows the pen's colour while the pen is on): a grey Undo glyph
-    // looked disabled while Undo could be used.
-    for (TToolTile* tool : {view.imgSelect, view.pLinkArea, view.pMove, view.pUndo})
+    // Glyphs stay black on the grey tiles: a grey glyph reads as a disabled tool.
+    for (TToolTile* tool : {view.imgSelect, view.pLinkArea, view.pPen, view.pMove, view.pUndo})
         tool->SetGlyphColor(0xFF000000);
 }
 
@@ -343,7 +348,7 @@ void TControllerDrawings::UpdateToolRow()
     TVectorPaintBox& box = *view.fDrawBox;
     const Tool tool = box.FuncDraw();
     const TDrawToolSetting& pen = settings[size_t(Tool::fdPen)];
-    view.pPen->SetGlyphColor(tool == Tool::fdPen ? pen.ForegroundColor : 0xFF808080);
+    view.pPen->SetGlyphColor(tool == Tool::fdPen ? pen.ForegroundColor : 0xFF000000);
     const std::pair<TToolTile*, Tool> marked[] = {{view.imgSelect, Tool::fdNone}, {view.pLinkArea, Tool::fdLinkArea},
                                                   {view.pMove, Tool::fdMoveArea}, {view.pPen, Tool::fdPen}};
     for (const auto& [tile, its] : marked)

@@ -56,6 +56,8 @@ public:
     void Undo();
     // The title typed is stored when it is completed (Return, or left) or typing pauses.
     void TitleCompleted();
+    // The typing of the name ended (Return, or the box left): the tile shows the name.
+    void TitleFinished();
     void BackClicked();
     // The area chooser.
     void AreaLinkPlaced(float x, float y);

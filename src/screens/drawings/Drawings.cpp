@@ -281,7 +281,10 @@ TDrawings::TDrawings(QWidget* parent) : QWidget(parent)
         connectGuarded(tile, &QPushButton::clicked, this, [drawings, tool = tool] { drawings->ToolClicked(tool); });
     connectGuarded(pUndo, &QPushButton::clicked, this, [drawings] { drawings->Undo(); });
     connectGuarded(pDeleteDrawing, &QPushButton::clicked, this, [drawings] { drawings->DeleteClicked(); });
-    connectGuarded(edtTitle, &QLineEdit::editingFinished, this, [drawings] { drawings->TitleCompleted(); });
+    connectGuarded(edtTitle, &QLineEdit::editingFinished, this, [drawings] {
+        drawings->TitleCompleted();
+        drawings->TitleFinished();
+    });
     OnTypingPause({edtTitle}, this, [drawings] { drawings->TitleCompleted(); });
     for (TChoiceButton* choice : choices)
         connectGuarded(choice, &QPushButton::clicked, this, [drawings, choice] {

@@ -27,6 +27,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -149,8 +150,6 @@ void TAddItemsFlows::DoAddItemToArea()
     }
     const auto& newItem = addition.added;
     if (newItem) {
-        if (addition.renamed)
-            MessageService().ShowMessage(kDuplicateText);
         bool showInfo = addition.renamed;
         bool forceRecommendation = false;
         if (fromCatalogue) {
@@ -168,16 +167,29 @@ void TAddItemsFlows::DoAddItemToArea()
     tab.addItemModeData.currentArea = addition.area;
     tab.addItemModeData.areaItemExisting = newItem;
     tab.RefreshAfterAdd();
-    tab.owner.DeferCloseItemCountDialog([this] {
-        const auto pending = std::move(pendingItemInfo);
-        if (!pending || !tab.owner.Engine())
-            return;
-        auto* info = new TSubControllerItemInfo(&tab.view);
-        info->dto = *pending;
-        info->dto.measureEngine = tab.owner.Engine();
-        info->dto.isAllowRecommendation = tab.owner.Modes().EnableRecommendations;
-        info->dto.isForceShowRecommendation = pending->isForceShowRecommendation && tab.owner.Modes().EnableRecommendations;
-        tab.PresentDialog(info, [this] { tab.RefreshKeepingAreaRow(); });
+    const auto closeAndShowInfo = [this] {
+        tab.owner.DeferCloseItemCountDialog([this] {
+            const auto pending = std::move(pendingItemInfo);
+            if (!pending || !tab.owner.Engine())
+                return;
+            auto* info = new TSubControllerItemInfo(&tab.view);
+            info->dto = *pending;
+            info->dto.measureEngine = tab.owner.Engine();
+            info->dto.isAllowRecommendation = tab.owner.Modes().EnableRecommendations;
+            info->dto.isForceShowRecommendation = pending->isForceShowRecommendation && tab.owner.Modes().EnableRecommendations;
+            tab.PresentDialog(info, [this] { tab.RefreshKeepingAreaRow(); });
+        });
+    };
+    if (!newItem || !addition.renamed) {
+        closeAndShowInfo();
+        return;
+    }
+    // The renamed item is stored already; the note about it is read first, and only its OK closes
+    // the count and opens the item's info, so that the note never lies over that dialog.
+    QPointer<QWidget> screen(&tab.view);
+    MessageService().ShowMessageThen(kDuplicateText, [screen, closeAndShowInfo] {
+        if (screen)
+            RunGuarded(closeAndShowInfo);
     });
 }
 

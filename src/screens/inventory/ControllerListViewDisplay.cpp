@@ -224,7 +224,6 @@ void TControllerListViewDisplay::ApplyLayout()
     EnableItemSwitches();
     QCheckBox* hide = view.SearchHeader1->chbAdditional;
     hide->setText(modes.HideCheckBoxCaption());
-    hide->setFixedWidth(180);
     hide->setVisible(installer);
     view.lblInstallationProgress->setVisible(installer);
 

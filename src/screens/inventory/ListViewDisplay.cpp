@@ -155,12 +155,18 @@ TListViewDisplay::TListViewDisplay(QWidget* parent) : QWidget(parent)
     lblInstallationProgress = Caption(QString(), taAllItems, "lblInstallationProgress", 12);
     lblInstallationProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblInstallationProgress->setContentsMargins(9, 0, 9, 4);
-    auto* switches = new QHBoxLayout(switchRow);
-    switches->setContentsMargins(9, 4, 9, 4);
+    // The hint has a line of its own under the switches: beside them on a phone it left neither
+    // the captions nor itself room to be read.
+    auto* switchLines = new QVBoxLayout(switchRow);
+    switchLines->setContentsMargins(9, 4, 9, 4);
+    switchLines->setSpacing(2);
+    auto* switches = new QHBoxLayout;
     for (QWidget* control : std::initializer_list<QWidget*>{Text3, swAllShowArea, lblExistingItems, swAllShowExisting,
-                                                            lblRecommendedItems, swAllShowRecommended, lblItemSwitchesHint})
+                                                            lblRecommendedItems, swAllShowRecommended})
         switches->addWidget(control);
     switches->addStretch(1);
+    switchLines->addLayout(switches);
+    switchLines->addWidget(lblItemSwitchesHint);
 
     SearchInfoHeader1 = Named(new TSearchInfoHeader(taAllItems), "SearchInfoHeader1");
     lvAllItems = Named(new TFOListView(taAllItems), "lvAllItems");
@@ -176,7 +182,15 @@ TListViewDisplay::TListViewDisplay(QWidget* parent) : QWidget(parent)
     allLayout->setSpacing(0);
     allLayout->addWidget(SearchHeader1);
     allLayout->addWidget(switchRow);
-    allLayout->addWidget(lblInstallationProgress);
+    // An installation file's check box stands on the line of its progress, under the filter: in
+    // the filter's row it left the filter box too narrow for its prompt on a phone.
+    auto* progressRow = new QWidget(taAllItems);
+    auto* progressLine = new QHBoxLayout(progressRow);
+    progressLine->setContentsMargins(9, 0, 0, 0);
+    SearchHeader1->Rectangle1->layout()->removeWidget(SearchHeader1->chbAdditional);
+    progressLine->addWidget(SearchHeader1->chbAdditional);
+    progressLine->addWidget(lblInstallationProgress, 1);
+    allLayout->addWidget(progressRow);
     allLayout->addWidget(SearchInfoHeader1);
     allLayout->addWidget(lvAllItems, 1);
     allPage->SetCorner(btnAllItemsAdd, *allLayout);

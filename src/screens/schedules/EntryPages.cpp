@@ -5,6 +5,7 @@
 #include "components/IconFont.h"
 #include "components/PartNavigationHeader.h"
 #include "components/UCorvaneEdit.h"
+#include "screens/common/SubViewFrame.h"
 #include "screens/start/SyncScreenParts.h"
 #include "shell/PartColors.h"
 #include "shell/Sidebar.h"
@@ -122,6 +123,7 @@ TNewEntryPage::TNewEntryPage(const QString& frameName, const QString& caption, c
     btnContinue = NewTouchButton(QStringLiteral("Create"), QStringLiteral("btnContinue"));
     btnCancel = NewTouchButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"));
     btnCancel->SetBackgroundColor(kErrorRed);
+    SetTextColor(btnCancel, TSubViewFrame::kCancelTextColor);  // as every dialog's Cancel reads
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnCancel);
     buttons->addStretch();

@@ -7,6 +7,7 @@
 #include "components/IconFont.h"
 #include "components/MultiDetailAppearanceU.h"
 #include "components/PartNavigationHeader.h"
+#include "screens/common/ResizeWatch.h"
 #include "shell/PartColors.h"
 #include "shell/SearchHeaders.h"
 #include "shell/ToolHeaders.h"
@@ -102,6 +103,8 @@ THome::THome(QWidget* parent) : QWidget(parent)
     SearchInfoHeader1->hide();
 
     FOListView1 = new TFOListView(this);
+    // A phone turned upright or back gets rows of the height their layout needs at that width.
+    new TResizeWatch(FOListView1->viewport(), [this] { FitRowsToWidth(); });
     SideBarHome1 = new TSideBarHome(this);
 
     auto* content = new QVBoxLayout;
@@ -154,6 +157,18 @@ void THome::SetUpList()
         rows.Tag->AppearanceData.Trimming = TTextTrimming::Character;
         rows.EndUpdate();
     }
+    FitRowsToWidth();
+}
+
+void THome::FitRowsToWidth()
+{
+    const int height = TFOHomeListItemAppearance::RowHeight(FOListView1->ContentWidth());
+    if (FOListView1->ItemHeight() == height)
+        return;
+    FOListView1->BeginUpdate();
+    FOListView1->SetItemHeight(height);
+    FOListView1->SetItemEditHeight(height);
+    FOListView1->EndUpdate();
 }
 
 void THome::ShowFiles(int count)

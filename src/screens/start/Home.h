@@ -43,5 +43,8 @@ public:
     TSideBarHome* SideBarHome1;
 
 private:
+    // Rows as tall as their layout needs at the list's width.
+    void FitRowsToWidth();
+
     std::unique_ptr<TControllerHome> controller;
 };

@@ -204,6 +204,9 @@ QVBoxLayout* LayOutCentredColumn(QWidget& frame, QWidget* header, int columnWidt
     root->setSpacing(0);
     root->addWidget(header);
     root->addWidget(scroll, 1);
-    root->addWidget(foot ? foot : NewBuildLabel());
+    QWidget* footer = foot ? foot : NewBuildLabel();
+    // The foot keeps the column's distance from the window's edges, as the column's own text does.
+    footer->setContentsMargins(16, 4, 16, 8);
+    root->addWidget(footer);
     return content;
 }

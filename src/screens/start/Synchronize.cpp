@@ -5,7 +5,9 @@
 #include "components/CorvaneButton.h"
 #include "components/UCorvaneEdit.h"
 #include "screens/common/GuardedConnect.h"
+#include "screens/common/SubViewFrame.h"
 #include "screens/start/SyncScreenParts.h"
+#include "shell/PartColors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,6 +107,7 @@ QWidget* TSynchronize::BuildButtons()
     Layout1->setObjectName(QStringLiteral("Layout1"));
     btnOk = NewTouchButton(QStringLiteral("Sync Now"), QStringLiteral("btnOk"));
     btnCancel = NewTouchButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"));
+    SetTextColor(btnCancel, TSubViewFrame::kCancelTextColor);  // as every dialog's Cancel reads
     auto* row = new QHBoxLayout(Layout1);
     row->setContentsMargins(0, 0, 0, 0);
     // The password, when asked for, takes the free room beside the buttons.

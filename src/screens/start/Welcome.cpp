@@ -43,7 +43,9 @@ TWelcome::TWelcome(QWidget* parent) : QWidget(parent)
 
     QVBoxLayout* content = LayOutCentredColumn(*this, ToolHeaderSimple1, kWelcomeColumnWidth);
     content->addWidget(NewTextLabel(QStringLiteral("Welcome to QIRA"), 30, Qt::AlignCenter));
-    content->addWidget(NewTextLabel(QStringLiteral("Your account is provided by"), 16, Qt::AlignCenter));
+    Label2 = NewTextLabel(QStringLiteral("Your account is provided by"), 16, Qt::AlignCenter);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    content->addWidget(Label2);
     lblCompany = NewTextLabel(QString(), 18, Qt::AlignCenter);
     lblCompany->setObjectName(QStringLiteral("lblCompany"));
     content->addWidget(lblCompany);
@@ -135,6 +137,9 @@ void TWelcome::Render()
 {
     header->ShowUser(controller.HeaderUserName());
     lblCompany->setText(controller.Company());
+    // Before the first synchronisation no provider is known: a caption that names nobody is left out.
+    Label2->setVisible(!controller.Company().isEmpty());
+    lblCompany->setVisible(!controller.Company().isEmpty());
     const bool enabled = controller.EntriesEnabled();
     edtUsername->setEnabled(enabled);
     edtPassword->setEnabled(enabled);

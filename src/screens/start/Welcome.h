@@ -25,6 +25,7 @@ public:
     TControllerWelcome& Controller() { return controller; }
 
     TToolHeaderSimple* ToolHeaderSimple1;
+    QLabel* Label2;  // "Your account is provided by", shown only above a provider
     QLabel* lblCompany;
     QLineEdit* edtUsername;
     QLineEdit* edtPassword;

@@ -1,6 +1,7 @@
 // libFuzzer target: the JSON models kept in entity text fields (and a program's logo list). Any text must read into a model
 // or end in the models' conversion error (no crash, no other exception, no sanitizer report),
-// it must read as through the library's tree, and what a model writes must read back into the same text.
+// it must read as through the library's tree (which holds no number past a double's range), and
+// what a model writes must read back into the same text.
 #include "model/json/AreaItemNotes.h"
 #include "model/json/OverrideEnergyReductionDTOs.h"
 #include "model/json/ProposalDTOs.h"
@@ -12,18 +13,20 @@
 #include "screens/clientbuilding/UtilityData.h"
 
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 
 namespace {
 
-// The model the library's tree gives, none for its conversion error.
+// The model the library's tree gives, none for its conversion error (whose text is set).
 template <class M>
-std::unique_ptr<M> ReadThroughTree(const QString& text)
+std::unique_ptr<M> ReadThroughTree(const QString& text, std::string& error)
 {
     auto model = std::make_unique<M>();
     try {
         jsonmodel::detail::ReadModel(jsonmodel::detail::ParseObject(text), *model);
-    } catch (const jsonmodel::JsonModelError&) {
+    } catch (const jsonmodel::JsonModelError& e) {
+        error = e.what();
         return nullptr;
     }
     return model;
@@ -37,10 +40,14 @@ void ReadModel(const QString& text)
         model = jsonmodel::FromJson<M>(text);
     } catch (const jsonmodel::JsonModelError&) {
     }
-    // A model is read straight from its text: it must come out as through the tree.
+    // A model is read straight from its text: it must come out as through the tree, except where the
+    // text holds a number past the range of the library's tree, which only the straight reading holds.
     if (!text.isEmpty()) {
-        const auto viaTree = ReadThroughTree<M>(text);
-        if (bool(viaTree) != bool(model) || (model && jsonmodel::ToJson(*model) != jsonmodel::ToJson(*viaTree))) {
+        std::string treeError;
+        const auto viaTree = ReadThroughTree<M>(text, treeError);
+        const bool onlyStraight = !viaTree && model && treeError.find("number overflow") != std::string::npos;
+        if ((bool(viaTree) != bool(model) && !onlyStraight)
+            || (viaTree && model && jsonmodel::ToJson(*model) != jsonmodel::ToJson(*viaTree))) {
             std::fprintf(stderr, "read otherwise than through the tree:\n%s\n", qPrintable(text));
             std::abort();
         }

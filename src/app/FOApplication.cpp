@@ -168,6 +168,7 @@ void TFOApplication::LoadProgramDefinitions()
 void TFOApplication::SetCurrentFile(std::shared_ptr<TIBF_File> value)
 {
     currentFile = std::move(value);
+    jsonmodel::ReadingFile(currentFile ? currentFile->ID().toString(QUuid::WithBraces) : QString());
     if (currentFile) {
         SetCurrentProgram(currentFile->_Program());
         lastFileStageID = CurrentStageOf(*currentFile);

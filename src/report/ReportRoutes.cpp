@@ -5,6 +5,7 @@
 #include "app/FOApplication.h"
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
+#include "model/json/StrictReading.h"
 #include "model/json/USignableDocuments.h"
 #include "orm/CorvaneJsonSerializer.h"
 #include "platform/core/Base64.h"
@@ -59,6 +60,7 @@ std::unique_ptr<M> ReadBody(const TRouteRequest& request)
     if (!nlohmann::json::accept(request.body))
         throw EMalformedBody();
     try {
+        const jsonmodel::StrictReading strict;
         return jsonmodel::FromJson<M>(text);
     } catch (const jsonmodel::JsonModelError&) {
         throw EMalformedBody(EMalformedBody::TKind::WrongShape);

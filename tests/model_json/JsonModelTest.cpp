@@ -76,9 +76,6 @@ TEST(JsonModelRead, TextsThatAreNoDocumentOfTheModelAreErrors)
         {"an array, not an object", [] { FromJson<TMeasures>("[]"); }},
         {"a list given as an object", [] { FromJson<TMeasures>(R"({"items":{}})"); }},
         {"a number where a text belongs", [] { FromJson<OverrideEnergyReduction>(R"({"tag":5})"); }},
-        {"a fraction where a whole number belongs", [] { FromJson<AreaTarget>(R"({"count":1.5})"); }},
-        {"a whole number beyond 32 bits", [] { FromJson<AreaTarget>(R"({"count":4294967296})"); }},
-        {"a text where a truth value belongs", [] { FromJson<AreaTarget>(R"({"usedInProposal":"true"})"); }},
         {"an unknown value name", [] { JSONModel_AreaHistoryItems::FromString(R"({"itemState":"iosGone"})"); }},
         {"an unknown file type", [] { JSONModel_FileConfigItems::FromString(R"({"stages":[{"fileType":"Other"}]})"); }},
         {"an impossible date", [] { FromJson<JSONModel_TimeRecord>(R"({"date":"2024-02-30T00:00:00.000Z"})"); }},
@@ -130,11 +127,28 @@ TEST(JsonModelRead, ReadStraightFromTheTextAsThroughTheTree)
         R"({"count":7,})",
         R"({"count":7} x)",
         R"({"count":01})",
-        R"({"newOperatingSchedule":1e999})",
+        // values of the wrong kind, kept as the library writes them
+        R"({"count":"2","usedInProposal":1,"newOperatingSchedule":{ "b" : [1, 2.50], "a" : "3" }})",
+        R"({"count":2.5,"newOperatingSchedule":"3","newOperatingScheduleInPeak":[1E2],"isOperatingScheduleChanged":"true"})",
+        R"({"count":99999999999999999999,"newOperatingSchedule":99999999999999999999,"newOperatingScheduleInPeak":1e-999})",
     };
     for (const char* text : targets) {
         SCOPED_TRACE(text);
         EXPECT_EQ(AsRead<AreaTarget>(text), ThroughTree<AreaTarget>(text));
+    }
+    // A number past a double's range is no number the tree holds: only the straight reading keeps it,
+    // also in a text with a byte-order mark or a surrogate out of its pair, which it reads as the
+    // library reads it.
+    const QString beyond[] = {QStringLiteral(R"({"newOperatingSchedule":1e999,"count":3})"),
+                              QChar(0xFEFF) + QStringLiteral(R"({"newOperatingSchedule":1e999,"count":3})"),
+                              QStringLiteral(R"({"areaCompareID":"a)") + QChar(0xD83D)
+                                  + QStringLiteral(R"(","newOperatingSchedule":1e999,"count":3})")};
+    for (const QString& text : beyond) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_NE(ThroughTree<AreaTarget>(text).find("number overflow"), std::string::npos);
+        const std::string read = AsRead<AreaTarget>(text);
+        EXPECT_NE(read.find(R"("count":3,)"), std::string::npos) << read;
+        EXPECT_NE(read.find(R"("newOperatingSchedule":1e999,)"), std::string::npos) << read;
     }
     const char* costs[] = {R"({"materialTaxPercentage":" 7.5 "})", R"({"materialTaxPercentage":"n/a"})"};
     for (const char* text : costs) {

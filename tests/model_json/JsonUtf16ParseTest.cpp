@@ -88,7 +88,7 @@ json RandomTree(std::mt19937& random, int depth)
 // Well-formed text comes out as the library's tree, kind of every number included.
 TEST(JsonUtf16Parse, WellFormedTextGivesTheLibrarysTree)
 {
-    const char* documents[] = {
+    const std::string documents[] = {
         R"({})", R"([])", R"( { } )", "\t\r\n[ 1 ,\n2 ]\n",
         R"("text")", R"(null)", R"(true)", R"(false)",
         R"({"z":1,"a":2,"m":{"y":[1,{"b":true,"a":null}],"x":"é\u00e9"},"e":[]})",
@@ -99,8 +99,11 @@ TEST(JsonUtf16Parse, WellFormedTextGivesTheLibrarysTree)
         R"(["\"\\\/\b\f\n\r\t", "\u0000\u0041\u00e9\u20ac\uFFFF\ud83d\ude00", "raw é € 😀 中", ""])",
         R"([0, -0, 7, -7, 18446744073709551615, -9223372036854775808, 9223372036854775807])",
         R"([1.5, -0.0, 0.0, 1e5, 1E-5, 2.5e+3, 0.1, 123456789.123456789, 1e308, -2.2250738585072014e-308])",
+        // Whole numbers past 64 bits and long ones are the nearest double; one too small for a double 0.
+        R"([99999999999999999999, -9223372036854775809, 1e-400, -1e-400, 0.0000e-99999999999999999999])",
+        "[" + std::string(70, '1') + ", 0." + std::string(400, '0') + "1, 1" + std::string(300, '0') + "]",
     };
-    for (const char* text : documents)
+    for (const std::string& text : documents)
         ExpectReadAsTheLibraryReads(text);
 
     std::mt19937 random(49);
@@ -119,8 +122,7 @@ TEST(JsonUtf16Parse, LeavesToTheLibraryWhatItDoesNotRead)
         "", "  ", "{", "}", "[1,]", R"({"a":1,})", R"({"a" 1})", R"({a:1})", "[1 2]", "01", "1.", ".5", "-", "+1", "1e",
         "tru", "nul", "True", R"("\x")", "\"a\nb\"", "\"open", R"("\u12")", "{} x", "[] []",
         R"("\ud83d")", R"("\udc00")", R"("\ud83d\u0041")", R"("\ud83dx")",  // broken surrogate escapes
-        "1e400", "-1e400", "1e-400", "99999999999999999999", "-9223372036854775809",  // out of range
-        std::string(70, '1'),
+        "1e400", "-1e400", "[1" + std::string(400, '0') + "]",  // past a double's range
         nested(jsonparse::kMaxNesting + 1),
     };
     for (const std::string& text : texts) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 // What text and photo notes begin with: their own id, the key of what they belong to, their text.
-struct TAreaItemNote {
+struct TAreaItemNote : jsonmodel::KeepsUnreadValues {
     QString id;
     QString hash;
     QString text;
@@ -56,7 +56,7 @@ struct TAreaItemTextNote : TAreaItemNote {
     }
 };
 
-struct TAreaItemNotes {
+struct TAreaItemNotes : jsonmodel::KeepsUnreadValues {
     OwnedList<TAreaItemPhotoNote> photoNotes;
     OwnedList<TAreaItemTextNote> textNotes;
 

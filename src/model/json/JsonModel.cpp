@@ -1,6 +1,7 @@
 #include "model/json/JsonModel.h"
 
 #include "model/json/JsonParse.h"
+#include "model/json/StrictReading.h"
 #include "model/json/JsonUtf16Parse.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Trace.h"
@@ -11,10 +12,14 @@
 #include <QTime>
 
 #include <algorithm>
+#include <mutex>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 
 namespace jsonmodel::detail {
 
@@ -135,6 +140,35 @@ void ReadValue(const nlohmann::json& j, NInt& value)
     ReadValue(j, number);
     value = number;
 }
+
+bool TryReadValue(const nlohmann::json& j, double& value)
+{
+    if (!j.is_null() && !j.is_number())
+        return false;
+    value = j.is_null() ? 0 : j.get<double>();
+    return true;
+}
+
+bool TryReadValue(const nlohmann::json& j, qint32& value)
+{
+    if (j.is_null()) {
+        value = 0;
+        return true;
+    }
+    if (!j.is_number() || !WholeNumber(j.get<double>()))
+        return false;
+    value = qint32(j.get<double>());
+    return true;
+}
+
+bool TryReadValue(const nlohmann::json& j, bool& value)
+{
+    if (!j.is_null() && !j.is_boolean())
+        return false;
+    value = !j.is_null() && j.get<bool>();
+    return true;
+}
+
 
 namespace {
 
@@ -381,6 +415,143 @@ QString ToQString(const std::string& utf8)
         return decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
     }
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+namespace {
+
+// The file being read and the fields (of which model, under which key) logged for it.
+struct UnreadLog {
+    std::mutex lock;
+    QString file;
+    std::set<std::pair<std::type_index, std::string>> logged;
+};
+
+UnreadLog& TheUnreadLog()
+{
+    static UnreadLog log;
+    return log;
+}
+
+}
+
+namespace {
+
+thread_local bool strictReading = false;
+
+}
+
+void KeepUnread(UnreadValues& unread, const std::type_info& model, std::string_view key, std::string json)
+{
+    // A strict reading keeps nothing it cannot read.
+    if (strictReading)
+        Fail("a value of the wrong kind for \"" + std::string(key) + "\": " + json);
+    QString line;
+    {
+        UnreadLog& log = TheUnreadLog();
+        const std::lock_guard guard(log.lock);
+        if (log.logged.emplace(std::type_index(model), std::string(key)).second) {
+            constexpr qsizetype kShown = 80;
+            QString shown = QString::fromUtf8(json.data(), qsizetype(json.size()));
+            if (shown.size() > kShown)
+                shown = shown.left(kShown) + QStringLiteral("...");
+            line = (log.file.isEmpty() ? QString() : QStringLiteral("File %1: ").arg(log.file))
+                   + QStringLiteral("the value %1 of \"%2\" cannot be read; it counts as absent and is written back as it came")
+                         .arg(shown, QString::fromUtf8(key.data(), qsizetype(key.size())));
+        }
+    }
+    if (!line.isEmpty())
+        trace::Write(line);
+    unread.Keep(key, std::move(json));
+}
+
+std::string UnreadText(std::u16string_view text)
+{
+    // Compact as the library writes it, as the tree's reading keeps it; a value holding a number the
+    // library cannot hold stays as it stands.
+    if (const auto tree = jsonparse::TryParseWellFormed(text, jsonparse::kMaxNesting))
+        return tree->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const QString verbatim = QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+    return verbatim.toStdString();
+}
+
+std::optional<QString> AsLibraryReadsIt(const QString& text)
+{
+    if (!text.startsWith(QChar(0xFEFF)) && QStringView(text).isValidUtf16())
+        return std::nullopt;
+    // The plain conversion drops a leading byte-order mark as the library's reader passes over it.
+    return QString::fromUtf8(text.toUtf8());
+}
+
+}
+
+namespace jsonmodel {
+
+UnreadValues::UnreadValues(const UnreadValues& other)
+    : m_values(other.m_values ? std::make_unique<std::vector<std::pair<std::string, std::string>>>(*other.m_values) : nullptr)
+{
+}
+
+UnreadValues& UnreadValues::operator=(const UnreadValues& other)
+{
+    if (this != &other)
+        *this = UnreadValues(other);
+    return *this;
+}
+
+const std::string* UnreadValues::FindKept(std::string_view key) const
+{
+    for (const auto& [kept, json] : *m_values)
+        if (kept == key)
+            return &json;
+    return nullptr;
+}
+
+void UnreadValues::Keep(std::string_view key, std::string json)
+{
+    if (!m_values)
+        m_values = std::make_unique<std::vector<std::pair<std::string, std::string>>>();
+    for (auto& [kept, text] : *m_values)
+        if (kept == key) {
+            text = std::move(json);
+            return;
+        }
+    m_values->emplace_back(std::string(key), std::move(json));
+}
+
+void UnreadValues::Forget(std::string_view key)
+{
+    if (!m_values)
+        return;
+    std::erase_if(*m_values, [&](const auto& kept) { return kept.first == key; });
+    if (m_values->empty())
+        m_values.reset();
+}
+
+bool UnreadValues::operator==(const UnreadValues& other) const
+{
+    if (!m_values || !other.m_values)
+        return !m_values && !other.m_values;
+    return *m_values == *other.m_values;
+}
+
+StrictReading::StrictReading() : m_wasStrict(detail::strictReading)
+{
+    detail::strictReading = true;
+}
+
+StrictReading::~StrictReading()
+{
+    detail::strictReading = m_wasStrict;
+}
+
+void ReadingFile(const QString& name)
+{
+    auto& log = detail::TheUnreadLog();
+    const std::lock_guard guard(log.lock);
+    if (log.file == name)
+        return;
+    log.file = name;
+    log.logged.clear();
 }
 
 }

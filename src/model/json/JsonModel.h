@@ -17,12 +17,15 @@
 #include <array>
 #include <concepts>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 // A nested model object a model owns: null in JSON when absent.
@@ -39,6 +42,43 @@ class JsonModelError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// What a model keeps of the values it could not read, by key: each as the JSON text it came as.
+class UnreadValues {
+public:
+    UnreadValues() = default;
+    UnreadValues(const UnreadValues& other);
+    UnreadValues& operator=(const UnreadValues& other);
+    UnreadValues(UnreadValues&&) noexcept = default;
+    UnreadValues& operator=(UnreadValues&&) noexcept = default;
+
+    // The text kept for the key; none when its value was read.
+    const std::string* Find(std::string_view key) const
+    {
+        return m_values ? FindKept(key) : nullptr;
+    }
+    void Keep(std::string_view key, std::string json);
+    void Forget(std::string_view key);
+    bool operator==(const UnreadValues& other) const;
+
+private:
+    const std::string* FindKept(std::string_view key) const;
+
+    // Most models keep nothing: they hold no more than an empty pointer.
+    std::unique_ptr<std::vector<std::pair<std::string, std::string>>> m_values;
+};
+
+// The base of a model whose number, whole-number and truth-value fields are read leniently: a value
+// of the wrong kind, or a number past its field's range, reads as the field's zero value (what an
+// absent key gives), is logged once per file and field, and is written back as it came while the
+// field still holds that zero value. A field the program set to anything else is written as set.
+struct KeepsUnreadValues {
+    UnreadValues unreadValues;
+};
+
+// Unreadable values are logged once per field while one file is read: a file of another name (the
+// application's current file) starts afresh, and its name leads each line.
+void ReadingFile(const QString& name);
 
 // The names of an enumeration's values, in ordinal order; enumerations are written by name.
 template <class E>
@@ -118,10 +158,40 @@ void ReadValue(const nlohmann::json& j, TDateTime& value);
 void ReadValue(const nlohmann::json& j, NDouble& value);
 void ReadValue(const nlohmann::json& j, NInt& value);
 double ReadNumberOrText(const nlohmann::json& j, std::string_view key);
+
+// The member types read leniently in a model that keeps unread values.
+template <class T>
+constexpr bool kLenientScalar = std::is_same_v<T, double> || std::is_same_v<T, qint32> || std::is_same_v<T, bool>;
+template <class M>
+constexpr bool kKeepsUnread = std::is_base_of_v<KeepsUnreadValues, M>;
+
+// The value when the tree's value is of its kind and within its range (null gives the zero value).
+bool TryReadValue(const nlohmann::json& j, double& value);
+bool TryReadValue(const nlohmann::json& j, qint32& value);
+bool TryReadValue(const nlohmann::json& j, bool& value);
+// A value that could not be read: kept as its JSON text (compact, as the library writes it, or as
+// it stands where the library holds no such number) and logged once per file and field.
+void KeepUnread(UnreadValues& unread, const std::type_info& model, std::string_view key, std::string json);
+std::string UnreadText(std::u16string_view text);
+
+template <class T>
+void ReadLenient(const nlohmann::json& j, UnreadValues& unread, const std::type_info& model, std::string_view key, T& value)
+{
+    if (TryReadValue(j, value)) {
+        unread.Forget(key);
+        return;
+    }
+    value = T{};
+    KeepUnread(unread, model, key, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
 int ReadName(const nlohmann::json& j, std::span<const std::string_view> names, std::string_view key);
 void ExpectKind(const nlohmann::json& j, nlohmann::json::value_t kind, std::string_view what);
 
 nlohmann::json ParseObject(const QString& text, jsonparse::LeftOutMembers leftOut = {});
+// The text as the library reads it when that differs from the text: without its byte-order mark,
+// each surrogate out of its pair replaced.
+std::optional<QString> AsLibraryReadsIt(const QString& text);
 QString ToQString(const std::string& utf8);
 
 template <Model M>
@@ -151,6 +221,12 @@ template <class Owner, class Base, class Member>
 void WriteField(JsonTextWriter& w, const Owner& model, const JsonField<Base, Member>& field)
 {
     w.PlainKey(field.key);
+    if constexpr (kKeepsUnread<Owner> && kLenientScalar<Member>) {
+        if (const std::string* kept = model.unreadValues.Find(field.key); kept && model.*(field.member) == Member{}) {
+            w.Raw(*kept);
+            return;
+        }
+    }
     WriteValue(w, model.*(field.member));
 }
 
@@ -227,7 +303,11 @@ template <class Owner, class Base, class Member>
 void ReadField(const nlohmann::json& object, Owner& model, const JsonField<Base, Member>& field)
 {
     const auto found = object.find(field.key);
-    if (found != object.end())
+    if (found == object.end())
+        return;
+    if constexpr (kKeepsUnread<Owner> && kLenientScalar<Member>)
+        ReadLenient(*found, model.unreadValues, typeid(Owner), field.key, model.*(field.member));
+    else
         ReadValue(*found, model.*(field.member));
 }
 
@@ -317,10 +397,32 @@ bool ReadDirect(jsonparse::Utf16Cursor& c, std::vector<T>& list)
     return true;
 }
 
+// A value of its kind read as ReadDirect reads it; any other well-formed value passed over and
+// kept as ReadLenient keeps it.
+template <class T>
+bool ReadLenientDirect(jsonparse::Utf16Cursor& c, UnreadValues& unread, const std::type_info& model, std::string_view key,
+                       T& value)
+{
+    const char16_t* const start = c.Position();
+    if (ReadDirect(c, value)) {
+        unread.Forget(key);
+        return true;
+    }
+    c.Rewind(start);
+    std::u16string_view text;
+    if (!c.Skip(text))
+        return false;
+    value = T{};
+    KeepUnread(unread, model, key, UnreadText(text));
+    return true;
+}
+
 template <class Owner, class Base, class Member>
 bool ReadFieldDirect(jsonparse::Utf16Cursor& c, Owner& model, const JsonField<Base, Member>& field)
 {
-    if constexpr (kDirectlyReadable<Member>)
+    if constexpr (kKeepsUnread<Owner> && kLenientScalar<Member>)
+        return ReadLenientDirect(c, model.unreadValues, typeid(Owner), field.key, model.*(field.member));
+    else if constexpr (kDirectlyReadable<Member>)
         return ReadDirect(c, model.*(field.member));
     else
         return false;
@@ -443,9 +545,19 @@ std::unique_ptr<M> FromJson(const QString& text, jsonparse::LeftOutMembers leftO
     auto model = std::make_unique<M>();
     if (text.isEmpty())
         return model;
-    jsonparse::Utf16Cursor cursor(detail::Utf16(text), jsonparse::kMaxNesting, leftOut);
-    if (detail::ReadModelDirect(cursor, *model) && cursor.AtEnd())
+    const auto readDirect = [&](const QString& readable) {
+        jsonparse::Utf16Cursor cursor(detail::Utf16(readable), jsonparse::kMaxNesting, leftOut);
+        return detail::ReadModelDirect(cursor, *model) && cursor.AtEnd();
+    };
+    if (readDirect(text))
         return model;
+    // A byte-order mark or a surrogate out of its pair: read as the library reads it (its UTF-8),
+    // so that such a text too holds a number past the library's range.
+    if (const auto readable = detail::AsLibraryReadsIt(text)) {
+        model = std::make_unique<M>();
+        if (readDirect(*readable))
+            return model;
+    }
     model = std::make_unique<M>();
     detail::ReadModel(detail::ParseObject(text, leftOut), *model);
     return model;

@@ -54,6 +54,12 @@ void JsonTextWriter::Key(std::string_view key)
     m_afterKey = true;
 }
 
+void JsonTextWriter::Raw(std::string_view json)
+{
+    BeforeValue();
+    m_out += json;
+}
+
 void JsonTextWriter::PlainKey(std::string_view key)
 {
     BeforeValue();

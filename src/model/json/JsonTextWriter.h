@@ -48,6 +48,8 @@ public:
     void Number(double value);
     void Bool(bool value);
     void Null();
+    // A value given as its compact JSON text, written as it is.
+    void Raw(std::string_view json);
 
     const std::string& Text() const { return m_out; }
     std::string TakeText() { return std::move(m_out); }

@@ -68,6 +68,79 @@ int HexDigitValue(char16_t c)
     return -1;
 }
 
+// The end of the number that JSON's grammar finds at p, null when none starts there.
+const char16_t* NumberEnd(const char16_t* p, const char16_t* end)
+{
+    const auto atDigit = [&] { return p != end && *p >= u'0' && *p <= u'9'; };
+    const auto passDigits = [&] {
+        while (atDigit())
+            ++p;
+    };
+    if (p != end && *p == u'-')
+        ++p;
+    if (!atDigit())
+        return nullptr;
+    if (*p == u'0')
+        ++p;
+    else
+        passDigits();
+    if (p != end && *p == u'.') {
+        ++p;
+        if (!atDigit())
+            return nullptr;
+        passDigits();
+    }
+    if (p != end && (*p == u'e' || *p == u'E')) {
+        ++p;
+        if (p != end && (*p == u'+' || *p == u'-'))
+            ++p;
+        if (!atDigit())
+            return nullptr;
+        passDigits();
+    }
+    return p;
+}
+
+// Whether a number that no double holds is too small rather than too large: the power of ten of
+// its first digit that is not 0 lies below zero.
+bool TowardsZero(const char* digits, const char* end)
+{
+    const char* p = digits + (*digits == '-' ? 1 : 0);
+    long long power = -1;
+    bool leading = true;  // no digit but 0 seen yet
+    bool afterPoint = false;
+    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (leading && *p == '0') {
+            if (afterPoint)
+                --power;
+            continue;
+        }
+        if (leading) {
+            leading = false;
+            if (!afterPoint)
+                ++power;
+        } else if (!afterPoint) {
+            ++power;
+        }
+    }
+    long long exponent = 0;
+    if (p != end) {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        for (; p != end && exponent < 1'000'000'000; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    return power + exponent < 0;
+}
+
 bool ReadHex4(const char16_t*& p, const char16_t* end, char32_t& value)
 {
     if (end - p < 4)
@@ -237,60 +310,43 @@ bool Utf16Cursor::Bool(bool& value)
 
 bool Utf16Cursor::Number(JsonNumber& value)
 {
-    char digits[64];
-    size_t length = 0;
-    const auto atDigit = [&] { return m_p != m_end && *m_p >= u'0' && *m_p <= u'9'; };
-    const auto at = [&](char16_t c) { return m_p != m_end && *m_p == c; };
-    const auto take = [&] {
-        if (length == sizeof digits)
-            return false;
-        digits[length++] = char(*m_p++);
-        return true;
-    };
-    const auto takeDigits = [&] {
-        while (atDigit())
-            if (!take())
-                return false;
-        return true;
-    };
-    if (at(u'-') && !take())
+    const char16_t* const stop = NumberEnd(m_p, m_end);
+    if (!stop)
         return false;
-    if (at(u'0')) {
-        if (!take())
-            return false;
-    } else if (atDigit()) {
-        if (!takeDigits())
-            return false;
-    } else {
-        return false;
+    // Copied as ASCII for the conversion; a short number (nearly every one) without an allocation.
+    const size_t length = size_t(stop - m_p);
+    char shortCopy[64];
+    std::string longCopy;
+    char* digits = shortCopy;
+    if (length > sizeof shortCopy) {
+        longCopy.resize(length);
+        digits = longCopy.data();
     }
-    bool whole = true;
-    if (at(u'.')) {
-        whole = false;
-        if (!take() || !atDigit() || !takeDigits())
-            return false;
-    }
-    if (at(u'e') || at(u'E')) {
-        whole = false;
-        if (!take() || ((at(u'+') || at(u'-')) && !take()) || !atDigit() || !takeDigits())
-            return false;
-    }
-    const char* end = digits + length;
-    std::from_chars_result read;
+    std::transform(m_p, stop, digits, [](char16_t c) { return char(c); });
+    const char* const end = digits + length;
+    const bool whole = std::none_of(static_cast<const char*>(digits), end, [](char c) { return c == '.' || c == 'e' || c == 'E'; });
+    std::from_chars_result read{};
     if (whole && digits[0] == '-') {
         value.kind = JsonNumber::Kind::Signed;
         read = std::from_chars(digits, end, value.signedWhole);
     } else if (whole) {
         value.kind = JsonNumber::Kind::Unsigned;
         read = std::from_chars(digits, end, value.whole);
-    } else {
+    }
+    // A fraction, and as the library reads it a whole number past 64 bits: the nearest double.
+    if (!whole || read.ec != std::errc()) {
         value.kind = JsonNumber::Kind::Float;
         read = std::from_chars(digits, end, value.fraction);
-        if (read.ec == std::errc() && !std::isfinite(value.fraction))
-            return false;
+        if (read.ec == std::errc::result_out_of_range) {
+            if (!TowardsZero(digits, end))
+                return false;  // past a double's range: the library holds no such number
+            value.fraction = digits[0] == '-' ? -0.0 : 0.0;
+            read = {end, std::errc()};
+        }
     }
-    if (read.ec != std::errc() || read.ptr != end)
+    if (read.ec != std::errc() || read.ptr != end || (value.kind == JsonNumber::Kind::Float && !std::isfinite(value.fraction)))
         return false;
+    m_p = stop;
     SkipSpace();
     return true;
 }
@@ -341,10 +397,27 @@ bool Utf16Cursor::Skip()
     case u'n':
         return Null();
     default: {
-        JsonNumber ignored;
-        return Number(ignored);
+        // Checked by the grammar alone: a number past a double's range is passed over as well.
+        const char16_t* const stop = NumberEnd(m_p, m_end);
+        if (!stop)
+            return false;
+        m_p = stop;
+        SkipSpace();
+        return true;
     }
     }
+}
+
+bool Utf16Cursor::Skip(std::u16string_view& text)
+{
+    const char16_t* const start = m_p;
+    if (!Skip())
+        return false;
+    const char16_t* stop = m_p;
+    while (stop != start && (stop[-1] == u' ' || stop[-1] == u'\n' || stop[-1] == u'\r' || stop[-1] == u'\t'))
+        --stop;
+    text = std::u16string_view(start, size_t(stop - start));
+    return true;
 }
 
 // From the opening quote to the space after the closing one.

@@ -15,7 +15,8 @@
 namespace jsonparse {
 
 // A number as the library's reader keeps it: a whole number without sign unsigned, one with a
-// minus signed, any other a finite double.
+// minus signed, any other (a whole number past 64 bits too) the nearest finite double, 0 for one
+// too small for a double.
 struct JsonNumber {
     enum class Kind { Unsigned, Signed, Float } kind = Kind::Unsigned;
     std::uint64_t whole = 0;
@@ -35,8 +36,9 @@ struct Utf16Key {
 };
 
 // Every step answers false on anything it leaves to the library's reader, as TryParseWellFormed
-// does (malformed text, a surrogate out of its pair, a number out of range, nesting beyond the
-// bound); the caller then reads the text through the tree instead. Steps skip the space after them.
+// does (malformed text, a surrogate out of its pair, a number past a double's range, nesting
+// beyond the bound); the caller then reads the text through the tree instead. Steps skip the space
+// after them.
 class Utf16Cursor {
 public:
     // Members named in leftOut are for the reader to pass over (see TryParseWellFormed).
@@ -75,8 +77,13 @@ public:
     bool Number(JsonNumber& value);
     bool String(QString& value);
     bool String(std::string& utf8);
-    // Any value, checked and passed over.
+    // Any value, checked and passed over; a number by its grammar alone, whatever its size.
     bool Skip();
+    // The same, giving the value's text as it stands (without the space after it).
+    bool Skip(std::u16string_view& text);
+    // Where the cursor stands, and back there: for a value read in vain and then passed over.
+    const char16_t* Position() const { return m_p; }
+    void Rewind(const char16_t* position) { m_p = position; }
 
 private:
     bool Open(char16_t open);

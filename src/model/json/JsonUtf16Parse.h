@@ -12,10 +12,10 @@ namespace jsonparse {
 
 // The tree the library's reader would build from the text (within the nesting bound, see Parse),
 // or none when the text holds anything this reader leaves to the library's: malformed text, a
-// byte-order mark, a surrogate (escaped or not) out of its pair, a number out of range or nesting
-// beyond the bound. The library's reader then gives the tree or the error, so a caller that falls
-// back to it gets exactly what the library gives. Object members named in leftOut, at any depth,
-// are read and checked but left out of the tree.
+// byte-order mark, a surrogate (escaped or not) out of its pair, a number past a double's range or
+// nesting beyond the bound. The library's reader then gives the tree or the error, so a caller that
+// falls back to it gets exactly what the library gives. Object members named in leftOut, at any
+// depth, are read and checked (a number by its grammar alone) but left out of the tree.
 using LeftOutMembers = std::span<const std::string_view>;
 std::optional<nlohmann::json> TryParseWellFormed(std::u16string_view text, int maxNesting, LeftOutMembers leftOut = {});
 

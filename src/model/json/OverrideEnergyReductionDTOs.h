@@ -3,7 +3,7 @@
 
 #include "model/json/JsonModel.h"
 
-struct OverrideEnergyReduction {
+struct OverrideEnergyReduction : jsonmodel::KeepsUnreadValues {
     QString tag;
     double value = 0;
 
@@ -14,7 +14,7 @@ struct OverrideEnergyReduction {
     }
 };
 
-struct OverrideEnergyReductions {
+struct OverrideEnergyReductions : jsonmodel::KeepsUnreadValues {
     OwnedList<OverrideEnergyReduction> overrides;
 
     static constexpr auto JsonFields()

@@ -1,5 +1,7 @@
 // Transfer models of measures, proposals, transformation groups, expression trees and blocks,
 // funding sources and report templates, as kept in the file's and the program's text fields.
+// Those of a file keep the values they could not read (jsonmodel::KeepsUnreadValues); a
+// program's funding sources and report templates, read as the service sends them, do not.
 #pragma once
 
 #include "model/json/JsonModel.h"
@@ -9,7 +11,7 @@
 
 struct Expression;
 
-struct Operand {
+struct Operand : jsonmodel::KeepsUnreadValues {
     QString _type;
     QString _variable;
     QString _literal;
@@ -28,7 +30,7 @@ struct Operand {
     }
 };
 
-struct Expression {
+struct Expression : jsonmodel::KeepsUnreadValues {
     QString _operator;
     Owned<Operand> _operand1;
     Owned<Operand> _operand2;
@@ -45,7 +47,7 @@ struct Expression {
     }
 };
 
-struct ScriptExpression {
+struct ScriptExpression : jsonmodel::KeepsUnreadValues {
     QString script;
     QString compiledScript;
     QString resultStoragePropertyName;
@@ -59,7 +61,7 @@ struct ScriptExpression {
     }
 };
 
-struct Expressions {
+struct Expressions : jsonmodel::KeepsUnreadValues {
     bool importBasicFileData = false;
     bool importCompleteFileData = false;
     bool isJSONResult = false;
@@ -92,7 +94,7 @@ struct Expressions {
     }
 };
 
-struct FilterPropertyItemRange {
+struct FilterPropertyItemRange : jsonmodel::KeepsUnreadValues {
     QString from;
     QString _to;
 
@@ -103,7 +105,7 @@ struct FilterPropertyItemRange {
     }
 };
 
-struct FilterPropertyItem {
+struct FilterPropertyItem : jsonmodel::KeepsUnreadValues {
     QString matchOperator;
     bool invert = false;
     QString name;
@@ -121,7 +123,7 @@ struct FilterPropertyItem {
     }
 };
 
-struct FilterPropertiesV1 {
+struct FilterPropertiesV1 : jsonmodel::KeepsUnreadValues {
     QString combineOperator;
     OwnedList<FilterPropertyItem> items;
 
@@ -132,7 +134,7 @@ struct FilterPropertiesV1 {
     }
 };
 
-struct Filter {
+struct Filter : jsonmodel::KeepsUnreadValues {
     QString classIdentifier;
     QString filterMode;
     QString filterHash;
@@ -149,7 +151,7 @@ struct Filter {
     }
 };
 
-struct ControlTarget {
+struct ControlTarget : jsonmodel::KeepsUnreadValues {
     double controlSavingsPercentage = 0;
     QString areaCompareID;
     Owned<Filter> filter;
@@ -163,7 +165,7 @@ struct ControlTarget {
     }
 };
 
-struct AreaTarget {
+struct AreaTarget : jsonmodel::KeepsUnreadValues {
     QString areaCompareID;
     qint32 count = 0;
     bool usedInProposal = false;
@@ -190,7 +192,7 @@ struct AreaTarget {
     }
 };
 
-struct TransformationActionV1 {
+struct TransformationActionV1 : jsonmodel::KeepsUnreadValues {
     QString jsonObject;
     bool isControl = false;
     bool isNetworkControl = false;
@@ -234,7 +236,7 @@ struct TransformationActionV1 {
     }
 };
 
-struct TransformationV1 {
+struct TransformationV1 : jsonmodel::KeepsUnreadValues {
     QString id;
     QString operation;
     Owned<Filter> filter;
@@ -251,7 +253,7 @@ struct TransformationV1 {
     }
 };
 
-struct ManualIncentive {
+struct ManualIncentive : jsonmodel::KeepsUnreadValues {
     QString id;
     QString title;
     QString comment;
@@ -267,7 +269,7 @@ struct ManualIncentive {
     }
 };
 
-struct CalculatedIncentive {
+struct CalculatedIncentive : jsonmodel::KeepsUnreadValues {
     QString id;
     QString title;
     QString comment;
@@ -283,7 +285,7 @@ struct CalculatedIncentive {
     }
 };
 
-struct AutomaticAreaItemAccessory {
+struct AutomaticAreaItemAccessory : jsonmodel::KeepsUnreadValues {
     QString id;
     qint32 count = 0;
     QString jsonObject;
@@ -296,7 +298,7 @@ struct AutomaticAreaItemAccessory {
     }
 };
 
-struct AutomaticAreaItemReplacement {
+struct AutomaticAreaItemReplacement : jsonmodel::KeepsUnreadValues {
     QString id;
     Owned<Expression> choiceConditionParseTree;
     QString jsonObject;
@@ -321,7 +323,7 @@ struct AutomaticAreaItemReplacement {
     }
 };
 
-struct MeasureAreaItemClassHandling {
+struct MeasureAreaItemClassHandling : jsonmodel::KeepsUnreadValues {
     bool allowAreaItems = false;
     bool allowControls = false;
 
@@ -332,7 +334,7 @@ struct MeasureAreaItemClassHandling {
     }
 };
 
-struct MeasureScopeHandling {
+struct MeasureScopeHandling : jsonmodel::KeepsUnreadValues {
     bool allowExistingItems = false;
     bool allowItemsFromMultipleMeasures = false;
 
@@ -344,7 +346,7 @@ struct MeasureScopeHandling {
     }
 };
 
-struct Measure {
+struct Measure : jsonmodel::KeepsUnreadValues {
     QString id;
     QString templateMeasureID;
     QString collectorMeasureID;
@@ -403,13 +405,13 @@ struct Measure {
     }
 };
 
-struct TMeasures {
+struct TMeasures : jsonmodel::KeepsUnreadValues {
     OwnedList<Measure> items;
 
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &TMeasures::items)); }
 };
 
-struct AdditionalCostItem {
+struct AdditionalCostItem : jsonmodel::KeepsUnreadValues {
     QString id;
     QString title;
     double cost = 0;
@@ -424,7 +426,7 @@ struct AdditionalCostItem {
     }
 };
 
-struct Proposal {
+struct Proposal : jsonmodel::KeepsUnreadValues {
     QString id;
     QString title;
     QString assumptions;
@@ -451,13 +453,13 @@ struct Proposal {
     }
 };
 
-struct Proposals {
+struct Proposals : jsonmodel::KeepsUnreadValues {
     OwnedList<Proposal> items;
 
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &Proposals::items)); }
 };
 
-struct TransformationGroup {
+struct TransformationGroup : jsonmodel::KeepsUnreadValues {
     QString id;
     QString name;
     QString description;
@@ -475,7 +477,7 @@ struct TransformationGroup {
     }
 };
 
-struct TransformationGroups {
+struct TransformationGroups : jsonmodel::KeepsUnreadValues {
     OwnedList<TransformationGroup> items;
 
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &TransformationGroups::items)); }

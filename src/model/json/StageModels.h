@@ -49,7 +49,7 @@ struct jsonmodel::EnumNames<JSONModel_AreaItemHistoryItemState> {
 };
 
 // What every stage entry begins with.
-struct StageEntry {
+struct StageEntry : jsonmodel::KeepsUnreadValues {
     QString id;
     qint32 stageID = 0;
 
@@ -130,7 +130,7 @@ struct StageHistoryEntry : StageEntry {
 
 struct JSONModel_AreaHistoryItem : StageHistoryEntry<JSONModel_AreaHistoryItemState> {};
 
-struct JSONModel_PropertyChangeItem {
+struct JSONModel_PropertyChangeItem : jsonmodel::KeepsUnreadValues {
     QString id;
     QString userID;
     TDateTime lastChange;
@@ -148,7 +148,7 @@ struct JSONModel_PropertyChangeItem {
     }
 };
 
-struct JSONModel_TimeRecord {
+struct JSONModel_TimeRecord : jsonmodel::KeepsUnreadValues {
     QString id;
     QString userID;
     double duration = 0;
@@ -185,7 +185,7 @@ struct JSONModel_AreaItemHistoryStage : StageHistoryEntry<JSONModel_AreaItemHist
 // A list of stage entries in order of creation, read from and written to an entity's text field.
 // `Self` sets up the entries `GetEnsuredStage` creates (`InitNewStage`).
 template <class Self, class Entry>
-struct StageContainer {
+struct StageContainer : jsonmodel::KeepsUnreadValues {
     OwnedList<Entry> stages;
 
     // A new container read from the text; the empty text gives an empty container. Throws

@@ -4,7 +4,7 @@
 
 #include "model/json/JsonModel.h"
 
-struct JSONModel_AdditionalMaterial {
+struct JSONModel_AdditionalMaterial : jsonmodel::KeepsUnreadValues {
     QString name;
     double quantity = 0;
     QString funit;
@@ -21,7 +21,7 @@ struct JSONModel_AdditionalMaterial {
     }
 };
 
-struct JSONModel_AdditionalMaterials {
+struct JSONModel_AdditionalMaterials : jsonmodel::KeepsUnreadValues {
     OwnedList<JSONModel_AdditionalMaterial> items;
 
     static constexpr auto JsonFields()
@@ -30,7 +30,7 @@ struct JSONModel_AdditionalMaterials {
     }
 };
 
-struct JSONModel_InstallerID {
+struct JSONModel_InstallerID : jsonmodel::KeepsUnreadValues {
     QString fullName;
     QString name;
     QString id;
@@ -43,13 +43,13 @@ struct JSONModel_InstallerID {
     }
 };
 
-struct JSONModel_InstallerIDs {
+struct JSONModel_InstallerIDs : jsonmodel::KeepsUnreadValues {
     OwnedList<JSONModel_InstallerID> items;
 
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &JSONModel_InstallerIDs::items)); }
 };
 
-struct JSONModel_LostMaterial {
+struct JSONModel_LostMaterial : jsonmodel::KeepsUnreadValues {
     QString id;
     QString name;
     double quantity = 0;
@@ -63,7 +63,7 @@ struct JSONModel_LostMaterial {
     }
 };
 
-struct JSONModel_LostMaterials {
+struct JSONModel_LostMaterials : jsonmodel::KeepsUnreadValues {
     OwnedList<JSONModel_LostMaterial> items;
 
     // The first entry of that material name (exact comparison), or none.
@@ -76,7 +76,7 @@ struct JSONModel_LostMaterials {
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &JSONModel_LostMaterials::items)); }
 };
 
-struct TMaterialCheckState {
+struct TMaterialCheckState : jsonmodel::KeepsUnreadValues {
     bool isChecked = false;
     QString materialName;
 
@@ -88,7 +88,7 @@ struct TMaterialCheckState {
     }
 };
 
-struct TMaterialCheckStates {
+struct TMaterialCheckStates : jsonmodel::KeepsUnreadValues {
     OwnedList<TMaterialCheckState> items;
 
     // The check mark of the material; an unticked entry is added when the material has none.
@@ -98,7 +98,7 @@ struct TMaterialCheckStates {
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &TMaterialCheckStates::items)); }
 };
 
-struct JSONModel_AdditionalNote {
+struct JSONModel_AdditionalNote : jsonmodel::KeepsUnreadValues {
     QString name;
     QString originalItem;
     QString originalNote;

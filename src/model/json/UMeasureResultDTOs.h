@@ -5,7 +5,7 @@
 #include "model/json/JsonModel.h"
 #include "model/json/RVXModel_User.h"
 
-struct ProposalResultProjectionUniqueItemEnergySavings {
+struct ProposalResultProjectionUniqueItemEnergySavings : jsonmodel::KeepsUnreadValues {
     QString energyType;
     double energySavingsPerYear = 0;
     double energySavingsPerYearInPeak = 0;
@@ -29,7 +29,7 @@ struct ProposalResultProjectionUniqueItemEnergySavings {
     }
 };
 
-struct ProposalResultProjectionToUniqueItemOccurence {
+struct ProposalResultProjectionToUniqueItemOccurence : jsonmodel::KeepsUnreadValues {
     QString area;
     QString areaCompareId;
     qint32 existingCount = 0;
@@ -52,7 +52,7 @@ struct ProposalResultProjectionToUniqueItemOccurence {
     }
 };
 
-struct ProposalResultProjectionToUniqueItemPhotoURI {
+struct ProposalResultProjectionToUniqueItemPhotoURI : jsonmodel::KeepsUnreadValues {
     QString text;
     QString uri;
 
@@ -63,7 +63,7 @@ struct ProposalResultProjectionToUniqueItemPhotoURI {
     }
 };
 
-struct ProposalResultProjectionToUniqueItem {
+struct ProposalResultProjectionToUniqueItem : jsonmodel::KeepsUnreadValues {
     QString name;
     QString measureID;
     QString classIdentifier;
@@ -123,7 +123,7 @@ struct ProposalResultProjectionToUniqueItem {
     }
 };
 
-struct ProposalCostItem {
+struct ProposalCostItem : jsonmodel::KeepsUnreadValues {
     double netCost = 0;
     double margin = 0;
     double totalCost = 0;
@@ -136,7 +136,7 @@ struct ProposalCostItem {
     }
 };
 
-struct ProposalResultProjectionToFileEnergyKeyValuePair {
+struct ProposalResultProjectionToFileEnergyKeyValuePair : jsonmodel::KeepsUnreadValues {
     QString energyType;
     double value = 0;
 
@@ -147,7 +147,7 @@ struct ProposalResultProjectionToFileEnergyKeyValuePair {
     }
 };
 
-struct ProposalResultProjectionToFile {
+struct ProposalResultProjectionToFile : jsonmodel::KeepsUnreadValues {
     using FuelValues = OwnedList<ProposalResultProjectionToFileEnergyKeyValuePair>;
 
     Owned<ProposalCostItem> totalItemCost;
@@ -191,7 +191,7 @@ struct ProposalResultProjectionToFile {
     }
 };
 
-struct ProposalResultCostItem {
+struct ProposalResultCostItem : jsonmodel::KeepsUnreadValues {
     QString name;
     double value = 0;
 
@@ -202,7 +202,7 @@ struct ProposalResultCostItem {
     }
 };
 
-struct ProposalClientInfo {
+struct ProposalClientInfo : jsonmodel::KeepsUnreadValues {
     QString Company;
     QString FirstName;
     QString LastName;
@@ -224,7 +224,7 @@ struct ProposalClientInfo {
     }
 };
 
-struct ProposalBuildingInfo {
+struct ProposalBuildingInfo : jsonmodel::KeepsUnreadValues {
     QString BuildingType;
     QString BuildingStatus;
 
@@ -235,7 +235,7 @@ struct ProposalBuildingInfo {
     }
 };
 
-struct ProposalResultProjections {
+struct ProposalResultProjections : jsonmodel::KeepsUnreadValues {
     QString proposalID;
     QString proposalName;
     QString proposalDescription;
@@ -271,7 +271,7 @@ struct ProposalResultProjections {
     }
 };
 
-struct AllProposalResults {
+struct AllProposalResults : jsonmodel::KeepsUnreadValues {
     OwnedList<ProposalResultProjections> items;
 
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &AllProposalResults::items)); }

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-struct TSignableDocument {
+struct TSignableDocument : jsonmodel::KeepsUnreadValues {
     // With `documentType`, what identifies the document when a report page posts it again.
     QString name;
     // Page file names in the photos folder, each possibly behind a "mobile://" or "portal://" prefix.
@@ -31,7 +31,7 @@ struct TSignableDocument {
 };
 
 // The file's documents in order of adding; the empty text reads as no documents.
-struct TSignableDocuments {
+struct TSignableDocuments : jsonmodel::KeepsUnreadValues {
     OwnedList<TSignableDocument> documents;
 
     static constexpr auto JsonFields()

@@ -1225,7 +1225,7 @@ TEST_F(ProposalsScreen, AMeasureHoldingOnlyATemplateAddsNoIncentive)
 
     fixture.Objects().Refresh(file);
     ASSERT_NO_FATAL_FAILURE(Enter(file));
-    const nlohmann::json totals = ServedFileProjection(Controller().reportServicePort);
+    const nlohmann::json totals = ServedFileProjection(Controller());
     ASSERT_TRUE(totals.is_object()) << totals.dump();
     EXPECT_EQ(totals["incentiveAmount"]["totalCost"], 0);
     ASSERT_NO_FATAL_FAILURE(Leave());
@@ -1234,11 +1234,12 @@ TEST_F(ProposalsScreen, AMeasureHoldingOnlyATemplateAddsNoIncentive)
 namespace {
 
 // What the report page reads from the screen's service: the whole result of the proposal shown.
-nlohmann::json ServedResult(int port)
+nlohmann::json ServedResult(const TControllerProposalNew& screen)
 {
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client("127.0.0.1", screen.reportServicePort);
     client.set_read_timeout(20);
-    const auto answer = client.Get("/report/resultProjections", {{"Accept", "*/*"}});
+    const auto answer = client.Get("/report/resultProjections",
+                                   {{"Accept", "*/*"}, {"Cookie", std::string(kServiceKeyCookie) + "=" + screen.ServiceKey()}});
     if (!answer || answer->status != 200)
         return "no answer";
     return nlohmann::json::parse(answer->body);
@@ -1310,7 +1311,7 @@ TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSame
     ASSERT_NO_FATAL_FAILURE(Enter(file));
     screen->tcProposalView->setCurrentIndex(0);
     ASSERT_EQ(Column(screen->sgProposedItems, 1), QStringList({"LED", "(optional) LED"}));
-    EXPECT_EQ(ServedLines(ServedResult(Controller().reportServicePort), "LED"), "8 LED at 240");
+    EXPECT_EQ(ServedLines(ServedResult(Controller()), "LED"), "8 LED at 240");
     Tap(screen->sgProposedItems, 0, 0);
     ASSERT_NO_FATAL_FAILURE(Leave());
 
@@ -1318,7 +1319,7 @@ TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSame
     ASSERT_NO_FATAL_FAILURE(Enter(file));
     screen->tcProposalView->setCurrentIndex(0);
     EXPECT_EQ(Column(screen->sgProposedItems, 0), QStringList({"", "\u2714"}));
-    EXPECT_EQ(ServedLines(ServedResult(Controller().reportServicePort), "LED"), "4 LED at 120");
+    EXPECT_EQ(ServedLines(ServedResult(Controller()), "LED"), "4 LED at 120");
     ASSERT_NO_FATAL_FAILURE(Leave());
 }
 
@@ -1383,7 +1384,7 @@ TEST_F(ProposalsScreen, AnExchangeOfItemsAnEarlierMeasureRemovedIsNeitherOffered
             rows << QStringLiteral("%1 %2 x %3 at %4")
                         .arg(Cell(screen->sgProposedItems, row, 0), Cell(screen->sgProposedItems, row, 1),
                              Cell(screen->sgProposedItems, row, 2), Cell(screen->sgProposedItems, row, 6));
-        const nlohmann::json served = ServedResult(Controller().reportServicePort);
+        const nlohmann::json served = ServedResult(Controller());
         ASSERT_TRUE(served.is_object()) << served.dump();
         if (removalFirst) {
             EXPECT_EQ(rows, QStringList());

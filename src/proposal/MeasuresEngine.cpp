@@ -541,6 +541,9 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
             if (t->actionV1 && t->actionV1->targets.empty())
                 withoutTargets.insert(t->id);
         }
+    // Targets this call brings into the clone: only these take the use of their transformation. A
+    // target the clone already held keeps its own mark, which the user may have set per area.
+    QSet<const AreaTarget*> fresh;
     const auto used = [](const TransformationV1& t) {
         return t.actionV1 && std::any_of(t.actionV1->targets.begin(), t.actionV1->targets.end(),
                                          [](const auto& target) { return target && target->usedInProposal; });
@@ -549,6 +552,9 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
         if (t && !cloneTransformations.contains(t->id)) {
             auto copy = measuresengine::DeepCopy(*t);
             TransformationV1* added = copy.get();
+            if (added->actionV1)
+                for (const auto& target : added->actionV1->targets)
+                    fresh.insert(target.get());
             AddTransformation(&clone, std::move(copy));
             cloneTransformations.insert(added->id, added);
         }
@@ -592,6 +598,7 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
                 target = pa.targets.back().get();
                 target->areaCompareID = source->areaCompareID;
                 cloneTargets.insert(target->areaCompareID, target);
+                fresh.insert(target);
             }
             target->count = source->count;
             target->availableIndicator = source->availableIndicator;
@@ -622,7 +629,7 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
                                            && std::any_of(clone.transformations.begin(), clone.transformations.end(), usedKin));
         if (anyUsed)
             for (const auto& target : pt->actionV1->targets)
-                if (target)
+                if (target && fresh.contains(target.get()))
                     target->usedInProposal = true;
     }
 }

@@ -105,7 +105,7 @@ TEST_F(AddItems, TheAreaListShowsEachRowKindWithItsTextsButtonsAndColours)
                                                QStringLiteral("Wall Timer"), QStringLiteral("--Additional Measure--")}));
     EXPECT_EQ(Det(0, "det1"), QStringLiteral(" (+1 more options) -> LED Panel"));
     EXPECT_EQ(Det(1, "det1"), QStringLiteral("      Driver"));
-    EXPECT_EQ(Det(2, "det2"), QStringLiteral("Operating schedule: 0 [hours/year]  /  "));
+    EXPECT_EQ(Det(2, "det2"), QStringLiteral("Operating schedule: 0 [hours/year]"));
     EXPECT_EQ(Det(3, "det1"), QStringLiteral("-> ") + kSensor);
     EXPECT_EQ(AreaButton(0, "ButtonMiddleLeft")->ForegroundGlyph, QStringLiteral("12"));
     EXPECT_EQ(AreaButton(2, "ButtonMiddleLeft")->ForegroundGlyph, QStringLiteral("1"));  // a count of 0 shows 1

@@ -101,8 +101,11 @@ void FillAreaItemsList(TFOListView& list, const std::vector<std::unique_ptr<TFla
             row.Text = data.name;
             if (data.hasOriginalName)
                 row.SetData(QStringLiteral("det1"), QStringLiteral("Replaces: %1").arg(data.originalName));
-            row.SetData(QStringLiteral("det2"),
-                        QStringLiteral("Operating schedule: %1 [hours/year]  /  %2").arg(General(data.operatingSchedule), data.detail));
+            {
+                // An item without detail ends at its hours, not at a separator pointing at nothing.
+                const QString hours = QStringLiteral("Operating schedule: %1 [hours/year]").arg(General(data.operatingSchedule));
+                row.SetData(QStringLiteral("det2"), data.detail.isEmpty() ? hours : QStringLiteral("%1  /  %2").arg(hours, data.detail));
+            }
             replace = replaceOnExisting;
             break;
         case K::isExistingWithRecommendation:

@@ -4,6 +4,7 @@
 // default keeps the data.
 #include "app/AppFixture.h"
 #include "app/ScriptedMessageService.h"
+#include "support/StoredColumn.h"
 #include "support/WaitFor.h"
 
 #include "app/BuildInfo.h"
@@ -211,6 +212,19 @@ TEST_F(AccountScreen, AnExternalCredentialIsStoredWhenItsFieldIsLeft)
     App().StartupObject().ReloadSettings();
     EXPECT_EQ(data->externalSystemUserID().GetValueOrDefault(), "EXT-9");
     EXPECT_TRUE(data->isExternalSystemUserIDUpdated().GetValueOrDefault());
+}
+
+// An external credential typed and left standing is stored once typing pauses, so a program killed
+// before the field is left keeps it.
+TEST_F(AccountScreen, AnExternalCredentialIsStoredWhenTypingPauses)
+{
+    account->edtExternalUserID->setFocus();
+    account->edtExternalUserID->clear();
+    QTest::keyClicks(account->edtExternalUserID, QStringLiteral("EXT-7"));
+    const auto data = App().StartupObject().CompleteSettings()->UserData();
+    ASSERT_TRUE(WaitFor([&] { return StoredText(*data, QStringLiteral("externalSystemUserID")) == "EXT-7"; }));
+    EXPECT_TRUE(account->edtExternalUserID->hasFocus());
+    EXPECT_EQ(StoredText(*data, QStringLiteral("isExternalSystemUserIDUpdated")), "1");
 }
 
 TEST_F(AccountScreen, TheServiceDialogRefusesAWrongCodeAndAnEmptyPasswordAndCancelChangesNothing)

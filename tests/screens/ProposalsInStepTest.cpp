@@ -199,3 +199,24 @@ TEST_F(ProposalsInStep, TheMarginSelectorsChoiceIsStoredWhenMade)
     ASSERT_NO_FATAL_FAILURE(Enter(file));
     EXPECT_EQ(screen->cbMarginSelector->currentIndex(), laborOnly);
 }
+
+// The item-cost dialog's selector is the same choice: Done stores it at once, the screen's selector
+// shows it, and leaving keeps it.
+TEST_F(ProposalsInStep, TheItemCostDialogsMarginChoiceIsStoredAtDoneAndKept)
+{
+    const auto file = FileWithProposal();
+    ASSERT_NO_FATAL_FAILURE(Enter(file));
+    const int materialOnly = screen->cbMarginSelector->findText(QStringLiteral("Material Only"));
+    ASSERT_GE(materialOnly, 0);
+    Tap(screen->sgProposedItems, 0, 4);
+    auto* dialog = OpenDialog<TSubControllerProposalItemCost>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->cbMarginSelector->setCurrentIndex(materialOnly);
+    QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Controller().OpenDialog() == nullptr; }, 5000));
+    EXPECT_EQ(StoredPriceMethod(), materialOnly);
+    EXPECT_EQ(screen->cbMarginSelector->currentIndex(), materialOnly);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+    App().SaveAnchor();  // the settings row goes with the next store of any change
+    EXPECT_EQ(StoredPriceMethod(), materialOnly);
+}

@@ -5,6 +5,7 @@
 #include "components/CorvaneButton.h"
 #include "components/PartNavigationHeader.h"
 #include "components/UCorvaneEdit.h"
+#include "screens/common/FieldCompletion.h"
 #include "screens/common/FormEdit.h"
 #include "screens/common/GuardedConnect.h"
 #include "screens/start/SyncScreenParts.h"
@@ -76,6 +77,8 @@ TAccount::TAccount(QWidget* parent) : QWidget(parent)
     connectGuarded(edtPassword, &QLineEdit::editingFinished, account, [account] { account->PasswordLeft(); });
     for (QLineEdit* external : {edtExternalUserID, edtExternalUserPassword})
         connectGuarded(external, &QLineEdit::editingFinished, account, [account] { account->ExternalCredentialsLeft(); });
+    // Typed and left standing, they are kept all the same once typing pauses.
+    OnTypingPause({edtExternalUserID, edtExternalUserPassword}, account, [account] { account->ExternalCredentialsLeft(); });
     connectGuarded(btnCopyToClipboard, &QPushButton::clicked, this, [account] { account->CopyLog(); });
     connectGuarded(lblVersion, &QPushButton::clicked, this, [account] { account->ShowServiceMode(); });
     FOApplication().presentationController.RegisterViewController(TViewEnum::Account, account);

@@ -503,10 +503,12 @@ void TControllerProposalNew::OpenItemCostDialog(TProposalItemCostDTO& r, int gri
         StampProposal();
         isModified = true;
         view.RefreshItemGrid();
-        if (result == TDialogResult::Done)
+        if (result == TDialogResult::Done) {
             StoreChange();
-        else
+            ShowMarginMethodChosenInDialog();
+        } else {
             changePending = true;
+        }
     };
     tempSubController = dialog;
     dialog->Present(&view);

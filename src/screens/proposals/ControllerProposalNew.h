@@ -55,6 +55,8 @@ public:
     void DoApplyMargin();
     // The margin selector's choice, kept in the settings row as the user makes it.
     void MarginMethodChosen();
+    // The item-cost dialog's choice, taken at its Done.
+    void ShowMarginMethodChosenInDialog();
     void DoApplyTax();
     void FundingSourceChanged();
     void ApplyAllocationIncentive();

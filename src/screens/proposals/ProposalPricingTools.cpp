@@ -223,6 +223,21 @@ void TControllerProposalNew::MarginMethodChosen()
     LocalDB->ObjectManager().Flush();
 }
 
+void TControllerProposalNew::ShowMarginMethodChosenInDialog()
+{
+    // The item-cost dialog's Done took its selector into the settings; the screen's selector shows
+    // the same choice, so that leaving keeps it, and the settings row holds it from now on.
+    const auto& settings = FOApplication().StartupObject().Settings();
+    if (readOnly || !settings)
+        return;
+    {
+        const QSignalBlocker shownNotChosen(view.cbMarginSelector);
+        view.cbMarginSelector->setCurrentIndex(settings->ApplyPriceMethod().GetValueOrDefault());
+    }
+    LocalDB->ObjectManager().SaveOrUpdate(settings);
+    LocalDB->ObjectManager().Flush();
+}
+
 void TControllerProposalNew::DoApplyTax()
 {
     double t = 0;

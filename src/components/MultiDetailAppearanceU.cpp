@@ -222,9 +222,9 @@ void TFOHomeListItemAppearance::UpdateObjectLayout(qreal W, qreal)
     TextBottom->LayoutWidth = narrow ? wholeRow : width;
     TextBottom->WordWrap = narrow;
     Tag->SetPlace(Text->LayoutOffset.x(), -extra);
-    // The tags end where the texts do unless the buttons have moved up: their captions share the
-    // tags' line.
-    Tag->LayoutWidth = narrow ? wholeRow : width;
+    // The tags end where the texts do: the buttons' captions share their line. On a narrow row
+    // they wrap onto the line below instead of running under the captions.
+    Tag->LayoutWidth = width;
     Tag->AppearanceData.WordWrap = narrow;
 }
 

@@ -78,7 +78,10 @@ TAccount::TAccount(QWidget* parent) : QWidget(parent)
     for (QLineEdit* external : {edtExternalUserID, edtExternalUserPassword})
         connectGuarded(external, &QLineEdit::editingFinished, account, [account] { account->ExternalCredentialsLeft(); });
     // Typed and left standing, they are kept all the same once typing pauses.
-    OnTypingPause({edtExternalUserID, edtExternalUserPassword}, account, [account] { account->ExternalCredentialsLeft(); });
+    OnTypingPause({edtExternalUserID, edtExternalUserPassword}, account, [this, account] {
+        if (isVisible())
+            account->ExternalCredentialsLeft();
+    });
     connectGuarded(btnCopyToClipboard, &QPushButton::clicked, this, [account] { account->CopyLog(); });
     connectGuarded(lblVersion, &QPushButton::clicked, this, [account] { account->ShowServiceMode(); });
     FOApplication().presentationController.RegisterViewController(TViewEnum::Account, account);

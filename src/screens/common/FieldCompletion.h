@@ -24,8 +24,12 @@ inline void OnTypingPause(const QList<QLineEdit*>& fields, const QObject* contex
     pause->setSingleShot(true);
     pause->setInterval(kTypingPauseMs);
     connectGuarded(pause.get(), &QTimer::timeout, context, std::move(paused));
-    for (QLineEdit* field : fields)
+    for (QLineEdit* field : fields) {
         QObject::connect(field, &QLineEdit::textEdited, context, [pause] { pause->start(); });
+        // Completed (Return, or left) the field has stored itself: a pause still due would store
+        // the text again later, when what it belongs to may have moved on.
+        QObject::connect(field, &QLineEdit::editingFinished, context, [pause] { pause->stop(); });
+    }
 }
 
 // Disconnects every line edit under `page` from `context`, the object its completion slots were

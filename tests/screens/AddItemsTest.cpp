@@ -7,7 +7,12 @@
 
 #include "app/UniqueItems.h"
 #include "components/CorvaneButton.h"
+#include "components/DefaultViewController.h"
+#include "components/DetailViewBOEditorAdapter.h"
+#include "components/DetailViewLayoutGenerator.h"
+#include "components/Switch.h"
 #include "model/ClassMappingHelpers.h"
+#include "screens/inventory/ItemDistinctions.h"
 #include "screens/inventory/ItemReplacementList.h"
 #include "screens/inventory/PartMoreMenuEntry.h"
 #include "screens/inventory/RecommendationWriter.h"
@@ -16,6 +21,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerRecommendedInfo.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -419,21 +425,21 @@ TEST_F(AddItems, TheAreaInfoButtonEditsTheTypedAreaOrMakesANewOne)
     EXPECT_EQ(AreaList().Items().Count(), 0);
 }
 
-// Lighting items need a wattage above zero, which no catalogue entry of the sample has.
-class AddItemsWithRules : public AddItems {
+// The lighting class stored with the named properties, each over its entity column.
+class AddItemsMapped : public AddItems {
 protected:
-    ~AddItemsWithRules() override
+    ~AddItemsMapped() override
     {
         InstallClassMappingDefinitions(nullptr);
         AreaItemClassMappings().Initialize();
     }
-    void RequireWattage()
+    void MapLighting(std::initializer_list<std::pair<const char*, const char*>> namesAndColumns)
     {
         auto module = TBOBaseObject::Create<TIBF_AreaItemClassMappingModule>();
         module->SetMappingModule(QStringLiteral("Lighting"));
         auto mapping = TBOBaseObject::Create<TIBF_AreaItemClassMapping>();
         mapping->SetClassIdentifier(QStringLiteral("Lighting"));
-        for (const auto& [name, column] : {std::pair{"Name", "Name"}, std::pair{"Wattage", "F1"}}) {
+        for (const auto& [name, column] : namesAndColumns) {
             auto property = TBOBaseObject::Create<TIBF_MappingProperty>();
             property->SetName(QString::fromUtf8(name));
             property->SetColumnName(QString::fromUtf8(column));
@@ -443,6 +449,15 @@ protected:
         fixture.Objects().Save(module);
         fixture.Objects().Flush();
         AreaItemClassMappings().Initialize();
+    }
+};
+
+// Lighting items need a wattage above zero, which no catalogue entry of the sample has.
+class AddItemsWithRules : public AddItemsMapped {
+protected:
+    void RequireWattage()
+    {
+        MapLighting({{"Name", "Name"}, {"Wattage", "F1"}});
         program->SetClassIdentifiers(QStringLiteral(R"({"items":["Lighting"]})"));
         program->SetModulePermissions(QStringLiteral(
             R"({"moduleNames":["m"],"areaItemTypes":["lighting"],"areaItemProperties":[)"
@@ -496,6 +511,125 @@ TEST_F(AddItemsWithRules, AnAddedItemOrRecommendationThatBreaksARuleOpensItsInfo
     ASSERT_TRUE(exchange);
     EXPECT_EQ(exchange->actionV1->note, QStringLiteral("ceiling grid"));
     EXPECT_EQ(Det(0, "det1"), QStringLiteral("-> ") + kPanel);
+}
+
+// What each row titled so reads, its title and every line under it, in sorted order.
+std::vector<std::string> RowsReading(TFOListView& list, const QString& title)
+{
+    std::vector<std::string> read;
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        const QModelIndex index = list.model()->index(row, 0);
+        if (index.data(Qt::DisplayRole).toString() == title)
+            read.push_back(index.data(Qt::AccessibleTextRole).toString().toStdString());
+    }
+    std::sort(read.begin(), read.end());
+    return read;
+}
+
+// Only rows of different items (hashes) under one name say what sets them apart: each its own
+// values of every identity property their items differ in, named and ordered as the class shows
+// them, an unset value said so. A row of an item no other item's name matches, or of the same
+// item twice, or without an item at hand, says nothing.
+TEST_F(AddItemsMapped, OnlyRowsOfDifferentItemsUnderOneNameSayTheValuesTheyDifferIn)
+{
+    MapLighting({{"Name", "Name"}, {"Lamps", "I1"}, {"Lamp Type", "S100_2"}});
+    std::vector<std::shared_ptr<TIBF_AreaItem>> kept;
+    const auto item = [&](NString lampType, NInt lamps, bool needsIdentification = false) {
+        auto made = TBOBaseObject::Create<TIBF_AreaItem>();
+        made->SetClassIdentifier(QStringLiteral("Lighting"));
+        made->SetS100_(2, lampType);
+        made->SetI(1, lamps);
+        made->SetNeedsIdentification(needsIdentification);
+        kept.push_back(made);
+        return made.get();
+    };
+    const auto* t12 = item(QStringLiteral("T12"), 2);
+    const struct {
+        const char* name;
+        const char* hash;
+        const TIBF_AreaItem* item;
+        const char* says;
+    } rows[] = {
+        {"Troffer", "H1", t12, "Lamps: 2; Lamp Type: T12"},
+        {"Troffer", "H2", item(QStringLiteral("T8"), 2), "Lamps: 2; Lamp Type: T8"},
+        {"Troffer", "H3", item(QStringLiteral("T8"), 3), "Lamps: 3; Lamp Type: T8"},
+        {"Troffer", "H1", t12, "Lamps: 2; Lamp Type: T12"},
+        {"Panel", "H4", item(QStringLiteral("LED"), 1), ""},
+        {"Timer", "H5", item({}, {}), ""},
+        {"Timer", "H5", item({}, {}), ""},
+        {"Sensor", "H6", item({}, 1), "Lamp Type: not set; NeedsIdentification: No"},
+        {"Sensor", "H7", item(QStringLiteral("T8"), 1, true), "Lamp Type: T8; NeedsIdentification: Yes"},
+        {"Sensor", "H8", nullptr, ""},
+    };
+    std::vector<TItemRowIdentity> identities;
+    for (const auto& row : rows)
+        identities.push_back({QString::fromUtf8(row.name), QString::fromUtf8(row.hash), row.item});
+    const std::vector<QString> said = ItemDistinctions(identities);
+    ASSERT_EQ(said.size(), std::size(rows));
+    for (size_t i = 0; i < said.size(); ++i)
+        EXPECT_EQ(said[i], QString::fromUtf8(rows[i].says)) << "row " << i;
+}
+
+// A troffer in two areas gets T8 lamps in the kitchen only (No for all areas) and parts into two
+// items of one name. Read afresh, as after a restart, each of their rows in All-Items (items alone
+// and with their recommendations) and in the search list says its own lamp type, while the row of
+// an item whose name no other item shows reads as it did.
+TEST_F(AddItemsMapped, RowsOfItemsThatReadAlikeSayWhatSetsThemApart)
+{
+    const QString troffer = QStringLiteral("T12 2x4 Troffer, 2 x 34W");
+    const QString led = QStringLiteral("LED Troffer");
+    AddFile();
+    MapLighting({{"Name", "Name"}, {"Lamp Type", "S100_2"}});
+    for (const auto& [area, count] : {std::pair{kitchen, 6}, std::pair{sales, 8}}) {
+        const auto item = AddItem(area, troffer, count, QString());
+        item->SetS100_(2, QStringLiteral("T12"));
+        App().UpdateHash(item.get(), true, false);
+    }
+    App().SaveAnchor();
+    const QUuid fileID = file->ID();
+    Enter();
+    OpenArea(QStringLiteral("Kitchen"));
+    const int row = int(Titles(AreaList()).indexOf(troffer));
+    ASSERT_GE(row, 0);
+    Tap(AreaList(), row, QStringLiteral("ButtonRight"));
+    TapMenu(QStringLiteral("Item Info"));
+    QPointer<TSubControllerItemInfo> info = qobject_cast<TSubControllerItemInfo*>(Controller().OpenDialog());
+    ASSERT_TRUE(info);
+    TBOEditorAdapterBinding* binding =
+        info->Editor()->LayoutGenerator().GetBOEditorAdapter()->FindByPropertyName(QStringLiteral("Lamp Type"));
+    auto* lampType = binding ? qobject_cast<QLineEdit*>(binding->editor) : nullptr;
+    ASSERT_TRUE(lampType);
+    lampType->setFocus();
+    QTest::keyClick(lampType, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(lampType, QStringLiteral("T8"));
+    messages.answers = {false};
+    QTest::mouseClick(info->view->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return info.isNull(); }));
+    EXPECT_EQ(messages.questions, QStringList{TSubControllerItemInfo::kAllAreasQuestion});
+    Leave();
+
+    fixture.Objects().Clear();
+    App().StartupObject().ClearForAccountChange();
+    App().StartupObject().ReloadSettings();
+    App().StartupObject().CheckAnchorObject();
+    for (const auto& each : Anchor()->TransferFiles().ToVector())
+        if (each->ID() == fileID)
+            App().SetCurrentFile(each);
+    ASSERT_TRUE(App().CurrentFile());
+    Enter();
+    const std::vector<std::string> apart{"T12 2x4 Troffer, 2 x 34W, Lamp Type: T12", "T12 2x4 Troffer, 2 x 34W, Lamp Type: T8"};
+    TFOListView& allItems = *screen->lvAllItems;
+    EXPECT_EQ(RowsReading(allItems, troffer), apart);
+    EXPECT_EQ(RowsReading(allItems, led), std::vector<std::string>{"LED Troffer"});
+    QTest::mouseClick(screen->swAllShowRecommended, Qt::LeftButton);
+    ASSERT_TRUE(screen->swAllShowRecommended->IsChecked());
+    EXPECT_EQ(RowsReading(allItems, troffer), (std::vector<std::string>{"T12 2x4 Troffer, 2 x 34W, Existing item, Lamp Type: T12",
+                                                                        "T12 2x4 Troffer, 2 x 34W, Existing item, Lamp Type: T8"}));
+    EXPECT_EQ(RowsReading(allItems, led), std::vector<std::string>{"LED Troffer, Existing item"});
+
+    OpenArea(QStringLiteral("Sales Floor"));
+    EXPECT_EQ(RowsReading(SearchList(), troffer), apart);
+    EXPECT_EQ(RowsReading(SearchList(), led), std::vector<std::string>{"LED Troffer"});
 }
 
 TEST_F(AddItems, ReplacementsAdditionalAndAssociatedRecommendationsBecomeMeasures)

@@ -3,6 +3,7 @@
 #include "model/Entities.h"
 #include "app/CaseLookups.h"
 #include "app/UniqueItems.h"
+#include "screens/inventory/ItemDistinctions.h"
 
 #include <QHash>
 #include <QSet>
@@ -166,6 +167,19 @@ TExistingAndRecommendedDTOs BuildExistingAndRecommendedDTOs(const TFileItemsAndO
     for (const TUniqueAreaItem& group : uniqueFileItems.Items)
         if (!done.contains(&group))
             AddCopiesWithoutOptions(out, group, listed, areaIds);
+
+    std::vector<TExistingAndRecommendedDTO*> existing;
+    std::vector<TItemRowIdentity> identities;
+    for (const auto& entry : out)
+        if (entry->isExistingItem) {
+            const TUniqueAreaItem* group = groupOfHash.value(entry->itemHash);
+            existing.push_back(entry.get());
+            identities.push_back({entry->name, entry->itemHash,
+                                  group && !group->areaItems.empty() ? group->areaItems.front().get() : nullptr});
+        }
+    const std::vector<QString> distinctions = ItemDistinctions(identities);
+    for (size_t i = 0; i < existing.size(); ++i)
+        existing[i]->distinction = distinctions[i];
     return out;
 }
 

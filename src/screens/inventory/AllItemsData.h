@@ -15,6 +15,9 @@ struct TUniqueFileItems;
 struct TExistingAndRecommendedDTO {
     QString name;
     QString mainDetail;
+    // What sets an existing item apart from the other items whose rows show its name; empty when
+    // none does.
+    QString distinction;
     QString itemHash;
     int itemCount = 0;
     int optionCount = 0;
@@ -37,7 +40,7 @@ using TExistingAndRecommendedDTOs = std::vector<std::shared_ptr<TExistingAndReco
 // its recommendations each followed by their associated items; each group of identical items gets
 // one more entry for its copies that no entry holds (those without a replacement), after the last
 // entry of its hash or, without one, after all of them: every copy of the file counts in exactly
-// one existing entry.
+// one existing entry. Existing entries of different items under one name carry what sets them apart.
 TExistingAndRecommendedDTOs BuildExistingAndRecommendedDTOs(const TFileItemsAndOptionsForProposal& fileOptionItems,
                                                             const TUniqueFileItems& uniqueFileItems,
                                                             bool showRecommended);

@@ -8,6 +8,7 @@
 #include "proposal/StandingTargets.h"
 #include "screens/common/FilteredList.h"
 #include "screens/inventory/AllItemsData.h"
+#include "screens/inventory/ItemDistinctions.h"
 #include "screens/inventory/RowLooks.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ void FillExisting(TFOListView& list, const TItemLookup& lookup, const TAllItemsC
         TFOListViewItem& row = AddRow(list, i, entry.name);
         if (!det1.isEmpty())
             row.SetData(QStringLiteral("det1"), det1);
-        row.SetData(QStringLiteral("det2"), entry.mainDetail);
+        row.SetData(QStringLiteral("det2"), WithDistinction(entry.mainDetail, entry.distinction));
         SetBackground(row, color, false);
         SetItemButtons(row, entry.itemCount, context.modes.OffersRecommendations());
     }
@@ -176,7 +177,7 @@ void FillMixed(TFOListView& list, const TItemLookup& lookup, const TAllItemsCont
         const QString percent = share.Percent();
         if (entry.isExistingItem) {
             row.SetData(QStringLiteral("det1"), QStringLiteral("Existing item"));
-            row.SetData(QStringLiteral("det2"), entry.mainDetail);
+            row.SetData(QStringLiteral("det2"), WithDistinction(entry.mainDetail, entry.distinction));
         } else if (entry.isAddedItem && !entry.isAssociatedItem) {
             if (targets) {
                 row.SetData(QStringLiteral("det1"), QStringLiteral("Additional Recommended item (%1% installed)").arg(percent));

@@ -8,6 +8,7 @@
 #include "model/AreaItem.h"
 #include "model/Entities.h"
 #include "proposal/SearchAreaItem.h"
+#include "screens/inventory/ItemDistinctions.h"
 #include "screens/inventory/RowLooks.h"
 
 TAreaItemLookup* CatalogueLookup()
@@ -35,6 +36,7 @@ namespace {
 struct TSearchRowObject {
     std::shared_ptr<const TUniqueAreaItem> group;
     std::shared_ptr<TViewModelReplacementTableData> candidate;
+    QString distinction;  // of a group whose name another group shows
 };
 
 // Search lists' lookups are filled by SetSearchRows only, so every entry is a TSearchRowObject.
@@ -44,7 +46,8 @@ const TSearchRowObject* SearchRowObject(const std::shared_ptr<void>& object)
 }
 
 template <class T>
-void SetSearchRowObjects(TItemLookup& lookup, const std::vector<std::shared_ptr<T>>& rows, std::shared_ptr<T> TSearchRowObject::*member)
+void SetSearchRowObjects(TItemLookup& lookup, const std::vector<std::shared_ptr<T>>& rows, std::shared_ptr<T> TSearchRowObject::*member,
+                         const std::vector<QString>& distinctions = {})
 {
     lookup.OnItemLookupObjectToString = [](const std::shared_ptr<void>& object) {
         const TSearchRowObject* row = SearchRowObject(object);
@@ -54,9 +57,11 @@ void SetSearchRowObjects(TItemLookup& lookup, const std::vector<std::shared_ptr<
     };
     std::vector<std::shared_ptr<void>> objects;
     objects.reserve(rows.size());
-    for (const auto& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
         auto object = std::make_shared<TSearchRowObject>();
-        (*object).*member = row;
+        (*object).*member = rows[i];
+        if (i < distinctions.size())
+            object->distinction = distinctions[i];
         objects.push_back(std::move(object));
     }
     lookup.SetObjects(objects);
@@ -66,7 +71,13 @@ void SetSearchRowObjects(TItemLookup& lookup, const std::vector<std::shared_ptr<
 
 void SetSearchRows(TItemLookup& lookup, const std::vector<std::shared_ptr<const TUniqueAreaItem>>& groups)
 {
-    SetSearchRowObjects(lookup, groups, &TSearchRowObject::group);
+    std::vector<TItemRowIdentity> identities;
+    identities.reserve(groups.size());
+    for (const auto& group : groups) {
+        const TIBF_AreaItem* first = group && !group->areaItems.empty() ? group->areaItems.front().get() : nullptr;
+        identities.push_back({first ? first->Name() : QString(), group ? group->hash : QString(), first});
+    }
+    SetSearchRowObjects(lookup, groups, &TSearchRowObject::group, ItemDistinctions(identities));
 }
 
 void SetSearchRows(TItemLookup& lookup, const std::vector<std::shared_ptr<TViewModelReplacementTableData>>& candidates)
@@ -84,6 +95,12 @@ std::shared_ptr<TViewModelReplacementTableData> SearchRowCandidate(const TItemLo
 {
     const TSearchRowObject* row = SearchRowObject(entry.object);
     return row ? row->candidate : nullptr;
+}
+
+QString SearchRowDistinction(const TItemLookupEntry& entry)
+{
+    const TSearchRowObject* row = SearchRowObject(entry.object);
+    return row ? row->distinction : QString();
 }
 
 QString SearchRowTitle(const TItemLookupEntry& entry)
@@ -150,7 +167,9 @@ void FillSearchList(TFOListView& list, const TItemLookup& lookup, const TSearchL
         const auto candidate = SearchRowCandidate(entries[i]);
         const TUniqueAreaItem* group = SearchRowGroup(entries[i]);
         const int used = candidate ? candidate->useCount : group ? group->totalItemCount : 0;
-        addRow(int(i), SearchRowTitle(entries[i]), QString::number(used), candidate && candidate->isMatch);
+        TFOListViewItem* row = addRow(int(i), SearchRowTitle(entries[i]), QString::number(used), candidate && candidate->isMatch);
+        if (const QString distinction = SearchRowDistinction(entries[i]); !distinction.isEmpty())
+            row->SetData(QStringLiteral("det2"), distinction);
     }
     TAreaItemLookup* catalogue = CatalogueLookup();
     if (!catalogue)

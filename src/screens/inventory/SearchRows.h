@@ -41,6 +41,8 @@ const TUniqueAreaItem* SearchRowGroup(const TItemLookupEntry& entry);
 std::shared_ptr<TViewModelReplacementTableData> SearchRowCandidate(const TItemLookupEntry& entry);
 // What the row shows: the group's first item's name, or the candidate's title.
 QString SearchRowTitle(const TItemLookupEntry& entry);
+// What sets the entry's group apart from the other groups under its name; empty when nothing must.
+QString SearchRowDistinction(const TItemLookupEntry& entry);
 
 // What a search list shows and how its catalogue part is filtered.
 struct TSearchListSpec {

@@ -309,6 +309,33 @@ void ShowRecommendationsForCfl(QWidget& window)
         }
 }
 
+// The first file's inventory after the walk-in cooler's wall timer was found to be an astronomic
+// one: two items of one name, which the All-Items list and the search list must tell apart.
+void PartCoolerTimer(TFOApplication& application)
+{
+    const auto file = FirstFile(application);
+    UnmarkFileAsDone(*file);
+    application.SetCurrentFile(file);
+    for (const auto& area : file->Areas().ToVector())
+        if (area->Name() == QLatin1String("Walk-in Cooler"))
+            for (const auto& item : area->AreaItems().ToVector())
+                if (item->Name() == QLatin1String("Wall Timer") && item->S100_(1) != NString(QStringLiteral("Astronomic timer"))) {
+                    item->SetS100_(1, QStringLiteral("Astronomic timer"));
+                    application.UpdateHash(item.get(), true, false);
+                    application.SaveAnchor();
+                }
+    if (auto* inventory = qobject_cast<QWidget*>(application.MainView.data())->findChild<TListViewDisplay*>())
+        inventory->swAllShowArea->SetIsChecked(false);
+}
+
+// The kitchen on the Add-Items tab, over the search list of the file's items.
+void ShowKitchenSearchList(QWidget& window)
+{
+    TListViewDisplay& inventory = InventoryOf(window);
+    inventory.Controller().DoShowAddItems();
+    inventory.edtAddAdrea->setText(QStringLiteral("Kitchen"));
+}
+
 // The second synchronised file (the first is marked done above) made current, with a utility
 // whose unit cost is not set yet.
 void OpenFileWithUtility(TFOApplication& application)
@@ -707,6 +734,9 @@ const std::vector<ScreenShot> kScreenShots = {
          if (auto* canvas = dynamic_cast<TImagePaintBox*>(window.findChild<QWidget*>(QStringLiteral("ImagePaintBox1"))))
              Signature<TImagePaintBox, QPointF>(*canvas, SignatureLine(*canvas));
      }},
+    // After the shots of the first file's inventory: its wall timers part here.
+    {"inventory-items-alike", TViewEnum::ListViewDisplay, PartCoolerTimer},
+    {"inventory-search-alike", TViewEnum::ListViewDisplay, PartCoolerTimer, ShowKitchenSearchList},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };

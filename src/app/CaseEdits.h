@@ -143,13 +143,17 @@ public:
     TEditAnswer StoreSignedDocument(const std::shared_ptr<TIBF_File>& file, const TSignableDocument& document, bool overwrite,
                                     const std::map<int, QByteArray>& signedPages, TSignableDocument* stored = nullptr);
     // Pages the report page posts for signing: as JPEG page files of a new document stored as
-    // photos (`document` receives it), written only for a file that may be changed.
+    // photos (`document` receives it), written only for a file that may be changed, and listed
+    // (PostedPages.h) until the document is stored or its pages discarded.
     TEditAnswer ReceivePostedPhotoPages(const TIBF_File* file, const QString& identifier, const std::vector<QByteArray>& pages,
                                         TSignableDocument& document);
     // Removes the page files of a posted document that was never stored (its dialog cancelled,
     // refused or gone), so that a post leaves nothing behind; a page a stored document of the file
     // lists stays.
     void DiscardPostedPhotoPages(const TIBF_File* file, const TSignableDocument& document);
+    // The most PDF documents a file takes from the report page, so that a page posting a new name
+    // each time cannot fill the device.
+    static constexpr int kMaxPDFDocuments = 50;
     // A signed PDF the report page posts: a document of that name and type keeps its file, which
     // is overwritten; else a new PDF document is entered.
     TEditAnswer StorePostedPDF(const std::shared_ptr<TIBF_File>& file, const QString& identifier, const QString& documentType,

@@ -3,6 +3,7 @@
 
 #include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
+#include "app/PostedPages.h"
 #include "model/Entities.h"
 #include "model/json/AreaItemNotes.h"
 #include "model/json/NoteCopies.h"
@@ -150,7 +151,8 @@ TEditAnswer TCaseEdits::StoreSignedDocument(const std::shared_ptr<TIBF_File>& fi
                                             bool overwrite, const std::map<int, QByteArray>& signedPages,
                                             TSignableDocument* storedOut)
 {
-    return Edit(file, [&](TIBF_File& edited) {
+    std::vector<QString> storedPages;
+    const TEditAnswer answer = Edit(file, [&](TIBF_File& edited) {
         TSignableDocument stored = document;
         for (const auto& [index, jpeg] : signedPages) {
             QString& page = stored.pages[size_t(index)];
@@ -170,9 +172,14 @@ TEditAnswer TCaseEdits::StoreSignedDocument(const std::shared_ptr<TIBF_File>& fi
             list.push_back(std::make_unique<TSignableDocument>(stored));
         }
         edited.SetSignableDocuments(jsonmodel::ToJson(*documents));
+        if (stored.isStoredAsPhotos)
+            storedPages = stored.pages;
         if (storedOut)
             *storedOut = std::move(stored);
     });
+    // Pages a report page posted are the file's now: the next start must leave them.
+    UnlistPostedPages(storedPages);
+    return answer;
 }
 
 TEditAnswer TCaseEdits::ReceivePostedPhotoPages(const TIBF_File* file, const QString& identifier,
@@ -184,16 +191,21 @@ TEditAnswer TCaseEdits::ReceivePostedPhotoPages(const TIBF_File* file, const QSt
     document = TSignableDocument();
     document.name = identifier;
     document.isStoredAsPhotos = true;
+    std::vector<QString> names;
+    for (size_t n = 0; n < pages.size(); ++n)
+        names.push_back(NewDocumentFileName(".jpg"));
+    // Listed before any is written: the program may be killed while its dialog is open.
+    ListPostedPages(names);
     try {
-        for (const QByteArray& page : pages) {
-            const QString name = NewDocumentFileName(".jpg");
-            WriteDocumentFile(folder.filePath(name), page, QStringLiteral("Page %1").arg(document.pages.size() + 1));
-            document.pages.push_back(name);
+        for (size_t n = 0; n < pages.size(); ++n) {
+            WriteDocumentFile(folder.filePath(names[n]), pages[n], QStringLiteral("Page %1").arg(n + 1));
+            document.pages.push_back(names[n]);
         }
     } catch (...) {
         // Pages of a document that never reaches the file would stay behind unseen.
         for (const QString& name : document.pages)
             QFile::remove(folder.filePath(name));
+        UnlistPostedPages(names);
         throw;
     }
     return {};
@@ -218,22 +230,31 @@ void TCaseEdits::DiscardPostedPhotoPages(const TIBF_File* file, const TSignableD
     for (const QString& page : document.pages)
         if (!page.isEmpty() && QFileInfo(page).fileName() == page && !page.startsWith(QLatin1Char('.')) && !stored.count(page))
             QFile::remove(folder.filePath(page));
+    UnlistPostedPages(document.pages);
 }
 
 TEditAnswer TCaseEdits::StorePostedPDF(const std::shared_ptr<TIBF_File>& file, const QString& identifier,
                                        const QString& documentType, const QByteArray& bytes)
 {
+    if (QString refusal = Refusal(file.get()); !refusal.isEmpty())
+        return TEditAnswer::Refused(std::move(refusal));
+    auto documents = StoredDocumentsOf(*file);
+    TSignableDocument* found = nullptr;
+    int pdfs = 0;
+    for (const auto& document : documents->documents) {
+        if (!document->isPDF)
+            continue;
+        ++pdfs;
+        // Only a PDF document may receive PDF bytes: a document of page photos keeps its pages.
+        if (!found && document->name == identifier && document->documentType == documentType)
+            found = document.get();
+    }
+    if (!found && pdfs >= kMaxPDFDocuments)
+        return TEditAnswer::Refused(QStringLiteral("This file holds %1 PDF documents, the most it takes: remove one on the "
+                                                   "Documents screen before the report adds another.")
+                                        .arg(pdfs));
     return Edit(file, [&](TIBF_File& edited) {
-        auto documents = StoredDocumentsOf(edited);
         const QString folder = GetPhotosFolder();
-        TSignableDocument* found = nullptr;
-        for (const auto& document : documents->documents) {
-            // Only a PDF document may receive PDF bytes: a document of page photos keeps its pages.
-            if (document->isPDF && document->name == identifier && document->documentType == documentType) {
-                found = document.get();
-                break;
-            }
-        }
         QString target;
         if (found) {
             if (found->pages.empty())

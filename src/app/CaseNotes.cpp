@@ -105,13 +105,15 @@ std::optional<QSet<QString>> PhotosReferredBy(const TIBF_File& file)
     return allRead ? std::optional(names) : std::nullopt;
 }
 
-std::optional<QSet<QString>> PhotosReferredByOtherFiles(const TIBF_File& file)
+namespace {
+
+std::optional<QSet<QString>> PhotosReferredByFilesBut(const TIBF_File* except)
 {
     QSet<QString> names;
     if (!LocalDB)
         return names;
     for (const auto& other : LocalDB->ObjectManager().FindAll<TIBF_File>()) {
-        if (other->ID() == file.ID())
+        if (except && other->ID() == except->ID())
             continue;
         const auto referred = PhotosReferredBy(*other);
         if (!referred)
@@ -119,4 +121,18 @@ std::optional<QSet<QString>> PhotosReferredByOtherFiles(const TIBF_File& file)
         names.unite(*referred);
     }
     return names;
+}
+
+}
+
+std::optional<QSet<QString>> PhotosReferredByOtherFiles(const TIBF_File& file)
+{
+    return PhotosReferredByFilesBut(&file);
+}
+
+std::optional<QSet<QString>> PhotosReferredByStoredFiles()
+{
+    if (!LocalDB)
+        return std::nullopt;
+    return PhotosReferredByFilesBut(nullptr);
 }

@@ -31,3 +31,5 @@ bool ForEachPhotoReference(const TIBF_File& file,
 std::optional<QSet<QString>> PhotosReferredBy(const TIBF_File& file);
 // The same for every other file in the store (`file` told by its identity, whichever copy it is).
 std::optional<QSet<QString>> PhotosReferredByOtherFiles(const TIBF_File& file);
+// The same for every file in the store; none as well without an open store.
+std::optional<QSet<QString>> PhotosReferredByStoredFiles();

@@ -3,6 +3,7 @@
 #include "app/IniFile.h"
 #include "app/MessageService.h"
 #include "app/ObjectLoader.h"
+#include "app/PostedPages.h"
 #include "app/PresentationController.h"
 #include "app/ServiceAddress.h"
 #include "model/ClassMappingHelpers.h"
@@ -60,6 +61,7 @@ void TStartupObject::Decide()
         AreaItemClassMappings().Initialize();
         if (environment.rehashFiles)
             environment.rehashFiles();
+        RemoveAbandonedPostedPages();
         navigation.PresentView(TViewEnum::Home);
         return;
     }

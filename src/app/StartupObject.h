@@ -40,7 +40,8 @@ public:
     TStartupObject(TStartupEnvironment environment, TPresentationController& navigation);
 
     // Presents the first screen: Welcome on the first run and until the first synchronisation is
-    // done, else Home after loading the anchor graph, the class mappings and rehashing the files.
+    // done, else Home after loading the anchor graph, the class mappings, rehashing the files and
+    // removing the posted pages of signing dialogs a killed program left open.
     // When anything fails on the way the user gets Welcome and a message saying what failed.
     void StartWorkingAction();
     // Finds (or creates and stores) the anchor and loads its whole graph; always true.

@@ -1,4 +1,5 @@
 // The report service on a free loopback port, driven by a real HTTP client.
+#include "app/CaseEdits.h"
 #include "app/CaseFileFixture.h"
 #include "app/CaseHelpers.h"
 #include "model/json/USignableDocuments.h"
@@ -9,6 +10,7 @@
 #include "report/RequestHead.h"
 #include "support/FreePort.h"
 #include "support/RawClient.h"
+#include "support/StoredColumn.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -84,7 +86,8 @@ protected:
     void TearDown() override
     {
         server->StopServer();
-        App().SetCurrentRESTData(nullptr);
+        if (fixture.application)  // a test that starts the program again has let it go
+            App().SetCurrentRESTData(nullptr);
     }
 
     void PublishModel()
@@ -1719,6 +1722,93 @@ TEST_F(ReportServiceTest, StopWhileAHandOverWaitsAnswers503)
     EXPECT_EQ(Send({"GET", "/report/configXML"})->status, 200);
 }
 
+// A program killed while a signing dialog is open leaves the pages posted for it in the photos
+// folder; the next start removes those, and nothing else: not a stored document's pages, not the
+// pages of one whose storing landed right before the kill, not a photo that was never posted. While
+// a file's documents cannot be read (they may name any page), the start removes nothing.
+TEST_F(ReportServiceTest, PagesOfADialogOpenAtAKillGoAtTheNextStartAndStoredPagesStay)
+{
+    auto settings = App().StartupObject().CompleteSettings();
+    settings->SetIsUserAndPasswordCorrect(true);
+    settings->SyncState()->SetIsFirstSyncDone(true);
+    Objects().SaveOrUpdate(settings);
+    Objects().Flush();
+    std::vector<std::unique_ptr<TSignableDocument>> handedOver;
+    App().OnSignableDocumentReceived = [&](TFOApplication& sender) {
+        handedOver.push_back(jsonmodel::FromJson<TSignableDocument>(sender.currentSignableDocument));
+    };
+    auto post = [&](const std::string& identifier, int pages) {
+        std::string list;
+        for (int n = 0; n < pages; ++n)
+            list += (n ? ",\"" : "\"") + BytesToBase64("page").toStdString() + "\"";
+        EXPECT_EQ(SendWhileUIRuns({"POST", "/photos/photo", R"({"identifier":")" + identifier + R"(","pages":[)" + list + "]}"})->status, 200);
+        return *handedOver.back();
+    };
+    const QDir photos(GetPhotosFolder());
+    auto exist = [&](const std::vector<QString>& pages) {
+        return std::all_of(pages.begin(), pages.end(), [&](const QString& page) { return photos.exists(page); });
+    };
+    auto noneExists = [&](const std::vector<QString>& pages) {
+        return std::none_of(pages.begin(), pages.end(), [&](const QString& page) { return photos.exists(page); });
+    };
+
+    // Signed and stored with Done.
+    const TSignableDocument signedDocument = post("Signed", 2);
+    ASSERT_TRUE(CaseEdits().StoreSignedDocument(file, signedDocument, false, {{0, QByteArray("signed")}}));
+    // Stored, and the program killed before anything after its storing.
+    const TSignableDocument landed = post("Landed", 1);
+    auto documents = jsonmodel::FromJson<TSignableDocuments>(file->SignableDocuments().GetValueOrDefault());
+    documents->documents.push_back(std::make_unique<TSignableDocument>(landed));
+    file->SetSignableDocuments(jsonmodel::ToJson(*documents));
+    App().SaveAnchor();
+    // Open in its dialog when the program is killed.
+    const TSignableDocument open = post("Open", 2);
+    QFile stray(photos.filePath(QStringLiteral("stray.jpg")));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    // Another file whose documents cannot be read.
+    auto unreadable = NewFile();
+    unreadable->SetSignableDocuments(QStringLiteral("{\"documents\": [ not JSON"));
+    App().SaveAnchor();
+    const QUuid unreadableID = unreadable->ID();
+    unreadable.reset();
+    ASSERT_TRUE(exist(signedDocument.pages) && exist(landed.pages) && exist(open.pages));
+
+    // The kill: the service and the application object go without closing anything; the program
+    // started again on the same folder loads its store afresh.
+    server->StopServer();
+    fixture.application.reset();
+    auto startAgain = [&] {
+        auto next = std::make_unique<AppFixture>(nullptr, [&](const QString&) { SetDocumentsFolder(fixture.documents.path()); });
+        next->RegisterScreens({TViewEnum::Welcome, TViewEnum::Home});
+        next->App().Startup();
+        EXPECT_EQ(next->App().presentationController.CurrentView(), TViewEnum::Home);
+        return next;
+    };
+    auto started = startAgain();
+    EXPECT_TRUE(exist(signedDocument.pages) && exist(landed.pages) && exist(open.pages) && stray.exists());
+
+    // Once every file can be read, the next start removes the open dialog's pages alone.
+    auto repaired = started->Objects().Find<TIBF_File>(unreadableID);
+    ASSERT_TRUE(repaired);
+    repaired->SetSignableDocuments(QString());
+    started->Objects().SaveOrUpdate(repaired);
+    started->Objects().Flush();
+    repaired.reset();
+    started.reset();
+    started = startAgain();
+    EXPECT_TRUE(noneExists(open.pages));
+    EXPECT_TRUE(exist(signedDocument.pages) && exist(landed.pages) && stray.exists());
+    QFile signedPage(photos.filePath(signedDocument.pages[0]));
+    ASSERT_TRUE(signedPage.open(QIODevice::ReadOnly));
+    EXPECT_EQ(signedPage.readAll(), QByteArray("signed"));
+
+    // What the start decided stays decided: the start after it removes nothing more.
+    started.reset();
+    started = startAgain();
+    EXPECT_TRUE(exist(signedDocument.pages) && exist(landed.pages) && stray.exists());
+}
+
 TEST_F(ReportServiceTest, APortTakenByAnotherProgramRaises)
 {
     TRouterOptions options;
@@ -1767,6 +1857,72 @@ TEST_F(ReportServiceTest, StoresAPostedPDFInTheCurrentFile)
     auto stored = Objects().Find<TIBF_File>(file->ID());
     ASSERT_TRUE(stored);
     EXPECT_EQ(jsonmodel::FromJson<TSignableDocuments>(stored->SignableDocuments().GetValueOrDefault())->documents.size(), 3u);
+}
+
+// A page that posts a new name each time would fill the device: a file takes a bounded number of PDF
+// documents. At the bound a new one is refused with the reason and writes nothing; a document
+// already there is still replaced, and one removed makes room again.
+TEST_F(ReportServiceTest, APostedPDFBeyondTheFilesBoundIsRefusedAndWritesNothing)
+{
+    const QDir photos(GetPhotosFolder());
+    TSignableDocuments held;
+    for (int n = 0; n < TCaseEdits::kMaxPDFDocuments; ++n) {
+        auto document = std::make_unique<TSignableDocument>();
+        document->name = QStringLiteral("Offer %1").arg(n);
+        document->documentType = QStringLiteral("offer");
+        document->isPDF = document->isSigned = true;
+        document->pages = {QStringLiteral("PDF%1.pdf").arg(n)};
+        QFile page(photos.filePath(document->pages[0]));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("old");
+        held.documents.push_back(std::move(document));
+    }
+    // Documents of page photos are not PDFs and take no room of the bound.
+    auto photosDocument = std::make_unique<TSignableDocument>();
+    photosDocument->name = QStringLiteral("Signed pages");
+    photosDocument->isStoredAsPhotos = true;
+    held.documents.push_back(std::move(photosDocument));
+    file->SetSignableDocuments(jsonmodel::ToJson(held));
+    App().SaveAnchor();
+    auto post = [&](const std::string& identifier, const std::string& type) {
+        const std::string body = R"({"identifier":")" + identifier + R"(","documentType":")" + type + R"(","pdf":")" +
+                                 BytesToBase64("new").trimmed().toStdString() + "\"}";
+        return SendWhileUIRuns({"POST", "/report/pdf", body});
+    };
+    auto storedNames = [&] {
+        QStringList names;
+        const auto stored = jsonmodel::FromJson<TSignableDocuments>(StoredText(*file, QStringLiteral("SignableDocuments")));
+        for (const auto& document : stored->documents)
+            names << document->name;
+        return names.join(u'|').toStdString();
+    };
+    auto folderFiles = [&] { return photos.entryList(QDir::Files).join(u'|').toStdString(); };
+    const std::string namesBefore = storedNames();
+    const std::string filesBefore = folderFiles();
+
+    for (const auto& [identifier, type] : {std::pair{"Contract", "contract"}, {"Offer 0", "contract"}, {"offer 0", "offer"}}) {
+        SCOPED_TRACE(identifier);
+        const auto refused = post(identifier, type);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 409);
+        EXPECT_NE(refused->body.find("remove one on the Documents screen"), std::string::npos) << refused->body;
+        EXPECT_EQ(storedNames(), namesBefore);
+        EXPECT_EQ(folderFiles(), filesBefore);
+    }
+
+    // A document of the same name and type is still replaced in place.
+    ASSERT_EQ(post("Offer 7", "offer")->status, 200);
+    EXPECT_EQ(storedNames(), namesBefore);
+    QFile replaced(photos.filePath(QStringLiteral("PDF7.pdf")));
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_EQ(replaced.readAll(), QByteArray("new"));
+
+    // One removed on the Documents screen makes room for the next.
+    ASSERT_TRUE(CaseEdits().RemoveDocument(file, QStringLiteral("Offer 3")));
+    ASSERT_EQ(post("Contract", "contract")->status, 200);
+    std::string expected = namesBefore + "|Contract";
+    expected.erase(expected.find("Offer 3|"), 8);
+    EXPECT_EQ(storedNames(), expected);
 }
 
 TEST_F(ReportServiceTest, APostedPDFNeverOverwritesPhotoPagesOrLeavesThePhotosFolder)

@@ -1324,10 +1324,11 @@ TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSame
 }
 
 // The kitchen's 10 T8 troffers are removed by one measure; another exchanges them for LED troffers
-// (122.96 + 30 each). When the removal comes first, the exchange has nothing left to act on: the
-// grid offers no LED troffer, and the page prices none; the removal's own line counts the ten
-// troffers, with no saving and no cost, as a removal records neither. When the exchange comes
-// first, the grid and the page count and price the ten LED troffers alike.
+// (122.96 + 30 each), each with a mounting kit (12) that accompanies the exchange and is used. When
+// the removal comes first, the exchange has nothing left to act on: the grid offers no LED troffer
+// and no kit, and the page prices neither; the removal's own line counts the ten troffers, with no
+// saving and no cost, as a removal records neither. When the exchange comes first, the grid and
+// the page count and price the ten LED troffers and their kits alike.
 TEST_F(ProposalsScreen, AnExchangeOfItemsAnEarlierMeasureRemovedIsNeitherOfferedNorPriced)
 {
     for (const bool removalFirst : {true, false}) {
@@ -1370,6 +1371,12 @@ TEST_F(ProposalsScreen, AnExchangeOfItemsAnEarlierMeasureRemovedIsNeitherOffered
                 SerializeAreaItemToBase64(NewItem(QStringLiteral("LED troffer"), QStringLiteral("Lamp"), QString())), exchanging);
             engine->UpdateItemCosts(t, 100, 20, 0, 0, 0, 122.96, 30, 0, 0, exchanging, QString());
             engine->AppendAreaTargetCount(t, exchanging, kitchenID, 10);
+            const QString kit = engine->AppendAssociateItem(
+                t, SerializeAreaItemToBase64(NewItem(QStringLiteral("Mounting kit"), QStringLiteral("Lamp"), QString())),
+                exchanging);
+            engine->UpdateItemCosts(kit, 8, 0, 0, 0, 0, 12, 0, 0, 0, exchanging, QString());
+            engine->AppendAreaTargetCount(kit, exchanging, kitchenID, 10);
+            engine->GetOccurence(kit, exchanging, kitchenID)->usedInProposal = true;
             engine->UpdateFile();
             App().SaveAnchor();
         }
@@ -1389,13 +1396,15 @@ TEST_F(ProposalsScreen, AnExchangeOfItemsAnEarlierMeasureRemovedIsNeitherOffered
         if (removalFirst) {
             EXPECT_EQ(rows, QStringList());
             EXPECT_EQ(ServedLines(served, "LED troffer"), "0 LED troffer at 0");
+            EXPECT_EQ(ServedLines(served, "Mounting kit"), "0 Mounting kit at 0");
             EXPECT_EQ(served["fileProjection"]["totalItemCost"]["totalCost"], 0);
             EXPECT_EQ(ServedLines(served, "T8 2x4 Troffer"), "10 T8 2x4 Troffer at 0");
             EXPECT_EQ(served["fileProjection"]["savingsPerYear"], 0);
         } else {
-            EXPECT_EQ(rows, QStringList({"\u2714 LED troffer x 10 at $152.96"}));
+            EXPECT_EQ(rows, QStringList({"\u2714 LED troffer x 10 at $152.96", "\u2714    (associated) Mounting kit x 10 at $12.00"}));
             EXPECT_EQ(ServedLines(served, "LED troffer"), "10 LED troffer at 1529.6");
-            EXPECT_EQ(served["fileProjection"]["totalItemCost"]["totalCost"], 1229.6);
+            EXPECT_EQ(ServedLines(served, "Mounting kit"), "10 Mounting kit at 120");
+            EXPECT_EQ(served["fileProjection"]["totalItemCost"]["totalCost"], 1349.6);
         }
         ASSERT_NO_FATAL_FAILURE(Leave());
     }

@@ -213,31 +213,44 @@ bool SameReplacement(const TOptionalReplacement& option, const TOptionalFileRepl
 
 // Whether the entry is offered the group's options: as many, and each of the group's among them.
 // matched receives the entry's option for each option of the group, in the group's order, so that
-// position i of every instance belongs to option i of the group; each of the entry's options is
-// used once where it can be.
+// position i of every instance belongs to option i of the group. An option stands where the group
+// holds that same transformation, so that a transformation is one row of the grid in every area
+// that holds it; the others fill the places left by their replacement, each used once where it can
+// be.
 bool MatchOptions(const TAreaItemWithOptions& entry, const TOptionalFileReplacementSimilarityGroup& group,
                   std::vector<const TOptionalReplacement*>& matched)
 {
     const auto& options = entry.optionalReplacements;
-    matched.clear();
+    matched.assign(group.items.size(), nullptr);
     if (options.size() != group.items.size())
         return false;
     std::vector<bool> used(options.size(), false);
-    for (const auto& groupItem : group.items) {
+    for (size_t g = 0; g < group.items.size(); ++g)
+        for (size_t i = 0; i < options.size(); ++i)
+            if (!used[i] && SameReplacement(*options[i], *group.items[g])
+                && options[i]->responsibleMeasureID == group.items[g]->measureID
+                && options[i]->transformationID == group.items[g]->transformationID) {
+                matched[g] = options[i].get();
+                used[i] = true;
+                break;
+            }
+    for (size_t g = 0; g < group.items.size(); ++g) {
+        if (matched[g])
+            continue;
         const TOptionalReplacement* first = nullptr;
-        const TOptionalReplacement* unused = nullptr;
-        for (size_t i = 0; i < options.size() && !unused; ++i)
-            if (SameReplacement(*options[i], *groupItem)) {
+        for (size_t i = 0; i < options.size() && !matched[g]; ++i)
+            if (SameReplacement(*options[i], *group.items[g])) {
                 if (!first)
                     first = options[i].get();
                 if (!used[i]) {
-                    unused = options[i].get();
+                    matched[g] = options[i].get();
                     used[i] = true;
                 }
             }
         if (!first)
             return false;
-        matched.push_back(unused ? unused : first);
+        if (!matched[g])
+            matched[g] = first;
     }
     return true;
 }

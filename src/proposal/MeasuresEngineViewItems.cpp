@@ -266,6 +266,7 @@ private:
     {
         if (!NamesItems(t) || !t.actionV1)
             return;
+        NoteAreasLeftWithoutItems(t);
         const auto n = engine.RecommendedItem(t.actionV1->jsonObject);
         if (!n)
             return;
@@ -341,6 +342,11 @@ private:
         for (const auto& target : t.actionV1->targets) {
             if (!target || !target->usedInProposal)
                 continue;
+            // What accompanies an exchange goes with it: where the exchange finds nothing left to
+            // change, it comes neither.
+            if (type == TProposalViewItemType::associated && t.filter
+                && exchangesFindingNothing.contains({t.filter->transformationID, target->areaCompareID}))
+                continue;
             // A collection stands for a standing area; the item that what is added accompanies must
             // stand there too.
             TAreaViewItemDataCollection* collection = collectionById.value(target->areaCompareID);
@@ -410,9 +416,31 @@ private:
         r.measureCostAndSavings.push_back(std::move(e));
     }
 
+    // The areas of the exchange's targets where an earlier removal took out every item it would
+    // change, used there or not.
+    void NoteAreasLeftWithoutItems(const TransformationV1& t)
+    {
+        const QString& hash = t.filter->filterHash;
+        for (const auto& target : t.actionV1->targets) {
+            const TAreaViewItemDataCollection* collection = target ? collectionById.value(target->areaCompareID) : nullptr;
+            if (!collection)
+                continue;
+            bool found = false;
+            bool allRemoved = true;
+            for (const auto& r : collection->items)
+                if (r->originalItemHash == hash) {
+                    found = true;
+                    allRemoved = allRemoved && r->itemType == TProposalViewItemType::removed;
+                }
+            if (found && allRemoved)
+                exchangesFindingNothing.insert({t.id, target->areaCompareID});
+        }
+    }
+
     TMeasuresEngine& engine;
     Measure& m;
     QHash<QString, TAreaViewItemDataCollection*> collectionById;
+    QSet<QPair<QString, QString>> exchangesFindingNothing;  // (exchange transformation id, area id)
 };
 
 void TMeasuresEngine::InitializeViewItemData()

@@ -1263,8 +1263,11 @@ std::string ServedLines(const nlohmann::json& result, const std::string& name)
 // Both areas hold 4 CFL lamps. One measure offers the same LED at 20 in the kitchen only and at 30
 // in both areas, and the proposal takes the one at 30. The LED at 40 then comes into the sales
 // floor, and the proposal is brought in step: nobody chose it, so it stays unused, though it stands
-// in the sales floor's list where the chosen one stands in the kitchen's. Unticking the grid's first
-// option then leaves the kitchen's LED at 30. Each look is a fresh load of the store.
+// first in the sales floor's list where the LED at 20 stands first in the kitchen's. The grid's rows
+// line up each option with itself: the LED at 30 is one row in both areas, and the first row holds
+// the kitchen's LED at 20 with the sales floor's at 40. A tick writes the use marks and nothing
+// else, so every option keeps its own price; a price typed into a row goes into the options that
+// row holds, and into no other. Each look is a fresh load of the store.
 TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSamePlace)
 {
     const auto file = AddFile();
@@ -1279,14 +1282,15 @@ TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSame
             engine.AppendAreaTargetCount(t, measure, area, 4);
         return t;
     };
+    QString at20, at30, at40;
     {
         auto engine = StoredEngine(file);
         engine->DeleteMeasure(engine->GetCollectorMeasures().front()->id);
         Measure library;
         library.id = QStringLiteral("{LIB}");
         measure = engine->AddMeasure(library, false);
-        offer(*engine, 20, {kitchen});
-        offer(*engine, 30, {kitchen, salesFloor});
+        at20 = offer(*engine, 20, {kitchen});
+        at30 = offer(*engine, 30, {kitchen, salesFloor});
         engine->UpdateFile();
         App().SaveAnchor();
     }
@@ -1301,33 +1305,85 @@ TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSame
     {
         fixture.Objects().Refresh(file);
         auto engine = StoredEngine(file);
-        offer(*engine, 40, {salesFloor});
+        at40 = offer(*engine, 40, {salesFloor});
         for (const auto& proposal : engine->GetProposals().items)
             engine->EqualizeProposalMeasures(proposal->id);
         engine->UpdateFile();
         App().SaveAnchor();
     }
-    fixture.Objects().Refresh(file);
-    ASSERT_NO_FATAL_FAILURE(Enter(file));
-    screen->tcProposalView->setCurrentIndex(0);
-    ASSERT_EQ(Column(screen->sgProposedItems, 1), QStringList({"LED", "(optional) LED"}));
+    // What the grid shows and the page prices after a fresh load, and the prices the proposal's
+    // options hold in the store.
+    const auto look = [&] {
+        fixture.Objects().Refresh(file);
+        EXPECT_NO_FATAL_FAILURE(Enter(file));
+        screen->tcProposalView->setCurrentIndex(0);
+        QStringList rows;
+        for (int row = 0; row < screen->sgProposedItems->model()->rowCount(); ++row)
+            rows << QStringLiteral("%1 %2 x %3 at %4")
+                        .arg(Cell(screen->sgProposedItems, row, 0), Cell(screen->sgProposedItems, row, 1),
+                             Cell(screen->sgProposedItems, row, 2), Cell(screen->sgProposedItems, row, 6));
+        return rows.join(QStringLiteral("; ")).toStdString();
+    };
+    const auto storedPrices = [&] {
+        auto engine = StoredEngine(file);
+        const QString clone = engine->GetMeasuresForProposal(App().currentProposalID).front()->id;
+        std::vector<double> prices;
+        for (const QString& t : {at20, at30, at40})
+            prices.push_back(engine->GetTransformation(clone, t)->actionV1->unitItemPrice);
+        return prices;
+    };
+    const std::vector<double> ownPrices{20, 30, 40};
+
+    EXPECT_EQ(look(), " LED x 8 at $20.00; \u2714 (optional) LED x 8 at $30.00");
     EXPECT_EQ(ServedLines(ServedResult(Controller()), "LED"), "8 LED at 240");
+
+    // The first row: the kitchen's LED at 20 and the sales floor's at 40.
     Tap(screen->sgProposedItems, 0, 0);
     ASSERT_NO_FATAL_FAILURE(Leave());
+    EXPECT_EQ(look(), "\u2714 LED x 8 at $20.00;  (optional) LED x 8 at $30.00");
+    EXPECT_EQ(ServedLines(ServedResult(Controller()), "LED"), "8 LED at 240");
+    EXPECT_EQ(storedPrices(), ownPrices);
 
-    fixture.Objects().Refresh(file);
-    ASSERT_NO_FATAL_FAILURE(Enter(file));
-    screen->tcProposalView->setCurrentIndex(0);
-    EXPECT_EQ(Column(screen->sgProposedItems, 0), QStringList({"", "\u2714"}));
-    EXPECT_EQ(ServedLines(ServedResult(Controller()), "LED"), "4 LED at 120");
+    // Back to the LED at 30 in both areas, then none.
+    Tap(screen->sgProposedItems, 1, 0);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+    EXPECT_EQ(look(), " LED x 8 at $20.00; \u2714 (optional) LED x 8 at $30.00");
+    EXPECT_EQ(ServedLines(ServedResult(Controller()), "LED"), "8 LED at 240");
+    Tap(screen->sgProposedItems, 1, 0);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+    EXPECT_EQ(look(), " LED x 8 at $20.00;  (optional) LED x 8 at $30.00");
+    EXPECT_EQ(ServedLines(ServedResult(Controller()), "LED"), "0 LED at 0");
+    EXPECT_EQ(storedPrices(), ownPrices);
+
+    // A price typed into the row of the LED at 30 goes into that option alone; one typed into the
+    // first row goes into both options it holds, and the page prices what the row says.
+    for (const auto& [row, typed, prices] : {std::tuple(1, "35", std::vector<double>{20, 35, 40}),
+                                             std::tuple(0, "25", std::vector<double>{25, 35, 25})}) {
+        SCOPED_TRACE(row);
+        Tap(screen->sgProposedItems, row, 3);
+        auto* dialog = OpenDialog<TSubControllerProposalItemCost>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->edtPriceMaterial->setText(QString::fromLatin1(typed));
+        QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return Controller().OpenDialog() == nullptr; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(Leave());
+        look();
+        EXPECT_EQ(storedPrices(), prices);
+    }
+    Tap(screen->sgProposedItems, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Leave());
+    EXPECT_EQ(look(), "\u2714 LED x 8 at $25.00;  (optional) LED x 8 at $35.00");
+    EXPECT_EQ(ServedLines(ServedResult(Controller()), "LED"), "8 LED at 200");
+    EXPECT_EQ(storedPrices(), std::vector<double>({25, 35, 25}));
     ASSERT_NO_FATAL_FAILURE(Leave());
 }
 
 // The kitchen's 10 T8 troffers are removed by one measure; another exchanges them for LED troffers
-// (122.96 + 30 each). When the removal comes first, the exchange has nothing left to act on: the
-// grid offers no LED troffer, and the page prices none; the removal's own line counts the ten
-// troffers, with no saving and no cost, as a removal records neither. When the exchange comes
-// first, the grid and the page count and price the ten LED troffers alike.
+// (122.96 + 30 each), each with a mounting kit (12) that accompanies the exchange and is used. When
+// the removal comes first, the exchange has nothing left to act on: the grid offers no LED troffer
+// and no kit, and the page prices neither; the removal's own line counts the ten troffers, with no
+// saving and no cost, as a removal records neither. When the exchange comes first, the grid and
+// the page count and price the ten LED troffers and their kits alike.
 TEST_F(ProposalsScreen, AnExchangeOfItemsAnEarlierMeasureRemovedIsNeitherOfferedNorPriced)
 {
     for (const bool removalFirst : {true, false}) {
@@ -1370,6 +1426,12 @@ TEST_F(ProposalsScreen, AnExchangeOfItemsAnEarlierMeasureRemovedIsNeitherOffered
                 SerializeAreaItemToBase64(NewItem(QStringLiteral("LED troffer"), QStringLiteral("Lamp"), QString())), exchanging);
             engine->UpdateItemCosts(t, 100, 20, 0, 0, 0, 122.96, 30, 0, 0, exchanging, QString());
             engine->AppendAreaTargetCount(t, exchanging, kitchenID, 10);
+            const QString kit = engine->AppendAssociateItem(
+                t, SerializeAreaItemToBase64(NewItem(QStringLiteral("Mounting kit"), QStringLiteral("Lamp"), QString())),
+                exchanging);
+            engine->UpdateItemCosts(kit, 8, 0, 0, 0, 0, 12, 0, 0, 0, exchanging, QString());
+            engine->AppendAreaTargetCount(kit, exchanging, kitchenID, 10);
+            engine->GetOccurence(kit, exchanging, kitchenID)->usedInProposal = true;
             engine->UpdateFile();
             App().SaveAnchor();
         }
@@ -1389,13 +1451,15 @@ TEST_F(ProposalsScreen, AnExchangeOfItemsAnEarlierMeasureRemovedIsNeitherOffered
         if (removalFirst) {
             EXPECT_EQ(rows, QStringList());
             EXPECT_EQ(ServedLines(served, "LED troffer"), "0 LED troffer at 0");
+            EXPECT_EQ(ServedLines(served, "Mounting kit"), "0 Mounting kit at 0");
             EXPECT_EQ(served["fileProjection"]["totalItemCost"]["totalCost"], 0);
             EXPECT_EQ(ServedLines(served, "T8 2x4 Troffer"), "10 T8 2x4 Troffer at 0");
             EXPECT_EQ(served["fileProjection"]["savingsPerYear"], 0);
         } else {
-            EXPECT_EQ(rows, QStringList({"\u2714 LED troffer x 10 at $152.96"}));
+            EXPECT_EQ(rows, QStringList({"\u2714 LED troffer x 10 at $152.96", "\u2714    (associated) Mounting kit x 10 at $12.00"}));
             EXPECT_EQ(ServedLines(served, "LED troffer"), "10 LED troffer at 1529.6");
-            EXPECT_EQ(served["fileProjection"]["totalItemCost"]["totalCost"], 1229.6);
+            EXPECT_EQ(ServedLines(served, "Mounting kit"), "10 Mounting kit at 120");
+            EXPECT_EQ(served["fileProjection"]["totalItemCost"]["totalCost"], 1349.6);
         }
         ASSERT_NO_FATAL_FAILURE(Leave());
     }

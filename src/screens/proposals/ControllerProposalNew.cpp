@@ -401,7 +401,10 @@ void TControllerProposalNew::StoreItemCosts()
         for (const auto* entry : row->associatedInstances)
             mark(entry->responsibleMeasureID, entry->transformationID, entry->areaID);
     }
-    for (const TProposalItemCostDTO* row : rows) {
+    for (TProposalItemCostDTO* row : rows) {
+        row->wasUsed = row->use;
+        if (row->CurrentValues() == row->storedValues)
+            continue;
         auto store = [&](const QString& measureID, const QString& transformationID) {
             TransformationV1* t = measureEngine->GetTransformation(measureID, transformationID);
             if (!t)
@@ -419,7 +422,7 @@ void TControllerProposalNew::StoreItemCosts()
             store(entry->responsibleMeasureID, entry->transformationID);
         for (const auto* entry : row->associatedInstances)
             store(entry->responsibleMeasureID, entry->transformationID);
-        const_cast<TProposalItemCostDTO*>(row)->wasUsed = row->use;
+        row->storedValues = row->CurrentValues();
     }
     if (currentProposal)
         currentProposal->selectedFundingSourceName = proposalDTOs->fundingSourceName;

@@ -93,6 +93,7 @@ void TProposalDTOs::BuildRows(TFileItemsAndOptionsForProposal& items)
                 row->use = row->use || entry->usedInProposal;
             }
             row->wasUsed = row->use;
+            row->storedValues = row->CurrentValues();
             group->options.push_back(std::move(row));
             for (const auto& a : option.associatedItems) {
                 auto accompanying = std::make_unique<TProposalItemCostDTO>();
@@ -112,6 +113,7 @@ void TProposalDTOs::BuildRows(TFileItemsAndOptionsForProposal& items)
                         }
                 }
                 accompanying->wasUsed = accompanying->use;
+                accompanying->storedValues = accompanying->CurrentValues();
                 auto single = std::make_unique<TProposedItemCostOptionsDTO>();
                 single->options.push_back(std::move(accompanying));
                 associated.push_back(std::move(single));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 template <class Number>
@@ -36,6 +37,16 @@ struct TProposalItemCostDTO {
     bool isAssociatedItem = false;
     std::vector<TAssociationSimilarityInstance*> associatedInstances;
     QString classIdentifier;
+
+    // The values the store writes into the row's transformations.
+    using Values = std::tuple<double, double, double, double, double, double, QString>;
+    Values CurrentValues() const
+    {
+        return {priceMaterial, priceLabor, materialTax, installationTax, costMaterial, costLabor, fundingSourceName};
+    }
+    // The values as built or last stored: a row whose values did not move since writes none, so that
+    // a tick writes only use marks and every transformation keeps its own money.
+    Values storedValues;
 
     double TaxTotal() const { return materialTax + installationTax; }
     double PriceTotal() const { return priceMaterial + priceLabor + TaxTotal(); }

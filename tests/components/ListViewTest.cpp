@@ -3,10 +3,14 @@
 #include "components/FOListView.h"
 #include "components/MultiDetailAppearanceU.h"
 #include "FilledList.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +59,42 @@ TEST_F(FilledList, APressReleasedOverAnotherButtonIsNoTap)
     const QPoint to = view.ObjectRect(3, QStringLiteral("ButtonMiddleRight")).center().toPoint();
     QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_TRUE(clicks.empty());
+}
+
+// Neither waits for a timer or a later turn of the event loop: the next paint shows it.
+TEST_F(FilledList, AWheelStepMovesTheListAndAPressSelectsItsRowAtOnce)
+{
+    const QPoint middle = view.viewport()->rect().center();
+    QWheelEvent step(middle, view.viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &step);
+    const int moved = view.verticalScrollBar()->value();
+    EXPECT_GT(moved, 0);
+
+    const int row = view.indexAt(QPoint(1, 1)).row() + 1;
+    const QPoint title = view.ObjectRect(row, QStringLiteral("det1")).center().toPoint();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, title);
+    EXPECT_EQ(view.ItemIndex(), row);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, title);
+    EXPECT_EQ(view.ItemIndex(), row);
+    EXPECT_EQ(view.verticalScrollBar()->value(), moved);
+}
+
+TEST_F(FilledList, ADragScrollsTheListAndNeitherSelectsNorTapsTheRowItStartedOn)
+{
+    int taps = 0;
+    view.OnItemClick = [&](TFOListView*, TFOListViewItem*) { ++taps; };
+    const QPoint from = view.ObjectRect(3, QStringLiteral("det1")).center().toPoint();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int dy = 10; dy <= 150; dy += 10)
+        QTest::mouseMove(view.viewport(), from - QPoint(0, dy));
+    // The list follows the finger frame by frame.
+    ASSERT_TRUE(WaitFor([&] { return view.verticalScrollBar()->value() > 0; }));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, from - QPoint(0, 150));
+    QScroller::scroller(view.viewport())->stop();
+    EXPECT_EQ(view.ItemIndex(), -1);
+    EXPECT_EQ(taps, 0);
     EXPECT_TRUE(clicks.empty());
 }
 

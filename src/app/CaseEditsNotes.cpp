@@ -161,7 +161,8 @@ TEditAnswer TCaseEdits::StoreSignedDocument(const std::shared_ptr<TIBF_File>& fi
             else
                 page = QString::fromLatin1(jpeg.toBase64());
         }
-        stored.isSigned = stored.isSigned || !signedPages.empty();
+        if (!signedPages.empty())
+            stored.isSigned = true;
         auto documents = StoredDocumentsOf(edited);
         auto& list = documents->documents;
         if (overwrite) {

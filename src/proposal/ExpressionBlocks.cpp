@@ -51,7 +51,7 @@ void AppendEntry(QString& text, bool& first, const QString& name, const QString&
     text += u'"' + name + QStringLiteral("\":\"") + value + u'"';
 }
 
-using BlockFlag = bool Expressions::*;
+using BlockFlag = jsonmodel::Lenient<bool> Expressions::*;
 
 QString RunHook(const char* hookName, BlockFlag flag, const TIBF_File* theFile, const TIBF_Area* theArea,
                 TBOBaseObject* theItem, const TBOBaseObject* existingItem, TModifiedProperties& modifiedRTTIProperties)

@@ -130,15 +130,20 @@ public:
     bool TryGetTransformationForAreaItem(const QString& measureID, const QString& areaItemHash,
                                          QString& transformationID) const;
     bool TryGetMeasureForAreaItem(const QString& areaItemHash, QString& measureID, int& measureCount) const;
+    // The count of the area's target as an editor holds it (an unchanged count is no set), or a new
+    // target of that count.
     void AppendAreaTargetCount(const QString& transformationID, const QString& measureID, const QString& areaID,
                                int newCOunt);
     void UpdateSpecificItemAreaTargetCount(const QString& itemID, const QString& measureID, const QString& areaID,
                                            int newCOunt);
     void UpdateItemAreaTargets(const QString& itemID, const QString& measureID, OwnedList<AreaTarget> targets);
+    // Stores a row's costs, prices and taxes as its editor holds them: a value that came unreadable
+    // and is stored unchanged goes back as it came.
     void UpdateItemCosts(const QString& itemID, double unitCost, double installationCost, double maintananceItemCost,
                          double maintananceItemInstallationCost, double maintananceItemOtherCost, double unitPrice,
                          double installationPrice, double taxMaterial, double taxInstallation,
                          const QString& measureID, const QString& fundingSourceName);
+    // As its editor holds it, among the recommendation's other values: an unchanged value is no set.
     void UpdateItemLifetime(const QString& itemID, double newLifetime, const QString& measureID);
     void UpdateItemMultiplier(const QString& itemID, double newMultiplier, const QString& measureID);
     // The recommendation notes of the collector measures whose recommendation stands somewhere in
@@ -154,6 +159,7 @@ public:
 
     // Occurrences and identity changes.
     AreaTarget* GetOccurence(const QString& transformationID, const QString& measureID, const QString& areaID) const;
+    // Stores the hours of a target as its editor holds them; an unchanged value is no set.
     void UpdateOperatingScheduleInOccurence(const QString& transformationID, const QString& measureID,
                                             const QString& areaID, bool useOperatingSchedule,
                                             double newOperatingSchedule, double newOperatingScheduleInPeak);

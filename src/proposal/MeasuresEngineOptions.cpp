@@ -145,8 +145,8 @@ void FillValues(TReplacementValues& v, const Measure& m, const TransformationV1&
     v.priceLabor = a.unitInstallationPrice;
     v.taxMaterial = a.unitMaterialTax;
     v.taxInstallation = a.unitInstallationTax;
-    v.costMaterial = a.unitItemCost == 0 ? facts.materialCost : a.unitItemCost;
-    v.costLabor = a.unitInstallationCost == 0 ? facts.laborCost : a.unitInstallationCost;
+    v.costMaterial = a.unitItemCost == 0 ? facts.materialCost : a.unitItemCost.Value();
+    v.costLabor = a.unitInstallationCost == 0 ? facts.laborCost : a.unitInstallationCost.Value();
     v.fundingSourceName = a.selectedFundingSourceName;
     v.title = facts.title;
     v.classIdentifier = facts.classIdentifier;

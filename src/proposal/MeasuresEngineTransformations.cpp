@@ -220,7 +220,7 @@ void TMeasuresEngine::AppendAreaTargetCount(const QString& transformationID, con
     if (!t || !t->actionV1)
         return;
     if (AreaTarget* target = FindTarget(*t->actionV1, areaID)) {
-        target->count = newCOunt;
+        target->count.Update(newCOunt);
         return;
     }
     auto target = std::make_unique<AreaTarget>();
@@ -254,22 +254,22 @@ void TMeasuresEngine::UpdateItemCosts(const QString& itemID, double unitCost, do
     if (!t)
         return;
     if (t->operation == kRemove) {
-        t->optionalDeinstallationCost = installationCost;
+        t->optionalDeinstallationCost.Update(installationCost);
         return;
     }
     if (!t->actionV1)
         return;
     TransformationActionV1& a = *t->actionV1;
-    a.unitInstallationCost = installationCost;
-    a.unitItemCost = unitCost;
-    a.unitMaintenanceItemCost = maintananceItemCost;
-    a.unitMaintenanceLaborCost = maintananceItemInstallationCost;
-    a.unitMaintenanceOtherCost = maintananceItemOtherCost;
-    a.unitInstallationPrice = installationPrice;
-    a.unitItemPrice = unitPrice;
+    a.unitInstallationCost.Update(installationCost);
+    a.unitItemCost.Update(unitCost);
+    a.unitMaintenanceItemCost.Update(maintananceItemCost);
+    a.unitMaintenanceLaborCost.Update(maintananceItemInstallationCost);
+    a.unitMaintenanceOtherCost.Update(maintananceItemOtherCost);
+    a.unitInstallationPrice.Update(installationPrice);
+    a.unitItemPrice.Update(unitPrice);
     a.selectedFundingSourceName = fundingSourceName;
-    a.unitMaterialTax = taxMaterial;
-    a.unitInstallationTax = taxInstallation;
+    a.unitMaterialTax.Update(taxMaterial);
+    a.unitInstallationTax.Update(taxInstallation);
 }
 
 void TMeasuresEngine::UpdateItemLifetime(const QString& itemID, double newLifetime, const QString& measureID)
@@ -277,7 +277,7 @@ void TMeasuresEngine::UpdateItemLifetime(const QString& itemID, double newLifeti
     TransformationV1* t = GetTransformation(measureID, itemID);
     if (!t || t->operation == kRemove || !t->actionV1)
         return;
-    t->actionV1->estimatedUnitLifetimeYears = newLifetime;
+    t->actionV1->estimatedUnitLifetimeYears.Update(newLifetime);
 }
 
 void TMeasuresEngine::UpdateItemMultiplier(const QString&, double, const QString&) {}
@@ -367,9 +367,9 @@ void TMeasuresEngine::UpdateOperatingScheduleInOccurence(const QString& transfor
                                                          double newOperatingSchedule, double newOperatingScheduleInPeak)
 {
     if (AreaTarget* target = GetOccurence(transformationID, measureID, areaID)) {
-        target->isOperatingScheduleChanged = useOperatingSchedule;
-        target->newOperatingSchedule = newOperatingSchedule;
-        target->newOperatingScheduleInPeak = newOperatingScheduleInPeak;
+        target->isOperatingScheduleChanged.Update(useOperatingSchedule);
+        target->newOperatingSchedule.Update(newOperatingSchedule);
+        target->newOperatingScheduleInPeak.Update(newOperatingScheduleInPeak);
     }
 }
 

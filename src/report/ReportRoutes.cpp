@@ -86,8 +86,8 @@ const TLineKind<AdditionalCostItem> kCostLines{
     &TMeasuresEngine::AddAddtionalProposalItem, &TMeasuresEngine::GetAddtionalProposalItem,
     &TMeasuresEngine::DeleteAddtionalProposalItem, [](const AdditionalCostItem& from, AdditionalCostItem& to) {
         to.title = from.title;
-        to.cost = from.cost;
-        to.marginPercent = from.marginPercent;
+        to.cost.Update(from.cost);
+        to.marginPercent.Update(from.marginPercent);
     }};
 
 const TLineKind<ManualIncentive> kSavingLines{
@@ -95,8 +95,8 @@ const TLineKind<ManualIncentive> kSavingLines{
     &TMeasuresEngine::DeleteAdditionalProposalIncentive, [](const ManualIncentive& from, ManualIncentive& to) {
         to.title = from.title;
         to.comment = from.comment;
-        to.amount = from.amount;
-        to.lockKeyAspects = from.lockKeyAspects;
+        to.amount.Update(from.amount);
+        to.lockKeyAspects.Update(from.lockKeyAspects);
     }};
 
 // Runs the work on the engine and the addressed proposal under the model's lock. The answer is

@@ -1,6 +1,6 @@
 // A file's models read a number, whole-number or truth-value field holding something else (a text, a
 // number past the field's range, an object) as absent, keep every other figure, and write the value
-// back as it came unless the field was set since.
+// back as it came unless the field was set since, to its zero value too.
 #include "model/json/AreaItemNotes.h"
 #include "model/json/OverrideEnergyReductionDTOs.h"
 #include "model/json/ProposalDTOs.h"
@@ -32,8 +32,15 @@ constexpr bool kPlainField = false;
 template <class Model, class Member>
 constexpr bool kPlainField<jsonmodel::JsonField<Model, Member>> = true;
 
+// The plain kind of a field read leniently.
 template <class Member>
-constexpr bool kScalar = std::is_same_v<Member, double> || std::is_same_v<Member, qint32> || std::is_same_v<Member, bool>;
+struct LenientKind {};
+template <class T>
+struct LenientKind<jsonmodel::Lenient<T>> {
+    using type = T;
+};
+template <class Member>
+constexpr bool kLenientField = requires { typename LenientKind<Member>::type; };
 
 template <class Member>
 std::vector<std::string> WrongValuesOf()
@@ -48,15 +55,17 @@ std::vector<std::string> WrongValuesOf()
 }
 
 // Every declared number, whole-number and truth-value field of M, each with every wrong value: read
-// as absent beside a readable neighbour, written back as it came, written as set once set.
+// as absent, written back as it came, also by a copy, and written as set once set, to its zero value
+// too.
 template <class M>
 int CheckEveryScalarField(const char* model)
 {
     int checked = 0;
     const auto checkField = [&](const auto& field) {
         if constexpr (kPlainField<std::decay_t<decltype(field)>>) {
-            using Member = std::remove_cvref_t<decltype(std::declval<M&>().*(field.member))>;
-            if constexpr (kScalar<Member>) {
+            using Field = std::remove_cvref_t<decltype(std::declval<M&>().*(field.member))>;
+            if constexpr (kLenientField<Field>) {
+                using Member = typename LenientKind<Field>::type;
                 const std::string key(field.key);
                 for (const std::string& wrong : WrongValuesOf<Member>()) {
                     SCOPED_TRACE(std::string(model) + "." + key + " = " + wrong);
@@ -68,14 +77,23 @@ int CheckEveryScalarField(const char* model)
                         ADD_FAILURE() << "not read: " << e.what();
                         continue;
                     }
-                    EXPECT_EQ((*read).*(field.member), Member{});
+                    EXPECT_EQ(Member((*read).*(field.member)), Member{});
                     const std::string written = ToJson(*read).toStdString();
                     EXPECT_NE(written.find(R"(")" + key + R"(":)" + wrong), std::string::npos) << written;
                     EXPECT_EQ(ToJson(*FromJson<M>(QString::fromStdString(written))).toStdString(), written) << "read again";
-                    (*read).*(field.member) = Member(1);
-                    const std::string set = ToJson(*read).toStdString();
-                    EXPECT_NE(set.find(R"(")" + key + R"(":)" + (std::is_same_v<Member, bool> ? "true" : "1")), std::string::npos)
-                        << set;
+                    M copy;
+                    copy.*(field.member) = (*read).*(field.member);
+                    EXPECT_NE(ToJson(copy).toStdString().find(R"(")" + key + R"(":)" + wrong), std::string::npos) << "copied";
+                    for (const Member value : {Member{}, Member(1)}) {
+                        auto again = FromJson<M>(text);
+                        (*again).*(field.member) = value;
+                        const std::string set = ToJson(*again).toStdString();
+                        const std::string shown = std::is_same_v<Member, bool> ? (value ? "true" : "false") : (value ? "1" : "0");
+                        const size_t at = set.find(R"(")" + key + R"(":)" + shown);
+                        const size_t after = at + key.size() + 3 + shown.size();
+                        EXPECT_TRUE(at != std::string::npos && (set[after] == ',' || set[after] == '}')) << set;
+                        EXPECT_EQ(ToJson(*FromJson<M>(QString::fromStdString(set))).toStdString(), set) << "read again";
+                    }
                 }
                 ++checked;
             }

@@ -1969,6 +1969,50 @@ TEST_F(ExitChecklist, ALibraryMeasureIsPostQualifiedByWhatItsCopiesInTheFileReco
     }
 }
 
+// The file's copy of a library measure cannot be applied (it depends on itself): the checklist lists
+// the library measure as not post-qualified, and its details say the same, where the engine's error
+// would otherwise leave them empty.
+TEST_F(ExitChecklist, ALibraryMeasureWhoseCopyCannotBeAppliedShowsAsNotPostQualifiedInItsDetails)
+{
+    program->SetMeasureLibrary(NString(
+        QStringLiteral(R"({"items":[{"id":"{M-LED}","title":"LED retrofit","measureType":"Lighting",)"
+                       R"("preConditionScope":"Lighting","postConditionScope":"Lighting"}]})")));
+    App().programCaches.Load({program});
+    StartFileWithCopies();
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        Measure library;
+        library.id = QStringLiteral("{M-LED}");
+        library.title = QStringLiteral("Retrofit");
+        const QString measure = engine.AddMeasure(library, false);
+        auto led = TBOBaseObject::Create<TIBF_AreaItem>();
+        led->SetName(QStringLiteral("LED Downlight"));
+        led->SetClassIdentifier(QStringLiteral("Lighting"));
+        const QString exchange = engine.AppendExchangeItem(copies[0]->AreaItemHashID(), SerializeAreaItemToBase64(led), measure);
+        engine.AppendAreaTargetCount(exchange, measure, AreaIDs({0})[0], 12);
+        engine.GetMeasure(measure)->scopeMeasureIDs = {measure};
+        engine.UpdateFile();
+    }
+    App().SaveAnchor();
+
+    QPointer<TSubControllerExitCheckList> checklist = Open();
+    TFOListView& measures = *checklist->lvQualificationDetails;
+    ASSERT_EQ(Texts(measures), QStringList({"LED retrofit"}));
+    EXPECT_EQ(Texts(measures, QStringLiteral("det2"))[0], "Lighting / there are no matching (Lighting) recommended items in the File.");
+    Tap(measures, 0, QStringLiteral("ButtonRight"));
+    QPointer<TSubControllerMeasureInfo> info = qobject_cast<TSubControllerMeasureInfo*>(checklist->OpenSubDialog());
+    ASSERT_FALSE(info.isNull());
+    EXPECT_EQ(info->fields.lblPreConditionResult->toPlainText(), "Qualified items are present in the file.");
+    EXPECT_EQ(info->fields.lblPostConditionResult->toPlainText(), "There are no matching (Lighting) recommended items in the File.");
+    EXPECT_EQ(info->fields.edtName->text(), "LED retrofit");
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+    ClickBeside(*info);
+    ASSERT_TRUE(WaitFor([&] { return info.isNull(); }));
+    ClickBeside(*checklist);
+    ASSERT_TRUE(WaitFor([&] { return checklist.isNull(); }));
+}
+
 TEST_F(ExitChecklist, AnEngineHandedOverIsUsedAndKept)
 {
     TMeasuresEngine engine;

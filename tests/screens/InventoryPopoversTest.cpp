@@ -67,6 +67,31 @@ TEST_F(InventoryPopovers, TheMeasureInfoPopoverWritesOnlyIntoTheMeasureItShowed)
     EXPECT_EQ(StoredMeasure(id)->userRemark, "owner agrees");
 }
 
+// A measure of the file the engine cannot apply (it depends on itself) shows as not post-qualified,
+// where the error would otherwise stop the popover.
+TEST_F(InventoryPopovers, TheMeasureInfoPopoverShowsAMeasureTheEngineCannotApplyAsNotPostQualified)
+{
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    Measure circular;
+    circular.title = QStringLiteral("Relamp");
+    circular.preConditionScope = QStringLiteral("Lighting");
+    circular.postConditionScope = QStringLiteral("Lighting");
+    const QString id = engine.AddMeasure(circular, false);
+    engine.GetMeasure(id)->scopeMeasureIDs = {id};
+    engine.UpdateFile();
+    App().currentMeasureJSON = jsonmodel::ToJson(*engine.GetMeasure(id));
+    App().currentMeasureJSONIsTemplate = false;
+
+    ASSERT_TRUE(Navigation().PresentView(V::PopMeasureInfo));
+    TMeasureInfoFields& fields = measureInfo.fields;
+    EXPECT_EQ(fields.edtName->text(), "Relamp");
+    EXPECT_EQ(fields.lblPreConditionResult->toPlainText(), "Qualified items are present in the file.");
+    EXPECT_EQ(fields.lblPostConditionResult->toPlainText(), "There are no matching (Lighting) recommended items in the File.");
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+    ASSERT_TRUE(Navigation().PresentView(V::Home));
+}
+
 TEST_F(InventoryPopovers, TheEnergyReductionPopoverKeepsStoredValuesAndStoresEmptyOnesAsNone)
 {
     file->SetTransformationGroups(QStringLiteral(

@@ -1,6 +1,7 @@
 // A file whose measures and proposals hold a value of the wrong kind where a number belongs opens
 // on Proposals, Inventory and the Notes Summary as the overview's tiles open them, with every figure
-// as with no value there; a change elsewhere in the measure stores the value back as it came.
+// as with no value there; a change elsewhere in the measure stores the value back as it came, and a
+// value the user sets, to what the unreadable one counts as too, is stored as set.
 #include "ProposalsFixture.h"
 
 #include "app/MessageService.h"
@@ -8,6 +9,8 @@
 #include "screens/inventory/ListViewDisplay.h"
 #include "screens/notes/MeasuresAndNotes.h"
 #include "platform/core/Trace.h"
+#include "support/StoredColumn.h"
+#include "support/TypeAsUser.h"
 #include "support/WaitFor.h"
 
 #include <QScopeGuard>
@@ -143,6 +146,51 @@ TEST_F(UnreadableValues, EveryScreenOpensWithTheFiguresOfAnAbsentValueAndTheValu
         EXPECT_TRUE(proposals.contains(QStringLiteral("\"fundingSourceIncentivePercentage\":%1").arg(QString::fromStdString(wrong))))
             << proposals.toStdString();
     }
+}
+
+// The user sets the proposal's funding-source incentive to 0, what the unreadable value counts as:
+// the store holds 0 at once, a look after the program started again keeps it, and the values the
+// user left alone still go back as they came.
+TEST_F(UnreadableValues, AValueSetToWhatTheUnreadableOneCountsAsIsStoredAsSet)
+{
+    const auto file = AddFile();
+    Enter(file);
+    Tap(screen->sgProposedItems, 2, 0);
+    Leave();
+    PutInPlace(file, R"("abc")");
+    fixture.Objects().Refresh(file);
+    const auto proposals = [&] { return StoredText(*file, QStringLiteral("FileProposals")); };
+    const auto measures = [&] { return StoredText(*file, QStringLiteral("FileMeasures")); };
+    ASSERT_TRUE(proposals().contains(QLatin1String(R"("fundingSourceIncentivePercentage":"abc")")));
+
+    App().SetCurrentFile(file);
+    ASSERT_TRUE(Open(V::EditProposalNew));
+    ASSERT_EQ(screen->edtFundingSourceIncentivePercentage->text(), "0");
+    TypeAsUser(screen->edtFundingSourceIncentivePercentage, QStringLiteral("0"));
+    QTest::mouseClick(screen->btnApplyFundingSourceIncentivePercentage, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+    EXPECT_TRUE(proposals().contains(QLatin1String(R"("fundingSourceIncentivePercentage":0,)"))) << proposals().toStdString();
+    Leave();
+
+    // Started again: every object read anew from the store, the file looked at on the screen that
+    // shows the value.
+    fixture.Objects().Clear();
+    App().StartupObject().ClearForAccountChange();
+    App().StartupObject().ReloadSettings();
+    App().StartupObject().CheckAnchorObject();
+    std::shared_ptr<TIBF_File> reloaded;
+    for (const auto& each : Anchor()->TransferFiles().ToVector())
+        if (each->ID() == file->ID())
+            reloaded = each;
+    ASSERT_TRUE(reloaded);
+    App().SetCurrentFile(reloaded);
+    ASSERT_TRUE(Open(V::EditProposalNew));
+    EXPECT_EQ(screen->edtFundingSourceIncentivePercentage->text(), "0");
+    Leave();
+    EXPECT_TRUE(proposals().contains(QLatin1String(R"("fundingSourceIncentivePercentage":0,)"))) << proposals().toStdString();
+    for (const char* key : {"unitItemPrice", "count", "newOperatingSchedule"})
+        EXPECT_TRUE(measures().contains(QStringLiteral(R"("%1":"abc")").arg(QLatin1String(key)))) << key << "\n"
+                                                                                                  << measures().toStdString();
 }
 
 }

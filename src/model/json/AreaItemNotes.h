@@ -9,7 +9,7 @@
 #include <vector>
 
 // What text and photo notes begin with: their own id, the key of what they belong to, their text.
-struct TAreaItemNote : jsonmodel::KeepsUnreadValues {
+struct TAreaItemNote {
     QString id;
     QString hash;
     QString text;
@@ -27,7 +27,7 @@ struct TAreaItemPhotoNote : TAreaItemNote {
     QString photoPath;
     // True UTC.
     TDateTime lastChangedDateTime;
-    bool isReadOnly = false;
+    jsonmodel::Lenient<bool> isReadOnly;
 
     static constexpr auto JsonFields()
     {
@@ -56,7 +56,7 @@ struct TAreaItemTextNote : TAreaItemNote {
     }
 };
 
-struct TAreaItemNotes : jsonmodel::KeepsUnreadValues {
+struct TAreaItemNotes {
     OwnedList<TAreaItemPhotoNote> photoNotes;
     OwnedList<TAreaItemTextNote> textNotes;
 

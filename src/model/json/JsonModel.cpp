@@ -440,7 +440,7 @@ thread_local bool strictReading = false;
 
 }
 
-void KeepUnread(UnreadValues& unread, const std::type_info& model, std::string_view key, std::string json)
+void LogUnread(const std::type_info& model, std::string_view key, const std::string& json)
 {
     // A strict reading keeps nothing it cannot read.
     if (strictReading)
@@ -461,7 +461,6 @@ void KeepUnread(UnreadValues& unread, const std::type_info& model, std::string_v
     }
     if (!line.isEmpty())
         trace::Write(line);
-    unread.Keep(key, std::move(json));
 }
 
 std::string UnreadText(std::u16string_view text)
@@ -485,54 +484,6 @@ std::optional<QString> AsLibraryReadsIt(const QString& text)
 }
 
 namespace jsonmodel {
-
-UnreadValues::UnreadValues(const UnreadValues& other)
-    : m_values(other.m_values ? std::make_unique<std::vector<std::pair<std::string, std::string>>>(*other.m_values) : nullptr)
-{
-}
-
-UnreadValues& UnreadValues::operator=(const UnreadValues& other)
-{
-    if (this != &other)
-        *this = UnreadValues(other);
-    return *this;
-}
-
-const std::string* UnreadValues::FindKept(std::string_view key) const
-{
-    for (const auto& [kept, json] : *m_values)
-        if (kept == key)
-            return &json;
-    return nullptr;
-}
-
-void UnreadValues::Keep(std::string_view key, std::string json)
-{
-    if (!m_values)
-        m_values = std::make_unique<std::vector<std::pair<std::string, std::string>>>();
-    for (auto& [kept, text] : *m_values)
-        if (kept == key) {
-            text = std::move(json);
-            return;
-        }
-    m_values->emplace_back(std::string(key), std::move(json));
-}
-
-void UnreadValues::Forget(std::string_view key)
-{
-    if (!m_values)
-        return;
-    std::erase_if(*m_values, [&](const auto& kept) { return kept.first == key; });
-    if (m_values->empty())
-        m_values.reset();
-}
-
-bool UnreadValues::operator==(const UnreadValues& other) const
-{
-    if (!m_values || !other.m_values)
-        return !m_values && !other.m_values;
-    return *m_values == *other.m_values;
-}
 
 StrictReading::StrictReading() : m_wasStrict(detail::strictReading)
 {

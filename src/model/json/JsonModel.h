@@ -43,37 +43,57 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What a model keeps of the values it could not read, by key: each as the JSON text it came as.
-class UnreadValues {
+// A number, whole-number or truth-value field of a file's model, read leniently: a value of the
+// wrong kind, or a number past the field's range, reads as the zero value (what an absent key gives),
+// is logged once per file and field, and is kept as the JSON text it came as. That text is written
+// back while the field has not been set since it was read; any set, to the zero value too, drops it.
+// A copy of the field carries its text along, so a model's copy goes back as its source would.
+template <class T>
+class Lenient {
 public:
-    UnreadValues() = default;
-    UnreadValues(const UnreadValues& other);
-    UnreadValues& operator=(const UnreadValues& other);
-    UnreadValues(UnreadValues&&) noexcept = default;
-    UnreadValues& operator=(UnreadValues&&) noexcept = default;
-
-    // The text kept for the key; none when its value was read.
-    const std::string* Find(std::string_view key) const
+    constexpr Lenient() = default;
+    constexpr Lenient(T value) : m_value(value) {}
+    Lenient(const Lenient& other)
+        : m_value(other.m_value), m_unread(other.m_unread ? std::make_unique<std::string>(*other.m_unread) : nullptr)
     {
-        return m_values ? FindKept(key) : nullptr;
     }
-    void Keep(std::string_view key, std::string json);
-    void Forget(std::string_view key);
-    bool operator==(const UnreadValues& other) const;
+    Lenient& operator=(const Lenient& other)
+    {
+        if (this != &other)
+            *this = Lenient(other);
+        return *this;
+    }
+    Lenient(Lenient&&) noexcept = default;
+    Lenient& operator=(Lenient&&) noexcept = default;
+    Lenient& operator=(T value)
+    {
+        m_value = value;
+        m_unread.reset();
+        return *this;
+    }
+    Lenient& operator+=(T value) { return *this = T(m_value + value); }
+    // Stores what an editor holds for the field among the others it stores with it: the value the
+    // field holds already, which the editor showed, is no set, and the field keeps what it came as.
+    void Update(T value)
+    {
+        if (value != m_value)
+            *this = value;
+    }
+
+    constexpr operator T() const { return m_value; }
+    constexpr T Value() const { return m_value; }
+    // The JSON text the value came as while it could not be read and the field was not set since.
+    const std::string* Unread() const { return m_unread.get(); }
+    void KeepUnread(std::string json)
+    {
+        m_value = T{};
+        m_unread = std::make_unique<std::string>(std::move(json));
+    }
 
 private:
-    const std::string* FindKept(std::string_view key) const;
-
-    // Most models keep nothing: they hold no more than an empty pointer.
-    std::unique_ptr<std::vector<std::pair<std::string, std::string>>> m_values;
-};
-
-// The base of a model whose number, whole-number and truth-value fields are read leniently: a value
-// of the wrong kind, or a number past its field's range, reads as the field's zero value (what an
-// absent key gives), is logged once per file and field, and is written back as it came while the
-// field still holds that zero value. A field the program set to anything else is written as set.
-struct KeepsUnreadValues {
-    UnreadValues unreadValues;
+    T m_value{};
+    // Most fields keep nothing: they hold no more than an empty pointer.
+    std::unique_ptr<std::string> m_unread;
 };
 
 // Unreadable values are logged once per field while one file is read: a file of another name (the
@@ -159,30 +179,36 @@ void ReadValue(const nlohmann::json& j, NDouble& value);
 void ReadValue(const nlohmann::json& j, NInt& value);
 double ReadNumberOrText(const nlohmann::json& j, std::string_view key);
 
-// The member types read leniently in a model that keeps unread values.
 template <class T>
-constexpr bool kLenientScalar = std::is_same_v<T, double> || std::is_same_v<T, qint32> || std::is_same_v<T, bool>;
-template <class M>
-constexpr bool kKeepsUnread = std::is_base_of_v<KeepsUnreadValues, M>;
+constexpr bool kLenient = false;
+template <class T>
+constexpr bool kLenient<Lenient<T>> = true;
 
 // The value when the tree's value is of its kind and within its range (null gives the zero value).
 bool TryReadValue(const nlohmann::json& j, double& value);
 bool TryReadValue(const nlohmann::json& j, qint32& value);
 bool TryReadValue(const nlohmann::json& j, bool& value);
-// A value that could not be read: kept as its JSON text (compact, as the library writes it, or as
-// it stands where the library holds no such number) and logged once per file and field.
-void KeepUnread(UnreadValues& unread, const std::type_info& model, std::string_view key, std::string json);
+// A value that could not be read, logged once per file and field; a strict reading keeps nothing it
+// cannot read and throws JsonModelError here.
+void LogUnread(const std::type_info& model, std::string_view key, const std::string& json);
+// Kept in its field as its JSON text: compact, as the library writes it, or as it stands where the
+// library holds no such number.
+template <class T>
+void KeepUnread(Lenient<T>& field, const std::type_info& model, std::string_view key, std::string json)
+{
+    LogUnread(model, key, json);
+    field.KeepUnread(std::move(json));
+}
 std::string UnreadText(std::u16string_view text);
 
 template <class T>
-void ReadLenient(const nlohmann::json& j, UnreadValues& unread, const std::type_info& model, std::string_view key, T& value)
+void ReadLenient(const nlohmann::json& j, const std::type_info& model, std::string_view key, Lenient<T>& field)
 {
-    if (TryReadValue(j, value)) {
-        unread.Forget(key);
-        return;
-    }
-    value = T{};
-    KeepUnread(unread, model, key, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    T value{};
+    if (TryReadValue(j, value))
+        field = value;
+    else
+        KeepUnread(field, model, key, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 int ReadName(const nlohmann::json& j, std::span<const std::string_view> names, std::string_view key);
@@ -221,13 +247,15 @@ template <class Owner, class Base, class Member>
 void WriteField(JsonTextWriter& w, const Owner& model, const JsonField<Base, Member>& field)
 {
     w.PlainKey(field.key);
-    if constexpr (kKeepsUnread<Owner> && kLenientScalar<Member>) {
-        if (const std::string* kept = model.unreadValues.Find(field.key); kept && model.*(field.member) == Member{}) {
+    if constexpr (kLenient<Member>) {
+        const Member& value = model.*(field.member);
+        if (const std::string* kept = value.Unread())
             w.Raw(*kept);
-            return;
-        }
+        else
+            WriteValue(w, value.Value());
+    } else {
+        WriteValue(w, model.*(field.member));
     }
-    WriteValue(w, model.*(field.member));
 }
 
 template <class Owner, class Base, class Member>
@@ -305,8 +333,8 @@ void ReadField(const nlohmann::json& object, Owner& model, const JsonField<Base,
     const auto found = object.find(field.key);
     if (found == object.end())
         return;
-    if constexpr (kKeepsUnread<Owner> && kLenientScalar<Member>)
-        ReadLenient(*found, model.unreadValues, typeid(Owner), field.key, model.*(field.member));
+    if constexpr (kLenient<Member>)
+        ReadLenient(*found, typeid(Owner), field.key, model.*(field.member));
     else
         ReadValue(*found, model.*(field.member));
 }
@@ -400,28 +428,27 @@ bool ReadDirect(jsonparse::Utf16Cursor& c, std::vector<T>& list)
 // A value of its kind read as ReadDirect reads it; any other well-formed value passed over and
 // kept as ReadLenient keeps it.
 template <class T>
-bool ReadLenientDirect(jsonparse::Utf16Cursor& c, UnreadValues& unread, const std::type_info& model, std::string_view key,
-                       T& value)
+bool ReadLenientDirect(jsonparse::Utf16Cursor& c, const std::type_info& model, std::string_view key, Lenient<T>& field)
 {
     const char16_t* const start = c.Position();
+    T value{};
     if (ReadDirect(c, value)) {
-        unread.Forget(key);
+        field = value;
         return true;
     }
     c.Rewind(start);
     std::u16string_view text;
     if (!c.Skip(text))
         return false;
-    value = T{};
-    KeepUnread(unread, model, key, UnreadText(text));
+    KeepUnread(field, model, key, UnreadText(text));
     return true;
 }
 
 template <class Owner, class Base, class Member>
 bool ReadFieldDirect(jsonparse::Utf16Cursor& c, Owner& model, const JsonField<Base, Member>& field)
 {
-    if constexpr (kKeepsUnread<Owner> && kLenientScalar<Member>)
-        return ReadLenientDirect(c, model.unreadValues, typeid(Owner), field.key, model.*(field.member));
+    if constexpr (kLenient<Member>)
+        return ReadLenientDirect(c, typeid(Owner), field.key, model.*(field.member));
     else if constexpr (kDirectlyReadable<Member>)
         return ReadDirect(c, model.*(field.member));
     else

@@ -3,9 +3,9 @@
 
 #include "model/json/JsonModel.h"
 
-struct OverrideEnergyReduction : jsonmodel::KeepsUnreadValues {
+struct OverrideEnergyReduction {
     QString tag;
-    double value = 0;
+    jsonmodel::Lenient<double> value;
 
     static constexpr auto JsonFields()
     {
@@ -14,7 +14,7 @@ struct OverrideEnergyReduction : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct OverrideEnergyReductions : jsonmodel::KeepsUnreadValues {
+struct OverrideEnergyReductions {
     OwnedList<OverrideEnergyReduction> overrides;
 
     static constexpr auto JsonFields()

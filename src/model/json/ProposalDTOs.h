@@ -1,6 +1,6 @@
 // Transfer models of measures, proposals, transformation groups, expression trees and blocks,
 // funding sources and report templates, as kept in the file's and the program's text fields.
-// Those of a file keep the values they could not read (jsonmodel::KeepsUnreadValues); a
+// Those of a file read their numbers and truth values leniently (jsonmodel::Lenient); a
 // program's funding sources and report templates, read as the service sends them, do not.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 struct Expression;
 
-struct Operand : jsonmodel::KeepsUnreadValues {
+struct Operand {
     QString _type;
     QString _variable;
     QString _literal;
@@ -30,7 +30,7 @@ struct Operand : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct Expression : jsonmodel::KeepsUnreadValues {
+struct Expression {
     QString _operator;
     Owned<Operand> _operand1;
     Owned<Operand> _operand2;
@@ -47,7 +47,7 @@ struct Expression : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct ScriptExpression : jsonmodel::KeepsUnreadValues {
+struct ScriptExpression {
     QString script;
     QString compiledScript;
     QString resultStoragePropertyName;
@@ -61,18 +61,18 @@ struct ScriptExpression : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct Expressions : jsonmodel::KeepsUnreadValues {
-    bool importBasicFileData = false;
-    bool importCompleteFileData = false;
-    bool isJSONResult = false;
-    bool isStoreResultInItem = false;
+struct Expressions {
+    jsonmodel::Lenient<bool> importBasicFileData;
+    jsonmodel::Lenient<bool> importCompleteFileData;
+    jsonmodel::Lenient<bool> isJSONResult;
+    jsonmodel::Lenient<bool> isStoreResultInItem;
     QString jsonResultPropertyName;
-    bool evaluateOnAddToArea = false;
-    bool evaluateOnItemInfoButton = false;
+    jsonmodel::Lenient<bool> evaluateOnAddToArea;
+    jsonmodel::Lenient<bool> evaluateOnItemInfoButton;
     QString evaluateOnItemInfoButtonText;
-    bool evaluateOnItemInfoClose = false;
-    bool evaluateOnProposalCalculation = false;
-    bool evaluateOnItemInfoPropertyChange = false;
+    jsonmodel::Lenient<bool> evaluateOnItemInfoClose;
+    jsonmodel::Lenient<bool> evaluateOnProposalCalculation;
+    jsonmodel::Lenient<bool> evaluateOnItemInfoPropertyChange;
     OwnedList<Expression> _expressions;
     OwnedList<ScriptExpression> _scriptExpressions;
 
@@ -94,7 +94,7 @@ struct Expressions : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct FilterPropertyItemRange : jsonmodel::KeepsUnreadValues {
+struct FilterPropertyItemRange {
     QString from;
     QString _to;
 
@@ -105,9 +105,9 @@ struct FilterPropertyItemRange : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct FilterPropertyItem : jsonmodel::KeepsUnreadValues {
+struct FilterPropertyItem {
     QString matchOperator;
-    bool invert = false;
+    jsonmodel::Lenient<bool> invert;
     QString name;
     QString _type;
     std::vector<QString> regexes;
@@ -123,7 +123,7 @@ struct FilterPropertyItem : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct FilterPropertiesV1 : jsonmodel::KeepsUnreadValues {
+struct FilterPropertiesV1 {
     QString combineOperator;
     OwnedList<FilterPropertyItem> items;
 
@@ -134,7 +134,7 @@ struct FilterPropertiesV1 : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct Filter : jsonmodel::KeepsUnreadValues {
+struct Filter {
     QString classIdentifier;
     QString filterMode;
     QString filterHash;
@@ -151,8 +151,8 @@ struct Filter : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct ControlTarget : jsonmodel::KeepsUnreadValues {
-    double controlSavingsPercentage = 0;
+struct ControlTarget {
+    jsonmodel::Lenient<double> controlSavingsPercentage;
     QString areaCompareID;
     Owned<Filter> filter;
 
@@ -165,16 +165,16 @@ struct ControlTarget : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct AreaTarget : jsonmodel::KeepsUnreadValues {
+struct AreaTarget {
     QString areaCompareID;
-    qint32 count = 0;
-    bool usedInProposal = false;
+    jsonmodel::Lenient<qint32> count;
+    jsonmodel::Lenient<bool> usedInProposal;
     OwnedList<ControlTarget> controlTargets;
-    qint32 availableIndicator = 0;
+    jsonmodel::Lenient<qint32> availableIndicator;
     QString installationDateTime;
-    bool isOperatingScheduleChanged = false;
-    double newOperatingSchedule = 0;
-    double newOperatingScheduleInPeak = 0;
+    jsonmodel::Lenient<bool> isOperatingScheduleChanged;
+    jsonmodel::Lenient<double> newOperatingSchedule;
+    jsonmodel::Lenient<double> newOperatingScheduleInPeak;
     // The key of the area it stands in.
     static constexpr std::string_view kAreaKey = "areaCompareID";
 
@@ -192,24 +192,24 @@ struct AreaTarget : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct TransformationActionV1 : jsonmodel::KeepsUnreadValues {
+struct TransformationActionV1 {
     QString jsonObject;
-    bool isControl = false;
-    bool isNetworkControl = false;
+    jsonmodel::Lenient<bool> isControl;
+    jsonmodel::Lenient<bool> isNetworkControl;
     QString networkControlLocation;
-    qint32 networkControlCount = 0;
-    double unitInstallationCost = 0;
-    double unitItemCost = 0;
-    double unitInstallationPrice = 0;
-    double unitItemPrice = 0;
-    double unitMaintenanceItemCost = 0;
-    double unitMaintenanceLaborCost = 0;
-    double unitMaintenanceOtherCost = 0;
-    double unitMaterialTax = 0;
-    double unitInstallationTax = 0;
+    jsonmodel::Lenient<qint32> networkControlCount;
+    jsonmodel::Lenient<double> unitInstallationCost;
+    jsonmodel::Lenient<double> unitItemCost;
+    jsonmodel::Lenient<double> unitInstallationPrice;
+    jsonmodel::Lenient<double> unitItemPrice;
+    jsonmodel::Lenient<double> unitMaintenanceItemCost;
+    jsonmodel::Lenient<double> unitMaintenanceLaborCost;
+    jsonmodel::Lenient<double> unitMaintenanceOtherCost;
+    jsonmodel::Lenient<double> unitMaterialTax;
+    jsonmodel::Lenient<double> unitInstallationTax;
     Owned<Expression> incentive;
     QString selectedFundingSourceName;
-    double estimatedUnitLifetimeYears = 0;
+    jsonmodel::Lenient<double> estimatedUnitLifetimeYears;
     QString note;
     OwnedList<AreaTarget> targets;
 
@@ -236,12 +236,12 @@ struct TransformationActionV1 : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct TransformationV1 : jsonmodel::KeepsUnreadValues {
+struct TransformationV1 {
     QString id;
     QString operation;
     Owned<Filter> filter;
     Owned<TransformationActionV1> actionV1;
-    double optionalDeinstallationCost = 0;
+    jsonmodel::Lenient<double> optionalDeinstallationCost;
 
     static constexpr auto JsonFields()
     {
@@ -253,12 +253,12 @@ struct TransformationV1 : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct ManualIncentive : jsonmodel::KeepsUnreadValues {
+struct ManualIncentive {
     QString id;
     QString title;
     QString comment;
-    double amount = 0;
-    bool lockKeyAspects = false;
+    jsonmodel::Lenient<double> amount;
+    jsonmodel::Lenient<bool> lockKeyAspects;
 
     static constexpr auto JsonFields()
     {
@@ -269,12 +269,12 @@ struct ManualIncentive : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct CalculatedIncentive : jsonmodel::KeepsUnreadValues {
+struct CalculatedIncentive {
     QString id;
     QString title;
     QString comment;
     Owned<Expression> amountExpression;
-    bool lockKeyAspects = false;
+    jsonmodel::Lenient<bool> lockKeyAspects;
 
     static constexpr auto JsonFields()
     {
@@ -285,9 +285,9 @@ struct CalculatedIncentive : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct AutomaticAreaItemAccessory : jsonmodel::KeepsUnreadValues {
+struct AutomaticAreaItemAccessory {
     QString id;
-    qint32 count = 0;
+    jsonmodel::Lenient<qint32> count;
     QString jsonObject;
 
     static constexpr auto JsonFields()
@@ -298,17 +298,17 @@ struct AutomaticAreaItemAccessory : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct AutomaticAreaItemReplacement : jsonmodel::KeepsUnreadValues {
+struct AutomaticAreaItemReplacement {
     QString id;
     Owned<Expression> choiceConditionParseTree;
     QString jsonObject;
     OwnedList<AutomaticAreaItemAccessory> accessories;
-    double unitInstallationCost = 0;
-    double unitItemCost = 0;
+    jsonmodel::Lenient<double> unitInstallationCost;
+    jsonmodel::Lenient<double> unitItemCost;
     Owned<Expression> incentive;
-    double estimatedUnitLifetimeYears = 0;
+    jsonmodel::Lenient<double> estimatedUnitLifetimeYears;
     // Position in the measure's list, set whenever the replacements are evaluated.
-    qint32 arrayIndex = 0;
+    jsonmodel::Lenient<qint32> arrayIndex;
 
     static constexpr auto JsonFields()
     {
@@ -323,9 +323,9 @@ struct AutomaticAreaItemReplacement : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct MeasureAreaItemClassHandling : jsonmodel::KeepsUnreadValues {
-    bool allowAreaItems = false;
-    bool allowControls = false;
+struct MeasureAreaItemClassHandling {
+    jsonmodel::Lenient<bool> allowAreaItems;
+    jsonmodel::Lenient<bool> allowControls;
 
     static constexpr auto JsonFields()
     {
@@ -334,9 +334,9 @@ struct MeasureAreaItemClassHandling : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct MeasureScopeHandling : jsonmodel::KeepsUnreadValues {
-    bool allowExistingItems = false;
-    bool allowItemsFromMultipleMeasures = false;
+struct MeasureScopeHandling {
+    jsonmodel::Lenient<bool> allowExistingItems;
+    jsonmodel::Lenient<bool> allowItemsFromMultipleMeasures;
 
     static constexpr auto JsonFields()
     {
@@ -346,7 +346,7 @@ struct MeasureScopeHandling : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct Measure : jsonmodel::KeepsUnreadValues {
+struct Measure {
     QString id;
     QString templateMeasureID;
     QString collectorMeasureID;
@@ -365,14 +365,14 @@ struct Measure : jsonmodel::KeepsUnreadValues {
     Owned<MeasureAreaItemClassHandling> areaItemClassHandling;
     Owned<MeasureScopeHandling> scopeHandling;
     QString controlPlacement;
-    bool isSingleAreaMeasure = false;
+    jsonmodel::Lenient<bool> isSingleAreaMeasure;
     QString singleAreaID;
-    bool lockMeasureKeyAspects = false;
+    jsonmodel::Lenient<bool> lockMeasureKeyAspects;
     std::vector<QString> scopeMeasureIDs;
     OwnedList<TransformationV1> transformations;
     OwnedList<ManualIncentive> manualIncentives;
     OwnedList<CalculatedIncentive> calculatedIncentives;
-    double lifeTimeInYears = 0;
+    jsonmodel::Lenient<double> lifeTimeInYears;
     OwnedList<AutomaticAreaItemReplacement> automaticAreaItems;
     QString usage;
     OwnedList<Expression> preConditionDataRequirements;
@@ -405,17 +405,17 @@ struct Measure : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct TMeasures : jsonmodel::KeepsUnreadValues {
+struct TMeasures {
     OwnedList<Measure> items;
 
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &TMeasures::items)); }
 };
 
-struct AdditionalCostItem : jsonmodel::KeepsUnreadValues {
+struct AdditionalCostItem {
     QString id;
     QString title;
-    double cost = 0;
-    double marginPercent = 0;
+    jsonmodel::Lenient<double> cost;
+    jsonmodel::Lenient<double> marginPercent;
 
     static constexpr auto JsonFields()
     {
@@ -426,14 +426,14 @@ struct AdditionalCostItem : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct Proposal : jsonmodel::KeepsUnreadValues {
+struct Proposal {
     QString id;
     QString title;
     QString assumptions;
     OwnedList<AdditionalCostItem> additionalCosts;
     OwnedList<ManualIncentive> additionalProposalIncentives;
     QString selectedFundingSourceName;
-    double fundingSourceIncentivePercentage = 0;
+    jsonmodel::Lenient<double> fundingSourceIncentivePercentage;
     std::vector<QString> measureIDs;
     QString classIdentifierFilter;
     QString lastChanged;
@@ -453,17 +453,17 @@ struct Proposal : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct Proposals : jsonmodel::KeepsUnreadValues {
+struct Proposals {
     OwnedList<Proposal> items;
 
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &Proposals::items)); }
 };
 
-struct TransformationGroup : jsonmodel::KeepsUnreadValues {
+struct TransformationGroup {
     QString id;
     QString name;
     QString description;
-    bool chosen = false;
+    jsonmodel::Lenient<bool> chosen;
     OwnedList<TransformationV1> transformationsV1;
     Owned<OverrideEnergyReductions> controlEnergyReductionOverride;
 
@@ -477,7 +477,7 @@ struct TransformationGroup : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct TransformationGroups : jsonmodel::KeepsUnreadValues {
+struct TransformationGroups {
     OwnedList<TransformationGroup> items;
 
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &TransformationGroups::items)); }

@@ -49,9 +49,9 @@ struct jsonmodel::EnumNames<JSONModel_AreaItemHistoryItemState> {
 };
 
 // What every stage entry begins with.
-struct StageEntry : jsonmodel::KeepsUnreadValues {
+struct StageEntry {
     QString id;
-    qint32 stageID = 0;
+    jsonmodel::Lenient<qint32> stageID;
 
     static constexpr auto JsonFields()
     {
@@ -60,10 +60,10 @@ struct StageEntry : jsonmodel::KeepsUnreadValues {
 };
 
 struct JSONModel_FileConfigItem : StageEntry {
-    bool isFlattenedFile = false;
-    bool isMultiInstallerMode = false;
-    bool isForceInstallerMode = false;
-    bool useInstallerTimes = false;
+    jsonmodel::Lenient<bool> isFlattenedFile;
+    jsonmodel::Lenient<bool> isMultiInstallerMode;
+    jsonmodel::Lenient<bool> isForceInstallerMode;
+    jsonmodel::Lenient<bool> useInstallerTimes;
     Owned<JSONModel_InstallerIDs> installerIDs;
     TDateTime assessmentDateTime;
     Owned<JSONModel_AdditionalMaterials> additionalMaterials;
@@ -112,9 +112,9 @@ struct StageHistoryEntry : StageEntry {
     TDateTime lastChanged;
     QString userID;
     QString fullName;
-    bool isCreated = false;
-    bool isDeleted = false;
-    bool isRecovered = false;
+    jsonmodel::Lenient<bool> isCreated;
+    jsonmodel::Lenient<bool> isDeleted;
+    jsonmodel::Lenient<bool> isRecovered;
 
     static constexpr auto JsonFields()
     {
@@ -130,7 +130,7 @@ struct StageHistoryEntry : StageEntry {
 
 struct JSONModel_AreaHistoryItem : StageHistoryEntry<JSONModel_AreaHistoryItemState> {};
 
-struct JSONModel_PropertyChangeItem : jsonmodel::KeepsUnreadValues {
+struct JSONModel_PropertyChangeItem {
     QString id;
     QString userID;
     TDateTime lastChange;
@@ -148,11 +148,11 @@ struct JSONModel_PropertyChangeItem : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct JSONModel_TimeRecord : jsonmodel::KeepsUnreadValues {
+struct JSONModel_TimeRecord {
     QString id;
     QString userID;
-    double duration = 0;
-    double durationMinutes = 0;
+    jsonmodel::Lenient<double> duration;
+    jsonmodel::Lenient<double> durationMinutes;
     TDateTime date;
 
     static constexpr auto JsonFields()
@@ -185,7 +185,7 @@ struct JSONModel_AreaItemHistoryStage : StageHistoryEntry<JSONModel_AreaItemHist
 // A list of stage entries in order of creation, read from and written to an entity's text field.
 // `Self` sets up the entries `GetEnsuredStage` creates (`InitNewStage`).
 template <class Self, class Entry>
-struct StageContainer : jsonmodel::KeepsUnreadValues {
+struct StageContainer {
     OwnedList<Entry> stages;
 
     // A new container read from the text; the empty text gives an empty container. Throws
@@ -220,7 +220,7 @@ protected:
     int GetLastStageID() const
     {
         const Entry* last = GetLast();
-        return last ? last->stageID : 0;
+        return last ? last->stageID.Value() : 0;
     }
 };
 

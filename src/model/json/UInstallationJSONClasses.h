@@ -4,9 +4,9 @@
 
 #include "model/json/JsonModel.h"
 
-struct JSONModel_AdditionalMaterial : jsonmodel::KeepsUnreadValues {
+struct JSONModel_AdditionalMaterial {
     QString name;
-    double quantity = 0;
+    jsonmodel::Lenient<double> quantity;
     QString funit;
     QString binLocation;
     QString sku;
@@ -21,7 +21,7 @@ struct JSONModel_AdditionalMaterial : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct JSONModel_AdditionalMaterials : jsonmodel::KeepsUnreadValues {
+struct JSONModel_AdditionalMaterials {
     OwnedList<JSONModel_AdditionalMaterial> items;
 
     static constexpr auto JsonFields()
@@ -30,7 +30,7 @@ struct JSONModel_AdditionalMaterials : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct JSONModel_InstallerID : jsonmodel::KeepsUnreadValues {
+struct JSONModel_InstallerID {
     QString fullName;
     QString name;
     QString id;
@@ -43,16 +43,16 @@ struct JSONModel_InstallerID : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct JSONModel_InstallerIDs : jsonmodel::KeepsUnreadValues {
+struct JSONModel_InstallerIDs {
     OwnedList<JSONModel_InstallerID> items;
 
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &JSONModel_InstallerIDs::items)); }
 };
 
-struct JSONModel_LostMaterial : jsonmodel::KeepsUnreadValues {
+struct JSONModel_LostMaterial {
     QString id;
     QString name;
-    double quantity = 0;
+    jsonmodel::Lenient<double> quantity;
     QString reason;
 
     static constexpr auto JsonFields()
@@ -63,7 +63,7 @@ struct JSONModel_LostMaterial : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct JSONModel_LostMaterials : jsonmodel::KeepsUnreadValues {
+struct JSONModel_LostMaterials {
     OwnedList<JSONModel_LostMaterial> items;
 
     // The first entry of that material name (exact comparison), or none.
@@ -76,8 +76,8 @@ struct JSONModel_LostMaterials : jsonmodel::KeepsUnreadValues {
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &JSONModel_LostMaterials::items)); }
 };
 
-struct TMaterialCheckState : jsonmodel::KeepsUnreadValues {
-    bool isChecked = false;
+struct TMaterialCheckState {
+    jsonmodel::Lenient<bool> isChecked;
     QString materialName;
 
     static constexpr auto JsonFields()
@@ -88,7 +88,7 @@ struct TMaterialCheckState : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct TMaterialCheckStates : jsonmodel::KeepsUnreadValues {
+struct TMaterialCheckStates {
     OwnedList<TMaterialCheckState> items;
 
     // The check mark of the material; an unticked entry is added when the material has none.
@@ -98,7 +98,7 @@ struct TMaterialCheckStates : jsonmodel::KeepsUnreadValues {
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &TMaterialCheckStates::items)); }
 };
 
-struct JSONModel_AdditionalNote : jsonmodel::KeepsUnreadValues {
+struct JSONModel_AdditionalNote {
     QString name;
     QString originalItem;
     QString originalNote;

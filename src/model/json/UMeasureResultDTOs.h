@@ -5,15 +5,15 @@
 #include "model/json/JsonModel.h"
 #include "model/json/RVXModel_User.h"
 
-struct ProposalResultProjectionUniqueItemEnergySavings : jsonmodel::KeepsUnreadValues {
+struct ProposalResultProjectionUniqueItemEnergySavings {
     QString energyType;
-    double energySavingsPerYear = 0;
-    double energySavingsPerYearInPeak = 0;
-    double energyCostSavingsPerYear = 0;
-    double energyCostSavingsPerYearInPeak = 0;
-    double originalEnergyConsumptionPerYear = 0;
-    double originalEnergyConsumptionPerYearInPeak = 0;
-    double deemedSavingsPerYear = 0;
+    jsonmodel::Lenient<double> energySavingsPerYear;
+    jsonmodel::Lenient<double> energySavingsPerYearInPeak;
+    jsonmodel::Lenient<double> energyCostSavingsPerYear;
+    jsonmodel::Lenient<double> energyCostSavingsPerYearInPeak;
+    jsonmodel::Lenient<double> originalEnergyConsumptionPerYear;
+    jsonmodel::Lenient<double> originalEnergyConsumptionPerYearInPeak;
+    jsonmodel::Lenient<double> deemedSavingsPerYear;
 
     static constexpr auto JsonFields()
     {
@@ -29,14 +29,14 @@ struct ProposalResultProjectionUniqueItemEnergySavings : jsonmodel::KeepsUnreadV
     }
 };
 
-struct ProposalResultProjectionToUniqueItemOccurence : jsonmodel::KeepsUnreadValues {
+struct ProposalResultProjectionToUniqueItemOccurence {
     QString area;
     QString areaCompareId;
-    qint32 existingCount = 0;
-    qint32 recommendedCount = 0;
-    double operatingSchedule = 0;
-    double operatingScheduleInPeak = 0;
-    qint32 availableIndicator = 0;
+    jsonmodel::Lenient<qint32> existingCount;
+    jsonmodel::Lenient<qint32> recommendedCount;
+    jsonmodel::Lenient<double> operatingSchedule;
+    jsonmodel::Lenient<double> operatingScheduleInPeak;
+    jsonmodel::Lenient<qint32> availableIndicator;
     QString installationDateTime;
 
     static constexpr auto JsonFields()
@@ -52,7 +52,7 @@ struct ProposalResultProjectionToUniqueItemOccurence : jsonmodel::KeepsUnreadVal
     }
 };
 
-struct ProposalResultProjectionToUniqueItemPhotoURI : jsonmodel::KeepsUnreadValues {
+struct ProposalResultProjectionToUniqueItemPhotoURI {
     QString text;
     QString uri;
 
@@ -63,28 +63,28 @@ struct ProposalResultProjectionToUniqueItemPhotoURI : jsonmodel::KeepsUnreadValu
     }
 };
 
-struct ProposalResultProjectionToUniqueItem : jsonmodel::KeepsUnreadValues {
+struct ProposalResultProjectionToUniqueItem {
     QString name;
     QString measureID;
     QString classIdentifier;
-    qint32 count = 0;
+    jsonmodel::Lenient<qint32> count;
     QString originalName;
     QString originalMeasureID;
-    qint32 originalCount = 0;
-    double materialCost = 0;
-    double installationCost = 0;
-    double totalCost = 0;
-    double materialPrice = 0;
-    double installationPrice = 0;
-    double totalPrice = 0;
-    double taxMaterial = 0;
-    double taxInstallation = 0;
+    jsonmodel::Lenient<qint32> originalCount;
+    jsonmodel::Lenient<double> materialCost;
+    jsonmodel::Lenient<double> installationCost;
+    jsonmodel::Lenient<double> totalCost;
+    jsonmodel::Lenient<double> materialPrice;
+    jsonmodel::Lenient<double> installationPrice;
+    jsonmodel::Lenient<double> totalPrice;
+    jsonmodel::Lenient<double> taxMaterial;
+    jsonmodel::Lenient<double> taxInstallation;
     OwnedList<ProposalResultProjectionUniqueItemEnergySavings> energySavingsAndCostPerYear;
-    double simplePaybackYears = 0;
-    bool useDeemedSavings = false;
-    bool hasExistingItem = false;
-    bool hasRecommendedItem = false;
-    bool isAssociatedItem = false;
+    jsonmodel::Lenient<double> simplePaybackYears;
+    jsonmodel::Lenient<bool> useDeemedSavings;
+    jsonmodel::Lenient<bool> hasExistingItem;
+    jsonmodel::Lenient<bool> hasRecommendedItem;
+    jsonmodel::Lenient<bool> isAssociatedItem;
     OwnedList<ProposalResultProjectionToUniqueItemOccurence> occurences;
     QString existingNote;
     OwnedList<ProposalResultProjectionToUniqueItemPhotoURI> existingPhotos;
@@ -123,10 +123,10 @@ struct ProposalResultProjectionToUniqueItem : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct ProposalCostItem : jsonmodel::KeepsUnreadValues {
-    double netCost = 0;
-    double margin = 0;
-    double totalCost = 0;
+struct ProposalCostItem {
+    jsonmodel::Lenient<double> netCost;
+    jsonmodel::Lenient<double> margin;
+    jsonmodel::Lenient<double> totalCost;
 
     static constexpr auto JsonFields()
     {
@@ -136,9 +136,9 @@ struct ProposalCostItem : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct ProposalResultProjectionToFileEnergyKeyValuePair : jsonmodel::KeepsUnreadValues {
+struct ProposalResultProjectionToFileEnergyKeyValuePair {
     QString energyType;
-    double value = 0;
+    jsonmodel::Lenient<double> value;
 
     static constexpr auto JsonFields()
     {
@@ -147,7 +147,7 @@ struct ProposalResultProjectionToFileEnergyKeyValuePair : jsonmodel::KeepsUnread
     }
 };
 
-struct ProposalResultProjectionToFile : jsonmodel::KeepsUnreadValues {
+struct ProposalResultProjectionToFile {
     using FuelValues = OwnedList<ProposalResultProjectionToFileEnergyKeyValuePair>;
 
     Owned<ProposalCostItem> totalItemCost;
@@ -156,10 +156,10 @@ struct ProposalResultProjectionToFile : jsonmodel::KeepsUnreadValues {
     Owned<ProposalCostItem> proposalIncentiveAmount;
     Owned<ProposalCostItem> proposalFundingSourceIncentiveAmount;
     Owned<ProposalCostItem> proposalTotalAdditonalCosts;
-    double savingsPerYear = 0;
-    double simplePaybackYears = 0;
-    double SIR = 0;
-    double NPV = 0;
+    jsonmodel::Lenient<double> savingsPerYear;
+    jsonmodel::Lenient<double> simplePaybackYears;
+    jsonmodel::Lenient<double> SIR;
+    jsonmodel::Lenient<double> NPV;
     FuelValues energyCostSavingsPerYearNonPeak;
     FuelValues totalEnergyReductionPerYearNonPeak;
     FuelValues totalEnergySavingsOfControlsPerYearNonPeak;
@@ -191,9 +191,9 @@ struct ProposalResultProjectionToFile : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct ProposalResultCostItem : jsonmodel::KeepsUnreadValues {
+struct ProposalResultCostItem {
     QString name;
-    double value = 0;
+    jsonmodel::Lenient<double> value;
 
     static constexpr auto JsonFields()
     {
@@ -202,7 +202,7 @@ struct ProposalResultCostItem : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct ProposalClientInfo : jsonmodel::KeepsUnreadValues {
+struct ProposalClientInfo {
     QString Company;
     QString FirstName;
     QString LastName;
@@ -224,7 +224,7 @@ struct ProposalClientInfo : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct ProposalBuildingInfo : jsonmodel::KeepsUnreadValues {
+struct ProposalBuildingInfo {
     QString BuildingType;
     QString BuildingStatus;
 
@@ -235,7 +235,7 @@ struct ProposalBuildingInfo : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct ProposalResultProjections : jsonmodel::KeepsUnreadValues {
+struct ProposalResultProjections {
     QString proposalID;
     QString proposalName;
     QString proposalDescription;
@@ -271,7 +271,7 @@ struct ProposalResultProjections : jsonmodel::KeepsUnreadValues {
     }
 };
 
-struct AllProposalResults : jsonmodel::KeepsUnreadValues {
+struct AllProposalResults {
     OwnedList<ProposalResultProjections> items;
 
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &AllProposalResults::items)); }

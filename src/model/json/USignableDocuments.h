@@ -6,16 +6,16 @@
 
 #include <vector>
 
-struct TSignableDocument : jsonmodel::KeepsUnreadValues {
+struct TSignableDocument {
     // With `documentType`, what identifies the document when a report page posts it again.
     QString name;
     // Page file names in the photos folder, each possibly behind a "mobile://" or "portal://" prefix.
     std::vector<QString> pages;
-    bool isSigned = false;
+    jsonmodel::Lenient<bool> isSigned;
     // The pages are JPEG images.
-    bool isStoredAsPhotos = false;
+    jsonmodel::Lenient<bool> isStoredAsPhotos;
     // The document is the one PDF file named in `pages`.
-    bool isPDF = false;
+    jsonmodel::Lenient<bool> isPDF;
     QString documentType;
     // Local clock time of the last change.
     TDateTime lastChanged;
@@ -31,7 +31,7 @@ struct TSignableDocument : jsonmodel::KeepsUnreadValues {
 };
 
 // The file's documents in order of adding; the empty text reads as no documents.
-struct TSignableDocuments : jsonmodel::KeepsUnreadValues {
+struct TSignableDocuments {
     OwnedList<TSignableDocument> documents;
 
     static constexpr auto JsonFields()

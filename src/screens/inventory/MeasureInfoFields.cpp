@@ -63,7 +63,12 @@ TMeasureQualificationTexts QualifyMeasureForFile(const Measure& measure, const s
     TMeasureQualificationTexts texts{PreText(r, measure), QStringLiteral("Measure is not pre qualified.")};
     if (r && r->level1Qualified && r->level2Qualified) {
         bool level1 = false, level2 = false;
-        TPostQualification(file).Qualify(measure, level1, level2);
+        // A measure the engine cannot apply counts as not post-qualified, as the checklist lists it.
+        try {
+            TPostQualification(file).Qualify(measure, level1, level2);
+        } catch (const EMeasuresEngineError&) {
+            level1 = level2 = false;
+        }
         texts.post = PostText(level1, level2, measure);
     }
     return texts;

@@ -15,7 +15,7 @@ class TMeasuresEngine;
 struct Measure;
 
 // Whether the file holds items that meet the measure's pre-condition and, when it fully does,
-// whether the measure is post-qualified; as the user reads it.
+// whether the measure is post-qualified (one the engine cannot apply is not); as the user reads it.
 struct TMeasureQualificationTexts {
     QString pre;
     QString post;

@@ -144,7 +144,7 @@ QString TEnergyReductionEditorHelper::EnergyReductionJSON() const
         double value = -1;
         if (!numfmt::ParseDouble(editFields[i]->text().trimmed(), value))
             value = -1;
-        energyReductions->overrides[i]->value = value;
+        energyReductions->overrides[i]->value.Update(value);
     }
     return jsonmodel::ToJson(*groups);
 }

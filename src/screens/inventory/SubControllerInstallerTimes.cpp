@@ -133,7 +133,7 @@ bool TSubControllerInstallerTimes::Accept()
         JSONModel_TimeRecord& record = *records[size_t(row)];
         const struct {
             int column;
-            double JSONModel_TimeRecord::*value;
+            jsonmodel::Lenient<double> JSONModel_TimeRecord::*value;
             const char* message;
         } cells[] = {
             {1, &JSONModel_TimeRecord::duration,
@@ -151,7 +151,7 @@ bool TSubControllerInstallerTimes::Accept()
             }
             if (*number != record.*cell.value)
                 record.date = TDateTime::Now();
-            record.*cell.value = *number;
+            (record.*cell.value).Update(*number);
         }
     }
     const TEditAnswer answer = CaseEdits().StoreItemHistory(FOApplication().CurrentFile(), *dto.currentAreaItem, aiHistory->ToString());

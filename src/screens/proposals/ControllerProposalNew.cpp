@@ -412,9 +412,9 @@ void TControllerProposalNew::StoreItemCosts()
             // The grid carries no maintenance costs: what other screens stored stays.
             const bool hasAction = t->actionV1 != nullptr;
             measureEngine->UpdateItemCosts(transformationID, row->costMaterial, row->costLabor,
-                                           hasAction ? t->actionV1->unitMaintenanceItemCost : 0,
-                                           hasAction ? t->actionV1->unitMaintenanceLaborCost : 0,
-                                           hasAction ? t->actionV1->unitMaintenanceOtherCost : 0, row->priceMaterial,
+                                           hasAction ? t->actionV1->unitMaintenanceItemCost.Value() : 0,
+                                           hasAction ? t->actionV1->unitMaintenanceLaborCost.Value() : 0,
+                                           hasAction ? t->actionV1->unitMaintenanceOtherCost.Value() : 0, row->priceMaterial,
                                            row->priceLabor, row->materialTax, row->installationTax, measureID,
                                            row->fundingSourceName);
         };

@@ -134,11 +134,11 @@ void TControllerProposalNew::ExtraLineDialogClosed(bool isSaving, const QString&
         if (isSaving) {
             if (ManualIncentive* line = measureEngine->GetAdditionalProposalIncentive(proposalID, lineID)) {
                 line->title = title;
-                line->amount = amount;
+                line->amount.Update(amount);
             }
         } else if (AdditionalCostItem* line = measureEngine->GetAddtionalProposalItem(proposalID, lineID)) {
             line->title = title;
-            line->cost = amount;
+            line->cost.Update(amount);
         }
         measureEngine->UpdateLastChanged(proposalID);
         measureEngine->UpdateFile();

@@ -273,7 +273,7 @@ void TControllerProposalNew::ShowAllocationIncentive()
 {
     view.edtFundingSourceIncentivePercentage->setText(numfmt::FormatGeneral(currentProposal->fundingSourceIncentivePercentage));
     const auto& file = measureEngine->ResultProjection().fileProjection;
-    const double amount = file && file->proposalFundingSourceIncentiveAmount ? file->proposalFundingSourceIncentiveAmount->totalCost : 0;
+    const double amount = file && file->proposalFundingSourceIncentiveAmount ? file->proposalFundingSourceIncentiveAmount->totalCost.Value() : 0;
     view.lblFundingSourceIncentiveAmount->setText(FormatMoney(amount));
 }
 

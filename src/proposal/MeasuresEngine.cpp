@@ -1,6 +1,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal/MeasuresEngineInternals.h"
 
+#include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "model/Entities.h"
 #include "app/UniqueItems.h"
@@ -177,6 +178,11 @@ Proposals& TMeasuresEngine::BoundProposals() const
     return *fileProposals;
 }
 
+TMeasuresReading WholeReadingOf(const TIBF_File& file)
+{
+    return IsFileReadOnly(file) ? TMeasuresReading::AsStored : TMeasuresReading::Whole;
+}
+
 void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasuresReading reading)
 {
     // The view-item data and the applied measures point into the measures about to be freed.
@@ -201,7 +207,7 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasur
     auto measures = measuresengine::MeasuresFromJSON(theFile->FileMeasures().GetValueOrDefault(), leftOut);
     auto proposals = measuresengine::ProposalsFromJSON(theFile->FileProposals().GetValueOrDefault(), leftOut);
     // The counts need no stage: a list of many files reads each file's configuration once, itself.
-    if (reading == TMeasuresReading::Whole) {
+    if (reading != TMeasuresReading::ForCounting) {
         fileConfigItems = JSONModel_FileConfigItems::FromString(theFile->Configuration().GetValueOrDefault());
         lastFileStageID = fileConfigItems->GetLastStageID();
         configItem = fileConfigItems->GetEnsuredStage(lastFileStageID);
@@ -232,7 +238,8 @@ void TMeasuresEngine::UpdateFile()
     // Written back without the areas it left unread, the file would lose them.
     if (boundReading == TMeasuresReading::ForCounting)
         throw EMeasuresEngineError("The measures engine was bound for counting only.");
-    BringProposalsInStep();
+    if (boundReading == TMeasuresReading::Whole)
+        BringProposalsInStep();
     // Through the notifying setters either way; an unchanged text is set as the one held.
     const auto measures = ChangedJson(*fileMeasures, fileRef->FileMeasures());
     fileRef->SetFileMeasures(measures ? NString(*measures) : fileRef->FileMeasures());

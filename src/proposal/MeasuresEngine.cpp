@@ -465,7 +465,9 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString& proposalID)
         return;
     const std::vector<Measure*> collectors = GetCollectorMeasures();
     QHash<QString, Measure*> index = IndexById(*fileMeasures);
-    const QSet<measuresengine::TargetSite> held = measuresengine::ProposalTargetSites(*this, proposalID);
+    // Listed, not hashed: most calls bring nothing in, and only what they bring in is looked up.
+    const std::vector<measuresengine::TargetSite> held = measuresengine::ProposalTargetSites(*this, proposalID);
+    bool broughtIn = false;
 
     // Missing clones. Searching from the last id to the first drops ids that name no measure on the
     // way; the search stops at the clone found last. One backwards pass over the ids tells, for
@@ -501,6 +503,7 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString& proposalID)
                 const QString cloneID = AddMeasure(*c, true);
                 proposal->measureIDs.push_back(cloneID);
                 index.insert(cloneID, fileMeasures->items.back().get());
+                broughtIn = true;
             }
     }
 
@@ -525,8 +528,11 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString& proposalID)
             firstClone.insert(m->collectorMeasureID, m);
     for (const Measure* c : collectors)
         if (Measure* p = firstClone.value(c->id))
-            EqualizeMeasureContents(*c, *p);
-    measuresengine::UseNewInstancesOfUsedRows(*this, proposalID, held);
+            broughtIn = EqualizeMeasureContents(*c, *p) || broughtIn;
+    // The proposal stands somewhere new only through a clone or a target brought in here: ids and
+    // areas of what it held stay, and what it lists only shrinks otherwise.
+    if (broughtIn)
+        measuresengine::UseNewInstancesOfUsedRows(*this, proposalID, QSet<measuresengine::TargetSite>(held.begin(), held.end()));
 }
 
 void TMeasuresEngine::BringProposalsInStep()
@@ -536,7 +542,7 @@ void TMeasuresEngine::BringProposalsInStep()
             EqualizeProposalMeasures(proposal->id);
 }
 
-void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure& clone)
+bool TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure& clone)
 {
     QHash<QString, TransformationV1*> cloneTransformations;
     // A part the clone holds without targets (its transformation parted where the clone stood
@@ -593,12 +599,10 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
         for (const auto& target : pa.targets)
             if (target && !cloneTargets.contains(target->areaCompareID))
                 cloneTargets.insert(target->areaCompareID, target.get());
-        QSet<QString> collectorAreas;
         for (auto it = ca.targets.rbegin(); it != ca.targets.rend(); ++it) {
             const AreaTarget* source = it->get();
             if (!source)
                 continue;
-            collectorAreas.insert(source->areaCompareID);
             AreaTarget* target = cloneTargets.value(source->areaCompareID);
             if (!target) {
                 pa.targets.push_back(std::make_unique<AreaTarget>());
@@ -621,8 +625,13 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
                     target->controlTargets.push_back(control ? measuresengine::DeepCopy(*control) : nullptr);
             }
         }
-        if (pa.targets.size() != ca.targets.size())
+        if (pa.targets.size() != ca.targets.size()) {
+            QSet<QString> collectorAreas;
+            for (const auto& source : ca.targets)
+                if (source)
+                    collectorAreas.insert(source->areaCompareID);
             measuresengine::KeepListed(pa.targets, &AreaTarget::areaCompareID, collectorAreas);
+        }
     }
 
     for (const auto& ct : collector.transformations) {
@@ -639,6 +648,7 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
                 if (target && fresh.contains(target.get()))
                     target->usedInProposal = true;
     }
+    return !fresh.isEmpty();
 }
 
 void TMeasuresEngine::CopyProposalCostAndPricing(const QString& fromProposalID, const QString& toProposalID)

@@ -277,7 +277,8 @@ private:
     QString AppendItemTransformation(const QString& operation, const QString& itemJSON, const QString& measureID,
                                      const QString& filterMode, const QString& filterHash,
                                      const QString& filterTransformationID);
-    void EqualizeMeasureContents(const Measure& collector, Measure& clone);
+    // Whether it brought a target into the clone.
+    bool EqualizeMeasureContents(const Measure& collector, Measure& clone);
     // Every proposal made of proposal measures brought in step with the collector measures; a
     // proposal naming another kind of measure is left for the proposals screen to remove.
     void BringProposalsInStep();

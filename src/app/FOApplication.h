@@ -67,7 +67,7 @@ struct TApplicationExtensions {
     // The measures engine's part of a rehash; without it the measures keep their hashes.
     std::function<std::unique_ptr<IRehashMeasures>()> CreateRehashMeasures;
     // Writes a file's proposals in step with its measures before it is sent (a file stored out of
-    // step by an earlier version); without it the file goes as it is stored.
+    // step by an earlier version), a done file excepted; without it the file goes as it is stored.
     std::function<void(const std::shared_ptr<TIBF_File>& file)> BringProposalsInStep;
 };
 

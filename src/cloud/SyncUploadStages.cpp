@@ -126,8 +126,7 @@ TRVXSyncThread::TFileUpload TRVXSyncThread::PostFile(TIBF_File& file, const QStr
     TRVXFiles files(*tokenObj);
     const QString typeName = FileTypeName(file);
     const bool toBeSent = TRVXFiles::IsToBeSent(file);
-    // A done file goes as it was marked done: nothing is written into it.
-    if (TRVXFiles::IsChanged(file) && !IsFileReadOnly(file))
+    if (TRVXFiles::IsChanged(file))
         if (const auto& inStep = FOApplication().extensions.BringProposalsInStep)
             inStep(std::static_pointer_cast<TIBF_File>(file.shared_from_this()));
     QString fileID;

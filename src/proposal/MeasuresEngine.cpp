@@ -1,6 +1,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal/MeasuresEngineInternals.h"
 
+#include "app/CaseHelpers.h"
 #include "app/FOApplication.h"
 #include "model/Entities.h"
 #include "app/UniqueItems.h"
@@ -177,6 +178,11 @@ Proposals& TMeasuresEngine::BoundProposals() const
     return *fileProposals;
 }
 
+TMeasuresReading WholeReadingOf(const TIBF_File& file)
+{
+    return IsFileReadOnly(file) ? TMeasuresReading::AsStored : TMeasuresReading::Whole;
+}
+
 void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasuresReading reading)
 {
     // The view-item data and the applied measures point into the measures about to be freed.
@@ -201,7 +207,7 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasur
     auto measures = measuresengine::MeasuresFromJSON(theFile->FileMeasures().GetValueOrDefault(), leftOut);
     auto proposals = measuresengine::ProposalsFromJSON(theFile->FileProposals().GetValueOrDefault(), leftOut);
     // The counts need no stage: a list of many files reads each file's configuration once, itself.
-    if (reading == TMeasuresReading::Whole) {
+    if (reading != TMeasuresReading::ForCounting) {
         fileConfigItems = JSONModel_FileConfigItems::FromString(theFile->Configuration().GetValueOrDefault());
         lastFileStageID = fileConfigItems->GetLastStageID();
         configItem = fileConfigItems->GetEnsuredStage(lastFileStageID);
@@ -232,7 +238,8 @@ void TMeasuresEngine::UpdateFile()
     // Written back without the areas it left unread, the file would lose them.
     if (boundReading == TMeasuresReading::ForCounting)
         throw EMeasuresEngineError("The measures engine was bound for counting only.");
-    BringProposalsInStep();
+    if (boundReading == TMeasuresReading::Whole)
+        BringProposalsInStep();
     // Through the notifying setters either way; an unchanged text is set as the one held.
     const auto measures = ChangedJson(*fileMeasures, fileRef->FileMeasures());
     fileRef->SetFileMeasures(measures ? NString(*measures) : fileRef->FileMeasures());
@@ -458,7 +465,9 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString& proposalID)
         return;
     const std::vector<Measure*> collectors = GetCollectorMeasures();
     QHash<QString, Measure*> index = IndexById(*fileMeasures);
-    const QSet<measuresengine::TargetSite> held = measuresengine::ProposalTargetSites(*this, proposalID);
+    // Listed, not hashed: most calls bring nothing in, and only what they bring in is looked up.
+    const std::vector<measuresengine::TargetSite> held = measuresengine::ProposalTargetSites(*this, proposalID);
+    bool broughtIn = false;
 
     // Missing clones. Searching from the last id to the first drops ids that name no measure on the
     // way; the search stops at the clone found last. One backwards pass over the ids tells, for
@@ -494,6 +503,7 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString& proposalID)
                 const QString cloneID = AddMeasure(*c, true);
                 proposal->measureIDs.push_back(cloneID);
                 index.insert(cloneID, fileMeasures->items.back().get());
+                broughtIn = true;
             }
     }
 
@@ -518,8 +528,11 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString& proposalID)
             firstClone.insert(m->collectorMeasureID, m);
     for (const Measure* c : collectors)
         if (Measure* p = firstClone.value(c->id))
-            EqualizeMeasureContents(*c, *p);
-    measuresengine::UseNewInstancesOfUsedRows(*this, proposalID, held);
+            broughtIn = EqualizeMeasureContents(*c, *p) || broughtIn;
+    // The proposal stands somewhere new only through a clone or a target brought in here: ids and
+    // areas of what it held stay, and what it lists only shrinks otherwise.
+    if (broughtIn)
+        measuresengine::UseNewInstancesOfUsedRows(*this, proposalID, QSet<measuresengine::TargetSite>(held.begin(), held.end()));
 }
 
 void TMeasuresEngine::BringProposalsInStep()
@@ -529,7 +542,7 @@ void TMeasuresEngine::BringProposalsInStep()
             EqualizeProposalMeasures(proposal->id);
 }
 
-void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure& clone)
+bool TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure& clone)
 {
     QHash<QString, TransformationV1*> cloneTransformations;
     // A part the clone holds without targets (its transformation parted where the clone stood
@@ -586,12 +599,10 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
         for (const auto& target : pa.targets)
             if (target && !cloneTargets.contains(target->areaCompareID))
                 cloneTargets.insert(target->areaCompareID, target.get());
-        QSet<QString> collectorAreas;
         for (auto it = ca.targets.rbegin(); it != ca.targets.rend(); ++it) {
             const AreaTarget* source = it->get();
             if (!source)
                 continue;
-            collectorAreas.insert(source->areaCompareID);
             AreaTarget* target = cloneTargets.value(source->areaCompareID);
             if (!target) {
                 pa.targets.push_back(std::make_unique<AreaTarget>());
@@ -614,8 +625,13 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
                     target->controlTargets.push_back(control ? measuresengine::DeepCopy(*control) : nullptr);
             }
         }
-        if (pa.targets.size() != ca.targets.size())
+        if (pa.targets.size() != ca.targets.size()) {
+            QSet<QString> collectorAreas;
+            for (const auto& source : ca.targets)
+                if (source)
+                    collectorAreas.insert(source->areaCompareID);
             measuresengine::KeepListed(pa.targets, &AreaTarget::areaCompareID, collectorAreas);
+        }
     }
 
     for (const auto& ct : collector.transformations) {
@@ -632,6 +648,7 @@ void TMeasuresEngine::EqualizeMeasureContents(const Measure& collector, Measure&
                 if (target && fresh.contains(target.get()))
                     target->usedInProposal = true;
     }
+    return !fresh.isEmpty();
 }
 
 void TMeasuresEngine::CopyProposalCostAndPricing(const QString& fromProposalID, const QString& toProposalID)

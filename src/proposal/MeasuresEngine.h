@@ -45,11 +45,16 @@ struct TRecommendedNoteInfo {
 
 enum class TScopeKind { File = 0, Area = 1, Class = 2, None = 3 };
 
-// How much of a file's measures SetFile reads: all of them, or what their counts need (the measures,
-// the proposals and the recommendation notes), of the areas each transformation reaches only which
-// they are. An engine bound for counting answers only those counts, reads neither the file's
-// configuration nor its stage, and never writes the file.
-enum class TMeasuresReading { Whole, ForCounting };
+// How much of a file's measures SetFile reads: all of them, brought in step (Whole) or as stored
+// (AsStored: the proposals keep the copies the file holds, in memory and when written back), or what
+// their counts need (the measures, the proposals and the recommendation notes), of the areas each
+// transformation reaches only which they are. An engine bound for counting answers only those
+// counts, reads neither the file's configuration nor its stage, and never writes the file.
+enum class TMeasuresReading { Whole, AsStored, ForCounting };
+
+// The whole reading of a file's measures: a done file goes up as it was marked done, so whatever is
+// worked out of it or moved in it reads it as stored; any other file is brought in step.
+TMeasuresReading WholeReadingOf(const TIBF_File& file);
 
 class TMeasuresEngine {
 public:
@@ -60,7 +65,8 @@ public:
 
     // Binding and storage. Bound for the whole file, the engine holds every proposal in step with
     // the collector measures (a file stored out of step is brought in step as it is read), and
-    // UpdateFile writes them in step with whatever changed the measures since.
+    // UpdateFile writes them in step with whatever changed the measures since; bound as stored, it
+    // holds and writes them as the file has them.
     void SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasuresReading reading = TMeasuresReading::Whole);
     void UpdateFile();
     TMeasures& GetMeasures() { return BoundMeasures(); }
@@ -277,7 +283,8 @@ private:
     QString AppendItemTransformation(const QString& operation, const QString& itemJSON, const QString& measureID,
                                      const QString& filterMode, const QString& filterHash,
                                      const QString& filterTransformationID);
-    void EqualizeMeasureContents(const Measure& collector, Measure& clone);
+    // Whether it brought a target into the clone.
+    bool EqualizeMeasureContents(const Measure& collector, Measure& clone);
     // Every proposal made of proposal measures brought in step with the collector measures; a
     // proposal naming another kind of measure is left for the proposals screen to remove.
     void BringProposalsInStep();

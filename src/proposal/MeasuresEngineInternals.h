@@ -10,6 +10,7 @@
 #include <QString>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 class TIBF_AreaItem;
 class TMeasuresEngine;
@@ -82,8 +83,8 @@ struct TargetSite {
     }
 };
 
-// Where the measures of the proposal have targets now.
-QSet<TargetSite> ProposalTargetSites(const TMeasuresEngine& engine, const QString& proposalID);
+// Where the measures of the proposal have targets now, a site for each target.
+std::vector<TargetSite> ProposalTargetSites(const TMeasuresEngine& engine, const QString& proposalID);
 
 // A row of the proposal's items reads used when any of its instances is used: an instance that uses
 // none of its options takes, at the first option the proposal took in beyond `held`, the mark of

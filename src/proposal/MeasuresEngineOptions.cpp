@@ -611,21 +611,28 @@ void TMeasuresEngine::UseAllFirstOptionsInProposal(const QString& proposalID)
 
 namespace measuresengine {
 
-QSet<TargetSite> ProposalTargetSites(const TMeasuresEngine& engine, const QString& proposalID)
+std::vector<TargetSite> ProposalTargetSites(const TMeasuresEngine& engine, const QString& proposalID)
 {
-    QSet<TargetSite> sites;
-    for (const Measure* m : engine.GetMeasuresForProposal(proposalID))
+    const std::vector<Measure*> measures = engine.GetMeasuresForProposal(proposalID);
+    size_t count = 0;
+    for (const Measure* m : measures)
+        for (const auto& t : m->transformations)
+            if (t && t->actionV1)
+                count += t->actionV1->targets.size();
+    std::vector<TargetSite> sites;
+    sites.reserve(count);
+    for (const Measure* m : measures)
         for (const auto& t : m->transformations)
             if (t && t->actionV1)
                 for (const auto& target : t->actionV1->targets)
                     if (target)
-                        sites.insert({m->id, t->id, target->areaCompareID});
+                        sites.push_back({m->id, t->id, target->areaCompareID});
     return sites;
 }
 
 void UseNewInstancesOfUsedRows(TMeasuresEngine& engine, const QString& proposalID, const QSet<TargetSite>& held)
 {
-    const QSet<TargetSite> now = ProposalTargetSites(engine, proposalID);
+    const std::vector<TargetSite> now = ProposalTargetSites(engine, proposalID);
     if (std::all_of(now.begin(), now.end(), [&](const TargetSite& site) { return held.contains(site); }))
         return;
     using Option = TOptionalFileReplacementSimilarityInstanceItem;

@@ -13,13 +13,13 @@ namespace {
 // proposal measures alike, and writes them back into the file. A rehash asks only for a file whose
 // hashes moved: most change none, and reading the measures is the dearest part of a file's rehash.
 // A file whose measures cannot be read keeps them as they are, so one damaged file does not stop
-// the rehash of the others.
+// the rehash of the others. A done file's proposals move as stored: it goes up as it was marked done.
 class TRehashMeasures final : public IRehashMeasures {
 public:
     void MoveHashes(const std::shared_ptr<TIBF_File>& file, const TItemHashMoves& moves) override
     {
         try {
-            engine.SetFile(file);
+            engine.SetFile(file, WholeReadingOf(*file));
         } catch (const std::exception& e) {
             trace::Write(QStringLiteral("Rehash - the measures of a file cannot be read: %1").arg(QString::fromUtf8(e.what())));
             return;
@@ -38,9 +38,12 @@ void InstallMeasuresEngineExtensions(TFOApplication& application)
 {
     application.extensions.InitializeCustomMeasures = &InitializeCustomMeasures;
     application.extensions.CreateRehashMeasures = [] { return std::make_unique<TRehashMeasures>(); };
-    // Bound, the engine holds the proposals in step; written back, the file carries them so. A file
-    // whose measures cannot be read goes as it is.
+    // Bound, the engine holds the proposals in step; written back, the file carries them so. A done
+    // file goes as it was marked done, nothing written into it; a file whose measures cannot be read
+    // goes as it is.
     application.extensions.BringProposalsInStep = [](const std::shared_ptr<TIBF_File>& file) {
+        if (WholeReadingOf(*file) != TMeasuresReading::Whole)
+            return;
         try {
             TMeasuresEngine engine;
             engine.SetFile(file);

@@ -62,8 +62,9 @@ QString TControllerSynchronize::IntroductionText(int numberOfDoneFiles)
 
 void TControllerSynchronize::RecomputeProposalResults(const std::shared_ptr<TIBF_File>& file)
 {
+    // Worked out of the measures as the file goes up: a done file's as stored.
     TMeasuresEngine engine;
-    engine.SetFile(file);
+    engine.SetFile(file, WholeReadingOf(*file));
     std::vector<QString> proposalIDs;
     for (const auto& proposal : engine.GetProposals().items)
         proposalIDs.push_back(proposal->id);

@@ -178,11 +178,6 @@ Proposals& TMeasuresEngine::BoundProposals() const
     return *fileProposals;
 }
 
-TMeasuresReading WholeReadingOf(const TIBF_File& file)
-{
-    return IsFileReadOnly(file) ? TMeasuresReading::AsStored : TMeasuresReading::Whole;
-}
-
 void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasuresReading reading)
 {
     // The view-item data and the applied measures point into the measures about to be freed.
@@ -198,9 +193,12 @@ void TMeasuresEngine::SetFile(const std::shared_ptr<TIBF_File>& theFile, TMeasur
     lastFileStageID = 0;
     recommendedItems.clear();
     fileRef = theFile;
-    boundReading = reading;
     if (!theFile)
         throw EMeasuresEngineError("The measures engine was given no file.");
+    // A done file goes up as it was marked done: whatever is shown or worked out of it reads it so.
+    if (reading == TMeasuresReading::Whole && IsFileReadOnly(*theFile))
+        reading = TMeasuresReading::AsStored;
+    boundReading = reading;
     uniqueAreas = std::make_unique<TUniqueAreas>(theFile.get());
     const jsonparse::LeftOutMembers leftOut =
         reading == TMeasuresReading::ForCounting ? jsonparse::LeftOutMembers(kTargetDetails) : jsonparse::LeftOutMembers{};

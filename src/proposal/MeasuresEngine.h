@@ -45,16 +45,13 @@ struct TRecommendedNoteInfo {
 
 enum class TScopeKind { File = 0, Area = 1, Class = 2, None = 3 };
 
-// How much of a file's measures SetFile reads: all of them, brought in step (Whole) or as stored
+// How much of a file's measures SetFile reads: all of them, brought in step (Whole; a done file, which
+// is never changed, is read as stored) or as stored
 // (AsStored: the proposals keep the copies the file holds, in memory and when written back), or what
 // their counts need (the measures, the proposals and the recommendation notes), of the areas each
 // transformation reaches only which they are. An engine bound for counting answers only those
 // counts, reads neither the file's configuration nor its stage, and never writes the file.
 enum class TMeasuresReading { Whole, AsStored, ForCounting };
-
-// The whole reading of a file's measures: a done file goes up as it was marked done, so whatever is
-// worked out of it or moved in it reads it as stored; any other file is brought in step.
-TMeasuresReading WholeReadingOf(const TIBF_File& file);
 
 class TMeasuresEngine {
 public:

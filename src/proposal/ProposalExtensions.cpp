@@ -1,5 +1,6 @@
 #include "proposal/ProposalExtensions.h"
 
+#include "app/CaseHelpers.h"
 #include "app/CaseLookups.h"
 #include "app/FOApplication.h"
 #include "model/Entities.h"
@@ -19,7 +20,7 @@ public:
     void MoveHashes(const std::shared_ptr<TIBF_File>& file, const TItemHashMoves& moves) override
     {
         try {
-            engine.SetFile(file, WholeReadingOf(*file));
+            engine.SetFile(file);
         } catch (const std::exception& e) {
             trace::Write(QStringLiteral("Rehash - the measures of a file cannot be read: %1").arg(QString::fromUtf8(e.what())));
             return;
@@ -42,7 +43,7 @@ void InstallMeasuresEngineExtensions(TFOApplication& application)
     // file goes as it was marked done, nothing written into it; a file whose measures cannot be read
     // goes as it is.
     application.extensions.BringProposalsInStep = [](const std::shared_ptr<TIBF_File>& file) {
-        if (WholeReadingOf(*file) != TMeasuresReading::Whole)
+        if (IsFileReadOnly(*file))
             return;
         try {
             TMeasuresEngine engine;

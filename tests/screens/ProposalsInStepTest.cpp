@@ -130,22 +130,30 @@ TEST_F(ProposalsInStep, AChangeOfTheMeasuresReachesTheProposalInItsOwnWrite)
 }
 
 // A file an earlier version stored with its proposal behind its measures is brought in step as it
-// is read: the grid counts what the measure says before anything is stored again.
-TEST_F(ProposalsInStep, AFileStoredOutOfStepIsReadInStep)
+// is read: the grid counts what the measure says before anything is stored again. Marked done, it
+// goes up as stored, so the grid counts what goes up.
+TEST_F(ProposalsInStep, AFileStoredOutOfStepIsReadInStepUnlessDone)
 {
-    const auto written = FileWithProposal();
-    const QString kitchen = Kitchen(*written);
-    auto measures = measuresengine::MeasuresFromJSON(written->FileMeasures().GetValueOrDefault());
-    const_cast<AreaTarget*>(FirstTarget(*measures, false, kitchen))->count = 9;
-    written->SetFileMeasures(NString(measuresengine::MeasuresToJSON(measures.get())));
-    App().SaveAnchor();
+    for (const bool done : {false, true}) {
+        SCOPED_TRACE(done ? "done" : "open");
+        const auto written = FileWithProposal();
+        const QString kitchen = Kitchen(*written);
+        auto measures = measuresengine::MeasuresFromJSON(written->FileMeasures().GetValueOrDefault());
+        const_cast<AreaTarget*>(FirstTarget(*measures, false, kitchen))->count = 9;
+        written->SetFileMeasures(NString(measuresengine::MeasuresToJSON(measures.get())));
+        if (done)
+            written->SetFileState(TEnumFileState::Done);
+        App().SaveAnchor();
 
-    const auto file = ReadAfresh(written->ID());
-    ASSERT_TRUE(file);
-    ASSERT_EQ(FirstTarget(*measuresengine::MeasuresFromJSON(file->FileMeasures().GetValueOrDefault()), true, kitchen)->count, 4)
-        << "stored out of step";
-    ASSERT_NO_FATAL_FAILURE(Enter(file));
-    EXPECT_EQ(Cell(screen->sgProposedItems, 0, 2).toStdString(), "13");
+        const auto file = ReadAfresh(written->ID());
+        ASSERT_TRUE(file);
+        ASSERT_EQ(FirstTarget(*measuresengine::MeasuresFromJSON(file->FileMeasures().GetValueOrDefault()), true, kitchen)->count, 4)
+            << "stored out of step";
+        ASSERT_NO_FATAL_FAILURE(Enter(file));
+        EXPECT_EQ(Cell(screen->sgProposedItems, 0, 2).toStdString(), done ? "8" : "13");
+        if (done)
+            EXPECT_EQ(FirstTarget(*UploadedMeasures(file), true, kitchen)->count, 4) << "a done file is never rewritten";
+    }
 }
 
 // What the entry changes is stored at once: a proposal naming a collector measure is dropped (the

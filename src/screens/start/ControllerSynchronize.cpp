@@ -64,7 +64,7 @@ void TControllerSynchronize::RecomputeProposalResults(const std::shared_ptr<TIBF
 {
     // Worked out of the measures as the file goes up: a done file's as stored.
     TMeasuresEngine engine;
-    engine.SetFile(file, WholeReadingOf(*file));
+    engine.SetFile(file);
     std::vector<QString> proposalIDs;
     for (const auto& proposal : engine.GetProposals().items)
         proposalIDs.push_back(proposal->id);

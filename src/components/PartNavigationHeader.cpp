@@ -4,7 +4,9 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr TAlphaColor kBarGreen = 0xFF4FA64C;
@@ -12,7 +14,8 @@ constexpr TAlphaColor kDarkGreen = 0xFF287D25;
 constexpr TAlphaColor kPaleGreen = 0xFFC5DFC4;
 
 // A title that gives way to the buttons beside it on a narrow window: it ends in "..." rather
-// than being cut at both sides.
+// than being cut at both sides. One that wraps takes the lines its height holds, and only the last
+// of them ends in "..." when even those cannot hold it.
 class TElidedTitle final : public QLabel {
 public:
     using QLabel::QLabel;
@@ -23,8 +26,29 @@ protected:
     {
         QPainter painter(this);
         const QRect area = contentsRect();
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        const QString shown = wordWrap() ? WrappedLines(area) : fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
         style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+    }
+
+private:
+    QString WrappedLines(const QRect& area) const
+    {
+        const QFontMetrics metrics = fontMetrics();
+        const int room = std::max(1, area.height() / metrics.lineSpacing());
+        const QString whole = text();
+        QTextLayout layout(whole, font());
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            if (int(lines.size()) == room - 1) {
+                lines << metrics.elidedText(whole.mid(line.textStart()).simplified(), Qt::ElideRight, area.width());
+                break;
+            }
+            lines << whole.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return lines.join(u'\n');
     }
 };
 
@@ -71,6 +95,8 @@ TNavigationHeader::TNavigationHeader(QWidget* parent) : QFrame(parent)
     lblTitle = NewTitleLabel(Layout1, 16, QStringLiteral("lblTitle"));
     lblSubTitle = NewTitleLabel(Layout1, 14, QStringLiteral("lblSubTitle"));
     lblSubSubTitle = NewTitleLabel(Layout1, 11, QStringLiteral("lblSubTitle"));
+    // A subtitle too long for one line takes a second one where the bar has room for it.
+    lblSubTitle->setWordWrap(true);
     lblSubSubTitle->setContentsMargins(0, 7, 0, 0);
     lblSubSubTitle->hide();
     titles->addWidget(lblTitle);

@@ -1,12 +1,11 @@
 #include "components/PartNavigationHeader.h"
 
+#include "components/ElidedLines.h"
 #include "shell/PartColors.h"
 
 #include <QPainter>
 #include <QStyle>
-#include <QTextLayout>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 constexpr TAlphaColor kBarGreen = 0xFF4FA64C;
@@ -26,29 +25,10 @@ protected:
     {
         QPainter painter(this);
         const QRect area = contentsRect();
-        const QString shown = wordWrap() ? WrappedLines(area) : fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
-    }
-
-private:
-    QString WrappedLines(const QRect& area) const
-    {
         const QFontMetrics metrics = fontMetrics();
-        const int room = std::max(1, area.height() / metrics.lineSpacing());
-        const QString whole = text();
-        QTextLayout layout(whole, font());
-        layout.beginLayout();
-        QStringList lines;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(area.width());
-            if (int(lines.size()) == room - 1) {
-                lines << metrics.elidedText(whole.mid(line.textStart()).simplified(), Qt::ElideRight, area.width());
-                break;
-            }
-            lines << whole.mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
-        return lines.join(u'\n');
+        const QString shown = wordWrap() ? ElidedLines(text(), font(), area.width(), area.height() / metrics.lineSpacing())
+                                         : metrics.elidedText(text(), Qt::ElideRight, area.width());
+        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
     }
 };
 

@@ -4,20 +4,26 @@
 #include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
-QString ElidedLines(const QString& text, const QFont& font, qreal width, int lines)
+QString ElidedLines(const QString& text, const QFont& font, const QSizeF& box)
 {
-    const int room = std::max(1, lines);
-    QTextLayout layout(text, font);
+    const QFontMetricsF metrics(font);
+    // A line fits when its glyphs do; the spacing below the last one may fall outside.
+    const int room = std::max(1, int(std::floor((box.height() - metrics.height()) / metrics.lineSpacing())) + 1);
+    // Line breaks of the text stay line breaks.
+    QString laidOut = text;
+    laidOut.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laidOut, font);
     layout.beginLayout();
     QStringList shown;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
+        line.setLineWidth(box.width());
         if (int(shown.size()) == room - 1) {
-            shown << QFontMetricsF(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            shown << metrics.elidedText(laidOut.mid(line.textStart()).simplified(), Qt::ElideRight, box.width());
             break;
         }
-        shown << text.mid(line.textStart(), line.textLength()).trimmed();
+        shown << laidOut.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
     return shown.join(u'\n');

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <QFont>
+#include <QSizeF>
 #include <QString>
 
-// `text` wrapped at word boundaries to `width` in `font`, at most `lines` lines (at least one),
-// joined by line breaks; when the text runs on past them, the last ends in "…".
-QString ElidedLines(const QString& text, const QFont& font, qreal width, int lines);
+// `text` wrapped at word boundaries to the width of `box` in `font`, as many lines as its height
+// holds (at least one), joined by line breaks; when the text runs on past them, the last ends in "…".
+QString ElidedLines(const QString& text, const QFont& font, const QSizeF& box);

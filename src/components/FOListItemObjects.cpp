@@ -35,7 +35,7 @@ void DrawText(QPainter& painter, const QRectF& rect, const QString& text, const 
     // A trimmed text that wraps takes the lines its box holds, the last ending in an ellipsis when
     // more follows, rather than stopping short of the box's edge with no sign of the rest.
     const QString shown = wordWrap && trimming != TTextTrimming::None
-                              ? ElidedLines(text, font, rect.width(), int(rect.height() / QFontMetricsF(font).lineSpacing()))
+                              ? ElidedLines(text, font, rect.size())
                               : Trimmed(text, font, rect.width(), trimming, wordWrap);
     painter.drawText(rect, TextFlags(horizontal, vertical, wordWrap), shown);
     painter.restore();

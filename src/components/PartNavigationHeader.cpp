@@ -25,9 +25,8 @@ protected:
     {
         QPainter painter(this);
         const QRect area = contentsRect();
-        const QFontMetrics metrics = fontMetrics();
-        const QString shown = wordWrap() ? ElidedLines(text(), font(), area.width(), area.height() / metrics.lineSpacing())
-                                         : metrics.elidedText(text(), Qt::ElideRight, area.width());
+        const QString shown = wordWrap() ? ElidedLines(text(), font(), area.size())
+                                         : fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
         style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
     }
 };

@@ -1,5 +1,6 @@
 #include "components/FOListItemObjects.h"
 
+#include "components/ElidedLines.h"
 #include "components/FOListView.h"
 #include "components/IconFont.h"
 
@@ -31,7 +32,12 @@ void DrawText(QPainter& painter, const QRectF& rect, const QString& text, const 
     painter.setPen(ToColor(color));
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    painter.drawText(rect, TextFlags(horizontal, vertical, wordWrap), Trimmed(text, font, rect.width(), trimming, wordWrap));
+    // A trimmed text that wraps takes the lines its box holds, the last ending in an ellipsis when
+    // more follows, rather than stopping short of the box's edge with no sign of the rest.
+    const QString shown = wordWrap && trimming != TTextTrimming::None
+                              ? ElidedLines(text, font, rect.size())
+                              : Trimmed(text, font, rect.width(), trimming, wordWrap);
+    painter.drawText(rect, TextFlags(horizontal, vertical, wordWrap), shown);
     painter.restore();
 }
 }

@@ -1,5 +1,6 @@
 #include "components/PartNavigationHeader.h"
 
+#include "components/ElidedLines.h"
 #include "shell/PartColors.h"
 
 #include <QPainter>
@@ -12,7 +13,8 @@ constexpr TAlphaColor kDarkGreen = 0xFF287D25;
 constexpr TAlphaColor kPaleGreen = 0xFFC5DFC4;
 
 // A title that gives way to the buttons beside it on a narrow window: it ends in "..." rather
-// than being cut at both sides.
+// than being cut at both sides. One that wraps takes the lines its height holds, and only the last
+// of them ends in "..." when even those cannot hold it.
 class TElidedTitle final : public QLabel {
 public:
     using QLabel::QLabel;
@@ -23,7 +25,8 @@ protected:
     {
         QPainter painter(this);
         const QRect area = contentsRect();
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        const QString shown = wordWrap() ? ElidedLines(text(), font(), area.size())
+                                         : fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
         style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
     }
 };
@@ -71,6 +74,8 @@ TNavigationHeader::TNavigationHeader(QWidget* parent) : QFrame(parent)
     lblTitle = NewTitleLabel(Layout1, 16, QStringLiteral("lblTitle"));
     lblSubTitle = NewTitleLabel(Layout1, 14, QStringLiteral("lblSubTitle"));
     lblSubSubTitle = NewTitleLabel(Layout1, 11, QStringLiteral("lblSubTitle"));
+    // A subtitle too long for one line takes a second one where the bar has room for it.
+    lblSubTitle->setWordWrap(true);
     lblSubSubTitle->setContentsMargins(0, 7, 0, 0);
     lblSubSubTitle->hide();
     titles->addWidget(lblTitle);

@@ -214,6 +214,35 @@ TEST_F(OverviewScreen, OnAPhoneHeldUprightEveryTextReadsWhole)
     (void)WaitFor([&] { return readabletexts::CutTexts(*overview).isEmpty(); }, 3000);
     const QStringList cut = readabletexts::CutTexts(*overview);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+
+    // A long name and street take more lines in the client block and widen nothing: the screen keeps
+    // the narrowest width it takes with short ones.
+    const int narrowest = overview->width();
+    file->ClientInfo()->SetCompany(QStringLiteral("Riverside Community Laundry and Dry Cleaning Cooperative"));
+    file->ClientInfo()->SetStreetAddress1(QStringLiteral("1200 North Industrial Parkway, Building C, Loading Dock 4"));
+    App().SaveAnchor();
+    Revisit();
+    ASSERT_EQ(overview->lblTitle->text(), "Riverside Community Laundry and Dry Cleaning Cooperative");
+    (void)WaitFor([&] { return overview->width() == narrowest && readabletexts::CutTexts(*overview->clientBlock).isEmpty(); }, 3000);
+    EXPECT_EQ(overview->width(), narrowest);
+    const QStringList cutLong = readabletexts::CutTexts(*overview->clientBlock);
+    EXPECT_TRUE(cutLong.isEmpty()) << cutLong.join(u'\n').toStdString();
+
+    // So does a long program name.
+    file->ClientInfo()->SetCompany(QStringLiteral("Harbor Bakery"));
+    file->ClientInfo()->SetStreetAddress1(QStringLiteral("1 Dock St"));
+    auto program = TBOBaseObject::Create<TIBF_Program>();
+    program->SetTitle(QStringLiteral("Small Business Lighting and Refrigeration Retrofit Program 2026"));
+    fixture.Objects().Save(program);
+    fixture.Objects().Flush();
+    file->Set_Program(program);
+    App().SaveAnchor();
+    Revisit();
+    ASSERT_EQ(overview->lblProgram->text(), program->Title());
+    (void)WaitFor([&] { return overview->width() == narrowest && readabletexts::CutTexts(*overview->clientBlock).isEmpty(); }, 3000);
+    EXPECT_EQ(overview->width(), narrowest);
+    const QStringList cutProgram = readabletexts::CutTexts(*overview->clientBlock);
+    EXPECT_TRUE(cutProgram.isEmpty()) << cutProgram.join(u'\n').toStdString();
 }
 
 TEST_F(OverviewScreen, BuildingInfoIsOkWhenAnyOfItsFactsIsFilledIn)

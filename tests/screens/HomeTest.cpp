@@ -7,6 +7,7 @@
 #include "app/ScriptedMessageService.h"
 #include "components/FOListView.h"
 #include "components/MultiDetailAppearanceU.h"
+#include "components/PartNavigationHeader.h"
 #include "model/Entities.h"
 #include "model/json/StageModels.h"
 #include "orm/AreaItemStrings.h"
@@ -15,6 +16,7 @@
 #include "screens/start/Home.h"
 #include "screens/start/OpenViewUrl.h"
 #include "shell/SearchHeaders.h"
+#include "support/ReadableTexts.h"
 #include "support/WaitFor.h"
 
 #include <QRegularExpression>
@@ -241,6 +243,13 @@ TEST_F(HomeScreen, OnAPhoneHeldUprightTheVisitDateAndTheCountsReadWhole)
     const QRectF visit = pillMetrics.boundingRect(QRectF(0, 0, room, 1000), pills.WordWrap ? Qt::TextWordWrap : 0, tagTexts[1]);
     EXPECT_LE(visit.width(), room) << tagTexts[1].toStdString();
     EXPECT_LE(tags.top() + visit.height(), counts.top()) << tagTexts[1].toStdString();
+
+    // The header's subtitle and every other label of the screen read whole too.
+    ASSERT_EQ(home->NavigationHeader1->lblSubTitle->text(), "All Files Currently Loaded on The Device");
+    // The layout settles in the event loop; a text cut for longer than that stays cut.
+    (void)WaitFor([&] { return readabletexts::CutTexts(*home).isEmpty(); }, 3000);
+    const QStringList cut = readabletexts::CutTexts(*home);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 TEST_F(HomeScreen, FilesChangedAtOneMomentComeInOneOrderWhateverOrderTheyAreListedIn)

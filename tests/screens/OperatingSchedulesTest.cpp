@@ -13,6 +13,8 @@
 #include "screens/schedules/OperatingSchedulesScreen.h"
 #include "screens/schedules/ViewEditOperatingSchedule.h"
 #include "shell/MessageDialog.h"
+#include "support/DrawnTexts.h"
+#include "support/ReadableTexts.h"
 #include "support/RedPixels.h"
 #include "shell/SearchHeaders.h"
 #include "shell/ToolHeaders.h"
@@ -112,6 +114,34 @@ TEST_F(OperatingSchedulesScreen, RowsMarkEverySchedulOfTheDefaultHoursAndOfferMa
         EXPECT_EQ(Rows().Items()[row]->ButtonData(kMakeDefaultButton)->Visible, offered[size_t(row)]) << row;
     EXPECT_EQ(Rows().Items()[2]->DataText(QStringLiteral("det1")), "Hours Per Year: 4368");
     EXPECT_EQ(Rows().Items()[3]->DataText(QStringLiteral("det1")), "Hours Per Year: not set");
+}
+
+// On a phone held upright every label reads whole, and a name longer than its row's lines ends there
+// in an ellipsis (the schedule's own screen shows it whole) instead of stopping after a word.
+TEST_F(OperatingSchedulesScreen, OnAPhoneHeldUprightTextsReadWholeOrEndInAnEllipsis)
+{
+    const QString longName = QStringLiteral("Business hours, weekdays and Saturday mornings until noon");
+    AddSchedule(longName, 3000);
+    AddSchedule(QStringLiteral("Yard"), 4368);
+    list->resize(480, 854);
+    EnterList();
+    // The layout settles in the event loop; a text cut for longer than that stays cut.
+    (void)WaitFor([&] { return readabletexts::CutTexts(*list).isEmpty(); }, 3000);
+    const QStringList cut = readabletexts::CutTexts(*list);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+
+    const QStringList shown = drawntexts::Shown(Rows());
+    ASSERT_TRUE(shown.contains(QStringLiteral("Yard"))) << shown.join(u'|').toStdString();
+    QStringList nameLines;
+    for (const QString& text : shown)
+        if (!text.isEmpty() && longName.contains(QString(text).remove(QChar(0x2026)).trimmed()))
+            nameLines << text;
+    const QString name = nameLines.join(u' ');
+    ASSERT_FALSE(name.isEmpty()) << shown.join(u'|').toStdString();
+    if (name != longName) {
+        EXPECT_TRUE(name.endsWith(QChar(0x2026))) << name.toStdString() << " in " << shown.join(u'|').toStdString();
+        EXPECT_TRUE(longName.startsWith(name.chopped(1).trimmed())) << name.toStdString();
+    }
 }
 
 TEST_F(OperatingSchedulesScreen, MakeDefaultStoresTheHoursAndMovesTheMark)

@@ -121,7 +121,9 @@ TCaseData::TCaseData(QWidget* parent) : QWidget(parent), controller(std::make_un
     auto* allocationsCaption = NewLabel(QStringLiteral("lblAllocationsCaption"), 14, 0xFF4A4A4A, clientBlock);
     allocationsCaption->setText(QStringLiteral("Allocations:"));
     lblFundingSources = NewLabel(QStringLiteral("lblFundingSources"), 14, 0xFF808080, clientBlock);
-    lblFundingSources->setWordWrap(true);
+    // A long name, street or program takes more lines on a narrow window instead of widening it.
+    for (QLabel* label : {lblTitle, lblDetails, lblProgram, lblFundingSources})
+        label->setWordWrap(true);
     btnDirections = NewImageButton(QStringLiteral("btnDirections"), QStringLiteral("Directions"), QStringLiteral("I"), clientBlock);
     btnCallClient = NewImageButton(QStringLiteral("btnCallClient"), QStringLiteral("Assessment Date"), QStringLiteral("D"), clientBlock);
     btnClientInfo = NewImageButton(QStringLiteral("btnClientInfo"), QStringLiteral("Client Info"), QStringLiteral("k"), clientBlock);

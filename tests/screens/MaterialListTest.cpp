@@ -2,6 +2,7 @@
 // ticks and lost quantities stored and reopened, rows of one material kept together, a lost
 // quantity that is no number refused, and the file marked modified only by a real change.
 #include "CaseFileScreenFixture.h"
+#include "support/WaitFor.h"
 
 #include "app/CaseEdits.h"
 #include "components/CorvaneButton.h"
@@ -187,6 +188,47 @@ TEST_F(MaterialList, AVisitWithoutChangesAndAReadOnlyFileLeaveTheFileAsItWas)
     Click(list->view->btnDone);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list; }));
     EXPECT_FALSE(IsModified(*bare));
+}
+
+// Values another system wrote that cannot be read (a lost quantity "abc", a tick "yes") show as
+// nothing lost and unticked: a visit that changes nothing leaves the file as it was, and a tick of
+// another material stores that tick while both go back as they came.
+TEST_F(MaterialList, UnreadableEntriesGoBackAsTheyCameUnlessChanged)
+{
+    const auto file = AddInstallationFile();
+    const QString lostText = QStringLiteral(
+        R"({"items":[{"id":"L1","name":"LED Lamp","quantity":"abc","reason":"dim"}]})");
+    {
+        JSONModel_FileHistoryItems history;
+        history.GetEnsuredStage(2)->lostMaterial = jsonmodel::FromJson<JSONModel_LostMaterials>(lostText);
+        file->SetHistory(history.ToString());
+    }
+    GetFileState(*file)->SetInstallationCheckListState(
+        QStringLiteral(R"({"items":[{"isChecked":"yes","materialName":"Ballast"}]})"));
+    App().SaveAnchor();
+    SetUnmodified(*file);
+    const QString historyBefore = file->History().GetValueOrDefault();
+
+    QPointer<M> list = OpenList(file);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(CellText(list, 0, M::scLostQty), "0");
+    EXPECT_FALSE(list->CheckBoxAt(1)->isChecked());
+    Click(list->view->btnDone);
+    ASSERT_TRUE(WaitFor([&] { return !list; }));
+    EXPECT_FALSE(IsModified(*file)) << "a look changed nothing";
+    EXPECT_EQ(file->History().GetValueOrDefault(), historyBefore);
+
+    list = OpenList(file);
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->CheckBoxAt(0), Qt::LeftButton, {}, list->CheckBoxAt(0)->rect().center());
+    Click(list->view->btnDone);
+    ASSERT_TRUE(WaitFor([&] { return !list; }));
+    EXPECT_TRUE(IsModified(*file));
+    const QString ticks = GetFileState(*file)->InstallationCheckListState().GetValueOrDefault();
+    EXPECT_TRUE(ticks.contains(R"({"isChecked":"yes","materialName":"Ballast"})")) << ticks.toStdString();
+    EXPECT_TRUE(ticks.contains(R"({"isChecked":true,"materialName":"LED Lamp"})")) << ticks.toStdString();
+    EXPECT_TRUE(file->History().GetValueOrDefault().contains(R"("quantity":"abc")"))
+        << file->History().GetValueOrDefault().toStdString();
 }
 
 // On a done file a tap on a tick or on a lost entry says why it stays as it is, each time; Done

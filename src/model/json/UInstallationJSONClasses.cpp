@@ -26,7 +26,7 @@ void JSONModel_LostMaterials::SetOrAddMaterial(const QString& name, double qty, 
         material->id = guid::NewText();
         material->name = name;
     }
-    material->quantity = qty;
+    material->quantity.Update(qty);
     material->reason = reason;
 }
 
@@ -53,5 +53,5 @@ void TMaterialCheckStates::SetOrAddState(const QString& name, bool isChecked)
         ? found->get()
         : items.emplace_back(std::make_unique<TMaterialCheckState>()).get();
     state->materialName = name;
-    state->isChecked = isChecked;
+    state->isChecked.Update(isChecked);
 }

@@ -68,7 +68,8 @@ struct JSONModel_LostMaterials {
 
     // The first entry of that material name (exact comparison), or none.
     JSONModel_LostMaterial* GetLostMaterial(const QString& name) const;
-    // Sets quantity and reason of the material's entry, or appends one with a new id.
+    // Stores quantity and reason of the material's entry as the list shows them, or appends one with a
+    // new id; a quantity shown unchanged keeps what it came as.
     void SetOrAddMaterial(const QString& name, double qty, const QString& reason);
     // Removes the material's first entry; nothing when there is none.
     void DeleteMaterial(const QString& name);
@@ -93,6 +94,7 @@ struct TMaterialCheckStates {
 
     // The check mark of the material; an unticked entry is added when the material has none.
     bool GetOrAddState(const QString& name);
+    // Stores the check mark as the list shows it; a mark shown unchanged keeps what it came as.
     void SetOrAddState(const QString& name, bool isChecked);
 
     static constexpr auto JsonFields() { return std::tuple(jsonmodel::Field("items", &TMaterialCheckStates::items)); }

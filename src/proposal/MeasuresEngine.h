@@ -53,6 +53,9 @@ enum class TScopeKind { File = 0, Area = 1, Class = 2, None = 3 };
 // counts, reads neither the file's configuration nor its stage, and never writes the file.
 enum class TMeasuresReading { Whole, AsStored, ForCounting };
 
+// A transformation that takes items out: of its money it holds only the cost of taking them out.
+bool IsRemoval(const TransformationV1& t);
+
 class TMeasuresEngine {
 public:
     TMeasuresEngine();

@@ -244,6 +244,11 @@ void TMeasuresEngine::UpdateItemAreaTargets(const QString& itemID, const QString
         t->actionV1->targets = std::move(targets);
 }
 
+bool IsRemoval(const TransformationV1& t)
+{
+    return t.operation == kRemove;
+}
+
 void TMeasuresEngine::UpdateItemCosts(const QString& itemID, double unitCost, double installationCost,
                                       double maintananceItemCost, double maintananceItemInstallationCost,
                                       double maintananceItemOtherCost, double unitPrice, double installationPrice,
@@ -253,7 +258,7 @@ void TMeasuresEngine::UpdateItemCosts(const QString& itemID, double unitCost, do
     TransformationV1* t = GetTransformation(measureID, itemID);
     if (!t)
         return;
-    if (t->operation == kRemove) {
+    if (IsRemoval(*t)) {
         t->optionalDeinstallationCost.Update(installationCost);
         return;
     }

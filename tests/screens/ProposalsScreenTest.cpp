@@ -1355,6 +1355,25 @@ TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSame
     EXPECT_EQ(ServedLines(ServedResult(Controller()), "LED"), "0 LED at 0");
     EXPECT_EQ(storedPrices(), ownPrices);
 
+    // A labour price typed into the first row goes into both options it holds; each keeps its own
+    // material price, which the user did not touch.
+    {
+        Tap(screen->sgProposedItems, 0, 3);
+        auto* dialog = OpenDialog<TSubControllerProposalItemCost>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->edtPriceLabor->setText(QStringLiteral("5"));
+        QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return Controller().OpenDialog() == nullptr; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(Leave());
+        look();
+        EXPECT_EQ(storedPrices(), ownPrices);
+        auto engine = StoredEngine(file);
+        const QString clone = engine->GetMeasuresForProposal(App().currentProposalID).front()->id;
+        std::vector<double> labour;
+        for (const QString& t : {at20, at30, at40})
+            labour.push_back(engine->GetTransformation(clone, t)->actionV1->unitInstallationPrice);
+        EXPECT_EQ(labour, std::vector<double>({5, 0, 5}));
+    }
     // A price typed into the row of the LED at 30 goes into that option alone; one typed into the
     // first row goes into both options it holds, and the page prices what the row says.
     for (const auto& [row, typed, prices] : {std::tuple(1, "35", std::vector<double>{20, 35, 40}),
@@ -1372,8 +1391,9 @@ TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSame
     }
     Tap(screen->sgProposedItems, 0, 0);
     ASSERT_NO_FATAL_FAILURE(Leave());
-    EXPECT_EQ(look(), "\u2714 LED x 8 at $25.00;  (optional) LED x 8 at $35.00");
-    EXPECT_EQ(ServedLines(ServedResult(Controller()), "LED"), "8 LED at 200");
+    // 25 for the material and 5 for the labour typed before.
+    EXPECT_EQ(look(), "\u2714 LED x 8 at $30.00;  (optional) LED x 8 at $35.00");
+    EXPECT_EQ(ServedLines(ServedResult(Controller()), "LED"), "8 LED at 240");
     EXPECT_EQ(storedPrices(), std::vector<double>({25, 35, 25}));
     ASSERT_NO_FATAL_FAILURE(Leave());
 }

@@ -405,18 +405,30 @@ void TControllerProposalNew::StoreItemCosts()
         row->wasUsed = row->use;
         if (row->CurrentValues() == row->storedValues)
             continue;
+        // Only the values the user moved in the row: its options may stand in other areas at other
+        // prices, and each keeps what the user did not touch.
+        const auto& [priceMaterial, priceLabor, materialTax, installationTax, costMaterial, costLabor, funding] =
+            row->storedValues;
+        const auto moved = [](const auto& now, const auto& before, const auto& own) { return now != before ? now : own; };
         auto store = [&](const QString& measureID, const QString& transformationID) {
             TransformationV1* t = measureEngine->GetTransformation(measureID, transformationID);
             if (!t)
                 return;
+            if (IsRemoval(*t) || !t->actionV1) {
+                measureEngine->UpdateItemCosts(transformationID, 0, moved(row->costLabor, costLabor, t->optionalDeinstallationCost.Value()),
+                                               0, 0, 0, 0, 0, 0, 0, measureID, QString());
+                return;
+            }
             // The grid carries no maintenance costs: what other screens stored stays.
-            const bool hasAction = t->actionV1 != nullptr;
-            measureEngine->UpdateItemCosts(transformationID, row->costMaterial, row->costLabor,
-                                           hasAction ? t->actionV1->unitMaintenanceItemCost.Value() : 0,
-                                           hasAction ? t->actionV1->unitMaintenanceLaborCost.Value() : 0,
-                                           hasAction ? t->actionV1->unitMaintenanceOtherCost.Value() : 0, row->priceMaterial,
-                                           row->priceLabor, row->materialTax, row->installationTax, measureID,
-                                           row->fundingSourceName);
+            const TransformationActionV1& a = *t->actionV1;
+            measureEngine->UpdateItemCosts(
+                transformationID, moved(row->costMaterial, costMaterial, a.unitItemCost.Value()),
+                moved(row->costLabor, costLabor, a.unitInstallationCost.Value()), a.unitMaintenanceItemCost,
+                a.unitMaintenanceLaborCost, a.unitMaintenanceOtherCost, moved(row->priceMaterial, priceMaterial, a.unitItemPrice.Value()),
+                moved(row->priceLabor, priceLabor, a.unitInstallationPrice.Value()),
+                moved(row->materialTax, materialTax, a.unitMaterialTax.Value()),
+                moved(row->installationTax, installationTax, a.unitInstallationTax.Value()), measureID,
+                moved(row->fundingSourceName, funding, a.selectedFundingSourceName));
         };
         for (const auto* entry : row->instances)
             store(entry->responsibleMeasureID, entry->transformationID);

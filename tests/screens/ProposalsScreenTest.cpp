@@ -1324,13 +1324,24 @@ TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSame
                              Cell(screen->sgProposedItems, row, 2), Cell(screen->sgProposedItems, row, 6));
         return rows.join(QStringLiteral("; ")).toStdString();
     };
-    const auto storedPrices = [&] {
+    const auto storedPrices = [&](jsonmodel::Lenient<double> TransformationActionV1::*price = &TransformationActionV1::unitItemPrice) {
         auto engine = StoredEngine(file);
         const QString clone = engine->GetMeasuresForProposal(App().currentProposalID).front()->id;
         std::vector<double> prices;
         for (const QString& t : {at20, at30, at40})
-            prices.push_back(engine->GetTransformation(clone, t)->actionV1->unitItemPrice);
+            prices.push_back(engine->GetTransformation(clone, t)->actionV1.get()->*price);
         return prices;
+    };
+    // A price typed into a row's cost dialog and Done, then a fresh look.
+    const auto typeIntoRow = [&](int row, QLineEdit* TSubControllerProposalItemCost::*field, const QString& typed) {
+        Tap(screen->sgProposedItems, row, 3);
+        auto* dialog = OpenDialog<TSubControllerProposalItemCost>();
+        ASSERT_NE(dialog, nullptr);
+        (dialog->*field)->setText(typed);
+        QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return Controller().OpenDialog() == nullptr; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(Leave());
+        look();
     };
     const std::vector<double> ownPrices{20, 30, 40};
 
@@ -1357,36 +1368,15 @@ TEST_F(ProposalsScreen, ANewOptionTakesNoUsedMarkFromAnotherAreasOptionAtTheSame
 
     // A labour price typed into the first row goes into both options it holds; each keeps its own
     // material price, which the user did not touch.
-    {
-        Tap(screen->sgProposedItems, 0, 3);
-        auto* dialog = OpenDialog<TSubControllerProposalItemCost>();
-        ASSERT_NE(dialog, nullptr);
-        dialog->edtPriceLabor->setText(QStringLiteral("5"));
-        QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return Controller().OpenDialog() == nullptr; }, 5000));
-        ASSERT_NO_FATAL_FAILURE(Leave());
-        look();
-        EXPECT_EQ(storedPrices(), ownPrices);
-        auto engine = StoredEngine(file);
-        const QString clone = engine->GetMeasuresForProposal(App().currentProposalID).front()->id;
-        std::vector<double> labour;
-        for (const QString& t : {at20, at30, at40})
-            labour.push_back(engine->GetTransformation(clone, t)->actionV1->unitInstallationPrice);
-        EXPECT_EQ(labour, std::vector<double>({5, 0, 5}));
-    }
+    ASSERT_NO_FATAL_FAILURE(typeIntoRow(0, &TSubControllerProposalItemCost::edtPriceLabor, QStringLiteral("5")));
+    EXPECT_EQ(storedPrices(), ownPrices);
+    EXPECT_EQ(storedPrices(&TransformationActionV1::unitInstallationPrice), std::vector<double>({5, 0, 5}));
     // A price typed into the row of the LED at 30 goes into that option alone; one typed into the
     // first row goes into both options it holds, and the page prices what the row says.
     for (const auto& [row, typed, prices] : {std::tuple(1, "35", std::vector<double>{20, 35, 40}),
                                              std::tuple(0, "25", std::vector<double>{25, 35, 25})}) {
         SCOPED_TRACE(row);
-        Tap(screen->sgProposedItems, row, 3);
-        auto* dialog = OpenDialog<TSubControllerProposalItemCost>();
-        ASSERT_NE(dialog, nullptr);
-        dialog->edtPriceMaterial->setText(QString::fromLatin1(typed));
-        QTest::mouseClick(dialog->view->btnDone, Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return Controller().OpenDialog() == nullptr; }, 5000));
-        ASSERT_NO_FATAL_FAILURE(Leave());
-        look();
+        ASSERT_NO_FATAL_FAILURE(typeIntoRow(row, &TSubControllerProposalItemCost::edtPriceMaterial, QString::fromLatin1(typed)));
         EXPECT_EQ(storedPrices(), prices);
     }
     Tap(screen->sgProposedItems, 0, 0);

@@ -50,6 +50,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -359,6 +362,40 @@ void ShowOpenInventory(TFOApplication& application)
 {
     UnmarkFileAsDone(*FirstFile(application));
     ShowInventory(application, false);
+}
+
+// The first file's checklist with two-digit counts: ten classes more that the program's measures
+// expect and the file lacks, and eleven lighting controls more without their controlled wattage.
+void ChecklistWithManyGaps(TFOApplication& application)
+{
+    ShowOpenInventory(application);
+    const auto file = FirstFile(application);
+    const auto program = file->_Program();
+    QJsonObject library = QJsonDocument::fromJson(program->MeasureLibrary().GetValueOrDefault().toUtf8()).object();
+    QJsonArray measures = library.value(QStringLiteral("items")).toArray();
+    for (const char* scope : {"Boiler", "Chiller", "Heat Pump", "Rooftop Unit", "Water Heater", "Refrigerated Case",
+                              "Ice Machine", "Compressor", "Exhaust Fan", "Pool Pump"})
+        measures.append(QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString()},
+                                    {QStringLiteral("title"), QStringLiteral("%1 Upgrade").arg(QLatin1String(scope))},
+                                    {QStringLiteral("preConditionScope"), QLatin1String(scope)}});
+    library.insert(QStringLiteral("items"), measures);
+    program->SetMeasureLibrary(NString(QString::fromUtf8(QJsonDocument(library).toJson(QJsonDocument::Compact))));
+    for (const auto& area : file->Areas().ToVector())
+        for (const auto& timer : area->AreaItems().ToVector())
+            if (timer->Name() == QLatin1String("Wall Timer")) {
+                for (int number = 2; number <= 12; ++number) {
+                    auto item = TBOBaseObject::Create<TIBF_AreaItem>();
+                    item->SetName(QStringLiteral("Wall Timer %1").arg(number));
+                    item->SetClassIdentifier(timer->ClassIdentifier());
+                    item->SetItemCount(NInt(1));
+                    item->SetArea(area);
+                    area->AreaItems().Add(item);
+                    application.UpdateHash(item.get(), true, false);
+                }
+                application.SaveAnchor();
+                application.programCaches.Load({program});
+                return;
+            }
 }
 
 // The inventory's item info panel on the Wall Timer row, the CFL fixtures' panel with the list of
@@ -737,6 +774,8 @@ const std::vector<ScreenShot> kScreenShots = {
     // After the shots of the first file's inventory: its wall timers part here.
     {"inventory-items-alike", TViewEnum::ListViewDisplay, PartCoolerTimer},
     {"inventory-search-alike", TViewEnum::ListViewDisplay, PartCoolerTimer, ShowKitchenSearchList},
+    // After the first file's other shots: its checklist then counts ten and more in two tabs.
+    {"exit-checklist-two-digit-counts", TViewEnum::ListViewDisplay, ChecklistWithManyGaps, OpenExitChecklist},
     // Last: without hours typed it keeps the user (and so the shots) on it.
     {"new-operating-schedule", TViewEnum::NewOperatingSchedule, [](TFOApplication& app) { FileWithSchedules(app); }},
 };

@@ -4,6 +4,7 @@
 // encoded; the qualification texts; and the checklist's lists and the rows fixed from it.
 #include "InventoryInfoDialogsFixture.h"
 #include "support/ItemShows.h"
+#include "support/ReadableTexts.h"
 
 #include "app/CaseEdits.h"
 #include "app/CaseHelpers.h"
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <optional>
@@ -2023,6 +2025,47 @@ TEST_F(ExitChecklist, AnEngineHandedOverIsUsedAndKept)
     ClickBeside(*checklist);
     EXPECT_TRUE(QTest::qWaitFor([&] { return checklist.isNull(); }));
     EXPECT_NO_THROW(engine.GetMeasures());
+}
+
+// On a phone held upright the three tabs read whole with two-digit counts; a wide window keeps
+// every caption on one line, as a plain tab bar shows it.
+TEST_F(ExitChecklist, OnAPhoneHeldUprightTheTabsReadWholeWithTwoDigitCounts)
+{
+    // Ten classes the library's measures expect and the file lacks, and twelve fixtures without wattage.
+    QStringList measures;
+    for (int i = 1; i <= 10; ++i)
+        measures << QStringLiteral(R"({"id":"{M-%1}","title":"Measure %1","preConditionScope":"Class %1"})").arg(i);
+    program->SetMeasureLibrary(NString(QStringLiteral(R"({"items":[%1]})").arg(measures.join(u','))));
+    App().SaveAnchor();
+    App().programCaches.Load({program});
+    for (int i = 1; i <= 12; ++i)
+        AddItem(areas[size_t(i % 3)], QStringLiteral("Fixture %1").arg(i), 1, 0.0);
+    host.resize(480, 854);
+    TSubControllerExitCheckList& checklist = *Open();
+    QTabWidget& tabs = *checklist.tcExitChecklist;
+    ASSERT_EQ(tabs.tabText(0), "Missing Objects (10)");
+    ASSERT_EQ(tabs.tabText(1), "Missing Detail Data (12)");
+    ASSERT_EQ(tabs.tabText(2), "Qualification Details");
+
+    const auto readsWhole = [&] { return readabletexts::CutTexts(*checklist.view).isEmpty(); };
+    // The layout settles in the event loop; a text cut for longer than that stays cut.
+    (void)WaitFor(readsWhole, 3000);
+    const QStringList cut = readabletexts::CutTexts(*checklist.view);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+
+    QTabWidget plain;
+    plain.setFont(tabs.tabBar()->font());
+    for (int index = 0; index < tabs.count(); ++index)
+        plain.addTab(new QWidget, tabs.tabText(index));
+    host.resize(768, 1024);
+    EXPECT_TRUE(WaitFor([&] { return tabs.tabBar()->sizeHint() == plain.tabBar()->sizeHint(); }, 3000))
+        << tabs.tabBar()->sizeHint().width() << " x " << tabs.tabBar()->sizeHint().height() << " against "
+        << plain.tabBar()->sizeHint().width() << " x " << plain.tabBar()->sizeHint().height();
+    EXPECT_TRUE(readsWhole());
+
+    // Turned back upright, the captions take their second line again.
+    host.resize(480, 854);
+    EXPECT_TRUE(WaitFor(readsWhole, 3000)) << readabletexts::CutTexts(*checklist.view).join(u'\n').toStdString();
 }
 
 }

@@ -1,7 +1,7 @@
 // Finds the texts a screen shows cut off: a visible label whose words run past its width or
-// below its height, a check box whose caption does not fit, or an empty entry field whose prompt
-// does not fit. A text shortened with an
-// ellipsis is read as shortened on purpose.
+// below its height, a tab whose caption does not fit or that lies behind the tab bar's edge or
+// arrows, a check box whose caption does not fit, or an empty entry field whose prompt does not
+// fit. A text shortened with an ellipsis is read as shortened on purpose.
 #pragma once
 
 #include <QCheckBox>
@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionTab>
+#include <QTabBar>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 
@@ -19,6 +22,16 @@ namespace readabletexts {
 inline bool Elided(const QString& text)
 {
     return text.contains(QChar(0x2026)) || text.endsWith(QLatin1String("..."));
+}
+
+// The room a text needs wrapped at `width`: its widest word by the height of its lines.
+inline QSize WrappedNeeds(const QFontMetrics& metrics, const QString& text, int width)
+{
+    int widestWord = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text);
+    return QSize(widestWord, wrapped.height());
 }
 
 // "name: text (needs w x h, has w x h)" for each label or prompt under `root` that is cut.
@@ -38,11 +51,7 @@ inline QStringList CutTexts(const QWidget& root)
         QSize needs;
         if (label->wordWrap()) {
             // Every word must fit a line, and the wrapped lines the label's height.
-            int widestWord = 0;
-            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-                widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
-            const QRect wrapped = metrics.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, text);
-            needs = QSize(widestWord, wrapped.height());
+            needs = WrappedNeeds(metrics, text, room.width());
         } else {
             needs = metrics.boundingRect(QRect(0, 0, 10000, 10000), 0, text).size();
         }
@@ -68,6 +77,48 @@ inline QStringList CutTexts(const QWidget& root)
         const int needs = QFontMetrics(edit->font()).horizontalAdvance(prompt) + 4;
         if (needs > room.width())
             cut << QStringLiteral("%1: prompt %2 (needs %3, has %4)").arg(edit->objectName(), prompt).arg(needs).arg(room.width());
+    }
+    for (const QTabBar* bar : root.findChildren<QTabBar*>()) {
+        if (!bar->isVisibleTo(&root))
+            continue;
+        QRect shown = bar->rect();
+        if (bar->isVisible())
+            shown &= bar->visibleRegion().boundingRect();
+        // The scroll arrows stand over the tabs they lead to.
+        const auto arrows = bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+        for (int index = 0; index < bar->count(); ++index) {
+            const QRect tab = bar->tabRect(index);
+            const QString text = bar->tabText(index);
+            const bool hidden = !shown.contains(tab) || std::any_of(arrows.begin(), arrows.end(), [&](const QToolButton* arrow) {
+                return arrow->isVisibleTo(bar) && arrow->geometry().intersects(tab);
+            });
+            if (hidden) {
+                cut << QStringLiteral("tab %1: %2 (lies at %3..%4, the bar shows %5..%6)")
+                           .arg(index)
+                           .arg(text)
+                           .arg(tab.left())
+                           .arg(tab.right())
+                           .arg(shown.left())
+                           .arg(shown.right());
+                continue;
+            }
+            // The style's room for the caption, no taller than the tab itself.
+            QStyleOptionTab option;
+            option.initFrom(bar);
+            option.rect = tab;
+            option.shape = bar->shape();
+            option.text = text;
+            const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar) & tab;
+            const QSize needs = WrappedNeeds(bar->fontMetrics(), text, room.width());
+            if (needs.width() > room.width() || needs.height() > room.height())
+                cut << QStringLiteral("tab %1: %2 (needs %3 x %4, has %5 x %6)")
+                           .arg(index)
+                           .arg(text)
+                           .arg(needs.width())
+                           .arg(needs.height())
+                           .arg(room.width())
+                           .arg(room.height());
+        }
     }
     for (const QCheckBox* box : root.findChildren<QCheckBox*>()) {
         if (box->isVisibleTo(&root) && !box->text().isEmpty() && box->sizeHint().width() > box->width())

@@ -9,6 +9,7 @@
 #include "components/FOListItemObjects.h"
 #include "components/FOListView.h"
 #include "components/ValidationEngine.h"
+#include "components/WrappingTabWidget.h"
 #include "model/Entities.h"
 #include "orm/AreaItemStrings.h"
 #include "proposal/MeasuresEngine.h"
@@ -123,7 +124,7 @@ void TSubControllerExitCheckList::FillView()
 
 void TSubControllerExitCheckList::BuildTabs()
 {
-    tcExitChecklist = new QTabWidget(view->content);
+    tcExitChecklist = new TWrappingTabWidget(view->content);
     tcExitChecklist->setObjectName(QStringLiteral("tcExitChecklist"));
     auto* layout = new QVBoxLayout(view->content);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -45,6 +45,21 @@ std::unique_ptr<TMeasuresEngine> StoredEngine(const std::shared_ptr<TIBF_File>& 
     return engine;
 }
 
+// A removal, in the measure, of every item of that identity hash; answers its id.
+QString AppendRemovalOfHash(TMeasuresEngine& engine, const QString& measureID, const QString& hash)
+{
+    auto removal = std::make_unique<TransformationV1>();
+    removal->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    removal->operation = QStringLiteral("remove");
+    removal->filter = std::make_unique<Filter>();
+    removal->filter->filterMode = QStringLiteral("hash");
+    removal->filter->filterHash = hash;
+    removal->actionV1 = std::make_unique<TransformationActionV1>();
+    const QString id = removal->id;
+    engine.GetMeasure(measureID)->transformations.push_back(std::move(removal));
+    return id;
+}
+
 // The transformation of the proposal's measure clone that puts in that item.
 TransformationV1* ProposalTransformation(TMeasuresEngine& engine, const QString& proposalID, int index)
 {
@@ -1153,15 +1168,7 @@ TEST_F(ProposalsScreen, ASensorOnRemovedLampsSavesNothingWhicheverMeasureCameFir
             const QString first = engine->AddMeasure(library, false);
             const QString second = engine->AddMeasure(library, false);
             const QString removing = sensorFirst ? second : first;
-            auto removal = std::make_unique<TransformationV1>();
-            removal->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-            removal->operation = QStringLiteral("remove");
-            removal->filter = std::make_unique<Filter>();
-            removal->filter->filterMode = QStringLiteral("hash");
-            removal->filter->filterHash = QStringLiteral("H-HALO");
-            removal->actionV1 = std::make_unique<TransformationActionV1>();
-            const QString removalID = removal->id;
-            engine->GetMeasure(removing)->transformations.push_back(std::move(removal));
+            const QString removalID = AppendRemovalOfHash(*engine, removing, QStringLiteral("H-HALO"));
             engine->AppendAreaTargetCount(removalID, removing, kitchenID, 10);
             const QString sensing = sensorFirst ? first : second;
             auto sensorItem = NewItem(QStringLiteral("Occupancy Sensor"), QStringLiteral("Sensor"), QString());
@@ -1420,15 +1427,7 @@ TEST_F(ProposalsScreen, AnExchangeOfItemsAnEarlierMeasureRemovedIsNeitherOffered
             const QString second = engine->AddMeasure(library, false);
             const QString removing = removalFirst ? first : second;
             const QString exchanging = removalFirst ? second : first;
-            auto removal = std::make_unique<TransformationV1>();
-            removal->id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-            removal->operation = QStringLiteral("remove");
-            removal->filter = std::make_unique<Filter>();
-            removal->filter->filterMode = QStringLiteral("hash");
-            removal->filter->filterHash = QStringLiteral("H-T8");
-            removal->actionV1 = std::make_unique<TransformationActionV1>();
-            const QString removalID = removal->id;
-            engine->GetMeasure(removing)->transformations.push_back(std::move(removal));
+            const QString removalID = AppendRemovalOfHash(*engine, removing, QStringLiteral("H-T8"));
             engine->AppendAreaTargetCount(removalID, removing, kitchenID, 10);
             engine->GetOccurence(removalID, removing, kitchenID)->usedInProposal = true;
             const QString t = engine->AppendExchangeItem(
